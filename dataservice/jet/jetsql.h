@@ -1,0 +1,32 @@
+#pragma once
+// The programs write Access (Jet) SQL; the store is SQLite. This is the bridge:
+// the statement translation, the text collation and the Jet functions.
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+namespace jet {
+
+// The collation that the schema puts on every text column: case-insensitive,
+// blank < punctuation < digits < letters, as Jet orders text.
+inline constexpr const char* kCollation = "JETTEXT";
+
+// Registers the collation and the Jet functions on a connection, among them
+// jet_cdate(x): the date serial of a text written into a DATETIME column (month
+// first, as Jet reads it), x itself otherwise; the schema's triggers call it.
+void RegisterExtensions(sqlite3* db);
+
+struct Translated {
+    std::string sql;
+    std::string error; // empty when the statement was translated
+    bool ok() const { return error.empty(); }
+};
+
+// Jet SQL to SQLite SQL. Thread-safe; one translation per distinct text.
+Translated Translate(std::string_view jetSql);
+
+// A date serial (30 December 1899 = 0, fraction = time of day) as Jet writes it
+// in a reply: M/D/YYYY, with " h:mm:ss AM|PM" only when the time is not midnight.
+std::string RenderDate(double serial);
+
+} // namespace jet

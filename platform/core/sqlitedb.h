@@ -1,0 +1,73 @@
+#pragma once
+// A small RAII wrapper over the SQLite C API: one connection, and statements that
+// finalize themselves. Used by the data service and by the local files.
+#include <QString>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+class SqliteStatement;
+
+class SqliteDb {
+public:
+    SqliteDb() = default;
+    ~SqliteDb() { close(); }
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+    SqliteDb(SqliteDb&& other) noexcept : m_db(other.m_db) { other.m_db = nullptr; }
+    SqliteDb& operator=(SqliteDb&& other) noexcept;
+
+    // flags: SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE by default.
+    bool open(const QString& path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
+
+    // Runs one or more statements that return no rows.
+    bool exec(std::string_view sql);
+    // The last error of this connection.
+    QString errorText() const;
+    int changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_openError;
+};
+
+class SqliteStatement {
+public:
+    SqliteStatement() = default;
+    SqliteStatement(sqlite3* db, std::string_view sql) { prepare(db, sql); }
+    ~SqliteStatement() { sqlite3_finalize(m_stmt); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement(SqliteStatement&& other) noexcept : m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+
+    bool prepare(sqlite3* db, std::string_view sql);
+    bool isValid() const { return m_stmt != nullptr; }
+    sqlite3_stmt* handle() const { return m_stmt; }
+
+    // Parameters count from 1, as in SQLite.
+    void bind(int index, const QString& text);
+    void bind(int index, std::string_view utf8);
+    void bind(int index, double value) { sqlite3_bind_double(m_stmt, index, value); }
+    void bind(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
+    void bind(int index, int value) { sqlite3_bind_int(m_stmt, index, value); }
+    void bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return sqlite3_step(m_stmt); }
+    void reset() { sqlite3_reset(m_stmt); sqlite3_clear_bindings(m_stmt); }
+
+    // Columns count from 0, as in SQLite.
+    int columnCount() const { return sqlite3_column_count(m_stmt); }
+    QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+    int columnType(int i) const { return sqlite3_column_type(m_stmt, i); }
+    QString text(int i) const;
+    std::string_view utf8(int i) const;
+    double real(int i) const { return sqlite3_column_double(m_stmt, i); }
+    qint64 integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};

@@ -1,0 +1,1 @@
+// Precompiled headers of the tests are built from this file.

@@ -1,0 +1,42 @@
+#include "testenv.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace testenv {
+namespace {
+
+QTemporaryDir& TempDir()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavelle-test-XXXXXX"));
+    return dir;
+}
+
+} // namespace
+
+void Init()
+{
+    const QString root = TempDir().path();
+    for (const char* sub : { "home", "config", "data" })
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    qputenv("TAVELLE_HOME", (root + QStringLiteral("/home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString Dir()
+{
+    return TempDir().path();
+}
+
+QString SourcePath(const QString& relative)
+{
+    QString root = qEnvironmentVariable("TAVELLE_SOURCE_DIR");
+    if (root.isEmpty())
+        root = QStringLiteral(TAVELLE_SOURCE_DIR_DEFAULT);
+    return QDir(root).absoluteFilePath(relative);
+}
+
+} // namespace testenv
