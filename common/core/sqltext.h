@@ -1,0 +1,19 @@
+#pragma once
+// The one place where values become SQL text. Text is quoted with every apostrophe
+// doubled; dates are month first whatever the user's locale; numbers use "." always.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// 'text' with each apostrophe doubled.
+QString SqlText(const QString& text);
+// The same without the enclosing apostrophes, for a value already inside quotes.
+QString SqlEscape(const QString& text);
+// #MM/DD/YYYY#
+QString SqlDate(const QDate& date);
+// #MM/DD/YYYY HH:MM:SS#
+QString SqlDateTime(const QDateTime& when);
+// 'MM/DD/YYYY', for a date written into a text or date column as text.
+QString SqlDateText(const QDate& date);
+// A number as SQL writes it: "." as decimal point, up to 15 significant digits.
+QString SqlNumber(double value);
