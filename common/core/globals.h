@@ -7,3 +7,12 @@ inline QString gstrCompanyID;     // the company database id (at most 32 charact
 inline QString gstrLanguage;      // the language of this run
 inline QString gstrTranslate = QStringLiteral("0"); // "1" while translation is on
 inline QString gstrUserID;        // the logged-in user, upper case; empty before the login
+
+// The pickers' hand-over: the date picker's last pick (application date format) and its
+// parts, the record picker's list kind ("VEH", "E" or empty) and its pick.
+inline QString gstrPickedDate;
+inline QString gvarPickedDay;   // "01" to "31"
+inline QString gvarPickedMonth; // "01" to "12"
+inline int gvarPickedYear = 0;
+inline QString gstrPickType;
+inline QString gstrPickedVendor;

@@ -1,0 +1,56 @@
+#pragma once
+// The list grid: given the company database id and one SELECT, it fetches its own rows
+// through the data service client. Row 0 holds the reply's column names, column 0 is
+// the fixed leading column, the statement's columns are 1 onward. A heading click sorts
+// by that column, ascending first, then alternating.
+#include "gridview.h"
+
+class Tessalin : public GridView {
+    Q_OBJECT
+public:
+    explicit Tessalin(QWidget* parent = nullptr);
+
+    void setDatabaseID(const QString& id) { m_databaseId = id; }
+    QString DatabaseID() const { return m_databaseId; }
+    void setSQL(const QString& sql) { m_sql = sql; }
+    QString SQL() const { return m_sql; }
+
+    // The two load calls: InitGrid empties the grid, LoadGrid fetches and shows the rows.
+    void InitGrid();
+    void LoadGrid();
+    // Shows a query result (rows and columns from 0, row 0 and column 0 unused) under
+    // the given column names; what LoadGrid does with the client's reply.
+    void LoadTable(const QList<QStringList>& result, const QStringList& names);
+
+    // The band argument of the original control; this grid has one band.
+    using GridView::Cols;
+    int Cols(int /*band*/) const { return Cols(); }
+    using GridView::ColWidth;
+    using GridView::setColWidth;
+    int ColWidth(int col, int /*band*/) const { return ColWidth(col); }
+    void setColWidth(int col, int twips, int /*band*/) { setColWidth(col, twips); }
+
+    // A row whose cell in this column equals a status text of the list is coloured.
+    void setStatusColumn(int col);
+    int StatusColumn() const { return m_statusColumn; }
+    // Pairs "text,number" joined by "|".
+    void setStatusColours(const QString& list);
+    // The colour of a status number.
+    static QColor StatusColour(int number);
+
+    // The column and direction of the last heading-click sort (-1 before any).
+    int SortColumn() const { return m_sortColumn; }
+    bool SortDescending() const { return m_sortDescending; }
+    void Sort(int col, bool descending);
+
+private:
+    void headingClicked(int col);
+    void updateRowColours();
+
+    QString m_databaseId;
+    QString m_sql;
+    int m_statusColumn = -1;
+    QHash<QString, int> m_statusNumbers;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+};
