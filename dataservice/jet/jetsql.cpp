@@ -1,40 +1,728 @@
 #include "jetsql.h"
 
-#include <cstring>
+#include "jetdates.h"
 
-// Placeholder until the dialect translator lands: statements pass unchanged.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 namespace jet {
 namespace {
 
-int CompareNoCase(void*, int la, const void* a, int lb, const void* b)
+enum class Tok { Word, Name, Text, Number, Date, Op, End };
+
+struct Token {
+    Tok kind;
+    std::string text; // a Name, Text or Date without its delimiters, doubled quotes undone
+};
+
+struct Failure {
+    std::string message;
+};
+
+bool WordChar(unsigned char c)
 {
-    const int n = la < lb ? la : lb;
-    const int c = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), n);
-    return c != 0 ? c : la - lb;
+    return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
 }
 
-void Identity(sqlite3_context* ctx, int, sqlite3_value** argv)
+std::vector<Token> Tokenize(std::string_view s)
 {
-    sqlite3_result_value(ctx, argv[0]);
+    std::vector<Token> out;
+    out.reserve(s.size() / 4 + 4);
+    size_t i = 0;
+    auto quoted = [&](char q, const char* what) {
+        std::string t;
+        for (++i;; ++i) {
+            if (i >= s.size())
+                throw Failure { std::string("Unterminated ") + what + " in the statement." };
+            if (s[i] == q) {
+                if (i + 1 < s.size() && s[i + 1] == q) {
+                    t += q;
+                    ++i;
+                    continue;
+                }
+                ++i;
+                return t;
+            }
+            t += s[i];
+        }
+    };
+    auto upTo = [&](char close, const char* what) {
+        const size_t end = s.find(close, i + 1);
+        if (end == std::string_view::npos)
+            throw Failure { std::string("Unterminated ") + what + " in the statement." };
+        std::string t(s.substr(i + 1, end - i - 1));
+        i = end + 1;
+        return t;
+    };
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c <= ' ') {
+            ++i;
+        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            const size_t nl = s.find('\n', i);
+            i = nl == std::string_view::npos ? s.size() : nl + 1;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            const size_t end = s.find("*/", i + 2);
+            i = end == std::string_view::npos ? s.size() : end + 2;
+        } else if (c == '\'') {
+            out.push_back({ Tok::Text, quoted('\'', "text literal") });
+        } else if (c == '"') {
+            // Jet reads double quotes as text too.
+            out.push_back({ Tok::Text, quoted('"', "text literal") });
+        } else if (c == '[') {
+            out.push_back({ Tok::Name, upTo(']', "bracketed name") });
+        } else if (c == '#') {
+            out.push_back({ Tok::Date, upTo('#', "date literal") });
+        } else if (std::isdigit(c)
+            || (c == '.' && i + 1 < s.size()
+                && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            const size_t start = i;
+            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+                ++i;
+            if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+                size_t j = i + 1;
+                if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+                    ++j;
+                if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+                    i = j;
+                    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+                        ++i;
+                }
+            }
+            std::string t(s.substr(start, i - start));
+            if (t.find('.') != t.rfind('.'))
+                throw Failure { "Malformed number " + t + " in the statement." };
+            out.push_back({ Tok::Number, std::move(t) });
+        } else if (WordChar(c)) {
+            const size_t start = i;
+            while (i < s.size() && WordChar(static_cast<unsigned char>(s[i])))
+                ++i;
+            out.push_back({ Tok::Word, std::string(s.substr(start, i - start)) });
+        } else {
+            static const char* const two[] = { "<>", "<=", ">=", "!=" };
+            std::string op(1, char(c));
+            for (const char* t : two)
+                if (s.substr(i, 2) == t)
+                    op = t;
+            if (op.size() == 1
+                && std::string_view("(),;.+-*/\\&=<>?").find(char(c)) == std::string_view::npos)
+                throw Failure { "Syntax error: unexpected character '" + op
+                    + "' in the statement." };
+            i += op.size();
+            out.push_back({ Tok::Op, std::move(op) });
+        }
+    }
+    out.push_back({ Tok::End, {} });
+    return out;
 }
+
+std::string Lower(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+std::string QuoteText(std::string_view t)
+{
+    std::string r = "'";
+    for (char c : t) {
+        if (c == '\'')
+            r += '\'';
+        r += c;
+    }
+    return r + "'";
+}
+
+std::string QuoteName(std::string_view t)
+{
+    std::string r = "\"";
+    for (char c : t) {
+        if (c == '"')
+            r += '"';
+        r += c;
+    }
+    return r + "\"";
+}
+
+std::string SerialText(double v)
+{
+    char buf[40];
+    if (v == std::trunc(v))
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// Words that end an expression: the clauses of a statement.
+bool IsClauseWord(const std::string& w)
+{
+    static const char* const words[] = { "select", "distinct", "distinctrow", "all", "top", "from",
+        "where", "group", "by", "having", "order", "asc", "desc", "as", "on", "inner", "left",
+        "right", "outer", "join", "full", "cross", "union", "into", "values", "set", "update",
+        "delete", "insert", "returning", "limit", "offset", "then", "else", "end", "when" };
+    for (const char* k : words)
+        if (w == k)
+            return true;
+    return false;
+}
+
+struct JetFunction {
+    const char* name;
+    int minArgs, maxArgs;
+};
+
+const JetFunction kJetFunctions[] = { { "format", 1, 2 }, { "year", 1, 1 }, { "month", 1, 1 },
+    { "day", 1, 1 }, { "hour", 1, 1 }, { "minute", 1, 1 }, { "second", 1, 1 }, { "weekday", 1, 2 },
+    { "datevalue", 1, 1 }, { "dateserial", 3, 3 }, { "dateadd", 3, 3 }, { "datediff", 3, 5 },
+    { "now", 0, 0 }, { "date", 0, 0 }, { "len", 1, 1 }, { "left", 2, 2 }, { "right", 2, 2 },
+    { "mid", 2, 3 }, { "instr", 2, 4 }, { "ucase", 1, 1 }, { "lcase", 1, 1 }, { "trim", 1, 1 },
+    { "ltrim", 1, 1 }, { "rtrim", 1, 1 }, { "val", 1, 1 }, { "cint", 1, 1 }, { "clng", 1, 1 },
+    { "cdbl", 1, 1 }, { "csng", 1, 1 }, { "cstr", 1, 1 }, { "int", 1, 1 }, { "fix", 1, 1 },
+    { "abs", 1, 1 }, { "round", 1, 2 } };
+
+const JetFunction* FindJetFunction(const std::string& lower)
+{
+    for (const JetFunction& f : kJetFunctions)
+        if (lower == f.name)
+            return &f;
+    return nullptr;
+}
+
+enum class Kind { Column, Number, Text, Other };
+
+struct Expr {
+    std::string sql;
+    Kind kind = Kind::Other;
+};
+
+class Translator {
+public:
+    explicit Translator(std::vector<Token> tokens) : t_(std::move(tokens)) { }
+
+    std::string Statement()
+    {
+        std::string sql = Sequence();
+        while (Is(Tok::Op, ";"))
+            ++i_;
+        if (Peek().kind != Tok::End)
+            throw Failure { Is(Tok::Op, ")") ? "Unbalanced parentheses in the statement."
+                                             : "Characters found after end of SQL statement." };
+        return sql;
+    }
+
+private:
+    struct Scope {
+        bool select = false;
+        bool inList = false;
+        std::string limit;
+        std::vector<std::pair<std::string, std::string>> aliases;
+    };
+
+    const Token& Peek(size_t ahead = 0) const { return t_[std::min(i_ + ahead, t_.size() - 1)]; }
+    bool Is(Tok k, std::string_view text, size_t ahead = 0) const
+    {
+        const Token& t = Peek(ahead);
+        return t.kind == k && t.text == text;
+    }
+    bool IsWord(const char* lower, size_t ahead = 0) const
+    {
+        const Token& t = Peek(ahead);
+        if (t.kind != Tok::Word || t.text.size() != std::strlen(lower))
+            return false;
+        for (size_t k = 0; k < t.text.size(); ++k)
+            if (std::tolower(static_cast<unsigned char>(t.text[k])) != lower[k])
+                return false;
+        return true;
+    }
+    [[noreturn]] void SyntaxError() const
+    {
+        const Token& t = Peek();
+        throw Failure { t.kind == Tok::End
+                ? std::string("Syntax error: the statement ends too early.")
+                : "Syntax error near '" + t.text + "'." };
+    }
+    void Expect(const char* op)
+    {
+        if (!Is(Tok::Op, op))
+            SyntaxError();
+        ++i_;
+    }
+
+    // Left( and Right( are the text functions, LEFT JOIN and RIGHT JOIN the joins.
+    bool IsFunctionCall(const std::string& w) const
+    {
+        return (w == "left" || w == "right") && Is(Tok::Op, "(", 1);
+    }
+
+    static void Emit(std::string& out, std::string_view piece)
+    {
+        if (!out.empty() && out.back() != '(' && piece != "," && piece != ")")
+            out += ' ';
+        out += piece;
+    }
+
+    struct Depth {
+        explicit Depth(int& d) : d_(d)
+        {
+            if (++d_ > 200)
+                throw Failure { "The statement is nested too deeply." };
+        }
+        ~Depth() { --d_; }
+        int& d_;
+    };
+
+    // A run of clauses and expressions up to the end or an unmatched ")".
+    std::string Sequence()
+    {
+        Depth depth(depth_);
+        scopes_.emplace_back();
+        std::string out, last;
+        for (;;) {
+            const Token& tok = Peek();
+            if (tok.kind == Tok::End || Is(Tok::Op, ")") || Is(Tok::Op, ";"))
+                break;
+            if (Is(Tok::Op, ",")) {
+                Emit(out, ",");
+                ++i_;
+                continue;
+            }
+            if (tok.kind == Tok::Word) {
+                const std::string w = Lower(tok.text);
+                if (IsClauseWord(w) && !IsFunctionCall(w)) {
+                    ++i_;
+                    Clause(out, w, last);
+                    continue;
+                }
+            }
+            Expr e = Expression(0);
+            last = e.sql;
+            Emit(out, e.sql);
+        }
+        if (!scopes_.back().limit.empty())
+            Emit(out, "LIMIT " + scopes_.back().limit);
+        scopes_.pop_back();
+        return out;
+    }
+
+    void Clause(std::string& out, const std::string& w, const std::string& last)
+    {
+        Scope& scope = scopes_.back();
+        if (w == "select") {
+            scope.select = scope.inList = true;
+            Emit(out, "SELECT");
+            while (IsWord("distinct") || IsWord("distinctrow") || IsWord("all") || IsWord("top")) {
+                const std::string m = Lower(Peek().text);
+                ++i_;
+                if (m == "top") {
+                    if (Peek().kind != Tok::Number
+                        || Peek().text.find_first_not_of("0123456789") != std::string::npos)
+                        throw Failure { "TOP needs a whole number of rows." };
+                    scope.limit = Peek().text;
+                    ++i_;
+                    if (IsWord("percent"))
+                        throw Failure { "TOP ... PERCENT is not supported." };
+                } else if (m != "distinctrow") { // every row of one table is distinct already
+                    Emit(out, m == "distinct" ? "DISTINCT" : "ALL");
+                }
+            }
+            return;
+        }
+        if (w == "as") {
+            Emit(out, "AS");
+            const Token& name = Peek();
+            if (name.kind != Tok::Word && name.kind != Tok::Name && name.kind != Tok::Text)
+                SyntaxError();
+            ++i_;
+            Emit(out, name.kind == Tok::Word ? name.text : QuoteName(name.text));
+            if (scope.select && scope.inList)
+                scope.aliases.emplace_back(Lower(name.text), last);
+            return;
+        }
+        if (w != "distinct" && w != "all" && w != "by" && w != "asc" && w != "desc")
+            scope.inList = false;
+        if (w == "top" || w == "distinctrow")
+            SyntaxError();
+        std::string upper = w;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        Emit(out, upper);
+    }
+
+    // Jet's precedence, lowest first: OR, AND, NOT, comparisons, &, + -, Mod, \, * /.
+    static int Precedence(const Token& t, bool& word)
+    {
+        word = false;
+        if (t.kind == Tok::Op) {
+            const std::string& o = t.text;
+            if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">="
+                || o == "!=")
+                return 4;
+            if (o == "&")
+                return 5;
+            if (o == "+" || o == "-")
+                return 6;
+            if (o == "\\")
+                return 8;
+            if (o == "*" || o == "/")
+                return 9;
+            return -1;
+        }
+        if (t.kind != Tok::Word)
+            return -1;
+        word = true;
+        const std::string w = Lower(t.text);
+        if (w == "or" || w == "xor")
+            return 1;
+        if (w == "and")
+            return 2;
+        if (w == "like" || w == "between" || w == "in" || w == "is" || w == "not")
+            return 4;
+        if (w == "mod")
+            return 7;
+        return -1;
+    }
+
+    static std::string Collated(const Expr& left, const Expr& right)
+    {
+        // SQLite takes the collation from a column operand only; text expressions need it spelled
+        // out.
+        if (left.kind == Kind::Column || right.kind == Kind::Column)
+            return left.sql;
+        return "(" + left.sql + ") COLLATE " + kCollation;
+    }
+
+    Expr Expression(int minPrec)
+    {
+        Depth depth(depth_);
+        Expr left = Unary();
+        for (;;) {
+            bool word;
+            const int prec = Precedence(Peek(), word);
+            if (prec < 0 || prec < minPrec)
+                return left;
+            const std::string op = word ? Lower(Peek().text) : Peek().text;
+            if (op == "not" && !IsWord("like", 1) && !IsWord("in", 1) && !IsWord("between", 1))
+                return left;
+            ++i_;
+            left = Binary(std::move(left), op, prec);
+        }
+    }
+
+    Expr Binary(Expr left, const std::string& op, int prec)
+    {
+        if (op == "&") {
+            std::string sql = "jet_concat(" + left.sql;
+            do {
+                sql += ", " + Expression(prec + 1).sql;
+            } while (Is(Tok::Op, "&") && ++i_);
+            return { sql + ")", Kind::Text };
+        }
+        if (op == "is") {
+            const bool negate = IsWord("not");
+            if (negate)
+                ++i_;
+            if (!IsWord("null"))
+                SyntaxError();
+            ++i_;
+            return { left.sql + (negate ? " IS NOT NULL" : " IS NULL") };
+        }
+        bool negate = false;
+        std::string what = op;
+        if (op == "not") {
+            negate = true;
+            what = Lower(Peek().text);
+            ++i_;
+        }
+        const std::string no = negate ? "NOT " : "";
+        if (what == "like") {
+            const Expr pattern = Expression(prec + 1);
+            return { no + "jet_like(" + left.sql + ", " + pattern.sql + ")" };
+        }
+        if (what == "between") {
+            const Expr lo = Expression(prec + 1);
+            if (!IsWord("and"))
+                SyntaxError();
+            ++i_;
+            const Expr hi = Expression(prec + 1);
+            return { Collated(left, lo) + " " + no + "BETWEEN " + lo.sql + " AND " + hi.sql };
+        }
+        if (what == "in") {
+            if (!Is(Tok::Op, "("))
+                SyntaxError();
+            const Expr list = Unary();
+            return { Collated(left, list) + " " + no + "IN " + list.sql };
+        }
+        const Expr right = Expression(prec + 1);
+        if (prec == 4)
+            return { Collated(left, right) + " " + (op == "!=" ? "<>" : op) + " " + right.sql };
+        if (op == "and" || op == "or")
+            return { left.sql + (op == "and" ? " AND " : " OR ") + right.sql };
+        if (op == "xor")
+            return { "((" + left.sql + ") <> 0) <> ((" + right.sql + ") <> 0)" };
+        if (op == "+") {
+            if (left.kind == Kind::Number && right.kind == Kind::Number)
+                return { "(" + left.sql + " + " + right.sql + ")", Kind::Number };
+            return { "jet_add(" + left.sql + ", " + right.sql + ")" };
+        }
+        if (op == "/")
+            return { "(CAST(" + left.sql + " AS REAL) / " + right.sql + ")" };
+        if (op == "\\")
+            return { "(CAST(" + left.sql + " AS INTEGER) / CAST(" + right.sql + " AS INTEGER))" };
+        if (op == "mod")
+            return { "(" + left.sql + " % " + right.sql + ")" };
+        return { "(" + left.sql + " " + op + " " + right.sql + ")" };
+    }
+
+    Expr Unary()
+    {
+        if (IsWord("not")) {
+            ++i_;
+            return { "NOT " + Expression(4).sql };
+        }
+        if (Is(Tok::Op, "-") || Is(Tok::Op, "+")) {
+            const bool minus = Peek().text == "-";
+            ++i_;
+            Expr e = Unary();
+            if (!minus)
+                return e;
+            return { "-" + e.sql, e.kind == Kind::Number ? Kind::Number : Kind::Other };
+        }
+        return Primary();
+    }
+
+    Expr Primary()
+    {
+        const Token tok = Peek();
+        switch (tok.kind) {
+        case Tok::Number:
+            ++i_;
+            return { tok.text, Kind::Number };
+        case Tok::Text:
+            ++i_;
+            return { QuoteText(tok.text), Kind::Text };
+        case Tok::Date: {
+            ++i_;
+            const auto serial = ParseDate(tok.text);
+            if (!serial)
+                throw Failure { "Syntax error in date in query expression '#" + tok.text + "#'." };
+            return { SerialText(*serial), Kind::Number };
+        }
+        case Tok::Name:
+            return Reference();
+        case Tok::Word:
+            break;
+        case Tok::Op:
+            if (tok.text == "?") {
+                ++i_;
+                return { "?" };
+            }
+            if (tok.text == "*") {
+                ++i_;
+                return { "*" };
+            }
+            if (tok.text == "(") {
+                ++i_;
+                std::string inner = Sequence();
+                Expect(")");
+                return { "(" + inner + ")" };
+            }
+            SyntaxError();
+        case Tok::End:
+            SyntaxError();
+        }
+        const std::string w = Lower(tok.text);
+        if (IsClauseWord(w) && !IsFunctionCall(w))
+            SyntaxError();
+        if (Is(Tok::Op, "(", 1))
+            return Call(tok.text, w);
+        if (w == "true" || w == "false") {
+            ++i_;
+            return { w == "true" ? "-1" : "0", Kind::Number };
+        }
+        if (w == "null") {
+            ++i_;
+            return { "NULL" };
+        }
+        return Reference();
+    }
+
+    // A column, table.column, table.* or an alias of the select list.
+    Expr Reference()
+    {
+        const Token& first = Peek();
+        std::string sql = first.kind == Tok::Name ? QuoteName(first.text) : first.text;
+        const std::string key = Lower(first.text);
+        ++i_;
+        bool qualified = false;
+        while (Is(Tok::Op, ".")) {
+            ++i_;
+            const Token& part = Peek();
+            if (part.kind == Tok::Name)
+                sql += "." + QuoteName(part.text);
+            else if (part.kind == Tok::Word || Is(Tok::Op, "*"))
+                sql += "." + part.text;
+            else
+                SyntaxError();
+            ++i_;
+            qualified = true;
+        }
+        if (!qualified)
+            if (const std::string* aliased = Alias(key))
+                return { "(" + *aliased + ")" };
+        return { sql, Kind::Column };
+    }
+
+    // Jet lets a select-list item use an alias defined before it in the same list.
+    const std::string* Alias(const std::string& key) const
+    {
+        for (auto s = scopes_.rbegin(); s != scopes_.rend(); ++s) {
+            if (!s->select)
+                continue;
+            if (!s->inList)
+                return nullptr;
+            for (const auto& [name, sql] : s->aliases)
+                if (name == key && sql != key)
+                    return &sql;
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+    std::vector<Expr> Arguments()
+    {
+        Expect("(");
+        std::vector<Expr> args;
+        if (!Is(Tok::Op, ")")) {
+            for (;;) {
+                args.push_back(Expression(0));
+                if (!Is(Tok::Op, ","))
+                    break;
+                ++i_;
+            }
+        }
+        Expect(")");
+        return args;
+    }
+
+    static std::string Join(const std::vector<Expr>& args)
+    {
+        std::string r;
+        for (size_t k = 0; k < args.size(); ++k)
+            r += (k ? ", " : "") + args[k].sql;
+        return r;
+    }
+
+    Expr Call(const std::string& name, const std::string& lower)
+    {
+        ++i_;
+        auto wrongCount = [&] {
+            throw Failure { "Wrong number of arguments used with function in query expression '"
+                + name + "'." };
+        };
+        if (lower == "iif") {
+            const auto a = Arguments();
+            if (a.size() != 3)
+                wrongCount();
+            return { "(CASE WHEN " + a[0].sql + " THEN " + a[1].sql + " ELSE " + a[2].sql
+                + " END)" };
+        }
+        if (lower == "nz") {
+            const auto a = Arguments();
+            if (a.empty() || a.size() > 2)
+                wrongCount();
+            // In a query Nz without a default gives the empty text.
+            return { "coalesce(" + a[0].sql + ", " + (a.size() > 1 ? a[1].sql : "''") + ")" };
+        }
+        if (lower == "isnull") {
+            const auto a = Arguments();
+            if (a.size() != 1)
+                wrongCount();
+            return { "(CASE WHEN " + a[0].sql + " IS NULL THEN -1 ELSE 0 END)" };
+        }
+        if (const JetFunction* f = FindJetFunction(lower)) {
+            const auto a = Arguments();
+            if (int(a.size()) < f->minArgs || int(a.size()) > f->maxArgs)
+                wrongCount();
+            return { std::string("jet_") + f->name + "(" + Join(a) + ")" };
+        }
+        // Aggregates and SQLite's own functions: their arguments may hold DISTINCT or a subquery.
+        Expect("(");
+        std::string inner = Sequence();
+        Expect(")");
+        return { name + "(" + inner + ")" };
+    }
+
+    std::vector<Token> t_;
+    size_t i_ = 0;
+    int depth_ = 0;
+    std::vector<Scope> scopes_;
+};
+
+// Statement texts repeat (the same lists and lookups all day), so translations are kept.
+class Cache {
+public:
+    static constexpr size_t kCapacity = 2048;
+    static constexpr size_t kLongest = 64 * 1024;
+
+    Translated Get(std::string_view sql)
+    {
+        if (sql.size() > kLongest)
+            return TranslateUncached(sql);
+        const std::string key(sql);
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = index_.find(key); it != index_.end()) {
+                order_.splice(order_.begin(), order_, it->second);
+                return it->second->second;
+            }
+        }
+        Translated result = TranslateUncached(sql);
+        std::lock_guard lock(mutex_);
+        if (index_.find(key) == index_.end()) {
+            order_.emplace_front(key, result);
+            index_.emplace(key, order_.begin());
+            if (order_.size() > kCapacity) {
+                index_.erase(order_.back().first);
+                order_.pop_back();
+            }
+        }
+        return result;
+    }
+
+private:
+    std::mutex mutex_;
+    std::list<std::pair<std::string, Translated>> order_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, Translated>>::iterator> index_;
+};
 
 } // namespace
 
-void RegisterExtensions(sqlite3* db)
+Translated TranslateUncached(std::string_view jetSql)
 {
-    sqlite3_create_collation(db, kCollation, SQLITE_UTF8, nullptr, CompareNoCase);
-    sqlite3_create_function(db, "jet_cdate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-        Identity, nullptr, nullptr);
+    try {
+        Translator t(Tokenize(jetSql));
+        std::string sql = t.Statement();
+        if (sql.empty())
+            return { {}, "The statement is empty." };
+        return { std::move(sql), {} };
+    } catch (const Failure& f) {
+        return { {}, f.message };
+    }
 }
 
 Translated Translate(std::string_view jetSql)
 {
-    return { std::string(jetSql), {} };
-}
-
-std::string RenderDate(double serial)
-{
-    return std::to_string(serial);
+    static Cache cache;
+    return cache.Get(jetSql);
 }
 
 } // namespace jet

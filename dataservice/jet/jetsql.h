@@ -24,6 +24,8 @@ struct Translated {
 
 // Jet SQL to SQLite SQL. Thread-safe; one translation per distinct text.
 Translated Translate(std::string_view jetSql);
+// The same without the cache (benchmarks, tests).
+Translated TranslateUncached(std::string_view jetSql);
 
 // A date serial (30 December 1899 = 0, fraction = time of day) as Jet writes it
 // in a reply: M/D/YYYY, with " h:mm:ss AM|PM" only when the time is not midnight.

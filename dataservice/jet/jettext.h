@@ -1,0 +1,26 @@
+#pragma once
+// Text as Jet compares, matches and writes it.
+#include <string>
+#include <string_view>
+
+namespace jet {
+
+// The JETTEXT order: case-insensitive; blank < punctuation and symbols < digits < letters;
+// an accented letter right after its plain letter. A consistent total preorder over UTF-8.
+int CompareText(std::string_view a, std::string_view b);
+
+// Jet's LIKE, case-insensitive: * or % any run, ? or _ one character, [abc], [!a-z].
+bool Like(std::string_view value, std::string_view pattern);
+
+// A number as Jet writes it in text: at most 15 significant digits, no trailing zeros.
+std::string NumberText(double v);
+
+std::string UpperText(std::string_view s);
+std::string LowerText(std::string_view s);
+
+// UTF-8 helpers for the character-counting functions.
+size_t CharCount(std::string_view s);
+// Byte offset of the character at position index (0-based); s.size() past the end.
+size_t CharOffset(std::string_view s, size_t index);
+
+} // namespace jet
