@@ -1,0 +1,47 @@
+#include "modFailedEmail.h"
+
+#include "globals.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+namespace {
+
+QString MailKey(const QString& messageType, const QString& attachmentFile)
+{
+    return QStringLiteral("MessageType = ") + SqlText(messageType)
+        + QStringLiteral(" AND AttachmentFile = ") + SqlText(attachmentFile);
+}
+
+} // namespace
+
+void LogFailedEmail(const QString& messageType, const QString& emailAddress,
+    const QDate& attemptDate, const QString& statusText, const QString& attachmentFile)
+{
+    const QString key = MailKey(messageType, attachmentFile);
+    // Month first whatever the locale: the database reads date text month first.
+    const QString date = SqlDateText(attemptDate);
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Count(*) AS CNT FROM FailedEmail WHERE ") + key, count);
+    if (vb::Val(count.Value(1, 1)) > 0) {
+        ExecuteOnlineSQL(gstrCompanyID,
+            QStringLiteral("UPDATE FailedEmail SET AttemptDate = ") + date
+                + QStringLiteral(" WHERE ") + key);
+        return;
+    }
+    QString status = statusText;
+    status.remove(QLatin1Char('\''));
+    if (status.isEmpty())
+        status = QStringLiteral(" ");
+    ExecuteOnlineSQL(gstrCompanyID,
+        QStringLiteral("INSERT INTO FailedEmail VALUES (%1, %2, %3, %4, %5)")
+            .arg(SqlText(messageType), SqlText(emailAddress), date, SqlText(status),
+                SqlText(attachmentFile)));
+}
+
+void ClearFailedEmail(const QString& messageType, const QString& attachmentFile)
+{
+    ExecuteOnlineSQL(gstrCompanyID,
+        QStringLiteral("DELETE FROM FailedEmail WHERE ") + MailKey(messageType, attachmentFile));
+}

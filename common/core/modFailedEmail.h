@@ -1,0 +1,11 @@
+#pragma once
+// The queue of customer mails that could not be sent, one FailedEmail row per mail,
+// keyed by (message type, attachment file), so the office can send them again.
+#include <QDate>
+#include <QString>
+
+// Records a failed attempt: a new row, or only a new date on the mail's existing row.
+void LogFailedEmail(const QString& messageType, const QString& emailAddress,
+    const QDate& attemptDate, const QString& statusText, const QString& attachmentFile);
+// Removes the mail's row after a successful send.
+void ClearFailedEmail(const QString& messageType, const QString& attachmentFile);

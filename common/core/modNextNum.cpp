@@ -1,0 +1,162 @@
+#include "modNextNum.h"
+
+#include "globals.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+#include <limits>
+
+namespace {
+
+// How a counter row is brought into being when it is missing or unusable.
+enum class Missing {
+    NotCreated, // the company database must hold the row
+    WhenAbsent, // created with the start value when there is no row
+    WhenNotPositive // also reset to the start value when it holds 0, junk or less
+};
+
+struct Counter {
+    const char* type;
+    int start;
+    Missing missing;
+    bool sixteenBit;
+};
+
+constexpr Counter kInvoice { "InvoiceNum", 0, Missing::NotCreated, false };
+constexpr Counter kOrder { "OrderNum", 0, Missing::NotCreated, false };
+constexpr Counter kReservation { "ReservationNum", 1, Missing::WhenAbsent, false };
+constexpr Counter kReceipt { "ReceiptNum", 1000, Missing::WhenNotPositive, false };
+constexpr Counter kVehicle { "VehicleNum", 1, Missing::WhenNotPositive, true };
+constexpr Counter kVendor { "VendorNum", 1, Missing::WhenAbsent, true };
+constexpr Counter kPassenger { "PassengerNum", 1, Missing::WhenNotPositive, true };
+constexpr Counter kPayment { "PaymentNum", 1, Missing::WhenNotPositive, true };
+
+void RequireAnswer(const QString& what)
+{
+    const OnlineStatus status = LastOnlineStatus();
+    if (status == OnlineStatus::Done)
+        return;
+    QString reason = LastOnlineError();
+    if (reason.isEmpty())
+        reason = status == OnlineStatus::SignatureRefused
+            ? QStringLiteral("the data service refused the signature")
+            : QStringLiteral("the data service could not be reached");
+    throw VbError(VbError::ServiceUnavailable, what + QStringLiteral(": ") + reason);
+}
+
+void Execute(const QString& sql, const QString& what)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    RequireAnswer(what);
+}
+
+// Brings the counter row into the state from which the raise hands out the start value.
+// Both statements are single requests, so two stations creating the row at once still
+// end with one row.
+void PrepareCounter(const Counter& c)
+{
+    const QString type = SqlText(QString::fromLatin1(c.type));
+    const QString what = QStringLiteral("Next number ") + QString::fromLatin1(c.type);
+    if (c.missing == Missing::NotCreated)
+        return;
+    Execute(QStringLiteral("INSERT INTO NextNumber (Type, NextNum) SELECT %1, %2 WHERE NOT EXISTS "
+                           "(SELECT 1 FROM NextNumber WHERE Type = %1)")
+                .arg(type)
+                .arg(c.start),
+        what);
+    if (c.missing == Missing::WhenNotPositive) {
+        Execute(QStringLiteral("UPDATE NextNumber SET NextNum = %2 WHERE Type = %1 AND "
+                               "(NextNum IS NULL OR Val(NextNum) <= 0)")
+                    .arg(type)
+                    .arg(c.start),
+            what);
+    }
+}
+
+int TakeNumber(const Counter& c)
+{
+    PrepareCounter(c);
+    const QString what = QStringLiteral("Next number ") + QString::fromLatin1(c.type);
+    QueryResult taken;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = %1 RETURNING "
+                       "NextNum - 1 AS NN")
+            .arg(SqlText(QString::fromLatin1(c.type))),
+        taken);
+    RequireAnswer(what);
+    const QString cell = taken.Value(1, 1);
+    if (cell.isEmpty())
+        throw VbError(VbError::TypeMismatch, what + QStringLiteral(": the counter row is missing"));
+    const std::optional<qint32> number = vb::CLng(cell);
+    if (!number)
+        throw VbError(VbError::TypeMismatch,
+            what + QStringLiteral(": the counter holds \"") + cell + QLatin1Char('"'));
+    if (c.sixteenBit && *number > std::numeric_limits<qint16>::max())
+        throw VbError(VbError::Overflow, what + QStringLiteral(": overflow"));
+    return *number;
+}
+
+} // namespace
+
+int NextInvoiceNum()
+{
+    return TakeNumber(kInvoice);
+}
+int NextOrderNum()
+{
+    return TakeNumber(kOrder);
+}
+int NextReservationNum()
+{
+    return TakeNumber(kReservation);
+}
+int NextReceiptNum()
+{
+    return TakeNumber(kReceipt);
+}
+int NextVehicleNum()
+{
+    return TakeNumber(kVehicle);
+}
+int NextVendorNum()
+{
+    return TakeNumber(kVendor);
+}
+int NextPassengerNum()
+{
+    return TakeNumber(kPassenger);
+}
+int NextPaymentNum()
+{
+    return TakeNumber(kPayment);
+}
+
+QString NextAccountNum(const QString& increment)
+{
+    const QString what = QStringLiteral("Next number AccountNum");
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT NextNum as NN from NextNumber WHERE Type = 'AccountNum';"), rows);
+    RequireAnswer(what);
+    const std::optional<qint32> start = vb::CLng(rows.Value(1, 1));
+    if (!start)
+        throw VbError(VbError::TypeMismatch, what + QStringLiteral(": the counter row is missing"));
+    qint64 n = *start;
+    for (;;) {
+        GetOnlineRecords(gstrCompanyID,
+            QStringLiteral("SELECT Count(AccountID) as CNT from Accounts WHERE AccountID = '%1';")
+                .arg(n),
+            rows);
+        RequireAnswer(what);
+        if (vb::Val(rows.Value(1, 1)) < 1)
+            break;
+        ++n;
+    }
+    if (increment == QLatin1String("Y"))
+        Execute(QStringLiteral(
+                    "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'AccountNum';"),
+            what);
+    return QString::number(n);
+}

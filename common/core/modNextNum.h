@@ -1,0 +1,18 @@
+#pragma once
+// Named counters of the NextNumber table. Each number is taken in one request that
+// raises the counter and returns the value taken, so two stations never share a number.
+// A counter that cannot be read raises VbError instead of handing out a number twice.
+#include <QString>
+
+// The first account id from the counter on that no account uses; the counter rises by
+// one only when increment is exactly "Y".
+QString NextAccountNum(const QString& increment);
+int NextInvoiceNum();
+int NextOrderNum();
+int NextReservationNum();
+int NextReceiptNum();
+// 16-bit counters: a counter beyond 32,767 raises the overflow error.
+int NextVehicleNum();
+int NextVendorNum();
+int NextPassengerNum();
+int NextPaymentNum();
