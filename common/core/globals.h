@@ -1,6 +1,8 @@
 #pragma once
 // Program-wide variables, by their names in the design. Each is filled by the
 // subsystem that owns it; everything runs on the user-interface thread.
+#include "queryresult.h"
+
 #include <QString>
 
 inline QString gstrCompanyID;     // the company database id (at most 32 characters)
@@ -16,3 +18,7 @@ inline QString gvarPickedMonth; // "01" to "12"
 inline int gvarPickedYear = 0;
 inline QString gstrPickType;
 inline QString gstrPickedVendor;
+
+// The current result of row requests. Every GetOnlineRecords empties it first, so a caller
+// reads or copies its rows before it, or anything it calls, makes the next request.
+inline QueryResult gastrQueryResult;

@@ -1,0 +1,341 @@
+#include "modTQOnline.h"
+
+#include "ansi.h"
+#include "globals.h"
+#include "httpclient.h"
+#include "installation.h"
+#include "modMD5.h"
+#include "programfolder.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kServicePath
+    = QStringLiteral("/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp");
+constexpr qsizetype kBatchLimit = 1500;
+
+OnlineStatus gStatus = OnlineStatus::Done;
+QString gError;
+int gHttpStatus = 0;
+bool gRequestLog = false;
+
+void SetStatus(OnlineStatus status, const QString& error = {})
+{
+    gStatus = status;
+    gError = error;
+}
+
+struct Escape {
+    char ch;
+    const char* escape;
+};
+
+// The table's replacements in one pass: no escape put in holds a character that a later
+// replacement would touch, so this equals replacing one character after the other.
+template <size_t N> QString EscapeWith(const QString& text, const Escape (&set)[N])
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (QChar ch : text) {
+        const char* escape = nullptr;
+        for (const Escape& e : set) {
+            if (ch == QLatin1Char(e.ch)) {
+                escape = e.escape;
+                break;
+            }
+        }
+        if (escape)
+            out.append(QLatin1String(escape));
+        else
+            out.append(ch);
+    }
+    return out;
+}
+
+// VB's Trim: blanks only, not tabs or line breaks.
+QString TrimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString AddressWith(const QString& databaseId, const QString& signature, const QString& action,
+    const QString& query)
+{
+    return OnlineServiceAddress() + QStringLiteral("id=") + databaseId + QStringLiteral("&md5=")
+        + signature + QStringLiteral("&axn=") + action + QStringLiteral("&q=") + query;
+}
+
+// The log line of a "DEBUG" run. The signature is masked: it opens the company's
+// database to anyone who reads the file.
+void LogRequest(const QString& databaseId, const QString& query)
+{
+    if (!gRequestLog)
+        return;
+    QFile log(programfolder::Path(QStringLiteral("SMSURL.txt")));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString address
+        = AddressWith(databaseId, QString(32, QLatin1Char('*')), QStringLiteral("SEL"), query);
+    log.write(ansi::Encode(QLatin1Char('"') + address + QStringLiteral("\"\r\n")));
+}
+
+// The reply as text; when none came, the status says why.
+struct Fetched {
+    bool replied = false;
+    int httpStatus = 0;
+    QString text;
+};
+
+Fetched Fetch(const QString& address)
+{
+    const httpclient::Response response = httpclient::Get(address);
+    Fetched fetched;
+    gHttpStatus = response.status;
+    if (response.outcome == httpclient::Outcome::Busy) {
+        SetStatus(OnlineStatus::Busy, response.error);
+        return fetched;
+    }
+    if (response.outcome == httpclient::Outcome::Failed) {
+        SetStatus(OnlineStatus::Unreachable, response.error);
+        return fetched;
+    }
+    fetched.replied = true;
+    fetched.httpStatus = response.status;
+    fetched.text = ansi::Decode(response.body);
+    return fetched;
+}
+
+bool IsHttpSuccess(int status)
+{
+    return status >= 200 && status < 300;
+}
+
+// What the status of a reply without rows is: the service's refusal, its error text, or
+// a page of the web server in place of the service.
+void SetReplyStatus(const Fetched& fetched, const QString& text, bool okMeansDone)
+{
+    static const QString kError = QStringLiteral("ERROR||");
+    if (text.contains(QLatin1String("Invalid MD5")))
+        SetStatus(OnlineStatus::SignatureRefused, QStringLiteral("Invalid MD5"));
+    else if (text.startsWith(kError))
+        SetStatus(OnlineStatus::SqlError, DecodeOnlineValue(QStringView(text).mid(kError.size())));
+    else if (!IsHttpSuccess(fetched.httpStatus))
+        SetStatus(OnlineStatus::Unreachable, QStringLiteral("HTTP %1").arg(fetched.httpStatus));
+    else if (okMeansDone && !text.startsWith(QLatin1String("OK||")))
+        SetStatus(OnlineStatus::Unreachable, QStringLiteral("unexpected reply"));
+    else
+        SetStatus(OnlineStatus::Done);
+}
+
+QString WithoutXmlAndBreaks(QString text)
+{
+    text.remove(QStringLiteral("<xml>"));
+    text.remove(QStringLiteral("</xml>"));
+    text.remove(QStringLiteral("\r\n"));
+    text.remove(QLatin1Char('\t'));
+    return text;
+}
+
+// The worst outcome of a series of requests: a later success must not hide a failure.
+void KeepFirstFailure(OnlineStatus& status, QString& error)
+{
+    if (status == OnlineStatus::Done && gStatus != OnlineStatus::Done) {
+        status = gStatus;
+        error = gError;
+    }
+}
+
+} // namespace
+
+OnlineStatus LastOnlineStatus()
+{
+    return gStatus;
+}
+
+QString LastOnlineError()
+{
+    return gError;
+}
+
+int LastOnlineHttpStatus()
+{
+    return gHttpStatus;
+}
+
+QString EncodeSQLForValue(const QString& sql)
+{
+    static const Escape kSetS[] = { { '&', "%26" }, { '#', "%23" } };
+    return EscapeWith(sql, kSetS);
+}
+
+QString EncodeSQLForRecords(const QString& sql)
+{
+    static const Escape kSetA[] = {
+        { '%', "%25" },
+        { '/', "%2F" },
+        { '+', "%2B" },
+        { '&', "%26" },
+        { '#', "%23" },
+        { '<', "%3C" },
+        { '>', "%3E" },
+        { '[', "%5B" },
+        { ']', "%5D" },
+    };
+    return EscapeWith(sql, kSetA);
+}
+
+QString EncodeSQLForUrl(const QString& text)
+{
+    static const Escape kSetB[] = {
+        { '%', "%25" },
+        { '/', "%2F" },
+        { '+', "%2B" },
+        { '&', "%26" },
+        { '#', "%23" },
+        { '<', "%3C" },
+        { '>', "%3E" },
+        { '\x7f', "%7F" },
+    };
+    return EscapeWith(text, kSetB);
+}
+
+QString OnlineServiceAddress()
+{
+    return installation::ServiceBase() + kServicePath + QLatin1Char('?');
+}
+
+QString OnlineRequestAddress(
+    const QString& databaseId, const QString& action, const QString& escapedStatement)
+{
+    return AddressWith(databaseId, RequestSignature(databaseId), action, escapedStatement);
+}
+
+QString GetUrlText(const QString& address, int* httpStatus)
+{
+    const httpclient::Response response = httpclient::Get(address);
+    if (httpStatus)
+        *httpStatus = response.status;
+    return ansi::Decode(response.body);
+}
+
+QStringList GetOnlineValue(const QString& sql)
+{
+    const Fetched fetched
+        = Fetch(OnlineRequestAddress(gstrCompanyID, QStringLiteral("SIN"), EncodeSQLForValue(sql)));
+    if (!fetched.replied)
+        return {};
+    const QString text = WithoutXmlAndBreaks(fetched.text);
+    SetReplyStatus(fetched, text, false);
+    if (text.isEmpty())
+        return {};
+    return text.split(QStringLiteral("||"));
+}
+
+void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult& result)
+{
+    // A request started while another waits must not wipe the rows that one is about to
+    // hand over.
+    if (httpclient::IsBusy()) {
+        SetStatus(OnlineStatus::Busy, QStringLiteral("busy"));
+        if (&result != &gastrQueryResult)
+            result = QueryResult::NoRows();
+        return;
+    }
+    gastrQueryResult = QueryResult();
+    const QString query = EncodeSQLForRecords(sql);
+    LogRequest(databaseId, query);
+    const Fetched fetched = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query));
+    QString reply = fetched.text;
+    if (reply.contains(QLatin1String("<LIMIT>"))) {
+        reply = QStringLiteral("<Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec>");
+        SetStatus(OnlineStatus::RowLimit);
+    } else if (fetched.replied) {
+        if (reply.contains(QLatin1String("<Rec>")))
+            SetStatus(OnlineStatus::Done);
+        else
+            SetReplyStatus(fetched, WithoutXmlAndBreaks(reply).trimmed(), false);
+    }
+    QString probe = reply;
+    probe.remove(QStringLiteral("<xml>"));
+    probe.remove(QStringLiteral("</xml>"));
+    if (WithoutXmlAndBreaks(TrimBlanks(probe)).isEmpty())
+        reply = QStringLiteral("<Rec><LIMIT>||</LIMIT></Rec>");
+    result = ParseOnlineReply(reply);
+}
+
+QString ExecuteOnlineSQL(const QString& databaseId, const QString& sql)
+{
+    const Fetched fetched
+        = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("EXE"), EncodeSQLForUrl(sql)));
+    if (fetched.replied)
+        SetReplyStatus(fetched, fetched.text.trimmed(), true);
+    return fetched.text;
+}
+
+QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
+{
+    QStringList batches;
+    QString pairs;
+    int n = 0;
+    const auto close = [&] {
+        batches.append(pairs + QStringLiteral("CNT=") + QString::number(n));
+        pairs.clear();
+        n = 0;
+    };
+    for (const OnlineSetting& control : controls) {
+        QString value;
+        if (control.tag == QLatin1String("RegistryText")) {
+            // The company database id stays in the registry only.
+            if (control.name == QLatin1String("txtLocationDB"))
+                continue;
+            value = EncodeSQLForUrl(TrimBlanks(control.value));
+        } else if (control.tag == QLatin1String("RegistryCheckbox")) {
+            value = EncodeSQLForUrl(control.value);
+        } else if (control.tag == QLatin1String("RegistryOption")) {
+            value = control.value;
+        } else {
+            continue;
+        }
+        ++n;
+        const QString number = QString::number(n);
+        pairs += number + QStringLiteral("a=") + EncodeSQLForUrl(TrimBlanks(control.name))
+            + QLatin1Char('&') + number + QStringLiteral("b=") + value + QLatin1Char('&');
+        if (pairs.size() > kBatchLimit)
+            close();
+    }
+    close();
+    return batches;
+}
+
+void SaveOnlineSettings(const QList<OnlineSetting>& controls, const QString& databaseId)
+{
+    const QString start = OnlineServiceAddress() + QStringLiteral("id=") + databaseId
+        + QStringLiteral("&md5=") + RequestSignature(databaseId)
+        + QStringLiteral("&axn=OPT&q=NOQUERY&");
+    OnlineStatus status = OnlineStatus::Done;
+    QString error;
+    for (const QString& batch : BuildSettingsBatches(controls)) {
+        const Fetched fetched = Fetch(start + batch);
+        if (fetched.replied)
+            SetReplyStatus(fetched, fetched.text.trimmed(), true);
+        KeepFirstFailure(status, error);
+    }
+    SetStatus(status, error);
+}
+
+bool IsDebugCommandLine(const QStringList& arguments)
+{
+    return arguments == QStringList { QStringLiteral("DEBUG") };
+}
+
+void SetOnlineRequestLog(bool on)
+{
+    gRequestLog = on;
+}

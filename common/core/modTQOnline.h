@@ -1,0 +1,68 @@
+#pragma once
+// The client of the hosted company database: one signed SQL statement per HTTP GET.
+// Row requests land in a query result (most callers pass gastrQueryResult, which every
+// row request empties first). No operation raises or shows a message; callers that must
+// not report a failed write as done ask LastOnlineStatus() after the request.
+#include "queryresult.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class OnlineStatus {
+    Done, // the service answered and did what was asked
+    Unreachable, // no reply, or the web server's error page instead of the service's
+    SignatureRefused, // the service answered "Invalid MD5"
+    RowLimit, // too many rows would have come back
+    SqlError, // the service could not run the statement (LastOnlineError says why)
+    Busy, // refused: another request was still waiting for its reply
+};
+
+// The status of the last request of the client, and the service's error text with it.
+OnlineStatus LastOnlineStatus();
+QString LastOnlineError();
+// The HTTP status of the last reply; 0 when none came.
+int LastOnlineHttpStatus();
+
+// One value ("SIN") on gstrCompanyID: the reply cut at every "||"; the first part is the
+// value. An empty reply gives an empty list.
+QStringList GetOnlineValue(const QString& sql);
+// Rows ("SEL"). Never fails: every failure ends in the no-rows or the row-limit table.
+void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult& result);
+// An action statement ("EXE"); the reply text: "OK||<rows changed>" or "ERROR||<message>",
+// "" when the service could not be reached.
+QString ExecuteOnlineSQL(const QString& databaseId, const QString& sql);
+
+// One marked control of a settings window, in the window's control order. value is the
+// control's own text for "RegistryText", "0"/"1"/"2" for "RegistryCheckbox", "True" or
+// "False" for "RegistryOption".
+struct OnlineSetting {
+    QString tag;
+    QString name;
+    QString value;
+};
+// The settings batches ("OPT"): what follows "&q=NOQUERY&" in each request, pairs and
+// "CNT=n". A batch is closed after the control at which its pairs pass 1,500 characters;
+// the last batch is always sent, also when it holds no pair.
+QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls);
+// Sends the batches of the controls; replies are not examined beyond the status.
+void SaveOnlineSettings(const QList<OnlineSetting>& controls, const QString& databaseId);
+
+// The escaping sets of the statement: S (single value), A (rows), B (actions, settings).
+QString EncodeSQLForValue(const QString& sql);
+QString EncodeSQLForRecords(const QString& sql);
+QString EncodeSQLForUrl(const QString& text);
+
+// The data service page with its "?", and a full request address.
+QString OnlineServiceAddress();
+QString OnlineRequestAddress(
+    const QString& databaseId, const QString& action, const QString& escapedStatement);
+
+// One HTTP GET; the body as Windows-1252 text, "" when nothing was read. An error page
+// of the web server is returned as its body. httpStatus gets the reply's HTTP status.
+QString GetUrlText(const QString& address, int* httpStatus = nullptr);
+
+// The request log SMSURL.txt of a "DEBUG" run: main() switches it on when its arguments
+// (without the program) are exactly "DEBUG".
+bool IsDebugCommandLine(const QStringList& arguments);
+void SetOnlineRequestLog(bool on);

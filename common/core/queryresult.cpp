@@ -1,0 +1,221 @@
+#include "queryresult.h"
+
+namespace {
+
+const QString kRecord = QStringLiteral("<Rec>");
+const QString kSeparator = QStringLiteral("||");
+
+QString CleanReply(const QString& reply)
+{
+    // One removal after the other, as the grammar defines the cleaning.
+    QString text = reply;
+    text.remove(QStringLiteral("</Rec>"));
+    text.remove(QStringLiteral("<xml>"));
+    text.remove(QStringLiteral("</xml>"));
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\t'));
+    return text;
+}
+
+// The pieces of text cut at every separator, as views into it.
+QList<QStringView> Cut(QStringView text, QStringView separator)
+{
+    QList<QStringView> pieces;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (at < 0)
+            break;
+        pieces.append(text.mid(from, at - from));
+        from = at + separator.size();
+    }
+    pieces.append(text.mid(from));
+    return pieces;
+}
+
+struct Field {
+    QStringView name;
+    QStringView first;
+    QStringView second;
+};
+
+Field ReadField(QStringView piece)
+{
+    Field field;
+    const qsizetype close = piece.indexOf(QLatin1Char('>'));
+    if (close < 0) {
+        field.name = piece;
+        return field;
+    }
+    field.name = piece.left(close);
+    QStringView text = piece.mid(close + 1);
+    const qsizetype nextClose = text.indexOf(QLatin1Char('>'));
+    if (nextClose >= 0)
+        text = text.left(nextClose);
+    const qsizetype sep = text.indexOf(kSeparator);
+    if (sep < 0) {
+        field.first = text;
+        return field;
+    }
+    field.first = text.left(sep);
+    QStringView second = text.mid(sep + kSeparator.size());
+    const qsizetype nextSep = second.indexOf(kSeparator);
+    field.second = nextSep < 0 ? second : second.left(nextSep);
+    return field;
+}
+
+// Calls f(field) for pieces 1, 3, 5 ... of the record cut at "<"; the pieces between
+// are closing tags.
+template <typename F> void ForEachField(QStringView record, F f)
+{
+    qsizetype from = record.indexOf(QLatin1Char('<'));
+    bool isField = true;
+    while (from >= 0) {
+        const qsizetype start = from + 1;
+        const qsizetype next = record.indexOf(QLatin1Char('<'), start);
+        if (isField)
+            f(ReadField(next < 0 ? record.mid(start) : record.mid(start, next - start)));
+        isField = !isField;
+        from = next;
+    }
+}
+
+int FieldCount(QStringView record)
+{
+    int count = 0;
+    ForEachField(record, [&count](const Field&) { ++count; });
+    return count;
+}
+
+} // namespace
+
+QueryResult::QueryResult(int rows, int columns)
+    : mRows(qMax(rows, 0)), mColumns(qMax(columns, 0)),
+      mCells(qsizetype(mRows + 1) * (mColumns + 1))
+{
+}
+
+QueryResult QueryResult::NoRows()
+{
+    return QueryResult(1, 1);
+}
+
+QueryResult QueryResult::RowLimit()
+{
+    QueryResult table(1, 1);
+    table.SetValue(1, 1, QStringLiteral("EXCEEDED"));
+    return table;
+}
+
+QString QueryResult::Value(int row, int column) const
+{
+    if (row < 0 || row > mRows || column < 0 || column > mColumns)
+        return {};
+    return mCells.at(qsizetype(row) * (mColumns + 1) + column);
+}
+
+void QueryResult::SetValue(int row, int column, const QString& value)
+{
+    if (row < 0 || row > mRows || column < 0 || column > mColumns)
+        return;
+    mCells[qsizetype(row) * (mColumns + 1) + column] = value;
+}
+
+QString DecodeOnlineValue(QStringView value)
+{
+    if (!value.contains(QLatin1Char('&')))
+        return value.toString();
+    // A replacement is a single character that no entity contains, so one pass gives what
+    // replacing the entities one after the other gives.
+    static const struct {
+        QLatin1String entity;
+        QChar ch;
+    } kEntities[] = {
+        { QLatin1String("&lt;"), QLatin1Char('<') },
+        { QLatin1String("&gt;"), QLatin1Char('>') },
+        { QLatin1String("&#9;"), QLatin1Char('\t') },
+        { QLatin1String("&#13;"), QLatin1Char('\r') },
+        { QLatin1String("&#124;"), QLatin1Char('|') },
+    };
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size();) {
+        bool replaced = false;
+        if (value[i] == QLatin1Char('&')) {
+            for (const auto& e : kEntities) {
+                if (value.mid(i).startsWith(e.entity)) {
+                    out.append(e.ch);
+                    i += e.entity.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            out.append(value[i++]);
+    }
+    return out;
+}
+
+QStringList SplitOnlineRecords(const QString& reply)
+{
+    const QString text = CleanReply(reply);
+    QStringList pieces;
+    for (QStringView piece : Cut(text, kRecord))
+        pieces.append(piece.toString());
+    return pieces;
+}
+
+OnlineFields SplitOnlineFields(QStringView record)
+{
+    OnlineFields fields;
+    fields.values.append(QString());
+    fields.names.append(QString());
+    fields.firstValues.append(QString());
+    ForEachField(record, [&fields](const Field& field) {
+        fields.values.append(DecodeOnlineValue(field.second));
+        fields.names.append(field.name.toString());
+        fields.firstValues.append(field.first.toString());
+    });
+    return fields;
+}
+
+void ParseOnlineReply(
+    const QString& reply, QueryResult& values, QStringList& names, QStringList& firstValues)
+{
+    values = QueryResult();
+    names.clear();
+    firstValues.clear();
+    const QString text = CleanReply(reply);
+    QList<QStringView> records = Cut(text, kRecord);
+    records.removeFirst(); // the text before the first record
+    // A reply without records (an empty reply, an error page, the service's "Invalid MD5")
+    // is no rows. A note that merely contains "Invalid MD5" keeps its rows.
+    if (records.isEmpty()) {
+        values = QueryResult::NoRows();
+        return;
+    }
+    const int rows = int(records.size());
+    QueryResult table(rows, FieldCount(records.first()));
+    for (int r = 1; r <= rows; ++r) {
+        int k = 0;
+        ForEachField(records.at(r - 1), [&](const Field& field) {
+            // Fields beyond the first record's count have no column; they are dropped.
+            if (++k <= table.Columns())
+                table.SetValue(r, k, DecodeOnlineValue(field.second));
+        });
+    }
+    const OnlineFields last = SplitOnlineFields(records.last());
+    names = last.names;
+    firstValues = last.firstValues;
+    values = std::move(table);
+}
+
+QueryResult ParseOnlineReply(const QString& reply)
+{
+    QueryResult values;
+    QStringList names;
+    QStringList firstValues;
+    ParseOnlineReply(reply, values, names, firstValues);
+    return values;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One HTTP GET at a time on libcurl, for the data service client and the maker's pages.
+// The caller's thread waits for the reply but keeps its windows painting: it processes
+// every event except user input, so a dead network never freezes the program and no
+// click starts a second request. The user agent is ServiceUserAgent; redirects are
+// followed; the proxy comes from the environment (http_proxy, https_proxy, no_proxy).
+// Time-outs are [Installation] ServiceConnectTimeout and ServiceTimeout, in seconds.
+#include <QByteArray>
+#include <QString>
+
+namespace httpclient {
+
+enum class Outcome {
+    Ok, // a reply came, whatever its HTTP status
+    Failed, // nothing read: no connection, no name, time-out
+    Busy, // refused: another request of this thread is still waiting
+};
+
+struct Response {
+    Outcome outcome = Outcome::Failed;
+    int status = 0; // the HTTP status of the final reply; 0 without a reply
+    QByteArray body; // the body as received, also of an error page
+    QString error; // why nothing was read
+};
+
+// Fetches the address. An HTTP error page is a reply like any other.
+Response Get(const QString& address);
+
+// Whether a request of this thread is waiting for its reply.
+bool IsBusy();
+
+// Whether a connection to the address's host and port can be opened now (within the
+// connect time-out); nothing is sent.
+bool CheckConnection(const QString& address);
+
+// The address as bytes curl accepts: characters that may not stand in an address (the
+// space, quotes, "<", ">", "[", "]", "|", controls, bytes above 127 as Windows-1252)
+// after the host are percent-escaped. "%" stays, so escapes already made are kept.
+QByteArray TransportAddress(const QString& address);
+
+// The time-outs in milliseconds, from the installation settings.
+int ConnectTimeoutMs();
+int TotalTimeoutMs();
+
+} // namespace httpclient
