@@ -1,0 +1,257 @@
+#include "jetdates.h"
+#include "jetsql.h"
+#include "jettext.h"
+#include "testenv.h"
+
+#include <algorithm>
+
+class TestJetFunctions : public QObject {
+    Q_OBJECT
+    sqlite3* db_ = nullptr;
+
+    // One Jet expression evaluated through the translator; "ERROR: …" when it fails.
+    QString Value(const QString& expression)
+    {
+        const jet::Translated t = jet::Translate(("SELECT " + expression).toStdString());
+        if (!t.ok())
+            return "ERROR: " + QString::fromStdString(t.error);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, t.sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            return "ERROR: " + QString::fromUtf8(sqlite3_errmsg(db_));
+        QString v;
+        if (sqlite3_step(st) != SQLITE_ROW)
+            v = "ERROR: " + QString::fromUtf8(sqlite3_errmsg(db_));
+        else if (sqlite3_column_type(st, 0) == SQLITE_NULL)
+            v = "<null>";
+        else if (sqlite3_column_type(st, 0) == SQLITE_FLOAT)
+            v = QString::fromStdString(jet::NumberText(sqlite3_column_double(st, 0)));
+        else
+            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return v;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(sqlite3_open(":memory:", &db_), SQLITE_OK);
+        jet::RegisterExtensions(db_);
+    }
+    void cleanupTestCase() { sqlite3_close(db_); }
+
+    void functions_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("value");
+        // Formats the Parts use.
+        QTest::newRow("Format date") << "Format(#3/5/2024#, 'MM/DD/YYYY')"
+                                     << "03/05/2024";
+        QTest::newRow("Format date text") << "Format('7/4/2026', 'mmm d, yyyy')"
+                                          << "Jul 4, 2026";
+        QTest::newRow("Format time") << "Format(#1/2/2024 14:05#, 'hh:mm AM/PM')"
+                                     << "02:05 PM";
+        QTest::newRow("Format #.00") << "Format(12.345, '#.00')"
+                                     << "12.35";
+        QTest::newRow("Format #.00 below one") << "Format(0.5, '#.00')"
+                                               << ".50";
+        QTest::newRow("Format half away from zero") << "Format(1.005, '0.00')"
+                                                    << "1.01";
+        QTest::newRow("Format thousands") << "Format(1234567.891, '#,##0.00')"
+                                          << "1,234,567.89";
+        QTest::newRow("Format negative") << "Format(-3.5, '0.0')"
+                                         << "-3.5";
+        QTest::newRow("Format percent") << "Format(0.256, '0%')"
+                                        << "26%";
+        QTest::newRow("Format Null") << "Format(Null, '#.00')"
+                                     << "<null>";
+        QTest::newRow("Format text not a number") << "Format('abc', '#.00')"
+                                                  << "abc";
+        // Dates.
+        QTest::newRow("Year of a serial") << "Year(46207)"
+                                          << "2026";
+        QTest::newRow("Day of date text") << "Day('3/5/2024')"
+                                          << "5";
+        QTest::newRow("Hour Minute")
+            << "Hour(#1/1/2024 3:45 PM#) & ':' & Minute(#1/1/2024 3:45 PM#)"
+            << "15:45";
+        QTest::newRow("DateValue drops the time") << "DateValue(46208.75)"
+                                                  << "46208";
+        QTest::newRow("DateSerial carries months") << "DateSerial(2024, 14, 1) = #2/1/2025#"
+                                                   << "1";
+        QTest::newRow("DateSerial day 0") << "DateSerial(2024, 3, 0) = #2/29/2024#"
+                                          << "1";
+        QTest::newRow("DateAdd month clamps") << "DateAdd('m', 1, #1/31/2024#) = #2/29/2024#"
+                                              << "1";
+        QTest::newRow("DateAdd days") << "DateAdd('d', -1, #3/1/2024#) = #2/29/2024#"
+                                      << "1";
+        QTest::newRow("DateDiff days") << "DateDiff('d', #12/31/2023#, #1/2/2024#)"
+                                       << "2";
+        QTest::newRow("DateDiff months") << "DateDiff('m', #1/31/2024#, #2/1/2024#)"
+                                         << "1";
+        QTest::newRow("DateDiff years") << "DateDiff('yyyy', #12/31/2023#, #1/1/2024#)"
+                                        << "1";
+        QTest::newRow("Date is today") << "Date() = DateValue(Now())"
+                                       << "1";
+        QTest::newRow("Year of Null") << "Year(Null)"
+                                      << "<null>";
+        QTest::newRow("Year of a word") << "Year('soon')"
+                                        << "ERROR: Data type mismatch in criteria expression.";
+        // Text.
+        QTest::newRow("Len") << "Len('héllo')"
+                             << "5";
+        QTest::newRow("Left Right Mid")
+            << "Left('abcdef', 2) & Right('abcdef', 2) & Mid('abcdef', 3, 2) & Mid('abc', 2)"
+            << "abefcdbc";
+        QTest::newRow("Left past the end") << "Left('ab', 5)"
+                                           << "ab";
+        QTest::newRow("Mid from 0 is refused") << "Mid('ab', 0)"
+                                               << "ERROR: Invalid procedure call or argument";
+        QTest::newRow("InStr ignores case") << "InStr('Hello World', 'WORLD')"
+                                            << "7";
+        QTest::newRow("InStr from a start") << "InStr(3, 'abcabc', 'a')"
+                                            << "4";
+        QTest::newRow("InStr missing") << "InStr('abc', 'z')"
+                                       << "0";
+        QTest::newRow("UCase LCase") << "UCase('straße é') & LCase('ÀB')"
+                                     << "STRAßE Éàb";
+        QTest::newRow("Trim family")
+            << "'[' & Trim('  a  ') & '|' & LTrim('  a ') & '|' & RTrim(' a  ') & ']'"
+            << "[a|a | a]";
+        // Numbers.
+        QTest::newRow("Val leading number") << "Val(' 12 3abc')"
+                                            << "123";
+        QTest::newRow("Val nothing") << "Val('abc')"
+                                     << "0";
+        QTest::newRow("Val decimals") << "Val('2.5E1x')"
+                                      << "25";
+        QTest::newRow("CInt halves to even") << "CInt(2.5) & ' ' & CInt(3.5) & ' ' & CInt('-2.5')"
+                                             << "2 4 -2";
+        QTest::newRow("CInt overflow") << "CInt(40000)"
+                                       << "ERROR: Overflow";
+        QTest::newRow("CLng") << "CLng(2147483647.4)"
+                              << "2147483647";
+        QTest::newRow("CDbl text") << "CDbl('0.1') + 0"
+                                   << "0.1";
+        QTest::newRow("CDbl word") << "CDbl('x')"
+                                   << "ERROR: Data type mismatch in criteria expression.";
+        QTest::newRow("CSng") << "CSng(0.1)"
+                              << "0.1";
+        QTest::newRow("CStr of a double") << "CStr(1.5 * 2) & CStr(0.1)"
+                                          << "30.1";
+        QTest::newRow("Int and Fix") << "Int(-2.5) & ' ' & Fix(-2.5)"
+                                     << "-3 -2";
+        QTest::newRow("Abs") << "Abs(-4.25)"
+                             << "4.25";
+        QTest::newRow("Round halves to even")
+            << "Round(2.5) & ' ' & Round(0.125, 2) & ' ' & Round(1.2345, 3)"
+            << "2 0.12 1.234";
+        QTest::newRow("IsNull") << "IsNull(Null) & IsNull(0)"
+                                << "-10";
+        QTest::newRow("& of two Nulls is Null") << "Null & Null"
+                                                << "<null>";
+        QTest::newRow("text + number adds") << "'5' + 3"
+                                            << "8";
+        QTest::newRow("text + text joins") << "'5' + '3'"
+                                           << "53";
+    }
+    void functions()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, value);
+        QCOMPARE(Value(expression), value);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<QString>("rendered");
+        QTest::newRow("epoch") << "12/30/1899" << 0.0 << "12/30/1899";
+        QTest::newRow("1 January 1900") << "1/1/1900" << 2.0 << "1/1/1900";
+        QTest::newRow("1 January 2010") << "1/1/2010" << 40179.0 << "1/1/2010";
+        QTest::newRow("leap day") << "2/29/2024" << 45351.0 << "2/29/2024";
+        QTest::newRow("noon") << "7/4/2026 12:00 PM" << 46207.5 << "7/4/2026 12:00:00 PM";
+        QTest::newRow("midnight AM") << "7/4/2026 12:00:00 AM" << 46207.0 << "7/4/2026";
+        QTest::newRow("two-digit year") << "3/5/24" << 45356.0 << "3/5/2024";
+        QTest::newRow("ISO with T") << "2024-03-05T06:00:00" << 45356.25 << "3/5/2024 6:00:00 AM";
+        QTest::newRow("before the epoch")
+            << "12/29/1899 6:00 AM" << -1.25 << "12/29/1899 6:00:00 AM";
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, serial);
+        QFETCH(QString, rendered);
+        const auto parsed = jet::ParseDate(text.toStdString());
+        QVERIFY(parsed);
+        QCOMPARE(*parsed, serial);
+        QCOMPARE(QString::fromStdString(jet::RenderDate(serial)), rendered);
+    }
+
+    void notDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t :
+            { "", "13/1/2024", "2/30/2024", "1/2", "1/2/2024 25:00", "1/2/2024 x", "abc", "12345" })
+            QTest::newRow(t) << t;
+    }
+    void notDates()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!jet::ParseDate(text.toStdString()));
+    }
+
+    // The collation must order consistently for indexes and sorts.
+    void collationIsAConsistentOrder()
+    {
+        std::vector<std::string> words
+            = { "", " ", "  b", "!", "-", "'", "_", "~", "0", "1", "10", "9", "A", "a", "ab", "Ab",
+                  "é", "e", "f", "Z", "ß", "żółw", "O'Neil", "ONeil", "o'neil", "\xff" };
+        for (const auto& a : words)
+            for (const auto& b : words) {
+                QCOMPARE(jet::CompareText(a, b), -jet::CompareText(b, a));
+                for (const auto& c : words)
+                    if (jet::CompareText(a, b) <= 0 && jet::CompareText(b, c) <= 0)
+                        QVERIFY(jet::CompareText(a, c) <= 0);
+            }
+        QCOMPARE(jet::CompareText("O'Neil", "o'neil"), 0);
+        QVERIFY(jet::CompareText("e", "é") < 0 && jet::CompareText("é", "f") < 0);
+        QVERIFY(jet::CompareText("~", "0") < 0 && jet::CompareText("9", "a") < 0
+            && jet::CompareText(" ", "!") < 0);
+    }
+
+    void like_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("star") << "abcdef"
+                              << "ab*" << true;
+        QTest::newRow("percent inside") << "Suite 5, Main St"
+                                        << "%main%" << true;
+        QTest::newRow("question and underscore") << "abc"
+                                                 << "a?_" << true;
+        QTest::newRow("too short") << "ab"
+                                   << "a?_" << false;
+        QTest::newRow("class") << "b1"
+                               << "[a-c][!a-z]" << true;
+        QTest::newRow("class refuses") << "d1"
+                                       << "[a-c]1" << false;
+        QTest::newRow("bracketed star is literal") << "a*"
+                                                   << "a[*]" << true;
+        QTest::newRow("hash is literal") << "#5"
+                                         << "#5" << true;
+        QTest::newRow("many stars stay fast")
+            << std::string(2000, 'a').c_str() << "*a*a*a*a*a*a*a*a*b" << false;
+    }
+    void like()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(bool, match);
+        QCOMPARE(jet::Like(value.toStdString(), pattern.toStdString()), match);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestJetFunctions)
+#include "tst_jetfunctions.moc"
