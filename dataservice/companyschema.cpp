@@ -1,0 +1,214 @@
+#include "companyschema.h"
+
+#include "companytables.h"
+#include "jetsql.h"
+
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string Trim(std::string s)
+{
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<SchemaTable> ParseTables()
+{
+    std::vector<SchemaTable> tables;
+    std::istringstream in(kCompanyTableList);
+    std::string line;
+    std::string pending;
+    // A table is "Name: Col TYPE, Col TYPE, ..." and may run over several lines.
+    auto flush = [&] {
+        const std::string text = Trim(pending);
+        pending.clear();
+        if (text.empty())
+            return;
+        const auto colon = text.find(':');
+        SchemaTable table;
+        table.name = Trim(text.substr(0, colon));
+        std::istringstream cols(text.substr(colon + 1));
+        std::string col;
+        while (std::getline(cols, col, ',')) {
+            col = Trim(col);
+            if (col.empty())
+                continue;
+            const auto space = col.rfind(' ');
+            table.columns.push_back({ Trim(col.substr(0, space)), Trim(col.substr(space + 1)) });
+        }
+        tables.push_back(std::move(table));
+    };
+    while (std::getline(in, line)) {
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == '#')
+            continue;
+        if (text.find(':') != std::string::npos)
+            flush();
+        pending += " " + text;
+    }
+    flush();
+    for (const auto& [table, sql] : CompanySeedRows())
+        for (auto& t : tables)
+            if (t.name == table)
+                t.seeds.push_back(sql);
+    return tables;
+}
+
+std::string Quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+std::string ColumnSql(const SchemaColumn& c)
+{
+    if (c.type == "TEXT")
+        return Quoted(c.name) + " TEXT COLLATE " + jet::kCollation;
+    return Quoted(c.name) + " " + c.type;
+}
+
+// Text written into a date column becomes a date serial, as Jet converts on assignment.
+std::string TriggerSql(const SchemaTable& t)
+{
+    std::vector<std::string> dates;
+    for (const auto& c : t.columns)
+        if (c.type == "DATETIME")
+            dates.push_back(c.name);
+    if (dates.empty())
+        return {};
+    std::string set;
+    std::string when;
+    std::string of;
+    for (const auto& d : dates) {
+        const std::string q = Quoted(d);
+        set += (set.empty() ? "" : ", ") + q + " = CASE WHEN typeof(" + q
+            + ") = 'text' THEN jet_cdate(" + q + ") ELSE " + q + " END";
+        when += (when.empty() ? "" : " OR ") + std::string("typeof(NEW.") + q + ") = 'text'";
+        of += (of.empty() ? "" : ", ") + q;
+    }
+    const std::string body = " WHEN " + when + " BEGIN UPDATE " + Quoted(t.name) + " SET " + set
+        + " WHERE rowid = NEW.rowid; END;";
+    return "DROP TRIGGER IF EXISTS " + Quoted(t.name + "_dates_insert")
+        + "; DROP TRIGGER IF EXISTS " + Quoted(t.name + "_dates_update") + "; CREATE TRIGGER "
+        + Quoted(t.name + "_dates_insert") + " AFTER INSERT ON " + Quoted(t.name) + body
+        + " CREATE TRIGGER " + Quoted(t.name + "_dates_update") + " AFTER UPDATE OF " + of + " ON "
+        + Quoted(t.name) + body;
+}
+
+bool Exec(sqlite3* db, const std::string& sql, std::string* error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    if (error)
+        *error
+            = (message ? message : sqlite3_errmsg(db)) + std::string(" in: ") + sql.substr(0, 200);
+    sqlite3_free(message);
+    return false;
+}
+
+std::set<std::string> ExistingColumns(sqlite3* db, const std::string& table)
+{
+    std::set<std::string> names;
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = "SELECT name FROM pragma_table_info(?1)";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+bool CreateTable(sqlite3* db, const SchemaTable& t, std::string* error)
+{
+    if (!Exec(db, CreateTableSql(t), error))
+        return false;
+    for (const auto& seed : t.seeds)
+        if (!Exec(db, seed, error))
+            return false;
+    return true;
+}
+
+int UserVersion(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+bool InTransaction(sqlite3* db, std::string* error, const auto& work)
+{
+    if (!Exec(db, "BEGIN IMMEDIATE", error))
+        return false;
+    if (!work()
+        || !Exec(db, "PRAGMA user_version = " + std::to_string(kCompanySchemaVersion), error)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return Exec(db, "COMMIT", error);
+}
+
+} // namespace
+
+const std::vector<SchemaTable>& CompanyTables()
+{
+    static const std::vector<SchemaTable> tables = ParseTables();
+    return tables;
+}
+
+std::string CreateTableSql(const SchemaTable& t)
+{
+    std::string sql = "CREATE TABLE " + Quoted(t.name) + " (";
+    for (std::size_t i = 0; i < t.columns.size(); ++i)
+        sql += (i ? ", " : "") + ColumnSql(t.columns[i]);
+    return sql + ");" + TriggerSql(t);
+}
+
+bool CreateCompanySchema(sqlite3* db, std::string* error)
+{
+    return InTransaction(db, error, [&] {
+        for (const auto& t : CompanyTables())
+            if (!CreateTable(db, t, error))
+                return false;
+        return true;
+    });
+}
+
+bool UpgradeCompanySchema(sqlite3* db, std::string* error)
+{
+    if (UserVersion(db) >= kCompanySchemaVersion)
+        return true;
+    return InTransaction(db, error, [&] {
+        for (const auto& t : CompanyTables()) {
+            const auto existing = ExistingColumns(db, t.name);
+            if (existing.empty()) {
+                if (!CreateTable(db, t, error))
+                    return false;
+                continue;
+            }
+            // New columns only ever go at the end, so the stored order stays.
+            bool added = false;
+            for (const auto& c : t.columns) {
+                if (existing.count(c.name))
+                    continue;
+                if (!Exec(
+                        db, "ALTER TABLE " + Quoted(t.name) + " ADD COLUMN " + ColumnSql(c), error))
+                    return false;
+                added = true;
+            }
+            const std::string triggers = TriggerSql(t);
+            if (added && !triggers.empty() && !Exec(db, triggers, error))
+                return false;
+        }
+        return true;
+    });
+}

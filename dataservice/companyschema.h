@@ -1,0 +1,29 @@
+#pragma once
+// The company database: every table with its columns in stored order (positional
+// INSERT ... VALUES and SELECT * depend on it), the date triggers and the seed rows.
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+inline constexpr int kCompanySchemaVersion = 1;
+
+struct SchemaColumn {
+    std::string name;
+    std::string type; // TEXT, INTEGER, REAL or DATETIME
+};
+
+struct SchemaTable {
+    std::string name;
+    std::vector<SchemaColumn> columns;
+    std::vector<std::string> seeds; // statements run when the table is created
+};
+
+const std::vector<SchemaTable>& CompanyTables();
+
+// CREATE TABLE (and triggers) for one table.
+std::string CreateTableSql(const SchemaTable& table);
+
+// A new company file: all tables, triggers, seed rows and the schema version, in one transaction.
+bool CreateCompanySchema(sqlite3* db, std::string* error);
+// An existing file: adds missing tables (with their seeds) and missing trailing columns.
+bool UpgradeCompanySchema(sqlite3* db, std::string* error);

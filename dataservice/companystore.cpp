@@ -1,0 +1,256 @@
+#include "companystore.h"
+
+#include "companyschema.h"
+#include "jetsql.h"
+#include "translationseed.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+bool ValidCompanyId(std::string_view id)
+{
+    if (id.empty() || id.size() > 32)
+        return false;
+    for (char c : id) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+ServiceConnection::~ServiceConnection()
+{
+    sqlite3_close_v2(db);
+}
+
+namespace {
+
+// Signed requests may create, alter and drop their own tables, as the maker's service
+// lets them; what reaches other files or the engine's settings is refused.
+int Authorize(void* data, int action, const char* arg1, const char*, const char*, const char*)
+{
+    auto* conn = static_cast<ServiceConnection*>(data);
+    switch (action) {
+    case SQLITE_ATTACH:
+        conn->refusal = "ATTACH is not allowed";
+        return SQLITE_DENY;
+    case SQLITE_DETACH:
+        conn->refusal = "DETACH is not allowed";
+        return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+        conn->refusal = "PRAGMA is not allowed";
+        return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        if (arg1 && sqlite3_stricmp(arg1, "load_extension") == 0) {
+            conn->refusal = "loading extensions is not allowed";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+int Progress(void* data)
+{
+    auto* conn = static_cast<ServiceConnection*>(data);
+    return std::chrono::steady_clock::now() > conn->deadline ? 1 : 0;
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string* error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<ServiceConnection> OpenServiceConnection(
+    const std::string& path, int busyTimeoutMs, bool guarded, std::string* error)
+{
+    auto conn = std::make_unique<ServiceConnection>();
+    // One connection serves one request at a time, so SQLite's own mutex is not needed.
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = conn->db ? sqlite3_errmsg(conn->db) : sqlite3_errstr(rc);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(conn->db, 1);
+    sqlite3_busy_timeout(conn->db, busyTimeoutMs);
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // FULL: a write answered OK is on disk before the answer leaves.
+    if (!Exec(conn->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error))
+        return nullptr;
+    jet::RegisterExtensions(conn->db);
+    if (guarded) {
+        sqlite3_set_authorizer(conn->db, Authorize, conn.get());
+        sqlite3_progress_handler(conn->db, 1000, Progress, conn.get());
+    }
+    return conn;
+}
+
+struct CompanyStore::Lease::Pool {
+    std::string path;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<ServiceConnection>> idle;
+    std::size_t keep = 8;
+};
+
+CompanyStore::Lease::~Lease()
+{
+    if (!m_pool || !m_conn)
+        return;
+    m_conn->deadline = std::chrono::steady_clock::time_point::max();
+    // A statement that failed half-way must not leave its transaction to the next request.
+    if (!sqlite3_get_autocommit(m_conn->db))
+        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::lock_guard lock(m_pool->mutex);
+    if (m_pool->idle.size() < m_pool->keep)
+        m_pool->idle.push_back(std::move(m_conn));
+}
+
+CompanyStore::CompanyStore(const ServiceConfig& config) : m_config(config) { }
+
+std::string CompanyStore::pathOf(std::string_view id) const
+{
+    return m_config.dataDir + "/" + std::string(id) + ".db";
+}
+
+bool CompanyStore::exists(std::string_view id) const
+{
+    std::error_code ec;
+    return ValidCompanyId(id) && fs::is_regular_file(pathOf(id), ec);
+}
+
+bool CompanyStore::prepare(std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(m_config.dataDir, ec);
+    if (!fs::is_directory(m_config.dataDir, ec)) {
+        if (error)
+            *error = "cannot create the data folder " + m_config.dataDir;
+        return false;
+    }
+    const std::string path = pathOf(kTranslationId);
+    if (fs::exists(path, ec))
+        return true;
+    const std::string temp = path + ".new";
+    fs::remove(temp, ec);
+    sqlite3* db = nullptr;
+    bool ok
+        = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        == SQLITE_OK;
+    if (ok) {
+        jet::RegisterExtensions(db);
+        QString message;
+        ok = Exec(db, "PRAGMA journal_mode=WAL", error) && SeedTranslationDatabase(db, &message);
+        if (!ok && error && !message.isEmpty())
+            *error = message.toStdString();
+    } else if (error) {
+        *error = db ? sqlite3_errmsg(db) : "cannot open " + temp;
+    }
+    sqlite3_close(db);
+    if (ok)
+        fs::rename(temp, path, ec);
+    return ok && !ec;
+}
+
+CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* error)
+{
+    Lease lease;
+    if (!exists(id))
+        return lease;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_pools.find(id);
+        if (it == m_pools.end()) {
+            auto pool = std::make_shared<Lease::Pool>();
+            pool->path = pathOf(id);
+            pool->keep = static_cast<std::size_t>(m_config.connectionsPerCompany);
+            // An older company file is brought up to the current schema on its first use.
+            if (id != kTranslationId) {
+                std::string message;
+                auto conn
+                    = OpenServiceConnection(pool->path, m_config.busyTimeoutMs, false, &message);
+                if (!conn || !UpgradeCompanySchema(conn->db, &message)) {
+                    if (error)
+                        *error = message;
+                    return lease;
+                }
+            }
+            it = m_pools.emplace(std::string(id), std::move(pool)).first;
+        }
+        lease.m_pool = it->second;
+    }
+    {
+        std::lock_guard lock(lease.m_pool->mutex);
+        if (!lease.m_pool->idle.empty()) {
+            lease.m_conn = std::move(lease.m_pool->idle.back());
+            lease.m_pool->idle.pop_back();
+        }
+    }
+    if (!lease.m_conn) {
+        std::string message;
+        lease.m_conn
+            = OpenServiceConnection(lease.m_pool->path, m_config.busyTimeoutMs, true, &message);
+        if (!lease.m_conn && error)
+            *error = message;
+    }
+    return lease;
+}
+
+std::string CompanyStore::createCompany(std::string* error)
+{
+    static const char kAlphabet[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<int> pick(0, 61);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::string id;
+        for (int i = 0; i < 20; ++i)
+            id += kAlphabet[pick(random)];
+        const std::string path = pathOf(id);
+        std::error_code ec;
+        if (fs::exists(path, ec))
+            continue;
+        // Built under another name and renamed, so no request ever sees half a schema.
+        const std::string temp = m_config.dataDir + "/." + id + ".new";
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open_v2(
+                      temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK;
+        if (ok) {
+            jet::RegisterExtensions(db);
+            ok = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)
+                && CreateCompanySchema(db, error);
+        } else if (error) {
+            *error = db ? sqlite3_errmsg(db) : "cannot create " + temp;
+        }
+        sqlite3_close(db);
+        if (ok) {
+            fs::rename(temp, path, ec);
+            if (!ec)
+                return id;
+            if (error)
+                *error = ec.message();
+        }
+        fs::remove(temp, ec);
+        return {};
+    }
+    if (error)
+        *error = "no free company id";
+    return {};
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The company databases: one SQLite file per company id in the data folder, plus the
+// shared "Translation" database, each with a small pool of open connections.
+#include "serviceconfig.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// [A-Za-z0-9_-]{1,32}: checked before any file is named, so no id reaches outside the folder.
+bool ValidCompanyId(std::string_view id);
+
+// One open connection with the service's collation, functions, authorizer and deadline.
+struct ServiceConnection {
+    sqlite3* db = nullptr;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    std::string refusal; // why the authorizer refused the last statement
+    ~ServiceConnection();
+};
+
+// Opens a database file for the service (no creation). Null with a message on failure.
+std::unique_ptr<ServiceConnection> OpenServiceConnection(
+    const std::string& path, int busyTimeoutMs, bool guarded, std::string* error);
+
+class CompanyStore {
+public:
+    explicit CompanyStore(const ServiceConfig& config);
+
+    // Creates the data folder and the shared translation database when missing.
+    bool prepare(std::string* error);
+
+    class Lease {
+    public:
+        Lease() = default;
+        Lease(Lease&&) = default;
+        Lease& operator=(Lease&&) = default;
+        ~Lease();
+        explicit operator bool() const { return m_conn != nullptr; }
+        ServiceConnection& operator*() const { return *m_conn; }
+        ServiceConnection* operator->() const { return m_conn.get(); }
+
+    private:
+        friend class CompanyStore;
+        struct Pool;
+        std::shared_ptr<Pool> m_pool;
+        std::unique_ptr<ServiceConnection> m_conn;
+    };
+
+    // A connection to an existing company database; empty when the id is not valid or
+    // names no database (error says which when it is a failure to open).
+    Lease acquire(std::string_view id, std::string* error = nullptr);
+    bool exists(std::string_view id) const;
+
+    // A new company database (schema and seed rows) under a fresh random id; empty on failure.
+    std::string createCompany(std::string* error);
+
+    std::string pathOf(std::string_view id) const;
+
+private:
+    const ServiceConfig& m_config;
+    std::mutex m_mutex;
+    std::map<std::string, std::shared_ptr<Lease::Pool>, std::less<>> m_pools;
+};
+
+inline constexpr const char* kTranslationId = "Translation";

@@ -1,0 +1,12 @@
+#pragma once
+// The data of the company schema: the table list and the rows a new company starts with.
+#include <string>
+#include <utility>
+#include <vector>
+
+// One table per entry, "Name: Column TYPE, Column TYPE, ..." in stored order; an entry
+// may run over several lines; lines starting with "#" are notes.
+extern const char* const kCompanyTableList;
+
+// (table, INSERT statement) pairs, run when the table is created.
+const std::vector<std::pair<std::string, std::string>>& CompanySeedRows();

@@ -1,0 +1,117 @@
+// dataservice --data DIR [--listen HOST:PORT] [--settings FILE]
+// dataservice --data DIR [--settings FILE] --exec ID "SQL"   (operators: one statement)
+#include "companyschema.h"
+#include "companystore.h"
+#include "installation.h"
+#include "jetsql.h"
+#include "serviceconfig.h"
+#include "servicehttp.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+        "usage: dataservice --data DIR [--listen 127.0.0.1:PORT] [--settings FILE]\n"
+        "       dataservice --data DIR [--settings FILE] --exec ID \"SQL\"\n");
+    return 2;
+}
+
+// Runs the operator's statement as SQLite SQL, with the service's collation and
+// functions but without the request guards (operators may need PRAGMA), and prints
+// the rows tab-separated.
+int ExecCommand(
+    const ServiceConfig& config, CompanyStore& store, const std::string& id, const std::string& sql)
+{
+    if (!store.exists(id)) {
+        std::fprintf(stderr, "dataservice: no company database %s\n", id.c_str());
+        return 1;
+    }
+    std::string error;
+    auto conn = OpenServiceConnection(store.pathOf(id), config.busyTimeoutMs, false, &error);
+    if (!conn || (id != kTranslationId && !UpgradeCompanySchema(conn->db, &error))) {
+        std::fprintf(stderr, "dataservice: %s\n", error.c_str());
+        return 1;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
+        std::fprintf(stderr, "dataservice: %s\n",
+            stmt ? sqlite3_errmsg(conn->db) : sqlite3_errmsg(conn->db));
+        sqlite3_finalize(stmt);
+        return 1;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const auto* text = sqlite3_column_text(stmt, i);
+            std::printf("%s%s", i ? "\t" : "", text ? reinterpret_cast<const char*>(text) : "");
+        }
+        std::printf("\n");
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        std::fprintf(stderr, "dataservice: %s\n", sqlite3_errmsg(conn->db));
+    else
+        std::printf("OK %lld\n", static_cast<long long>(sqlite3_changes64(conn->db)));
+    sqlite3_finalize(stmt);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::string data;
+    std::string listen;
+    std::string settings;
+    std::string execId;
+    std::string execSql;
+    bool exec = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--data" && hasValue)
+            data = argv[++i];
+        else if (arg == "--listen" && hasValue)
+            listen = argv[++i];
+        else if (arg == "--settings" && hasValue)
+            settings = argv[++i];
+        else if (arg == "--exec" && i + 2 < argc) {
+            exec = true;
+            execId = argv[++i];
+            execSql = argv[++i];
+        } else
+            return Usage();
+    }
+    if (data.empty())
+        return Usage();
+    if (!settings.empty())
+        installation::UseFile(QString::fromLocal8Bit(settings.c_str()));
+
+    ServiceConfig config = LoadServiceConfig();
+    config.dataDir = data;
+    if (!listen.empty() && !ParseListen(listen, config)) {
+        std::fprintf(stderr, "dataservice: --listen wants HOST:PORT, not %s\n", listen.c_str());
+        return 2;
+    }
+    if (config.signaturePrefix.empty() || config.signatureSuffix.empty())
+        std::fprintf(stderr, "dataservice: SignaturePrefix or SignatureSuffix is not set in %s\n",
+            qPrintable(installation::File()));
+
+    CompanyStore store(config);
+    std::string error;
+    if (!store.prepare(&error)) {
+        std::fprintf(stderr, "dataservice: %s\n", error.c_str());
+        return 1;
+    }
+    if (exec)
+        return ExecCommand(config, store, execId, execSql);
+    return RunHttpService(config, store);
+}

@@ -1,0 +1,655 @@
+#include "serviceprotocol.h"
+
+#include "ansi.h"
+#include "jetsql.h"
+#include "modMD5.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr std::string_view kStatementPage = "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp";
+constexpr std::string_view kNewIdPage = "/Kp/GtUnqCmpHsh.asp";
+constexpr std::string_view kValidatePage = "/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp";
+constexpr std::string_view kInitializePage = "/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp";
+constexpr std::string_view kLimitReply = "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>";
+
+struct Codec {
+    std::array<std::string, 256> toUtf8;
+    std::array<unsigned char, 65536> toAnsi {};
+    Codec()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QChar ch = ansi::CharOf(static_cast<unsigned char>(b));
+            toUtf8[b] = QString(ch).toStdString();
+            toAnsi[ch.unicode()] = static_cast<unsigned char>(b);
+        }
+    }
+};
+
+const Codec& TheCodec()
+{
+    static const Codec codec;
+    return codec;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i]))
+            != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void AppendEscapedByte(std::string& out, unsigned char b, bool brackets)
+{
+    switch (b) {
+    case '\t':
+        out += "&#9;";
+        return;
+    case '\r':
+        out += "&#13;";
+        return;
+    case '|':
+        out += "&#124;";
+        return;
+    case '<':
+        if (brackets) {
+            out += "&lt;";
+            return;
+        }
+        break;
+    case '>':
+        if (brackets) {
+            out += "&gt;";
+            return;
+        }
+        break;
+    }
+    out += static_cast<char>(b);
+}
+
+class Query {
+public:
+    explicit Query(std::string_view query)
+    {
+        while (!query.empty()) {
+            const auto amp = query.find('&');
+            const std::string_view pair = query.substr(0, amp);
+            query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+            if (pair.empty())
+                continue;
+            const auto eq = pair.find('=');
+            std::string name = PercentDecode(pair.substr(0, eq));
+            std::string value
+                = eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1));
+            m_values.emplace(std::move(name), std::move(value)); // the first one counts
+        }
+    }
+    const std::string* find(const std::string& name) const
+    {
+        auto it = m_values.find(name);
+        return it == m_values.end() ? nullptr : &it->second;
+    }
+    std::string value(const std::string& name) const
+    {
+        const std::string* v = find(name);
+        return v ? *v : std::string();
+    }
+
+private:
+    std::map<std::string, std::string> m_values;
+};
+
+bool SignatureOk(const ServiceConfig& config, const std::string& id, const std::string& md5)
+{
+    const std::string text = config.signaturePrefix + id + config.signatureSuffix;
+    return Md5HexOfBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())))
+        == QLatin1String(md5.c_str());
+}
+
+std::string ErrorReply(std::string_view message)
+{
+    std::string out = "ERROR||";
+    AppendReplyText(out, message, true);
+    return out;
+}
+
+// The first keyword, past blanks and comments.
+std::string FirstKeyword(std::string_view sql)
+{
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+            ++i;
+        } else if (sql.substr(i, 2) == "--") {
+            const auto nl = sql.find('\n', i);
+            i = nl == std::string_view::npos ? sql.size() : nl + 1;
+        } else if (sql.substr(i, 2) == "/*") {
+            const auto end = sql.find("*/", i + 2);
+            i = end == std::string_view::npos ? sql.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    std::string word;
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+    return word;
+}
+
+class Prepared {
+public:
+    ~Prepared() { sqlite3_finalize(stmt); }
+    sqlite3_stmt* stmt = nullptr;
+    std::string error;
+};
+
+std::string EngineError(const ServiceConfig& config, ServiceConnection& conn, int rc)
+{
+    if (!conn.refusal.empty())
+        return conn.refusal;
+    if ((rc & 0xff) == SQLITE_INTERRUPT)
+        return "the statement ran past its deadline of "
+            + std::to_string(config.statementDeadlineMs) + " ms";
+    return sqlite3_errmsg(conn.db);
+}
+
+// One statement, translated and checked; a second statement in the same text is refused.
+bool PrepareOne(
+    const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, Prepared& p)
+{
+    conn.refusal.clear();
+    conn.deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    // SQLite would stop reading at the NUL and run the statement cut short.
+    if (jetSql.find('\0') != std::string_view::npos) {
+        p.error = "a statement may not hold a NUL character";
+        return false;
+    }
+    const jet::Translated t = jet::Translate(jetSql);
+    if (!t.ok()) {
+        p.error = t.error;
+        return false;
+    }
+    if (FirstKeyword(t.sql) == "VACUUM") {
+        p.error = "VACUUM is not allowed";
+        return false;
+    }
+    const char* tail = nullptr;
+    const int rc
+        = sqlite3_prepare_v2(conn.db, t.sql.data(), static_cast<int>(t.sql.size()), &p.stmt, &tail);
+    if (rc != SQLITE_OK) {
+        p.error = EngineError(config, conn, rc);
+        return false;
+    }
+    if (!p.stmt) {
+        p.error = "the statement is empty";
+        return false;
+    }
+    const char* end = t.sql.data() + t.sql.size();
+    while (tail && tail < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* nextTail = nullptr;
+        const int rc2
+            = sqlite3_prepare_v2(conn.db, tail, static_cast<int>(end - tail), &next, &nextTail);
+        sqlite3_finalize(next);
+        if (rc2 != SQLITE_OK || next) {
+            p.error = "only one statement per request";
+            return false;
+        }
+        if (nextTail == tail)
+            break;
+        tail = nextTail;
+    }
+    conn.refusal.clear();
+    return true;
+}
+
+bool IsDateColumn(sqlite3_stmt* stmt, int i)
+{
+    const char* type = sqlite3_column_decltype(stmt, i);
+    return type && sqlite3_stricmp(type, "DATETIME") == 0;
+}
+
+void AppendColumnValue(std::string& out, sqlite3_stmt* stmt, int i, bool isDate, bool brackets)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER:
+        if (isDate) {
+            out += jet::RenderDate(static_cast<double>(sqlite3_column_int64(stmt, i)));
+        } else {
+            char buffer[24];
+            const auto r
+                = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(stmt, i));
+            out.append(buffer, r.ptr);
+        }
+        return;
+    case SQLITE_FLOAT:
+        if (isDate)
+            out += jet::RenderDate(sqlite3_column_double(stmt, i));
+        else
+            AppendNumber(out, sqlite3_column_double(stmt, i));
+        return;
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
+        const int n = sqlite3_column_bytes(stmt, i);
+        for (int k = 0; k < n; ++k)
+            AppendEscapedByte(out, bytes[k], brackets);
+        return;
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        AppendReplyText(out,
+            std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))),
+            brackets);
+    }
+    }
+}
+
+// Steps a statement to its end; a statement that writes runs in its own transaction,
+// committed before the reply leaves. onRow returns false to stop (and roll back).
+template <class OnRow>
+std::string StepAll(const ServiceConfig& config, ServiceConnection& conn, sqlite3_stmt* stmt,
+    OnRow onRow, bool* stopped)
+{
+    const bool writes = !sqlite3_stmt_readonly(stmt);
+    if (writes && sqlite3_exec(conn.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return EngineError(config, conn, sqlite3_errcode(conn.db));
+    int rc;
+    *stopped = false;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!onRow()) {
+            *stopped = true;
+            break;
+        }
+    }
+    if (*stopped || rc != SQLITE_ROW) {
+        std::string error;
+        if (!*stopped && rc != SQLITE_DONE)
+            error = EngineError(config, conn, rc);
+        sqlite3_reset(stmt);
+        if (writes) {
+            const bool commit = error.empty() && !*stopped;
+            if (sqlite3_exec(conn.db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr)
+                    != SQLITE_OK
+                && commit) {
+                error = EngineError(config, conn, sqlite3_errcode(conn.db));
+                sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
+        return error;
+    }
+    return {};
+}
+
+std::string RunSettings(const ServiceConfig& config, ServiceConnection& conn, const Query& query)
+{
+    const std::string countText = query.value("CNT");
+    int count = -1;
+    const auto r = std::from_chars(countText.data(), countText.data() + countText.size(), count);
+    if (r.ec != std::errc() || r.ptr != countText.data() + countText.size() || count < 0)
+        return ErrorReply("CNT is not a count of pairs");
+    conn.deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    if (sqlite3_exec(conn.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
+    Prepared del;
+    Prepared ins;
+    std::string error;
+    if (sqlite3_prepare_v2(conn.db,
+            "DELETE FROM UserDefinedCodes WHERE System = 'RG' AND Code = ?1", -1, &del.stmt,
+            nullptr)
+            != SQLITE_OK
+        || sqlite3_prepare_v2(conn.db,
+               "INSERT INTO UserDefinedCodes (System, Code, Description1, Description2) VALUES "
+               "('RG', ?1, ?2, '')",
+               -1, &ins.stmt, nullptr)
+            != SQLITE_OK)
+        error = EngineError(config, conn, sqlite3_errcode(conn.db));
+    for (int n = 1; n <= count && error.empty(); ++n) {
+        const std::string* code = query.find(std::to_string(n) + "a");
+        const std::string* value = query.find(std::to_string(n) + "b");
+        if (!code || !value || code->empty()) {
+            error = "pair " + std::to_string(n) + " is missing";
+            break;
+        }
+        const std::string codeText = AnsiToUtf8(*code);
+        const std::string valueText = AnsiToUtf8(*value);
+        if (code->find('\0') != std::string::npos || value->find('\0') != std::string::npos) {
+            error = "a setting may not hold a NUL character";
+            break;
+        }
+        sqlite3_bind_text(
+            del.stmt, 1, codeText.data(), static_cast<int>(codeText.size()), SQLITE_STATIC);
+        sqlite3_bind_text(
+            ins.stmt, 1, codeText.data(), static_cast<int>(codeText.size()), SQLITE_STATIC);
+        sqlite3_bind_text(
+            ins.stmt, 2, valueText.data(), static_cast<int>(valueText.size()), SQLITE_STATIC);
+        if (sqlite3_step(del.stmt) != SQLITE_DONE || sqlite3_step(ins.stmt) != SQLITE_DONE)
+            error = EngineError(config, conn, sqlite3_errcode(conn.db));
+        sqlite3_reset(del.stmt);
+        sqlite3_reset(ins.stmt);
+    }
+    if (error.empty() && sqlite3_exec(conn.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = EngineError(config, conn, sqlite3_errcode(conn.db));
+    if (!error.empty()) {
+        sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return ErrorReply(error);
+    }
+    return "OK||" + std::to_string(count);
+}
+
+ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, const Query& query)
+{
+    ServiceReply reply;
+    reply.page = "statement";
+    reply.id = query.value("id");
+    reply.action = query.value("axn");
+    const bool single = reply.action == "SIN";
+    if (!SignatureOk(config, reply.id, query.value("md5"))) {
+        reply.body = "Invalid MD5";
+        reply.outcome = "invalid signature";
+        return reply;
+    }
+    if (!single && reply.action != "SEL" && reply.action != "EXE" && reply.action != "OPT") {
+        reply.body = ErrorReply("unknown action");
+        reply.outcome = "unknown action";
+        return reply;
+    }
+    std::string openError;
+    CompanyStore::Lease lease = store.acquire(reply.id, &openError);
+    if (!lease) {
+        reply.outcome = openError.empty() ? "unknown company" : "open failed: " + openError;
+        if (!single)
+            reply.body = ErrorReply(openError.empty() ? "unknown company" : openError);
+        if (!ValidCompanyId(reply.id))
+            reply.id = "(invalid)";
+        return reply;
+    }
+    if (reply.action == "OPT") {
+        reply.body = RunSettings(config, *lease, query);
+    } else {
+        const std::string sql = AnsiToUtf8(query.value("q"));
+        if (reply.action == "SEL")
+            reply.body = RunSelect(config, *lease, sql);
+        else if (reply.action == "EXE")
+            reply.body = RunExecute(config, *lease, sql);
+        else
+            reply.body = RunSingle(config, *lease, sql);
+    }
+    if (single ? reply.body.empty() : reply.body.starts_with("ERROR||"))
+        reply.outcome = "failed";
+    return reply;
+}
+
+} // namespace
+
+std::string PercentDecode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int hi = HexDigit(text[i + 1]);
+            const int lo = HexDigit(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string AnsiToUtf8(std::string_view bytes)
+{
+    const Codec& codec = TheCodec();
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            out += codec.toUtf8[b];
+    }
+    return out;
+}
+
+namespace {
+
+// Decodes one UTF-8 sequence; returns the code point, or 0xFFFD for a broken one.
+char32_t NextCodePoint(std::string_view s, std::size_t& i)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    int len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
+    if (len == 1 || i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = b0 & (0x3F >> (len - 1));
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+unsigned char AnsiByte(char32_t cp)
+{
+    if (cp > 0xFFFF)
+        return '?';
+    const unsigned char b = TheCodec().toAnsi[cp];
+    return b == 0 && cp != 0 ? '?' : b;
+}
+
+} // namespace
+
+std::string Utf8ToAnsi(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += utf8[i++];
+            continue;
+        }
+        out += static_cast<char>(AnsiByte(NextCodePoint(utf8, i)));
+    }
+    return out;
+}
+
+void AppendReplyText(std::string& out, std::string_view utf8, bool brackets)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            ++i;
+            AppendEscapedByte(out, b, brackets);
+            continue;
+        }
+        out += static_cast<char>(AnsiByte(NextCodePoint(utf8, i)));
+    }
+}
+
+void AppendNumber(std::string& out, double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char buffer[24];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        out.append(buffer, r.ptr);
+        return;
+    }
+    char buffer[40];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    for (int k = 0; k < n; ++k)
+        out += buffer[k] == 'e' ? 'E' : buffer[k];
+}
+
+std::string RunSelect(
+    const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, bool* failed)
+{
+    if (failed)
+        *failed = true;
+    Prepared p;
+    if (!PrepareOne(config, conn, jetSql, p))
+        return ErrorReply(p.error);
+    const int columns = sqlite3_column_count(p.stmt);
+    std::vector<std::string> open(columns);
+    std::vector<std::string> close(columns);
+    std::vector<char> dates(columns);
+    for (int i = 0; i < columns; ++i) {
+        std::string tag;
+        AppendReplyText(tag, sqlite3_column_name(p.stmt, i), true);
+        open[i] = "<" + tag + ">||";
+        close[i] = "</" + tag + ">";
+        dates[i] = IsDateColumn(p.stmt, i);
+    }
+    std::string out = "<xml>";
+    int rows = 0;
+    bool overflow = false;
+    bool stopped = false;
+    const std::string error = StepAll(
+        config, conn, p.stmt,
+        [&] {
+            if (++rows > config.rowLimit) {
+                overflow = true;
+                return false;
+            }
+            out += "<Rec>";
+            for (int i = 0; i < columns; ++i) {
+                out += open[i];
+                AppendColumnValue(out, p.stmt, i, dates[i], true);
+                out += close[i];
+            }
+            out += "</Rec>";
+            if (out.size() > config.maxReplyBytes) {
+                overflow = true;
+                return false;
+            }
+            return true;
+        },
+        &stopped);
+    if (!error.empty())
+        return ErrorReply(error);
+    if (overflow)
+        return std::string(kLimitReply);
+    if (failed)
+        *failed = false;
+    out += "</xml>";
+    return out;
+}
+
+std::string RunExecute(
+    const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql)
+{
+    Prepared p;
+    if (!PrepareOne(config, conn, jetSql, p))
+        return ErrorReply(p.error);
+    const sqlite3_int64 before = sqlite3_total_changes64(conn.db);
+    int rc;
+    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) { }
+    if (rc != SQLITE_DONE)
+        return ErrorReply(EngineError(config, conn, rc));
+    // sqlite3_changes keeps the count of an earlier statement after DDL, so it only
+    // counts when this statement changed anything at all.
+    const sqlite3_int64 changed
+        = sqlite3_total_changes64(conn.db) == before ? 0 : sqlite3_changes64(conn.db);
+    return "OK||" + std::to_string(changed);
+}
+
+std::string RunSingle(const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql)
+{
+    Prepared p;
+    if (!PrepareOne(config, conn, jetSql, p))
+        return {};
+    std::string out;
+    bool first = true;
+    bool stopped = false;
+    const bool writes = !sqlite3_stmt_readonly(p.stmt);
+    const std::string error = StepAll(
+        config, conn, p.stmt,
+        [&] {
+            if (!first)
+                return true;
+            first = false;
+            for (int i = 0; i < sqlite3_column_count(p.stmt); ++i) {
+                if (i)
+                    out += "||";
+                AppendColumnValue(out, p.stmt, i, IsDateColumn(p.stmt, i), false);
+            }
+            // A read needs no more rows; a write runs to its end so that it commits whole.
+            return writes;
+        },
+        &stopped);
+    if (!error.empty())
+        return {};
+    return out;
+}
+
+ServiceReply HandleServiceRequest(
+    const ServiceConfig& config, CompanyStore& store, std::string_view target)
+{
+    const auto mark = target.find('?');
+    const std::string_view path = target.substr(0, mark);
+    const Query query(
+        mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
+    if (SameNoCase(path, kStatementPage))
+        return StatementPage(config, store, query);
+    ServiceReply reply;
+    if (SameNoCase(path, kNewIdPage)) {
+        reply.page = "new id";
+        std::string error;
+        reply.body = store.createCompany(&error);
+        reply.id = reply.body;
+        if (reply.body.empty())
+            reply.outcome = "failed: " + error;
+    } else if (SameNoCase(path, kValidatePage)) {
+        reply.page = "validate";
+        reply.id = query.value("id");
+        const bool ok = SignatureOk(config, reply.id, query.value("md5"))
+            && reply.id != kTranslationId && store.exists(reply.id);
+        reply.body = ok ? "True" : "False";
+        reply.outcome = reply.body;
+        if (!ValidCompanyId(reply.id))
+            reply.id = "(invalid)";
+    } else if (SameNoCase(path, kInitializePage)) {
+        reply.page = "initialize";
+        reply.body = "OK";
+    } else {
+        reply.status = 404;
+        reply.page = "unknown page";
+        reply.outcome = "not found";
+    }
+    return reply;
+}

@@ -1,0 +1,132 @@
+#include "dataservicefixture.h"
+
+#include "ansi.h"
+#include "installation.h"
+#include "programfolder.h"
+#include "testenv.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <signal.h>
+
+namespace {
+
+int gStarts = 0;
+
+} // namespace
+
+DataServiceFixture::~DataServiceFixture()
+{
+    stop();
+}
+
+bool DataServiceFixture::start(const QString& dataDir)
+{
+    stop();
+    ++gStarts;
+    m_dataDir = dataDir.isEmpty() ? testenv::Dir() + QStringLiteral("/dataservice-%1").arg(gStarts)
+                                  : dataDir;
+    m_logFile = testenv::Dir() + QStringLiteral("/dataservice-%1.log").arg(gStarts);
+    QDir().mkpath(m_dataDir);
+    m_process.setStandardErrorFile(m_logFile);
+    m_process.start(programfolder::Executable(QStringLiteral("dataservice")),
+        { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
+            QStringLiteral("127.0.0.1:0"), QStringLiteral("--settings"), installation::File() });
+    if (!m_process.waitForStarted(10000)) {
+        qWarning("dataservice did not start: %s", qPrintable(m_process.errorString()));
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_process.canReadLine() && timer.elapsed() < 15000
+        && m_process.state() == QProcess::Running)
+        m_process.waitForReadyRead(200);
+    const QByteArray line = m_process.readLine().trimmed();
+    static const QByteArray prefix = "listening on ";
+    if (!line.startsWith(prefix)) {
+        qWarning("dataservice did not listen (log in %s)", qPrintable(m_logFile));
+        stop();
+        return false;
+    }
+    m_host = QString::fromLatin1(line.mid(prefix.size()));
+    m_port = static_cast<quint16>(m_host.section(QLatin1Char(':'), -1).toUInt());
+    installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ServiceHost"), m_host);
+    return true;
+}
+
+QString DataServiceFixture::createCompany()
+{
+    const Reply reply = get("/Kp/GtUnqCmpHsh.asp");
+    return reply.status == 200 ? QString::fromLatin1(reply.body) : QString();
+}
+
+void DataServiceFixture::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(15000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void DataServiceFixture::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+    m_process.waitForFinished(5000);
+}
+
+DataServiceFixture::Reply DataServiceFixture::get(const QByteArray& target) const
+{
+    Reply reply;
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    if (!socket.waitForConnected(5000))
+        return reply;
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: " + m_host.toLatin1()
+        + "\r\nConnection: close\r\n\r\n");
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(1000)) {
+            if (socket.state() != QAbstractSocket::ConnectedState)
+                break;
+            continue;
+        }
+        data += socket.readAll();
+    }
+    data += socket.readAll();
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    if (!data.startsWith("HTTP/1.") || end < 0)
+        return reply;
+    reply.status = data.mid(9, 3).toInt();
+    reply.body = data.mid(end + 4);
+    return reply;
+}
+
+QString DataServiceFixture::signature(const QString& id)
+{
+    const QByteArray text = ansi::Encode(installation::Setting(QStringLiteral("SignaturePrefix"))
+        + id + installation::Setting(QStringLiteral("SignatureSuffix")));
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
+}
+
+QByteArray DataServiceFixture::statementTarget(
+    const QString& id, const QByteArray& action, const QString& sql)
+{
+    return "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=" + ansi::Encode(id)
+        + "&md5=" + signature(id).toLatin1() + "&axn=" + action
+        + "&q=" + ansi::Encode(sql).toPercentEncoding();
+}
+
+QByteArray DataServiceFixture::request(
+    const QString& id, const QByteArray& action, const QString& sql) const
+{
+    return get(statementTarget(id, action, sql)).body;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Starts the real data service for a test, on a free loopback port and a fresh data
+// folder, with the test's own installation.ini (installation::File()) as its settings.
+//
+//     DataServiceFixture service;
+//     QVERIFY(service.start());            // also sets installation ServiceHost
+//     const QString id = service.createCompany();
+//     gstrCompanyID = id;                  // the client now talks to this company
+//     ... QCOMPARE(service.request(id, "SEL", "SELECT ..."), QByteArray("<xml>...</xml>"));
+//
+// Settings of the service ([DataService] RowLimit, StatementDeadlineMs, MaxRequestBytes,
+// ...) are read at start: write them with installation::SetValue before start().
+// The service's log goes to logFile(). The destructor stops the service.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+class DataServiceFixture {
+public:
+    DataServiceFixture() = default;
+    ~DataServiceFixture();
+    DataServiceFixture(const DataServiceFixture&) = delete;
+    DataServiceFixture& operator=(const DataServiceFixture&) = delete;
+
+    // Starts the service on a fresh data folder, or on dataDir when given (a restart
+    // over the same companies). False, with a qWarning, when it does not come up.
+    bool start(const QString& dataDir = {});
+    // "127.0.0.1:<port>", the value given to ServiceHost.
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+    // A new company database through the new-id page; its id, empty on failure.
+    QString createCompany();
+    // SIGTERM and wait; kill() is SIGKILL (for durability tests).
+    void stop();
+    void kill();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    QString dataDir() const { return m_dataDir; }
+    QString logFile() const { return m_logFile; }
+
+    struct Reply {
+        int status = 0; // 0: no HTTP reply at all
+        QByteArray body;
+    };
+    // One HTTP GET of a raw target ("/Kp/...?..."), on its own connection.
+    Reply get(const QByteArray& target) const;
+    // The statement page's target for id and action, the statement percent-escaped as
+    // Windows-1252 bytes, signed with the installation's signature parts.
+    static QByteArray statementTarget(
+        const QString& id, const QByteArray& action, const QString& sql);
+    static QString signature(const QString& id);
+    // The body of a signed statement request.
+    QByteArray request(const QString& id, const QByteArray& action, const QString& sql) const;
+
+private:
+    QProcess m_process;
+    QString m_host;
+    quint16 m_port = 0;
+    QString m_dataDir;
+    QString m_logFile;
+};
