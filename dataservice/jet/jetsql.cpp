@@ -19,7 +19,39 @@ enum class Tok { Word, Name, Text, Number, Date, Op, End };
 struct Token {
     Tok kind;
     std::string text; // a Name, Text or Date without its delimiters, doubled quotes undone
+    std::string lower; // a Word in lower case, made once
+    int prec = -1; // operator precedence, worked out once
+    bool clause = false;
 };
+
+bool IsClauseWord(std::string_view w);
+
+// Jet's precedence, lowest first: OR, AND, NOT, comparisons, &, + -, Mod, \, * /.
+int PrecedenceOf(Tok kind, const std::string& o)
+{
+    if (kind == Tok::Op) {
+        if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">=" || o == "!=")
+            return 4;
+        if (o == "&")
+            return 5;
+        if (o == "+" || o == "-")
+            return 6;
+        if (o == "\\")
+            return 8;
+        if (o == "*" || o == "/")
+            return 9;
+        return -1;
+    }
+    if (o == "or" || o == "xor")
+        return 1;
+    if (o == "and")
+        return 2;
+    if (o == "like" || o == "between" || o == "in" || o == "is" || o == "not")
+        return 4;
+    if (o == "mod")
+        return 7;
+    return -1;
+}
 
 struct Failure {
     std::string message;
@@ -37,19 +69,18 @@ std::vector<Token> Tokenize(std::string_view s)
     size_t i = 0;
     auto quoted = [&](char q, const char* what) {
         std::string t;
-        for (++i;; ++i) {
-            if (i >= s.size())
+        for (++i;;) {
+            const size_t end = s.find(q, i);
+            if (end == std::string_view::npos)
                 throw Failure { std::string("Unterminated ") + what + " in the statement." };
-            if (s[i] == q) {
-                if (i + 1 < s.size() && s[i + 1] == q) {
-                    t += q;
-                    ++i;
-                    continue;
-                }
+            t.append(s.substr(i, end - i));
+            i = end + 1;
+            if (i < s.size() && s[i] == q) {
+                t += q;
                 ++i;
-                return t;
+                continue;
             }
-            t += s[i];
+            return t;
         }
     };
     auto upTo = [&](char close, const char* what) {
@@ -103,7 +134,13 @@ std::vector<Token> Tokenize(std::string_view s)
             const size_t start = i;
             while (i < s.size() && WordChar(static_cast<unsigned char>(s[i])))
                 ++i;
-            out.push_back({ Tok::Word, std::string(s.substr(start, i - start)) });
+            std::string w(s.substr(start, i - start));
+            std::string l = w;
+            for (char& ch : l)
+                ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            const int prec = PrecedenceOf(Tok::Word, l);
+            const bool clause = IsClauseWord(l);
+            out.push_back({ Tok::Word, std::move(w), std::move(l), prec, clause });
         } else {
             static const char* const two[] = { "<>", "<=", ">=", "!=" };
             std::string op(1, char(c));
@@ -115,7 +152,8 @@ std::vector<Token> Tokenize(std::string_view s)
                 throw Failure { "Syntax error: unexpected character '" + op
                     + "' in the statement." };
             i += op.size();
-            out.push_back({ Tok::Op, std::move(op) });
+            const int prec = PrecedenceOf(Tok::Op, op);
+            out.push_back({ Tok::Op, std::move(op), {}, prec });
         }
     }
     out.push_back({ Tok::End, {} });
@@ -163,13 +201,14 @@ std::string SerialText(double v)
 }
 
 // Words that end an expression: the clauses of a statement.
-bool IsClauseWord(const std::string& w)
+bool IsClauseWord(std::string_view w)
 {
-    static const char* const words[] = { "select", "distinct", "distinctrow", "all", "top", "from",
-        "where", "group", "by", "having", "order", "asc", "desc", "as", "on", "inner", "left",
-        "right", "outer", "join", "full", "cross", "union", "into", "values", "set", "update",
-        "delete", "insert", "returning", "limit", "offset", "then", "else", "end", "when" };
-    for (const char* k : words)
+    static const std::string_view words[]
+        = { "select", "distinct", "distinctrow", "all", "top", "from", "where", "group", "by",
+              "having", "order", "asc", "desc", "as", "on", "inner", "left", "right", "outer",
+              "join", "full", "cross", "union", "into", "values", "set", "update", "delete",
+              "insert", "returning", "limit", "offset", "then", "else", "end", "when" };
+    for (std::string_view k : words)
         if (w == k)
             return true;
     return false;
@@ -236,12 +275,7 @@ private:
     bool IsWord(const char* lower, size_t ahead = 0) const
     {
         const Token& t = Peek(ahead);
-        if (t.kind != Tok::Word || t.text.size() != std::strlen(lower))
-            return false;
-        for (size_t k = 0; k < t.text.size(); ++k)
-            if (std::tolower(static_cast<unsigned char>(t.text[k])) != lower[k])
-                return false;
-        return true;
+        return t.kind == Tok::Word && t.lower == lower;
     }
     [[noreturn]] void SyntaxError() const
     {
@@ -296,8 +330,8 @@ private:
                 continue;
             }
             if (tok.kind == Tok::Word) {
-                const std::string w = Lower(tok.text);
-                if (IsClauseWord(w) && !IsFunctionCall(w)) {
+                const std::string& w = tok.lower;
+                if (tok.clause && !IsFunctionCall(w)) {
                     ++i_;
                     Clause(out, w, last);
                     continue;
@@ -320,7 +354,7 @@ private:
             scope.select = scope.inList = true;
             Emit(out, "SELECT");
             while (IsWord("distinct") || IsWord("distinctrow") || IsWord("all") || IsWord("top")) {
-                const std::string m = Lower(Peek().text);
+                const std::string m = Peek().lower;
                 ++i_;
                 if (m == "top") {
                     if (Peek().kind != Tok::Number
@@ -357,38 +391,10 @@ private:
         Emit(out, upper);
     }
 
-    // Jet's precedence, lowest first: OR, AND, NOT, comparisons, &, + -, Mod, \, * /.
     static int Precedence(const Token& t, bool& word)
     {
-        word = false;
-        if (t.kind == Tok::Op) {
-            const std::string& o = t.text;
-            if (o == "=" || o == "<>" || o == "<" || o == ">" || o == "<=" || o == ">="
-                || o == "!=")
-                return 4;
-            if (o == "&")
-                return 5;
-            if (o == "+" || o == "-")
-                return 6;
-            if (o == "\\")
-                return 8;
-            if (o == "*" || o == "/")
-                return 9;
-            return -1;
-        }
-        if (t.kind != Tok::Word)
-            return -1;
-        word = true;
-        const std::string w = Lower(t.text);
-        if (w == "or" || w == "xor")
-            return 1;
-        if (w == "and")
-            return 2;
-        if (w == "like" || w == "between" || w == "in" || w == "is" || w == "not")
-            return 4;
-        if (w == "mod")
-            return 7;
-        return -1;
+        word = t.kind == Tok::Word;
+        return t.prec;
     }
 
     static std::string Collated(const Expr& left, const Expr& right)
@@ -409,7 +415,7 @@ private:
             const int prec = Precedence(Peek(), word);
             if (prec < 0 || prec < minPrec)
                 return left;
-            const std::string op = word ? Lower(Peek().text) : Peek().text;
+            const std::string op = word ? Peek().lower : Peek().text;
             if (op == "not" && !IsWord("like", 1) && !IsWord("in", 1) && !IsWord("between", 1))
                 return left;
             ++i_;
@@ -439,7 +445,7 @@ private:
         std::string what = op;
         if (op == "not") {
             negate = true;
-            what = Lower(Peek().text);
+            what = Peek().lower;
             ++i_;
         }
         const std::string no = negate ? "NOT " : "";
@@ -501,7 +507,7 @@ private:
 
     Expr Primary()
     {
-        const Token tok = Peek();
+        const Token& tok = Peek();
         switch (tok.kind) {
         case Tok::Number:
             ++i_;
@@ -539,8 +545,8 @@ private:
         case Tok::End:
             SyntaxError();
         }
-        const std::string w = Lower(tok.text);
-        if (IsClauseWord(w) && !IsFunctionCall(w))
+        const std::string& w = tok.lower;
+        if (tok.clause && !IsFunctionCall(w))
             SyntaxError();
         if (Is(Tok::Op, "(", 1))
             return Call(tok.text, w);
@@ -560,7 +566,7 @@ private:
     {
         const Token& first = Peek();
         std::string sql = first.kind == Tok::Name ? QuoteName(first.text) : first.text;
-        const std::string key = Lower(first.text);
+        const std::string key = first.kind == Tok::Word ? first.lower : Lower(first.text);
         ++i_;
         bool qualified = false;
         while (Is(Tok::Op, ".")) {

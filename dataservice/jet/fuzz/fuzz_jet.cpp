@@ -28,7 +28,8 @@ sqlite3* Database()
         sqlite3_open(":memory:", &d);
         jet::RegisterExtensions(d);
         sqlite3_exec(d,
-            "CREATE TABLE T (ID INTEGER, D DATETIME, A TEXT COLLATE JETTEXT, B TEXT COLLATE JETTEXT, N DOUBLE);"
+            "CREATE TABLE T (ID INTEGER, D DATETIME, A TEXT COLLATE JETTEXT, B TEXT COLLATE "
+            "JETTEXT, N DOUBLE);"
             "CREATE TRIGGER T_d AFTER INSERT ON T WHEN typeof(NEW.D) = 'text' BEGIN "
             "UPDATE T SET D = jet_cdate(NEW.D) WHERE rowid = NEW.rowid; END;"
             "INSERT INTO T VALUES (1, 46207.5, 'Ann', 'o''neil', 2.5), (2, NULL, NULL, '', -1);",
@@ -36,7 +37,8 @@ sqlite3* Database()
         sqlite3_db_config(d, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_set_authorizer(d, Deny, nullptr);
         // Bounds every statement, so a fuzzed recursive query cannot stall the run.
-        sqlite3_progress_handler(d, 100000, [](void*) { return 1; }, nullptr);
+        sqlite3_progress_handler(
+            d, 100000, [](void*) { return 1; }, nullptr);
         sqlite3_limit(d, SQLITE_LIMIT_LENGTH, 1 << 20);
         return d;
     }();
