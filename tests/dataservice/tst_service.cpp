@@ -1,0 +1,236 @@
+#include "ansi.h"
+#include "dataservicefixture.h"
+#include "testenv.h"
+
+// The statement page and the company-id pages, spoken to over HTTP.
+class TestService : public QObject {
+    Q_OBJECT
+    DataServiceFixture m_service;
+    QString m_id;
+
+    QByteArray sel(const QString& sql) { return m_service.request(m_id, "SEL", sql); }
+    QByteArray exe(const QString& sql) { return m_service.request(m_id, "EXE", sql); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        m_id = m_service.createCompany();
+        QCOMPARE(m_id.size(), 20);
+        QCOMPARE(exe("INSERT INTO NextNumber VALUES ('InvoiceNum', 1001)"), QByteArray("OK||1"));
+        QCOMPARE(exe("INSERT INTO UserDefinedCodes VALUES ('XX', 'A', 'Smith & Sons <VIP>', NULL)"),
+            QByteArray("OK||1"));
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("SEL rows")
+            << QByteArray("SEL")
+            << "SELECT Type, NextNum AS NN FROM NextNumber WHERE Type = 'InvoiceNum'"
+            << QByteArray("<xml><Rec><Type>||InvoiceNum</Type><NN>||1001</NN></Rec></xml>");
+        QTest::newRow("SEL no rows")
+            << QByteArray("SEL") << "SELECT Type FROM NextNumber WHERE Type = 'none'"
+            << QByteArray("<xml></xml>");
+        // "&" stays as it is; the brackets are the parser's delimiters.
+        QTest::newRow("SEL brackets, NULL")
+            << QByteArray("SEL")
+            << "SELECT Description1, Description2 FROM UserDefinedCodes WHERE System = 'XX'"
+            << QByteArray("<xml><Rec><Description1>||Smith & Sons &lt;VIP&gt;</Description1>"
+                          "<Description2>||</Description2></Rec></xml>");
+        QTest::newRow("SEL numbers")
+            << QByteArray("SEL")
+            << "SELECT NextNum * 1.0 AS a, NextNum / 4.0 AS b, 1.0 / 3 AS c, -0.5 AS d FROM "
+               "NextNumber"
+            << QByteArray("<xml><Rec><a>||1001</a><b>||250.25</b><c>||0.333333333333333</c>"
+                          "<d>||-0.5</d></Rec></xml>");
+        QTest::newRow("SIN") << QByteArray("SIN") << "SELECT Type, NextNum FROM NextNumber"
+                             << QByteArray("InvoiceNum||1001");
+        QTest::newRow("SIN no row")
+            << QByteArray("SIN") << "SELECT Type FROM NextNumber WHERE Type = 'none'"
+            << QByteArray();
+        QTest::newRow("SIN error")
+            << QByteArray("SIN") << "SELECT Nothing FROM Nowhere" << QByteArray();
+        QTest::newRow("EXE no change")
+            << QByteArray("EXE") << "UPDATE NextNumber SET NextNum = 1 WHERE Type = 'none'"
+            << QByteArray("OK||0");
+        QTest::newRow("EXE table of its own")
+            << QByteArray("EXE") << "CREATE TABLE Scratch (A TEXT)" << QByteArray("OK||0");
+    }
+    void replies()
+    {
+        QFETCH(QByteArray, action);
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, reply);
+        QCOMPARE(m_service.request(m_id, action, sql), reply);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("syntax") << "SELEKT 1" << QByteArray("ERROR||");
+        QTest::newRow("attach") << "ATTACH DATABASE '/tmp/x.db' AS x" << QByteArray("ERROR||");
+        QTest::newRow("pragma") << "PRAGMA table_info(NextNumber)" << QByteArray("ERROR||");
+        QTest::newRow("vacuum into") << "VACUUM INTO '/tmp/copy.db'" << QByteArray("ERROR||");
+        QTest::newRow("extension") << "SELECT load_extension('/tmp/x.so')" << QByteArray("ERROR||");
+        QTest::newRow("two statements")
+            << "UPDATE NextNumber SET NextNum = 0; DELETE FROM NextNumber" << QByteArray("ERROR||");
+        QTest::newRow("NUL in text")
+            << QStringLiteral("INSERT INTO UserDefinedCodes VALUES ('NU', 'a") + QChar(0)
+                + QStringLiteral("b', '', '')")
+            << QByteArray("ERROR||");
+    }
+    void refused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, message);
+        for (const QByteArray& action : { QByteArray("SEL"), QByteArray("EXE") })
+            QVERIFY2(m_service.request(m_id, action, sql).startsWith(message), action.constData());
+        QCOMPARE(m_service.request(m_id, "SIN", sql), QByteArray());
+        // Nothing of a refused statement was done.
+        QCOMPARE(sel("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"),
+            QByteArray("<xml><Rec><NextNum>||1001</NextNum></Rec></xml>"));
+        QCOMPARE(sel("SELECT Code FROM UserDefinedCodes WHERE System = 'NU'"),
+            QByteArray("<xml></xml>"));
+        QVERIFY(!QFile::exists("/tmp/copy.db")
+            || QFileInfo("/tmp/copy.db").lastModified().secsTo(QDateTime::currentDateTime()) > 60);
+    }
+
+    void unknownCompany_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("no such database") << "NoSuchCompany123";
+        QTest::newRow("dot dot") << "../x";
+        QTest::newRow("slash") << "a/b";
+        QTest::newRow("too long") << QString(33, QLatin1Char('a'));
+        QTest::newRow("empty") << QString();
+    }
+    void unknownCompany()
+    {
+        QFETCH(QString, id);
+        const QString sql = QStringLiteral("SELECT 1");
+        QCOMPARE(m_service.request(id, "SEL", sql), QByteArray("ERROR||unknown company"));
+        QCOMPARE(m_service.request(id, "EXE", sql), QByteArray("ERROR||unknown company"));
+        QCOMPARE(m_service.request(id, "SIN", sql), QByteArray());
+        QCOMPARE(m_service.get(DataServiceFixture::statementTarget(id, "OPT", "NOQUERY") + "&CNT=0")
+                     .body,
+            QByteArray("ERROR||unknown company"));
+        // Asking never creates a database.
+        QCOMPARE(QDir(m_service.dataDir()).entryList({ "*.db" }, QDir::Files).size(), 2);
+    }
+
+    void invalidSignature()
+    {
+        for (const QByteArray& action :
+            { QByteArray("SEL"), QByteArray("SIN"), QByteArray("EXE"), QByteArray("OPT") }) {
+            QByteArray target
+                = DataServiceFixture::statementTarget(m_id, action, "DELETE FROM NextNumber");
+            target.replace(DataServiceFixture::signature(m_id).toLatin1(), QByteArray(32, '0'));
+            const auto reply = m_service.get(target);
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.body, QByteArray("Invalid MD5"));
+        }
+        QCOMPARE(sel("SELECT COUNT(*) AS n FROM NextNumber"),
+            QByteArray("<xml><Rec><n>||1</n></Rec></xml>"));
+    }
+
+    // Scrambled secrets hold any byte but NUL; TAB, CR and "|" travel as entities.
+    void everyByteSurvives()
+    {
+        QByteArray bytes;
+        for (int b = 1; b < 256; ++b)
+            if (b != '\'')
+                bytes += static_cast<char>(b);
+        bytes += "a||b";
+        const QString text = ansi::Decode(bytes);
+        QCOMPARE(exe("INSERT INTO UserDefinedCodes VALUES ('SC', 'Secret', '" + text + "', '')"),
+            QByteArray("OK||1"));
+        const QByteArray reply
+            = sel("SELECT Description1 FROM UserDefinedCodes WHERE System = 'SC'");
+        QVERIFY(
+            reply.contains("&#9;") && reply.contains("&#13;") && reply.contains("&#124;&#124;"));
+        QByteArray value = reply.mid(reply.indexOf("||") + 2);
+        value.chop(QByteArray("</Description1></Rec></xml>").size());
+        value.replace("&lt;", "<")
+            .replace("&gt;", ">")
+            .replace("&#9;", "\t")
+            .replace("&#13;", "\r")
+            .replace("&#124;", "|");
+        QCOMPARE(value, bytes);
+        const QByteArray single = m_service.request(
+            m_id, "SIN", "SELECT Description1 FROM UserDefinedCodes WHERE System = 'SC'");
+        QVERIFY(!single.contains('\t') && !single.contains('\r') && !single.contains('|'));
+    }
+
+    void settingsBatch()
+    {
+        const QByteArray base = DataServiceFixture::statementTarget(m_id, "OPT", "NOQUERY");
+        QCOMPARE(m_service.get(base + "&1a=txtTitle&1b=Old&CNT=1").body, QByteArray("OK||1"));
+        QCOMPARE(m_service.get(base + "&1a=txtTitle&1b=A%26B%20%7C+x&2a=chkFlag&2b=1&CNT=2").body,
+            QByteArray("OK||2"));
+        QCOMPARE(sel("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' ORDER BY "
+                     "Code"),
+            QByteArray("<xml><Rec><Code>||chkFlag</Code><Description1>||1</Description1></Rec>"
+                       "<Rec><Code>||txtTitle</Code><Description1>||A&B "
+                       "&#124;+x</Description1></Rec></xml>"));
+        // A broken batch stores none of its pairs.
+        QVERIFY(m_service.get(base + "&1a=txtTitle&1b=New&CNT=2").body.startsWith("ERROR||"));
+        QCOMPARE(m_service.request(m_id, "SIN",
+                     "SELECT Description1 FROM UserDefinedCodes WHERE Code = 'txtTitle'"),
+            QByteArray("A&B &#124;+x"));
+        QCOMPARE(m_service.get(base + "&CNT=0").body, QByteArray("OK||0"));
+    }
+
+    // A next number taken in one request: the write commits before the reply.
+    void writingSelect()
+    {
+        QCOMPARE(sel("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'InvoiceNum' "
+                     "RETURNING NextNum"),
+            QByteArray("<xml><Rec><NextNum>||1002</NextNum></Rec></xml>"));
+        QCOMPARE(m_service.request(
+                     m_id, "SIN", "SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"),
+            QByteArray("1002"));
+        exe("UPDATE NextNumber SET NextNum = 1001 WHERE Type = 'InvoiceNum'");
+    }
+
+    void companyIdPages()
+    {
+        const QString other = m_service.createCompany();
+        QVERIFY(QRegularExpression("^[A-Za-z0-9]{20}$").match(other).hasMatch());
+        QVERIFY(other != m_id);
+        const auto validate = [this](const QString& id, const QString& md5) {
+            return m_service
+                .get("/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp?id=" + id.toLatin1()
+                    + "&md5=" + md5.toLatin1())
+                .body;
+        };
+        QCOMPARE(validate(other, DataServiceFixture::signature(other)), QByteArray("True"));
+        QCOMPARE(validate(other, DataServiceFixture::signature(m_id)), QByteArray("False"));
+        QCOMPARE(validate("NoSuchCompany123", DataServiceFixture::signature("NoSuchCompany123")),
+            QByteArray("False"));
+        const QStringList before = QDir(m_service.dataDir()).entryList(QDir::Files);
+        QCOMPARE(m_service
+                     .get("/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp?id=" + other.toLatin1()
+                         + "&md5=" + DataServiceFixture::signature(other).toLatin1())
+                     .body,
+            QByteArray("OK"));
+        QCOMPARE(QDir(m_service.dataDir()).entryList(QDir::Files), before);
+        // Companies are apart.
+        QCOMPARE(m_service.request(
+                     other, "SEL", "SELECT Type FROM NextNumber WHERE Type = 'InvoiceNum'"),
+            QByteArray("<xml></xml>"));
+    }
+
+    void translationDatabase()
+    {
+        QCOMPARE(m_service.request(
+                     "Translation", "SEL", "SELECT COUNT(*) AS n FROM Translations WHERE 1 = 0"),
+            QByteArray("<xml><Rec><n>||0</n></Rec></xml>"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestService)
+#include "tst_service.moc"
