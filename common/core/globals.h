@@ -4,11 +4,28 @@
 #include "queryresult.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
+
+class SqliteDb;
 
 inline QString gstrCompanyID;     // the company database id (at most 32 characters)
 inline QString gstrLanguage;      // the language of this run
 inline QString gstrTranslate = QStringLiteral("0"); // "1" while translation is on
 inline QString gstrUserID;        // the logged-in user, upper case; empty before the login
+
+// Message table and reservation status texts of the start-up language, indexed by number.
+inline QStringList gastrMessages;
+inline QStringList gastrStatusTexts;
+inline QStringList gastrStatusIndex;
+// The local files, open for the whole run: the report staging file and Translation.db.
+// The staging code reaches SQLite through gdbInvoice->handle().
+inline std::shared_ptr<SqliteDb> gdbInvoice;
+inline std::shared_ptr<SqliteDb> gdbTranslation;
+
+// The current result of row requests. Every GetOnlineRecords empties it first, so a caller
+// reads or copies its rows before it, or anything it calls, makes the next request.
+inline QueryResult gastrQueryResult;
 
 // The pickers' hand-over: the date picker's last pick (application date format) and its
 // parts, the record picker's list kind ("VEH", "E" or empty) and its pick.
@@ -19,6 +36,6 @@ inline int gvarPickedYear = 0;
 inline QString gstrPickType;
 inline QString gstrPickedVendor;
 
-// The current result of row requests. Every GetOnlineRecords empties it first, so a caller
-// reads or copies its rows before it, or anything it calls, makes the next request.
-inline QueryResult gastrQueryResult;
+// "RESERVATION HISTORY" while the run-sheet window prints the reservation history, which
+// the report viewing turns to landscape; empty otherwise.
+inline QString gstrReportMode;
