@@ -1,12 +1,158 @@
 #include "companytables.h"
 
+// Stored order matters: the programs insert by position and read SELECT * by position.
+// DATETIME columns hold date serials; a text written into one is converted by trigger.
 const char* const kCompanyTableList = R"(
 UserDefinedCodes: System TEXT, Code TEXT, Description1 TEXT, Description2 TEXT
 NextNumber: Type TEXT, NextNum INTEGER
+UserMaster: UserID TEXT, Password TEXT, UserDefinedRef1 TEXT, UserDefinedRef2 TEXT,
+    UserDefinedRef3 TEXT
+UserSecurity: UserID TEXT, MenuID INTEGER, AccessYN TEXT
+Menus: MenuID INTEGER, MenuLevel1 TEXT, MenuLevel2 TEXT, DefaultAccessYN TEXT
+FailedEmail: MessageType TEXT, EmailAddress TEXT, AttemptDate DATETIME, StatusText TEXT,
+    AttachmentFile TEXT
+Accounts: AccountID TEXT, LastName TEXT, FirstName TEXT, Address TEXT, City TEXT, Province TEXT,
+    PostalCode TEXT, Country TEXT, Telephone TEXT, Fax TEXT, GratuityPC REAL, ActiveYN TEXT,
+    Email TEXT, CreditCardType TEXT, CreditCardNumber TEXT, CreditCardExpiryMMYY TEXT,
+    CreditCardName TEXT, UserDefinedAmount1 REAL, UserDefinedAmount2 INTEGER,
+    UserDefinedAmount3 INTEGER, UserDefinedRef1 TEXT, UserDefinedRef2 TEXT,
+    UserDefinedRef3 TEXT, AutoSendInvoice TEXT, InvoiceFormat INTEGER, AccountCredit REAL,
+    CCVaultAccountID TEXT
+AccountEmails: AccountID TEXT, EmailAddress TEXT, Name TEXT, UserDefinedRef1 TEXT,
+    UserDefinedRef2 TEXT, UserDefinedRef3 TEXT
+PassPickupLocation: PassengerID TEXT, Company TEXT, LastName TEXT, FirstName TEXT, Address TEXT,
+    City TEXT, Province TEXT, PostalCode TEXT, Country TEXT, Telephone TEXT, Fax TEXT,
+    CommissionPC REAL, ActiveYN TEXT, Email TEXT, SocialInsurance TEXT, BankTransitNumber TEXT,
+    BankAccountNumber TEXT, SearchType TEXT, BaseSalary REAL, StartDate REAL,
+    TerminateDate REAL, UserDefinedAmount1 REAL, UserDefinedAmount2 REAL,
+    UserDefinedAmount3 REAL, UserDefinedRef1 TEXT, UserDefinedRef2 TEXT, UserDefinedRef3 TEXT,
+    UserDefinedRef4 TEXT, UserDefinedRef5 TEXT, UserDefinedRef6 TEXT, UserDefinedRef7 TEXT,
+    UserDefinedRef8 TEXT, UserDefinedRef9 TEXT, Notes TEXT
+Locations: Region TEXT, RegionRate REAL, AirportFee REAL
+AirlineMaster: Airline TEXT, Code TEXT
+Reservations: ID INTEGER, txtCompany TEXT, txtFirstName TEXT, txtLastName TEXT,
+    txtBillToAddress TEXT, txtBillToCity TEXT, txtBillToProvince TEXT, txtBillToZip TEXT,
+    txtBillToPhone TEXT, txtBillToFax TEXT, txtBillToEmail TEXT, txtPassenger1 TEXT,
+    txtPassenger2 TEXT, txtPassenger3 TEXT, txtPassenger4 TEXT, cboVehicleType TEXT,
+    txtPickupTime1 TEXT, txtAddressFrom1 TEXT, txtAddressTo1 TEXT, txtPickupTime2 TEXT,
+    txtAddressFrom2 TEXT, txtAddressTo2 TEXT, txtPickupTime3 TEXT, txtAddressFrom3 TEXT,
+    txtAddressTo3 TEXT, txtPickupTime4 TEXT, txtAddressFrom4 TEXT, txtAddressTo4 TEXT,
+    txtAirportName TEXT, cboAirline TEXT, cboTerminal TEXT, txtFlightNo TEXT,
+    txtSpecialInstructions TEXT, EventDate DATETIME, ConvertedToOrderYN TEXT, AccountID TEXT,
+    RelatedOrderNum INTEGER, DriverID TEXT, FinalDismiss TEXT, UserDefinedAmount1 REAL,
+    UserDefinedAmount2 REAL, UserDefinedAmount3 REAL, UserDefinedAmount4 REAL,
+    UserDefinedAmount5 REAL, UserDefinedRef1 TEXT, UserDefinedRef2 TEXT, UserDefinedRef3 TEXT,
+    UserDefinedRef4 TEXT, UserDefinedRef5 TEXT, UserDefinedRef6 TEXT, UserDefinedRef7 TEXT,
+    UserDefinedRef8 TEXT, UserDefinedRef9 TEXT, UserDefinedRef10 TEXT, UserDefinedRef11 TEXT,
+    UserDefinedRef12 TEXT, UserDefinedRef13 TEXT, UserDefinedRef14 TEXT, UserDefinedRef15 TEXT,
+    OrderedBy TEXT, WaitHours1 REAL, WaitHours2 REAL, WaitHours3 REAL, WaitHours4 REAL,
+    Stops1 INTEGER, Stops2 INTEGER, Stops3 INTEGER, Stops4 INTEGER, UserDefinedDecimal1 REAL,
+    UserDefinedDecimal2 REAL, UserDefinedDecimal3 REAL, UserDefinedDecimal4 REAL,
+    UserDefinedDecimal5 REAL, UserDefinedRef16 TEXT, UserDefinedRef17 TEXT,
+    UserDefinedRef18 TEXT, UserDefinedRef19 TEXT, UserDefinedRef20 TEXT, TollDistance1 INTEGER,
+    TollDistance2 INTEGER, TollDistance3 INTEGER, TollDistance4 INTEGER
+Invoices: Date INTEGER, AccountID TEXT, PickupTime TEXT, DismissTime TEXT, Amount REAL,
+    Stop REAL, Waiting REAL, Toll REAL, PhoneUse REAL, Gratuity REAL, MiscAmount REAL,
+    TotalAmount REAL, LocationFrom TEXT, LocationTo TEXT, Passenger TEXT, PaidYN TEXT,
+    AmtPaid REAL, AmtOutstanding REAL, OrderNum INTEGER, Region TEXT, GratuityPC REAL,
+    RegionRate REAL, FlatRateYN INTEGER, Notes TEXT, OrderStatus TEXT, VehicleID TEXT,
+    DriverID TEXT, DriverCommission REAL, AmtEndorsed REAL, UserDefinedAmount1 INTEGER,
+    UserDefinedAmount2 INTEGER, UserDefinedAmount3 INTEGER, UserDefinedAmount4 INTEGER,
+    UserDefinedAmount5 INTEGER, UserDefinedRef1 TEXT, UserDefinedRef2 TEXT,
+    UserDefinedRef3 TEXT, UserDefinedRef4 TEXT, UserDefinedRef5 TEXT, UserDefinedRef6 TEXT,
+    UserDefinedRef7 TEXT, UserDefinedRef8 TEXT, UserDefinedRef9 TEXT, UserDefinedRef10 TEXT,
+    UserDefinedRef11 TEXT, UserDefinedRef12 TEXT, UserDefinedRef13 TEXT, UserDefinedRef14 TEXT,
+    UserDefinedRef15 TEXT, OrderedBy TEXT, TaxAmount REAL, OtherAmount1 REAL, OtherAmount2 REAL,
+    InvoiceNum INTEGER, CommissionPaymentID INTEGER, OtherAmount3 REAL
+VendorMaster: VendorID TEXT, Company TEXT, LastName TEXT, FirstName TEXT, Address TEXT,
+    City TEXT, Province TEXT, PostalCode TEXT, Country TEXT, Telephone TEXT, Fax TEXT,
+    CommissionPC REAL, ActiveYN TEXT, Email TEXT, SocialInsurance TEXT, BankTransitNumber TEXT,
+    BankAccountNumber TEXT, SearchType TEXT, BaseSalary REAL, StartDate REAL,
+    TerminateDate REAL, UserDefinedAmount1 REAL, UserDefinedAmount2 REAL,
+    UserDefinedAmount3 REAL, UserDefinedRef1 TEXT, UserDefinedRef2 TEXT, UserDefinedRef3 TEXT,
+    Language TEXT, Ethnicity TEXT, ClassAPermit INTEGER, ClassAEffective TEXT,
+    ClassAExpiry TEXT, ClassBPermit INTEGER, ClassBExpiry TEXT, ClassBEffective TEXT,
+    ClassCPermit INTEGER, ClassCExpiry TEXT, ClassCEffective TEXT, ClassDPermit INTEGER,
+    ClassDExpiry TEXT, ClassDEffective TEXT, Mobile TEXT
+VehicleMaster: Vehicle TEXT, Description TEXT, ImageURL TEXT, Year INTEGER, Make TEXT,
+    Model TEXT, Colour TEXT, Class TEXT, MaintenanceFrequency INTEGER, SeatingCapacity INTEGER,
+    LicensePlate TEXT, VIN TEXT, Mileage REAL, Status INTEGER, MaintenanceFrequencyMiles REAL
+VehicleServiceHistory: VehicleID TEXT, SequenceNo INTEGER, ServiceDate DATETIME,
+    ServiceType TEXT, Details TEXT, Status TEXT, GrossAmount REAL, AvailableDate DATETIME,
+    ServiceMileage REAL
+ARReceipts: InvoiceNum INTEGER, ReceiptNum INTEGER, ReceiptDate DATETIME, Amount REAL,
+    ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, CreditCardExpiryMMYY TEXT
+PaymentsHeader: PaymentID INTEGER, Payee TEXT, Amount REAL, PaymentDate DATETIME, Notes TEXT,
+    PaymentStatus TEXT, ChequeNumber INTEGER, PayeeName TEXT
+APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt REAL,
+    Payee TEXT, Status TEXT, DateCreated DATETIME, PaymentID INTEGER
+PaymentsDetail: PaymentID INTEGER
 )";
 
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows()
 {
-    static const std::vector<std::pair<std::string, std::string>> rows = {};
+    // What the programs expect a company to start with: they never create these rows.
+    static const std::vector<std::pair<std::string, std::string>> rows = {
+        { "NextNumber", "INSERT INTO NextNumber VALUES ('AccountNum', 1)" },
+        { "NextNumber", "INSERT INTO NextNumber VALUES ('InvoiceNum', 1)" },
+        { "NextNumber", "INSERT INTO NextNumber VALUES ('OrderNum', 1)" },
+        { "Locations", "INSERT INTO Locations VALUES ('1 - Default', 0, 0)" },
+        { "UserDefinedCodes",
+            "INSERT INTO UserDefinedCodes VALUES ('VT', 'E', 'Employee Driver', '')" },
+        { "UserDefinedCodes", "INSERT INTO UserDefinedCodes VALUES ('VT', 'V', 'Vendor', '')" },
+        // The rights catalogue, keyed by the English captions of the commands.
+        { "Menus", "INSERT INTO Menus VALUES (1, 'Reservations', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (2, 'Trip History', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (3, 'Print Invoice', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (4, 'Customers', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (5, 'Drivers/Vend', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (6, 'Address Bk', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (7, 'Misc Maint', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (8, 'Availability', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (9, 'A/R', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (10, 'A/P', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (11, 'Reports', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (12, 'Language', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (13, 'Track Drivers by GPS', ' ', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (14, 'Misc Maint', 'Rates', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (15, 'Misc Maint', 'Fleet', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (16, 'Misc Maint', 'Airlines', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (17, 'Misc Maint', 'Vehicle Classes', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (18, 'A/R', 'Process Customer Payment', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (19, 'A/R', 'Cancel Invoice', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (20, 'A/R', 'Re-Print Invoice', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (21, 'A/R', 'Re-Send Invoice', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (22, 'A/R', 'View Invoice', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (23, 'Reports', 'Revenue', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (24, 'Reports', 'Farm-out / Driver Services', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (25, 'Reports', 'Reservations History', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (26, 'Reports', 'AR Aging By Customer', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (27, 'Reports', 'Review Failed Emails', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (28, 'Reports', 'System Messages', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (29, 'Reports', 'Vehicle and Service Info', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (30, 'Reports', 'Vehicle Expenses', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (31, 'Reports', 'Driver / Vendor Info', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (32, 'Options', 'Preferences', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (33, 'Options', 'e-Invoice Server Setup', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (34, 'Options', 'Pellmark Setup', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (35, 'Options', 'Run Configuration Wizard', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (36, 'Options', 'Launch Remote Support', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (37, 'Options', 'Check For Updates', 'Y')" },
+        { "Menus",
+            "INSERT INTO Menus VALUES (38, 'Options', 'Web Reservation Integration Setup', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (39, 'Options', 'User Security', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (40, 'Options', 'Change Password', 'Y')" },
+        { "Menus",
+            "INSERT INTO Menus VALUES (41, 'Options', 'Assign GPS Devices to Drivers', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (42, 'Options', 'Language', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (43, 'Options', 'Track Drivers by GPS', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (44, 'Database', 'Database Backup', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (45, 'Database', 'Database Restore', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (46, 'Database', 'Purge Historical Data', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (47, 'Database', 'Modify Next Invoice Number', 'Y')" },
+        { "Menus",
+            "INSERT INTO Menus VALUES (48, 'Database', 'Modify Next Account ID Number', 'Y')" },
+        { "Menus", "INSERT INTO Menus VALUES (49, 'Support', 'Send Support Files', 'Y')" },
+    };
     return rows;
 }

@@ -1,0 +1,149 @@
+#include "companyschema.h"
+#include "dataservicefixture.h"
+#include "jetsql.h"
+#include "testenv.h"
+
+// The company schema: stored column order, seed rows, date columns and the upgrade of
+// older company files.
+class TestServiceSchema : public QObject {
+    Q_OBJECT
+    DataServiceFixture m_service;
+    QString m_id;
+
+    QByteArray sel(const QString& sql) { return m_service.request(m_id, "SEL", sql); }
+
+    static QStringList Tags(const QByteArray& reply)
+    {
+        QStringList tags;
+        const QByteArray record = reply.mid(reply.indexOf("<Rec>") + 5);
+        static const QRegularExpression open("<([^/>][^>]*)>\\|\\|");
+        for (auto it = open.globalMatch(QString::fromLatin1(record)); it.hasNext();)
+            tags << it.next().captured(1);
+        return tags;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        m_id = m_service.createCompany();
+        QVERIFY(!m_id.isEmpty());
+    }
+
+    void storedOrder_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("Reservations") << "Reservations" << 82 << "ID"
+                                      << "TollDistance4";
+        QTest::newRow("Accounts") << "Accounts" << 27 << "AccountID"
+                                  << "CCVaultAccountID";
+        QTest::newRow("VendorMaster") << "VendorMaster" << 42 << "VendorID"
+                                      << "Mobile";
+        QTest::newRow("Invoices") << "Invoices" << 56 << "Date"
+                                  << "OtherAmount3";
+        QTest::newRow("PassPickupLocation") << "PassPickupLocation" << 34 << "PassengerID"
+                                            << "Notes";
+    }
+    void storedOrder()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, columns);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QStringList values;
+        for (int i = 1; i <= columns; ++i)
+            values << QString::number(i);
+        QCOMPARE(m_service.request(
+                     m_id, "EXE", "INSERT INTO " + table + " VALUES (" + values.join(", ") + ")"),
+            QByteArray("OK||1"));
+        const QByteArray reply = sel("SELECT * FROM " + table);
+        const QStringList tags = Tags(reply);
+        QCOMPARE(tags.size(), columns);
+        QCOMPARE(tags.first(), first);
+        QCOMPARE(tags.last(), last);
+        const auto& tables = CompanyTables();
+        const auto it = std::find_if(tables.begin(), tables.end(),
+            [&](const SchemaTable& t) { return t.name == table.toStdString(); });
+        QVERIFY(it != tables.end());
+        for (int i = 0; i < columns; ++i)
+            QCOMPARE(tags[i], QString::fromStdString(it->columns[i].name));
+    }
+
+    void seedRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("counters") << "SELECT COUNT(*) FROM NextNumber WHERE Type IN ('AccountNum', "
+                                     "'InvoiceNum', 'OrderNum')"
+                                  << QByteArray("3");
+        QTest::newRow("default region")
+            << "SELECT Region FROM Locations" << QByteArray("1 - Default");
+        QTest::newRow("vendor types")
+            << "SELECT COUNT(*) FROM UserDefinedCodes WHERE System = 'VT' AND Code IN ('E', 'V')"
+            << QByteArray("2");
+        QTest::newRow("rights catalogue")
+            << "SELECT COUNT(*) FROM Menus WHERE MenuLevel2 <= '_'" << QByteArray("13");
+        QTest::newRow("catalogue items")
+            << "SELECT COUNT(*) FROM Menus WHERE MenuLevel2 = 'User Security'" << QByteArray("1");
+    }
+    void seedRows()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, value);
+        QCOMPARE(m_service.request(m_id, "SIN", sql), value);
+    }
+
+    // A date column holds a serial and comes back as the date, month first.
+    void dateColumn()
+    {
+        QCOMPARE(m_service.request(m_id, "EXE",
+                     "INSERT INTO FailedEmail VALUES ('Invoice/Statement', 'a@b.c', 45000, ' ', "
+                     "'x.pdf')"),
+            QByteArray("OK||1"));
+        QCOMPARE(sel("SELECT AttemptDate FROM FailedEmail"),
+            QByteArray("<xml><Rec><AttemptDate>||")
+                + QByteArray::fromStdString(jet::RenderDate(45000)) + "</AttemptDate></Rec></xml>");
+    }
+
+    // An older file gets the missing tables (with their seeds) and trailing columns.
+    void upgrade()
+    {
+        const QString path = testenv::Dir() + "/old.db";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        jet::RegisterExtensions(db);
+        QCOMPARE(sqlite3_exec(db,
+                     "CREATE TABLE Locations (Region TEXT); INSERT INTO Locations VALUES ('North')",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        std::string error;
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str()); // a second run changes nothing
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM Locations", -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_count(stmt), 3);
+        QCOMPARE(QString::fromUtf8(sqlite3_column_name(stmt, 2)), QStringLiteral("AirportFee"));
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+            QStringLiteral("North"));
+        QCOMPARE(
+            sqlite3_step(stmt), SQLITE_DONE); // an existing table keeps its rows and gets no seeds
+        sqlite3_finalize(stmt);
+        sqlite3_prepare_v2(db,
+            "SELECT (SELECT COUNT(*) FROM Menus), (SELECT COUNT(*) FROM Reservations), "
+            "user_version FROM pragma_user_version",
+            -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QVERIFY(sqlite3_column_int(stmt, 0) > 0);
+        QCOMPARE(sqlite3_column_int(stmt, 1), 0);
+        QCOMPARE(sqlite3_column_int(stmt, 2), kCompanySchemaVersion);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestServiceSchema)
+#include "tst_serviceschema.moc"
