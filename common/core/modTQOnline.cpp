@@ -235,7 +235,11 @@ QStringList GetOnlineValue(const QString& sql)
     SetReplyStatus(fetched, text, false);
     if (text.isEmpty())
         return {};
-    return text.split(QStringLiteral("||"));
+    // Scrambled secrets hold TAB, CR and "|": the service sends them escaped.
+    QStringList parts;
+    for (QStringView part : QStringView(text).split(QStringLiteral("||")))
+        parts.append(DecodeOnlineValue(part, false));
+    return parts;
 }
 
 void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult& result)

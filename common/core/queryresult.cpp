@@ -121,7 +121,7 @@ void QueryResult::SetValue(int row, int column, const QString& value)
     mCells[qsizetype(row) * (mColumns + 1) + column] = value;
 }
 
-QString DecodeOnlineValue(QStringView value)
+QString DecodeOnlineValue(QStringView value, bool brackets)
 {
     if (!value.contains(QLatin1Char('&')))
         return value.toString();
@@ -143,6 +143,8 @@ QString DecodeOnlineValue(QStringView value)
         bool replaced = false;
         if (value[i] == QLatin1Char('&')) {
             for (const auto& e : kEntities) {
+                if (!brackets && (e.ch == QLatin1Char('<') || e.ch == QLatin1Char('>')))
+                    continue;
                 if (value.mid(i).startsWith(e.entity)) {
                     out.append(e.ch);
                     i += e.entity.size();

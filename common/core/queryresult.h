@@ -59,6 +59,7 @@ QueryResult ParseOnlineReply(const QString& reply);
 void ParseOnlineReply(
     const QString& reply, QueryResult& values, QStringList& names, QStringList& firstValues);
 
-// A second value as the table holds it: "&lt;", "&gt;", then the service's escapes of
-// TAB, CR and "|" (which the reply cannot carry raw) turned back into characters.
-QString DecodeOnlineValue(QStringView value);
+// A second value as the table holds it: "&lt;", "&gt;" (when brackets), then the
+// service's escapes of TAB, CR and "|", which a reply cannot carry raw, turned back into
+// characters. Other entities stay as written.
+QString DecodeOnlineValue(QStringView value, bool brackets = true);

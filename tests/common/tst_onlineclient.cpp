@@ -1,0 +1,440 @@
+#include "globals.h"
+#include "httpclient.h"
+#include "installation.h"
+#include "modTQOnline.h"
+#include "programfolder.h"
+#include "testenv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+Q_DECLARE_METATYPE(OnlineStatus)
+
+namespace {
+
+// A web server that answers every GET with one canned reply, on this thread: it serves
+// while the client waits, which shows that the wait keeps processing events.
+class CannedServer : public QObject {
+public:
+    QByteArray status = "200 OK";
+    QByteArray headers;
+    QByteArray body;
+    bool silent = false; // accept, read, never answer
+    QList<QByteArray> targets;
+    QList<QByteArray> userAgents;
+
+    CannedServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+        });
+    }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
+
+private:
+    void serve(QTcpSocket* socket)
+    {
+        QByteArray& request = pending[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> lines = request.split('\n');
+        targets.append(lines.first().split(' ').value(1));
+        for (const QByteArray& line : lines) {
+            if (line.toLower().startsWith("user-agent:"))
+                userAgents.append(line.mid(11).trimmed());
+        }
+        pending.remove(socket);
+        if (silent)
+            return;
+        socket->write("HTTP/1.1 " + status
+            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n"
+            + headers + "\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer server;
+    QHash<QTcpSocket*, QByteArray> pending;
+};
+
+const QString kId = QStringLiteral("ACME01");
+const QString kSignature = QStringLiteral("957a71a7788cdfda99cc697208ce6754");
+const QString kStatement = QStringLiteral("SELECT [Date], Notes FROM Invoices WHERE Notes LIKE "
+                                          "'%50/50 & <VIP> +tip#1%' AND AccountID = 'O''Neil'");
+
+QString ClosedPortHost()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+}
+
+} // namespace
+
+class TestOnlineClient : public QObject {
+    Q_OBJECT
+    CannedServer* server = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        installation::SetValue("Installation", "SignaturePrefix", "12345678");
+        installation::SetValue("Installation", "SignatureSuffix", "AbCdEfGhIjKlMn");
+        installation::SetValue("Installation", "ServiceUserAgent", "Tavelle Test/1.0");
+        installation::SetValue("Installation", "ServiceTimeout", "1");
+        installation::SetValue("Installation", "ServiceConnectTimeout", "1");
+    }
+    void init()
+    {
+        server = new CannedServer;
+        installation::SetValue("Installation", "ServiceHost", server->host());
+        gstrCompanyID = kId;
+    }
+    void cleanup()
+    {
+        delete server;
+        SetOnlineRequestLog(false);
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("SIN") << "SIN"
+                             << "SELECT [Date], Notes FROM Invoices WHERE Notes LIKE "
+                                "'%50/50 %26 <VIP> +tip%231%' AND AccountID = 'O''Neil'";
+        QTest::newRow("SEL")
+            << "SEL"
+            << "SELECT %5BDate%5D, Notes FROM Invoices WHERE Notes LIKE "
+               "'%2550%2F50 %26 %3CVIP%3E %2Btip%231%25' AND AccountID = 'O''Neil'";
+        QTest::newRow("EXE")
+            << "EXE"
+            << "SELECT [Date], Notes FROM Invoices WHERE Notes LIKE "
+               "'%2550%2F50 %26 %3CVIP%3E %2Btip%231%25' AND AccountID = 'O''Neil'";
+    }
+    void addresses()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, query);
+        if (action == "SIN")
+            GetOnlineValue(kStatement);
+        else if (action == "SEL")
+            GetOnlineRecords(kId, kStatement, gastrQueryResult);
+        else
+            ExecuteOnlineSQL(kId, kStatement);
+        const QString address = "http://" + server->host()
+            + "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=ACME01&md5=" + kSignature
+            + "&axn=" + action + "&q=" + query;
+        QCOMPARE(OnlineRequestAddress(kId, action,
+                     action == "SIN"       ? EncodeSQLForValue(kStatement)
+                         : action == "SEL" ? EncodeSQLForRecords(kStatement)
+                                           : EncodeSQLForUrl(kStatement)),
+            address);
+        // On the wire only what may not stand in an address is escaped further; the
+        // escapes already made keep their single "%".
+        QCOMPARE(server->targets.size(), 1);
+        const QByteArray wire = server->targets.first();
+        QVERIFY(!wire.contains(' ') && !wire.contains('[') && !wire.contains('<'));
+        // Rows and actions: the service, decoding the escapes, reads the statement as written.
+        if (action != "SIN")
+            QCOMPARE(QUrl::fromPercentEncoding(wire.mid(wire.indexOf("&q=") + 3)), kStatement);
+    }
+
+    void escapingSets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("setS");
+        QTest::addColumn<QString>("setA");
+        QTest::addColumn<QString>("setB");
+        QTest::newRow("kept everywhere") << "a 'b' \"c\" = ? \r\n é"
+                                         << "a 'b' \"c\" = ? \r\n é"
+                                         << "a 'b' \"c\" = ? \r\n é"
+                                         << "a 'b' \"c\" = ? \r\n é";
+        QTest::newRow("percent first, never twice") << "%26&"
+                                                    << "%26%26"
+                                                    << "%2526%26"
+                                                    << "%2526%26";
+        QTest::newRow("brackets in rows only") << "[x]"
+                                               << "[x]"
+                                               << "%5Bx%5D"
+                                               << "[x]";
+        QTest::newRow("DEL in actions only") << "a\x7f"
+                                             << "a\x7f"
+                                             << "a\x7f"
+                                             << "a%7F";
+    }
+    void escapingSets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, setS);
+        QFETCH(QString, setA);
+        QFETCH(QString, setB);
+        QCOMPARE(EncodeSQLForValue(text), setS);
+        QCOMPARE(EncodeSQLForRecords(text), setA);
+        QCOMPARE(EncodeSQLForUrl(text), setB);
+    }
+
+    void transportAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("blank, quote, bracket, bar")
+            << "http://h/p?q=a b\"[|]{}" << QByteArray("http://h/p?q=a%20b%22%5B%7C%5D%7B%7D");
+        QTest::newRow("kept") << "http://h/p?a=1&b='x'(2)*,;:@/?%41"
+                              << QByteArray("http://h/p?a=1&b='x'(2)*,;:@/?%41");
+        QTest::newRow("Windows-1252 bytes") << "http://h/p?q=é€\n"
+                                            << QByteArray("http://h/p?q=%E9%80%0A");
+        QTest::newRow("IPv6 host")
+            << "http://[::1]:8080/p?q=[1]" << QByteArray("http://[::1]:8080/p?q=%5B1%5D");
+    }
+    void transportAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, wire);
+        QCOMPARE(httpclient::TransportAddress(address), wire);
+    }
+
+    void getUrlText()
+    {
+        server->body = QByteArray("caf\xE9 \x80 5");
+        int status = 0;
+        QCOMPARE(GetUrlText("http://" + server->host() + "/page", &status), QString("café € 5"));
+        QCOMPARE(status, 200);
+        QCOMPARE(server->userAgents, QList<QByteArray>({ "Tavelle Test/1.0" }));
+    }
+
+    void errorPageIsABody()
+    {
+        server->status = "404 Not Found";
+        server->body = "<html>gone</html>";
+        int status = 0;
+        QCOMPARE(
+            GetUrlText("http://" + server->host() + "/x", &status), QString("<html>gone</html>"));
+        QCOMPARE(status, 404);
+    }
+
+    void redirectFollowed()
+    {
+        CannedServer target;
+        target.body = "moved here";
+        server->status = "302 Found";
+        server->headers = "Location: http://" + target.host().toLatin1() + "/new\r\n";
+        QCOMPARE(GetUrlText("http://" + server->host() + "/old"), QString("moved here"));
+        QCOMPARE(target.targets, QList<QByteArray>({ "/new" }));
+    }
+
+    void transportFailures()
+    {
+        QCOMPARE(GetUrlText("http://" + ClosedPortHost() + "/x"), QString());
+        QCOMPARE(GetUrlText("http://no-such-host.invalid/x"), QString());
+        // A server that never answers: the total time-out ends the wait.
+        server->silent = true;
+        QElapsedTimer clock;
+        clock.start();
+        GetOnlineRecords(kId, "SELECT 1", gastrQueryResult);
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(gastrQueryResult.IsNoRows());
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+    }
+
+    void connectionCheck()
+    {
+        QVERIFY(httpclient::CheckConnection("http://" + server->host()));
+        QVERIFY(!httpclient::CheckConnection("http://" + ClosedPortHost()));
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<OnlineStatus>("online");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("rows") << QByteArray("200 OK")
+                              << QByteArray("<xml><Rec><A>||x</A></Rec></xml>") << "x"
+                              << OnlineStatus::Done << "";
+        QTest::newRow("no rows") << QByteArray("200 OK") << QByteArray("<xml>\r\n</xml>") << ""
+                                 << OnlineStatus::Done << "";
+        QTest::newRow("LIMIT inside other text")
+            << QByteArray("200 OK") << QByteArray("<Rec><A>||1</A></Rec>xx<LIMIT>yy") << "EXCEEDED"
+            << OnlineStatus::RowLimit << "";
+        QTest::newRow("signature refused") << QByteArray("200 OK") << QByteArray("Invalid MD5")
+                                           << "" << OnlineStatus::SignatureRefused << "Invalid MD5";
+        QTest::newRow("note holding Invalid MD5")
+            << QByteArray("200 OK") << QByteArray("<Rec><A>||Invalid MD5</A></Rec>")
+            << "Invalid MD5" << OnlineStatus::Done << "";
+        QTest::newRow("SQL error")
+            << QByteArray("200 OK") << QByteArray("ERROR||no such table: &lt;X&gt;") << ""
+            << OnlineStatus::SqlError << "no such table: <X>";
+        QTest::newRow("web server's error page")
+            << QByteArray("500 Internal Server Error") << QByteArray("<html>oops</html>") << ""
+            << OnlineStatus::Unreachable << "HTTP 500";
+    }
+    void rows()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, cell);
+        QFETCH(OnlineStatus, online);
+        QFETCH(QString, error);
+        server->status = status;
+        server->body = body;
+        GetOnlineRecords(kId, "SELECT A FROM T", gastrQueryResult);
+        QCOMPARE(gastrQueryResult(1, 1), cell);
+        QCOMPARE(LastOnlineStatus(), online);
+        QCOMPARE(LastOnlineError(), error);
+    }
+
+    void ownTableEmptiesTheSharedOne()
+    {
+        gastrQueryResult = QueryResult::RowLimit();
+        server->body = "<Rec><A>||mine</A></Rec>";
+        QueryResult mine;
+        GetOnlineRecords(kId, "SELECT A FROM T", mine);
+        QCOMPARE(mine(1, 1), QString("mine"));
+        QCOMPARE(gastrQueryResult, QueryResult());
+    }
+
+    void requestWhileWaitingIsRefused()
+    {
+        server->body = "<Rec><A>||outer</A></Rec>";
+        QueryResult inner = QueryResult::RowLimit();
+        OnlineStatus innerStatus = OnlineStatus::Done;
+        bool innerRan = false;
+        // Fires during the outer wait: timers run, but a second request is turned away.
+        QTimer::singleShot(0, this, [&] {
+            innerRan = true;
+            GetOnlineRecords(kId, "SELECT B FROM T", inner);
+            innerStatus = LastOnlineStatus();
+            QCOMPARE(ExecuteOnlineSQL(kId, "DELETE FROM T"), QString());
+        });
+        GetOnlineRecords(kId, "SELECT A FROM T", gastrQueryResult);
+        if (!innerRan)
+            QSKIP("the reply came before the timer fired");
+        QCOMPARE(innerStatus, OnlineStatus::Busy);
+        QVERIFY(inner.IsNoRows());
+        QCOMPARE(gastrQueryResult(1, 1), QString("outer"));
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
+        QCOMPARE(server->targets.size(), 1);
+    }
+
+    void action_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<OnlineStatus>("online");
+        QTest::newRow("done") << QByteArray("OK||3") << OnlineStatus::Done;
+        QTest::newRow("failed") << QByteArray("ERROR||constraint failed") << OnlineStatus::SqlError;
+        QTest::newRow("refused") << QByteArray("Invalid MD5") << OnlineStatus::SignatureRefused;
+        QTest::newRow("not the service")
+            << QByteArray("<html>hello</html>") << OnlineStatus::Unreachable;
+    }
+    void action()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(OnlineStatus, online);
+        server->body = body;
+        QCOMPARE(ExecuteOnlineSQL(kId, "DELETE FROM T"), QString::fromLatin1(body));
+        QCOMPARE(LastOnlineStatus(), online);
+    }
+
+    void singleValue_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("value") << QByteArray("<xml>Smith</xml>\r\n") << QStringList { "Smith" };
+        QTest::newRow("parts, escapes, TAB and CR LF dropped")
+            << QByteArray("<xml>a&#9;b&#124;c&#13;||\tsecond\r\n||</xml>")
+            << QStringList { "a\tb|c\r", "second", "" };
+        QTest::newRow("empty") << QByteArray("<xml></xml>") << QStringList {};
+        QTest::newRow("refused") << QByteArray("Invalid MD5") << QStringList { "Invalid MD5" };
+    }
+    void singleValue()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, parts);
+        server->body = body;
+        QCOMPARE(GetOnlineValue("SELECT x FROM T"), parts);
+    }
+
+    void unreachable()
+    {
+        installation::SetValue("Installation", "ServiceHost", ClosedPortHost());
+        QCOMPARE(GetOnlineValue("SELECT 1"), QStringList());
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+        QCOMPARE(ExecuteOnlineSQL(kId, "DELETE FROM T"), QString());
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+        QVERIFY(!LastOnlineError().isEmpty());
+    }
+
+    void settingsBatchesSent()
+    {
+        server->body = "OK||25";
+        QList<OnlineSetting> boxes;
+        for (int i = 1; i <= 40; ++i)
+            boxes.append(
+                { "RegistryText", QString("t%1").arg(i, 2, 10, QChar('0')), QString(50, 'v') });
+        SaveOnlineSettings(boxes, kId);
+        QCOMPARE(server->targets.size(), 2);
+        const QByteArray start
+            = "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=ACME01&md5="
+            + kSignature.toLatin1() + "&axn=OPT&q=NOQUERY&";
+        QVERIFY(server->targets[0].startsWith(start + "1a=t01&1b=vvv"));
+        QVERIFY(server->targets[0].endsWith("&CNT=25"));
+        QVERIFY(server->targets[1].startsWith(start + "1a=t26&1b=vvv"));
+        QVERIFY(server->targets[1].endsWith("&CNT=15"));
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
+
+        server->body = "ERROR||disk full";
+        SaveOnlineSettings({}, kId);
+        QVERIFY(server->targets.last().endsWith("&q=NOQUERY&CNT=0"));
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::SqlError);
+        QCOMPARE(LastOnlineError(), QString("disk full"));
+    }
+
+    void debugCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("debug");
+        QTest::newRow("DEBUG") << QStringList { "DEBUG" } << true;
+        QTest::newRow("lower case") << QStringList { "debug" } << false;
+        QTest::newRow("further argument") << QStringList { "DEBUG", "x" } << false;
+        QTest::newRow("none") << QStringList {} << false;
+    }
+    void debugCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, debug);
+        QCOMPARE(IsDebugCommandLine(arguments), debug);
+    }
+
+    void requestLog()
+    {
+        const QString path = programfolder::Path("SMSURL.txt");
+        QFile::remove(path);
+        server->body = "OK||1";
+        GetOnlineRecords(kId, "SELECT a/b", gastrQueryResult);
+        QVERIFY(!QFile::exists(path));
+
+        SetOnlineRequestLog(true);
+        GetOnlineRecords(kId, "SELECT a/b", gastrQueryResult);
+        ExecuteOnlineSQL(kId, "DELETE FROM T");
+        GetOnlineValue("SELECT 1");
+        GetOnlineRecords(kId, "SELECT 2", gastrQueryResult);
+        QFile log(path);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString base = "\"http://" + server->host()
+            + "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=ACME01&md5="
+            + QString(32, '*') + "&axn=SEL&q=";
+        QCOMPARE(QString::fromLatin1(log.readAll()),
+            base + "SELECT a%2Fb\"\r\n" + base + "SELECT 2\"\r\n");
+    }
+};
+
+TAVELLE_TEST_MAIN(TestOnlineClient)
+#include "tst_onlineclient.moc"

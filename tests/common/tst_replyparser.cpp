@@ -1,0 +1,139 @@
+#include "queryresult.h"
+#include "testenv.h"
+
+using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+
+// Rows 1..R, columns 1..C of the table; row 0 and column 0 must stay empty.
+Rows DataOf(const QueryResult& table)
+{
+    Rows rows;
+    for (int r = 0; r <= table.Rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c <= table.Columns(); ++c) {
+            if (r == 0 || c == 0) {
+                if (!table.Value(r, c).isEmpty())
+                    qWarning("cell (%d,%d) is not empty", r, c);
+            } else {
+                row.append(table.Value(r, c));
+            }
+        }
+        if (r > 0)
+            rows.append(row);
+    }
+    return rows;
+}
+
+const Rows kNoRows { { QString() } };
+
+} // namespace
+
+class TestReplyParser : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<Rows>("rows");
+
+        QTest::newRow("two records, CR LF and brackets in values")
+            << "<xml>\r\n<Rec><Name>||Smith\r\nJones</Name><Note>||&lt;x&gt;</Note></Rec>\r\n"
+               "<Rec><Name>||Brown</Name><Note>||\tplain</Note></Rec>\r\n</xml>"
+            << Rows { { "Smith\nJones", "<x>" }, { "Brown", "plain" } };
+        QTest::newRow("first value ignored, other entities stay")
+            << "<Rec><ID>7||7</ID><Name>x||Smith &amp; Sons &lt;VIP&gt;</Name></Rec>"
+            << Rows { { "7", "Smith &amp; Sons <VIP>" } };
+        QTest::newRow("a raw || cuts the value")
+            << "<Rec><A>||one||two</A><B>||b</B></Rec>" << Rows { { "one", "b" } };
+        QTest::newRow("escaped TAB, CR and | come back")
+            << "<Rec><Pw>||a&#9;b&#13;c&#124;&#124;d</Pw></Rec>" << Rows { { "a\tb\rc||d" } };
+        QTest::newRow("columns by position, not by name")
+            << "<Rec><A>||1</A><B>||2</B></Rec><Rec><B>||3</B><A>||4</A></Rec>"
+            << Rows { { "1", "2" }, { "3", "4" } };
+        QTest::newRow("shorter record leaves its row's rest empty")
+            << "<Rec><A>||1</A><B>||2</B></Rec><Rec><A>||3</A></Rec>"
+            << Rows { { "1", "2" }, { "3", "" } };
+        QTest::newRow("longer record is cut to the first's columns")
+            << "<Rec><A>||1</A></Rec><Rec><A>||2</A><B>||3</B></Rec>" << Rows { { "1" }, { "2" } };
+        QTest::newRow("text before the first record")
+            << "Service v2 banner\r\n  <Rec><A>||1</A></Rec>" << Rows { { "1" } };
+        QTest::newRow("empty first column looks like no rows")
+            << "<Rec><A>||</A><B>||x</B></Rec>" << Rows { { "", "x" } };
+        QTest::newRow("field without separator or closing bracket")
+            << "<Rec><A>1</A><B</Rec>" << Rows { { "", "" } };
+        QTest::newRow("Invalid MD5 inside a value keeps the rows")
+            << "<Rec><Note>||Invalid MD5 at the terminal</Note></Rec>"
+            << Rows { { "Invalid MD5 at the terminal" } };
+
+        QTest::newRow("empty") << "" << kNoRows;
+        QTest::newRow("blank") << "<xml> \r\n\t </xml>" << kNoRows;
+        QTest::newRow("Invalid MD5 alone") << "Invalid MD5" << kNoRows;
+        QTest::newRow("error page") << "<html><body>404 Not Found</body></html>" << kNoRows;
+        QTest::newRow("no-rows replacement") << "<Rec><LIMIT>||</LIMIT></Rec>" << kNoRows;
+        QTest::newRow("row-limit replacement")
+            << "<Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec>" << Rows { { "EXCEEDED" } };
+    }
+    void parse()
+    {
+        QFETCH(QString, reply);
+        QFETCH(Rows, rows);
+        const QueryResult table = ParseOnlineReply(reply);
+        QCOMPARE(DataOf(table), rows);
+        QCOMPARE(table.IsNoRows(), rows.first().first().isEmpty());
+    }
+
+    void markerTables()
+    {
+        QVERIFY(QueryResult::RowLimit().IsRowLimit());
+        QVERIFY(!QueryResult::RowLimit().IsNoRows());
+        QVERIFY(QueryResult::NoRows().IsNoRows());
+        // The reset state: one empty cell; reading past it is empty, not a crash.
+        const QueryResult reset;
+        QCOMPARE(reset.Rows(), 0);
+        QCOMPARE(reset.Columns(), 0);
+        QVERIFY(reset.IsNoRows());
+        QCOMPARE(reset(5, -1), QString());
+    }
+
+    void namesOfTheLastRecord()
+    {
+        QueryResult values;
+        QStringList names;
+        QStringList firstValues;
+        ParseOnlineReply(
+            "<Rec><A>x||1</A></Rec><Rec><B>y||2</B><C>z||3</C></Rec>", values, names, firstValues);
+        QCOMPARE(names, QStringList({ "", "B", "C" }));
+        QCOMPARE(firstValues, QStringList({ "", "y", "z" }));
+        QCOMPARE(values(2, 1), QString("2"));
+    }
+
+    void splitRecords()
+    {
+        // The cleaning drops "</Rec>", the xml tags, CR and TAB; piece 0 is what comes first.
+        QCOMPARE(SplitOnlineRecords("<xml>head\r\n<Rec>\t<A>||1</A></Rec><Rec></Rec></xml>"),
+            QStringList({ "head\n", "<A>||1</A>", "" }));
+    }
+
+    void decodeOnlyWhatTheServiceEscapes_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("brackets");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("brackets") << "&lt;&gt;" << true << "<>";
+        QTest::newRow("single value keeps brackets") << "&lt;&#9;" << false << "&lt;\t";
+        QTest::newRow("escape not made twice") << "&amp;lt; &#124" << true << "&amp;lt; &#124";
+        QTest::newRow("adjacent") << "&lt;gt;&&#13;" << true << "<gt;&\r";
+    }
+    void decodeOnlyWhatTheServiceEscapes()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, brackets);
+        QFETCH(QString, decoded);
+        QCOMPARE(DecodeOnlineValue(value, brackets), decoded);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestReplyParser)
+#include "tst_replyparser.moc"
