@@ -1,0 +1,418 @@
+#include "modInvoicesStaging.h"
+
+#include "installation.h"
+#include "queryresult.h"
+#include "sqlitedb.h"
+#include "vberror.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cmath>
+
+namespace {
+
+enum class Kind { Text, NumberText, Number, Single, Whole, Byte };
+
+struct Staged {
+    int column; // in the trip row, from 1
+    const char* name;
+    Kind kind;
+};
+
+// The trip row layout: which row column fills which local column, and how it is read.
+const QList<Staged>& InvoiceMap()
+{
+    static const QList<Staged> map = [] {
+        QList<Staged> m = {
+            { 1, "Date", Kind::NumberText },
+            { 2, "PickupTime", Kind::Text },
+            { 3, "DismissTime", Kind::Text },
+            { 4, "LocationFrom", Kind::Text },
+            { 5, "LocationTo", Kind::Text },
+            { 6, "AmtPaid", Kind::Number },
+            { 7, "AmtOutstanding", Kind::Number },
+            { 8, "PaidYN", Kind::Text },
+            { 9, "InvoiceNum", Kind::Whole },
+            { 10, "OrderStatus", Kind::Text },
+            { 14, "AccountID", Kind::Text },
+            { 15, "Amount", Kind::Single },
+            { 16, "Stop", Kind::Single },
+            { 17, "Waiting", Kind::Single },
+            { 18, "Toll", Kind::Single },
+            { 19, "PhoneUse", Kind::Single },
+            { 20, "Gratuity", Kind::Single },
+            { 21, "MiscAmount", Kind::Single },
+            { 22, "TotalAmount", Kind::Single },
+            { 23, "Passenger", Kind::Text },
+            { 24, "OrderNum", Kind::Whole },
+            { 25, "Region", Kind::Text },
+            { 26, "GratuityPC", Kind::Number },
+            { 27, "RegionRate", Kind::Number },
+            { 28, "FlatRateYN", Kind::Byte },
+            { 29, "Notes", Kind::Text },
+            { 30, "VehicleID", Kind::Text },
+            { 31, "DriverID", Kind::Text },
+            { 32, "DriverCommission", Kind::Number },
+            { 33, "AmtEndorsed", Kind::Whole },
+        };
+        static const char* amounts[] = { "UserDefinedAmount1", "UserDefinedAmount2",
+            "UserDefinedAmount3", "UserDefinedAmount4", "UserDefinedAmount5" };
+        for (int i = 0; i < 5; ++i)
+            m.append({ 34 + i, amounts[i], Kind::Whole });
+        static QList<QByteArray> refs;
+        for (int i = 1; i <= 15; ++i)
+            refs.append("UserDefinedRef" + QByteArray::number(i));
+        for (int i = 0; i < 15; ++i)
+            m.append({ 39 + i, refs[i].constData(), Kind::Text });
+        m += { { 54, "OrderedBy", Kind::Text }, { 55, "TaxAmount", Kind::Number },
+            { 57, "OtherAmount1", Kind::Number }, { 58, "OtherAmount2", Kind::Number } };
+        return m;
+    }();
+    return map;
+}
+
+const QStringList kAccountColumns = { "AccountID", "LastName", "FirstName", "Address", "City",
+    "Province", "PostalCode", "Country", "Telephone", "Fax", "GratuityPC", "ActiveYN", "Email",
+    "CreditCardType", "CreditCardNumber", "CreditCardExpiryMMYY", "CreditCardName",
+    "UserDefinedAmount1", "UserDefinedAmount2", "UserDefinedAmount3", "UserDefinedRef1",
+    "UserDefinedRef2", "UserDefinedRef3", "AutoSendInvoice", "InvoiceFormat", "AccountBalance",
+    "AccountCredit" };
+// Account positions staged as numbers; the others are texts.
+const QList<int> kAccountNumbers = { 11, 18, 19, 20, 25, 26 };
+
+// Reservation columns and the row column each takes; 0 for the constant ''.
+const QList<std::pair<QString, int>>& ReservationMap()
+{
+    static const QList<std::pair<QString, int>> map = [] {
+        QList<std::pair<QString, int>> m { { "ID", 1 } };
+        const QStringList texts = { "txtCompany", "txtFirstName", "txtLastName", "txtBillToAddress",
+            "txtBillToCity", "txtBillToProvince", "txtBillToZip", "txtBillToPhone", "txtBillToFax",
+            "txtBillToEmail", "txtPassenger1", "txtPassenger2", "txtPassenger3", "txtPassenger4",
+            "cboVehicleType", "txtPickupTime1", "txtAddressFrom1", "txtAddressTo1",
+            "txtPickupTime2", "txtAddressFrom2", "txtAddressTo2", "txtPickupTime3",
+            "txtAddressFrom3", "txtAddressTo3", "txtPickupTime4", "txtAddressFrom4",
+            "txtAddressTo4", "txtAirportName", "cboAirline", "cboTerminal", "txtFlightNo",
+            "txtSpecialInstructions" };
+        for (int i = 0; i < texts.size(); ++i)
+            m.append({ texts[i], 2 + i });
+        m += { { "EventDate", 34 }, { "ConvertedToOrderYN", 35 }, { "AccountID", 36 },
+            { "RelatedOrderNum", 37 }, { "DriverID", 38 }, { "FinalDismiss", 39 } };
+        for (int i = 1; i <= 5; ++i)
+            m.append({ QStringLiteral("UserDefinedRef%1").arg(i), 44 + i });
+        m.append({ "UserDefinedRef6", 0 });
+        for (int i = 7; i <= 15; ++i)
+            m.append({ QStringLiteral("UserDefinedRef%1").arg(i), 44 + i });
+        m += { { "OrderedBy", 60 }, { "UserDefinedAmount1", 40 } };
+        for (int i = 1; i <= 4; ++i)
+            m.append({ QStringLiteral("WaitHours%1").arg(i), 60 + i });
+        for (int i = 1; i <= 4; ++i)
+            m.append({ QStringLiteral("Stops%1").arg(i), 64 + i });
+        for (int i = 1; i <= 4; ++i)
+            m.append({ QStringLiteral("TollDistance%1").arg(i), 78 + i });
+        return m;
+    }();
+    return map;
+}
+
+bool IsReservationNumber(const QString& column)
+{
+    return column == u"ID" || column == u"RelatedOrderNum" || column == u"UserDefinedAmount1"
+        || column.startsWith(u"WaitHours") || column.startsWith(u"Stops")
+        || column.startsWith(u"TollDistance");
+}
+
+[[noreturn]] void RaiseSql(SqliteDb& db)
+{
+    throw VbError(kStagingSqlError, db.errorText());
+}
+
+void Exec(SqliteDb& db, const char* sql)
+{
+    if (!db.exec(sql))
+        RaiseSql(db);
+}
+
+// Runs one prepared insert; a row that the table refuses is passed over.
+void StepSkippingRefused(SqliteDb& db, SqliteStatement& st)
+{
+    const int rc = st.step();
+    if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT)
+        RaiseSql(db);
+    st.reset();
+}
+
+qint32 Whole(double value)
+{
+    if (!std::isfinite(value) || value >= 2147483647.5 || value < -2147483648.5)
+        throw VbError(VbError::Overflow, QStringLiteral("Overflow"));
+    return qint32(std::nearbyint(value)); // the default rounding mode: halves to even
+}
+
+QVariant Read(const QString& cell, Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return cell;
+    case Kind::NumberText: {
+        const double v = LeadingNumber(cell);
+        return QString::number(v, 'g', 15);
+    }
+    case Kind::Number:
+        return LeadingNumber(cell);
+    case Kind::Single:
+        return double(float(LeadingNumber(cell)));
+    case Kind::Whole:
+        return Whole(LeadingNumber(cell));
+    case Kind::Byte: {
+        const qint32 v = Whole(LeadingNumber(cell));
+        if (v < 0 || v > 255)
+            throw VbError(VbError::Overflow, QStringLiteral("Overflow"));
+        return v;
+    }
+    }
+    return {};
+}
+
+void Bind(SqliteStatement& st, int index, const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        st.bind(index, v.toDouble());
+    else if (v.typeId() == QMetaType::Int)
+        st.bind(index, v.toInt());
+    else
+        st.bind(index, v.toString());
+}
+
+void RequireColumns(const QueryResult& rows, int needed)
+{
+    if (rows.Columns() < needed)
+        throw VbError(9, QStringLiteral("Subscript out of range"));
+}
+
+QString Doubled(const QString& text)
+{
+    return QString(text).replace(u'\'', QStringLiteral("''"));
+}
+
+// The event date arrives month/day/year, perhaps with a time after the year; the
+// local file keeps it as an ISO date, which reads back the same in every locale.
+QString EventDate(const QString& text)
+{
+    const QStringList parts = text.split(u'/');
+    if (parts.size() < 3)
+        throw VbError(VbError::TypeMismatch, QStringLiteral("Type mismatch"));
+    const int month = Whole(LeadingNumber(parts[0]));
+    const int day = Whole(LeadingNumber(parts[1]));
+    const int year = Whole(LeadingNumber(parts[2]));
+    // Months and days outside their range carry over, as a date built from its parts does.
+    const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    if (!date.isValid())
+        throw VbError(VbError::TypeMismatch, QStringLiteral("Type mismatch"));
+    return date.toString(Qt::ISODate);
+}
+
+QString Placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 1; i <= n; ++i)
+        marks.append(QStringLiteral("?%1").arg(i));
+    return marks.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+double LeadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    bool point = false, digits = false;
+    for (; i < text.size(); ++i) {
+        if (text[i].isDigit() && text[i].unicode() < 128)
+            digits = true;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return 0;
+    return text.mid(start, i - start).toString().toDouble();
+}
+
+const QStringList& LocalInvoiceColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const Staged& s : InvoiceMap())
+            c.append(QString::fromLatin1(s.name));
+        return c;
+    }();
+    return columns;
+}
+
+const QStringList& LocalReservationColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const auto& [name, column] : ReservationMap())
+            c.append(name);
+        return c;
+    }();
+    return columns;
+}
+
+void CreateStagingTables(SqliteDb& db)
+{
+    auto ddl = [](const QString& table, const QStringList& columns, auto typeOf) {
+        QStringList defs;
+        for (const QString& c : columns)
+            defs.append(c + u' ' + typeOf(c));
+        return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);")
+            .arg(table, defs.join(QStringLiteral(", ")));
+    };
+    QString sql = ddl(QStringLiteral("Invoices"), LocalInvoiceColumns(), [](const QString& c) {
+        const auto& map = InvoiceMap();
+        const auto it = std::find_if(
+            map.begin(), map.end(), [&](const Staged& s) { return c == QLatin1String(s.name); });
+        return it->kind == Kind::Text ? QStringLiteral("TEXT") : QStringLiteral("NUMERIC");
+    });
+    sql += ddl(QStringLiteral("Accounts"), kAccountColumns, [](const QString& c) {
+        return kAccountNumbers.contains(kAccountColumns.indexOf(c) + 1) ? QStringLiteral("NUMERIC")
+                                                                        : QStringLiteral("TEXT");
+    });
+    sql += ddl(QStringLiteral("RESERVATIONS"), LocalReservationColumns(), [](const QString& c) {
+        return IsReservationNumber(c) ? QStringLiteral("NUMERIC") : QStringLiteral("TEXT");
+    });
+    if (!db.exec(sql.toStdString()))
+        RaiseSql(db);
+}
+
+void InsertLocalInvoiceRow(SqliteDb& db, const QVariantList& values)
+{
+    const QStringList& columns = LocalInvoiceColumns();
+    SqliteStatement st(db.handle(),
+        QStringLiteral("INSERT INTO Invoices (%1) VALUES (%2)")
+            .arg(columns.join(QStringLiteral(", ")), Placeholders(columns.size()))
+            .toStdString());
+    if (!st.isValid())
+        RaiseSql(db);
+    for (int i = 0; i < columns.size(); ++i)
+        Bind(st, i + 1, values.value(i));
+    if (st.step() != SQLITE_DONE)
+        RaiseSql(db);
+}
+
+void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
+{
+    if (rows.IsNoRows() || rows.IsRowLimit())
+        return;
+    CreateStagingTables(db);
+    Exec(db, "DELETE FROM Invoices");
+    for (int r = 1; r <= rows.Rows(); ++r) {
+        QVariantList values;
+        for (const Staged& s : InvoiceMap())
+            values.append(Read(rows.Value(r, s.column), s.kind));
+        InsertLocalInvoiceRow(db, values);
+    }
+}
+
+void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
+{
+    CreateStagingTables(db);
+    Exec(db, "DELETE FROM Accounts");
+    if (rows.IsNoRows())
+        return;
+    RequireColumns(rows, 27);
+    SqliteStatement st(db.handle(),
+        QStringLiteral("INSERT INTO Accounts VALUES (%1)").arg(Placeholders(27)).toStdString());
+    if (!st.isValid())
+        RaiseSql(db);
+    for (int r = 1; r <= rows.Rows(); ++r) {
+        QStringList cell { QString() };
+        for (int c = 1; c <= 27; ++c) {
+            cell.append(rows.Value(r, c));
+            rows.SetValue(r, c, Doubled(cell[c]));
+        }
+        for (int p = 1; p <= 27; ++p) {
+            if (p == 12)
+                st.bind(p, QStringLiteral("Y"));
+            else if (p == 21)
+                st.bind(p, QStringLiteral("N/A"));
+            else if (p == 26)
+                st.bind(p, 0.0);
+            else if (p == 27)
+                st.bind(p, cell[26]);
+            else if (kAccountNumbers.contains(p))
+                st.bind(p, LeadingNumber(cell[p]));
+            else
+                st.bind(p, cell[p]);
+        }
+        StepSkippingRefused(db, st);
+    }
+}
+
+void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
+{
+    CreateStagingTables(db);
+    Exec(db, "DELETE FROM RESERVATIONS");
+    if (rows.IsNoRows())
+        return;
+    RequireColumns(rows, 82);
+    const auto& map = ReservationMap();
+    SqliteStatement st(db.handle(),
+        QStringLiteral("INSERT INTO RESERVATIONS (%1) VALUES(%2)")
+            .arg(LocalReservationColumns().join(u','), Placeholders(map.size()))
+            .toStdString());
+    if (!st.isValid())
+        RaiseSql(db);
+    for (int r = 1; r <= rows.Rows(); ++r) {
+        QStringList cell { QString() };
+        for (int c = 1; c <= 82; ++c) {
+            cell.append(rows.Value(r, c));
+            rows.SetValue(r, c, Doubled(cell[c]));
+        }
+        cell[34] = EventDate(cell[34]);
+        rows.SetValue(r, 34, cell[34]);
+        for (int i = 0; i < map.size(); ++i) {
+            const auto& [name, column] = map[i];
+            if (column == 0)
+                st.bind(i + 1, QString());
+            else if (IsReservationNumber(name))
+                st.bind(i + 1, LeadingNumber(cell[column]));
+            else
+                st.bind(i + 1, cell[column]);
+        }
+        StepSkippingRefused(db, st);
+    }
+}
+
+bool WaitForStagedRows(SqliteDb& db, int expected, int timeoutMs)
+{
+    if (timeoutMs < 0)
+        timeoutMs = installation::Value(
+                        QStringLiteral("Reports"), QStringLiteral("StagingWaitSeconds"), 10)
+                        .toInt()
+            * 1000;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        SqliteStatement st(db.handle(), "SELECT COUNT(*) as CNT FROM INVOICES");
+        if (st.isValid() && st.step() == SQLITE_ROW && st.integer(0) >= expected)
+            return true;
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        // Counted again each second, window events running in between.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 1000 && clock.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+    }
+}

@@ -1,0 +1,265 @@
+#include "modInvoicesStaging.h"
+#include "queryresult.h"
+#include "sqlitedb.h"
+#include "testenv.h"
+#include "vberror.h"
+
+namespace {
+
+// A trip row of 59 columns; unnamed cells hold their column number, so a shift shows.
+QueryResult TripRows(int rows)
+{
+    QueryResult r(rows, 59);
+    for (int row = 1; row <= rows; ++row) {
+        for (int c = 1; c <= 59; ++c)
+            r.SetValue(row, c, QString::number(c));
+        r.SetValue(row, 1, "20250307");
+        r.SetValue(row, 8, "N");
+        r.SetValue(row, 24, QString::number(1000 + row));
+        r.SetValue(row, 28, "1");
+    }
+    return r;
+}
+
+QueryResult AccountRow()
+{
+    QueryResult r(1, 27);
+    for (int c = 1; c <= 27; ++c)
+        r.SetValue(1, c, QStringLiteral("a%1").arg(c));
+    r.SetValue(1, 1, "HARB");
+    r.SetValue(1, 3, "Harbour's Edge");
+    r.SetValue(1, 11, "12.5");
+    r.SetValue(1, 18, "3");
+    r.SetValue(1, 19, "");
+    r.SetValue(1, 20, "7x");
+    r.SetValue(1, 25, "");
+    r.SetValue(1, 26, "150.25");
+    return r;
+}
+
+QueryResult ReservationRows(const QStringList& eventDates)
+{
+    QueryResult r(eventDates.size(), 82);
+    for (int row = 1; row <= eventDates.size(); ++row) {
+        for (int c = 1; c <= 82; ++c)
+            r.SetValue(row, c, QStringLiteral("r%1").arg(c));
+        r.SetValue(row, 1, QString::number(500 + row));
+        r.SetValue(row, 2, "Harbour's Edge");
+        r.SetValue(row, 34, eventDates[row - 1]);
+        for (int c : { 37, 40, 61, 62, 63, 64, 65, 66, 67, 68, 79, 80, 81, 82 })
+            r.SetValue(row, c, QString::number(c) + ".5");
+    }
+    return r;
+}
+
+QVariantList Row(SqliteDb& db, const QString& sql)
+{
+    SqliteStatement st(db.handle(), sql.toStdString());
+    QVariantList values;
+    if (st.isValid() && st.step() == SQLITE_ROW)
+        for (int i = 0; i < st.columnCount(); ++i)
+            values.append(st.columnType(i) == SQLITE_TEXT ? QVariant(st.text(i))
+                    : st.columnType(i) == SQLITE_INTEGER  ? QVariant(st.integer(i))
+                                                          : QVariant(st.real(i)));
+    return values;
+}
+
+qint64 Count(SqliteDb& db, const char* table)
+{
+    return Row(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+        .value(0)
+        .toLongLong();
+}
+
+} // namespace
+
+class TestStaging : public QObject {
+    Q_OBJECT
+    SqliteDb db;
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(testenv::Dir() + "/staging.db");
+        QVERIFY(db.open(testenv::Dir() + "/staging.db"));
+    }
+    void cleanup()
+    {
+        db.close();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void leadingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "123.45" << 123.45;
+        QTest::newRow("blanks and sign") << "   -12.5" << -12.5;
+        QTest::newRow("stops at text") << "7x" << 7.0;
+        QTest::newRow("one point only") << "1.2.3" << 1.2;
+        QTest::newRow("comma stops") << "1,234" << 1.0;
+        QTest::newRow("no exponent") << "1e3" << 1.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("not a number") << "abc" << 0.0;
+        QTest::newRow("point first") << ".5" << 0.5;
+    }
+    void leadingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(LeadingNumber(text), value);
+    }
+
+    void invoiceRowIsStagedByTheColumnMap()
+    {
+        QueryResult rows = TripRows(1);
+        rows.SetValue(1, 6, "12.5abc");
+        rows.SetValue(1, 9, " 57.5"); // halves go to the even neighbour
+        rows.SetValue(1, 15, "123.45");
+        rows.SetValue(1, 29, "Harbour's Edge");
+        rows.SetValue(1, 34, "");
+        MirrorInvoiceRows(rows, db);
+        const QStringList columns = LocalInvoiceColumns();
+        QCOMPARE(columns.size(), 54);
+        const QVariantList row = Row(db, "SELECT " + columns.join(", ") + " FROM Invoices");
+        auto at = [&](const char* name) { return row.value(columns.indexOf(QLatin1String(name))); };
+        QCOMPARE(at("Date").toLongLong(), 20250307);
+        QCOMPARE(at("PickupTime").toString(), "2");
+        QCOMPARE(at("AmtPaid").toDouble(), 12.5);
+        QCOMPARE(at("InvoiceNum").toLongLong(), 58);
+        QCOMPARE(at("AccountID").toString(), "14"); // 11 to 13 are the account's, not staged
+        QCOMPARE(at("Amount").toDouble(), double(float(123.45)));
+        QCOMPARE(at("TotalAmount").toDouble(), 22.0);
+        QCOMPARE(at("OrderNum").toLongLong(), 1001);
+        QCOMPARE(at("FlatRateYN").toLongLong(), 1);
+        QCOMPARE(at("Notes").toString(), "Harbour's Edge");
+        QCOMPARE(at("UserDefinedAmount1").toLongLong(), 0);
+        QCOMPARE(at("UserDefinedRef15").toString(), "53");
+        QCOMPARE(at("OrderedBy").toString(), "54");
+        QCOMPARE(at("TaxAmount").toDouble(), 55.0);
+        QCOMPARE(at("OtherAmount1").toDouble(), 57.0); // 56, the commission payment, is skipped
+        QCOMPARE(at("OtherAmount2").toDouble(), 58.0);
+    }
+
+    void invoiceResultWithoutRowsKeepsTheTable_data()
+    {
+        QTest::addColumn<QString>("firstCell");
+        QTest::newRow("no rows") << "";
+        QTest::newRow("row limit") << "EXCEEDED";
+    }
+    void invoiceResultWithoutRowsKeepsTheTable()
+    {
+        QFETCH(QString, firstCell);
+        MirrorInvoiceRows(TripRows(3), db);
+        MirrorInvoiceRows(
+            firstCell.isEmpty() ? QueryResult::NoRows() : QueryResult::RowLimit(), db);
+        QCOMPARE(Count(db, "Invoices"), 3);
+        MirrorInvoiceRows(TripRows(2), db);
+        QCOMPARE(Count(db, "Invoices"), 2);
+    }
+
+    void flatRateOutsideAByteFailsAtThatRow()
+    {
+        QueryResult rows = TripRows(3);
+        rows.SetValue(2, 28, "256");
+        try {
+            MirrorInvoiceRows(rows, db);
+            QFAIL("no error");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number(), int(VbError::Overflow));
+        }
+        QCOMPARE(Count(db, "Invoices"), 1);
+    }
+
+    void accountRowIsStagedByPosition()
+    {
+        QLocale::setDefault(QLocale(QLocale::German)); // decimal comma
+        QueryResult rows = AccountRow();
+        MirrorAccountRows(rows, db);
+        const QVariantList row = Row(db, "SELECT * FROM Accounts");
+        QCOMPARE(row.size(), 27);
+        QCOMPARE(row[0].toString(), "HARB");
+        QCOMPARE(row[2].toString(), "Harbour's Edge");
+        QCOMPARE(row[9].toString(), "a10");
+        QCOMPARE(row[10].toDouble(), 12.5);
+        QCOMPARE(row[11].toString(), "Y");
+        QCOMPARE(row[12].toString(), "a13");
+        QCOMPARE(row[16].toString(), "a17");
+        QCOMPARE(row[17].toDouble(), 3.0);
+        QCOMPARE(row[18].toDouble(), 0.0);
+        QCOMPARE(row[19].toDouble(), 7.0);
+        QCOMPARE(row[20].toString(), "N/A");
+        QCOMPARE(row[21].toString(), "a22");
+        QCOMPARE(row[23].toString(), "a24");
+        QCOMPARE(row[24].toDouble(), 0.0); // an empty InvoiceFormat
+        QCOMPARE(row[25].toDouble(), 0.0);
+        QCOMPARE(row[26].toString(), "150.25");
+        // The caller's table holds the texts as they go into SQL.
+        QCOMPARE(rows.Value(1, 3), "Harbour''s Edge");
+    }
+
+    void accountsAreEmptiedWhateverTheResult()
+    {
+        QueryResult rows = AccountRow();
+        MirrorAccountRows(rows, db);
+        QueryResult none = QueryResult::NoRows();
+        MirrorAccountRows(none, db);
+        QCOMPARE(Count(db, "Accounts"), 0);
+        MirrorAccountRows(rows, db);
+        QueryResult limit = QueryResult::RowLimit();
+        QVERIFY_THROWS_EXCEPTION(VbError, MirrorAccountRows(limit, db));
+        QCOMPARE(Count(db, "Accounts"), 0);
+    }
+
+    void reservationRowIsStagedThroughItsColumnList()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); // day first
+        QueryResult rows = ReservationRows({ "3/7/2025 10:30:00 AM" });
+        MirrorReservationRows(rows, db);
+        const QStringList columns = LocalReservationColumns();
+        QCOMPARE(columns.size(), 68);
+        const QVariantList row = Row(db, "SELECT " + columns.join(", ") + " FROM RESERVATIONS");
+        auto at = [&](const char* name) { return row.value(columns.indexOf(QLatin1String(name))); };
+        QCOMPARE(at("ID").toLongLong(), 501);
+        QCOMPARE(at("txtCompany").toString(), "Harbour's Edge");
+        QCOMPARE(at("txtSpecialInstructions").toString(), "r33");
+        QCOMPARE(at("EventDate").toString(), "2025-03-07"); // 7 March, whatever the locale
+        QCOMPARE(at("AccountID").toString(), "r36");
+        QCOMPARE(at("RelatedOrderNum").toDouble(), 37.5);
+        QCOMPARE(at("FinalDismiss").toString(), "r39");
+        QCOMPARE(at("UserDefinedAmount1").toDouble(), 40.5);
+        QCOMPARE(at("UserDefinedRef5").toString(), "r49");
+        QCOMPARE(at("UserDefinedRef6").toString(), ""); // the web-order mark stays behind
+        QCOMPARE(at("UserDefinedRef7").toString(), "r51");
+        QCOMPARE(at("OrderedBy").toString(), "r60");
+        QCOMPARE(at("WaitHours1").toDouble(), 61.5);
+        QCOMPARE(at("Stops4").toDouble(), 68.5);
+        QCOMPARE(at("TollDistance1").toDouble(), 79.5);
+        QCOMPARE(at("TollDistance4").toDouble(), 82.5);
+        QCOMPARE(rows.Value(1, 2), "Harbour''s Edge");
+        QCOMPARE(rows.Value(1, 34), "2025-03-07");
+    }
+
+    void eventDateWithoutTwoSlashesFailsAtThatRow()
+    {
+        QueryResult rows = ReservationRows({ "1/2/2025", "2025-03-07", "3/4/2025" });
+        QVERIFY_THROWS_EXCEPTION(VbError, MirrorReservationRows(rows, db));
+        QCOMPARE(Count(db, "RESERVATIONS"), 1);
+        QueryResult none = QueryResult::NoRows();
+        MirrorReservationRows(none, db);
+        QCOMPARE(Count(db, "RESERVATIONS"), 0);
+    }
+
+    void waitForStagedRowsIsBounded()
+    {
+        MirrorInvoiceRows(TripRows(2), db);
+        QVERIFY(WaitForStagedRows(db, 2, 5000));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!WaitForStagedRows(db, 3, 300));
+        QVERIFY(clock.elapsed() < 5000);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestStaging)
+#include "tst_staging.moc"
