@@ -17,7 +17,8 @@ private Q_SLOTS:
         QVERIFY(m_service.start());
         m_id = m_service.createCompany();
         QCOMPARE(m_id.size(), 20);
-        QCOMPARE(exe("INSERT INTO NextNumber VALUES ('InvoiceNum', 1001)"), QByteArray("OK||1"));
+        QCOMPARE(exe("UPDATE NextNumber SET NextNum = 1001 WHERE Type = 'InvoiceNum'"),
+            QByteArray("OK||1"));
         QCOMPARE(exe("INSERT INTO UserDefinedCodes VALUES ('XX', 'A', 'Smith & Sons <VIP>', NULL)"),
             QByteArray("OK||1"));
     }
@@ -43,10 +44,11 @@ private Q_SLOTS:
         QTest::newRow("SEL numbers")
             << QByteArray("SEL")
             << "SELECT NextNum * 1.0 AS a, NextNum / 4.0 AS b, 1.0 / 3 AS c, -0.5 AS d FROM "
-               "NextNumber"
+               "NextNumber WHERE Type = 'InvoiceNum'"
             << QByteArray("<xml><Rec><a>||1001</a><b>||250.25</b><c>||0.333333333333333</c>"
                           "<d>||-0.5</d></Rec></xml>");
-        QTest::newRow("SIN") << QByteArray("SIN") << "SELECT Type, NextNum FROM NextNumber"
+        QTest::newRow("SIN") << QByteArray("SIN")
+                             << "SELECT Type, NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"
                              << QByteArray("InvoiceNum||1001");
         QTest::newRow("SIN no row")
             << QByteArray("SIN") << "SELECT Type FROM NextNumber WHERE Type = 'none'"
@@ -134,7 +136,7 @@ private Q_SLOTS:
             QCOMPARE(reply.body, QByteArray("Invalid MD5"));
         }
         QCOMPARE(sel("SELECT COUNT(*) AS n FROM NextNumber"),
-            QByteArray("<xml><Rec><n>||1</n></Rec></xml>"));
+            QByteArray("<xml><Rec><n>||3</n></Rec></xml>"));
     }
 
     // Scrambled secrets hold any byte but NUL; TAB, CR and "|" travel as entities.
@@ -220,8 +222,8 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_service.dataDir()).entryList(QDir::Files), before);
         // Companies are apart.
         QCOMPARE(m_service.request(
-                     other, "SEL", "SELECT Type FROM NextNumber WHERE Type = 'InvoiceNum'"),
-            QByteArray("<xml></xml>"));
+                     other, "SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"),
+            QByteArray("<xml><Rec><NextNum>||1</NextNum></Rec></xml>"));
     }
 
     void translationDatabase()
