@@ -1,0 +1,119 @@
+#include "modStoredSettings.h"
+
+#include "globals.h"
+#include "modCreditCardPayment.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+#include <cmath>
+
+namespace {
+
+void InsertSetting(
+    const QString& system, const QString& code, const QString& value, const QString& tag)
+{
+    ExecuteOnlineSQL(gstrCompanyID,
+        QStringLiteral("INSERT INTO UserDefinedCodes VALUES (%1, %2, %3, %4)")
+            .arg(SqlText(system), SqlText(code), SqlText(value), SqlText(tag)));
+}
+
+// The whole number at the start of the text, 0 when there is none.
+int LeadingInt(const QString& text)
+{
+    return vb::CInt(std::trunc(vb::Val(text))).value_or(0);
+}
+
+} // namespace
+
+QString GetStoredSetting(const QString& /*keyPath*/, const QString& code)
+{
+    const QStringList parts = GetOnlineValue(
+        QStringLiteral("SELECT Description1 FROM UserDefinedCodes WHERE System = 'RG' and Code = ")
+        + SqlText(code));
+    return parts.isEmpty() ? QString() : parts.first();
+}
+
+void SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value)
+{
+    ExecuteOnlineSQL(gstrCompanyID,
+        QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'RG' and Code = ")
+            + SqlText(code));
+    InsertSetting(QStringLiteral("RG"), code, value, keyPath);
+}
+
+void LoadSmtpSettings(SmtpSettings& s)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Description1, Code FROM UserDefinedCodes WHERE System = 'SM'"),
+        rows);
+    if (rows.IsNoRows())
+        return;
+    const QString key = MailScrambleKey();
+    for (int r = 1; r <= rows.Rows(); ++r) {
+        const QString value = rows.Value(r, 1);
+        const QString code = rows.Value(r, 2);
+        if (code == QLatin1String("Server"))
+            s.server = value;
+        else if (code == QLatin1String("Port"))
+            s.port = value.isEmpty() ? QStringLiteral("25") : value;
+        else if (code == QLatin1String("MailFrom"))
+            s.mailFrom = value;
+        else if (code == QLatin1String("Auth"))
+            s.auth = LeadingInt(value);
+        else if (code == QLatin1String("Username"))
+            s.userName = UnscrambleText(value, key);
+        else if (code == QLatin1String("Password"))
+            s.password = UnscrambleText(value, key);
+        else if (code == QLatin1String("SSL")) {
+            const QString plain = UnscrambleText(value, key);
+            s.ssl = vb::IsNumeric(plain) ? LeadingInt(plain) : 0;
+        }
+    }
+}
+
+void SaveSmtpSettings(const SmtpSettings& s)
+{
+    const QString key = MailScrambleKey();
+    const QString tag = QStringLiteral("SMTP");
+    ExecuteOnlineSQL(
+        gstrCompanyID, QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'SM'"));
+    const QString sm = QStringLiteral("SM");
+    InsertSetting(sm, QStringLiteral("Server"), s.server, tag);
+    InsertSetting(sm, QStringLiteral("Port"), s.port, tag);
+    InsertSetting(sm, QStringLiteral("MailFrom"), s.mailFrom, tag);
+    InsertSetting(sm, QStringLiteral("Auth"), QString::number(s.auth), tag);
+    InsertSetting(sm, QStringLiteral("Username"), ScrambleText(s.userName, key), tag);
+    InsertSetting(sm, QStringLiteral("Password"), ScrambleText(s.password, key), tag);
+    InsertSetting(sm, QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key), tag);
+}
+
+void LoadDispatchSettings(DispatchSettings& s)
+{
+    const auto read = [](const char* code) {
+        GetOnlineRecords(gstrCompanyID,
+            QStringLiteral(
+                "SELECT Description1 FROM UserDefinedCodes WHERE System = 'DI' and Code = ")
+                + SqlText(QString::fromLatin1(code)),
+            gastrQueryResult);
+        return gastrQueryResult.Value(1, 1);
+    };
+    if (const QString v = read("SchedRecip"); !v.isEmpty())
+        s.recipient = v;
+    const QString delay = read("SchedDelay");
+    s.delay = delay.isEmpty() ? QStringLiteral("12") : delay;
+    if (const QString v = read("SchedRecEmail"); !v.isEmpty())
+        s.responseEmails = v;
+}
+
+void SaveDispatchSettings(const DispatchSettings& s)
+{
+    const QString tag = QStringLiteral("Dispatch");
+    const QString di = QStringLiteral("DI");
+    ExecuteOnlineSQL(
+        gstrCompanyID, QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'DI'"));
+    InsertSetting(di, QStringLiteral("SchedRecip"), s.recipient, tag);
+    InsertSetting(di, QStringLiteral("SchedDelay"), s.delay, tag);
+    InsertSetting(di, QStringLiteral("SchedRecEmail"), s.responseEmails, tag);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Company-wide settings: rows of UserDefinedCodes (System, Code, Description1 = the value,
+// Description2 = a tag nothing reads). 'RG' single settings, 'SM' the SMTP account,
+// 'DI' the dispatch e-mail service. Nothing is cached; every read asks the database.
+#include <QString>
+
+// The 'RG' value of the code; "" when there is none or the service did not answer.
+// The key path is not read: callers name the same path for reading and writing.
+QString GetStoredSetting(const QString& keyPath, const QString& code);
+// Replaces the 'RG' row of the code; the key path goes into Description2.
+void SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value);
+
+struct SmtpSettings {
+    QString server;
+    QString port;
+    QString mailFrom;
+    int auth = 0; // 0 none, 1 login, 2 plain
+    QString userName;
+    QString password;
+    int ssl = 0;
+};
+// Fills what the 'SM' rows hold; leaves everything as given when there are none.
+void LoadSmtpSettings(SmtpSettings& settings);
+// Replaces the 'SM' rows; user name, password and SSL go scrambled under MailScrambleKey.
+void SaveSmtpSettings(const SmtpSettings& settings);
+
+struct DispatchSettings {
+    QString recipient; // SchedRecip
+    QString delay; // SchedDelay, hours; "12" when missing
+    QString responseEmails; // SchedRecEmail, "1" or "0"
+};
+void LoadDispatchSettings(DispatchSettings& settings);
+void SaveDispatchSettings(const DispatchSettings& settings);

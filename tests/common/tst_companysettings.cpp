@@ -1,0 +1,252 @@
+#include "dataservicefixture.h"
+#include "globals.h"
+#include "installation.h"
+#include "modCreditCardPayment.h"
+#include "modFailedEmail.h"
+#include "modNextNum.h"
+#include "modStoredSettings.h"
+#include "modTQOnline.h"
+#include "testenv.h"
+#include "vberror.h"
+
+#include <set>
+
+// Settings rows, next numbers and the failed-mail queue against the real data service.
+class TestCompanySettings : public QObject {
+    Q_OBJECT
+
+    DataServiceFixture service;
+
+    static QString Value(const QString& sql)
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID, sql, rows);
+        return rows.Value(1, 1);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+    }
+
+    void init()
+    {
+        // Every case starts from a fresh company.
+        gstrCompanyID = service.createCompany();
+    }
+
+    void storedSetting()
+    {
+        QCOMPARE(
+            GetStoredSetting("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle", "txtMissing"),
+            QString());
+        SaveStoredSetting(
+            "HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle", "txtBackupLoc", "D:\\O'Brien\\");
+        SaveStoredSetting(
+            "HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle", "txtBackupLoc", "E:\\Backup");
+        QCOMPARE(GetStoredSetting({}, "txtBackupLoc"), QString("E:\\Backup"));
+        QCOMPARE(Value("SELECT Count(*) FROM UserDefinedCodes WHERE System = 'RG' AND Code = "
+                       "'txtBackupLoc'"),
+            QString("1"));
+        QCOMPARE(Value("SELECT Description2 FROM UserDefinedCodes WHERE Code = 'txtBackupLoc'"),
+            QString("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle"));
+    }
+
+    void smtpRoundTrip()
+    {
+        // A password that, under the key, scrambles to TAB, CR and "||" and holds an apostrophe.
+        const QString key = MailScrambleKey();
+        QString hard;
+        for (char target : { '\t', '\r', '|', '|' }) {
+            // Position i pairs with key character (i + 1) mod L, counting from 0.
+            const QChar k = key.toUpper().at((hard.size() + 1) % key.size());
+            const int code = (static_cast<unsigned char>(target) - k.unicode() + 256) % 256;
+            hard += QChar(char16_t(code));
+        }
+        QCOMPARE(ScrambleText(hard, key).left(4), QString("\t\r||"));
+        SmtpSettings saved;
+        saved.server = "smtp.example.com";
+        saved.port = "587";
+        saved.mailFrom = "office@example.com";
+        saved.auth = 2;
+        saved.userName = "o'neil";
+        saved.password = hard + "it's";
+        saved.ssl = 1;
+        SaveSmtpSettings(saved);
+
+        SmtpSettings read;
+        LoadSmtpSettings(read);
+        QCOMPARE(read.server, saved.server);
+        QCOMPARE(read.port, saved.port);
+        QCOMPARE(read.mailFrom, saved.mailFrom);
+        QCOMPARE(read.auth, 2);
+        QCOMPARE(read.userName, saved.userName);
+        QCOMPARE(read.password, saved.password);
+        QCOMPARE(read.ssl, 1);
+        // The secrets are not stored in the clear.
+        QVERIFY(Value("SELECT Description1 FROM UserDefinedCodes WHERE System = 'SM' AND Code = "
+                      "'Username'")
+            != saved.userName);
+    }
+
+    void smtpDefaults()
+    {
+        SmtpSettings untouched;
+        untouched.server = "keep";
+        untouched.port = "2525";
+        LoadSmtpSettings(untouched);
+        QCOMPARE(untouched.server, QString("keep"));
+
+        SaveSmtpSettings(SmtpSettings { "mail", "", "", 0, "", "", 0 });
+        ExecuteOnlineSQL(gstrCompanyID,
+            "UPDATE UserDefinedCodes SET Description1 = 'x' WHERE System = 'SM' AND Code = 'Auth'");
+        SmtpSettings read;
+        LoadSmtpSettings(read);
+        QCOMPARE(read.port, QString("25"));
+        QCOMPARE(read.auth, 0);
+    }
+
+    void dispatchSettings()
+    {
+        DispatchSettings read { "keep@example.com", "", "0" };
+        LoadDispatchSettings(read);
+        QCOMPARE(read.recipient, QString("keep@example.com"));
+        QCOMPARE(read.delay, QString("12"));
+        QCOMPARE(read.responseEmails, QString("0"));
+        SaveDispatchSettings({ "drivers@example.com", "6", "1" });
+        DispatchSettings again;
+        LoadDispatchSettings(again);
+        QCOMPARE(again.recipient, QString("drivers@example.com"));
+        QCOMPARE(again.delay, QString("6"));
+        QCOMPARE(again.responseEmails, QString("1"));
+    }
+
+    void firstNumbers()
+    {
+        QCOMPARE(NextReservationNum(), 1);
+        QCOMPARE(NextReservationNum(), 2);
+        QCOMPARE(
+            Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReservationNum'"), QString("3"));
+        QCOMPARE(NextReceiptNum(), 1000);
+        QCOMPARE(
+            Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReceiptNum'"), QString("1001"));
+    }
+
+    void junkCounterIsSetNotDuplicated()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'VehicleNum'");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO NextNumber VALUES ('VehicleNum', 0)");
+        QCOMPARE(NextVehicleNum(), 1);
+        QCOMPARE(Value("SELECT Count(*) FROM NextNumber WHERE Type = 'VehicleNum'"), QString("1"));
+        QCOMPARE(NextVehicleNum(), 2);
+    }
+
+    void sixteenBitOverflow()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'VendorNum'");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO NextNumber VALUES ('VendorNum', 32768)");
+        try {
+            NextVendorNum();
+            QFAIL("no overflow");
+        } catch (const VbError& e) {
+            QCOMPARE(e.number(), int(VbError::Overflow));
+        }
+    }
+
+    void accountNumbers()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'AccountNum'");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO NextNumber VALUES ('AccountNum', 100)");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Accounts (AccountID) VALUES ('100')");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Accounts (AccountID) VALUES ('101')");
+        QCOMPARE(NextAccountNum("N"), QString("102"));
+        QCOMPARE(NextAccountNum("y"), QString("102"));
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'"), QString("100"));
+        QCOMPARE(NextAccountNum("Y"), QString("102"));
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'"), QString("101"));
+    }
+
+    void unreachableServiceRaises()
+    {
+        const QString host = installation::Setting("ServiceHost");
+        installation::SetValue("Installation", "ServiceHost", "127.0.0.1:1");
+        bool raised = false;
+        try {
+            NextReservationNum();
+        } catch (const VbError&) {
+            raised = true;
+        }
+        installation::SetValue("Installation", "ServiceHost", host);
+        QVERIFY(raised);
+    }
+
+    void concurrentStationsNeverShareANumber()
+    {
+        // Eight stations at once on a company whose counter row does not exist yet.
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'ReservationNum'");
+        QList<QProcess*> stations;
+        for (int i = 0; i < 8; ++i) {
+            auto* p = new QProcess(this);
+            p->start(QCoreApplication::applicationFilePath(), { "-taker", gstrCompanyID });
+            stations << p;
+        }
+        std::set<int> numbers;
+        int total = 0;
+        for (QProcess* p : stations) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                numbers.insert(line.toInt());
+                ++total;
+            }
+        }
+        QCOMPARE(total, 1600);
+        QCOMPARE(int(numbers.size()), 1600);
+        QCOMPARE(*numbers.begin(), 1);
+        QCOMPARE(*numbers.rbegin(), 1600);
+    }
+
+    void failedMailQueue()
+    {
+        const QString confirmation = "Reservation Confirmation";
+        LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 4), "550 it's refused",
+            "C:\\Inv\\O'Hare.pdf");
+        LogFailedEmail(
+            "Invoice/Statement", "b@x.com", QDate(2025, 3, 9), "421 later", "C:\\Inv\\O'Hare.pdf");
+        LogFailedEmail(confirmation, "c@x.com", QDate(2025, 3, 9), "", "C:\\Inv\\O'Hare.pdf");
+        QCOMPARE(Value("SELECT Count(*) FROM FailedEmail"), QString("2"));
+        QCOMPARE(Value("SELECT EmailAddress & '|' & StatusText & '|' & Month(AttemptDate) & '/' & "
+                       "Day(AttemptDate) "
+                       "FROM FailedEmail WHERE MessageType = 'Invoice/Statement'"),
+            QString("a@x.com|550 its refused|3/9"));
+        QCOMPARE(Value("SELECT StatusText FROM FailedEmail WHERE MessageType = 'Reservation "
+                       "Confirmation'"),
+            QString(" "));
+        ClearFailedEmail("Invoice/Statement", "C:\\Inv\\O'Hare.pdf");
+        QCOMPARE(Value("SELECT MessageType FROM FailedEmail"), confirmation);
+        ClearFailedEmail("Invoice/Statement", "nothing");
+        QCOMPARE(Value("SELECT Count(*) FROM FailedEmail"), QString("1"));
+    }
+};
+
+// A station for the concurrency case: "<test> -taker <company>" prints 200 numbers.
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "-taker") == 0) {
+        QCoreApplication app(argc, argv);
+        gstrCompanyID = QString::fromLatin1(argv[2]);
+        for (int i = 0; i < 200; ++i)
+            printf("%d\n", NextReservationNum());
+        return 0;
+    }
+    testenv::Init();
+    QApplication app(argc, argv);
+    TestCompanySettings tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_companysettings.moc"
