@@ -1,0 +1,74 @@
+#include "reportengine.h"
+
+#include "reportpainter.h"
+#include "reportxlsx.h"
+
+#include <QFileInfo>
+
+namespace report {
+
+ExportFormat FormatForPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"xlsx" || suffix == u"xls" ? ExportFormat::Xlsx : ExportFormat::Pdf;
+}
+
+std::shared_ptr<Report> Report::Open(const QString& path, QString* error)
+{
+    auto def = LoadTemplate(path, error);
+    return def ? std::make_shared<Report>(def) : nullptr;
+}
+
+bool Report::setParameter(int position, const QString& value)
+{
+    if (position < 1 || position > m_def->parameterValues.size())
+        return false;
+    m_def->parameterValues[position - 1] = value;
+    m_ran = false;
+    return true;
+}
+
+bool Report::run(QString* error)
+{
+    m_ran = false;
+    QString why;
+    if (!LoadRows(*m_def, &m_rows, &why) || !(why = CheckBindings(*m_def, m_rows)).isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    SubreportItems subs;
+    for (const Section& s : m_def->sections)
+        for (const ReportObject& o : s.objects) {
+            if (o.kind != ObjectKind::Subreport || subs.contains(o.subreportName.toLower()))
+                continue;
+            const auto sub = m_def->subreport(o.subreportName);
+            ReportRows rows;
+            if (!LoadRows(*sub, &rows, &why) || !(why = CheckBindings(*sub, rows)).isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("Subreport \"%1\": %2").arg(sub->name, why);
+                return false;
+            }
+            subs.insert(o.subreportName.toLower(), LayoutSubreport(*sub, rows));
+        }
+    m_doc = Layout(*m_def, m_rows, subs);
+    m_ran = true;
+    return true;
+}
+
+bool Report::exportTo(const QString& path, ExportFormat format, QString* error)
+{
+    if (!m_ran && !run(error))
+        return false;
+    return format == ExportFormat::Xlsx ? WriteXlsx(m_doc, path, error)
+                                        : WritePdf(m_doc, path, error);
+}
+
+bool Report::print(QPrinter& printer, QString* error)
+{
+    if (!m_ran && !run(error))
+        return false;
+    return PrintDocument(m_doc, printer, error);
+}
+
+} // namespace report

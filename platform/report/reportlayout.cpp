@@ -1,0 +1,401 @@
+#include "reportlayout.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageSize>
+#include <QRegularExpression>
+
+namespace report {
+
+QSize PaperSize(const PageSetup& page)
+{
+    QPageSize::PageSizeId id = QPageSize::Letter;
+    if (page.paper.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
+        id = QPageSize::A4;
+    else if (page.paper.compare(QLatin1String("Legal"), Qt::CaseInsensitive) == 0)
+        id = QPageSize::Legal;
+    const QSizeF inches = QPageSize(id).size(QPageSize::Inch);
+    QSize twips(qRound(inches.width() * 1440), qRound(inches.height() * 1440));
+    return page.orientation == Orientation::Landscape ? twips.transposed() : twips;
+}
+
+namespace {
+
+const QRegularExpression& TokenPattern()
+{
+    static const QRegularExpression re(QStringLiteral("\\{([^{}]+)\\}"));
+    return re;
+}
+
+bool IsPageToken(const QString& t)
+{
+    return t.compare(QLatin1String("#page"), Qt::CaseInsensitive) == 0
+        || t.compare(QLatin1String("#pages"), Qt::CaseInsensitive) == 0;
+}
+
+int ParameterIndex(const ReportTemplate& r, const QString& key)
+{
+    bool numeric = false;
+    const int n = key.toInt(&numeric);
+    if (numeric)
+        return n >= 1 && n <= r.parameterNames.size() ? n - 1 : -1;
+    return IndexOf(r.parameterNames, key);
+}
+
+QDate DateOf(const QVariant& v)
+{
+    const QString s = v.toString().trimmed();
+    if (s.size() == 8 && s.toInt() > 0)
+        return QDate::fromString(s, QStringLiteral("yyyyMMdd"));
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
+QString Format(const QVariant& v, int decimals, bool thousands, const QString& dateFormat)
+{
+    if (v.isNull())
+        return {};
+    if (!dateFormat.isEmpty()) {
+        const QDate d = DateOf(v);
+        return d.isValid() ? d.toString(dateFormat) : v.toString();
+    }
+    if (decimals >= 0) {
+        QLocale locale;
+        locale.setNumberOptions(
+            thousands ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+        return locale.toString(v.toDouble(), 'f', decimals);
+    }
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+struct Range {
+    int first = 0, last = -1; // rows first..last
+};
+
+class Layouter {
+public:
+    Layouter(const ReportTemplate& r, const ReportRows& rows, const SubreportItems& subs)
+        : m_r(r), m_rows(rows), m_subs(subs)
+    {
+        m_doc.page = r.page;
+        m_doc.paper = PaperSize(r.page);
+    }
+
+    Document run()
+    {
+        const int n = m_rows.rows.size();
+        const int levels = m_r.groups.size();
+        newPage();
+        for (int i = 0; i < n; ++i) {
+            const int level = i == 0 ? 0 : breakLevel(i);
+            if (i > 0 && level >= 0)
+                for (int l = levels - 1; l >= level; --l)
+                    placeGroup(Band::GroupFooter, l, i - 1);
+            if (level >= 0 && levels > 0) {
+                // A group header is never left alone at the foot of a page.
+                int needed = bandHeight(Band::Detail, {});
+                for (int l = level; l < levels; ++l)
+                    needed += bandHeight(Band::GroupHeader, m_r.groups[l]);
+                if (!m_fresh && m_y + needed > m_limit)
+                    newPage();
+                for (int l = level; l < levels; ++l)
+                    placeGroup(Band::GroupHeader, l, i);
+            }
+            placeBand(Band::Detail, {}, i, Range { 0, i }, true);
+        }
+        if (n > 0)
+            for (int l = levels - 1; l >= 0; --l)
+                placeGroup(Band::GroupFooter, l, n - 1);
+        placeBand(Band::ReportFooter, {}, n - 1, Range { 0, n - 1 });
+        finishPage();
+        numberPages();
+        return m_doc;
+    }
+
+    // Items of one section at a given top, with the row and range for its values.
+    QList<PlacedItem> expand(const Section& s, int top, int row, Range range, int left = 0) const
+    {
+        QList<PlacedItem> items;
+        for (const ReportObject& o : s.objects) {
+            if (o.suppressed)
+                continue;
+            PlacedItem it;
+            it.kind = o.kind;
+            it.rect = QRect(left + o.left, top + o.top, o.width, o.height);
+            it.decimals = o.decimals;
+            it.thousands = o.thousands;
+            it.align = o.align;
+            it.fontFamily = o.fontFamily;
+            it.fontSize = o.fontSize;
+            it.bold = o.bold;
+            it.italic = o.italic;
+            it.wrap = o.wrap;
+            switch (o.kind) {
+            case ObjectKind::Field:
+                it.value = fieldValue(o, row, range);
+                it.text = Format(it.value, o.decimals, o.thousands, o.dateFormat);
+                if (!o.dateFormat.isEmpty())
+                    it.value = it.text;
+                break;
+            case ObjectKind::Text:
+                it.text = expandText(o.text, row);
+                break;
+            case ObjectKind::Picture:
+                it.picture = QFileInfo(o.pictureFile).isAbsolute()
+                    ? o.pictureFile
+                    : m_r.folder + u'/' + o.pictureFile;
+                break;
+            case ObjectKind::Subreport: {
+                for (PlacedItem sub : m_subs.value(o.subreportName.toLower())) {
+                    if (sub.rect.bottom() > o.height)
+                        continue; // what does not fit the subreport's box is cut
+                    sub.rect.translate(it.rect.topLeft());
+                    items.append(sub);
+                }
+                continue;
+            }
+            default:
+                break;
+            }
+            items.append(it);
+        }
+        return items;
+    }
+
+private:
+    QVariant fieldValue(const ReportObject& o, int row, Range range) const
+    {
+        if (o.summary == Summary::None)
+            return m_rows.value(row, o.column);
+        double sum = 0;
+        qint64 count = 0;
+        for (int i = range.first; i <= range.last; ++i) {
+            const QVariant v = m_rows.value(i, o.column);
+            if (v.isNull())
+                continue;
+            ++count;
+            sum += v.toDouble();
+        }
+        return o.summary == Summary::Count ? QVariant(count) : QVariant(sum);
+    }
+
+    QString expandText(const QString& text, int row) const
+    {
+        QString out;
+        qsizetype at = 0;
+        for (const auto& m : TokenPattern().globalMatch(text)) {
+            out += text.mid(at, m.capturedStart() - at);
+            const QString key = m.captured(1).trimmed();
+            if (IsPageToken(key))
+                out += m.captured(0);
+            else if (key.startsWith(u'?')) {
+                const int p = ParameterIndex(m_r, key.mid(1));
+                out += p >= 0 ? m_r.parameterValues.value(p) : QString();
+            } else
+                out += Format(m_rows.value(row, key), -1, false, {});
+            at = m.capturedEnd();
+        }
+        return out + text.mid(at);
+    }
+
+    QString groupKey(int row, int level) const
+    {
+        return m_rows.value(row, m_r.groups[level]).toString();
+    }
+    // The outermost group level whose value changes at this row; -1 when none does.
+    int breakLevel(int row) const
+    {
+        for (int l = 0; l < m_r.groups.size(); ++l)
+            if (groupKey(row, l) != groupKey(row - 1, l))
+                return l;
+        return -1;
+    }
+    Range groupRange(int level, int row) const
+    {
+        Range r { row, row };
+        auto same = [&](int other) {
+            for (int l = 0; l <= level; ++l)
+                if (groupKey(other, l) != groupKey(row, l))
+                    return false;
+            return true;
+        };
+        while (r.first > 0 && same(r.first - 1))
+            --r.first;
+        while (r.last + 1 < m_rows.rows.size() && same(r.last + 1))
+            ++r.last;
+        return r;
+    }
+
+    bool matches(const Section& s, Band band, const QString& group) const
+    {
+        return s.band == band && !s.suppressed
+            && (group.isEmpty() || s.group.compare(group, Qt::CaseInsensitive) == 0);
+    }
+    int bandHeight(Band band, const QString& group) const
+    {
+        int h = 0;
+        for (const Section& s : m_r.sections)
+            if (matches(s, band, group))
+                h += s.height;
+        return h;
+    }
+
+    void placeGroup(Band band, int level, int row)
+    {
+        placeBand(band, m_r.groups[level], row, groupRange(level, row));
+    }
+
+    void placeBand(Band band, const QString& group, int row, Range range, bool detail = false)
+    {
+        for (const Section& s : m_r.sections) {
+            if (!matches(s, band, group))
+                continue;
+            if (!m_fresh && m_y + s.height > m_limit)
+                newPage();
+            m_page->items += expand(s, m_y, row, range);
+            m_doc.flow.append(FlowRow { band, s.height, expand(s, 0, row, range) });
+            m_y += s.height;
+            m_fresh = false;
+        }
+        if (detail) {
+            if (m_pageRows.last < m_pageRows.first)
+                m_pageRows = { row, row };
+            else
+                m_pageRows.last = row;
+        }
+    }
+
+    void newPage()
+    {
+        finishPage();
+        m_doc.pages.append(LaidOutPage {});
+        m_page = &m_doc.pages.last();
+        m_pageRows = {};
+        m_y = m_r.page.marginTop;
+        m_limit = m_doc.paper.height() - m_r.page.marginBottom - bandHeight(Band::PageFooter, {});
+        m_fresh = true;
+        if (m_doc.pages.size() == 1)
+            for (const Section& s : m_r.sections)
+                if (matches(s, Band::ReportHeader, {})) {
+                    m_page->items += expand(s, m_y, 0, Range { 0, int(m_rows.rows.size()) - 1 });
+                    m_doc.flow.append(FlowRow { Band::ReportHeader, s.height,
+                        expand(s, 0, 0, Range { 0, int(m_rows.rows.size()) - 1 }) });
+                    m_y += s.height;
+                }
+        if (m_doc.pages.size() == 1)
+            m_flowHeaderAt = m_doc.flow.size();
+        // The page header is placed when the page is done, so its sums see the page's rows.
+        m_headerTop = m_y;
+        m_y += bandHeight(Band::PageHeader, {});
+        m_fresh = true;
+    }
+
+    void finishPage()
+    {
+        if (!m_page)
+            return;
+        const int row = m_pageRows.last >= m_pageRows.first ? m_pageRows.first : 0;
+        int y = m_headerTop;
+        for (const Section& s : m_r.sections)
+            if (matches(s, Band::PageHeader, {})) {
+                m_page->items += expand(s, y, row, m_pageRows);
+                if (m_doc.pages.size() == 1)
+                    m_doc.flow.insert(m_flowHeaderAt,
+                        FlowRow { Band::PageHeader, s.height, expand(s, 0, row, m_pageRows) });
+                y += s.height;
+            }
+        y = m_limit;
+        for (const Section& s : m_r.sections)
+            if (matches(s, Band::PageFooter, {})) {
+                m_page->items += expand(s, y, row, m_pageRows);
+                y += s.height;
+            }
+        m_page = nullptr;
+    }
+
+    void numberPages()
+    {
+        const QString total = QString::number(m_doc.pages.size());
+        auto fill = [&](QList<PlacedItem>& items, int page) {
+            for (PlacedItem& it : items)
+                if (it.kind == ObjectKind::Text && it.text.contains(u'{')) {
+                    it.text.replace(QLatin1String("{#pages}"), total, Qt::CaseInsensitive);
+                    it.text.replace(
+                        QLatin1String("{#page}"), QString::number(page), Qt::CaseInsensitive);
+                }
+        };
+        for (int p = 0; p < m_doc.pages.size(); ++p)
+            fill(m_doc.pages[p].items, p + 1);
+        for (FlowRow& row : m_doc.flow)
+            fill(row.items, 1);
+    }
+
+    const ReportTemplate& m_r;
+    const ReportRows& m_rows;
+    const SubreportItems& m_subs;
+    Document m_doc;
+    LaidOutPage* m_page = nullptr;
+    Range m_pageRows;
+    int m_y = 0, m_limit = 0, m_headerTop = 0;
+    qsizetype m_flowHeaderAt = 0;
+    bool m_fresh = true;
+};
+
+} // namespace
+
+QString CheckBindings(const ReportTemplate& r, const ReportRows& rows)
+{
+    for (const Section& s : r.sections)
+        for (const ReportObject& o : s.objects) {
+            if (o.kind == ObjectKind::Field && !rows.knows(o.column))
+                return QStringLiteral("The field \"%1\" in section \"%2\" reads \"%3\", which the "
+                                      "report's rows lack.")
+                    .arg(o.name, s.name, o.column);
+            if (o.kind != ObjectKind::Text)
+                continue;
+            for (const auto& m : TokenPattern().globalMatch(o.text)) {
+                const QString key = m.captured(1).trimmed();
+                if (IsPageToken(key))
+                    continue;
+                if (key.startsWith(u'?') ? ParameterIndex(r, key.mid(1)) < 0 : !rows.knows(key))
+                    return QStringLiteral(
+                        "The text \"%1\" in section \"%2\" names {%3}, which the report lacks.")
+                        .arg(o.name, s.name, key);
+            }
+        }
+    for (const QString& g : r.groups)
+        if (!rows.knows(g))
+            return QStringLiteral("The report groups on \"%1\", which its rows lack.").arg(g);
+    return {};
+}
+
+QList<PlacedItem> LayoutSubreport(const ReportTemplate& sub, const ReportRows& rows)
+{
+    const SubreportItems none;
+    Layouter layouter(sub, rows, none);
+    const Range all { 0, int(rows.rows.size()) - 1 };
+    QList<PlacedItem> items;
+    int y = 0;
+    auto place = [&](Band band, int row, Range range) {
+        for (const Section& s : sub.sections)
+            if (s.band == band && !s.suppressed) {
+                items += layouter.expand(s, y, row, range);
+                y += s.height;
+            }
+    };
+    place(Band::ReportHeader, 0, all);
+    for (int i = 0; i < rows.rows.size(); ++i)
+        place(Band::Detail, i, Range { 0, i });
+    place(Band::ReportFooter, int(rows.rows.size()) - 1, all);
+    return items;
+}
+
+Document Layout(
+    const ReportTemplate& report, const ReportRows& rows, const SubreportItems& subreports)
+{
+    return Layouter(report, rows, subreports).run();
+}
+
+} // namespace report

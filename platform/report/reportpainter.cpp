@@ -1,0 +1,129 @@
+#include "reportpainter.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace report {
+
+namespace {
+
+int AlignmentOf(const PlacedItem& it)
+{
+    int a = Qt::AlignTop;
+    if (it.align == u"right")
+        a |= Qt::AlignRight;
+    else if (it.align == u"center")
+        a |= Qt::AlignHCenter;
+    else
+        a |= Qt::AlignLeft;
+    if (it.wrap)
+        a |= Qt::TextWordWrap;
+    return a;
+}
+
+QPageLayout LayoutOf(const Document& doc)
+{
+    const QPageSize size(
+        QSizeF(doc.page.orientation == Orientation::Landscape ? doc.paper.transposed() : doc.paper)
+            / 1440.0,
+        QPageSize::Inch);
+    return QPageLayout(size,
+        doc.page.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                       : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0));
+}
+
+void PaintAll(QPainter& painter, QPagedPaintDevice& device, const Document& doc, double dpi)
+{
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        PaintPage(painter, doc.pages[p], dpi);
+    }
+}
+
+} // namespace
+
+void PaintPage(QPainter& painter, const LaidOutPage& page, double dpi)
+{
+    painter.save();
+    // Twips to device dots: fonts are sized in twips too (20 to the point), so the scale
+    // applies to them alike.
+    painter.scale(dpi / 1440.0, dpi / 1440.0);
+    for (const PlacedItem& it : page.items) {
+        switch (it.kind) {
+        case ObjectKind::Field:
+        case ObjectKind::Text: {
+            QFont font(it.fontFamily.isEmpty() ? QStringLiteral("Sans Serif") : it.fontFamily);
+            font.setPixelSize(qMax(1, qRound(it.fontSize * 20)));
+            font.setBold(it.bold);
+            font.setItalic(it.italic);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(it.rect, AlignmentOf(it), it.text);
+            break;
+        }
+        case ObjectKind::Line:
+            painter.setPen(QPen(Qt::black, 15));
+            painter.drawLine(it.rect.topLeft(),
+                it.rect.height() > it.rect.width() ? it.rect.bottomLeft() : it.rect.topRight());
+            break;
+        case ObjectKind::Box:
+            painter.setPen(QPen(Qt::black, 15));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(it.rect);
+            break;
+        case ObjectKind::Picture: {
+            const QImage image(it.picture);
+            if (!image.isNull())
+                painter.drawImage(it.rect, image);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    painter.restore();
+}
+
+bool PrintDocument(const Document& doc, QPrinter& printer, QString* error)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(LayoutOf(doc));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("The printer %1 cannot print.").arg(printer.printerName());
+        return false;
+    }
+    PaintAll(painter, printer, doc, printer.resolution());
+    return painter.end();
+}
+
+bool WritePdf(const Document& doc, const QString& path, QString* error)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(LayoutOf(doc));
+    writer.setCreator(QStringLiteral("Tavelle"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be written.").arg(path);
+        return false;
+    }
+    PaintAll(painter, writer, doc, writer.resolution());
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be written.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

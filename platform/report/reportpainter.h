@@ -1,0 +1,17 @@
+#pragma once
+// Drawing laid-out pages with QPainter: one routine for the PDF file, the printer and
+// the preview, so that all three show the same pages.
+#include "reportlayout.h"
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// Paints one page; the painter's device is the paper, its resolution given in dots per inch.
+void PaintPage(QPainter& painter, const LaidOutPage& page, double dpi);
+// All pages onto a printer (or the preview's printer), with its paper set from the report.
+bool PrintDocument(const Document& doc, QPrinter& printer, QString* error);
+bool WritePdf(const Document& doc, const QString& path, QString* error);
+
+} // namespace report
