@@ -39,3 +39,8 @@ inline QString gstrPickedVendor;
 // "RESERVATION HISTORY" while the run-sheet window prints the reservation history, which
 // the report viewing turns to landscape; empty otherwise.
 inline QString gstrReportMode;
+
+// The signed address last sent to a browser window.
+inline QString gstrBrowserURL;
+// "Group" while the invoice window prints a batch, so refused prints are only counted.
+inline QString gstrGroupMode;

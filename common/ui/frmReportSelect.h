@@ -1,0 +1,29 @@
+#pragma once
+// "Report Selection": picks one of the maker's online reports and shows it.
+#include <QWidget>
+
+class BrowserControl;
+class QLabel;
+class QRadioButton;
+class QToolBar;
+class QAction;
+
+class frmReportSelect : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmReportSelect(QWidget* parent = nullptr);
+
+    BrowserControl* WebBrowser1() const { return m_browser; }
+    // The toolbar's buttons 1 to 3: Go, Print, Close.
+    QAction* ToolbarButton(int index) const;
+
+public Q_SLOTS:
+    void cmdGO_Click();
+    void Toolbar1_ButtonClick(int index);
+
+private:
+    QRadioButton* m_options[6] {};
+    BrowserControl* m_browser = nullptr;
+    QLabel* m_status = nullptr;
+    QToolBar* m_toolbar = nullptr;
+};
