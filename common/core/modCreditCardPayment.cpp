@@ -1,0 +1,46 @@
+#include "modCreditCardPayment.h"
+
+#include "ansi.h"
+#include "installation.h"
+
+namespace {
+
+QString Shifted(const QString& text, const QString& key, int direction)
+{
+    // Character by character, so that upper-casing never changes the key's length.
+    QByteArray k;
+    for (QChar ch : key)
+        k += char(ansi::ByteOf(ch.toUpper()));
+    const qsizetype length = k.size();
+    if (length == 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // Character i (counted from 1) pairs with key character (i mod L) + 1.
+        const int c = ansi::ByteOf(text[i]);
+        const int shift = static_cast<unsigned char>(k[(i + 1) % length]);
+        out += ansi::CharOf(static_cast<unsigned char>((c + direction * shift + 256) % 256));
+    }
+    return out;
+}
+
+} // namespace
+
+QString ScrambleText(const QString& text, const QString& key)
+{
+    return Shifted(text, key, 1);
+}
+QString UnscrambleText(const QString& text, const QString& key)
+{
+    return Shifted(text, key, -1);
+}
+
+QString CardScrambleKey()
+{
+    return installation::Setting(QStringLiteral("CardScrambleKey"));
+}
+QString MailScrambleKey()
+{
+    return installation::Setting(QStringLiteral("MailScrambleKey"));
+}

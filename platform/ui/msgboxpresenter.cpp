@@ -1,0 +1,108 @@
+#include "msgboxpresenter.h"
+
+#include "launcher.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+struct ButtonSet {
+    QList<QPair<QMessageBox::StandardButton, VbMsgBoxResult>> buttons;
+};
+
+ButtonSet ButtonsOf(int style)
+{
+    using B = QMessageBox;
+    switch (style & 7) {
+    case vbOKCancel:
+        return { { { B::Ok, vbOK }, { B::Cancel, vbCancel } } };
+    case vbAbortRetryIgnore:
+        return { { { B::Abort, vbAbort }, { B::Retry, vbRetry }, { B::Ignore, vbIgnore } } };
+    case vbYesNoCancel:
+        return { { { B::Yes, vbYes }, { B::No, vbNo }, { B::Cancel, vbCancel } } };
+    case vbYesNo:
+        return { { { B::Yes, vbYes }, { B::No, vbNo } } };
+    case vbRetryCancel:
+        return { { { B::Retry, vbRetry }, { B::Cancel, vbCancel } } };
+    default:
+        return { { { B::Ok, vbOK } } };
+    }
+}
+
+QMessageBox::Icon IconOf(int style)
+{
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+VbMsgBoxResult WidgetPresenter::showMessage(const msgbox::Box& box)
+{
+    QMessageBox dialog(IconOf(box.buttons), box.title, box.prompt, QMessageBox::NoButton,
+        QApplication::activeWindow());
+    const ButtonSet set = ButtonsOf(box.buttons);
+    QMessageBox::StandardButtons all;
+    for (const auto& b : set.buttons)
+        all |= b.first;
+    dialog.setStandardButtons(all);
+    const int defaultIndex = (box.buttons >> 8) & 3;
+    if (defaultIndex < set.buttons.size())
+        dialog.setDefaultButton(set.buttons[defaultIndex].first);
+    // Closing the box with Escape or the title bar answers as its cancel button.
+    const VbMsgBoxResult cancel = msgbox::CancelAnswer(box.buttons);
+    for (const auto& b : set.buttons) {
+        if (b.second == cancel)
+            dialog.setEscapeButton(b.first);
+    }
+    // The hourglass must not hide the arrow over a question.
+    const bool busy = IsBusyCursor();
+    if (busy)
+        setBusy(false);
+    const auto clicked = static_cast<QMessageBox::StandardButton>(dialog.exec());
+    if (busy)
+        setBusy(true);
+    for (const auto& b : set.buttons) {
+        if (b.first == clicked)
+            return b.second;
+    }
+    return cancel;
+}
+
+bool WidgetPresenter::showInput(const msgbox::Box& box, QString& text)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(
+        QApplication::activeWindow(), box.title, box.prompt, QLineEdit::Normal, text, &ok);
+    if (ok)
+        text = typed;
+    return ok;
+}
+
+void WidgetPresenter::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void InstallWidgetPresenter()
+{
+    static WidgetPresenter presenter;
+    msgbox::SetPresenter(&presenter);
+    launcher::SetDocumentOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+}
