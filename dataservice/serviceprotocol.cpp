@@ -1,5 +1,7 @@
 #include "serviceprotocol.h"
 
+#include "reportpages.h"
+
 #include "ansi.h"
 #include "jetsql.h"
 #include "modMD5.h"
@@ -626,6 +628,9 @@ ServiceReply HandleServiceRequest(
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (SameNoCase(path, kStatementPage))
         return StatementPage(config, store, query);
+    if (IsReportPage(path))
+        return ReportPage(config, store, path,
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     ServiceReply reply;
     if (SameNoCase(path, kNewIdPage)) {
         reply.page = "new id";

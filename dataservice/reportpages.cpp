@@ -1,0 +1,334 @@
+#include "reportpages.h"
+
+#include "modMD5.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kRevenuePage = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp";
+constexpr std::string_view kSnapshotPage = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Snapshot.asp";
+
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i]))
+            != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::map<std::string, std::string> ParseQuery(std::string_view query)
+{
+    std::map<std::string, std::string> values;
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        const auto eq = pair.find('=');
+        std::string name = PercentDecode(pair.substr(0, eq));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!values.count(name))
+            values[name]
+                = eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1));
+        if (amp == std::string_view::npos)
+            break;
+        query.remove_prefix(amp + 1);
+    }
+    return values;
+}
+
+using Row = std::vector<std::string>;
+
+struct Table {
+    std::vector<std::string> headings; // English labels
+    std::vector<Row> rows;
+    std::vector<bool> money;
+};
+
+// One bound statement; its rows as text. Parameters are always bound, never spliced in.
+bool Select(ServiceConnection& conn, const ServiceConfig& config, const char* sql,
+    const std::vector<std::string>& params, std::vector<Row>& out)
+{
+    conn.deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(conn.db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i].c_str(), -1, SQLITE_TRANSIENT);
+    int rc;
+    while (
+        (rc = sqlite3_step(stmt)) == SQLITE_ROW && static_cast<int>(out.size()) < config.rowLimit) {
+        Row row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const auto* text = sqlite3_column_text(stmt, c);
+            row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        out.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+// The report labels of the language from the shared translation rows; English otherwise.
+struct Labels {
+    std::map<std::string, std::string> translated;
+    std::string operator()(const std::string& english) const
+    {
+        const auto found = translated.find(english);
+        return found == translated.end() || found->second.empty() ? english : found->second;
+    }
+};
+
+Labels LoadLabels(CompanyStore& store, const ServiceConfig& config, const std::string& language)
+{
+    Labels labels;
+    if (language.empty() || SameNoCase(language, "English"))
+        return labels;
+    auto lease = store.acquire(kTranslationId);
+    if (!lease)
+        return labels;
+    std::vector<Row> rows;
+    if (Select(*lease, config,
+            "SELECT EnglishText, TranslatedText FROM Translations WHERE Language = ?1 "
+            "AND FormName = 'OnlineReports'",
+            { language }, rows))
+        for (const Row& r : rows)
+            labels.translated[r[0]] = r[1];
+    return labels;
+}
+
+std::string Money(const std::string& value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", std::strtod(value.c_str(), nullptr));
+    return buffer;
+}
+
+std::string Page(const std::string& title, const Table& table, const Labels& labels)
+{
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>"
+        + HtmlEscape(labels(title)) + "</title></head><body>\n<h1>" + HtmlEscape(labels(title))
+        + "</h1>\n<table border=\"1\">\n<tr>";
+    for (const auto& h : table.headings)
+        html += "<th>" + HtmlEscape(labels(h)) + "</th>";
+    html += "</tr>\n";
+    for (const Row& row : table.rows) {
+        html += "<tr>";
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const bool money = c < table.money.size() && table.money[c];
+            html += money ? "<td align=\"right\">" + HtmlEscape(Money(row[c])) + "</td>"
+                          : "<td>" + HtmlEscape(row[c]) + "</td>";
+        }
+        html += "</tr>\n";
+    }
+    if (table.rows.empty())
+        html += "<tr><td colspan=\"" + std::to_string(table.headings.size()) + "\">"
+            + HtmlEscape(labels("No data")) + "</td></tr>\n";
+    return html + "</table>\n</body></html>\n";
+}
+
+std::string Refusal(const std::string& text)
+{
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>Report not available"
+           "</title></head><body><p>"
+        + HtmlEscape(text) + "</p></body></html>\n";
+}
+
+// The revenue of trips grouped by one key; the last three calendar years by trip date.
+constexpr const char* kSinceThreeYears
+    = "Date >= (CAST(strftime('%Y', 'now') AS INTEGER) - 2) * 10000 + 101";
+
+bool RevenueTable(ServiceConnection& conn, const ServiceConfig& config, const std::string& axn,
+    const std::map<std::string, std::string>& q, std::string& title, Table& t)
+{
+    std::string sql;
+    std::vector<std::string> params;
+    if (axn == "MONTH") {
+        title = "Revenue by Month";
+        t.headings = { "Year", "Month", "Trips", "Revenue" };
+        t.money = { false, false, false, true };
+        sql = std::string("SELECT Date / 10000, printf('%02d', Date / 100 % 100), COUNT(*), "
+                          "TOTAL(TotalAmount) FROM Invoices WHERE ")
+            + kSinceThreeYears + " GROUP BY Date / 100 ORDER BY Date / 100";
+    } else if (axn == "CUST") {
+        title = "Revenue by Customer";
+        t.headings = { "Account", "Customer", "Trips", "Revenue" };
+        t.money = { false, false, false, true };
+        sql = std::string(
+                  "SELECT i.AccountID, COALESCE(TRIM(a.FirstName || ' ' || a.LastName), ''), "
+                  "COUNT(*), TOTAL(i.TotalAmount) FROM Invoices i LEFT JOIN Accounts a "
+                  "ON a.AccountID = i.AccountID WHERE i.")
+            + kSinceThreeYears + " GROUP BY i.AccountID ORDER BY TOTAL(i.TotalAmount) DESC";
+    } else if (axn == "DRV") {
+        title = "Revenue by Driver";
+        t.headings = { "Driver", "Name", "Trips", "Revenue", "Commission" };
+        t.money = { false, false, false, true, true };
+        sql = std::string(
+                  "SELECT i.DriverID, COALESCE(TRIM(v.FirstName || ' ' || v.LastName), ''), "
+                  "COUNT(*), TOTAL(i.TotalAmount), TOTAL(i.DriverCommission) FROM Invoices i "
+                  "LEFT JOIN VendorMaster v ON v.VendorID = i.DriverID WHERE i.")
+            + kSinceThreeYears + " GROUP BY i.DriverID ORDER BY TOTAL(i.TotalAmount) DESC";
+    } else if (axn == "VEH") {
+        title = "Revenue by Vehicle";
+        t.headings = { "Vehicle", "Description", "Trips", "Revenue" };
+        t.money = { false, false, false, true };
+        sql = std::string("SELECT i.VehicleID, COALESCE(m.Description, ''), COUNT(*), "
+                          "TOTAL(i.TotalAmount) FROM Invoices i LEFT JOIN VehicleMaster m "
+                          "ON m.Vehicle = i.VehicleID WHERE i.")
+            + kSinceThreeYears + " GROUP BY i.VehicleID ORDER BY TOTAL(i.TotalAmount) DESC";
+    } else if (axn == "MAINTHIST") {
+        title = "Vehicle Maintenance History";
+        t.headings = { "Vehicle", "Service Date", "Service Type", "Details", "Status", "Amount" };
+        t.money = { false, false, false, false, false, true };
+        // Dates are stored as day serials counted from 30 December 1899.
+        sql = "SELECT VehicleID, strftime('%m/%d/%Y', julianday('1899-12-30') + ServiceDate), "
+              "ServiceType, Details, Status, GrossAmount FROM VehicleServiceHistory "
+              "ORDER BY VehicleID, ServiceDate";
+    } else if (axn == "VEHEXP") {
+        title = "Vehicle Expenses";
+        t.headings = { "Vehicle", "Services", "Expenses" };
+        t.money = { false, false, true };
+        sql = "SELECT VehicleID, COUNT(*), TOTAL(GrossAmount) FROM VehicleServiceHistory "
+              "GROUP BY VehicleID ORDER BY VehicleID";
+    } else if (axn == "VENDINFO") {
+        title = "Vendor Information";
+        t.headings = { "Vendor", "Company", "Name", "Telephone", "Email", "Active" };
+        sql = "SELECT VendorID, Company, TRIM(FirstName || ' ' || LastName), Telephone, Email, "
+              "ActiveYN FROM VendorMaster ORDER BY VendorID";
+    } else if (axn == "SIMPREV") {
+        title = "Simple Revenue";
+        t.headings = { "Trips", "Amount", "Taxes", "Gratuity", "Total", "Outstanding" };
+        t.money = { false, true, true, true, true, true };
+        const auto from = q.find("dfrom");
+        const auto to = q.find("dto");
+        params = { from == q.end() || from->second.empty() ? "19000101" : from->second,
+            to == q.end() || to->second.empty() ? "99991231" : to->second };
+        sql = "SELECT COUNT(*), TOTAL(Amount), TOTAL(TaxAmount), TOTAL(Gratuity), "
+              "TOTAL(TotalAmount), TOTAL(AmtOutstanding) FROM Invoices "
+              "WHERE Date BETWEEN CAST(?1 AS INTEGER) AND CAST(?2 AS INTEGER)";
+    } else {
+        return false;
+    }
+    return Select(conn, config, sql.c_str(), params, t.rows);
+}
+
+bool SnapshotTable(ServiceConnection& conn, const ServiceConfig& config, const std::string& year,
+    std::string& title, Table& t)
+{
+    title = "Financial Snapshot";
+    t.headings = { "Year", "Month", "Revenue", "Receipts", "Payables" };
+    t.money = { false, false, true, true, true };
+    const char* sql = "WITH m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12) "
+                      "SELECT ?1, printf('%02d', n), "
+                      "(SELECT TOTAL(TotalAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS "
+                      "INTEGER) * 100 + n), "
+                      "(SELECT TOTAL(Amount) FROM ARReceipts WHERE COALESCE(Voided, '') <> 'Y' AND "
+                      "strftime('%Y%m', julianday('1899-12-30') + ReceiptDate) = "
+                      "printf('%04d%02d', CAST(?1 AS INTEGER), n)), "
+                      "(SELECT TOTAL(GrossAmt) FROM APLedger WHERE "
+                      "strftime('%Y%m', julianday('1899-12-30') + DateCreated) = "
+                      "printf('%04d%02d', CAST(?1 AS INTEGER), n)) "
+                      "FROM m";
+    return Select(conn, config, sql, { year }, t.rows);
+}
+
+} // namespace
+
+std::string HtmlEscape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsReportPage(std::string_view path)
+{
+    return SameNoCase(path, kRevenuePage) || SameNoCase(path, kSnapshotPage);
+}
+
+ServiceReply ReportPage(
+    const ServiceConfig& config, CompanyStore& store, std::string_view path, std::string_view query)
+{
+    ServiceReply reply;
+    const bool snapshot = SameNoCase(path, kSnapshotPage);
+    reply.page = snapshot ? "snapshot report" : "revenue report";
+    const auto q = ParseQuery(query);
+    const auto value = [&q](const char* name) {
+        const auto found = q.find(name);
+        return found == q.end() ? std::string() : found->second;
+    };
+    const std::string id = value("id");
+    reply.id = ValidCompanyId(id) ? id : "(invalid)";
+    const std::string signed_ = config.signaturePrefix + id + config.signatureSuffix;
+    const QString expected
+        = Md5HexOfBytes(QByteArrayView(signed_.data(), static_cast<qsizetype>(signed_.size())));
+    if (expected.toStdString() != value("md5")) {
+        reply.status = 403;
+        reply.outcome = "invalid signature";
+        reply.body = Refusal("The report request is not signed correctly.");
+        return reply;
+    }
+    auto lease = id == kTranslationId ? CompanyStore::Lease() : store.acquire(id);
+    if (!lease) {
+        reply.status = 404;
+        reply.outcome = "unknown company";
+        reply.body = Refusal("No company database has this id.");
+        return reply;
+    }
+    const Labels labels = LoadLabels(store, config, value("lng"));
+    std::string axn = value("axn");
+    for (char& c : axn)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string title;
+    Table table;
+    const std::string year = value("year");
+    const bool yearOk = !year.empty() && year.size() <= 4
+        && year.find_first_not_of("0123456789") == std::string::npos;
+    bool ok;
+    if (snapshot && !yearOk) {
+        reply.status = 400;
+        reply.outcome = "bad year";
+        reply.body = Refusal("Please give the snapshot year as a number.");
+        return reply;
+    }
+    ok = snapshot ? SnapshotTable(*lease, config, year, title, table)
+                  : RevenueTable(*lease, config, axn, q, title, table);
+    if (!ok) {
+        reply.status = snapshot || !title.empty() ? 500 : 400;
+        reply.outcome = title.empty() ? "unknown report" : "failed";
+        reply.body = Refusal(
+            title.empty() ? "This report does not exist." : "The report could not be computed.");
+        return reply;
+    }
+    reply.action = snapshot ? "snapshot" : axn;
+    reply.body = Utf8ToAnsi(Page(title, table, labels));
+    return reply;
+}

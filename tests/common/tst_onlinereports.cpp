@@ -1,0 +1,211 @@
+#include "browsercontrol.h"
+#include "dataservicefixture.h"
+#include "frmGeneralReport.h"
+#include "frmReportSelect.h"
+#include "globals.h"
+#include "modMD5.h"
+#include "modOnlineReports.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QDate>
+#include <QPushButton>
+#include <QRadioButton>
+
+// The signed report addresses, the windows that open them, and the pages behind them.
+class TestOnlineReports : public QObject {
+    Q_OBJECT
+    DataServiceFixture m_service;
+    QString m_id;
+
+    QByteArray exe(const QString& sql) { return m_service.request(m_id, "EXE", sql); }
+    QString base() const { return "http://" + m_service.host() + "/Kp/t4v3113qu0rv1k0n11n3/"; }
+    QByteArray page(const QString& afterBase, const QString& id)
+    {
+        const QString signed_ = SignedReportAddress(afterBase, id);
+        const auto reply = m_service.get(("/Kp/t4v3113qu0rv1k0n11n3/" + signed_).toLatin1());
+        return reply.body;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        m_id = m_service.createCompany();
+        QVERIFY(!m_id.isEmpty());
+        gstrCompanyID = "ABC123";
+        gstrLanguage = "English";
+        const int year = QDate::currentDate().year();
+        QCOMPARE(exe("INSERT INTO Accounts (AccountID, FirstName, LastName) VALUES "
+                     "('A1', 'Ann', '<b>Smith & Co</b>')"),
+            QByteArray("OK||1"));
+        QCOMPARE(exe("INSERT INTO VendorMaster (VendorID, FirstName, LastName) VALUES "
+                     "('D1', 'Dan', 'Driver')"),
+            QByteArray("OK||1"));
+        for (const auto& [month, amount] : { std::pair { 3, 100.5 }, { 3, 50.0 }, { 4, 20.0 } })
+            QCOMPARE(exe(QString("INSERT INTO Invoices (Date, AccountID, DriverID, VehicleID, "
+                                 "Amount, TotalAmount, DriverCommission) VALUES "
+                                 "(%1, 'A1', 'D1', 'V1', %2, %2, 10)")
+                             .arg(year * 10000 + month * 100 + 15)
+                             .arg(amount)),
+                QByteArray("OK||1"));
+    }
+
+    void chooserSendsSignedAddresses_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("month") << "Option1"
+                               << "RPT_Revenue.asp?axn=MONTH&LNG=English";
+        QTest::newRow("customer") << "Option2"
+                                  << "RPT_Revenue.asp?axn=CUST&LNG=English";
+        QTest::newRow("driver") << "Option3"
+                                << "RPT_Revenue.asp?axn=DRV&LNG=English";
+        QTest::newRow("vehicle") << "Option4"
+                                 << "RPT_Revenue.asp?axn=VEH&LNG=English";
+    }
+    void chooserSendsSignedAddresses()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, page);
+        frmReportSelect form;
+        form.findChild<QRadioButton*>(option)->setChecked(true);
+        form.findChild<QPushButton*>("cmdGO")->click();
+        const QString expected = base() + page + "&id=ABC123&md5=" + RequestSignature("ABC123");
+        QCOMPARE(gstrBrowserURL, expected);
+        QCOMPARE(form.WebBrowser1()->locationURL(), expected);
+        QCOMPARE(RequestSignature("ABC123").size(), 32);
+    }
+
+    void snapshotAsksForTheYear_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("year");
+        QTest::newRow("2024") << "2024"
+                              << "2024";
+        QTest::newRow("cancel") << ""
+                                << "";
+        QTest::newRow("escaped") << "20&24"
+                                 << "20%2624";
+    }
+    void snapshotAsksForTheYear()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, year);
+        frmReportSelect form;
+        form.findChild<QRadioButton*>("Option5")->setChecked(true);
+        msgbox::ClearShown();
+        msgbox::QueueInput(answer);
+        form.Toolbar1_ButtonClick(1);
+        const auto box = msgbox::Shown().last();
+        QCOMPARE(box.prompt, "Please specify the year to run the snapshot: ");
+        QCOMPARE(box.title, "Snapshot Year");
+        QCOMPARE(box.defaultText, QString::number(QDate::currentDate().year()));
+        QCOMPARE(gstrBrowserURL,
+            base() + "RPT_Snapshot.asp?year=" + year
+                + "&LNG=English&id=ABC123&md5=" + RequestSignature("ABC123"));
+    }
+
+    void simpleRevenueLeavesPrintDisabledUntilAnotherReport()
+    {
+        frmReportSelect form;
+        form.findChild<QRadioButton*>("Option0")->setChecked(true);
+        form.Toolbar1_ButtonClick(1);
+        QVERIFY(!form.ToolbarButton(2)->isEnabled());
+        form.findChild<QRadioButton*>("Option2")->setChecked(true);
+        form.Toolbar1_ButtonClick(1);
+        QVERIFY(form.ToolbarButton(2)->isEnabled());
+    }
+
+    void generalReportRequestsAgainOnEachActivation()
+    {
+        frmGeneralReport form;
+        form.strReportFileNameGenUse
+            = base() + SimpleRevenueReportPage(20240101, 20241231, "English");
+        int navigations = 0;
+        connect(form.WebBrowser1(), &BrowserControl::beforeNavigate, &form, [&] { ++navigations; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(navigations, 1);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(navigations, 2);
+        QCOMPARE(gstrBrowserURL,
+            base()
+                + "RPT_Revenue.asp?axn=SIMPREV&dFrom=20240101&dTo=20241231&LNG=English&id=ABC123"
+                  "&md5="
+                + RequestSignature("ABC123"));
+    }
+
+    void revenuePages_data()
+    {
+        QTest::addColumn<QString>("afterBase");
+        QTest::addColumn<QStringList>("expected");
+        const QString y = QString::number(QDate::currentDate().year());
+        QTest::newRow("month")
+            << RevenueReportPage("MONTH", "English")
+            << QStringList { "<title>Revenue by Month</title>",
+                   "<td>" + y + "</td><td>03</td><td>2</td><td align=\"right\">150.50</td>",
+                   "<td>04</td><td>1</td><td align=\"right\">20.00</td>" };
+        QTest::newRow("customer escaped")
+            << RevenueReportPage("CUST", "English")
+            << QStringList { "<td>Ann &lt;b&gt;Smith &amp; Co&lt;/b&gt;</td><td>3</td>" };
+        QTest::newRow("driver") << RevenueReportPage("DRV", "English")
+                                << QStringList { "<td>D1</td><td>Dan Driver</td><td>3</td>"
+                                                 "<td align=\"right\">170.50</td>"
+                                                 "<td align=\"right\">30.00</td>" };
+        QTest::newRow("simple revenue in range") << SimpleRevenueReportPage(19000101, 99991231,
+            "English") << QStringList { "<td>3</td><td align=\"right\">170.50</td>" };
+        QTest::newRow("simple revenue outside") << SimpleRevenueReportPage(19000101, 19001231,
+            "English") << QStringList { "<td>0</td><td align=\"right\">0.00</td>" };
+        QTest::newRow("snapshot") << SnapshotReportPage(y, "English")
+                                  << QStringList { "<title>Financial Snapshot</title>",
+                                         "<td>03</td><td align=\"right\">150.50</td>" };
+    }
+    void revenuePages()
+    {
+        QFETCH(QString, afterBase);
+        QFETCH(QStringList, expected);
+        const QString body = QString::fromLatin1(page(afterBase, m_id));
+        for (const QString& text : expected)
+            QVERIFY2(body.contains(text), qPrintable(body));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("status");
+        const QByteArray path = "/Kp/t4v3113qu0rv1k0n11n3/";
+        QTest::newRow("wrong signature") << path + "RPT_Revenue.asp?axn=MONTH&LNG=English&id="
+                + m_id.toLatin1() + "&md5=0123456789abcdef0123456789abcdef"
+                                         << 403;
+        QTest::newRow("no signature")
+            << path + "RPT_Snapshot.asp?year=2024&id=" + m_id.toLatin1() << 403;
+        QTest::newRow("unknown company") << path + "RPT_Revenue.asp?axn=MONTH&id=NOPE1&md5="
+                + DataServiceFixture::signature("NOPE1").toLatin1()
+                                         << 404;
+        QTest::newRow("unknown report") << path + "RPT_Revenue.asp?axn=DROP&id=" + m_id.toLatin1()
+                + "&md5=" + DataServiceFixture::signature(m_id).toLatin1()
+                                        << 400;
+        QTest::newRow("snapshot year not a number") << path + "RPT_Snapshot.asp?year=20'24&id="
+                + m_id.toLatin1() + "&md5=" + DataServiceFixture::signature(m_id).toLatin1()
+                                                    << 400;
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(int, status);
+        const auto reply = m_service.get(target);
+        QCOMPARE(reply.status, status);
+        QVERIFY(reply.body.contains("<title>Report not available</title>"));
+        QVERIFY(!reply.body.contains("<table"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestOnlineReports)
+#include "tst_onlinereports.moc"
