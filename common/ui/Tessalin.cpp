@@ -1,5 +1,7 @@
 #include "Tessalin.h"
 
+#include "modTQOnline.h"
+
 #include <QHeaderView>
 
 Tessalin::Tessalin(QWidget* parent) : GridView(parent)
@@ -17,30 +19,39 @@ void Tessalin::InitGrid()
 
 void Tessalin::LoadGrid()
 {
-    // Wired to the data service client.
+    // The grid fetches on its own, so the program-wide result that the calling window may
+    // still be reading stays untouched, and the reply's column names are kept.
+    const QString reply = GetUrlText(
+        OnlineRequestAddress(m_databaseId, QStringLiteral("SEL"), EncodeSQLForRecords(m_sql)));
+    QueryResult result;
+    QStringList names;
+    if (reply.contains(QLatin1String("<LIMIT>"))) {
+        result = QueryResult::RowLimit();
+    } else {
+        QStringList firstValues;
+        ParseOnlineReply(reply, result, names, firstValues);
+    }
+    LoadTable(result, names);
 }
 
-void Tessalin::LoadTable(const QList<QStringList>& result, const QStringList& names)
+void Tessalin::LoadTable(const QueryResult& result, const QStringList& names)
 {
     resetLayoutState();
-    const int fields = result.size() > 1 ? int(result.at(1).size()) - 1 : 0;
-    const int cols = std::max<int>(std::max<int>(fields, int(names.size())), 1) + 1;
+    const int cols = std::max<int>(std::max<int>(result.Columns(), int(names.size()) - 1), 1) + 1;
     QStringList heading;
     heading.reserve(cols);
-    heading.append(QString());
-    for (int c = 1; c < cols; ++c)
-        heading.append(names.value(c - 1));
+    for (int c = 0; c < cols; ++c)
+        heading.append(c == 0 ? QString() : names.value(c));
 
     std::vector<QStringList> records;
     // An empty first cell is how the service says "no rows".
-    const bool noRows = result.size() < 2 || result.at(1).value(1).isEmpty();
-    if (!noRows) {
-        records.reserve(result.size() - 1);
-        for (qsizetype r = 1; r < result.size(); ++r) {
-            QStringList record = result.at(r);
-            if (record.isEmpty())
-                record.append(QString());
-            record[0] = QString();
+    if (!result.IsNoRows()) {
+        records.reserve(result.Rows());
+        for (int r = 1; r <= result.Rows(); ++r) {
+            QStringList record;
+            record.reserve(cols);
+            for (int c = 0; c < cols; ++c)
+                record.append(c == 0 ? QString() : result.Value(r, c));
             records.push_back(std::move(record));
         }
     }

@@ -4,6 +4,7 @@
 // the fixed leading column, the statement's columns are 1 onward. A heading click sorts
 // by that column, ascending first, then alternating.
 #include "gridview.h"
+#include "queryresult.h"
 
 class Tessalin : public GridView {
     Q_OBJECT
@@ -18,9 +19,9 @@ public:
     // The two load calls: InitGrid empties the grid, LoadGrid fetches and shows the rows.
     void InitGrid();
     void LoadGrid();
-    // Shows a query result (rows and columns from 0, row 0 and column 0 unused) under
-    // the given column names; what LoadGrid does with the client's reply.
-    void LoadTable(const QList<QStringList>& result, const QStringList& names);
+    // Shows a query result under its column names (names[c] heads column c); what
+    // LoadGrid does with the reply.
+    void LoadTable(const QueryResult& result, const QStringList& names);
 
     // The band argument of the original control; this grid has one band.
     using GridView::Cols;

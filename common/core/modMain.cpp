@@ -1,0 +1,149 @@
+#include "modMain.h"
+
+#include "globals.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+
+namespace {
+
+// The first cell of the first row of a one-column query; "" when no row matched.
+QString firstValue(const QString& sql)
+{
+    GetOnlineRecords(gstrCompanyID, sql, gastrQueryResult);
+    return gastrQueryResult.Value(1, 1);
+}
+
+void execute(const QString& sql)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+}
+
+} // namespace
+
+QString VehicleInfoSQL(int vehicle)
+{
+    return QStringLiteral("SELECT Description, ImageURL FROM VehicleMaster WHERE Vehicle = ")
+        + SqlText(QString::number(vehicle));
+}
+
+QString VendorIdByNameSQL(const QString& firstLast)
+{
+    return QStringLiteral("SELECT VendorID FROM VendorMaster WHERE FirstName & ' ' & LastName = ")
+        + SqlText(firstLast);
+}
+
+QString PassengerSQL(const QString& column, const QString& lastFirst)
+{
+    return QStringLiteral("SELECT ") + column
+        + QStringLiteral(" FROM PassPickupLocation WHERE LastName & ', ' & FirstName = ")
+        + SqlText(lastFirst);
+}
+
+QString GetVehicleInfo(int vehicle)
+{
+    GetOnlineRecords(gstrCompanyID, VehicleInfoSQL(vehicle), gastrQueryResult);
+    return gastrQueryResult.Value(1, 1) + QLatin1Char('|') + gastrQueryResult.Value(1, 2);
+}
+
+QString GetVehicleImageUrl(const QString& description)
+{
+    const QString url
+        = firstValue(QStringLiteral("SELECT ImageURL FROM VehicleMaster WHERE Description = ")
+            + SqlText(description));
+    return url.isEmpty() ? description : url;
+}
+
+int GetVehicleCode(const QString& description)
+{
+    return firstValue(QStringLiteral("SELECT Vehicle FROM VehicleMaster WHERE Description = ")
+        + SqlText(description))
+        .trimmed()
+        .toInt();
+}
+
+QString GetVendorIdByName(const QString& firstLast)
+{
+    return firstValue(VendorIdByNameSQL(firstLast));
+}
+
+QString GetPassengerId(const QString& lastFirst)
+{
+    return firstValue(PassengerSQL(QStringLiteral("PassengerID"), lastFirst));
+}
+
+QString GetPassengerMobile(const QString& lastFirst, const QString& accountId)
+{
+    return firstValue(PassengerSQL(QStringLiteral("Fax"), lastFirst)
+        + QStringLiteral(" AND Company = ") + SqlText(accountId));
+}
+
+QString GetPassengerCompany(const QString& lastFirst)
+{
+    return firstValue(PassengerSQL(QStringLiteral("Company"), lastFirst));
+}
+
+bool IsPassengerOnRelatedOrders(const QString& passenger, double tripNumber)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT txtPassenger1, txtPassenger2, txtPassenger3, txtPassenger4 "
+                       "FROM Reservations WHERE RelatedOrderNum = ")
+            + SqlNumber(tripNumber),
+        gastrQueryResult);
+    if (gastrQueryResult.Value(1, 1).isEmpty())
+        return false;
+    const QString wanted = passenger.toUpper();
+    for (int c = 1; c <= 4; ++c) {
+        if (gastrQueryResult.Value(1, c).trimmed().toUpper().contains(wanted))
+            return true;
+    }
+    return false;
+}
+
+QString GetAccountAttention(const QString& accountId)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT UserDefinedRef3 as Attn, FirstName as CompanyName FROM Accounts "
+                       "WHERE AccountID = ")
+            + SqlText(accountId),
+        gastrQueryResult);
+    const QString attn = gastrQueryResult.Value(1, 1);
+    const QString company = gastrQueryResult.Value(1, 2);
+    if (attn.isEmpty() && company.isEmpty())
+        return MessageText(232);
+    return attn.trimmed().isEmpty() ? company : attn;
+}
+
+void DeleteReservation(int reservationId)
+{
+    execute(
+        QStringLiteral("DELETE FROM Reservations WHERE ID = ") + QString::number(reservationId));
+}
+
+void DeleteVendor(const QString& vendorId)
+{
+    execute(QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId));
+}
+
+void DeletePassenger(const QString& passengerId)
+{
+    execute(QStringLiteral("DELETE FROM PassPickupLocation WHERE PassengerID = ")
+        + SqlText(passengerId));
+}
+
+void DeleteAccountEmail(const QString& emailAddress)
+{
+    execute(
+        QStringLiteral("DELETE FROM AccountEmails WHERE EmailAddress = ") + SqlText(emailAddress));
+}
+
+void DeleteVehicle(const QString& vehicle)
+{
+    execute(QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(vehicle));
+}
+
+void SetConfirmationStatus(int reservationId, const QString& status)
+{
+    execute(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(status)
+        + QStringLiteral(" WHERE ID = ") + QString::number(reservationId));
+}

@@ -1,0 +1,58 @@
+#include "frmCalendar.h"
+
+#include "globals.h"
+#include "modDateFunctions.h"
+
+#include <QCalendarWidget>
+#include <QCursor>
+#include <QVBoxLayout>
+
+void RecordPickedDate(const QDate& day, const QString& appDateFormat)
+{
+    gvarPickedDay = QStringLiteral("%1").arg(day.day(), 2, 10, QLatin1Char('0'));
+    gvarPickedMonth = QStringLiteral("%1").arg(day.month(), 2, 10, QLatin1Char('0'));
+    gvarPickedYear = day.year();
+    const QString year = QString::number(day.year());
+    if (appDateFormat == QLatin1String("MM/DD/YYYY"))
+        gstrPickedDate
+            = gvarPickedMonth + QLatin1Char('/') + gvarPickedDay + QLatin1Char('/') + year;
+    else if (appDateFormat == QLatin1String("DD/MM/YYYY"))
+        gstrPickedDate
+            = gvarPickedDay + QLatin1Char('/') + gvarPickedMonth + QLatin1Char('/') + year;
+}
+
+int MouseX(const QWidget* window)
+{
+    const QPoint global = QCursor::pos();
+    return window ? window->mapFromGlobal(global).x() : global.x();
+}
+
+int MouseY(const QWidget* window)
+{
+    const QPoint global = QCursor::pos();
+    return window ? window->mapFromGlobal(global).y() : global.y();
+}
+
+frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent), Calendar1(new QCalendarWidget(this))
+{
+    setObjectName(QStringLiteral("frmCalendar"));
+    Calendar1->setObjectName(QStringLiteral("Calendar1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Calendar1);
+    connect(Calendar1, &QCalendarWidget::clicked, this, &frmCalendar::Calendar1_Click);
+    Form_Load();
+}
+
+void frmCalendar::Form_Load()
+{
+    Calendar1->setSelectedDate(Today());
+    // Twips at 15 to the pixel, so the pointer position is the window's corner.
+    move(MouseX(nullptr), MouseY(nullptr));
+}
+
+void frmCalendar::Calendar1_Click(const QDate& day)
+{
+    RecordPickedDate(day, CurrentDisplayOptions().appDateFormat);
+    accept();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The date picker: a month calendar that opens at the mouse pointer and hands the
+// clicked day back in gstrPickedDate (application date format) and its three parts.
+// It has no Cancel: closing it without a click leaves the last pick as it was.
+#include <QDate>
+#include <QDialog>
+
+class QCalendarWidget;
+
+// The picker's rule: the parts always, the text only for one of the two known formats.
+void RecordPickedDate(const QDate& day, const QString& appDateFormat);
+
+// The mouse pointer in pixels: on the screen for nullptr, else in that window's client area.
+int MouseX(const QWidget* window = nullptr);
+int MouseY(const QWidget* window = nullptr);
+
+class frmCalendar : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCalendar(QWidget* parent = nullptr);
+
+    QCalendarWidget* Calendar1;
+
+    void Calendar1_Click(const QDate& day);
+
+private:
+    void Form_Load();
+};

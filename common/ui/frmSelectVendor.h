@@ -1,0 +1,37 @@
+#pragma once
+// The record picker: vehicles ("VEH"), employee drivers ("E") or every driver and
+// vendor (empty) in a searchable list grid, by gstrPickType. The pick goes back in
+// gstrPickedVendor: the vehicle code, or the person as "First Last"; "" after Cancel.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Tessalin;
+
+// The list's statement for a pick type.
+QString SelectVendorQuery(const QString& pickType);
+// Whether a row stays visible for the search text: its columns 1..5 joined contain it,
+// case aside; an empty search keeps every row.
+bool SelectVendorRowMatches(const QStringList& columns, const QString& searchText);
+
+class frmSelectVendor : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSelectVendor(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLineEdit* txtSearchText;
+    Tessalin* CustomGrid1;
+    QPushButton* cmdOK;
+    QPushButton* cmdClose;
+
+    void txtSearchText_Change();
+    void CustomGrid1_DblClick();
+    void cmdOK_Click();
+    void cmdClose_Click();
+
+private:
+    void Form_Load();
+    void pickCurrentRow();
+};
