@@ -1,0 +1,127 @@
+#include "dataservicefixture.h"
+#include "globals.h"
+#include "installation.h"
+#include "modTQOnline.h"
+#include "testenv.h"
+
+Q_DECLARE_METATYPE(OnlineStatus)
+
+namespace {
+
+// Every character one of the escaping sets touches, and the ones the wire escapes.
+const QString kAwkward = QStringLiteral("%50/50 & <VIP> +tip#1% [x] O'Neil \x7f é");
+
+QString Quoted(QString text)
+{
+    return "'" + text.replace("'", "''") + "'";
+}
+
+} // namespace
+
+class TestOnlineService : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QString id;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        gstrCompanyID = id;
+    }
+
+    void everyRequestKind()
+    {
+        const QString insert = "INSERT INTO UserDefinedCodes (System, Code, Description1, "
+                               "Description2) VALUES ('ZZ', 'A1', "
+            + Quoted(kAwkward) + ", '')";
+        QCOMPARE(ExecuteOnlineSQL(id, insert), QString("OK||1"));
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
+
+        // The literal comes back as written only when the service read the statement so.
+        GetOnlineRecords(id,
+            "SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'ZZ' AND "
+            "Description1 = "
+                + Quoted(kAwkward),
+            gastrQueryResult);
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
+        QCOMPARE(gastrQueryResult.Rows(), 1);
+        QCOMPARE(gastrQueryResult(1, 1), QString("A1"));
+        QCOMPARE(gastrQueryResult(1, 2), kAwkward);
+
+        QCOMPARE(GetOnlineValue("SELECT Code FROM UserDefinedCodes WHERE System = 'ZZ'"),
+            QStringList { "A1" });
+    }
+
+    void secretsKeepTabCrAndBars()
+    {
+        const QString secret = QStringLiteral("a\tb\rc||d|e\n<f>");
+        QCOMPARE(ExecuteOnlineSQL(id,
+                     "INSERT INTO UserDefinedCodes (System, Code, Description1, Description2) "
+                     "VALUES ('ZZ', 'PW', "
+                         + Quoted(secret) + ", 'x')"),
+            QString("OK||1"));
+        GetOnlineRecords(id,
+            "SELECT Description1, Description2 FROM UserDefinedCodes WHERE Code = 'PW'",
+            gastrQueryResult);
+        QCOMPARE(gastrQueryResult(1, 1), secret);
+        QCOMPARE(gastrQueryResult(1, 2), QString("x"));
+        QCOMPARE(GetOnlineValue("SELECT Description1, Description2 FROM UserDefinedCodes WHERE "
+                                "Code = 'PW'"),
+            QStringList({ secret, "x" }));
+    }
+
+    void failuresAreNotDone()
+    {
+        GetOnlineRecords(id, "SELECT * FROM NoSuchTable", gastrQueryResult);
+        QVERIFY(gastrQueryResult.IsNoRows());
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::SqlError);
+        QVERIFY(LastOnlineError().contains("NoSuchTable"));
+
+        QVERIFY(ExecuteOnlineSQL(id, "DELETE FROM NoSuchTable").startsWith("ERROR||"));
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::SqlError);
+
+        const QString suffix = installation::Setting("SignatureSuffix");
+        installation::SetValue("Installation", "SignatureSuffix", "WrongSignKeyXY");
+        GetOnlineRecords(id, "SELECT Code FROM UserDefinedCodes", gastrQueryResult);
+        installation::SetValue("Installation", "SignatureSuffix", suffix);
+        QVERIFY(gastrQueryResult.IsNoRows());
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::SignatureRefused);
+    }
+
+    void settingsBatchesLandInRG()
+    {
+        QList<OnlineSetting> boxes;
+        for (int i = 1; i <= 40; ++i)
+            boxes.append({ "RegistryText", QString("t%1").arg(i, 2, 10, QChar('0')),
+                QString(49, QChar('a' + i % 26)) + "&" });
+        boxes.append({ "RegistryCheckbox", "chkFlag", "1" });
+        SaveOnlineSettings(boxes, id);
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
+        GetOnlineRecords(id,
+            "SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' AND "
+            "(Code LIKE 't%' OR Code = 'chkFlag') ORDER BY Code",
+            gastrQueryResult);
+        QCOMPARE(gastrQueryResult.Rows(), 41);
+        QCOMPARE(gastrQueryResult(1, 1), QString("chkFlag"));
+        QCOMPARE(gastrQueryResult(1, 2), QString("1"));
+        QCOMPARE(gastrQueryResult(2, 1), QString("t01"));
+        QCOMPARE(gastrQueryResult(2, 2), QString(49, 'b') + "&");
+        QCOMPARE(gastrQueryResult(41, 1), QString("t40"));
+    }
+
+    void stoppedService()
+    {
+        service.stop();
+        GetOnlineRecords(id, "SELECT Code FROM UserDefinedCodes", gastrQueryResult);
+        QVERIFY(gastrQueryResult.IsNoRows());
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+        QCOMPARE(ExecuteOnlineSQL(id, "DELETE FROM UserDefinedCodes"), QString());
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestOnlineService)
+#include "tst_onlineservice.moc"
