@@ -165,15 +165,17 @@ private:
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(asio::io_context& io, tcp::acceptor acceptor, const ServiceConfig& config,
-        CompanyStore& store, asio::ssl::context* tls)
-        : m_io(io), m_acceptor(std::move(acceptor)), m_config(config), m_store(store), m_tls(tls)
+    Listener(std::vector<std::unique_ptr<asio::io_context>>& ios, tcp::acceptor acceptor,
+        const ServiceConfig& config, CompanyStore& store, asio::ssl::context* tls)
+        : m_ios(ios), m_acceptor(std::move(acceptor)), m_config(config), m_store(store), m_tls(tls)
     {
     }
 
     void accept()
     {
-        m_acceptor.async_accept(asio::make_strand(m_io),
+        // Each connection stays on one thread's io_context: a hand-over between pool threads
+        // costs more than a small request itself.
+        m_acceptor.async_accept(*m_ios[m_next++ % m_ios.size()],
             [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
                 if (ec == asio::error::operation_aborted)
                     return;
@@ -201,7 +203,8 @@ public:
     }
 
 private:
-    asio::io_context& m_io;
+    std::vector<std::unique_ptr<asio::io_context>>& m_ios;
+    std::size_t m_next = 0;
     tcp::acceptor m_acceptor;
     const ServiceConfig& m_config;
     CompanyStore& m_store;
@@ -213,7 +216,10 @@ private:
 int RunHttpService(const ServiceConfig& config, CompanyStore& store)
 {
     const int threads = std::max(1, config.threads);
-    asio::io_context io(threads);
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    for (int i = 0; i < threads; ++i)
+        ios.push_back(std::make_unique<asio::io_context>(1));
+    asio::io_context& io = *ios.front();
 
     std::optional<asio::ssl::context> tls;
     if (!config.tlsCertificate.empty()) {
@@ -257,19 +263,23 @@ int RunHttpService(const ServiceConfig& config, CompanyStore& store)
     std::printf("listening on %s:%u\n", bound.address().to_string().c_str(), bound.port());
     std::fflush(stdout);
 
-    auto listener
-        = std::make_shared<Listener>(io, std::move(acceptor), config, store, tls ? &*tls : nullptr);
+    auto listener = std::make_shared<Listener>(
+        ios, std::move(acceptor), config, store, tls ? &*tls : nullptr);
     listener->accept();
 
     asio::signal_set stopSignals(io, SIGINT, SIGTERM);
     stopSignals.async_wait([&](beast::error_code, int) {
         listener->stop();
-        io.stop();
+        for (auto& each : ios)
+            each->stop();
     });
 
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    for (auto& each : ios)
+        work.push_back(asio::make_work_guard(*each));
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i)
-        pool.emplace_back([&io] { io.run(); });
+        pool.emplace_back([&ios, i] { ios[i]->run(); });
     io.run();
     for (auto& t : pool)
         t.join();
