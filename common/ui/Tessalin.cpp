@@ -44,8 +44,9 @@ void Tessalin::LoadTable(const QueryResult& result, const QStringList& names)
         heading.append(c == 0 ? QString() : names.value(c));
 
     std::vector<QStringList> records;
-    // An empty first cell is how the service says "no rows".
-    if (!result.IsNoRows()) {
+    // A parsed record brings its names, so a first row whose first column is empty (a
+    // driver without a company) still shows; without names an empty first cell is "no rows".
+    if (!result.IsNoRows() || names.size() > 1) {
         records.reserve(result.Rows());
         for (int r = 1; r <= result.Rows(); ++r) {
             QStringList record;
