@@ -1,5 +1,8 @@
 #include "frmConfirmConverted.h"
 
+#include "globals.h"
+#include "translateform.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -15,4 +18,5 @@ frmConfirmConverted::frmConfirmConverted(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     setMinimumWidth(360);
+    TranslateForm(this, gstrLanguage);
 }

@@ -3,6 +3,7 @@
 #include "Tessalin.h"
 #include "globals.h"
 #include "modGrid.h"
+#include "translateform.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,6 +98,8 @@ void frmSelectVendor::Form_Load()
         CustomGrid1->setColAlignment(1, 1);
         CustomGrid1->setColAlignment(2, 1);
     }
+    TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+    TranslateForm(this, gstrLanguage);
 }
 
 void frmSelectVendor::txtSearchText_Change()
