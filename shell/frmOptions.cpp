@@ -1,0 +1,759 @@
+#include "frmOptions.h"
+
+#include "commandregistry.h"
+#include "frmCalendar.h"
+#include "globals.h"
+#include "modCompanySetup.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modGetSystemInfo.h"
+#include "modMainLists.h"
+#include "modMessages.h"
+#include "modOptions.h"
+#include "modRegistry.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "sqltext.h"
+#include "translateform.h"
+#include "vbruntime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kText = QStringLiteral("RegistryText");
+const QString kCheck = QStringLiteral("RegistryCheckbox");
+const QString kOption = QStringLiteral("RegistryOption");
+
+QString ProgramKeyPath()
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromLatin1(registry::kProgramKey);
+}
+
+QFormLayout* FormOf(QWidget* page)
+{
+    if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
+        return form;
+    return new QFormLayout(page);
+}
+
+// VB clears an option button on request; Qt refuses to uncheck an exclusive one.
+void SetOptionChecked(QRadioButton* button, bool checked)
+{
+    if (button->isChecked() == checked)
+        return;
+    if (checked) {
+        button->setChecked(true);
+        return;
+    }
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(exclusive);
+}
+
+void SetComboText(QComboBox* combo, const QString& text)
+{
+    if (combo->isEditable()) {
+        combo->setEditText(text);
+        return;
+    }
+    // A drop-down list takes only one of its items.
+    const int index = combo->findText(text, Qt::MatchExactly);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+void ApplyGridColour(QLineEdit* box, const QString& value)
+{
+    const auto number = vb::CLng(value);
+    if (!number)
+        return;
+    // The stored number is a Windows colour: blue in the high byte, red in the low one.
+    const auto bgr = static_cast<quint32>(*number);
+    const QColor colour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Text, colour);
+    box->setPalette(palette);
+}
+
+} // namespace
+
+template <class T> T* frmOptions::Marked(T* control, const char* name, const char* tag)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setProperty("tag", QString::fromLatin1(tag));
+    m_tagged.append(control);
+    control->installEventFilter(this);
+    return control;
+}
+
+frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Options"));
+    setModal(true);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    QHash<QString, QWidget*> pages;
+    for (const QString& caption : { QStringLiteral("Defaults"), QStringLiteral("Invoicing"),
+             QStringLiteral("Display"), QStringLiteral("Calculations"),
+             QStringLiteral("FTP (Upload)"), QStringLiteral("Credit Card Processing"),
+             QStringLiteral("Other Settings"), QStringLiteral("SMS") }) {
+        auto* page = new QWidget;
+        new QFormLayout(page);
+        SSTab1->addTab(page, caption);
+        pages.insert(caption, page);
+    }
+    auto row = [](QWidget* page, const QString& caption, QWidget* control) {
+        FormOf(page)->addRow(caption, control);
+    };
+    auto hidden = [](QWidget* page, QWidget* control) {
+        control->setParent(page);
+        control->hide();
+    };
+    auto check = [&](QWidget* page, const char* name, const QString& caption, bool ticked) {
+        auto* box = Marked(new QCheckBox(caption, page), name, "RegistryCheckbox");
+        box->setChecked(ticked);
+        FormOf(page)->addRow(box);
+        return box;
+    };
+
+    // The marked controls are created in the order the settings batch sends them.
+    QWidget* sms = pages.value(QStringLiteral("SMS"));
+    txtMaxMessageLength
+        = Marked(new QLineEdit(QStringLiteral("0"), sms), "txtMaxMessageLength", "RegistryText");
+    row(sms, QStringLiteral("Max Message Length (Enter '0' for No-Limit)"), txtMaxMessageLength);
+    txtTelephoneCountryCode = Marked(new QLineEdit(sms), "txtTelephoneCountryCode", "RegistryText");
+    txtTelephoneCountryCode->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*")), txtTelephoneCountryCode));
+    row(sms, QStringLiteral("International Telephone Country Code"), txtTelephoneCountryCode);
+    txtSMSPasswordEncrypt = Marked(new QLineEdit(sms), "txtSMSPasswordEncrypt", "RegistryText");
+    hidden(sms, txtSMSPasswordEncrypt);
+    cboUTCOffset = Marked(new QComboBox(sms), "cboUTCOffset", "RegistryText");
+    cboUTCOffset->setEditable(true);
+    row(sms, QStringLiteral("UTC Timezone Offset"), cboUTCOffset);
+    txtSMSTaskPC = Marked(new QLineEdit(sms), "txtSMSTaskPC", "RegistryText");
+    txtSMSTaskPC->setEnabled(false);
+    row(sms, QString(), txtSMSTaskPC);
+    txtSMSStatus
+        = Marked(new QLineEdit(QStringLiteral("Stopped"), sms), "txtSMSStatus", "RegistryText");
+    txtSMSStatus->setEnabled(false);
+    row(sms, QStringLiteral("SMS Scheduler Status"), txtSMSStatus);
+    cboNumHrsAdvanceHarkline
+        = Marked(new QComboBox(sms), "cboNumHrsAdvanceHarkline", "RegistryText");
+    cboNumHrsAdvanceHarkline->setEditable(true);
+    row(sms, QStringLiteral("No. of Hrs in Advance of Trip to send reminder"),
+        cboNumHrsAdvanceHarkline);
+    txtSMSFromPhone = Marked(new QLineEdit(sms), "txtSMSFromPhone", "RegistryText");
+    row(sms, QStringLiteral("SMS From Phone"), txtSMSFromPhone);
+    txtSMSUsername = Marked(new QLineEdit(sms), "txtSMSUsername", "RegistryText");
+    row(sms, QStringLiteral("SMS Global Username"), txtSMSUsername);
+    txtSMSPassword = Marked(new QLineEdit(sms), "txtSMSPassword", "DUMMY");
+    txtSMSPassword->setEchoMode(QLineEdit::Password);
+    row(sms, QStringLiteral("SMS Global Password"), txtSMSPassword);
+
+    QWidget* invoicing = pages.value(QStringLiteral("Invoicing"));
+    txtPayTerms = Marked(new QComboBox(invoicing), "txtPayTerms", "RegistryText");
+    txtPayTerms->setEditable(true);
+    row(invoicing, QStringLiteral("Pay Terms"), txtPayTerms);
+
+    QWidget* other = pages.value(QStringLiteral("Other Settings"));
+    chkBliindCopyToSelf = check(other, "chkBliindCopyToSelf",
+        QStringLiteral("Send copy of invoices, dispatches, reservations to self"), false);
+    chkExcludeEmailFromDispatch = check(other, "chkExcludeEmailFromDispatch",
+        QStringLiteral("Exclude Account Email from Driver Dispatches"), false);
+    chkExcludeCancelledOrdersFromReminders = check(other, "chkExcludeCancelledOrdersFromReminders",
+        QStringLiteral("Exclude Cancelled Orders From Reminders"), false);
+    chkExcludeSpcInstSMS = check(other, "chkExcludeSpcInstSMS",
+        QStringLiteral("Exclude Special Instructions from Summary dispatch / SMS"), false);
+    chkSuppressRealtimeDispatchGet = check(other, "chkSuppressRealtimeDispatchGet",
+        QStringLiteral("Only refresh driver dispatch responses on application startup"), true);
+    chkSuppressVersionLog = check(other, "chkSuppressVersionLog",
+        QStringLiteral("Do not display version history log on application update"), false);
+    chkDateConflictErrType = check(other, "chkDateConflictErrType",
+        QStringLiteral(
+            "Flag ERROR instead of WARNING on detection of reservation date/time conflict"),
+        false);
+    chkEnablePermitValidation = check(other, "chkEnablePermitValidation",
+        QStringLiteral("Enable Validation of Operator Permit"), false);
+    chkEnableLoginSecurity
+        = check(other, "chkEnableLoginSecurity", QStringLiteral("Enable Login Security"), true);
+    chkEnableLoginSecurity->hide();
+    chkPromptSendResConfirm = check(other, "chkPromptSendResConfirm",
+        QStringLiteral("Do not prompt to send reservation confirmation on save"), false);
+    chkSuppressPrevBal = check(other, "chkSuppressPrevBal",
+        QStringLiteral("Suppress Balance Carry-Forward on Invoice"), false);
+    chkCheckUpdates
+        = check(other, "chkCheckUpdates", QStringLiteral("Automatically Check for Updates"), true);
+    chkUseStandardTime = check(
+        other, "chkUseStandardTime", QStringLiteral("Use Standard Time Format (AM/PM)"), true);
+    chkShowSplash
+        = check(other, "chkShowSplash", QStringLiteral("Show Splash Screen At Startup"), true);
+    chkRetainDate = check(
+        other, "chkRetainDate", QStringLiteral("Retain Last-Entered Date For New Invoices"), true);
+    chkDeleteAcct = check(
+        other, "chkDeleteAcct", QStringLiteral("Permanently Delete Accounts From System"), false);
+    chkAutoAccount
+        = check(other, "chkAutoAccount", QStringLiteral("Enable Auto Account Numbering"), true);
+    chkSuppressCustomerOnFarmout = check(other, "chkSuppressCustomerOnFarmout",
+        QStringLiteral(
+            "Show Customer Account ID instead of Customer Name on Farmout/Driver Services Report"),
+        false);
+
+    QWidget* card = pages.value(QStringLiteral("Credit Card Processing"));
+    cboMerchantAccountType = Marked(new QComboBox(card), "cboMerchantAccountType", "RegistryText");
+    cboMerchantAccountType->setEditable(true);
+    cboMerchantAccountType->addItems({ QStringLiteral("RETAIL"), QStringLiteral("MOTO") });
+    cboMerchantAccountType->setEditText(QStringLiteral("(None)"));
+    txtXChargeLocalTran = Marked(new QLineEdit(QString::fromLatin1(kDefaultXChargeLocalTran), card),
+        "txtXChargeLocalTran", "RegistryText");
+    txtXChargeLocalTran->setToolTip(
+        QStringLiteral("Specify the IP address of the computer that hosts the X-Charge Software "
+                       "installation.  Do NOT remove the IP| prefix.  The middle segment is the IP "
+                       "address and the third segment is the port."));
+    cboMerchantProcessor = Marked(new QComboBox(card), "cboMerchantProcessor", "RegistryText");
+    cboMerchantProcessor->setEditable(true);
+    txtMerchantAccoun = Marked(new QLineEdit(card), "txtMerchantAccoun", "RegistryText");
+    lblXChargeLocalTran = new QLabel(QStringLiteral("Payment Software IP"), card);
+    lblXChargeLocalTran->setObjectName(QStringLiteral("lblXChargeLocalTran"));
+    lblMerchantAccountType = new QLabel(QStringLiteral("Merchant Account Type"), card);
+    lblMerchantAccountType->setObjectName(QStringLiteral("lblMerchantAccountType"));
+    row(card, QStringLiteral("Merchant Processor"), cboMerchantProcessor);
+    row(card, QStringLiteral("Merchant Account #"), txtMerchantAccoun);
+    FormOf(card)->addRow(lblXChargeLocalTran, txtXChargeLocalTran);
+    FormOf(card)->addRow(lblMerchantAccountType, cboMerchantAccountType);
+
+    QWidget* ftp = pages.value(QStringLiteral("FTP (Upload)"));
+    txtFTPSubdirectory = Marked(new QLineEdit(ftp), "txtFTPSubdirectory", "RegistryText");
+    txtFTPPswdEncrypt = Marked(new QLineEdit(ftp), "txtFTPPswdEncrypt", "RegistryText");
+    hidden(ftp, txtFTPPswdEncrypt);
+    txtFTPLogin = Marked(new QLineEdit(ftp), "txtFTPLogin", "RegistryText");
+    txtFTPServer = Marked(new QLineEdit(ftp), "txtFTPServer", "RegistryText");
+    txtFTPPswdPLAIN = Marked(new QLineEdit(ftp), "txtFTPPswdPLAIN", "DUMMY");
+    txtFTPPswdPLAIN->setEchoMode(QLineEdit::Password);
+    row(ftp, QStringLiteral("Server"), txtFTPServer);
+    row(ftp, QStringLiteral("Login"), txtFTPLogin);
+    row(ftp, QStringLiteral("Password"), txtFTPPswdPLAIN);
+    row(ftp, QStringLiteral("Sub-Directory"), txtFTPSubdirectory);
+
+    QWidget* calc = pages.value(QStringLiteral("Calculations"));
+    chkDisplayAltCCInvoice = check(calc, "chkDisplayAltCCInvoice",
+        QStringLiteral("Display additional alternative amount for Credit Card payments on Invoice"),
+        false);
+    txtCCSurchargePC
+        = Marked(new QLineEdit(QStringLiteral("0.00"), calc), "txtCCSurchargePC", "RegistryText");
+    row(calc, QStringLiteral("Credit Card Surcharge"), txtCCSurchargePC);
+    txtFuelSurcharge
+        = Marked(new QLineEdit(QStringLiteral("0.00"), calc), "txtFuelSurcharge", "RegistryText");
+    row(calc, QStringLiteral("Default Fuel Surcharge"), txtFuelSurcharge);
+    auto* rateMode = new QGroupBox(QStringLiteral("Default Rate Mode"), calc);
+    auto* rateLayout = new QHBoxLayout(rateMode);
+    optModePerHour = Marked(
+        new QRadioButton(QStringLiteral("Per Hour"), rateMode), "optModePerHour", "RegistryOption");
+    optModePerHour->setChecked(true);
+    optModeFlatRate = Marked(new QRadioButton(QStringLiteral("Flat Rate"), rateMode),
+        "optModeFlatRate", "RegistryOption");
+    rateLayout->addWidget(optModePerHour);
+    rateLayout->addWidget(optModeFlatRate);
+    FormOf(calc)->addRow(rateMode);
+    txtAirportFee
+        = Marked(new QLineEdit(QStringLiteral("0.00"), calc), "txtAirportFee", "RegistryText");
+    row(calc, QStringLiteral("Default Airport Pickup Fee"), txtAirportFee);
+    chkIncludeMisc = check(
+        calc, "chkIncludeMisc", QStringLiteral("Include Additional Charges in gratuity"), false);
+    chkMinOneHourCharge = check(
+        calc, "chkMinOneHourCharge", QStringLiteral("Minimum 1 hour service charge"), false);
+    chkHalfHrIncrement
+        = check(calc, "chkHalfHrIncrement", QStringLiteral("Bill at half-hour increments"), false);
+    chkDoNotApplyTaxOnGratuity = check(calc, "chkDoNotApplyTaxOnGratuity",
+        QStringLiteral("Do Not Apply Taxes on Gratuity"), false);
+
+    QWidget* display = pages.value(QStringLiteral("Display"));
+    txtCurrencySymbol = Marked(new QLineEdit(display), "txtCurrencySymbol", "RegistryText");
+    txtCurrencySymbol->setMaxLength(3);
+    row(display, QStringLiteral("Currency Symbol"), txtCurrencySymbol);
+    cboAppDateFormat = Marked(new QComboBox(display), "cboAppDateFormat", "RegistryText");
+    cboAppDateFormat->setEditable(true);
+    cboAppDateFormat->addItems({ QStringLiteral("MM/DD/YYYY"), QStringLiteral("DD/MM/YYYY") });
+    row(display, QStringLiteral("Application Date Format"), cboAppDateFormat);
+    txtFontSize
+        = Marked(new QLineEdit(QStringLiteral("10"), display), "txtFontSize", "RegistryText");
+    row(display, QStringLiteral("Font Size"), txtFontSize);
+    txtGridColour = Marked(new QLineEdit(display), "txtGridColour", "RegistryText");
+    txtGridColour->setReadOnly(true);
+    hidden(display, txtGridColour);
+    txtGridRowHeight
+        = Marked(new QLineEdit(QStringLiteral("300"), display), "txtGridRowHeight", "RegistryText");
+    txtGridRowHeight->setMaxLength(3);
+    row(display, QStringLiteral("Grid Row Height"), txtGridRowHeight);
+    for (int index = 0; index < 4; ++index) {
+        auto* button
+            = new QPushButton(index % 2 == 0 ? QStringLiteral("+") : QStringLiteral("-"), display);
+        button->setObjectName(QStringLiteral("cmdDown"));
+        button->setProperty("index", index);
+        connect(button, &QPushButton::clicked, this, [this, index] { cmdDown_Click(index); });
+        cmdDown.append(button);
+        FormOf(display)->addRow(
+            index < 2 ? QStringLiteral("Grid Row Height") : QStringLiteral("Font Size"), button);
+    }
+    txtDateShowFrom = Marked(new QLineEdit(display), "txtDateShowFrom", "RegistryText");
+    txtDateShowFrom->setToolTip(
+        QStringLiteral("This date will reduce the number of records displayed in the grid.  This "
+                       "is strictly for the sake of system performance on that screen."));
+    row(display, QStringLiteral("Grid Display Cutoff Date for Settled Trips:"), txtDateShowFrom);
+    cmdDateShowFrom = new QPushButton(QStringLiteral("..."), display);
+    cmdDateShowFrom->setObjectName(QStringLiteral("cmdDateShowFrom"));
+    FormOf(display)->addRow(QString(), cmdDateShowFrom);
+    txtBaseCountry = Marked(new QLineEdit(display), "txtBaseCountry", "RegistryText");
+    row(display, QStringLiteral("Country"), txtBaseCountry);
+    txtBaseState = Marked(new QLineEdit(display), "txtBaseState", "RegistryText");
+    txtBaseState->setMaxLength(2);
+    row(display, QStringLiteral("State/Prov"), txtBaseState);
+    txtBaseCity = Marked(new QLineEdit(display), "txtBaseCity", "RegistryText");
+    row(display, QStringLiteral("City"), txtBaseCity);
+
+    QWidget* defaults = pages.value(QStringLiteral("Defaults"));
+    cboStartupForm = Marked(new QComboBox(defaults), "cboStartupForm", "RegistryText");
+    cboStartupForm->addItems({ QStringLiteral("Trip History"), QStringLiteral("Reservations"),
+        QStringLiteral("Print Invoice") });
+    cboStartupForm->setCurrentIndex(-1);
+    txtFirstRunYN = Marked(new QLineEdit(defaults), "txtFirstRunYN", "RegistryText");
+    hidden(defaults, txtFirstRunYN);
+    txtTitle
+        = Marked(new QLineEdit(QStringLiteral("Merrowby"), defaults), "txtTitle", "RegistryText");
+    txtTitle->setReadOnly(true);
+    txtTitle->setEnabled(false);
+    row(defaults, QStringLiteral("Company Name"), txtTitle);
+    row(defaults, QStringLiteral("Default Startup Form"), cboStartupForm);
+    txtCompanyHashID = Marked(new QLineEdit(defaults), "txtCompanyHashID", "RegistryText");
+    row(defaults, QStringLiteral("Instance ID"), txtCompanyHashID);
+    cmdSendID = new QPushButton(QStringLiteral("Email Instance ID"), defaults);
+    cmdSendID->setObjectName(QStringLiteral("cmdSendID"));
+    FormOf(defaults)->addRow(QString(), cmdSendID);
+    txtLogo = Marked(new QLineEdit(defaults), "txtLogo", "RegistryText");
+    row(defaults, QStringLiteral("Company Logo"), txtLogo);
+    cmdLogo = new QPushButton(QStringLiteral("Browse"), defaults);
+    cmdLogo->setObjectName(QStringLiteral("cmdLogo"));
+    FormOf(defaults)->addRow(QString(), cmdLogo);
+    txtIcon = Marked(new QLineEdit(defaults), "txtIcon", "RegistryText");
+    hidden(defaults, txtIcon);
+    txtLocationDB = Marked(new QLineEdit(defaults), "txtLocationDB", "RegistryText");
+    txtLocationDB->setReadOnly(true);
+    hidden(defaults, txtLocationDB);
+
+    txtGSTReg = Marked(new QLineEdit(invoicing), "txtGSTReg", "RegistryText");
+    row(invoicing, QStringLiteral("Tax Registration #"), txtGSTReg);
+    txtGSTPercent
+        = Marked(new QLineEdit(QStringLiteral("5"), invoicing), "txtGSTPercent", "RegistryText");
+    row(invoicing, QStringLiteral("Federal/State Tax %"), txtGSTPercent);
+    txtPayableTo = Marked(new QLineEdit(invoicing), "txtPayableTo", "RegistryText");
+    row(invoicing, QStringLiteral("Cheques Payable To (leave blank to use Company Name)"),
+        txtPayableTo);
+    txtAddress = Marked(new QLineEdit(invoicing), "txtAddress", "RegistryText");
+    row(invoicing, QStringLiteral("Address"), txtAddress);
+    txtCity = Marked(new QLineEdit(invoicing), "txtCity", "RegistryText");
+    row(invoicing, QStringLiteral("City, Province, Postal Code, Country"), txtCity);
+    txtPhone = Marked(new QLineEdit(invoicing), "txtPhone", "RegistryText");
+    row(invoicing, QStringLiteral("Telephone, Fax"), txtPhone);
+    txtEmail = Marked(new QLineEdit(invoicing), "txtEmail", "RegistryText");
+    row(invoicing, QStringLiteral("E-mail"), txtEmail);
+    for (QLineEdit* box : { txtAddress, txtCity, txtPhone, txtEmail })
+        box->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFFC0; }"));
+    txtNumPagesPrint
+        = Marked(new QLineEdit(QStringLiteral("1"), invoicing), "txtNumPagesPrint", "RegistryText");
+    row(invoicing, QStringLiteral("Default No. Pages To Print"), txtNumPagesPrint);
+    chkDisplay = check(invoicing, "chkDisplay", QStringLiteral("Display on Screen"), false);
+    chkSuppressPrint
+        = check(invoicing, "chkSuppressPrint", QStringLiteral("Suppress Print"), false);
+    txtTaxName
+        = Marked(new QLineEdit(QStringLiteral("GST"), invoicing), "txtTaxName", "RegistryText");
+    row(invoicing, QString(), txtTaxName);
+
+    optTRUE = new QRadioButton(this);
+    optTRUE->setObjectName(QStringLiteral("optTRUE"));
+    optFALSE = new QRadioButton(this);
+    optFALSE->setObjectName(QStringLiteral("optFALSE"));
+    optTRUE->setChecked(true);
+    optTRUE->hide();
+    optFALSE->hide();
+    lblPleaseWait = new QLabel(QStringLiteral("Please Wait..."), this);
+    lblPleaseWait->setObjectName(QStringLiteral("lblPleaseWait"));
+    lblPleaseWait->hide();
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    for (QPushButton* button : { cmdOK, cmdCancel, cmdApply })
+        button->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblPleaseWait);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdApply);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1);
+    layout->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
+    connect(cmdSendID, &QPushButton::clicked, this, &frmOptions::cmdSendID_Click);
+    connect(cmdLogo, &QPushButton::clicked, this, &frmOptions::cmdLogo_Click);
+    connect(cmdDateShowFrom, &QPushButton::clicked, this, &frmOptions::cmdDateShowFrom_Click);
+    connect(
+        cboMerchantProcessor, &QComboBox::activated, this, &frmOptions::ApplyMerchantProcessorRule);
+    connect(txtSMSFromPhone, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString kept = SmsFromPhoneText(text);
+        if (kept != text) {
+            txtSMSFromPhone->setText(kept);
+            txtSMSFromPhone->setCursorPosition(kept.size());
+        }
+    });
+    connect(txtGridColour, &QLineEdit::textChanged, this,
+        [this](const QString& text) { ApplyGridColour(txtGridColour, text); });
+
+    Form_Load();
+}
+
+void frmOptions::Form_Load()
+{
+    cboMerchantProcessor->addItems(MerchantProcessorItems());
+    cboNumHrsAdvanceHarkline->addItems(AdvanceHourItems());
+    cboUTCOffset->clear();
+    cboUTCOffset->addItems(UtcOffsetItems());
+    FillPaymentTerms(txtPayTerms);
+
+    LoadOptions();
+    if (vb::Trim(txtCompanyHashID->text()).size() < 5)
+        CompanySetup();
+    cmdCancel->setEnabled(txtFirstRunYN->text() == QLatin1String("N"));
+
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+    if (vb::LTrim(txtLocationDB->text()).isEmpty()) {
+        txtLocationDB->setText(programfolder::Path(QStringLiteral("invoice.mdb")));
+        txtGridColour->setText(QString::number(0xFFFFFF));
+        txtFontSize->setText(QStringLiteral("10"));
+        txtGSTPercent->setText(QStringLiteral("0"));
+        txtFirstRunYN->setText(QStringLiteral("N"));
+    }
+    if (vb::Trim(txtBaseCountry->text()).isEmpty())
+        txtBaseCountry->setText(GetUserLocaleInfo(6));
+    txtCurrencySymbol->setText(GetLocaleString(20));
+    ApplyMerchantProcessorRule();
+    TranslateForm(this, gstrLanguage);
+}
+
+QString frmOptions::FindSettingValue(const QString& code) const
+{
+    return ::FindSettingValue(m_loaded, code);
+}
+
+void frmOptions::SetControlValue(QWidget* control, const QString& tag, const QString& value)
+{
+    if (tag == kText) {
+        if (auto* box = qobject_cast<QLineEdit*>(control))
+            box->setText(value);
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            SetComboText(combo, value);
+        if (control == txtGridColour)
+            ApplyGridColour(txtGridColour, value);
+    } else if (tag == kCheck) {
+        // A state that is not 0, 1 or 2 is refused and the box keeps its own.
+        const auto state = vb::CInt(value);
+        if (auto* box = qobject_cast<QCheckBox*>(control);
+            box && state && *state >= 0 && *state <= 2)
+            box->setCheckState(static_cast<Qt::CheckState>(*state));
+    } else if (tag == kOption) {
+        if (auto* button = qobject_cast<QRadioButton*>(control))
+            SetOptionChecked(button,
+                value == QLatin1String("True") ? optTRUE->isChecked() : optFALSE->isChecked());
+    }
+}
+
+void frmOptions::LoadOptions()
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' "),
+        gastrQueryResult);
+    m_loaded = gastrQueryResult;
+    for (QWidget* control : std::as_const(m_tagged)) {
+        const QString tag = control->property("tag").toString();
+        if (tag != kText && tag != kCheck && tag != kOption)
+            continue;
+        const QString value = FindSettingValue(control->objectName());
+        if (IsStoredSettingValue(value))
+            SetControlValue(control, tag, value);
+    }
+    txtLocationDB->setText(GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB")));
+    txtDateShowFrom->setText(NormalizeDate(txtDateShowFrom->text()));
+    txtFTPPswdPLAIN->setText(UnscrambleText(txtFTPPswdEncrypt->text(), MailScrambleKey()));
+    txtSMSPassword->setText(UnscrambleText(txtSMSPasswordEncrypt->text(), MailScrambleKey()));
+}
+
+QList<OnlineSetting> frmOptions::MarkedSettings() const
+{
+    QList<OnlineSetting> settings;
+    for (QWidget* control : m_tagged) {
+        const QString tag = control->property("tag").toString();
+        OnlineSetting setting { tag, control->objectName(), {} };
+        if (tag == kText) {
+            if (auto* box = qobject_cast<QLineEdit*>(control))
+                setting.value = box->text();
+            else if (auto* combo = qobject_cast<QComboBox*>(control))
+                setting.value = combo->currentText();
+        } else if (tag == kCheck) {
+            setting.value = QString::number(static_cast<QCheckBox*>(control)->checkState());
+        } else if (tag == kOption) {
+            const bool same
+                = static_cast<QRadioButton*>(control)->isChecked() == optTRUE->isChecked();
+            setting.value = same ? QStringLiteral("True") : QStringLiteral("False");
+        } else {
+            continue;
+        }
+        settings.append(setting);
+    }
+    return settings;
+}
+
+void frmOptions::SaveOptions()
+{
+    txtDateShowFrom->setText(ReformatUserDateFormat(txtDateShowFrom->text()));
+    SaveOnlineSettings(SettingsToSave(MarkedSettings()), gstrCompanyID);
+    SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), gstrCompanyID);
+}
+
+void frmOptions::cmdApply_Click()
+{
+    lblPleaseWait->show();
+    repaint();
+    setEnabled(false);
+    txtFirstRunYN->setText(QStringLiteral("N"));
+    SaveOptions();
+    if (HasCommand(QStringLiteral("ApplyInvoiceLogo")))
+        RunCommand(QStringLiteral("ApplyInvoiceLogo"));
+    SetCurrencySymbol(txtCurrencySymbol->text());
+    if (txtCompanyHashID->text() != m_rememberedId) {
+        SetRegistryValue(
+            ProgramKeyPath(), QStringLiteral("txtLocationDB"), txtCompanyHashID->text());
+        m_rememberedId = txtCompanyHashID->text();
+        txtLocationDB->setText(m_rememberedId);
+        gstrCompanyID = m_rememberedId;
+    }
+    if (HasCommand(QStringLiteral("checkADMIN")))
+        RunCommand(QStringLiteral("checkADMIN"));
+    lblPleaseWait->hide();
+    setEnabled(true);
+    cmdCancel->setEnabled(true);
+    // What was applied is what a later Cancel returns to.
+    m_shownState.clear();
+    for (QWidget* control : std::as_const(m_tagged))
+        m_shownState.insert(control, ControlState(control));
+    m_shownCompanyId = gstrCompanyID;
+}
+
+void frmOptions::cmdOK_Click()
+{
+    cmdApply_Click();
+    cmdCancel->setEnabled(true);
+    hide();
+}
+
+void frmOptions::cmdCancel_Click()
+{
+    if (!m_rememberedId.isEmpty() && m_rememberedId != txtCompanyHashID->text()) {
+        txtCompanyHashID->setText(m_rememberedId);
+        gstrCompanyID = m_rememberedId;
+        txtLocationDB->setText(m_rememberedId);
+        LoadOptions();
+    }
+    // Edits of this visit are undone, so an unsaved change never stays in force.
+    if (!m_shownState.isEmpty()) {
+        for (QWidget* control : std::as_const(m_tagged))
+            RestoreControlState(control, m_shownState.value(control));
+        gstrCompanyID = m_shownCompanyId;
+    }
+    hide();
+}
+
+void frmOptions::reject()
+{
+    // Escape and the window's close box act as Cancel only while Cancel may be used.
+    if (cmdCancel->isEnabled())
+        cmdCancel_Click();
+}
+
+QVariant frmOptions::ControlState(QWidget* control) const
+{
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        return box->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    if (auto* box = qobject_cast<QCheckBox*>(control))
+        return static_cast<int>(box->checkState());
+    if (auto* button = qobject_cast<QRadioButton*>(control))
+        return button->isChecked();
+    return {};
+}
+
+void frmOptions::RestoreControlState(QWidget* control, const QVariant& state)
+{
+    if (!state.isValid())
+        return;
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        box->setText(state.toString());
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        SetComboText(combo, state.toString());
+    else if (auto* box = qobject_cast<QCheckBox*>(control))
+        box->setCheckState(static_cast<Qt::CheckState>(state.toInt()));
+    else if (auto* button = qobject_cast<QRadioButton*>(control))
+        SetOptionChecked(button, state.toBool());
+}
+
+void frmOptions::showEvent(QShowEvent* event)
+{
+    strOrigLogoPath = txtLogo->text();
+    m_shownState.clear();
+    for (QWidget* control : std::as_const(m_tagged))
+        m_shownState.insert(control, ControlState(control));
+    m_shownCompanyId = gstrCompanyID;
+    QDialog::showEvent(event);
+}
+
+void frmOptions::ApplyMerchantProcessorRule()
+{
+    const MerchantRule rule
+        = ApplyMerchantRule(cboMerchantProcessor->currentText(), txtXChargeLocalTran->text());
+    if (!rule.change)
+        return;
+    for (QWidget* control : std::initializer_list<QWidget*> { lblXChargeLocalTran,
+             txtXChargeLocalTran, lblMerchantAccountType, cboMerchantAccountType })
+        control->setVisible(rule.showXCharge);
+    txtXChargeLocalTran->setText(rule.localTran);
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && watched == txtCompanyHashID)
+        m_rememberedId = txtCompanyHashID->text();
+    else if (event->type() == QEvent::FocusOut)
+        LostFocus(watched);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOptions::LostFocus(QObject* control)
+{
+    auto rewrite = [](QLineEdit* box, const QString& text) {
+        if (box->text() != text)
+            box->setText(text);
+    };
+    if (control == txtAirportFee || control == txtFuelSurcharge) {
+        auto* box = static_cast<QLineEdit*>(control);
+        rewrite(box, FormatFeeText(box->text()));
+    } else if (control == txtBaseState) {
+        rewrite(txtBaseState, txtBaseState->text().toUpper());
+    } else if (control == txtDateShowFrom) {
+        const QString date = ParseDateInput(txtDateShowFrom->text());
+        rewrite(txtDateShowFrom, date.isEmpty() ? QStringLiteral("01/01/1990") : date);
+    } else if (control == txtMaxMessageLength) {
+        rewrite(txtMaxMessageLength, MaxMessageLengthText(txtMaxMessageLength->text()));
+    } else if (control == txtNumPagesPrint) {
+        rewrite(txtNumPagesPrint, WholePagesText(txtNumPagesPrint->text()));
+    } else if (control == txtFTPSubdirectory) {
+        rewrite(txtFTPSubdirectory, FtpSubdirectoryText(txtFTPSubdirectory->text()));
+    } else if (control == txtLogo) {
+        txtLogo_LostFocus();
+    } else if (control == txtFTPPswdPLAIN) {
+        rewrite(txtFTPPswdEncrypt, ScrambleText(txtFTPPswdPLAIN->text(), MailScrambleKey()));
+    } else if (control == txtSMSPassword) {
+        rewrite(txtSMSPasswordEncrypt, ScrambleText(txtSMSPassword->text(), MailScrambleKey()));
+    } else if (control == txtCompanyHashID) {
+        txtCompanyHashID_LostFocus();
+    }
+}
+
+void frmOptions::txtLogo_LostFocus()
+{
+    const QString path = vb::LTrim(txtLogo->text());
+    if (path.isEmpty()) {
+        // Stored as one blank: an empty value would keep the previous logo on the next load.
+        txtLogo->setText(QStringLiteral(" "));
+    } else if (!QFileInfo(path).isFile()) {
+        MsgBox(MessageText(244), vbOKOnly | vbCritical, MessageText(245));
+        txtLogo->clear();
+    }
+}
+
+void frmOptions::txtCompanyHashID_LostFocus()
+{
+    if (txtCompanyHashID->text() == m_rememberedId)
+        return;
+    const QString id = txtCompanyHashID->text().trimmed();
+    bool confirmed = false;
+    if (IsWellFormedCompanyId(id))
+        confirmed = ValidateCompanyID(id);
+    else
+        MsgBox(MessageText(346), vbOKOnly | vbCritical, MessageText(21));
+    if (!confirmed) {
+        txtCompanyHashID->setText(m_rememberedId);
+        return;
+    }
+    txtCompanyHashID->setText(id);
+    txtLocationDB->setText(id);
+    gstrCompanyID = id;
+    LoadOptions();
+}
+
+void frmOptions::cmdLogo_Click()
+{
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString(), vb::Trim(txtLogo->text()), QStringLiteral("Bitmaps (*.bmp)"));
+    if (!chosen.isEmpty())
+        txtLogo->setText(chosen);
+    txtLogo_LostFocus();
+}
+
+void frmOptions::cmdDateShowFrom_Click()
+{
+    const QString before = gstrPickedDate;
+    gstrPickedDate.clear();
+    frmCalendar calendar(this);
+    calendar.exec();
+    if (!gstrPickedDate.isEmpty())
+        txtDateShowFrom->setText(gstrPickedDate);
+    else
+        gstrPickedDate = before;
+}
+
+void frmOptions::cmdDown_Click(int index)
+{
+    QLineEdit* box = index < 2 ? txtGridRowHeight : txtFontSize;
+    const int step = index < 2 ? 10 : 1;
+    const double value = vb::Val(box->text()) + (index % 2 == 0 ? step : -step);
+    box->setText(vb::CStr(value));
+}

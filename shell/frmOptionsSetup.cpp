@@ -1,0 +1,149 @@
+// The company database set-up of the options window, its "Email Instance ID" and the one
+// options window of the run.
+#include "commandregistry.h"
+#include "frmOptions.h"
+#include "globals.h"
+#include "modCompanySetup.h"
+#include "modDateFunctions.h"
+#include "modMessages.h"
+#include "modOptions.h"
+#include "modRegistry.h"
+#include "modStoredSettings.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+QPointer<frmOptions>& TheOptions()
+{
+    static QPointer<frmOptions> window;
+    return window;
+}
+
+} // namespace
+
+void frmOptions::CompanySetup()
+{
+    QString id;
+    if (MsgBox(MessageText(348), vbYesNo | vbQuestion, MessageText(345)) == vbYes) {
+        // The typed id is trimmed before it is checked, sent and stored: a blank copied
+        // with it would name another database.
+        id = InputBox(MessageText(344), MessageText(345)).trimmed();
+        if (id.isEmpty()) {
+            EndProgram();
+            return;
+        }
+        if (!IsWellFormedCompanyId(id)) {
+            MsgBox(MessageText(346), vbOKOnly | vbCritical, MessageText(21));
+            EndProgram();
+            return;
+        }
+        if (!ValidateCompanyID(id)) {
+            EndProgram();
+            return;
+        }
+        txtCompanyHashID->setText(id);
+        gstrCompanyID = id;
+        txtLocationDB->setText(id);
+        LoadOptions();
+    } else {
+        id = GetNewCompanyID().trimmed();
+        // Without a usable id nothing is stored, so the next start asks again.
+        if (!IsWellFormedCompanyId(id)) {
+            MsgBox(
+                QStringLiteral("A new Instance ID could not be obtained from the service. "
+                               "Please check the Internet connection and start the program again."),
+                vbOKOnly | vbCritical, MessageText(21));
+            EndProgram();
+            return;
+        }
+        txtCompanyHashID->setText(id);
+        gstrCompanyID = id;
+        txtLocationDB->setText(id);
+        SendInstallationNotice(id);
+    }
+    StoreCompanyId(id);
+}
+
+void frmOptions::StoreCompanyId(const QString& id)
+{
+    SetRegistryValue(
+        QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromLatin1(registry::kProgramKey),
+        QStringLiteral("txtLocationDB"), txtCompanyHashID->text());
+    ExecuteOnlineSQL(gstrCompanyID,
+        QStringLiteral(
+            "DELETE FROM UserDefinedCodes WHERE System = 'RG' and Code = 'txtCompanyHashID'"));
+    ExecuteOnlineSQL(gstrCompanyID,
+        QStringLiteral(
+            "INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', %1, 'RegistryText')")
+            .arg(SqlText(id)));
+}
+
+void frmOptions::cmdSendID_Click()
+{
+    BusyCursor busy;
+    const QString address = InputBox(QStringLiteral("Enter Email Address to Send To:"),
+        QStringLiteral("Email"), txtEmail->text());
+    if (address.isEmpty())
+        return;
+    if (!HasCommand(QStringLiteral("SendMail"))) {
+        RunCommand(QStringLiteral("SendMail"));
+        return;
+    }
+    SmtpSettings smtp;
+    LoadSmtpSettings(smtp);
+    const QVariantMap mail {
+        { QStringLiteral("server"), smtp.server },
+        { QStringLiteral("port"), smtp.port.toInt() },
+        { QStringLiteral("from"), smtp.mailFrom },
+        { QStringLiteral("auth"), smtp.auth },
+        { QStringLiteral("user"), smtp.userName },
+        { QStringLiteral("password"), smtp.password },
+        { QStringLiteral("ssl"), smtp.ssl != 0 },
+        { QStringLiteral("timeoutMs"), 60000 },
+        { QStringLiteral("to"), address },
+        { QStringLiteral("subject"), QStringLiteral("Tavelle Quorvik Instance ID") },
+        { QStringLiteral("body"), txtCompanyHashID->text() },
+    };
+    const QString error = RunCommand(QStringLiteral("SendMail"), { mail }).toString();
+    if (!error.isEmpty()) {
+        MsgBox(error, vbOKOnly | vbCritical, MessageText(21));
+        return;
+    }
+    MsgBox(QStringLiteral("INSTANCE_ID HAS BEEN SENT TO ") + address, vbOKOnly, MessageText(189));
+}
+
+frmOptions& Options()
+{
+    QPointer<frmOptions>& window = TheOptions();
+    if (!window) {
+        window = new frmOptions;
+        // Dates and times everywhere follow the live boxes of this window.
+        SetDisplayOptionsProvider([guard = QPointer<frmOptions>(window)] {
+            DisplayOptions options;
+            if (guard) {
+                options.appDateFormat = guard->cboAppDateFormat->currentText();
+                options.standardTime = guard->chkUseStandardTime->checkState() == Qt::Checked;
+            }
+            return options;
+        });
+    }
+    return *window;
+}
+
+bool OptionsLoaded()
+{
+    return !TheOptions().isNull();
+}
+
+void UnloadOptions()
+{
+    delete TheOptions().data();
+    SetDisplayOptionsProvider({});
+}

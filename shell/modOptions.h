@@ -1,0 +1,45 @@
+#pragma once
+// What the options window computes from the values of its boxes, apart from the window.
+#include "modTQOnline.h"
+#include "queryresult.h"
+
+#include <QString>
+#include <QStringList>
+
+// The value stored for the code in the rows of "SELECT Code, Description1 ...": column 2 of
+// the first row whose column 1 equals the code exactly; "" when none does.
+QString FindSettingValue(const QueryResult& rows, const QString& code);
+// A stored value replaces a control's own only when it is neither empty nor "Error".
+bool IsStoredSettingValue(const QString& value);
+
+// Leaving a fee or surcharge box: two decimals ("#.00": ".50", "12.00"), "0.00" for text
+// that is not a number.
+QString FormatFeeText(const QString& text);
+// Leaving the page count: the whole part of a number (2.7 gives 2), "" otherwise.
+QString WholePagesText(const QString& text);
+// Leaving the FTP sub-directory: forward slashes, one trailing slash dropped.
+QString FtpSubdirectoryText(const QString& text);
+// Leaving the SMS length limit: "0" (no limit) for text that is not a number.
+QString MaxMessageLengthText(const QString& text);
+// Every change of the sender's phone: a last character that is not a digit is dropped.
+QString SmsFromPhoneText(const QString& text);
+
+// "Default", then -12 .. 0 as plain numbers and +1 .. +13 with their sign.
+QStringList UtcOffsetItems();
+QStringList AdvanceHourItems();
+QStringList MerchantProcessorItems();
+
+inline constexpr auto kDefaultXChargeLocalTran = "IP|127.0.0.1|26";
+struct MerchantRule {
+    bool change = false; // false: a processor text the rule does not know
+    bool showXCharge = false;
+    QString localTran; // what txtXChargeLocalTran holds afterwards
+};
+MerchantRule ApplyMerchantRule(const QString& processor, const QString& localTran);
+
+// A company database id as the service issues them. Anything else (an error page, an
+// empty reply, a path) is never stored or sent on.
+bool IsWellFormedCompanyId(const QString& id);
+// The marked settings in window order without the registry-only txtLocationDB: what one
+// Apply sends.
+QList<OnlineSetting> SettingsToSave(const QList<OnlineSetting>& marked);
