@@ -1,0 +1,122 @@
+#include "windowregistry.h"
+
+#include "msgbox.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+struct Entry {
+    WindowFactory factory;
+    QPointer<QWidget> window;
+};
+
+struct State {
+    QHash<QString, Entry> entries;
+    QPointer<QMdiArea> area;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+QMdiSubWindow* FrameOf(QWidget* window)
+{
+    return qobject_cast<QMdiSubWindow*>(window->parentWidget());
+}
+
+} // namespace
+
+void RegisterWindow(const QString& name, WindowFactory factory)
+{
+    S().entries[name].factory = std::move(factory);
+}
+
+bool HasWindow(const QString& name)
+{
+    return S().entries.contains(name);
+}
+
+void SetWindowArea(QMdiArea* area)
+{
+    S().area = area;
+}
+
+QWidget* LoadedWindow(const QString& name)
+{
+    const auto it = S().entries.constFind(name);
+    return it == S().entries.cend() ? nullptr : it->window.data();
+}
+
+QWidget* LoadWindow(const QString& name)
+{
+    const auto it = S().entries.find(name);
+    if (it == S().entries.end())
+        return nullptr;
+    if (!it->window) {
+        QWidget* window = it->factory ? it->factory() : nullptr;
+        if (!window)
+            return nullptr;
+        if (window->objectName().isEmpty())
+            window->setObjectName(name);
+        if (S().area && !qobject_cast<QDialog*>(window)) {
+            QMdiSubWindow* frame = S().area->addSubWindow(window);
+            // The frame goes with its window, so that a closed window is created afresh.
+            QObject::connect(window, &QObject::destroyed, frame, &QObject::deleteLater);
+            frame->hide();
+        }
+        it->window = window;
+    }
+    return it->window;
+}
+
+QWidget* ShowWindow(const QString& name, ShowMode mode)
+{
+    if (!HasWindow(name)) {
+        MsgBox(QStringLiteral("%1 is not available.").arg(name), vbOKOnly | vbInformation);
+        return nullptr;
+    }
+    QWidget* window = LoadWindow(name);
+    if (!window)
+        return nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && mode == ShowMode::Modal) {
+        dialog->exec();
+        return LoadedWindow(name);
+    }
+    if (QMdiSubWindow* frame = FrameOf(window)) {
+        frame->show();
+        window->show();
+        S().area->setActiveSubWindow(frame);
+    } else {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    return window;
+}
+
+void UnloadWindow(const QString& name)
+{
+    const auto it = S().entries.find(name);
+    if (it == S().entries.end() || !it->window)
+        return;
+    QWidget* window = it->window;
+    it->window = nullptr;
+    if (QMdiSubWindow* frame = FrameOf(window))
+        delete frame;
+    else
+        delete window;
+}
+
+void UnloadAllWindows()
+{
+    const QStringList names = S().entries.keys();
+    for (const QString& name : names)
+        UnloadWindow(name);
+}
