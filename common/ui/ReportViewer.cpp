@@ -1,0 +1,152 @@
+#include "ReportViewer.h"
+
+#include "reportengine.h"
+#include "reportpainter.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QString AskExportFile(QWidget* parent)
+{
+    return QFileDialog::getSaveFileName(parent, ReportViewer::tr("Export Report"), QString(),
+        ReportViewer::tr("PDF document (*.pdf);;Excel workbook (*.xlsx)"));
+}
+
+ReportViewer::ExportPrompt& Prompt()
+{
+    static ReportViewer::ExportPrompt prompt = AskExportFile;
+    return prompt;
+}
+
+} // namespace
+
+void ReportViewer::setExportPrompt(ExportPrompt prompt)
+{
+    Prompt() = prompt ? std::move(prompt) : ExportPrompt(AskExportFile);
+}
+
+ReportViewer::ReportViewer(QWidget* parent)
+    : QWidget(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("preview"));
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("lblReportError"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbrReport"));
+    bar->addAction(tr("Print"), this, [this] { printReport(); })
+        ->setObjectName(QStringLiteral("actPrint"));
+    bar->addAction(tr("Export"), this, [this] { exportReport(); })
+        ->setObjectName(QStringLiteral("actExport"));
+    bar->addSeparator();
+    bar->addAction(tr("Zoom In"), m_preview, [this] { m_preview->zoomIn(); });
+    bar->addAction(tr("Zoom Out"), m_preview, [this] { m_preview->zoomOut(); });
+    bar->addSeparator();
+    bar->addAction(tr("Previous Page"), m_preview,
+        [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
+    bar->addAction(tr("Next Page"), m_preview,
+        [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(m_message);
+    layout->addWidget(m_preview, 1);
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintPages);
+}
+
+ReportViewer::~ReportViewer() = default;
+
+void ReportViewer::setReportSource(std::shared_ptr<report::Report> source)
+{
+    m_source = std::move(source);
+    m_error.clear();
+}
+
+void ReportViewer::viewReport()
+{
+    m_busy = true;
+    m_error.clear();
+    m_message->hide();
+    QString error;
+    if (!m_source)
+        showError(tr("There is no report to show."));
+    else if (!m_source->run(&error))
+        showError(error);
+    m_preview->updatePreview();
+    m_busy = false;
+}
+
+void ReportViewer::showError(const QString& text)
+{
+    m_error = text;
+    m_message->setText(text);
+    m_message->show();
+}
+
+void ReportViewer::paintPages(QPrinter* printer)
+{
+    if (!m_source || !m_source->hasRun())
+        return;
+    QString error;
+    if (!report::PrintDocument(m_source->document(), *printer, &error))
+        showError(error);
+}
+
+int ReportViewer::pageCount() const
+{
+    return m_source && m_source->hasRun() ? int(m_source->document().pages.size()) : 0;
+}
+
+void ReportViewer::zoom(int percent)
+{
+    m_preview->setZoomFactor(percent / 100.0);
+}
+
+int ReportViewer::zoomPercent() const
+{
+    return qRound(m_preview->zoomFactor() * 100);
+}
+
+bool ReportViewer::printReport()
+{
+    if (!m_source)
+        return false;
+    QPrinter printer(QPrinter::HighResolution); // the default printer of the system
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QString error;
+    if (!m_source->print(printer, &error)) {
+        QMessageBox::warning(this, tr("Print"), error);
+        return false;
+    }
+    return true;
+}
+
+bool ReportViewer::exportReport()
+{
+    if (!m_source)
+        return false;
+    const QString path = Prompt()(this);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!m_source->exportTo(path, report::FormatForPath(path), &error)) {
+        showError(error);
+        return false;
+    }
+    Q_EMIT exported(path);
+    return true;
+}

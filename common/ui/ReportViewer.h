@@ -1,0 +1,59 @@
+#pragma once
+// The report viewer that a window carries: a print preview of the report's pages with
+// zoom, page steps, print and export.
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+namespace report {
+class Report;
+}
+
+class ReportViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportViewer(QWidget* parent = nullptr);
+    ~ReportViewer() override;
+
+    void setReportSource(std::shared_ptr<report::Report> source);
+    std::shared_ptr<report::Report> reportSource() const { return m_source; }
+    // Runs the report and shows its pages; a report that fails shows its error instead.
+    void viewReport();
+    // Rendering is done before viewReport returns; kept for callers that wait on it.
+    bool isBusy() const { return m_busy; }
+    QString errorText() const { return m_error; }
+    // Shows a text in place of the pages (the report that could not be opened or run).
+    void showError(const QString& text);
+    int pageCount() const;
+
+    void zoom(int percent);
+    int zoomPercent() const;
+
+    // Asks for the printer, then prints; false when cancelled or failed.
+    bool printReport();
+    // Asks for the format and the file, then writes it; false when cancelled or failed.
+    bool exportReport();
+
+    // The question of exportReport: the chosen file, its suffix giving the format (.pdf,
+    // .xlsx); empty when the user cancels. Tests put their own answer here.
+    using ExportPrompt = std::function<QString(QWidget* parent)>;
+    static void setExportPrompt(ExportPrompt prompt);
+
+    QPrintPreviewWidget* preview() const { return m_preview; }
+
+Q_SIGNALS:
+    void exported(const QString& path);
+
+private:
+    void paintPages(QPrinter* printer);
+
+    std::shared_ptr<report::Report> m_source;
+    QPrintPreviewWidget* m_preview = nullptr;
+    QLabel* m_message = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_error;
+    bool m_busy = false;
+};

@@ -1,0 +1,62 @@
+#include "ShowCrystalReport.h"
+
+#include "ReportViewer.h"
+#include "globals.h"
+#include "modInvoicesStaging.h"
+#include "programfolder.h"
+#include "reportengine.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+QString TableFile(const QString& tableName, const QString& dataFile)
+{
+    // Only a table named exactly "Reports" holds the labels.
+    return tableName == QLatin1String("Reports")
+        ? programfolder::Path(QStringLiteral("Translation.db"))
+        : dataFile;
+}
+
+} // namespace
+
+void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
+    const QString& databasePath, ReportViewer* viewer, const QString& mode)
+{
+    if (!viewer)
+        return;
+    QString error;
+    auto rpt = report::Report::Open(report::ResolveLocalFile(reportPath), &error);
+    if (rpt) {
+        if (!gstrReportMode.isEmpty())
+            rpt->definition().page.orientation = report::Orientation::Landscape;
+
+        QString dataFile = report::ResolveLocalFile(databasePath);
+        if (databasePath.trimmed().isEmpty() || !QFileInfo(dataFile).isFile())
+            dataFile = programfolder::Path(QStringLiteral("Invoice.db"));
+
+        report::ReportTemplate& def = rpt->definition();
+        for (report::DataTable& table : def.tables)
+            table.location = TableFile(table.name, dataFile);
+        for (const report::Section& section : def.sections)
+            for (const report::ReportObject& object : section.objects) {
+                if (object.kind != report::ObjectKind::Subreport)
+                    continue;
+                const auto sub = def.subreport(object.subreportName);
+                if (sub && !sub->tables.isEmpty())
+                    sub->tables.first().location = TableFile(sub->tables.first().name, dataFile);
+            }
+        if (!sqlText.trimmed().isEmpty())
+            rpt->setSql(sqlText);
+    }
+    viewer->setReportSource(rpt);
+    viewer->viewReport();
+    if (!rpt)
+        viewer->showError(error);
+    while (viewer->isBusy())
+        QCoreApplication::processEvents();
+    viewer->zoom(90);
+    if (LeadingNumber(mode) == 1)
+        viewer->exportReport();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Showing a report template in a window's viewer: the template opened, its tables
+// pointed at the local files, its query replaced when the caller gives one, then shown
+// at 90 percent, with the export question after it in mode "1".
+#include <QString>
+
+class ReportViewer;
+
+// databasePath: the file the template's tables read. A path that names no local file
+// (the customer list and address books pass the company database id) leaves them on
+// the staging file Invoice.db, which those callers fill first. Every step runs even
+// when an earlier one failed; what failed shows in the viewer.
+void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
+    const QString& databasePath, ReportViewer* viewer, const QString& mode);

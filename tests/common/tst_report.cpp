@@ -1,0 +1,235 @@
+#include "modInvoicesStaging.h"
+#include "programfolder.h"
+#include "queryresult.h"
+#include "reportengine.h"
+#include "sqlitedb.h"
+#include "testenv.h"
+
+namespace {
+
+const QStringList kRegions = { "East", "North", "West" };
+
+// Trips 1001.. staged in Invoice.db, a third of them in each region, and the
+// report's label row in Translation.db.
+void StageTrips(int count)
+{
+    QueryResult rows(count, 59);
+    for (int i = 1; i <= count; ++i) {
+        rows.SetValue(i, 1, QStringLiteral("202503%1").arg(1 + i % 28, 2, 10, QChar(u'0')));
+        rows.SetValue(i, 22, QString::number(10 + i * 0.25)); // exact in single precision
+        rows.SetValue(i, 23, QStringLiteral("Passenger %1").arg(i));
+        rows.SetValue(i, 24, QString::number(1000 + i));
+        rows.SetValue(i, 25, kRegions[(i - 1) * kRegions.size() / count]);
+        rows.SetValue(i, 28, "0");
+    }
+    SqliteDb db;
+    QVERIFY(db.open(programfolder::Path("Invoice.db")));
+    MirrorInvoiceRows(rows, db);
+    SqliteDb labels;
+    QVERIFY(labels.open(programfolder::Path("Translation.db")));
+    QVERIFY(labels.exec(
+        "CREATE TABLE IF NOT EXISTS Reports (ReportID TEXT, Label1 TEXT);"
+        "DELETE FROM Reports; INSERT INTO Reports VALUES ('RPT_SampleList', 'Trip List');"));
+}
+
+std::shared_ptr<report::Report> OpenSample(QString* error)
+{
+    auto rpt = report::Report::Open(programfolder::Path("SampleList.rpt"), error);
+    if (rpt) {
+        for (report::DataTable& t : rpt->definition().tables)
+            t.location = programfolder::Path(t.name == "Reports" ? "Translation.db" : "Invoice.db");
+        rpt->setParameter(1, "Acme Limousines");
+    }
+    return rpt;
+}
+
+QString Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString WriteFile(const QString& name, const QByteArray& text)
+{
+    const QString path = testenv::Dir() + u'/' + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text);
+    return path;
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { StageTrips(120); }
+
+    void pdfPagesHoldHeadersRowsPageNumbersAndTotals()
+    {
+        QString error;
+        auto rpt = OpenSample(&error);
+        QVERIFY2(rpt, qPrintable(error));
+        const QString pdf = testenv::Dir() + "/list.pdf";
+        QVERIFY2(rpt->exportTo(pdf, report::ExportFormat::Pdf, &error), qPrintable(error));
+        const QString text = Run("pdftotext", { "-layout", pdf, "-" });
+        QStringList pages = text.split(u'\f');
+        if (pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        QVERIFY(pages.size() >= 3);
+        QCOMPARE(pages.size(), rpt->document().pages.size());
+        QVERIFY(pages[0].contains("Acme Limousines"));
+
+        const QRegularExpression detail(
+            R"(^\s*(\d{4})\s+03/\d\d/2025\s+Passenger (\d+)\s+([\d,.]+)\s*$)");
+        QList<int> orders;
+        QStringList regionsSeen;
+        for (int p = 0; p < pages.size(); ++p) {
+            QVERIFY2(pages[p].contains("Trip List") && pages[p].contains("Passenger")
+                    && pages[p].contains("Total"),
+                qPrintable(QString("page %1 lacks its header").arg(p + 1)));
+            QVERIFY(pages[p].contains(QString("Page %1 of %2").arg(p + 1).arg(pages.size())));
+            for (const QString& line : pages[p].split(u'\n')) {
+                if (const auto m = detail.match(line); m.hasMatch()) {
+                    orders.append(m.captured(1).toInt());
+                    // Each row sits under the header of its own region.
+                    QCOMPARE(regionsSeen.last(), kRegions[(m.captured(2).toInt() - 1) * 3 / 120]);
+                } else if (line.contains("Region: ")) {
+                    regionsSeen.append(line.section("Region: ", 1).trimmed());
+                }
+            }
+        }
+        QList<int> expected;
+        for (int i = 1; i <= 120; ++i)
+            expected.append(1000 + i);
+        QCOMPARE(orders, expected);
+        QCOMPARE(regionsSeen, kRegions);
+        // Group footers count and sum their own rows; the report footer all of them.
+        const QString all = pages.join(u'\n');
+        QVERIFY(QRegularExpression(R"(Trips in East:\s+40\s+605\.00)").match(all).hasMatch());
+        QVERIFY(QRegularExpression(R"(Trips in West:\s+40\s+1,405\.00)").match(all).hasMatch());
+        QVERIFY(
+            QRegularExpression(R"(Total trips:\s+120\s+3,015\.00)").match(pages.last()).hasMatch());
+    }
+
+    void spreadsheetHoldsRowsAndPageSetup()
+    {
+        QString error;
+        auto rpt = OpenSample(&error);
+        QVERIFY2(rpt, qPrintable(error));
+        rpt->definition().page.paper = "A4";
+        rpt->definition().page.orientation = report::Orientation::Landscape;
+        rpt->definition().page.marginLeft = 1440;
+        const QString xlsx = testenv::Dir() + "/list.xlsx";
+        QVERIFY2(rpt->exportTo(xlsx, report::ExportFormat::Xlsx, &error), qPrintable(error));
+        const QString sheet = Run("unzip", { "-p", xlsx, "xl/worksheets/sheet1.xml" });
+        const QString strings = Run("unzip", { "-p", xlsx, "xl/sharedStrings.xml" });
+        const QString book = Run("unzip", { "-p", xlsx, "xl/workbook.xml" });
+        QVERIFY(sheet.contains(R"(paperSize="9")"));
+        QVERIFY(sheet.contains(R"(orientation="landscape")"));
+        QVERIFY(sheet.contains(R"(<pageMargins left="1" right="0.5" top="0.5" bottom="0.5")"));
+        QVERIFY(book.contains("_xlnm.Print_Titles")); // the column headings repeat on paper
+        // Every trip is one row, its number and amount kept as numbers.
+        for (int i = 1; i <= 120; ++i) {
+            QVERIFY(sheet.contains(QString("<v>%1</v>").arg(1000 + i)));
+            QVERIFY(strings.contains(QString("<t>Passenger %1</t>").arg(i)));
+        }
+        QVERIFY(sheet.contains("<v>10.25</v>"));
+        QVERIFY(sheet.contains("<v>605</v>"));
+        QVERIFY(sheet.contains("<v>3015</v>"));
+        QVERIFY(!sheet.contains("Page 2 of"));
+    }
+
+    void namedObjectsAndParameters()
+    {
+        QString error;
+        auto rpt = OpenSample(&error);
+        QVERIFY2(rpt, qPrintable(error));
+        report::ReportObject* name = rpt->definition().findObject("RH", "CompanyName1");
+        QVERIFY(name);
+        QCOMPARE(int(name->kind), 2);
+        name->suppressed = true;
+        QVERIFY(!rpt->definition().findObject("RH", "CustomLogo"));
+        QVERIFY(rpt->setParameter(1, "Other Name"));
+        QVERIFY(!rpt->setParameter(2, "beyond the template's parameters"));
+        rpt->definition().findSection("GH1")->suppressed = true;
+        QVERIFY2(rpt->run(&error), qPrintable(error));
+        QString texts;
+        for (const auto& page : rpt->document().pages)
+            for (const auto& item : page.items)
+                texts += item.text + u'\n';
+        QVERIFY(!texts.contains("Other Name"));
+        QVERIFY(!texts.contains("Region: "));
+        QVERIFY(texts.contains("Trips in North:"));
+    }
+
+    void subreportRowsFillItsBox()
+    {
+        const QString path = WriteFile("sub.rpt", R"(<report name="Main">
+            <section name="RH" band="reportheader" height="600">
+              <subreport name="Sub1" report="Labels" left="100" top="0" width="5000" height="450"/>
+            </section>
+            <report name="Labels">
+              <table name="Invoices" location="Invoice.db"/>
+              <query>SELECT Passenger FROM Invoices ORDER BY OrderNum</query>
+              <section name="D" band="detail" height="200"><field column="Passenger" width="3000" height="200"/></section>
+            </report>
+          </report>)");
+        QString error;
+        auto rpt = report::Report::Open(path, &error);
+        QVERIFY2(rpt && rpt->run(&error), qPrintable(error));
+        QStringList texts;
+        for (const auto& item : rpt->document().pages[0].items)
+            texts.append(item.text);
+        // Two rows of 200 twips fit a box of 450; the rest is cut.
+        QCOMPARE(texts, QStringList({ "Passenger 1", "Passenger 2" }));
+    }
+
+    void templateErrorsAreClear_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("message");
+        const QByteArray table = R"(<table name="Invoices" location="Invoice.db"/>)";
+        QTest::newRow("unknown object") << QByteArray(
+            R"(<report name="R"><section name="PH" band="pageheader"><chart name="c"/></section></report>)")
+                                        << "unknown object kind <chart> in section \"PH\"";
+        QTest::newRow("unknown band")
+            << QByteArray(R"(<report name="R"><section name="X" band="sidebar"/></report>)")
+            << "unknown band \"sidebar\"";
+        QTest::newRow("missing subreport") << QByteArray(
+            R"(<report name="R"><section name="RH" band="reportheader"><subreport name="S" report="Nope"/></section></report>)")
+                                           << "names the subreport \"Nope\"";
+        QTest::newRow("not xml") << QByteArray("<report><section") << "line ";
+        QTest::newRow("unknown column") << "<report name=\"R\">" + table
+                + R"(<section name="D" band="detail"><field name="f" column="NoSuchColumn"/></section></report>)"
+                                        << "reads \"NoSuchColumn\", which the report's rows lack";
+        QTest::newRow("unknown token") << "<report name=\"R\">" + table
+                + R"(<section name="D" band="detail"><text name="t">{?Missing}</text></section></report>)"
+                                       << "names {?Missing}";
+        QTest::newRow("missing file") << QByteArray(
+            R"(<report name="R"><table name="Invoices" location="Nowhere.db"/></report>)")
+                                      << "which is not a local file";
+        QTest::newRow("bad query")
+            << "<report name=\"R\">" + table + "<query>SELECT FROM</query></report>"
+            << "The report query failed";
+    }
+    void templateErrorsAreClear()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, message);
+        const QString path = WriteFile("bad.rpt", xml);
+        QString error;
+        auto rpt = report::Report::Open(path, &error);
+        if (rpt) {
+            QVERIFY(!rpt->run(&error));
+            QVERIFY(!rpt->exportTo(testenv::Dir() + "/bad.pdf", report::ExportFormat::Pdf, &error));
+        }
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestReport)
+#include "tst_report.moc"
