@@ -1,0 +1,72 @@
+#include "modDailyLog.h"
+
+#include "modMessages.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "reportengine.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::shared_ptr<report::Report> OpenSheet(const QString& companyName, QString* error)
+{
+    auto sheet = report::Report::Open(programfolder::Path(QStringLiteral("Daily Log.rpt")), error);
+    if (sheet)
+        sheet->setParameter(1, companyName);
+    return sheet;
+}
+
+QString CompanyName()
+{
+    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+    auto* title = options ? options->findChild<QLineEdit*>(QStringLiteral("txtTitle")) : nullptr;
+    return title ? title->text() : QString();
+}
+
+} // namespace
+
+std::optional<int> LogSheetCopies(const QString& answer)
+{
+    if (!vb::IsNumeric(answer))
+        return std::nullopt;
+    const double rounded = vb::RoundHalfEven(vb::Val(answer));
+    // Beyond a 16-bit count the answer is as unusable as text.
+    if (!std::isfinite(rounded) || rounded > std::numeric_limits<qint16>::max()
+        || rounded < std::numeric_limits<qint16>::min())
+        return std::nullopt;
+    return static_cast<int>(rounded);
+}
+
+bool WriteLogSheet(const QString& companyName, const QString& pdfPath, QString* error)
+{
+    auto sheet = OpenSheet(companyName, error);
+    return sheet && sheet->exportTo(pdfPath, report::ExportFormat::Pdf, error);
+}
+
+void mnuFilePrintlogsheets_Click()
+{
+    const QString answer = InputBox(MessageText(306), MessageText(202));
+    const std::optional<int> copies = LogSheetCopies(answer);
+    if (!copies) {
+        MsgBox(MessageText(307), vbOKOnly);
+        return;
+    }
+    if (*copies <= 0)
+        return;
+    QString error;
+    auto sheet = OpenSheet(CompanyName(), &error);
+    if (!sheet || QPrinterInfo::defaultPrinter().isNull())
+        return; // no template or no printer: the command ends quietly
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer.setCopyCount(*copies);
+    printer.setFromTo(1, 1);
+    printer.setPrintRange(QPrinter::PageRange);
+    sheet->print(printer, &error);
+}
