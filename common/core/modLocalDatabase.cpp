@@ -59,8 +59,13 @@ bool CompactInto(const QString& source, const QString& target, LocalDbError* err
         return false;
     }
     vacuum.bind(1, target);
+    const bool existed = QFileInfo::exists(target);
     if (vacuum.step() != SQLITE_DONE) {
         Store(error, ErrorOf(db.handle()));
+        // SQLite may have begun the new file before it failed; a half copy must not pass
+        // for the database, nor block the next compaction.
+        if (!existed)
+            QFile::remove(target);
         return false;
     }
     return true;
