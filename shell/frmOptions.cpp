@@ -94,6 +94,25 @@ void ApplyGridColour(QLineEdit* box, const QString& value)
     box->setPalette(palette);
 }
 
+// A check box's value as VB keeps it: 0 clear, 1 ticked, 2 greyed.
+QString CheckValue(Qt::CheckState state)
+{
+    switch (state) {
+    case Qt::Checked:
+        return QStringLiteral("1");
+    case Qt::PartiallyChecked:
+        return QStringLiteral("2");
+    case Qt::Unchecked:
+        break;
+    }
+    return QStringLiteral("0");
+}
+
+Qt::CheckState CheckStateOf(int value)
+{
+    return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
 } // namespace
 
 template <class T> T* frmOptions::Marked(T* control, const char* name, const char* tag)
@@ -528,7 +547,7 @@ QList<OnlineSetting> frmOptions::MarkedSettings() const
             else if (auto* combo = qobject_cast<QComboBox*>(control))
                 setting.value = combo->currentText();
         } else if (tag == kCheck) {
-            setting.value = QString::number(static_cast<QCheckBox*>(control)->checkState());
+            setting.value = CheckValue(static_cast<QCheckBox*>(control)->checkState());
         } else if (tag == kOption) {
             const bool same
                 = static_cast<QRadioButton*>(control)->isChecked() == optTRUE->isChecked();
@@ -724,9 +743,10 @@ void frmOptions::txtCompanyHashID_LostFocus()
         return;
     }
     txtCompanyHashID->setText(id);
-    txtLocationDB->setText(id);
     gstrCompanyID = id;
     LoadOptions();
+    // The load puts the registry's id back into the hidden box; it follows the new one.
+    txtLocationDB->setText(id);
 }
 
 void frmOptions::cmdLogo_Click()

@@ -50,8 +50,9 @@ void frmOptions::CompanySetup()
         }
         txtCompanyHashID->setText(id);
         gstrCompanyID = id;
-        txtLocationDB->setText(id);
         LoadOptions();
+        // The load puts the registry's old value into the hidden box; it follows the new id.
+        txtLocationDB->setText(id);
     } else {
         id = GetNewCompanyID().trimmed();
         // Without a usable id nothing is stored, so the next start asks again.
