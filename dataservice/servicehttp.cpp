@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace asio = boost::asio;
@@ -25,8 +26,6 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-std::mutex gLogMutex;
 
 void LogRequest(
     const std::string& remote, const ServiceReply& reply, std::chrono::steady_clock::duration took)
@@ -37,10 +36,14 @@ void LogRequest(
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
     const double ms = std::chrono::duration<double, std::milli>(took).count();
-    std::lock_guard lock(gLogMutex);
-    std::fprintf(stderr, "%s %s %s id=%s %s %s %zu bytes %.1f ms\n", stamp, remote.c_str(),
-        reply.page.c_str(), reply.id.c_str(), reply.action.c_str(), reply.outcome.c_str(),
-        reply.body.size(), ms);
+    char line[512];
+    const int n = std::snprintf(line, sizeof line, "%s %s %s id=%s %s %.200s %zu bytes %.1f ms\n",
+        stamp, remote.c_str(), reply.page.c_str(), reply.id.c_str(), reply.action.c_str(),
+        reply.outcome.c_str(), reply.body.size(), ms);
+    // One write per line: lines of parallel requests never interleave, and no lock is held.
+    if (n > 0)
+        (void)!::write(
+            2, line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
 }
 
 template <class Stream> class Session : public std::enable_shared_from_this<Session<Stream>> {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -67,6 +68,11 @@ int ExecCommand(
 
 int main(int argc, char** argv)
 {
+    // Replies of many rows are large, short-lived strings: left to glibc's defaults, each
+    // one is mapped or grown afresh and its pages faulted in again, which costs more than
+    // formatting the rows. Keep freed memory for the next reply instead.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     std::string data;
     std::string listen;

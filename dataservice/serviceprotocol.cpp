@@ -1,10 +1,9 @@
 #include "serviceprotocol.h"
 
-#include "reportpages.h"
-
 #include "ansi.h"
 #include "jetsql.h"
 #include "modMD5.h"
+#include "reportpages.h"
 
 #include <array>
 #include <charconv>
@@ -537,7 +536,10 @@ std::string RunSelect(
         close[i] = "</" + tag + ">";
         dates[i] = IsDateColumn(p.stmt, i);
     }
-    std::string out = "<xml>";
+    std::string out;
+    // Large replies otherwise grow by repeated copies into freshly faulted pages.
+    out.reserve(64 * 1024);
+    out += "<xml>";
     int rows = 0;
     bool overflow = false;
     bool stopped = false;

@@ -1,5 +1,7 @@
 #include "ansi.h"
 #include "dataservicefixture.h"
+#include "installation.h"
+#include "programfolder.h"
 #include "testenv.h"
 
 // The statement page and the company-id pages, spoken to over HTTP.
@@ -224,6 +226,23 @@ private Q_SLOTS:
         QCOMPARE(m_service.request(
                      other, "SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"),
             QByteArray("<xml><Rec><NextNum>||1</NextNum></Rec></xml>"));
+    }
+
+    // The operator's command: one statement, the service's collation loaded.
+    void adminCommand()
+    {
+        QProcess admin;
+        admin.start(programfolder::Executable("dataservice"),
+            { "--data", m_service.dataDir(), "--settings", installation::File(), "--exec", m_id,
+                "SELECT COUNT(*), 'abc' = 'ABC' COLLATE JETTEXT FROM NextNumber" });
+        QVERIFY(admin.waitForFinished(10000));
+        QCOMPARE(admin.exitCode(), 0);
+        QCOMPARE(admin.readAllStandardOutput(), QByteArray("3\t1\nOK 0\n"));
+        admin.start(programfolder::Executable("dataservice"),
+            { "--data", m_service.dataDir(), "--exec", "NoSuchCompany123", "SELECT 1" });
+        QVERIFY(admin.waitForFinished(10000));
+        QCOMPARE(admin.exitCode(), 1);
+        QVERIFY(!QFile::exists(m_service.dataDir() + "/NoSuchCompany123.db"));
     }
 
     void translationDatabase()

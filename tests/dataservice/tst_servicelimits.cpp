@@ -14,6 +14,7 @@ private Q_SLOTS:
         installation::SetValue("DataService", "RowLimit", 5);
         installation::SetValue("DataService", "StatementDeadlineMs", 300);
         installation::SetValue("DataService", "MaxRequestBytes", 128 * 1024);
+        installation::SetValue("DataService", "MaxReplyBytes", 32 * 1024);
         QVERIFY(m_service.start());
         m_id = m_service.createCompany();
         for (int i = 1; i <= 6; ++i)
@@ -70,6 +71,11 @@ private Q_SLOTS:
                          "SELECT Description1 FROM UserDefinedCodes WHERE System = 'BG'")
                      .size(),
             big.size());
+        // A reply past the reply cap is refused like one past the row limit.
+        QVERIFY(m_service
+                    .request(m_id, "SEL",
+                        "SELECT Description1 FROM UserDefinedCodes WHERE System = 'BG'")
+                    .contains("<LIMIT>"));
 
         const QString huge(200 * 1024, QLatin1Char('y'));
         const auto refused = m_service.get(DataServiceFixture::statementTarget(
