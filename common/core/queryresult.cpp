@@ -1,19 +1,64 @@
 #include "queryresult.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kRecord = QStringLiteral("<Rec>");
 const QString kSeparator = QStringLiteral("||");
 
+// The text without any occurrence of the needle, as one left-to-right removal.
+QString Without(QStringView text, QStringView needle)
+{
+    qsizetype at = text.indexOf(needle);
+    if (at < 0)
+        return text.toString();
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        out.append(text.mid(from, at - from));
+        from = at + needle.size();
+        at = text.indexOf(needle, from);
+    }
+    out.append(text.mid(from));
+    return out;
+}
+
+// Removes every occurrence of the needle in place, left to right; the text ahead of the
+// write position is still the original, so it can be searched as it stands.
+void RemoveInPlace(QString& text, QStringView needle)
+{
+    qsizetype at = QStringView(text).indexOf(needle);
+    if (at < 0)
+        return;
+    QChar* data = text.data();
+    qsizetype write = at;
+    qsizetype read = at + needle.size();
+    for (;;) {
+        at = QStringView(data, text.size()).indexOf(needle, read);
+        const qsizetype end = at < 0 ? text.size() : at;
+        std::copy(data + read, data + end, data + write);
+        write += end - read;
+        if (at < 0)
+            break;
+        read = at + needle.size();
+    }
+    text.truncate(write);
+}
+
 QString CleanReply(const QString& reply)
 {
-    // One removal after the other, as the grammar defines the cleaning.
-    QString text = reply;
-    text.remove(QStringLiteral("</Rec>"));
-    text.remove(QStringLiteral("<xml>"));
-    text.remove(QStringLiteral("</xml>"));
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\t'));
+    // One removal after the other, as the grammar defines the cleaning: a removal may join
+    // the text around it into a tag that a later removal takes away.
+    QString text = Without(reply, u"</Rec>");
+    RemoveInPlace(text, u"<xml>");
+    RemoveInPlace(text, u"</xml>");
+    // Dropping single characters cannot make another CR or TAB, so one pass does both.
+    QChar* begin = text.data();
+    QChar* end = std::remove_if(begin, begin + text.size(),
+        [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\t'); });
+    text.truncate(end - begin);
     return text;
 }
 

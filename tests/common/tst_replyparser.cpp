@@ -114,6 +114,10 @@ private Q_SLOTS:
         // The cleaning drops "</Rec>", the xml tags, CR and TAB; piece 0 is what comes first.
         QCOMPARE(SplitOnlineRecords("<xml>head\r\n<Rec>\t<A>||1</A></Rec><Rec></Rec></xml>"),
             QStringList({ "head\n", "<A>||1</A>", "" }));
+        // One removal after the other: a removal can join a tag that a later one takes away,
+        // never one that an earlier one would have.
+        QCOMPARE(SplitOnlineRecords("<x</Rec>ml>a<Rec>"), QStringList({ "a", "" }));
+        QCOMPARE(SplitOnlineRecords("<x\rml><Rec>"), QStringList({ "<xml>", "" }));
     }
 
     void decodeOnlyWhatTheServiceEscapes_data()

@@ -1,0 +1,53 @@
+// Parsing a row reply of 10,000 records by 20 fields against decoding the same bytes
+// into a QString, the least any reader of the reply must do. Goal: parsing within 4x.
+#include "ansi.h"
+#include "queryresult.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray Reply()
+{
+    QByteArray reply = "<xml>";
+    for (int r = 0; r < 10000; ++r) {
+        reply += "<Rec>";
+        for (int c = 0; c < 20; ++c) {
+            const QByteArray name = "Column" + QByteArray::number(c);
+            reply += "<" + name + ">||";
+            reply += c % 5 == 0 ? QByteArray("Smith &amp; Sons &lt;VIP&gt;")
+                                : "Value " + QByteArray::number(r * 20 + c);
+            reply += "</" + name + ">";
+        }
+        reply += "</Rec>\r\n";
+    }
+    return reply + "</xml>";
+}
+
+const QByteArray& Bytes()
+{
+    static const QByteArray bytes = Reply();
+    return bytes;
+}
+
+void BM_DecodeReply(benchmark::State& state)
+{
+    Bytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ansi::Decode(Bytes()));
+    state.SetBytesProcessed(state.iterations() * Bytes().size());
+}
+BENCHMARK(BM_DecodeReply)->Unit(benchmark::kMillisecond);
+
+void BM_ParseReply(benchmark::State& state)
+{
+    const QString text = ansi::Decode(Bytes());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseOnlineReply(text));
+    state.SetBytesProcessed(state.iterations() * Bytes().size());
+}
+BENCHMARK(BM_ParseReply)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
