@@ -1,6 +1,7 @@
 #include "reportpages.h"
 
 #include "modMD5.h"
+#include "serviceprotocol.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,17 +12,6 @@ namespace {
 
 constexpr std::string_view kRevenuePage = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp";
 constexpr std::string_view kSnapshotPage = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Snapshot.asp";
-
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i]))
-            != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::map<std::string, std::string> ParseQuery(std::string_view query)
 {

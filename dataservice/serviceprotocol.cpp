@@ -50,17 +50,6 @@ int HexDigit(char c)
     return -1;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i]))
-            != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 void AppendEscapedByte(std::string& out, unsigned char b, bool brackets)
 {
     switch (b) {
@@ -659,4 +648,15 @@ ServiceReply HandleServiceRequest(
         reply.outcome = "not found";
     }
     return reply;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i]))
+            != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }

@@ -30,6 +30,8 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // A value as the reply carries it: Windows-1252, with TAB, CR and "|" as &#9;, &#13;
 // and &#124; (and "<", ">" as &lt;, &gt; when brackets is set).
 void AppendReplyText(std::string& out, std::string_view utf8, bool brackets);
+// Page names and languages compare without regard to case, as the web server does.
+bool SameNoCase(std::string_view a, std::string_view b);
 // A number as Jet writes it: integral without ".0", else up to 15 significant digits.
 void AppendNumber(std::string& out, double value);
 
