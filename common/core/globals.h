@@ -44,3 +44,7 @@ inline QString gstrReportMode;
 inline QString gstrBrowserURL;
 // "Group" while the invoice window prints a batch, so refused prints are only counted.
 inline QString gstrGroupMode;
+// Set by the main window's commands before the window they open reads them.
+inline QString gstrEditMode;       // "EDIT": the customers window maintains, not picks
+inline QString gstrNextNumberMode; // "INVOICE" or "ACCOUNTID" for the next-number editor
+inline QString gstrMailAttachment; // the e-mail window's attachment; empty: server set-up only

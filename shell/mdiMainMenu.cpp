@@ -1,0 +1,598 @@
+#include "mdiMainMenu.h"
+
+#include "commandregistry.h"
+#include "frmOptions.h"
+#include "frmOverview.h"
+#include "frmSplash.h"
+#include "frmTip.h"
+#include "globals.h"
+#include "installation.h"
+#include "launcher.h"
+#include "modCompanySetup.h"
+#include "modGetSystemInfo.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
+#include "modRegistry.h"
+#include "modStoredSettings.h"
+#include "modTranslate.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "sysinfo.h"
+#include "translateform.h"
+#include "usersettings.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
+const QString kTitle = QStringLiteral("Tavelle Quorvik");
+const QString kPdfDownload = QStringLiteral("https://www.qpdfview.org/");
+
+
+QString UserSetting(const QString& key, const QString& fallback = {})
+{
+    return GetSetting(kTitle, QStringLiteral("Settings"), key, fallback);
+}
+
+bool IsTrue(const QString& value)
+{
+    return value.trimmed().compare(u"True", Qt::CaseInsensitive) == 0
+        || value.trimmed() == u"1" || value.trimmed() == u"-1";
+}
+
+// The options window's control of that name; nullptr before it is registered.
+template <typename T> T* OptionsControl(const char* name)
+{
+    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+    return options ? options->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// A command of a later folder: silent when it is missing, as start-up goes on without it.
+void RunIfPresent(const QString& name, const QVariantList& arguments = {})
+{
+    if (HasCommand(name))
+        RunCommand(name, arguments);
+}
+
+void OpenModal(const QString& name) { ShowWindow(name, ShowMode::Modal); }
+void OpenChild(const QString& name) { ShowWindow(name, ShowMode::Modeless); }
+
+QString ServiceAddress(const QString& path) { return installation::ServiceBase() + path; }
+
+} // namespace
+
+QString StartupLanguage(const QString& stored)
+{
+    const QString trimmed = stored.trimmed();
+    if (stored == u"Error" || trimmed.isEmpty() || trimmed.toUpper() < u"A"
+        || stored.contains(u"Invalid MD5"))
+        return QStringLiteral("English");
+    return stored;
+}
+
+QString VersionCaptionSuffix(const QString& version)
+{
+    const QStringList parts = version.split(u'.');
+    const QString major = parts.value(0, QStringLiteral("0"));
+    const QString revision = parts.value(3, QStringLiteral("0"));
+    return QStringLiteral(" - v.") + major + u'.' + revision;
+}
+
+bool UpdateCheckDue(const QString& lastAutoUpdate, const QDate& today)
+{
+    if (lastAutoUpdate.isEmpty())
+        return true;
+    const QStringList parts = lastAutoUpdate.split(u'/');
+    const QDate last = parts.size() == 3
+        ? QDate(parts[2].toInt(), parts[0].toInt(), parts[1].toInt())
+        : QDate();
+    // A date the update window could not have written counts as never checked.
+    if (!last.isValid())
+        return true;
+    return last.daysTo(today) > 14;
+}
+
+StartWindow StartWindowFor(const QString& startupForm)
+{
+    if (startupForm == u"Trip History")
+        return { QStringLiteral("frmDataEntry"), 2 };
+    if (startupForm == u"Reservations")
+        return { QStringLiteral("frmBrowseReservations"), 1 };
+    if (startupForm == u"Print Invoice")
+        return { QStringLiteral("frmInvoice"), 3 };
+    return {};
+}
+
+bool PdfReaderRegistered() { return !sysinfo::PdfReaderProgram().isEmpty(); }
+
+void DeleteTempFiles()
+{
+    QDir temp(programfolder::Path(QStringLiteral("Temp Files")));
+    const QStringList files = temp.entryList({ QStringLiteral("TMP*") }, QDir::Files);
+    for (const QString& file : files)
+        temp.remove(file);
+}
+
+
+void EndApplication()
+{
+    UnloadAllWindows();
+    EndProgram();
+}
+
+mdiMainMenu::mdiMainMenu(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mdiMainMenu"));
+    setWindowTitle(kTitle);
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea);
+    SetWindowArea(mdiArea);
+    buildMenus();
+    buildToolbar();
+    resize(1024, 700);
+}
+
+QAction* mdiMainMenu::addItem(QMenu* menu, const QString& name, const QString& caption,
+    std::function<void()> run, bool hidden)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setVisible(!hidden);
+    connect(action, &QAction::triggered, this, [run] { run(); });
+    return action;
+}
+
+void mdiMainMenu::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto top = [&](const QString& name, const QString& caption, bool hidden = false) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        menu->menuAction()->setVisible(!hidden);
+        return menu;
+    };
+
+    QMenu* file = top(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    addItem(file, QStringLiteral("mnuFilePrintlogsheets"), QStringLiteral("&Print Log Sheets"),
+        [] { RunCommand(QStringLiteral("mnuFilePrintlogsheets_Click")); });
+    addItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), [this] { ConfirmExit(); });
+
+    QMenu* options = top(QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
+    addItem(options, QStringLiteral("mnuOptionsPreferences"), QStringLiteral("P&references"),
+        [] { OpenModal(QStringLiteral("frmOptions")); });
+    addItem(options, QStringLiteral("mnuOptionsEInvoiceSetup"),
+        QStringLiteral("e-&Invoice Server Setup"), [] {
+            gstrMailAttachment.clear();
+            OpenModal(QStringLiteral("frmAutoSendMain"));
+        });
+    addItem(options, QStringLiteral("mnuOptionsPellmark"), QStringLiteral("Pellmark Setup"),
+        [] { OpenModal(QStringLiteral("frmScheduler")); });
+    addItem(options, QStringLiteral("mnuOptionsConfigWiz"),
+        QStringLiteral("Run Configuration Wizard"), [] {}, true);
+    addItem(options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"),
+        [] { OpenModal(QStringLiteral("frmCheckUpdates")); });
+    addItem(options, QStringLiteral("mnuOptionsInboxer"),
+        QStringLiteral("Web Reservation Integration Setup"), [] {
+            // Not checked: a missing Inboxer reports nothing.
+            launcher::Start(programfolder::Executable(QStringLiteral("Inboxer")),
+                { QStringLiteral("S") }, programfolder::Path());
+        });
+    addItem(options, QStringLiteral("mnuOptionsSecurity"), QStringLiteral("User Security"),
+        [] { OpenModal(QStringLiteral("frmMenus")); });
+    addItem(options, QStringLiteral("mnuOptionsPassword"), QStringLiteral("Change Password"), [] {
+        QWidget* dialog = LoadWindow(QStringLiteral("frmAddUser"));
+        if (!dialog) {
+            ShowWindow(QStringLiteral("frmAddUser"));
+            return;
+        }
+        if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserID"))) {
+            box->setText(gstrUserID);
+            box->setEnabled(false);
+        }
+        OpenModal(QStringLiteral("frmAddUser"));
+    });
+    addItem(options, QStringLiteral("mnuOptionsGPS"), QStringLiteral("Assign GPS Devices to Drivers"),
+        [] { OpenModal(QStringLiteral("frmGPSDeviceKeys")); }, true);
+
+    QMenu* database = top(QStringLiteral("mdiDatabase"), QStringLiteral("&Database"));
+    QAction* backup = addItem(database, QStringLiteral("mnuDatabaseBackup"),
+        QStringLiteral("Database Backup"), [] {}, true);
+    QAction* restore = addItem(database, QStringLiteral("mnuDatabaseRestore"),
+        QStringLiteral("Database Restore"), [] {}, true);
+    backup->setCheckable(true);
+    restore->setCheckable(true);
+    connect(backup, &QAction::triggered, this, [backup, restore] {
+        restore->setChecked(false);
+        backup->setChecked(true);
+        OpenModal(QStringLiteral("frmBackupLocation"));
+    });
+    connect(restore, &QAction::triggered, this, [backup, restore] {
+        restore->setChecked(false);
+        const QString typed = InputBox(MessageText(294), MessageText(202)).toUpper();
+        if (typed != MessageText(295)) {
+            MsgBox(MessageText(296), vbOKOnly, QStringLiteral(" "));
+            return;
+        }
+        restore->setChecked(true);
+        backup->setChecked(false);
+        OpenModal(QStringLiteral("frmBackupLocation"));
+    });
+    addItem(database, QStringLiteral("mnuDatabasePurge"), QStringLiteral("Purge Historical Data"),
+        [] { OpenModal(QStringLiteral("frmPurge")); }, true);
+    addItem(database, QStringLiteral("mnuDatabaseModifyInvoice"),
+        QStringLiteral("Modify Next Invoice Number"), [] {
+            gstrNextNumberMode = QStringLiteral("INVOICE");
+            OpenModal(QStringLiteral("frmModifyNN"));
+        });
+    addItem(database, QStringLiteral("mnuDatabaseModifyAccountID"),
+        QStringLiteral("Modify Next Account ID Number"), [] {
+            gstrNextNumberMode = QStringLiteral("ACCOUNTID");
+            OpenModal(QStringLiteral("frmModifyNN"));
+        });
+
+    QMenu* support = top(QStringLiteral("mnuSupport"), QStringLiteral("&Support"), true);
+    addItem(support, QStringLiteral("mnuOptionsRemote"), QStringLiteral("Launch Remote Support"),
+        [] {
+            const QString program = installation::Setting(QStringLiteral("RemoteSupportProgram"));
+            if (program.isEmpty() || !launcher::Start(program))
+                MsgBox(QStringLiteral("ERROR: Internet not available.  Please connect, then try again."),
+                    vbInformation, QStringLiteral("Internet Connection Not Available"));
+        },
+        true);
+    addItem(support, QStringLiteral("mnuSupportSendfiles"), QStringLiteral("Send Support Files"),
+        [] {
+            QDir().mkpath(programfolder::Path(QStringLiteral("Temp Files")));
+            auto* title = OptionsControl<QLineEdit>("txtTitle");
+            const QString archive = programfolder::Path(QStringLiteral("Temp Files/"))
+                + (title ? title->text() : QString()) + QStringLiteral(".zip");
+            QFile::remove(archive);
+            // The program folder, not the folder of the company id, which names no folder.
+            QStringList arguments { QStringLiteral("-q"), QStringLiteral("-r"), archive,
+                QStringLiteral(".") };
+            for (const char* pattern : { "*.exe", "*.dll", "*.chm", "*.zip", "*.rpt", "*.bmp" })
+                arguments << QStringLiteral("-x") << QString::fromLatin1(pattern);
+            if (!launcher::Start(QStringLiteral("zip"), arguments, programfolder::Path()))
+                MsgBox(QStringLiteral("zip could not be started."), vbOKOnly, QStringLiteral("ERROR"));
+        });
+
+    QMenu* language = top(QStringLiteral("mnuLanguage"), QStringLiteral("&Language"));
+    connect(language->menuAction(), &QAction::triggered, this,
+        [] { OpenModal(QStringLiteral("frmLanguageSelection")); });
+    addItem(language, QStringLiteral("mnuLanguageSelect"), QStringLiteral("&Language"),
+        [] { OpenModal(QStringLiteral("frmLanguageSelection")); });
+
+    QMenu* help = top(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    addItem(help, QStringLiteral("mnuHelpOverview"), QStringLiteral("O&verview"),
+        [] { OpenChild(QStringLiteral("frmOverview")); });
+    addItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help File"), [] {
+        const QString viewer = installation::Setting(QStringLiteral("HelpProgram"));
+        if (!viewer.isEmpty())
+            launcher::Start(viewer, { programfolder::Path(QStringLiteral("HELP/Tavelle Quorvik.chm")) });
+    });
+    help->addSeparator()->setObjectName(QStringLiteral("mnuHelpSeparator"));
+    addItem(help, QStringLiteral("mnuHelpTip"), QStringLiteral("Tip of the Day"),
+        [] { OpenModal(QStringLiteral("frmTip")); });
+    addItem(help, QStringLiteral("mnuVideoTutorial"), QStringLiteral("Video Tutorial"),
+        [] { OpenUrlInBrowser(ServiceAddress(QStringLiteral("/Kp/VideoTutorial.asp"))); });
+
+    QAction* separator = bar->addAction(QStringLiteral(" | "));
+    separator->setObjectName(QStringLiteral("mnuMainSeparator"));
+    separator->setVisible(false);
+    QAction* gps = bar->addAction(QStringLiteral("Track Drivers by GPS"));
+    gps->setObjectName(QStringLiteral("mnuGPS"));
+    gps->setVisible(false);
+    connect(gps, &QAction::triggered, this,
+        [] { RunCommand(QStringLiteral("GetGPSCoordinates")); });
+}
+
+void mdiMainMenu::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setMovable(false);
+
+    struct Button {
+        const char* caption;
+        const char* key;
+        int picture; // index into the image list; 0 for a placeholder
+        QStyle::StandardPixmap icon;
+        QList<const char*> entries;
+        bool hidden = false;
+    };
+    const QList<Button> buttons {
+        { "Reservations", "tlbNew", 40, QStyle::SP_FileDialogNewFolder, {} },
+        { "Trip History", "", 47, QStyle::SP_FileDialogDetailedView, {} },
+        { "Print Invoice", "tlbPrint", 48, QStyle::SP_DialogSaveButton, {} },
+        { "", "", 0, QStyle::SP_CustomBase, {} },
+        { "Customers", "tlbAccounts", 34, QStyle::SP_DirHomeIcon, {} },
+        { "Drivers/Vend", "tlbVendors", 50, QStyle::SP_ComputerIcon, {} },
+        { "Address Bk", "tlbPickupLoc", 46, QStyle::SP_DirOpenIcon,
+            { "Passenger Pickup Locations", "Points of Interest / Landmarks" } },
+        { "Misc Maint", "", 58, QStyle::SP_FileDialogListView,
+            { "Rates", "Fleet", "Airlines", "Vehicle Classes" } },
+        { "Fleet", "", 51, QStyle::SP_DriveHDIcon, {}, true },
+        { "Availability", "", 36, QStyle::SP_FileDialogInfoView, {} },
+        { "|", "", 0, QStyle::SP_CustomBase, {} },
+        { "A/R", "tlbAR", 27, QStyle::SP_ArrowDown,
+            { "Process Customer Payment", "Create Payments", "Cancel Invoice", "Re-Print Invoice",
+                "Re-Send Invoice", "View Invoice" } },
+        { "A/P", "tlbAP", 26, QStyle::SP_ArrowUp, { "Create Payment", "Cheque Layout" } },
+        { "Reports", "tlbReports", 54, QStyle::SP_FileIcon,
+            { "--- General ---", "Revenue", "Farm-out / Driver Services", "Reservations History",
+                " ", "--- Accounts Receivable ---", "AR Aging By Customer", " ",
+                "--- Miscellaneous --", "Review Failed Emails", "System Messages",
+                "Vehicle and Service Info", "Vehicle Expenses", "Driver / Vendor Info" } },
+        { "", "", 0, QStyle::SP_CustomBase, {} },
+        { "Exit", "", 64, QStyle::SP_DialogCloseButton, {} },
+    };
+    for (int i = 0; i < buttons.size(); ++i) {
+        const Button& b = buttons[i];
+        const int index = i + 1;
+        QAction* action = nullptr;
+        if (b.picture == 0) {
+            action = Toolbar1->addSeparator();
+        } else {
+            action = Toolbar1->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.caption));
+            connect(action, &QAction::triggered, this, [this, index] { toolbarClick(index); });
+        }
+        action->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
+        action->setProperty("key", QString::fromLatin1(b.key));
+        action->setProperty("pictureIndex", b.picture);
+        action->setVisible(!b.hidden);
+        QList<QAction*> entries;
+        if (!b.entries.isEmpty()) {
+            auto* menu = new QMenu(this);
+            for (int e = 0; e < b.entries.size(); ++e) {
+                QAction* entry = menu->addAction(QString::fromUtf8(b.entries[e]));
+                entry->setObjectName(QStringLiteral("Toolbar1_%1_%2").arg(index).arg(e + 1));
+                // "Create Payments" exists but nothing shows it.
+                entry->setVisible(!(index == 12 && e == 1));
+                connect(entry, &QAction::triggered, this,
+                    [this, index, e] { dropDownClick(index, e + 1); });
+                entries.append(entry);
+            }
+            action->setMenu(menu);
+            if (auto* widget = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action)))
+                widget->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        m_buttons.append(action);
+        m_entries.append(entries);
+    }
+}
+
+QAction* mdiMainMenu::button(int index) const { return m_buttons.value(index - 1); }
+
+QToolButton* mdiMainMenu::buttonWidget(int index) const
+{
+    return qobject_cast<QToolButton*>(Toolbar1->widgetForAction(button(index)));
+}
+
+QAction* mdiMainMenu::entry(int buttonIndex, int entryIndex) const
+{
+    return m_entries.value(buttonIndex - 1).value(entryIndex - 1);
+}
+
+void mdiMainMenu::toolbarClick(int index)
+{
+    switch (index) {
+    case 1:
+        OpenChild(QStringLiteral("frmBrowseReservations"));
+        break;
+    case 2:
+        OpenChild(QStringLiteral("frmDataEntry"));
+        break;
+    case 3:
+        OpenChild(QStringLiteral("frmInvoice"));
+        break;
+    case 5:
+        gstrEditMode = QStringLiteral("EDIT");
+        OpenModal(QStringLiteral("frmAccounts"));
+        break;
+    case 6:
+        OpenModal(QStringLiteral("frmBrowseVendors"));
+        break;
+    case 10:
+        OpenModal(QStringLiteral("frmVehicleAvailability"));
+        break;
+    case 16:
+        ConfirmExit();
+        break;
+    default: // a drop-down button's face, the hidden Fleet button, placeholders
+        break;
+    }
+}
+
+void mdiMainMenu::dropDownClick(int buttonIndex, int entryIndex)
+{
+    auto report = [](const char* action) {
+        const QString address = ServiceAddress(QStringLiteral("/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp?axn="))
+            + QString::fromLatin1(action) + QStringLiteral("&LNG=") + gstrLanguage;
+        if (QWidget* window = LoadWindow(QStringLiteral("frmWebBrowser"))) {
+            window->setProperty("strReportFileNameGenUse", address);
+            OpenModal(QStringLiteral("frmWebBrowser"));
+        } else {
+            ShowWindow(QStringLiteral("frmWebBrowser"));
+        }
+    };
+    const int key = buttonIndex * 100 + entryIndex;
+    switch (key) {
+    case 701: OpenModal(QStringLiteral("frmBrowsePassPickupLoc")); break;
+    case 702: OpenModal(QStringLiteral("frmBrowsePointsOfInterest")); break;
+    case 801: OpenModal(QStringLiteral("frmLocations")); break;
+    case 802: OpenModal(QStringLiteral("frmBrowseVehicles")); break;
+    case 803: OpenModal(QStringLiteral("frmEditAirlines")); break;
+    case 804: OpenModal(QStringLiteral("frmEditVehicleClass")); break;
+    case 1201: OpenChild(QStringLiteral("frmReceivePayment")); break;
+    case 1203: RunCommand(QStringLiteral("CancelInvoiceByNumber")); break;
+    case 1204: RunCommand(QStringLiteral("ReprintInvoice")); break;
+    case 1205: RunCommand(QStringLiteral("ResendInvoice")); break;
+    case 1206: RunCommand(QStringLiteral("ViewInvoice")); break;
+    case 1301: OpenChild(QStringLiteral("frmChequeMain")); break;
+    case 1302: OpenChild(QStringLiteral("frmChequeFormat")); break;
+    case 1402: OpenChild(QStringLiteral("frmReportSelect")); break;
+    case 1403: OpenChild(QStringLiteral("frmFarmout")); break;
+    case 1404:
+        gstrReportMode = QStringLiteral("RESERVATION HISTORY");
+        OpenModal(QStringLiteral("frmPrintRunSheets"));
+        break;
+    case 1407: OpenChild(QStringLiteral("frmARAging")); break;
+    case 1410: OpenModal(QStringLiteral("frmFailedEmails")); break;
+    case 1411: OpenChild(QStringLiteral("frmSystemMessages")); break;
+    case 1412: report("MAINTHIST"); break;
+    case 1413: report("VEHEXP"); break;
+    case 1414: report("VENDINFO"); break;
+    default: // headings, blanks and the hidden entry
+        break;
+    }
+}
+
+bool mdiMainMenu::MDIForm_Load()
+{
+    const QString id = GetRegistryValue(kProgramKey, QStringLiteral("txtLocationDB"));
+    if (!id.isEmpty()) {
+        gstrCompanyID = id;
+        gstrLanguage = StartupLanguage(GetStoredSetting(kProgramKey, QStringLiteral("Language")));
+        gstrTranslate = TranslationFlag(gstrLanguage);
+        LocalDbError error;
+        if (!OpenLocalDatabases(&error)) {
+            MsgBox(QString::number(error.number) + QStringLiteral(": ") + error.description,
+                vbCritical, MessageText(21));
+            EndProgram();
+            return false;
+        }
+        if (gstrTranslate == u"1") {
+            RunIfPresent(QStringLiteral("TranslateMainMenu"), { gstrLanguage });
+            TranslateForm(this, gstrLanguage);
+        }
+        LoadMessages();
+        LoadReservationStatuses();
+    }
+
+    static bool splashShown = false;
+    if (!splashShown) {
+        splashShown = true;
+        frmSplash splash(this);
+        splash.exec();
+    }
+
+    if (!PdfReaderRegistered()) {
+        MsgBox(MessageText(229), vbInformation, MessageText(230));
+        OpenUrlInBrowser(kPdfDownload);
+        EndApplication();
+        return false;
+    }
+    return true;
+}
+
+void mdiMainMenu::MDIForm_Activate()
+{
+    if (MDIFormDoOnce == u"Y")
+        return;
+    MDIFormDoOnce = QStringLiteral("Y");
+
+    static bool loginDone = false;
+    if (!loginDone) {
+        activationSteps << QStringLiteral("LoginUser");
+        RunIfPresent(QStringLiteral("LoginUser"));
+        loginDone = true;
+    }
+    activationSteps << QStringLiteral("LoginSecurity");
+    auto* security = OptionsControl<QCheckBox>("chkEnableLoginSecurity");
+    if (security)
+        security->setChecked(true);
+    if ((!security || security->isChecked()) && gstrUserID != u"ADMIN") {
+        activationSteps << QStringLiteral("ApplyUserRights");
+        RunIfPresent(QStringLiteral("ApplyUserRights"));
+    }
+    auto* updates = OptionsControl<QCheckBox>("chkCheckUpdates");
+    if (updates && updates->isChecked()
+        && UpdateCheckDue(UserSetting(QStringLiteral("LastAutoUpdate")), QDate::currentDate())) {
+        activationSteps << QStringLiteral("frmCheckUpdates");
+        if (HasWindow(QStringLiteral("frmCheckUpdates")))
+            OpenModal(QStringLiteral("frmCheckUpdates"));
+    }
+    // From here on a failing step is skipped silently.
+    if (IsTrue(UserSetting(QStringLiteral("Show Tips at Startup"), QStringLiteral("True")))) {
+        activationSteps << QStringLiteral("frmTip");
+        OpenChild(QStringLiteral("frmTip"));
+    }
+    if (IsTrue(UserSetting(QStringLiteral("ShowOverview"), QStringLiteral("True")))) {
+        activationSteps << QStringLiteral("frmOverview");
+        OpenChild(QStringLiteral("frmOverview"));
+    }
+    const QString notices = UserSetting(QStringLiteral("SystemMessages"));
+    if (notices.isEmpty() || notices == u"1") {
+        activationSteps << QStringLiteral("frmSystemMessages");
+        if (HasWindow(QStringLiteral("frmSystemMessages")))
+            OpenModal(QStringLiteral("frmSystemMessages"));
+    }
+    activationSteps << QStringLiteral("Caption");
+    setWindowTitle(windowTitle() + VersionCaptionSuffix(QCoreApplication::applicationVersion()));
+    activationSteps << QStringLiteral("SyncConfirmationStatuses");
+    RunIfPresent(QStringLiteral("SyncConfirmationStatuses"));
+
+    auto* startup = OptionsControl<QComboBox>("cboStartupForm");
+    const StartWindow start = StartWindowFor(startup ? startup->currentText() : QString());
+    if (!start.window.isEmpty() && button(start.button)->isEnabled()) {
+        activationSteps << start.window;
+        OpenChild(start.window);
+    }
+}
+
+int mdiMainMenu::ConfirmExit()
+{
+    if (MsgBox(MessageText(333), vbYesNo, MessageText(202)) != vbYes)
+        return 1;
+    DeleteTempFiles();
+    m_exiting = true;
+    EndApplication();
+    return 0;
+}
+
+bool mdiMainMenu::event(QEvent* event)
+{
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        MDIForm_Activate();
+    return result;
+}
+
+void mdiMainMenu::closeEvent(QCloseEvent* event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    UnloadWindow(QStringLiteral("frmOptions"));
+    if (ConfirmExit() == 1)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void RegisterShellWindows()
+{
+    RegisterWindow(QStringLiteral("frmTip"), [] { return new frmTip; });
+    RegisterWindow(QStringLiteral("frmOverview"), [] { return new frmOverview; });
+    if (!HasWindow(QStringLiteral("frmOptions")))
+        RegisterWindow(QStringLiteral("frmOptions"), [] { return new frmOptions; });
+}
