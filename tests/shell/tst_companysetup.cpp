@@ -1,0 +1,222 @@
+#include "dataservicefixture.h"
+#include "frmOptions.h"
+#include "globals.h"
+#include "installation.h"
+#include "modCompanySetup.h"
+#include "modOptions.h"
+#include "modRegistry.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
+
+// A web server that answers every page with one body, made the installation's service host.
+class ReplyPeer {
+public:
+    explicit ReplyPeer(const QByteArray& body)
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        installation::SetValue(
+            "Installation", "ServiceHost", QString("127.0.0.1:%1").arg(m_server.serverPort()));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, body] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+class TestCompanySetup : public QObject {
+    Q_OBJECT
+
+private:
+    DataServiceFixture m_service;
+    int m_ends = 0;
+
+    QString StoredHashId(const QString& company)
+    {
+        QueryResult rows;
+        GetOnlineRecords(company,
+            "SELECT Description1, Description2 FROM UserDefinedCodes WHERE System = 'RG' "
+            "AND Code = 'txtCompanyHashID'",
+            rows);
+        return rows(1, 1) + "|" + rows(1, 2);
+    }
+    void VerifyNothingStored()
+    {
+        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), QString());
+        QCOMPARE(m_ends, 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        gastrMessages.clear();
+        for (int number = 0; number <= 400; ++number)
+            gastrMessages.append(QString("message %1").arg(number));
+        SetProgramEnd([this] { ++m_ends; });
+    }
+
+    void init()
+    {
+        UnloadOptions();
+        msgbox::ClearShown();
+        m_ends = 0;
+        gstrCompanyID.clear();
+        SetRegistryValue(kKey, "txtLocationDB", "");
+        installation::SetValue("Installation", "ServiceHost", m_service.host());
+    }
+
+    void existingIdIsValidatedAndStoredEverywhere()
+    {
+        const QString company = m_service.createCompany();
+        QVERIFY(ExecuteOnlineSQL(
+            company, "INSERT INTO UserDefinedCodes VALUES ('RG', 'txtGSTReg', 'REG-7', '')")
+                    .startsWith("OK"));
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueInput("  " + company + " ");
+        frmOptions& options = Options();
+        QCOMPARE(m_ends, 0);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "message 348", "message 344" }));
+        QCOMPARE(msgbox::Shown().first().title, QString("message 345"));
+        QCOMPARE(gstrCompanyID, company);
+        QCOMPARE(options.txtCompanyHashID->text(), company);
+        QCOMPARE(options.txtLocationDB->text(), company);
+        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), company);
+        QCOMPARE(StoredHashId(company), company + "|RegistryText");
+        // The existing company's settings were loaded.
+        QCOMPARE(options.txtGSTReg->text(), QString("REG-7"));
+    }
+
+    void newIdIsObtainedAndItsDatabaseCreated()
+    {
+        msgbox::QueueAnswer(vbNo);
+        frmOptions& options = Options();
+        QCOMPARE(m_ends, 0);
+        const QString id = gstrCompanyID;
+        QVERIFY(IsWellFormedCompanyId(id));
+        QCOMPARE(options.txtCompanyHashID->text(), id);
+        QCOMPARE(options.txtLocationDB->text(), id);
+        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), id);
+        QVERIFY(ValidateCompanyID(id));
+        QCOMPARE(StoredHashId(id), id + "|RegistryText");
+    }
+
+    void refusedIdEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("prompts");
+        const QStringList asked { "message 348", "message 344" };
+        QTest::newRow("unknown") << "nosuchcompany" << asked + QStringList { "message 346" };
+        QTest::newRow("not an id") << "../../etc/passwd" << asked + QStringList { "message 346" };
+        QTest::newRow("empty") << "" << asked;
+        QTest::newRow("blanks") << "   " << asked;
+    }
+    void refusedIdEndsTheProgram()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, prompts);
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueInput(typed);
+        Options();
+        QCOMPARE(msgbox::ShownPrompts(), prompts);
+        VerifyNothingStored();
+    }
+
+    void unusableNewIdStoresNothing_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("unreachable") << QByteArray();
+        QTest::newRow("error page") << QByteArray("<html>Server Error</html>");
+        QTest::newRow("empty reply") << QByteArray("");
+    }
+    void unusableNewIdStoresNothing()
+    {
+        QFETCH(QByteArray, reply);
+        std::optional<ReplyPeer> peer;
+        if (reply.isNull()) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            installation::SetValue(
+                "Installation", "ServiceHost", QString("127.0.0.1:%1").arg(port));
+        } else {
+            peer.emplace(reply);
+        }
+        msgbox::QueueAnswer(vbNo);
+        Options();
+        QCOMPARE(msgbox::ShownPrompts().size(), 2);
+        QVERIFY(msgbox::ShownPrompts().last().contains("could not be obtained"));
+        VerifyNothingStored();
+    }
+
+    void setUpRunsOnlyForShortIds_data()
+    {
+        QTest::addColumn<QString>("storedId");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("five characters") << "ABCDE" << false;
+        QTest::newRow("five with blanks") << " ABCDE " << false;
+        QTest::newRow("four characters") << "ABCD" << true;
+    }
+    void setUpRunsOnlyForShortIds()
+    {
+        QFETCH(QString, storedId);
+        QFETCH(bool, asks);
+        const QString company = m_service.createCompany();
+        QVERIFY(ExecuteOnlineSQL(company,
+            QString("INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', '%1', '')")
+                .arg(storedId))
+                    .startsWith("OK"));
+        gstrCompanyID = company;
+        SetRegistryValue(kKey, "txtLocationDB", company);
+        if (asks) {
+            msgbox::QueueAnswer(vbYes);
+            msgbox::QueueInput("");
+        }
+        Options();
+        QCOMPARE(!msgbox::Shown().isEmpty(), asks);
+        QCOMPARE(m_ends, asks ? 1 : 0);
+    }
+
+    void validatorWantsExactlyTrue_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("True") << QByteArray("True") << true;
+        QTest::newRow("lower case") << QByteArray("true") << false;
+        QTest::newRow("line break") << QByteArray("True\r\n") << false;
+        QTest::newRow("False") << QByteArray("False") << false;
+    }
+    void validatorWantsExactlyTrue()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, confirmed);
+        ReplyPeer peer(reply);
+        QCOMPARE(ValidateCompanyID("ABCDE"), confirmed);
+        QCOMPARE(msgbox::ShownPrompts(), confirmed ? QStringList() : QStringList { "message 346" });
+    }
+
+    void cleanupTestCase() { UnloadOptions(); }
+};
+
+TAVELLE_TEST_MAIN(TestCompanySetup)
+#include "tst_companysetup.moc"

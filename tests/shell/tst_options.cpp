@@ -1,0 +1,459 @@
+#include "dataservicefixture.h"
+#include "frmOptions.h"
+#include "globals.h"
+#include "modCompanySetup.h"
+#include "modDateFunctions.h"
+#include "modOptions.h"
+#include "modRegistry.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
+
+const QStringList kSavedInOrder { "txtMaxMessageLength", "txtTelephoneCountryCode",
+    "txtSMSPasswordEncrypt", "cboUTCOffset", "txtSMSTaskPC", "txtSMSStatus",
+    "cboNumHrsAdvanceHarkline", "txtSMSFromPhone", "txtSMSUsername", "txtPayTerms",
+    "chkBliindCopyToSelf", "chkExcludeEmailFromDispatch", "chkExcludeCancelledOrdersFromReminders",
+    "chkExcludeSpcInstSMS", "chkSuppressRealtimeDispatchGet", "chkSuppressVersionLog",
+    "chkDateConflictErrType", "chkEnablePermitValidation", "chkEnableLoginSecurity",
+    "chkPromptSendResConfirm", "chkSuppressPrevBal", "chkCheckUpdates", "chkUseStandardTime",
+    "chkShowSplash", "chkRetainDate", "chkDeleteAcct", "chkAutoAccount",
+    "chkSuppressCustomerOnFarmout", "cboMerchantAccountType", "txtXChargeLocalTran",
+    "cboMerchantProcessor", "txtMerchantAccoun", "txtFTPSubdirectory", "txtFTPPswdEncrypt",
+    "txtFTPLogin", "txtFTPServer", "chkDisplayAltCCInvoice", "txtCCSurchargePC", "txtFuelSurcharge",
+    "optModePerHour", "optModeFlatRate", "txtAirportFee", "chkIncludeMisc", "chkMinOneHourCharge",
+    "chkHalfHrIncrement", "chkDoNotApplyTaxOnGratuity", "txtCurrencySymbol", "cboAppDateFormat",
+    "txtFontSize", "txtGridColour", "txtGridRowHeight", "txtDateShowFrom", "txtBaseCountry",
+    "txtBaseState", "txtBaseCity", "cboStartupForm", "txtFirstRunYN", "txtTitle",
+    "txtCompanyHashID", "txtLogo", "txtIcon", "txtGSTReg", "txtGSTPercent", "txtPayableTo",
+    "txtAddress", "txtCity", "txtPhone", "txtEmail", "txtNumPagesPrint", "chkDisplay",
+    "chkSuppressPrint", "txtTaxName" };
+
+QStringList NamesOf(const QList<OnlineSetting>& settings)
+{
+    QStringList names;
+    for (const OnlineSetting& setting : settings)
+        names.append(setting.name);
+    return names;
+}
+
+void Leave(QWidget* box)
+{
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(box, &out);
+}
+
+} // namespace
+
+class TestOptions : public QObject {
+    Q_OBJECT
+
+private:
+    DataServiceFixture m_service;
+    QString m_company;
+
+    void Exec(const QString& sql) { QVERIFY(ExecuteOnlineSQL(m_company, sql).startsWith("OK")); }
+    void StoreRow(const QString& code, const QString& value)
+    {
+        Exec(QString("DELETE FROM UserDefinedCodes WHERE System = 'RG' AND Code = '%1'").arg(code));
+        Exec(
+            QString("INSERT INTO UserDefinedCodes VALUES ('RG', '%1', '%2', '')").arg(code, value));
+    }
+    QHash<QString, QString> StoredRows()
+    {
+        QueryResult rows;
+        GetOnlineRecords(
+            m_company, "SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG'", rows);
+        QHash<QString, QString> stored;
+        for (int row = 1; row <= rows.Rows(); ++row)
+            stored.insert(rows(row, 1), rows(row, 2));
+        return stored;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        m_company = m_service.createCompany();
+        QVERIFY(!m_company.isEmpty());
+        gastrMessages.clear();
+        for (int number = 0; number <= 400; ++number)
+            gastrMessages.append(QString("message %1").arg(number));
+        SetProgramEnd([] { QFAIL("the set-up must not run for a company with an id"); });
+    }
+
+    void init()
+    {
+        UnloadOptions();
+        msgbox::ClearShown();
+        gstrCompanyID = m_company;
+        SetRegistryValue(kKey, "txtLocationDB", m_company);
+        Exec("DELETE FROM UserDefinedCodes WHERE System = 'RG'");
+        StoreRow("txtCompanyHashID", m_company);
+    }
+
+    void pureRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fee half") << "fee"
+                                  << "0.5"
+                                  << ".50";
+        QTest::newRow("fee whole") << "fee"
+                                   << "12"
+                                   << "12.00";
+        QTest::newRow("fee rounds") << "fee"
+                                    << "1.005"
+                                    << "1.01";
+        QTest::newRow("fee letters") << "fee"
+                                     << "abc"
+                                     << "0.00";
+        QTest::newRow("fee empty") << "fee"
+                                   << ""
+                                   << "0.00";
+        QTest::newRow("pages fraction") << "pages"
+                                        << "2.7"
+                                        << "2";
+        QTest::newRow("pages letter") << "pages"
+                                      << "x"
+                                      << "";
+        QTest::newRow("ftp back-slashes") << "ftp"
+                                          << "\\invoices\\2024\\"
+                                          << "/invoices/2024";
+        QTest::newRow("ftp one slash only") << "ftp"
+                                            << "a//"
+                                            << "a/";
+        QTest::newRow("length letters") << "length"
+                                        << "ten"
+                                        << "0";
+        QTest::newRow("length number") << "length"
+                                       << "160"
+                                       << "160";
+        QTest::newRow("phone letter") << "phone"
+                                      << "1555a"
+                                      << "1555";
+        QTest::newRow("phone digits") << "phone"
+                                      << "1555"
+                                      << "1555";
+    }
+    void pureRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const QHash<QString, QString (*)(const QString&)> rules { { "fee", FormatFeeText },
+            { "pages", WholePagesText }, { "ftp", FtpSubdirectoryText },
+            { "length", MaxMessageLengthText }, { "phone", SmsFromPhoneText } };
+        QCOMPARE(rules.value(rule)(typed), expected);
+    }
+
+    void companyIdForm_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("wellFormed");
+        QTest::newRow("five") << "ab-_9" << true;
+        QTest::newRow("thirty-two") << QString(32, 'a') << true;
+        QTest::newRow("four") << "abcd" << false;
+        QTest::newRow("thirty-three") << QString(33, 'a') << false;
+        QTest::newRow("blank inside") << "abc def" << false;
+        QTest::newRow("path") << "../etc" << false;
+        QTest::newRow("error page") << "<html>500</html>" << false;
+    }
+    void companyIdForm()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, wellFormed);
+        QCOMPARE(IsWellFormedCompanyId(id), wellFormed);
+    }
+
+    void windowHasEightTabsAndTheMarkedControlsInOrder()
+    {
+        frmOptions& options = Options();
+        QVERIFY(options.isHidden());
+        QCOMPARE(options.SSTab1->count(), 8);
+        QCOMPARE(options.SSTab1->tabText(5), QString("Credit Card Processing"));
+        const QList<OnlineSetting> marked = options.MarkedSettings();
+        QCOMPARE(marked.size(), 73);
+        QCOMPARE(NamesOf(SettingsToSave(marked)), kSavedInOrder);
+        QCOMPARE(marked.at(kSavedInOrder.indexOf("txtIcon") + 1).name, QString("txtLocationDB"));
+        for (const char* name : { "txtFTPPswdPLAIN", "txtSMSPassword" })
+            QCOMPARE(
+                options.findChild<QLineEdit*>(name)->property("tag").toString(), QString("DUMMY"));
+        QCOMPARE(options.findChild<QComboBox*>("cboUTCOffset")->count(), 27);
+        QCOMPARE(UtcOffsetItems().mid(0, 2), QStringList({ "Default", "-12" }));
+        QCOMPARE(UtcOffsetItems().mid(12, 3), QStringList({ "-1", "0", "+1" }));
+        QCOMPARE(UtcOffsetItems().last(), QString("+13"));
+    }
+
+    void loadTakesStoredRowsAndKeepsDefaults()
+    {
+        StoreRow("txtGSTPercent", "7");
+        StoreRow("chkUseStandardTime", "0");
+        StoreRow("optModePerHour", "False");
+        StoreRow("optModeFlatRate", "True");
+        StoreRow("txtTaxName", "Error");
+        StoreRow("txtGridRowHeight", "");
+        StoreRow("cboStartupForm", "Nowhere");
+        StoreRow("chkCheckUpdates", "yes");
+        StoreRow("cboAppDateFormat", "DD/MM/YYYY");
+        StoreRow("txtCurrencySymbol", "XYZ");
+        StoreRow("txtFirstRunYN", "N");
+        frmOptions& options = Options();
+        QCOMPARE(options.txtGSTPercent->text(), QString("7"));
+        QVERIFY(!options.chkUseStandardTime->isChecked());
+        QVERIFY(options.optModeFlatRate->isChecked());
+        QVERIFY(!options.optModePerHour->isChecked());
+        QCOMPARE(options.txtTaxName->text(), QString("GST"));
+        QCOMPARE(options.txtGridRowHeight->text(), QString("300"));
+        QCOMPARE(options.cboStartupForm->currentText(), QString());
+        QVERIFY(options.chkCheckUpdates->isChecked());
+        QCOMPARE(options.txtCompanyHashID->text(), m_company);
+        QCOMPARE(options.txtLocationDB->text(), m_company);
+        QVERIFY(options.txtCurrencySymbol->text() != QString("XYZ"));
+        QVERIFY(options.cmdCancel->isEnabled());
+        // The date helpers read the live window.
+        QCOMPARE(CurrentDisplayOptions().appDateFormat, QString("DD/MM/YYYY"));
+        QVERIFY(!CurrentDisplayOptions().standardTime);
+        options.cboAppDateFormat->setEditText("MM/DD/YYYY");
+        QCOMPARE(CurrentDisplayOptions().appDateFormat, QString("MM/DD/YYYY"));
+    }
+
+    void optionTextOtherThanTrueClearsTheButton()
+    {
+        StoreRow("optModePerHour", "true");
+        QVERIFY(!Options().optModePerHour->isChecked());
+    }
+
+    void reloadKeepsValuesTheNewCompanyLacks()
+    {
+        StoreRow("txtGSTReg", "R-1");
+        frmOptions& options = Options();
+        QCOMPARE(options.txtGSTReg->text(), QString("R-1"));
+        Exec("DELETE FROM UserDefinedCodes WHERE System = 'RG' AND Code = 'txtGSTReg'");
+        options.LoadOptions();
+        QCOMPARE(options.txtGSTReg->text(), QString("R-1"));
+    }
+
+    void applyStoresEveryMarkedControl()
+    {
+        frmOptions& options = Options();
+        QVERIFY(!options.cmdCancel->isEnabled()); // never applied yet
+        options.txtGSTPercent->setText("8");
+        options.chkDeleteAcct->setChecked(true);
+        options.optModeFlatRate->setChecked(true);
+        options.txtFTPPswdPLAIN->setText("s3cret");
+        Leave(options.txtFTPPswdPLAIN);
+        options.cmdApply_Click();
+        QVERIFY(options.cmdCancel->isEnabled());
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
+        const QHash<QString, QString> stored = StoredRows();
+        for (const QString& name : kSavedInOrder)
+            QVERIFY2(stored.contains(name), qPrintable(name));
+        QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
+        QCOMPARE(stored.value("chkDeleteAcct"), QString("1"));
+        QCOMPARE(stored.value("optModeFlatRate"), QString("True"));
+        QCOMPARE(stored.value("optModePerHour"), QString("False"));
+        QCOMPARE(stored.value("txtFirstRunYN"), QString("N"));
+        QVERIFY(!stored.value("txtFTPPswdEncrypt").isEmpty());
+        QVERIFY(!stored.value("txtFTPPswdEncrypt").contains("s3cret"));
+        for (const char* never : { "txtLocationDB", "txtFTPPswdPLAIN", "txtSMSPassword" })
+            QVERIFY2(!stored.contains(never), never);
+        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), m_company);
+
+        // The next load opens with Cancel and unscrambles the password.
+        UnloadOptions();
+        QVERIFY(Options().cmdCancel->isEnabled());
+        QCOMPARE(Options().txtFTPPswdPLAIN->text(), QString("s3cret"));
+        QCOMPARE(Options().txtGSTPercent->text(), QString("8"));
+    }
+
+    void fieldRulesRunOnLeaving_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("airport fee half") << "txtAirportFee"
+                                          << "0.5"
+                                          << ".50";
+        QTest::newRow("airport fee whole") << "txtAirportFee"
+                                           << "12"
+                                           << "12.00";
+        QTest::newRow("airport fee letters") << "txtAirportFee"
+                                             << "abc"
+                                             << "0.00";
+        QTest::newRow("fuel surcharge") << "txtFuelSurcharge"
+                                        << "3"
+                                        << "3.00";
+        QTest::newRow("pages") << "txtNumPagesPrint"
+                               << "2.7"
+                               << "2";
+        QTest::newRow("pages letter") << "txtNumPagesPrint"
+                                      << "a"
+                                      << "";
+        QTest::newRow("sub-directory") << "txtFTPSubdirectory"
+                                       << "\\invoices\\2024\\"
+                                       << "/invoices/2024";
+        QTest::newRow("state") << "txtBaseState"
+                               << "on"
+                               << "ON";
+        QTest::newRow("message length") << "txtMaxMessageLength"
+                                        << "x"
+                                        << "0";
+        QTest::newRow("cut-off date empty") << "txtDateShowFrom"
+                                            << ""
+                                            << "01/01/1990";
+        QTest::newRow("logo blank") << "txtLogo"
+                                    << ""
+                                    << " ";
+        QTest::newRow("logo missing file") << "txtLogo"
+                                           << "/no/such/logo.bmp"
+                                           << "";
+    }
+    void fieldRulesRunOnLeaving()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        auto* box = Options().findChild<QLineEdit*>(control);
+        QVERIFY(box);
+        box->setText(typed);
+        Leave(box);
+        QCOMPARE(box->text(), expected);
+    }
+
+    void missingLogoSaysSo()
+    {
+        frmOptions& options = Options();
+        options.txtLogo->setText("/no/such/logo.bmp");
+        Leave(options.txtLogo);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 244" });
+        QCOMPARE(msgbox::Shown().first().title, QString("message 245"));
+    }
+
+    void phoneAndCountryCodeKeepDigits()
+    {
+        frmOptions& options = Options();
+        options.txtSMSFromPhone->setText("1555x");
+        QCOMPARE(options.txtSMSFromPhone->text(), QString("1555"));
+        options.txtTelephoneCountryCode->clear();
+        QTest::keyClicks(options.txtTelephoneCountryCode, "4a4+");
+        QCOMPARE(options.txtTelephoneCountryCode->text(), QString("44"));
+    }
+
+    void merchantRuleFillsThePaymentSoftwareAddress()
+    {
+        frmOptions& options = Options();
+        QVERIFY(options.txtXChargeLocalTran->isHidden()); // "(None)" at load
+        options.txtXChargeLocalTran->setText("IP");
+        options.cboMerchantProcessor->setCurrentIndex(1);
+        emit options.cboMerchantProcessor->activated(1);
+        QCOMPARE(options.txtXChargeLocalTran->text(), QString(kDefaultXChargeLocalTran));
+        QVERIFY(!options.txtXChargeLocalTran->isHidden());
+        QVERIFY(!options.findChild<QLabel*>("lblMerchantAccountType")->isHidden());
+        options.txtXChargeLocalTran->setText("IP|10.0.0.5|26");
+        emit options.cboMerchantProcessor->activated(1);
+        QCOMPARE(options.txtXChargeLocalTran->text(), QString("IP|10.0.0.5|26"));
+        options.cboMerchantProcessor->setEditText("Other");
+        emit options.cboMerchantProcessor->activated(1);
+        QVERIFY(!options.cboMerchantAccountType->isHidden());
+        options.cboMerchantProcessor->setCurrentIndex(0);
+        emit options.cboMerchantProcessor->activated(0);
+        QVERIFY(options.cboMerchantAccountType->isHidden());
+    }
+
+    void cancelRestoresWhatTheWindowShowed()
+    {
+        StoreRow("txtFirstRunYN", "N");
+        frmOptions& options = Options();
+        options.show();
+        options.txtGSTPercent->setText("9");
+        options.chkDeleteAcct->setChecked(true);
+        options.cmdCancel_Click();
+        QVERIFY(options.isHidden());
+        QCOMPARE(options.txtGSTPercent->text(), QString("5"));
+        QVERIFY(!options.chkDeleteAcct->isChecked());
+        QVERIFY(!StoredRows().contains("txtGSTPercent"));
+    }
+
+    void okAppliesAndHides()
+    {
+        frmOptions& options = Options();
+        options.show();
+        options.txtGSTPercent->setText("6");
+        options.cmdOK_Click();
+        QVERIFY(options.isHidden());
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("6"));
+    }
+
+    void instanceIdChangeIsCheckedAndCancelSwitchesBack()
+    {
+        const QString other = m_service.createCompany();
+        QVERIFY(!other.isEmpty());
+        QVERIFY(ExecuteOnlineSQL(
+            other, "INSERT INTO UserDefinedCodes VALUES ('RG', 'txtGSTReg', 'OTHER-REG', '')")
+                    .startsWith("OK"));
+        StoreRow("txtFirstRunYN", "N");
+        frmOptions& options = Options();
+        options.show();
+        QFocusEvent in(QEvent::FocusIn);
+
+        // Unchanged: the service is asked nothing.
+        QApplication::sendEvent(options.txtCompanyHashID, &in);
+        Leave(options.txtCompanyHashID);
+        QVERIFY(msgbox::Shown().isEmpty());
+
+        // Unknown id: refused, the old one stays.
+        QApplication::sendEvent(options.txtCompanyHashID, &in);
+        options.txtCompanyHashID->setText("nosuchcompany");
+        Leave(options.txtCompanyHashID);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 346" });
+        QCOMPARE(options.txtCompanyHashID->text(), m_company);
+        QCOMPARE(gstrCompanyID, m_company);
+
+        // Known id, typed with blanks: requests go to it at once, Cancel switches back.
+        QApplication::sendEvent(options.txtCompanyHashID, &in);
+        options.txtCompanyHashID->setText(" " + other + " ");
+        Leave(options.txtCompanyHashID);
+        QCOMPARE(options.txtCompanyHashID->text(), other);
+        QCOMPARE(gstrCompanyID, other);
+        QCOMPARE(options.txtLocationDB->text(), other);
+        QCOMPARE(options.txtGSTReg->text(), QString("OTHER-REG"));
+        options.cmdCancel_Click();
+        QCOMPARE(gstrCompanyID, m_company);
+        QCOMPARE(options.txtCompanyHashID->text(), m_company);
+        QCOMPARE(options.txtGSTReg->text(), QString());
+        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), m_company);
+    }
+
+    void emailInstanceIdWithoutAnAddressSendsNothing()
+    {
+        frmOptions& options = Options();
+        msgbox::QueueInput("");
+        options.cmdSendID_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(!IsBusyCursor());
+        msgbox::QueueInput("office@example.com");
+        msgbox::QueueAnswer(vbOK);
+        options.cmdSendID_Click();
+        QCOMPARE(msgbox::ShownPrompts().last(), QString("SendMail is not available."));
+        QVERIFY(!IsBusyCursor());
+    }
+
+    void cleanupTestCase() { UnloadOptions(); }
+};
+
+TAVELLE_TEST_MAIN(TestOptions)
+#include "tst_options.moc"
