@@ -1,3 +1,4 @@
+#include "commandregistry.h"
 #include "dataservicefixture.h"
 #include "frmOptions.h"
 #include "globals.h"
@@ -63,6 +64,7 @@ class TestOptions : public QObject {
 private:
     DataServiceFixture m_service;
     QString m_company;
+    QStringList m_commands; // the later folders' procedures that Apply ran
 
     void Exec(const QString& sql) { QVERIFY(ExecuteOnlineSQL(m_company, sql).startsWith("OK")); }
     void StoreRow(const QString& code, const QString& value)
@@ -92,12 +94,18 @@ private slots:
         for (int number = 0; number <= 400; ++number)
             gastrMessages.append(QString("message %1").arg(number));
         SetProgramEnd([] { QFAIL("the set-up must not run for a company with an id"); });
+        for (const QString name : { "ApplyInvoiceLogo", "checkADMIN" })
+            RegisterCommand(name, [this, name](const QVariantList&) {
+                m_commands.append(name);
+                return QVariant();
+            });
     }
 
     void init()
     {
         UnloadOptions();
         msgbox::ClearShown();
+        m_commands.clear();
         gstrCompanyID = m_company;
         SetRegistryValue(kKey, "txtLocationDB", m_company);
         Exec("DELETE FROM UserDefinedCodes WHERE System = 'RG'");
@@ -258,6 +266,9 @@ private slots:
         Leave(options.txtFTPPswdPLAIN);
         options.cmdApply_Click();
         QVERIFY(options.cmdCancel->isEnabled());
+        QVERIFY(options.isEnabled());
+        QVERIFY(options.lblPleaseWait->isHidden());
+        QCOMPARE(m_commands, QStringList({ "ApplyInvoiceLogo", "checkADMIN" }));
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
         const QHash<QString, QString> stored = StoredRows();
         for (const QString& name : kSavedInOrder)
