@@ -1,6 +1,7 @@
 #include "mdiMainMenu.h"
 
 #include "commandregistry.h"
+#include "customerwindows.h"
 #include "frmOptions.h"
 #include "frmOverview.h"
 #include "frmSplash.h"
@@ -17,6 +18,7 @@
 #include "modTranslate.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "reservationwindows.h"
 #include "sysinfo.h"
 #include "translateform.h"
 #include "usersettings.h"
@@ -591,6 +593,8 @@ void mdiMainMenu::closeEvent(QCloseEvent* event)
 
 void RegisterShellWindows()
 {
+    RegisterCustomerWindows();
+    RegisterReservationWindows();
     RegisterWindow(QStringLiteral("frmTip"), [] { return new frmTip; });
     RegisterWindow(QStringLiteral("frmOverview"), [] { return new frmOverview; });
     if (!HasWindow(QStringLiteral("frmOptions")))

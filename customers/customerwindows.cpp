@@ -1,0 +1,8 @@
+#include "customerwindows.h"
+
+#include "commandregistry.h"
+#include "windowregistry.h"
+
+void RegisterCustomerWindows()
+{
+}

@@ -1,0 +1,8 @@
+#include "reservationwindows.h"
+
+#include "commandregistry.h"
+#include "windowregistry.h"
+
+void RegisterReservationWindows()
+{
+}
