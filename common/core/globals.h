@@ -48,3 +48,14 @@ inline QString gstrGroupMode;
 inline QString gstrEditMode;       // "EDIT": the customers window maintains, not picks
 inline QString gstrNextNumberMode; // "INVOICE" or "ACCOUNTID" for the next-number editor
 inline QString gstrMailAttachment; // the e-mail window's attachment; empty: server set-up only
+
+// Passengers and landmarks: "SELECT" opens a browser as a picker for one opening; the pick
+// comes back as display name, address text and record number (a landmark: place name and
+// "address, city", no number); the record handed to a small editor, "0" = new; the
+// account picker's answer.
+inline QString gstrPickMode;
+inline QString gstrPassengerName;
+inline QString gstrPassengerInfo;
+inline QString gstrPassengerID;
+inline QString gstrEditRecordID;
+inline QString gstrAccountID;
