@@ -2,14 +2,24 @@
 
 #include "commandregistry.h"
 #include "customerwindows.h"
+#include "frmBackupLocation.h"
+#include "frmCheckUpdates.h"
+#include "frmConfirmConverted.h"
+#include "frmGeneralReport.h"
+#include "frmLanguageSelection.h"
 #include "frmOptions.h"
 #include "frmOverview.h"
+#include "frmPurge.h"
+#include "frmScheduler.h"
 #include "frmSplash.h"
+#include "frmSystemMessages.h"
 #include "frmTip.h"
 #include "globals.h"
+#include "httpclient.h"
 #include "installation.h"
 #include "launcher.h"
 #include "modCompanySetup.h"
+#include "modDailyLog.h"
 #include "modGetSystemInfo.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
@@ -31,11 +41,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -45,7 +57,6 @@ const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern
 const QString kTitle = QStringLiteral("Tavelle Quorvik");
 const QString kPdfDownload = QStringLiteral("https://www.qpdfview.org/");
 
-
 QString UserSetting(const QString& key, const QString& fallback = {})
 {
     return GetSetting(kTitle, QStringLiteral("Settings"), key, fallback);
@@ -53,8 +64,8 @@ QString UserSetting(const QString& key, const QString& fallback = {})
 
 bool IsTrue(const QString& value)
 {
-    return value.trimmed().compare(u"True", Qt::CaseInsensitive) == 0
-        || value.trimmed() == u"1" || value.trimmed() == u"-1";
+    return value.trimmed().compare(u"True", Qt::CaseInsensitive) == 0 || value.trimmed() == u"1"
+        || value.trimmed() == u"-1";
 }
 
 // The options window's control of that name; nullptr before it is registered.
@@ -71,10 +82,19 @@ void RunIfPresent(const QString& name, const QVariantList& arguments = {})
         RunCommand(name, arguments);
 }
 
-void OpenModal(const QString& name) { ShowWindow(name, ShowMode::Modal); }
-void OpenChild(const QString& name) { ShowWindow(name, ShowMode::Modeless); }
+void OpenModal(const QString& name)
+{
+    ShowWindow(name, ShowMode::Modal);
+}
+void OpenChild(const QString& name)
+{
+    ShowWindow(name, ShowMode::Modeless);
+}
 
-QString ServiceAddress(const QString& path) { return installation::ServiceBase() + path; }
+QString ServiceAddress(const QString& path)
+{
+    return installation::ServiceBase() + path;
+}
 
 } // namespace
 
@@ -100,9 +120,8 @@ bool UpdateCheckDue(const QString& lastAutoUpdate, const QDate& today)
     if (lastAutoUpdate.isEmpty())
         return true;
     const QStringList parts = lastAutoUpdate.split(u'/');
-    const QDate last = parts.size() == 3
-        ? QDate(parts[2].toInt(), parts[0].toInt(), parts[1].toInt())
-        : QDate();
+    const QDate last
+        = parts.size() == 3 ? QDate(parts[2].toInt(), parts[0].toInt(), parts[1].toInt()) : QDate();
     // A date the update window could not have written counts as never checked.
     if (!last.isValid())
         return true;
@@ -120,7 +139,10 @@ StartWindow StartWindowFor(const QString& startupForm)
     return {};
 }
 
-bool PdfReaderRegistered() { return !sysinfo::PdfReaderProgram().isEmpty(); }
+bool PdfReaderRegistered()
+{
+    return !sysinfo::PdfReaderProgram().isEmpty();
+}
 
 void DeleteTempFiles()
 {
@@ -130,6 +152,70 @@ void DeleteTempFiles()
         temp.remove(file);
 }
 
+QString OnlineReportAddress(const QString& action)
+{
+    return ServiceAddress(QStringLiteral("/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp?axn=")) + action
+        + QStringLiteral("&LNG=") + gstrLanguage;
+}
+
+QStringList SupportArchiveArguments(const QString& archive, const QString& folder)
+{
+    // Every file of the folder itself, as the archive never took sub-folders; zip gets them
+    // by name, as nothing expands a pattern without a shell.
+    QStringList arguments { QStringLiteral("-q"), archive };
+    arguments << QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const char* pattern : { "*.exe", "*.dll", "*.chm", "*.zip", "*.rpt", "*.bmp" })
+        arguments << QStringLiteral("-x") << QString::fromLatin1(pattern);
+    return arguments;
+}
+
+const QList<MainMenuItem>& MainMenuItems()
+{
+    static const QList<MainMenuItem> items {
+        { "mnuFile", "", "mnuFile" },
+        { "mnuFile", "0", "mnuFilePrintlogsheets" },
+        { "mnuFile", "1", "mnuFileExit" },
+        { "mnuOptions", "", "mnuOptions" },
+        { "mnuOptions", "0", "mnuOptionsPreferences" },
+        { "mnuOptions", "1", "mnuOptionsEInvoiceSetup" },
+        { "mnuOptions", "2", "mnuOptionsPellmark" },
+        { "mnuOptions", "4", "mnuOptionsCheckupdates" },
+        { "mnuOptions", "5", "mnuOptionsInboxer" },
+        { "mnuOptions", "6", "mnuOptionsSecurity" },
+        { "mnuOptions", "7", "mnuOptionsPassword" },
+        { "mnuDatabase", "", "mdiDatabase" },
+        { "mnuDatabase", "0", "mnuDatabaseBackup" },
+        { "mnuDatabase", "1", "mnuDatabaseRestore" },
+        { "mnuDatabase", "2", "mnuDatabasePurge" },
+        { "mnuDatabase", "3", "mnuDatabaseModifyInvoice" },
+        { "mnuDatabase", "4", "mnuDatabaseModifyAccountID" },
+        { "mnuSupport", "", "mnuSupport" },
+        { "mnuSupport", "1", "mnuSupportSendfiles" },
+        { "mnuLanguage", "", "mnuLanguage" },
+        { "mnuHelp", "", "mnuHelp" },
+        { "mnuHelp", "0", "mnuHelpOverview" },
+        { "mnuHelp", "1", "mnuHelpContents" },
+        { "mnuHelp", "4", "mnuHelpTip" },
+        { "mnuHelp", "5", "mnuVideoTutorial" },
+    };
+    return items;
+}
+
+void ApplyMainMenuCaptions(QWidget* mainWindow, const QList<MenuCaption>& captions)
+{
+    for (const MenuCaption& caption : captions) {
+        for (const MainMenuItem& item : MainMenuItems()) {
+            if (caption.menu != QLatin1String(item.menu)
+                || caption.index != QLatin1String(item.index))
+                continue;
+            // A top menu is found by its QMenu; its menu action carries the same name.
+            if (auto* menu = mainWindow->findChild<QMenu*>(QLatin1String(item.name)))
+                menu->setTitle(caption.caption);
+            else if (auto* action = mainWindow->findChild<QAction*>(QLatin1String(item.name)))
+                action->setText(caption.caption);
+        }
+    }
+}
 
 void EndApplication()
 {
@@ -137,8 +223,7 @@ void EndApplication()
     EndProgram();
 }
 
-mdiMainMenu::mdiMainMenu(QWidget* parent)
-    : QMainWindow(parent)
+mdiMainMenu::mdiMainMenu(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mdiMainMenu"));
     setWindowTitle(kTitle);
@@ -148,6 +233,9 @@ mdiMainMenu::mdiMainMenu(QWidget* parent)
     SetWindowArea(mdiArea);
     buildMenus();
     buildToolbar();
+    tmrPollZip = new QTimer(this);
+    tmrPollZip->setObjectName(QStringLiteral("tmrPollZip"));
+    tmrPollZip->setInterval(3000);
     resize(1024, 700);
 }
 
@@ -175,7 +263,8 @@ void mdiMainMenu::buildMenus()
     QMenu* file = top(QStringLiteral("mnuFile"), QStringLiteral("&File"));
     addItem(file, QStringLiteral("mnuFilePrintlogsheets"), QStringLiteral("&Print Log Sheets"),
         [] { RunCommand(QStringLiteral("mnuFilePrintlogsheets_Click")); });
-    addItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), [this] { ConfirmExit(); });
+    addItem(
+        file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"), [this] { ConfirmExit(); });
 
     QMenu* options = top(QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
     addItem(options, QStringLiteral("mnuOptionsPreferences"), QStringLiteral("P&references"),
@@ -187,8 +276,9 @@ void mdiMainMenu::buildMenus()
         });
     addItem(options, QStringLiteral("mnuOptionsPellmark"), QStringLiteral("Pellmark Setup"),
         [] { OpenModal(QStringLiteral("frmScheduler")); });
-    addItem(options, QStringLiteral("mnuOptionsConfigWiz"),
-        QStringLiteral("Run Configuration Wizard"), [] {}, true);
+    addItem(
+        options, QStringLiteral("mnuOptionsConfigWiz"), QStringLiteral("Run Configuration Wizard"),
+        [] {}, true);
     addItem(options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"),
         [] { OpenModal(QStringLiteral("frmCheckUpdates")); });
     addItem(options, QStringLiteral("mnuOptionsInboxer"),
@@ -211,14 +301,17 @@ void mdiMainMenu::buildMenus()
         }
         OpenModal(QStringLiteral("frmAddUser"));
     });
-    addItem(options, QStringLiteral("mnuOptionsGPS"), QStringLiteral("Assign GPS Devices to Drivers"),
+    addItem(
+        options, QStringLiteral("mnuOptionsGPS"), QStringLiteral("Assign GPS Devices to Drivers"),
         [] { OpenModal(QStringLiteral("frmGPSDeviceKeys")); }, true);
 
     QMenu* database = top(QStringLiteral("mdiDatabase"), QStringLiteral("&Database"));
-    QAction* backup = addItem(database, QStringLiteral("mnuDatabaseBackup"),
-        QStringLiteral("Database Backup"), [] {}, true);
-    QAction* restore = addItem(database, QStringLiteral("mnuDatabaseRestore"),
-        QStringLiteral("Database Restore"), [] {}, true);
+    QAction* backup = addItem(
+        database, QStringLiteral("mnuDatabaseBackup"), QStringLiteral("Database Backup"), [] {},
+        true);
+    QAction* restore = addItem(
+        database, QStringLiteral("mnuDatabaseRestore"), QStringLiteral("Database Restore"), [] {},
+        true);
     backup->setCheckable(true);
     restore->setCheckable(true);
     connect(backup, &QAction::triggered, this, [backup, restore] {
@@ -237,7 +330,8 @@ void mdiMainMenu::buildMenus()
         backup->setChecked(false);
         OpenModal(QStringLiteral("frmBackupLocation"));
     });
-    addItem(database, QStringLiteral("mnuDatabasePurge"), QStringLiteral("Purge Historical Data"),
+    addItem(
+        database, QStringLiteral("mnuDatabasePurge"), QStringLiteral("Purge Historical Data"),
         [] { OpenModal(QStringLiteral("frmPurge")); }, true);
     addItem(database, QStringLiteral("mnuDatabaseModifyInvoice"),
         QStringLiteral("Modify Next Invoice Number"), [] {
@@ -251,34 +345,26 @@ void mdiMainMenu::buildMenus()
         });
 
     QMenu* support = top(QStringLiteral("mnuSupport"), QStringLiteral("&Support"), true);
-    addItem(support, QStringLiteral("mnuOptionsRemote"), QStringLiteral("Launch Remote Support"),
+    addItem(
+        support, QStringLiteral("mnuOptionsRemote"), QStringLiteral("Launch Remote Support"),
         [] {
             const QString program = installation::Setting(QStringLiteral("RemoteSupportProgram"));
-            if (program.isEmpty() || !launcher::Start(program))
-                MsgBox(QStringLiteral("ERROR: Internet not available.  Please connect, then try again."),
+            if (!httpclient::CheckConnection(ServiceAddress(QStringLiteral("/")))) {
+                MsgBox(QStringLiteral(
+                           "ERROR: Internet not available.  Please connect, then try again."),
                     vbInformation, QStringLiteral("Internet Connection Not Available"));
+                return;
+            }
+            if (!program.isEmpty())
+                launcher::Start(program, {}, programfolder::Path());
         },
         true);
     addItem(support, QStringLiteral("mnuSupportSendfiles"), QStringLiteral("Send Support Files"),
-        [] {
-            QDir().mkpath(programfolder::Path(QStringLiteral("Temp Files")));
-            auto* title = OptionsControl<QLineEdit>("txtTitle");
-            const QString archive = programfolder::Path(QStringLiteral("Temp Files/"))
-                + (title ? title->text() : QString()) + QStringLiteral(".zip");
-            QFile::remove(archive);
-            // The program folder, not the folder of the company id, which names no folder.
-            QStringList arguments { QStringLiteral("-q"), QStringLiteral("-r"), archive,
-                QStringLiteral(".") };
-            for (const char* pattern : { "*.exe", "*.dll", "*.chm", "*.zip", "*.rpt", "*.bmp" })
-                arguments << QStringLiteral("-x") << QString::fromLatin1(pattern);
-            if (!launcher::Start(QStringLiteral("zip"), arguments, programfolder::Path()))
-                MsgBox(QStringLiteral("zip could not be started."), vbOKOnly, QStringLiteral("ERROR"));
-        });
+        [this] { mnuSupportSendfiles_Click(); });
 
-    QMenu* language = top(QStringLiteral("mnuLanguage"), QStringLiteral("&Language"));
-    connect(language->menuAction(), &QAction::triggered, this,
-        [] { OpenModal(QStringLiteral("frmLanguageSelection")); });
-    addItem(language, QStringLiteral("mnuLanguageSelect"), QStringLiteral("&Language"),
+    QAction* language = bar->addAction(QStringLiteral("&Language"));
+    language->setObjectName(QStringLiteral("mnuLanguage"));
+    connect(language, &QAction::triggered, this,
         [] { OpenModal(QStringLiteral("frmLanguageSelection")); });
 
     QMenu* help = top(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
@@ -287,7 +373,8 @@ void mdiMainMenu::buildMenus()
     addItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help File"), [] {
         const QString viewer = installation::Setting(QStringLiteral("HelpProgram"));
         if (!viewer.isEmpty())
-            launcher::Start(viewer, { programfolder::Path(QStringLiteral("HELP/Tavelle Quorvik.chm")) });
+            launcher::Start(
+                viewer, { programfolder::Path(QStringLiteral("HELP/Tavelle Quorvik.chm")) });
     });
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpSeparator"));
     addItem(help, QStringLiteral("mnuHelpTip"), QStringLiteral("Tip of the Day"),
@@ -301,8 +388,8 @@ void mdiMainMenu::buildMenus()
     QAction* gps = bar->addAction(QStringLiteral("Track Drivers by GPS"));
     gps->setObjectName(QStringLiteral("mnuGPS"));
     gps->setVisible(false);
-    connect(gps, &QAction::triggered, this,
-        [] { RunCommand(QStringLiteral("GetGPSCoordinates")); });
+    connect(
+        gps, &QAction::triggered, this, [] { RunCommand(QStringLiteral("GetGPSCoordinates")); });
 }
 
 void mdiMainMenu::buildToolbar()
@@ -353,7 +440,8 @@ void mdiMainMenu::buildToolbar()
         if (b.picture == 0) {
             action = Toolbar1->addSeparator();
         } else {
-            action = Toolbar1->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.caption));
+            action
+                = Toolbar1->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.caption));
             connect(action, &QAction::triggered, this, [this, index] { toolbarClick(index); });
         }
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
@@ -381,7 +469,10 @@ void mdiMainMenu::buildToolbar()
     }
 }
 
-QAction* mdiMainMenu::button(int index) const { return m_buttons.value(index - 1); }
+QAction* mdiMainMenu::button(int index) const
+{
+    return m_buttons.value(index - 1);
+}
 
 QToolButton* mdiMainMenu::buttonWidget(int index) const
 {
@@ -426,45 +517,119 @@ void mdiMainMenu::toolbarClick(int index)
 void mdiMainMenu::dropDownClick(int buttonIndex, int entryIndex)
 {
     auto report = [](const char* action) {
-        const QString address = ServiceAddress(QStringLiteral("/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp?axn="))
-            + QString::fromLatin1(action) + QStringLiteral("&LNG=") + gstrLanguage;
-        if (QWidget* window = LoadWindow(QStringLiteral("frmWebBrowser"))) {
-            window->setProperty("strReportFileNameGenUse", address);
-            OpenModal(QStringLiteral("frmWebBrowser"));
-        } else {
-            ShowWindow(QStringLiteral("frmWebBrowser"));
-        }
+        const QString name = QStringLiteral("frmGeneralReport");
+        if (auto* window = qobject_cast<frmGeneralReport*>(LoadWindow(name)))
+            window->strReportFileNameGenUse = OnlineReportAddress(QString::fromLatin1(action));
+        OpenModal(name);
     };
     const int key = buttonIndex * 100 + entryIndex;
     switch (key) {
-    case 701: OpenModal(QStringLiteral("frmBrowsePassPickupLoc")); break;
-    case 702: OpenModal(QStringLiteral("frmBrowsePointsOfInterest")); break;
-    case 801: OpenModal(QStringLiteral("frmLocations")); break;
-    case 802: OpenModal(QStringLiteral("frmBrowseVehicles")); break;
-    case 803: OpenModal(QStringLiteral("frmEditAirlines")); break;
-    case 804: OpenModal(QStringLiteral("frmEditVehicleClass")); break;
-    case 1201: OpenChild(QStringLiteral("frmReceivePayment")); break;
-    case 1203: RunCommand(QStringLiteral("CancelInvoiceByNumber")); break;
-    case 1204: RunCommand(QStringLiteral("ReprintInvoice")); break;
-    case 1205: RunCommand(QStringLiteral("ResendInvoice")); break;
-    case 1206: RunCommand(QStringLiteral("ViewInvoice")); break;
-    case 1301: OpenChild(QStringLiteral("frmChequeMain")); break;
-    case 1302: OpenChild(QStringLiteral("frmChequeFormat")); break;
-    case 1402: OpenChild(QStringLiteral("frmReportSelect")); break;
-    case 1403: OpenChild(QStringLiteral("frmFarmout")); break;
+    case 701:
+        OpenModal(QStringLiteral("frmBrowsePassPickupLoc"));
+        break;
+    case 702:
+        OpenModal(QStringLiteral("frmBrowsePointsOfInterest"));
+        break;
+    case 801:
+        OpenModal(QStringLiteral("frmLocations"));
+        break;
+    case 802:
+        OpenModal(QStringLiteral("frmBrowseVehicles"));
+        break;
+    case 803:
+        OpenModal(QStringLiteral("frmEditAirlines"));
+        break;
+    case 804:
+        OpenModal(QStringLiteral("frmEditVehicleClass"));
+        break;
+    case 1201:
+        OpenChild(QStringLiteral("frmReceivePayment"));
+        break;
+    case 1203:
+        RunCommand(QStringLiteral("CancelInvoiceByNumber"));
+        break;
+    case 1204:
+        RunCommand(QStringLiteral("ReprintInvoice"));
+        break;
+    case 1205:
+        RunCommand(QStringLiteral("ResendInvoice"));
+        break;
+    case 1206:
+        RunCommand(QStringLiteral("ViewInvoice"));
+        break;
+    case 1301:
+        OpenChild(QStringLiteral("frmChequeMain"));
+        break;
+    case 1302:
+        OpenChild(QStringLiteral("frmChequeFormat"));
+        break;
+    case 1402:
+        OpenChild(QStringLiteral("frmReportSelect"));
+        break;
+    case 1403:
+        OpenChild(QStringLiteral("frmFarmout"));
+        break;
     case 1404:
         gstrReportMode = QStringLiteral("RESERVATION HISTORY");
         OpenModal(QStringLiteral("frmPrintRunSheets"));
         break;
-    case 1407: OpenChild(QStringLiteral("frmARAging")); break;
-    case 1410: OpenModal(QStringLiteral("frmFailedEmails")); break;
-    case 1411: OpenChild(QStringLiteral("frmSystemMessages")); break;
-    case 1412: report("MAINTHIST"); break;
-    case 1413: report("VEHEXP"); break;
-    case 1414: report("VENDINFO"); break;
+    case 1407:
+        OpenChild(QStringLiteral("frmARAging"));
+        break;
+    case 1410:
+        OpenModal(QStringLiteral("frmFailedEmails"));
+        break;
+    case 1411:
+        OpenChild(QStringLiteral("frmSystemMessages"));
+        break;
+    case 1412:
+        report("MAINTHIST");
+        break;
+    case 1413:
+        report("VEHEXP");
+        break;
+    case 1414:
+        report("VENDINFO");
+        break;
     default: // headings, blanks and the hidden entry
         break;
     }
+}
+
+void mdiMainMenu::mnuSupportSendfiles_Click()
+{
+    auto* wait = new frmConfirmConverted(this);
+    wait->setAttribute(Qt::WA_DeleteOnClose);
+    wait->Label1->setText(MessageText(297));
+    wait->show();
+
+    LocalDbError compactError;
+    if (!CompactLocalDatabase(programfolder::Path(QStringLiteral("Invoice.db")), &compactError)) {
+        wait->close();
+        MsgBox(compactError.description, vbOKOnly, QStringLiteral("ERROR"));
+        return;
+    }
+    auto* title = OptionsControl<QLineEdit>("txtTitle");
+    const QString temp = programfolder::Path(QStringLiteral("Temp Files"));
+    QDir().mkpath(temp);
+    strLocalFile = temp + u'/' + (title ? title->text() : QString()) + QStringLiteral(".zip");
+    QFile::remove(strLocalFile);
+    const QStringList arguments = SupportArchiveArguments(strLocalFile, programfolder::Path());
+
+    QFile batch(temp + QStringLiteral("/SendSupportFiles.bat"));
+    if (batch.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QStringList quoted { QStringLiteral("zip") };
+        for (const QString& argument : arguments)
+            quoted << (argument.contains(u' ') ? u'"' + argument + u'"' : argument);
+        batch.write(quoted.join(u' ').toUtf8() + '\n');
+    }
+    if (!launcher::Start(QStringLiteral("zip"), arguments, programfolder::Path())) {
+        wait->close();
+        MsgBox(QStringLiteral("The zip program could not be started."), vbOKOnly,
+            QStringLiteral("ERROR"));
+        return;
+    }
+    tmrPollZip->start();
 }
 
 bool mdiMainMenu::MDIForm_Load()
@@ -482,7 +647,7 @@ bool mdiMainMenu::MDIForm_Load()
             return false;
         }
         if (gstrTranslate == u"1") {
-            RunIfPresent(QStringLiteral("TranslateMainMenu"), { gstrLanguage });
+            ApplyMainMenuCaptions(this, FetchMainMenuCaptions(gstrLanguage));
             TranslateForm(this, gstrLanguage);
         }
         LoadMessages();
@@ -514,7 +679,12 @@ void mdiMainMenu::MDIForm_Activate()
     static bool loginDone = false;
     if (!loginDone) {
         activationSteps << QStringLiteral("LoginUser");
-        RunIfPresent(QStringLiteral("LoginUser"));
+        // The login's Cancel ends the program; a stand-in end that returns stops here.
+        if (HasCommand(QStringLiteral("LoginUser"))) {
+            const QVariant loggedIn = RunCommand(QStringLiteral("LoginUser"));
+            if (loggedIn.isValid() && !loggedIn.toBool())
+                return;
+        }
         loginDone = true;
     }
     activationSteps << QStringLiteral("LoginSecurity");
@@ -535,11 +705,11 @@ void mdiMainMenu::MDIForm_Activate()
     // From here on a failing step is skipped silently.
     if (IsTrue(UserSetting(QStringLiteral("Show Tips at Startup"), QStringLiteral("True")))) {
         activationSteps << QStringLiteral("frmTip");
-        OpenChild(QStringLiteral("frmTip"));
+        OpenOwned(QStringLiteral("frmTip"));
     }
     if (IsTrue(UserSetting(QStringLiteral("ShowOverview"), QStringLiteral("True")))) {
         activationSteps << QStringLiteral("frmOverview");
-        OpenChild(QStringLiteral("frmOverview"));
+        OpenOwned(QStringLiteral("frmOverview"));
     }
     const QString notices = UserSetting(QStringLiteral("SystemMessages"));
     if (notices.isEmpty() || notices == u"1") {
@@ -556,8 +726,20 @@ void mdiMainMenu::MDIForm_Activate()
     const StartWindow start = StartWindowFor(startup ? startup->currentText() : QString());
     if (!start.window.isEmpty() && button(start.button)->isEnabled()) {
         activationSteps << start.window;
-        OpenChild(start.window);
+        if (HasWindow(start.window))
+            OpenChild(start.window);
     }
+}
+
+void mdiMainMenu::OpenOwned(const QString& name)
+{
+    // At start-up these stay above the main window; from the Help menu they stand alone.
+    QWidget* window = LoadWindow(name);
+    if (!window)
+        return;
+    if (!window->parentWidget())
+        window->setParent(this, window->windowFlags() | Qt::Dialog);
+    ShowWindow(name);
 }
 
 int mdiMainMenu::ConfirmExit()
@@ -584,7 +766,7 @@ void mdiMainMenu::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    UnloadWindow(QStringLiteral("frmOptions"));
+    UnloadOptions();
     if (ConfirmExit() == 1)
         event->ignore();
     else
@@ -595,8 +777,26 @@ void RegisterShellWindows()
 {
     RegisterCustomerWindows();
     RegisterReservationWindows();
-    RegisterWindow(QStringLiteral("frmTip"), [] { return new frmTip; });
+    // Without its tips file the tip window does not open; nothing is said.
+    RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {
+        auto* tip = new frmTip;
+        if (tip->loaded())
+            return tip;
+        delete tip;
+        return nullptr;
+    });
     RegisterWindow(QStringLiteral("frmOverview"), [] { return new frmOverview; });
-    if (!HasWindow(QStringLiteral("frmOptions")))
-        RegisterWindow(QStringLiteral("frmOptions"), [] { return new frmOptions; });
+    RegisterWindow(QStringLiteral("frmBackupLocation"), [] { return new frmBackupLocation; });
+    RegisterWindow(QStringLiteral("frmPurge"), [] { return new frmPurge; });
+    RegisterWindow(QStringLiteral("frmCheckUpdates"), [] { return new frmCheckUpdates; });
+    RegisterWindow(QStringLiteral("frmScheduler"), [] { return new frmScheduler; });
+    RegisterWindow(QStringLiteral("frmSystemMessages"), [] { return new frmSystemMessages; });
+    // The one options window of the run, which every setting reads.
+    RegisterWindow(QStringLiteral("frmOptions"), []() -> QWidget* { return &Options(); });
+    RegisterWindow(QStringLiteral("frmLanguageSelection"), [] { return new frmLanguageSelection; });
+    RegisterWindow(QStringLiteral("frmGeneralReport"), [] { return new frmGeneralReport; });
+    RegisterCommand(QStringLiteral("mnuFilePrintlogsheets_Click"), [](const QVariantList&) {
+        mnuFilePrintlogsheets_Click();
+        return QVariant();
+    });
 }

@@ -2,11 +2,14 @@
 // The main window: start-up, menus and toolbar, shut-down. Business windows of later
 // folders open by name through the window registry; their procedures through the command
 // registry, so the shell runs before they exist.
+#include "modMessages.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 
 class QAction;
+class QTimer;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -30,7 +33,23 @@ bool PdfReaderRegistered();
 // Removes "Temp Files/TMP*" of the program folder; failures are passed over.
 void DeleteTempFiles();
 
-// The shell's own windows (tip, overview, options), by name.
+// The signed-later address of an online report of the Reports button ("MAINTHIST", ...).
+QString OnlineReportAddress(const QString& action);
+// The zip arguments of the support-files archive: the files of folder, without program
+// files, libraries, help files, archives, report templates and bitmaps.
+QStringList SupportArchiveArguments(const QString& archive, const QString& folder);
+
+// A translatable main-menu key and the object name of the item it captions.
+struct MainMenuItem {
+    const char* menu;
+    const char* index;
+    const char* name;
+};
+const QList<MainMenuItem>& MainMenuItems();
+// Puts translated captions on the main window's menus and items by their keys.
+void ApplyMainMenuCaptions(QWidget* mainWindow, const QList<MenuCaption>& captions);
+
+// The shell's windows and commands by name; colleagues' registrations are called here too.
 void RegisterShellWindows();
 
 // Unloads every other window and ends the program; deletes nothing.
@@ -53,6 +72,11 @@ public:
     QStringList activationSteps;
     QString MDIFormDoOnce;
 
+    // The last support-files archive; the zip is not watched, the timer only runs.
+    QString strLocalFile;
+    QTimer* tmrPollZip = nullptr;
+    void mnuSupportSendfiles_Click();
+
     QMdiArea* mdiArea = nullptr;
     QToolBar* Toolbar1 = nullptr;
     // Toolbar buttons by index 1..16 (placeholders too).
@@ -72,6 +96,7 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    void OpenOwned(const QString& name);
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
         std::function<void()> run, bool hidden = false);
 
