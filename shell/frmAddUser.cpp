@@ -1,0 +1,116 @@
+#include "frmAddUser.h"
+
+#include "globals.h"
+#include "modLogin.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "translateform.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+bool AdminExists()
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT count(*) as CNT FROM UserMaster WHERE UserID = 'ADMIN'"), rows);
+    return rows.IsNoRows() || rows.Value(1, 1) != QLatin1String("0");
+}
+
+} // namespace
+
+int PasswordPairMessage(const QString& newPassword, const QString& confirmation)
+{
+    // The trimmed password against the confirmation as typed: blanks typed in both are
+    // refused, so nobody saves a password other than the one they believe they typed.
+    const QString trimmed = newPassword.trimmed();
+    if (trimmed != confirmation)
+        return 33;
+    if (trimmed.isEmpty())
+        return 34;
+    return 0;
+}
+
+frmAddUser::frmAddUser(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAddUser"));
+    setWindowTitle(QStringLiteral("Edit User Login"));
+    auto* grid = new QGridLayout(this);
+    auto field
+        = [this, grid](const char* name, const char* labelName, const QString& label, int row) {
+              auto* caption = new QLabel(label, this);
+              caption->setObjectName(QString::fromLatin1(labelName));
+              auto* box = new QLineEdit(this);
+              box->setObjectName(QString::fromLatin1(name));
+              grid->addWidget(caption, row, 0);
+              grid->addWidget(box, row, 1);
+              return box;
+          };
+    txtUserID = field("txtUserID", "lblUserID", QStringLiteral("UserID"), 0);
+    txtNewPassword = field("txtNewPassword", "lblNewPassword", QStringLiteral("New Password"), 1);
+    txtNewPassword->setEchoMode(QLineEdit::Password);
+    txtConfirmPassword
+        = field("txtConfirmPassword", "lblConfirmPassword", QStringLiteral("Confirm Password"), 2);
+    txtConfirmPassword->setEchoMode(QLineEdit::Password);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+
+    connect(txtUserID, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            txtUserID->setText(upper);
+            txtUserID->setCursorPosition(upper.size());
+        }
+    });
+    connect(cmdOK, &QPushButton::clicked, this, &frmAddUser::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmAddUser::SetUser(const QString& userId, bool locked)
+{
+    txtUserID->setText(userId);
+    txtUserID->setEnabled(!locked);
+}
+
+void frmAddUser::cmdOK_Click()
+{
+    const int refusal = PasswordPairMessage(txtNewPassword->text(), txtConfirmPassword->text());
+    if (refusal != 0) {
+        MsgBox(MessageText(refusal), vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    const QString user = txtUserID->text();
+    // Only the administrator changes the administrator's password, once one exists.
+    if (user == u"ADMIN" && gstrUserID != u"ADMIN" && AdminExists()) {
+        MsgBox(QStringLiteral("Only the administrator may change the ADMIN user."),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    const QString stored = SqlText(HashPassword(txtNewPassword->text().trimmed()));
+    const QStringList count = GetOnlineValue(
+        QStringLiteral("SELECT count(*) FROM UserMaster WHERE UserID = %1").arg(SqlText(user)));
+    if (count.value(0) != u"0")
+        ExecuteOnlineSQL(gstrCompanyID,
+            QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
+                .arg(stored, SqlText(user)));
+    else
+        ExecuteOnlineSQL(gstrCompanyID,
+            QStringLiteral("INSERT INTO UserMaster VALUES (%1, %2, ' ', ' ', ' ')")
+                .arg(SqlText(user), stored));
+    strNewUser = user;
+    accept();
+}

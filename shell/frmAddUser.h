@@ -1,0 +1,30 @@
+#pragma once
+// Creates a user or sets a user's password. Passwords are stored hashed (HashPassword).
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// The id the add-user dialog saved last; the users window consumes it.
+inline QString strNewUser;
+
+// 0 when the pair may be saved, else the number of the message that refuses it.
+int PasswordPairMessage(const QString& newPassword, const QString& confirmation);
+
+class frmAddUser : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmAddUser(QWidget* parent = nullptr);
+
+    // The user id to edit; a locked id cannot be changed.
+    void SetUser(const QString& userId, bool locked);
+
+    void cmdOK_Click();
+
+    QLineEdit* txtUserID = nullptr;
+    QLineEdit* txtNewPassword = nullptr;
+    QLineEdit* txtConfirmPassword = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The login window: a fresh one for every attempt. OK hands the typed password over and
+// sets gstrUserID; Cancel ends the program.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class frmLogin : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmLogin(QWidget* parent = nullptr);
+
+    // The typed password after OK; empty otherwise.
+    QString password() const { return m_password; }
+    bool accepted() const { return m_accepted; }
+    bool cancelled() const { return m_cancelled; }
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    QString m_password;
+    bool m_accepted = false;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,235 @@
+#include "frmMenus.h"
+
+#include "frmAddUser.h"
+#include "globals.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "modUserRights.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "translateform.h"
+#include "vbruntime.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+// Each statement of a save must have been done before the save is announced.
+bool Execute(const QString& sql)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    return LastOnlineStatus() == OnlineStatus::Done;
+}
+
+void ShowNotSaved()
+{
+    MsgBox(QStringLiteral("The change could not be saved: ") + LastOnlineError(),
+        vbOKOnly | vbCritical, MessageText(21));
+}
+
+} // namespace
+
+QString RightsEntryText(const QString& level1, const QString& level2)
+{
+    QString rest = level2;
+    while (rest.startsWith(QLatin1Char(' ')))
+        rest.remove(0, 1);
+    if (rest.isEmpty())
+        return level1;
+    return level1 + QStringLiteral(" | ") + level2;
+}
+
+frmMenus::frmMenus(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMenus"));
+    setWindowTitle(QStringLiteral("User Security"));
+    auto* grid = new QGridLayout(this);
+    auto* userLabel = new QLabel(QStringLiteral("User ID"), this);
+    userLabel->setObjectName(QStringLiteral("Label1"));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    auto* rightsLabel = new QLabel(QStringLiteral("Access Rights"), this);
+    rightsLabel->setObjectName(QStringLiteral("Label2"));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    grid->addWidget(userLabel, 0, 0);
+    grid->addWidget(Combo1, 0, 1);
+    grid->addWidget(rightsLabel, 1, 0, 1, 2);
+    grid->addWidget(List1, 2, 0, 1, 2);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    cmdAccept = button("cmdAccept", QStringLiteral("Accept"));
+    cmdAddUser = button("cmdAddUser", QStringLiteral("Add User"));
+    Command1 = button("Command1", QStringLiteral("Edit User"));
+    cmdDeleteUser = button("cmdDeleteUser", QStringLiteral("Delete User"));
+    cmdCancel = button("cmdCancel", QStringLiteral("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : { cmdAccept, cmdAddUser, Command1, cmdDeleteUser, cmdCancel })
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+
+    connect(Combo1, &QComboBox::activated, this, &frmMenus::SelectUser);
+    connect(cmdAccept, &QPushButton::clicked, this, &frmMenus::cmdAccept_Click);
+    connect(cmdAddUser, &QPushButton::clicked, this, &frmMenus::cmdAddUser_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmMenus::Command1_Click);
+    connect(cmdDeleteUser, &QPushButton::clicked, this, &frmMenus::cmdDeleteUser_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmMenus::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmMenus::Form_Load()
+{
+    checkADMIN();
+    List1->clear();
+    menuIds.clear();
+    FillUsers();
+    cmdCancel->setEnabled(true);
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmMenus::FillUsers()
+{
+    Combo1->clear();
+    GetOnlineRecords(gstrCompanyID, QStringLiteral("SELECT UserID FROM UserMaster ORDER BY UserID"),
+        gastrQueryResult);
+    if (!gastrQueryResult.IsNoRows() && !gastrQueryResult.IsRowLimit()) {
+        for (int row = 1; row <= gastrQueryResult.Rows(); ++row)
+            Combo1->addItem(gastrQueryResult.Value(row, 1));
+    }
+    // Nobody is selected until the administrator picks a user.
+    Combo1->setCurrentIndex(-1);
+}
+
+QString frmMenus::SelectedUser() const
+{
+    return Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
+}
+
+void frmMenus::SelectUser(int index)
+{
+    if (index < 0)
+        return;
+    Combo1->setCurrentIndex(index);
+    LoadRights();
+    cmdDeleteUser->setEnabled(SelectedUser() != u"ADMIN");
+}
+
+void frmMenus::LoadRights()
+{
+    List1->clear();
+    menuIds.clear();
+    const QString user = SelectedUser();
+    const bool admin = user == u"ADMIN";
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Menus.MenuID, Menus.MenuLevel1, Menus.MenuLevel2, "
+                       "IIf(IsNull(UserSecurity.AccessYN), Menus.DefaultAccessYN, "
+                       "UserSecurity.AccessYN) AS Flag FROM Menus LEFT JOIN UserSecurity ON "
+                       "(Menus.MenuID = UserSecurity.MenuID AND UserSecurity.UserID = %1) "
+                       "ORDER BY Menus.MenuID")
+            .arg(SqlText(user)),
+        rows);
+    if (rows.IsNoRows())
+        GetOnlineRecords(gstrCompanyID,
+            QStringLiteral("SELECT MenuID, MenuLevel1, MenuLevel2, DefaultAccessYN FROM Menus "
+                           "ORDER BY MenuID"),
+            rows);
+    if (!rows.IsNoRows() && !rows.IsRowLimit()) {
+        for (int row = 1; row <= rows.Rows(); ++row) {
+            auto* item = new QListWidgetItem(
+                RightsEntryText(rows.Value(row, 2), rows.Value(row, 3)), List1);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            const bool marked = rows.Value(row, 4) == u"Y" || admin;
+            item->setCheckState(marked ? Qt::Checked : Qt::Unchecked);
+            menuIds.append(static_cast<qint16>(vb::Val(rows.Value(row, 1))));
+        }
+    }
+    cmdAccept->setEnabled(!admin);
+    List1->setEnabled(!admin);
+}
+
+void frmMenus::cmdAccept_Click()
+{
+    const QString user = SelectedUser();
+    if (user.isEmpty() || user == u"ADMIN")
+        return;
+    bool saved
+        = Execute(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = %1").arg(SqlText(user)));
+    for (int i = 0; saved && i < List1->count() && i < menuIds.size(); ++i) {
+        const bool marked = List1->item(i)->checkState() == Qt::Checked;
+        saved = Execute(QStringLiteral("INSERT INTO UserSecurity VALUES (%1, %2, %3)")
+                            .arg(SqlText(user))
+                            .arg(menuIds[i])
+                            .arg(marked ? QStringLiteral("'Y'") : QStringLiteral("'N'")));
+    }
+    if (!saved) {
+        ShowNotSaved();
+        return;
+    }
+    MsgBox(MessageText(236) + QStringLiteral(": ") + user, vbOKOnly, MessageText(218));
+    accept();
+}
+
+void frmMenus::cmdAddUser_Click()
+{
+    {
+        frmAddUser dialog(this);
+        dialog.SetUser(QString(), false);
+        RunModal(dialog);
+    }
+    List1->clear();
+    menuIds.clear();
+    FillUsers();
+    if (!strNewUser.isEmpty()) {
+        const int index = Combo1->findText(strNewUser, Qt::MatchExactly);
+        strNewUser.clear();
+        SelectUser(index);
+        cmdCancel->setEnabled(false);
+    }
+}
+
+void frmMenus::Command1_Click()
+{
+    const QString user = SelectedUser();
+    if (user.isEmpty())
+        return;
+    frmAddUser dialog(this);
+    dialog.SetUser(user, true);
+    RunModal(dialog);
+}
+
+void frmMenus::cmdDeleteUser_Click()
+{
+    const QString user = SelectedUser();
+    if (user.isEmpty() || user == u"ADMIN")
+        return;
+    if (MsgBox(MessageText(26), vbYesNo, MessageText(27)) != vbYes)
+        return;
+    const bool deleted
+        = Execute(QStringLiteral("DELETE FROM UserMaster WHERE UserID = %1").arg(SqlText(user)))
+        && Execute(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = %1").arg(SqlText(user)));
+    if (!deleted) {
+        ShowNotSaved();
+        return;
+    }
+    MsgBox(MessageText(237) + QLatin1Char(' ') + user + QLatin1Char(' ') + MessageText(238),
+        vbOKOnly, MessageText(27));
+    List1->clear();
+    menuIds.clear();
+    FillUsers();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The login at the first activation of the main window, and the first-run provisioning
+// that the installation asks for with softwareID.id in the program folder.
+#include <QString>
+
+// The stored form of a login password: "pbkdf2$<iterations>$<salt hex>$<hash hex>",
+// PBKDF2-HMAC-SHA256 with a fresh random salt each time.
+QString HashPassword(const QString& password);
+// True when the typed password hashes to the stored form; never for an empty password
+// or a stored value of another form.
+bool VerifyPassword(const QString& password, const QString& stored);
+
+// The first field of a delimited-text line: up to the first comma, quotes removed.
+QString FirstDelimitedField(const QString& line);
+// softwareID.id's field is the marker scrambled under CardScrambleKey, written as hex of
+// its Windows-1252 bytes; "" when the field is not hex.
+QString DecipherSoftwareID(const QString& field);
+QString EncipherSoftwareID(const QString& plain);
+
+QString SecurityNoticeText(const QString& password);
+
+// Runs the provisioning when softwareID.id exists; false when there was none.
+bool ProvisionFirstRun();
+// Returns true once a user has logged in (gstrUserID set). Cancel ends the program
+// (EndProgram); when a test's stand-in end returns, LoginUser returns false.
+bool LoginUser();

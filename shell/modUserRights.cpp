@@ -1,0 +1,235 @@
+#include "modUserRights.h"
+
+#include "commandregistry.h"
+#include "frmAddUser.h"
+#include "frmMenus.h"
+#include "frmModifyNN.h"
+#include "globals.h"
+#include "modLogin.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+
+namespace {
+
+ModalRunner& Runner()
+{
+    static ModalRunner runner;
+    return runner;
+}
+
+QSet<QString>& Denied()
+{
+    static QSet<QString> denied;
+    return denied;
+}
+
+struct CatalogueEntry {
+    const char* key;
+    const char* caption; // the English caption: the catalogue's name of the entry
+};
+
+// Top-level entries, matched against MenuLevel1: the toolbar's buttons (placeholders have
+// nothing to open) and the two top-level menus that the catalogue names.
+const CatalogueEntry kTopLevel[] = {
+    { "Toolbar1_1", "Reservations" },
+    { "Toolbar1_2", "Trip History" },
+    { "Toolbar1_3", "Print Invoice" },
+    { "Toolbar1_5", "Customers" },
+    { "Toolbar1_6", "Drivers/Vend" },
+    { "Toolbar1_7", "Address Bk" },
+    { "Toolbar1_8", "Misc Maint" },
+    { "Toolbar1_9", "Fleet" },
+    { "Toolbar1_10", "Availability" },
+    { "Toolbar1_12", "A/R" },
+    { "Toolbar1_13", "A/P" },
+    { "Toolbar1_14", "Reports" },
+    { "Toolbar1_16", "Exit" },
+    { "mnuLanguage", "Language" },
+    { "mnuGPS", "Track Drivers by GPS" },
+};
+
+// Item entries, matched against MenuLevel2: the drop-down entries of "A/R", "Misc Maint"
+// and "Reports" (those of "Address Bk" and "A/P" are never restricted), then the menu items.
+const CatalogueEntry kItems[] = {
+    { "Toolbar1_12_1", "Process Customer Payment" },
+    { "Toolbar1_12_2", "Create Payments" },
+    { "Toolbar1_12_3", "Cancel Invoice" },
+    { "Toolbar1_12_4", "Re-Print Invoice" },
+    { "Toolbar1_12_5", "Re-Send Invoice" },
+    { "Toolbar1_12_6", "View Invoice" },
+    { "Toolbar1_8_1", "Rates" },
+    { "Toolbar1_8_2", "Fleet" },
+    { "Toolbar1_8_3", "Airlines" },
+    { "Toolbar1_8_4", "Vehicle Classes" },
+    { "Toolbar1_14_1", "--- General ---" },
+    { "Toolbar1_14_2", "Revenue" },
+    { "Toolbar1_14_3", "Farm-out / Driver Services" },
+    { "Toolbar1_14_4", "Reservations History" },
+    { "Toolbar1_14_6", "--- Accounts Receivable ---" },
+    { "Toolbar1_14_7", "AR Aging By Customer" },
+    { "Toolbar1_14_9", "--- Miscellaneous --" },
+    { "Toolbar1_14_10", "Review Failed Emails" },
+    { "Toolbar1_14_11", "System Messages" },
+    { "Toolbar1_14_12", "Vehicle and Service Info" },
+    { "Toolbar1_14_13", "Vehicle Expenses" },
+    { "Toolbar1_14_14", "Driver / Vendor Info" },
+    { "mnuOptionsPreferences", "Preferences" },
+    { "mnuOptionsEInvoiceSetup", "e-Invoice Server Setup" },
+    { "mnuOptionsPellmark", "Pellmark Setup" },
+    { "mnuOptionsConfigWiz", "Run Configuration Wizard" },
+    { "mnuOptionsRemote", "Launch Remote Support" },
+    { "mnuOptionsCheckupdates", "Check For Updates" },
+    { "mnuOptionsInboxer", "Web Reservation Integration Setup" },
+    { "mnuOptionsSecurity", "User Security" },
+    { "mnuOptionsPassword", "Change Password" },
+    { "mnuDatabaseBackup", "Database Backup" },
+    { "mnuDatabaseRestore", "Database Restore" },
+    { "mnuDatabasePurge", "Purge Historical Data" },
+    { "mnuDatabaseModifyInvoice", "Modify Next Invoice Number" },
+    { "mnuDatabaseModifyAccountID", "Modify Next Account ID Number" },
+    { "mnuSupportSendfiles", "Send Support Files" },
+    { "mnuOptionsGPS", "Assign GPS Devices to Drivers" },
+    { "mnuLanguage", "Language" },
+    { "mnuGPS", "Track Drivers by GPS" },
+};
+
+template <std::size_t N>
+void Deny(const CatalogueEntry (&entries)[N], const QList<RightsPair>& pairs, QSet<QString>& out)
+{
+    for (const RightsPair& pair : pairs) {
+        if (pair.flag != u"N")
+            continue;
+        for (const CatalogueEntry& entry : entries) {
+            if (pair.name.trimmed() == QLatin1String(entry.caption))
+                out.insert(QString::fromLatin1(entry.key));
+        }
+    }
+}
+
+// The user's flag for every catalogue entry of one level: the user's row, or the entry's
+// default while the user has none.
+QList<RightsPair> UserPairs(const QString& user, const QString& levelCondition, bool topLevel)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Menus.MenuLevel1, Menus.MenuLevel2, "
+                       "IIf(IsNull(UserSecurity.AccessYN), Menus.DefaultAccessYN, "
+                       "UserSecurity.AccessYN) AS Flag FROM Menus LEFT JOIN UserSecurity ON "
+                       "(Menus.MenuID = UserSecurity.MenuID AND UserSecurity.UserID = %1) "
+                       "WHERE %2 ORDER BY Menus.MenuID")
+            .arg(SqlText(user), levelCondition),
+        rows);
+    QList<RightsPair> pairs;
+    if (rows.IsNoRows() || rows.IsRowLimit())
+        return pairs;
+    for (int row = 1; row <= rows.Rows(); ++row)
+        pairs.append({ rows.Value(row, topLevel ? 1 : 2), rows.Value(row, 3) });
+    return pairs;
+}
+
+} // namespace
+
+void SetModalRunner(ModalRunner runner)
+{
+    Runner() = std::move(runner);
+}
+
+bool RunModal(QDialog& dialog)
+{
+    if (Runner()) {
+        Runner()(dialog);
+        return true;
+    }
+    if (QGuiApplication::platformName() == u"offscreen")
+        return false;
+    dialog.exec();
+    return true;
+}
+
+void checkADMIN()
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT count(*) as CNT FROM UserMaster WHERE UserID = 'ADMIN'"), rows);
+    if (rows.IsNoRows() || rows.IsRowLimit() || vb::Val(rows.Value(1, 1)) != 0)
+        return;
+    MsgBox(MessageText(239), vbOKOnly);
+    frmAddUser dialog(QApplication::activeWindow());
+    dialog.SetUser(QStringLiteral("ADMIN"), true);
+    RunModal(dialog);
+}
+
+QString ToolbarKey(int button)
+{
+    return QStringLiteral("Toolbar1_%1").arg(button);
+}
+
+QString DropDownKey(int button, int entry)
+{
+    return QStringLiteral("Toolbar1_%1_%2").arg(button).arg(entry);
+}
+
+QSet<QString> DeniedEntries(const QList<RightsPair>& topLevel, const QList<RightsPair>& items)
+{
+    QSet<QString> denied;
+    Deny(kTopLevel, topLevel, denied);
+    Deny(kItems, items, denied);
+    return denied;
+}
+
+void ApplyUserRights(QWidget* mainWindow)
+{
+    const QList<RightsPair> topLevel
+        = UserPairs(gstrUserID, QStringLiteral("Menus.MenuLevel2 <= '_'"), true);
+    const QList<RightsPair> items
+        = UserPairs(gstrUserID, QStringLiteral("Menus.MenuLevel2 > '_'"), false);
+    const QSet<QString> denied = DeniedEntries(topLevel, items);
+    Denied().unite(denied);
+    if (!mainWindow)
+        return;
+    for (const QString& key : denied) {
+        if (auto* action = mainWindow->findChild<QAction*>(key))
+            action->setEnabled(false);
+    }
+}
+
+bool UserMayOpen(const QString& entryKey)
+{
+    return !Denied().contains(entryKey);
+}
+
+void ClearUserRights()
+{
+    Denied().clear();
+}
+
+void RegisterUserWindows()
+{
+    RegisterWindow(QStringLiteral("frmMenus"), [] { return new frmMenus; });
+    RegisterWindow(QStringLiteral("frmAddUser"), [] { return new frmAddUser; });
+    RegisterWindow(QStringLiteral("frmModifyNN"), [] { return new frmModifyNN; });
+    RegisterCommand(QStringLiteral("checkADMIN"), [](const QVariantList&) {
+        checkADMIN();
+        return QVariant();
+    });
+    RegisterCommand(
+        QStringLiteral("LoginUser"), [](const QVariantList&) { return QVariant(LoginUser()); });
+    RegisterCommand(QStringLiteral("ApplyUserRights"), [](const QVariantList&) {
+        QWidget* main = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == u"mdiMainMenu")
+                main = widget;
+        }
+        ApplyUserRights(main);
+        return QVariant();
+    });
+}

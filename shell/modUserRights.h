@@ -1,0 +1,50 @@
+#pragma once
+// Users and their menu rights: the administrator check before every login, the rights of
+// the logged-in user applied to the main window, and the one check that every way of
+// opening a window asks (menu, toolbar, overview, start window).
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The modal windows of the login and the users window are shown through here: exec() in
+// the program. A test installs a runner that fills in the dialog and closes it; without one
+// an offscreen run has nobody to answer, so the window counts as closed unanswered and no
+// run ever waits on a modal loop. An empty function restores exec().
+using ModalRunner = std::function<void(QDialog& dialog)>;
+void SetModalRunner(ModalRunner runner);
+// False when nobody could answer the window (offscreen without a runner).
+bool RunModal(QDialog& dialog);
+
+// Asks for the administrator to be created when UserMaster has no ADMIN row.
+void checkADMIN();
+
+// Entry keys are the object names of the main window's commands, the same in every
+// language: "Toolbar1_<button>", "Toolbar1_<button>_<entry>", and menu items such as
+// "mnuOptionsPreferences", "mnuLanguage", "mnuGPS".
+QString ToolbarKey(int button);
+QString DropDownKey(int button, int entry);
+
+// One catalogue row of a user: its English caption (MenuLevel1 for a top-level entry,
+// MenuLevel2 for an item) and the user's flag.
+struct RightsPair {
+    QString name;
+    QString flag;
+};
+// The entry keys that the pairs deny ('N' only; every other flag leaves an entry alone).
+QSet<QString> DeniedEntries(const QList<RightsPair>& topLevel, const QList<RightsPair>& items);
+
+// Reads gstrUserID's rights and disables the denied commands of the main window. Only
+// disables; a user without rights rows gets the catalogue's defaults.
+void ApplyUserRights(QWidget* mainWindow);
+// False when the rights applied at login deny the entry; true before any were applied.
+bool UserMayOpen(const QString& entryKey);
+// Forgets the applied rights (a test's next login).
+void ClearUserRights();
+
+// The windows frmMenus, frmAddUser and frmModifyNN and the commands "checkADMIN",
+// "LoginUser" and "ApplyUserRights" (which finds the main window by name), by name.
+void RegisterUserWindows();
