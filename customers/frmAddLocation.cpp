@@ -1,0 +1,129 @@
+#include "frmAddLocation.h"
+
+#include "Tessalin.h"
+#include "frmLocations.h"
+#include "globals.h"
+#include "modMessages.h"
+#include "modRegions.h"
+#include "msgbox.h"
+#include "translateform.h"
+#include "windowregistry.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString OptionText(const char* name, const QString& fallback = {})
+{
+    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+    auto* box = options ? options->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
+    return box ? box->text() : fallback;
+}
+
+void SetBackColour(QLineEdit* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+} // namespace
+
+frmAddLocation::frmAddLocation(frmLocations* regions) : QDialog(regions)
+{
+    setObjectName(QStringLiteral("frmAddLocation"));
+    setWindowTitle(QStringLiteral("Billing Regions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto box = [this](const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    auto label = [this](const char* name, const QString& caption) {
+        auto* text = new QLabel(caption, this);
+        text->setObjectName(QString::fromLatin1(name));
+        return text;
+    };
+    Label1 = label("Label1", QStringLiteral("Region"));
+    txtRegion = box("txtRegion");
+    Label2 = label("Label2", QString());
+    txtRegionRate = box("txtRegionRate");
+    Label3 = label("Label3", QString());
+    txtAirport = box("txtAirport");
+    cmdEdit = new QPushButton(QStringLiteral("&Add/Update"), this);
+    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+    cmdEdit->setDefault(true);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* fields = new QFormLayout;
+    fields->addRow(Label1, txtRegion);
+    fields->addRow(Label2, txtRegionRate);
+    fields->addRow(Label3, txtAirport);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdEdit);
+    buttons->addWidget(cmdClose);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(fields);
+    outer->addLayout(buttons);
+
+    connect(cmdEdit, &QPushButton::clicked, this, &frmAddLocation::cmdEdit_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmAddLocation::cmdClose_Click);
+
+    Form_Load(regions);
+}
+
+void frmAddLocation::Form_Load(frmLocations* regions)
+{
+    const QString icon = OptionText("txtIcon");
+    if (!icon.isEmpty())
+        setWindowIcon(QIcon(icon));
+    if (regions && regions->strLocEditMode == QLatin1String("U")) {
+        const Tessalin* grid = regions->CustomGrid1;
+        const int row = grid->Row();
+        cmdEdit->setText(MessageText(28));
+        txtRegion->setText(grid->TextMatrix(row, 1));
+        txtRegionRate->setText(grid->TextMatrix(row, 2));
+        txtAirport->setText(grid->TextMatrix(row, 3));
+        txtRegion->setEnabled(false);
+    } else {
+        cmdEdit->setText(MessageText(29));
+        txtRegion->clear();
+        txtRegionRate->clear();
+        txtAirport->clear();
+    }
+    const QString currency = OptionText("txtCurrencySymbol", QStringLiteral("$"));
+    Label2->setText(
+        MessageText(30) + QStringLiteral(" (") + currency + QStringLiteral("/") + MessageText(31));
+    Label3->setText(MessageText(32) + QStringLiteral(" (") + currency + QStringLiteral(")"));
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmAddLocation::cmdEdit_Click()
+{
+    if (txtRegion->text().isEmpty()) {
+        SetBackColour(txtRegion, QColor(255, 0, 0));
+        return;
+    }
+    SetBackColour(txtRegion, Qt::white);
+    // A save the data service did not carry out keeps the dialog and its texts, so the
+    // user can try again.
+    if (!SaveRegion(txtRegion->text(), txtRegionRate->text(), txtAirport->text())) {
+        MsgBox(RegionFailureText(false), vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    accept();
+}
+
+void frmAddLocation::cmdClose_Click()
+{
+    reject();
+}

@@ -1,0 +1,191 @@
+#include "frmEditAirlines.h"
+
+#include "Tessalin.h"
+#include "globals.h"
+#include "modGrid.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "translateform.h"
+#include "windowregistry.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString OptionText(const char* name, const QString& fallback = {})
+{
+    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+    auto* box = options ? options->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
+    return box ? box->text() : fallback;
+}
+
+bool WriteDone(const QString& sql)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    return LastOnlineStatus() == OnlineStatus::Done;
+}
+
+void ShowWriteFailure()
+{
+    QString text = QStringLiteral("The airline list was not changed.");
+    const QString reason = LastOnlineStatus() == OnlineStatus::Unreachable
+        ? QStringLiteral("The data service could not be reached.")
+        : LastOnlineError();
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
+}
+
+} // namespace
+
+QString AirlineText(const QString& text)
+{
+    return QString(text).remove(QLatin1Char('\''));
+}
+
+QString AirlinesSQL()
+{
+    return QStringLiteral("SELECT * FROM AirlineMaster ORDER BY Airline");
+}
+
+QString AirlineDeleteSQL(const QString& name)
+{
+    return QStringLiteral("DELETE FROM AirlineMaster WHERE Airline = ") + SqlText(name);
+}
+
+QString AirlineInsertSQL(const QString& name, const QString& code)
+{
+    return QStringLiteral("INSERT INTO AirlineMaster VALUES (") + SqlText(name)
+        + QStringLiteral(", ") + SqlText(code) + QStringLiteral(")");
+}
+
+frmEditAirlines::frmEditAirlines(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEditAirlines"));
+    setWindowTitle(QStringLiteral("Edit Airlines"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont arial = font();
+    arial.setFamily(QStringLiteral("Arial"));
+    setFont(arial);
+
+    auto named = [](auto* widget, const char* name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    };
+    CustomGrid1 = named(new Tessalin(this), "CustomGrid1");
+    Frame1 = named(new QGroupBox(this), "Frame1");
+    Label1 = named(new QLabel(QStringLiteral("Airline"), Frame1), "Label1");
+    txtAirline = named(new QLineEdit(Frame1), "txtAirline");
+    Label2 = named(new QLabel(QStringLiteral("Code"), Frame1), "Label2");
+    txtCode = named(new QLineEdit(Frame1), "txtCode");
+    cmdAdd = named(new QPushButton(QStringLiteral("Add"), this), "cmdAdd");
+    cmdUpdate = named(new QPushButton(QStringLiteral("Update"), this), "cmdUpdate");
+    cmdDelete = named(new QPushButton(QStringLiteral("Delete"), this), "cmdDelete");
+    cmdClose = named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
+
+    auto* boxes = new QHBoxLayout(Frame1);
+    boxes->addWidget(Label1);
+    boxes->addWidget(txtAirline, 2);
+    boxes->addWidget(Label2);
+    boxes->addWidget(txtCode, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : { cmdAdd, cmdUpdate, cmdDelete })
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(CustomGrid1);
+    outer->addWidget(Frame1);
+    outer->addLayout(buttons);
+    resize(5200 / 15, 6000 / 15);
+
+    connect(CustomGrid1, &Tessalin::Click, this, &frmEditAirlines::CustomGrid1_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmEditAirlines::cmdAdd_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmEditAirlines::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmEditAirlines::cmdDelete_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmEditAirlines::cmdClose_Click);
+
+    Form_Load();
+}
+
+void frmEditAirlines::Form_Load()
+{
+    LoadAirlines();
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmEditAirlines::LoadAirlines()
+{
+    ApplyGridColours(CustomGrid1);
+    CustomGrid1->setDatabaseID(OptionText("txtLocationDB", gstrCompanyID));
+    CustomGrid1->setSQL(AirlinesSQL());
+    CustomGrid1->InitGrid();
+    CustomGrid1->LoadGrid();
+    CustomGrid1->setColWidth(1, 3000);
+    CustomGrid1->setColWidth(2, 1500);
+    TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+}
+
+QString frmEditAirlines::SelectedName() const
+{
+    return CustomGrid1->TextMatrix(CustomGrid1->Row(), 1);
+}
+
+void frmEditAirlines::CustomGrid1_Click()
+{
+    // Row 0 is the heading row: its "Airline" is no airline to edit.
+    const int row = CustomGrid1->Row();
+    if (row < 1 || CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(row, 1).isEmpty())
+        return;
+    txtAirline->setText(CustomGrid1->TextMatrix(row, 1));
+    txtCode->setText(CustomGrid1->TextMatrix(row, 2));
+}
+
+void frmEditAirlines::ReplaceAirline(const QString& oldName)
+{
+    txtAirline->setText(AirlineText(txtAirline->text()));
+    txtCode->setText(AirlineText(txtCode->text()));
+    // An insert after a delete that did not go through would leave the name twice; one
+    // that fails after the delete leaves the airline gone, so the user is told and the
+    // boxes keep the texts for another try.
+    if (!WriteDone(AirlineDeleteSQL(oldName))
+        || !WriteDone(AirlineInsertSQL(txtAirline->text(), txtCode->text())))
+        ShowWriteFailure();
+    LoadAirlines();
+}
+
+void frmEditAirlines::cmdAdd_Click()
+{
+    ReplaceAirline(AirlineText(txtAirline->text()));
+}
+
+void frmEditAirlines::cmdUpdate_Click()
+{
+    // Without a selected row there is nothing to replace.
+    if (CustomGrid1->Row() < 1)
+        return;
+    ReplaceAirline(SelectedName());
+}
+
+void frmEditAirlines::cmdDelete_Click()
+{
+    if (CustomGrid1->Row() < 1)
+        return;
+    if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
+        return;
+    if (!WriteDone(AirlineDeleteSQL(SelectedName())))
+        ShowWriteFailure();
+    LoadAirlines();
+}
+
+void frmEditAirlines::cmdClose_Click()
+{
+    close();
+}

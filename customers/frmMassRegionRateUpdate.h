@@ -1,0 +1,49 @@
+#pragma once
+// Changes the hourly rate, the flat fee or both of every region at once, by a factor or
+// by an amount added to each value. One statement with no condition, so it reaches every
+// region, the default one included.
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The entry as the box shows it once the focus leaves: "#.00" (".88", "-5.00"); a text
+// that is not a number stays as typed.
+QString MassRateEntryText(const QString& text);
+// A number other than 0 (0.004 is refused once formatted to ".00").
+bool IsMassRateEntry(const QString& formatted);
+// The question before the update. A factor shows as a percentage ("88%"); an amount after
+// " $" whatever the currency setting, as the entry stands.
+QString MassRateConfirmText(bool percentage, const QString& formatted);
+// The one statement; empty when neither column is chosen.
+QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat);
+
+class frmMassRegionRateUpdate : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmMassRegionRateUpdate(QWidget* parent = nullptr);
+
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QCheckBox* chkHourlyRate = nullptr;
+    QCheckBox* chkFlatRate = nullptr;
+    QLabel* lblError = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    void Form_Load();
+    void Text1_LostFocus();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,107 @@
+#include "modRegions.h"
+
+#include "globals.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+namespace {
+
+QString AmountSQL(const QString& text)
+{
+    return SqlNumber(vb::Val(text));
+}
+
+bool WriteDone(const QString& sql)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    return LastOnlineStatus() == OnlineStatus::Done;
+}
+
+} // namespace
+
+QString RegionsSQL()
+{
+    return QStringLiteral("SELECT Region, RegionRate, AirportFee FROM Locations ORDER BY Region;");
+}
+
+QString RegionCountSQL(const QString& name)
+{
+    return QStringLiteral("SELECT COUNT(Region) as Cnt FROM Locations WHERE Region = ")
+        + SqlText(name) + QStringLiteral(";");
+}
+
+QString RegionUpdateSQL(const QString& name, const QString& rateText, const QString& feeText)
+{
+    return QStringLiteral("UPDATE Locations SET RegionRate = ") + AmountSQL(rateText)
+        + QStringLiteral(", AirportFee = ") + AmountSQL(feeText)
+        + QStringLiteral(" WHERE Region = ") + SqlText(name) + QStringLiteral(";");
+}
+
+QString RegionInsertSQL(const QString& name, const QString& rateText, const QString& feeText)
+{
+    return QStringLiteral("INSERT INTO Locations VALUES (") + SqlText(name) + QStringLiteral(",")
+        + AmountSQL(rateText) + QStringLiteral(", ") + AmountSQL(feeText) + QStringLiteral(");");
+}
+
+QString RegionDeleteSQL(const QString& name)
+{
+    return QStringLiteral("DELETE FROM Locations WHERE Region = ") + SqlText(name)
+        + QStringLiteral(";");
+}
+
+QString RegionDeletePrompt(const QString& name)
+{
+    return QStringLiteral("Are you sure you want to delete the following region:\n\n") + name;
+}
+
+QString RegionGridSQL(const QString& currencySymbol)
+{
+    return QStringLiteral("SELECT Region, RegionRate as [Rate (") + currencySymbol
+        + QStringLiteral("/Hour)], AirportFee as [Flat Fee (") + currencySymbol
+        + QStringLiteral(")] FROM Locations ORDER BY Region;");
+}
+
+QString RegionAmountText(const QString& stored)
+{
+    return vb::Format(vb::Val(stored), u"#.00");
+}
+
+void GetRegions(QueryResult& result)
+{
+    GetOnlineRecords(gstrCompanyID, RegionsSQL(), result);
+}
+
+bool SaveRegion(const QString& name, const QString& rateText, const QString& feeText)
+{
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID, RegionCountSQL(name), count);
+    // A count that did not come back reads as no row: inserting then would give the
+    // region a second row, which every rate look-up would then trip over.
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return false;
+    if (vb::Val(count.Value(1, 1)) != 0)
+        return WriteDone(RegionUpdateSQL(name, rateText, feeText));
+    return WriteDone(RegionInsertSQL(name, rateText, feeText));
+}
+
+RegionDelete DeleteRegion(const QString& name)
+{
+    if (MsgBox(RegionDeletePrompt(name), vbYesNo | vbQuestion, QStringLiteral("Confirm Delete"))
+        != vbYes)
+        return RegionDelete::Cancelled;
+    return WriteDone(RegionDeleteSQL(name)) ? RegionDelete::Deleted : RegionDelete::Failed;
+}
+
+QString RegionFailureText(bool deleting)
+{
+    QString text = deleting ? QStringLiteral("The region was not deleted.")
+                            : QStringLiteral("The region was not saved.");
+    const QString reason = LastOnlineStatus() == OnlineStatus::Unreachable
+        ? QStringLiteral("The data service could not be reached.")
+        : LastOnlineError();
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    return text;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Billing regions: the Locations table (Region, RegionRate, AirportFee, in stored order).
+// The reservation editor and the trip editor price a job from these rows; "1 - Default" is
+// the fallback region that trips, credits and surcharge lines are written with.
+#include "queryresult.h"
+
+#include <QString>
+
+inline constexpr auto kDefaultRegion = "1 - Default";
+
+// Every region in name order into result: columns 1 to 3 are Region, RegionRate and
+// AirportFee; an empty first cell means there are none.
+void GetRegions(QueryResult& result);
+
+// Adds the region, or sets the rates of the row with exactly that name (blanks count).
+// Rate and fee are the numbers their texts start with, 0 when they start with none.
+// False when the data service did not carry it out; LastOnlineError() says why.
+bool SaveRegion(const QString& name, const QString& rateText, const QString& feeText);
+enum class RegionDelete { Deleted, Cancelled, Failed };
+// Asks, then deletes the region.
+RegionDelete DeleteRegion(const QString& name);
+// What the user is told when a save or delete was not carried out: the data service's
+// reason after the last request.
+QString RegionFailureText(bool deleting);
+
+// The statements, as the two procedures send them.
+QString RegionsSQL();
+QString RegionCountSQL(const QString& name);
+QString RegionUpdateSQL(const QString& name, const QString& rateText, const QString& feeText);
+QString RegionInsertSQL(const QString& name, const QString& rateText, const QString& feeText);
+QString RegionDeleteSQL(const QString& name);
+QString RegionDeletePrompt(const QString& name);
+// The regions window's grid statement, headings carrying the currency symbol.
+QString RegionGridSQL(const QString& currencySymbol);
+// A rate as the regions grid shows it ("#.00": "45.50", ".00").
+QString RegionAmountText(const QString& stored);

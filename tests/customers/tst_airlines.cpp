@@ -1,0 +1,162 @@
+#include "Tessalin.h"
+#include "dataservicefixture.h"
+#include "frmEditAirlines.h"
+#include "globals.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+class TestAirlines : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    QStringList Stored()
+    {
+        QueryResult rows;
+        GetOnlineRecords(
+            gstrCompanyID, "SELECT Airline, Code FROM AirlineMaster ORDER BY Airline", rows);
+        QStringList lines;
+        for (int row = 1; row <= rows.Rows(); ++row)
+            if (!rows(row, 1).isEmpty() || !rows(row, 2).isEmpty())
+                lines << rows(row, 1) + "|" + rows(row, 2);
+        return lines;
+    }
+    QStringList Listed(const frmEditAirlines& window)
+    {
+        QStringList lines;
+        for (int row = 1; row < window.CustomGrid1->Rows(); ++row)
+            lines << window.CustomGrid1->TextMatrix(row, 1) + "|"
+                    + window.CustomGrid1->TextMatrix(row, 2);
+        return lines;
+    }
+    void Seed(const QString& name, const QString& code)
+    {
+        QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, AirlineInsertSQL(name, code)), QString("OK||1"));
+    }
+    int RowOf(const frmEditAirlines& window, const QString& name)
+    {
+        for (int row = 1; row < window.CustomGrid1->Rows(); ++row)
+            if (window.CustomGrid1->TextMatrix(row, 1) == name)
+                return row;
+        return 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        gstrLanguage = "English";
+        LoadMessages();
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM AirlineMaster");
+    }
+
+    void statements()
+    {
+        QCOMPARE(AirlineText("O'Hare 'Air'"), QString("OHare Air"));
+        QCOMPARE(AirlinesSQL(), QString("SELECT * FROM AirlineMaster ORDER BY Airline"));
+        // A name taken from the grid may hold apostrophes written by other programs.
+        QCOMPARE(AirlineDeleteSQL("O'Hare"),
+            QString("DELETE FROM AirlineMaster WHERE Airline = 'O''Hare'"));
+        QCOMPARE(AirlineInsertSQL("Air", "A'1"),
+            QString("INSERT INTO AirlineMaster VALUES ('Air', 'A''1')"));
+    }
+
+    void addStripsApostrophesAndReplacesByName()
+    {
+        Seed("Zulu Air", "ZU");
+        frmEditAirlines window;
+        window.txtAirline->setText("O'Hare Air");
+        window.txtCode->setText("O'H");
+        window.cmdAdd_Click();
+        QCOMPARE(window.txtAirline->text(), QString("OHare Air"));
+        QCOMPARE(window.txtCode->text(), QString("OH"));
+        QCOMPARE(Listed(window), (QStringList { "OHare Air|OH", "Zulu Air|ZU" }));
+
+        window.txtCode->setText("XX");
+        window.cmdAdd_Click();
+        QCOMPARE(Stored(), (QStringList { "OHare Air|XX", "Zulu Air|ZU" }));
+        QCOMPARE(window.CustomGrid1->ColWidth(1), 3000);
+        QCOMPARE(window.CustomGrid1->ColWidth(2), 1500);
+    }
+
+    void updateRenamesTheSelectedRow()
+    {
+        Seed("Beta Air", "BA");
+        Seed("Zulu Air", "ZU");
+        frmEditAirlines window;
+        window.CustomGrid1->setRow(RowOf(window, "Zulu Air"));
+        window.CustomGrid1_Click();
+        QCOMPARE(window.txtAirline->text(), QString("Zulu Air"));
+        QCOMPARE(window.txtCode->text(), QString("ZU"));
+        window.txtAirline->setText("Alpha Air");
+        window.cmdUpdate_Click();
+        QCOMPARE(Listed(window), (QStringList { "Alpha Air|ZU", "Beta Air|BA" }));
+
+        // Without a selected row there is nothing to replace.
+        window.CustomGrid1->setRow(0);
+        window.txtAirline->setText("Gamma Air");
+        window.cmdUpdate_Click();
+        QCOMPARE(Stored(), (QStringList { "Alpha Air|ZU", "Beta Air|BA" }));
+    }
+
+    void deleteAsksAndRemovesEveryRowOfTheName()
+    {
+        Seed("Dup Air", "D1");
+        Seed("Dup Air", "D2");
+        Seed("Other Air", "OA");
+        frmEditAirlines window;
+        window.CustomGrid1->setRow(RowOf(window, "Dup Air"));
+        msgbox::QueueAnswer(vbNo);
+        window.cmdDelete_Click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { MessageText(26) });
+        QCOMPARE(msgbox::Shown().first().title, MessageText(27));
+        QCOMPARE(Stored().size(), 3);
+
+        window.CustomGrid1->setRow(RowOf(window, "Dup Air"));
+        msgbox::QueueAnswer(vbYes);
+        window.cmdDelete_Click();
+        QCOMPARE(Listed(window), QStringList { "Other Air|OA" });
+    }
+
+    void emptyNamesAreStoredAndNotPicked()
+    {
+        frmEditAirlines window;
+        window.txtCode->setText("NN");
+        window.cmdAdd_Click();
+        QCOMPARE(Stored(), QStringList { "|NN" });
+        window.txtAirline->setText("typed");
+        window.txtCode->setText("kept");
+        window.CustomGrid1->setRow(1);
+        window.CustomGrid1_Click();
+        QCOMPARE(window.txtAirline->text(), QString("typed"));
+        QCOMPARE(window.txtCode->text(), QString("kept"));
+    }
+
+    void failedChangeIsTold()
+    {
+        frmEditAirlines window;
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        window.txtAirline->setText("Lost Air");
+        msgbox::QueueAnswer(vbOK);
+        window.cmdAdd_Click();
+        gstrCompanyID = company;
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("The airline list was not changed."));
+        QCOMPARE(window.txtAirline->text(), QString("Lost Air"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestAirlines)
+#include "tst_airlines.moc"

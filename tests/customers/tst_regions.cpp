@@ -1,0 +1,257 @@
+#include "Tessalin.h"
+#include "customerwindows.h"
+#include "dataservicefixture.h"
+#include "frmAddLocation.h"
+#include "frmLocations.h"
+#include "globals.h"
+#include "modMessages.h"
+#include "modRegions.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Drives the dialog of the next modal loop and closes it when the action left it open,
+// so that no test waits in the loop.
+void OnNextModal(std::function<void(QDialog*)> action)
+{
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++*tries < 200)
+            return;
+        poll->deleteLater();
+        if (!dialog)
+            return;
+        QPointer<QDialog> guard(dialog);
+        action(dialog);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    poll->start(10);
+}
+
+void Fill(QDialog* dialog, const QString& name, const QString& rate, const QString& fee)
+{
+    dialog->findChild<QLineEdit*>("txtRegion")->setText(name);
+    dialog->findChild<QLineEdit*>("txtRegionRate")->setText(rate);
+    dialog->findChild<QLineEdit*>("txtAirport")->setText(fee);
+}
+
+int RowOf(const Tessalin* grid, const QString& name)
+{
+    for (int row = 1; row < grid->Rows(); ++row)
+        if (grid->TextMatrix(row, 1) == name)
+            return row;
+    return 0;
+}
+
+} // namespace
+
+class TestRegions : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    QueryResult Rows(const QString& where = {})
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT Region, RegionRate, AirportFee FROM Locations " + where + " ORDER BY Region",
+            rows);
+        return rows;
+    }
+
+    frmLocations* Open()
+    {
+        UnloadWindow("frmLocations");
+        return qobject_cast<frmLocations*>(LoadWindow("frmLocations"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        gstrLanguage = "English";
+        LoadMessages();
+        QVERIFY(!MessageText(233).isEmpty());
+        RegisterCustomerWindows();
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Locations WHERE Region <> '1 - Default'");
+    }
+
+    void statements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("count") << RegionCountSQL("O'Hare")
+                               << "SELECT COUNT(Region) as Cnt FROM Locations WHERE Region = "
+                                  "'O''Hare';";
+        QTest::newRow("insert") << RegionInsertSQL("O'Hare", "45.5x", "abc")
+                                << "INSERT INTO Locations VALUES ('O''Hare',45.5, 0);";
+        QTest::newRow("update") << RegionUpdateSQL(" North ", "-3", "1e2")
+                                << "UPDATE Locations SET RegionRate = -3, AirportFee = 100 WHERE "
+                                   "Region = ' North ';";
+        QTest::newRow("delete") << RegionDeleteSQL("O'Hare")
+                                << "DELETE FROM Locations WHERE Region = 'O''Hare';";
+        QTest::newRow("grid") << RegionGridSQL("€")
+                              << "SELECT Region, RegionRate as [Rate (€/Hour)], AirportFee as "
+                                 "[Flat Fee (€)] FROM Locations ORDER BY Region;";
+        QTest::newRow("shown rate") << RegionAmountText("45.5") << "45.50";
+        QTest::newRow("shown zero") << RegionAmountText("0") << ".00";
+        QTest::newRow("shown unrounded") << RegionAmountText("36.663") << "36.66";
+    }
+    void statements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(sql, expected);
+    }
+
+    void addingTwiceUpdatesTheOneRow()
+    {
+        frmLocations* window = Open();
+        QVERIFY(window);
+        OnNextModal([](QDialog* dialog) {
+            Fill(dialog, "O'Hare", "45.5x", "abc");
+            QCOMPARE(dialog->findChild<QPushButton*>("cmdEdit")->text(), MessageText(29));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdEdit"), Qt::LeftButton);
+        });
+        window->cmdAdd_Click();
+        const Tessalin* grid = window->CustomGrid1;
+        const int row = RowOf(grid, "O'Hare");
+        QVERIFY(row > 0);
+        QCOMPARE(grid->TextMatrix(row, 2), QString("45.50"));
+        QCOMPARE(grid->TextMatrix(row, 3), QString(".00"));
+        QCOMPARE(window->StatusBar1->currentMessage(), MessageText(13) + " 2");
+
+        OnNextModal([](QDialog* dialog) {
+            Fill(dialog, "O'Hare", "50", "7.25");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdEdit"), Qt::LeftButton);
+        });
+        window->cmdAdd_Click();
+        const QueryResult rows = Rows("WHERE Region = 'O''Hare'");
+        QCOMPARE(rows.Rows(), 1);
+        QCOMPARE(rows(1, 2), QString("50"));
+        QCOMPARE(rows(1, 3), QString("7.25"));
+        // Names that differ by blanks are other regions.
+        QVERIFY(SaveRegion("O'Hare ", "1", "1"));
+        QCOMPARE(Rows("WHERE Region LIKE 'O*'").Rows(), 2);
+        window->close();
+    }
+
+    void updateOpensOnTheShownRatesAndKeepsTheName()
+    {
+        QVERIFY(SaveRegion("North", "55.5", "10"));
+        frmLocations* window = Open();
+        window->CustomGrid1->setRow(RowOf(window->CustomGrid1, "North"));
+        OnNextModal([](QDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>("txtRegion");
+            QCOMPARE(name->text(), QString("North"));
+            QVERIFY(!name->isEnabled());
+            QCOMPARE(dialog->findChild<QLineEdit*>("txtRegionRate")->text(), QString("55.50"));
+            QCOMPARE(dialog->findChild<QLineEdit*>("txtAirport")->text(), QString("10.00"));
+            QCOMPARE(dialog->findChild<QPushButton*>("cmdEdit")->text(), MessageText(28));
+            dialog->findChild<QLineEdit*>("txtRegionRate")->setText("60");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdEdit"), Qt::LeftButton);
+        });
+        window->cmdUpdate_Click();
+        QCOMPARE(window->CustomGrid1->TextMatrix(RowOf(window->CustomGrid1, "North"), 2),
+            QString("60.00"));
+        window->close();
+    }
+
+    void emptyNameIsRefusedInRed()
+    {
+        frmAddLocation dialog;
+        dialog.txtRegionRate->setText("12");
+        dialog.cmdEdit_Click();
+        QCOMPARE(dialog.txtRegion->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Rows().Rows(), 1);
+        dialog.txtRegion->setText("East");
+        dialog.cmdEdit_Click();
+        QCOMPARE(dialog.txtRegion->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void deleteProtectsTheDefaultAndAsksForOthers()
+    {
+        QVERIFY(SaveRegion("O'Hare", "45", "0"));
+        frmLocations* window = Open();
+        Tessalin* grid = window->CustomGrid1;
+
+        window->cmdDelete_Click(); // no row selected
+        QVERIFY(msgbox::Shown().isEmpty());
+
+        grid->setRow(RowOf(grid, "1 - Default"));
+        msgbox::QueueAnswer(vbOK);
+        window->cmdDelete_Click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { MessageText(233) });
+        QCOMPARE(msgbox::Shown().first().title, MessageText(21));
+        QCOMPARE(Rows("WHERE Region = '1 - Default'").Rows(), 1);
+
+        msgbox::ClearShown();
+        grid->setRow(RowOf(grid, "O'Hare"));
+        msgbox::QueueAnswer(vbNo);
+        window->cmdDelete_Click();
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "Are you sure you want to delete the following region:\n\nO'Hare" });
+        QVERIFY(RowOf(grid, "O'Hare") > 0);
+
+        grid->setRow(RowOf(grid, "O'Hare"));
+        msgbox::QueueAnswer(vbYes);
+        window->cmdDelete_Click();
+        QCOMPARE(RowOf(grid, "O'Hare"), 0);
+        QCOMPARE(Rows().Rows(), 1);
+        window->close();
+    }
+
+    void failedWritesAreToldAndKeepTheDialog()
+    {
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        QVERIFY(!SaveRegion("West", "1", "1"));
+        frmAddLocation dialog;
+        dialog.txtRegion->setText("West");
+        msgbox::QueueAnswer(vbOK);
+        dialog.cmdEdit_Click();
+        gstrCompanyID = company;
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("The region was not saved."));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Rows("WHERE Region = 'West'").Rows(), 1);
+        QVERIFY(Rows("WHERE Region = 'West'").IsNoRows());
+    }
+
+    void getRegionsListsInNameOrder()
+    {
+        QVERIFY(SaveRegion("Zeta", "1.5", "2"));
+        QVERIFY(SaveRegion("Alpha", "3", "4"));
+        QueryResult regions;
+        GetRegions(regions);
+        QCOMPARE(regions.Rows(), 3);
+        QCOMPARE(regions(1, 1), QString("1 - Default"));
+        QCOMPARE(regions(2, 1), QString("Alpha"));
+        QCOMPARE(regions(3, 2), QString("1.5"));
+        QCOMPARE(regions(3, 3), QString("2"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestRegions)
+#include "tst_regions.moc"
