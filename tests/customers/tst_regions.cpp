@@ -3,6 +3,7 @@
 #include "dataservicefixture.h"
 #include "frmAddLocation.h"
 #include "frmLocations.h"
+#include "frmMassRegionRateUpdate.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modRegions.h"
@@ -11,6 +12,7 @@
 #include "testenv.h"
 #include "windowregistry.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -237,6 +239,28 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(Rows("WHERE Region = 'West'").Rows(), 1);
         QVERIFY(Rows("WHERE Region = 'West'").IsNoRows());
+    }
+
+    void groupUpdateRefillsTheGrid()
+    {
+        QVERIFY(SaveRegion("North", "33.33", "10"));
+        frmLocations* window = Open();
+        msgbox::QueueAnswer(vbYes);
+        OnNextModal([](QDialog* dialog) {
+            auto* update = qobject_cast<frmMassRegionRateUpdate*>(dialog);
+            QVERIFY(update);
+            update->Text1->setText("1.1");
+            update->chkHourlyRate->setChecked(true);
+            update->cmdOK_Click();
+        });
+        window->cmdGroupUpdate_Click();
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { MessageText(234) + " 110%.  " + MessageText(235) });
+        // Stored unrounded, shown with two decimals.
+        QCOMPARE(Rows("WHERE Region = 'North'")(1, 2), QString("36.663"));
+        QCOMPARE(window->CustomGrid1->TextMatrix(RowOf(window->CustomGrid1, "North"), 2),
+            QString("36.66"));
+        window->close();
     }
 
     void getRegionsListsInNameOrder()
