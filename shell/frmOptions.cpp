@@ -2,6 +2,8 @@
 
 #include "commandregistry.h"
 #include "frmCalendar.h"
+#include "frmSchTasksLogin.h"
+#include "frmScheduler.h"
 #include "globals.h"
 #include "modCompanySetup.h"
 #include "modCreditCardPayment.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -189,6 +192,17 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     txtSMSPassword = Marked(new QLineEdit(sms), "txtSMSPassword", "DUMMY");
     txtSMSPassword->setEchoMode(QLineEdit::Password);
     row(sms, QStringLiteral("SMS Global Password"), txtSMSPassword);
+    cmdStartSMS = new QPushButton(QStringLiteral("Start SMS Scheduler"), sms);
+    cmdStartSMS->setObjectName(QStringLiteral("cmdStartSMS"));
+    cmdSMSRunNow = new QPushButton(QStringLiteral("Run Now"), sms);
+    cmdSMSRunNow->setObjectName(QStringLiteral("cmdSMSRunNow"));
+    {
+        auto* taskButtons = new QHBoxLayout;
+        taskButtons->addWidget(cmdStartSMS);
+        taskButtons->addWidget(cmdSMSRunNow);
+        taskButtons->addStretch();
+        FormOf(sms)->addRow(taskButtons);
+    }
 
     QWidget* invoicing = pages.value(QStringLiteral("Invoicing"));
     txtPayTerms = Marked(new QComboBox(invoicing), "txtPayTerms", "RegistryText");
@@ -453,6 +467,10 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     });
     connect(txtGridColour, &QLineEdit::textChanged, this,
         [this](const QString& text) { ApplyGridColour(txtGridColour, text); });
+    connect(cmdStartSMS, &QPushButton::clicked, this, &frmOptions::cmdStartSMS_Click);
+    connect(cmdSMSRunNow, &QPushButton::clicked, this, &frmOptions::cmdSMSRunNow_Click);
+    connect(txtSMSStatus, &QLineEdit::textChanged, this, &frmOptions::txtSMSStatus_Change);
+    connect(txtSMSTaskPC, &QLineEdit::textChanged, this, &frmOptions::txtSMSTaskPC_Change);
 
     Form_Load();
 }
@@ -485,6 +503,8 @@ void frmOptions::Form_Load()
         txtBaseCountry->setText(GetUserLocaleInfo(6));
     txtCurrencySymbol->setText(GetLocaleString(20));
     ApplyMerchantProcessorRule();
+    txtSMSStatus_Change();
+    txtSMSTaskPC_Change();
     TranslateForm(this, gstrLanguage);
 }
 
@@ -657,6 +677,9 @@ void frmOptions::RestoreControlState(QWidget* control, const QVariant& state)
 void frmOptions::showEvent(QShowEvent* event)
 {
     strOrigLogoPath = txtLogo->text();
+    // The owner rule decides last, so the computer that started the task can stop it.
+    txtSMSStatus_Change();
+    txtSMSTaskPC_Change();
     m_shownState.clear();
     for (QWidget* control : std::as_const(m_tagged))
         m_shownState.insert(control, ControlState(control));
@@ -776,4 +799,57 @@ void frmOptions::cmdDown_Click(int index)
     const int step = index < 2 ? 10 : 1;
     const double value = vb::Val(box->text()) + (index % 2 == 0 ? step : -step);
     box->setText(vb::CStr(value));
+}
+
+void frmOptions::txtSMSStatus_Change()
+{
+    const bool started = txtSMSStatus->text() != MessageText(242);
+    cmdStartSMS->setText(MessageText(started ? 248 : 247));
+    if (!started)
+        txtSMSTaskPC->clear();
+    cmdSMSRunNow->setEnabled(started);
+}
+
+void frmOptions::txtSMSTaskPC_Change()
+{
+    // Only the computer that created the task may stop it.
+    const QString owner = txtSMSTaskPC->text();
+    cmdStartSMS->setEnabled(owner.isEmpty() || owner == GetMachineName());
+}
+
+void frmOptions::cmdStartSMS_Click()
+{
+    const QString title = QStringLiteral("SMS Scheduler");
+    if (txtSMSStatus->text() != MessageText(242)) {
+        const taskscheduler::Outcome deleted = taskscheduler::DeleteTask(HarklineTask().name);
+        if (!deleted) {
+            MsgBox(QStringLiteral("The SMS scheduler could not be stopped: ") + deleted.error,
+                vbOKOnly | vbExclamation, title);
+            return;
+        }
+        txtSMSStatus->setText(MessageText(242));
+        txtSMSTaskPC->clear();
+    } else {
+        ShowSchTasksLogin(this);
+        const taskscheduler::Outcome created = taskscheduler::CreateDailyTask(HarklineTask());
+        if (!created) {
+            MsgBox(QStringLiteral("The SMS scheduler could not be started: ") + created.error,
+                vbOKOnly | vbExclamation, title);
+            return;
+        }
+        QFile marker(programfolder::Path(QStringLiteral("SchTasks.cmd")));
+        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            marker.close();
+        txtSMSStatus->setText(MessageText(243));
+        txtSMSTaskPC->setText(GetMachineName());
+    }
+    cmdApply_Click();
+}
+
+void frmOptions::cmdSMSRunNow_Click()
+{
+    const taskscheduler::Outcome run = taskscheduler::RunTaskNow(HarklineTask().name);
+    if (!run)
+        MsgBox(QStringLiteral("The SMS scheduler could not be run: ") + run.error,
+            vbOKOnly | vbExclamation, QStringLiteral("SMS Scheduler"));
 }

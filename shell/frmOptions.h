@@ -37,6 +37,8 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdSendID_Click();
+    void cmdStartSMS_Click();
+    void cmdSMSRunNow_Click();
 
     // The logo path as it was when the window was last shown (the invoice logo uses it).
     QString strOrigLogoPath;
@@ -60,6 +62,9 @@ public:
     QLineEdit* txtSMSFromPhone = nullptr;
     QLineEdit* txtSMSUsername = nullptr;
     QLineEdit* txtSMSPassword = nullptr;
+    // The Harkline task: start or stop, and run at once.
+    QPushButton* cmdStartSMS = nullptr;
+    QPushButton* cmdSMSRunNow = nullptr;
     // Invoicing
     QComboBox* txtPayTerms = nullptr;
     // Other Settings
@@ -150,6 +155,8 @@ private:
     void CompanySetup();
     void StoreCompanyId(const QString& id);
     void ApplyMerchantProcessorRule();
+    void txtSMSStatus_Change();
+    void txtSMSTaskPC_Change();
     void LostFocus(QObject* control);
     void txtCompanyHashID_LostFocus();
     void txtLogo_LostFocus();

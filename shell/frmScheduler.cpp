@@ -1,0 +1,221 @@
+#include "frmScheduler.h"
+
+#include "frmSchTasksLogin.h"
+#include "globals.h"
+#include "modGetSystemInfo.h"
+#include "modMessages.h"
+#include "modStoredSettings.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "registry.h"
+#include "translateform.h"
+#include "vbruntime.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString ProgramKeyPath()
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromLatin1(registry::kProgramKey);
+}
+
+taskscheduler::DailyTask CompanionTask(const QString& name, const QString& program)
+{
+    return { name, programfolder::Executable(program), {}, QTime(0, 0) };
+}
+
+} // namespace
+
+taskscheduler::DailyTask HarklineTask()
+{
+    return CompanionTask(QStringLiteral("Harkline"), QStringLiteral("harkline"));
+}
+
+taskscheduler::DailyTask PellmarkTask()
+{
+    return CompanionTask(QStringLiteral("Pellmark"), QStringLiteral("pellmark"));
+}
+
+QString ReminderFrequencyText(const QString& text)
+{
+    const auto number = vb::CDbl(text);
+    if (!number || *number < 0)
+        return QStringLiteral("0");
+    if (*number > 24)
+        return QStringLiteral("24");
+    return text;
+}
+
+frmScheduler::frmScheduler(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmScheduler"));
+    setWindowTitle(QStringLiteral("Pellmark Setup"));
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto named = [](QWidget* widget, const char* name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    };
+    txtDefaultEmail = new QLineEdit(QStringLiteral("[Default email address]"), this);
+    named(txtDefaultEmail, "txtDefaultEmail");
+    txtReminderFrequency = new QLineEdit(QStringLiteral("12"), this);
+    named(txtReminderFrequency, "txtReminderFrequency");
+    lblReminderFrequency = new QLabel(QStringLiteral("Reminder Frequency (Hours)"), this);
+    named(lblReminderFrequency, "lblReminderFrequency");
+    lblMaximumValue = new QLabel(QStringLiteral("Maximum Value = 24"), this);
+    named(lblMaximumValue, "lblMaximumValue");
+    chkReceiveDriverAck
+        = new QCheckBox(QStringLiteral("Receive Emails for Each Driver Dispatch Response"), this);
+    named(chkReceiveDriverAck, "chkReceiveDriverAck");
+    txtPellmarkPC = new QLineEdit(this);
+    named(txtPellmarkPC, "txtPellmarkPC");
+    txtPellmarkPC->setReadOnly(true);
+    lblSchedulerStatus = new QLabel(this);
+    named(lblSchedulerStatus, "lblSchedulerStatus");
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    named(cmdSave, "cmdSave");
+    cmdStart = new QPushButton(QStringLiteral("S&tart Reminder"), this);
+    named(cmdStart, "cmdStart");
+    cmdStop = new QPushButton(QStringLiteral("Sto&p Reminder"), this);
+    named(cmdStop, "cmdStop");
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    named(cmdClose, "cmdClose");
+    for (QPushButton* button : { cmdSave, cmdStart, cmdStop, cmdClose })
+        button->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    auto* addressLabel = new QLabel(
+        QStringLiteral("Default Driver Address (if no driver assigned to order)"), this);
+    addressLabel->setObjectName(QStringLiteral("lblDefaultEmail"));
+    form->addRow(addressLabel, txtDefaultEmail);
+    form->addRow(lblReminderFrequency, txtReminderFrequency);
+    form->addRow(lblMaximumValue);
+    form->addRow(chkReceiveDriverAck);
+    form->addRow(txtPellmarkPC);
+    form->addRow(lblSchedulerStatus);
+    // The frequency is kept for Pellmark but not offered for editing.
+    for (QWidget* hidden : std::initializer_list<QWidget*> {
+             txtReminderFrequency, lblReminderFrequency, lblMaximumValue })
+        hidden->hide();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : { cmdSave, cmdStart, cmdStop, cmdClose })
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmScheduler::cmdSave_Click);
+    connect(cmdStart, &QPushButton::clicked, this, &frmScheduler::cmdStart_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmScheduler::cmdStop_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmScheduler::cmdClose_Click);
+    txtReminderFrequency->installEventFilter(this);
+
+    Form_Load();
+}
+
+void frmScheduler::Form_Load()
+{
+    DispatchSettings settings;
+    LoadDispatchSettings(settings);
+    txtDefaultEmail->setText(settings.recipient);
+    txtReminderFrequency->setText(settings.delay);
+    // A state that is not a whole number from 0 to 2 leaves the box as it was.
+    if (const auto state = vb::CInt(settings.responseEmails); state && *state >= 0 && *state <= 2)
+        chkReceiveDriverAck->setCheckState(static_cast<Qt::CheckState>(*state));
+    cmdStart->setEnabled(true);
+    cmdStop->setEnabled(true);
+    TranslateForm(this, gstrLanguage);
+    lblSchedulerStatus->clear();
+    txtPellmarkPC->clear();
+}
+
+void frmScheduler::ShowStatus(const QString& text, const QColor& colour)
+{
+    lblSchedulerStatus->setText(text);
+    QPalette palette = lblSchedulerStatus->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    lblSchedulerStatus->setPalette(palette);
+}
+
+void frmScheduler::cmdSave_Click()
+{
+    ShowStatus(MessageText(265), QColor(100, 100, 255));
+    SaveDispatchSettings({ txtDefaultEmail->text(), txtReminderFrequency->text(),
+        chkReceiveDriverAck->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });
+}
+
+void frmScheduler::cmdStart_Click()
+{
+    cmdSave_Click();
+    if (!CreatePellmarkTask())
+        return;
+    cmdStart->setEnabled(false);
+    cmdStop->setEnabled(true);
+    ShowStatus(MessageText(266), QColor(0, 255, 0));
+}
+
+void frmScheduler::cmdStop_Click()
+{
+    // The task goes first: a reminder that still runs must not be recorded as stopped.
+    if (!DeletePellmarkTask())
+        return;
+    cmdStart->setEnabled(true);
+    cmdStop->setEnabled(false);
+    txtReminderFrequency->setText(QStringLiteral("0"));
+    cmdSave_Click();
+    ShowStatus(MessageText(267), QColor(255, 0, 0));
+}
+
+void frmScheduler::cmdClose_Click()
+{
+    close();
+}
+
+bool frmScheduler::CreatePellmarkTask()
+{
+    if (IsPreVistaWindows())
+        ShowSchTasksLogin(this);
+    const taskscheduler::Outcome created = taskscheduler::CreateDailyTask(PellmarkTask());
+    if (!created) {
+        MsgBox(QStringLiteral("The Pellmark reminder could not be started: ") + created.error,
+            vbOKOnly | vbExclamation, windowTitle());
+        return false;
+    }
+    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Status"), QStringLiteral("ON"));
+    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_PC"), GetMachineName());
+    txtPellmarkPC->setText(GetMachineName());
+    return true;
+}
+
+bool frmScheduler::DeletePellmarkTask()
+{
+    const taskscheduler::Outcome deleted = taskscheduler::DeleteTask(QStringLiteral("Pellmark"));
+    if (!deleted) {
+        MsgBox(QStringLiteral("The Pellmark reminder could not be stopped: ") + deleted.error,
+            vbOKOnly | vbExclamation, windowTitle());
+        return false;
+    }
+    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Status"), QStringLiteral("OFF"));
+    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_PC"), QString());
+    txtPellmarkPC->clear();
+    return true;
+}
+
+bool frmScheduler::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtReminderFrequency && event->type() == QEvent::FocusOut) {
+        const QString text = ReminderFrequencyText(txtReminderFrequency->text());
+        if (text != txtReminderFrequency->text())
+            txtReminderFrequency->setText(text);
+    }
+    return QDialog::eventFilter(watched, event);
+}

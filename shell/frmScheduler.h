@@ -1,0 +1,54 @@
+#pragma once
+// "Pellmark Setup": the dispatch e-mail settings ('DI' rows) that Pellmark reads, and the
+// start and stop of its daily task. The scheduled tasks of both companion programs are
+// defined here; the options window starts and stops the Harkline one.
+#include "taskscheduler.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The daily tasks at 00:00, each running its program from beside the main program.
+taskscheduler::DailyTask HarklineTask();
+taskscheduler::DailyTask PellmarkTask();
+
+// Leaving the reminder frequency: "0" for a text that is not a number or is below 0,
+// "24" above 24, the text itself otherwise.
+QString ReminderFrequencyText(const QString& text);
+
+class frmScheduler : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmScheduler(QWidget* parent = nullptr);
+
+    void cmdSave_Click();
+    void cmdStart_Click();
+    void cmdStop_Click();
+    void cmdClose_Click();
+    // False, with the reason shown, when the task scheduler refused; nothing is stored then.
+    bool CreatePellmarkTask();
+    bool DeletePellmarkTask();
+
+    QLineEdit* txtDefaultEmail = nullptr;
+    QLineEdit* txtReminderFrequency = nullptr;
+    QLabel* lblReminderFrequency = nullptr;
+    QLabel* lblMaximumValue = nullptr;
+    QCheckBox* chkReceiveDriverAck = nullptr;
+    QLineEdit* txtPellmarkPC = nullptr;
+    QLabel* lblSchedulerStatus = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QPushButton* cmdStop = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void ShowStatus(const QString& text, const QColor& colour);
+};

@@ -1,0 +1,186 @@
+#include "dataservicefixture.h"
+#include "frmScheduler.h"
+#include "globals.h"
+#include "installation.h"
+#include "modGetSystemInfo.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "testenv.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+class TestScheduler : public QObject {
+    Q_OBJECT
+
+    DataServiceFixture m_service;
+    QString m_table;
+
+    void Exec(const QString& sql)
+    {
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID, sql).startsWith("OK"));
+    }
+    QString Row(const QString& system, const QString& code)
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            QString("SELECT Description1 FROM UserDefinedCodes WHERE System = '%1' AND Code = '%2'")
+                .arg(system, code),
+            rows);
+        return rows(1, 1);
+    }
+    QStringList PellmarkLines() const
+    {
+        QFile file(m_table);
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+                if (taskscheduler::IsTaskLine(line, "Pellmark"))
+                    lines << line;
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        gstrCompanyID = m_service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        installation::SetValue(
+            "Installation", "Crontab", testenv::SourcePath("tests/platform/fakecrontab"));
+        m_table = testenv::Dir() + "/crontab.txt";
+        qputenv("FAKE_CRONTAB_FILE", m_table.toUtf8());
+        gastrMessages = QStringList(300, QString());
+        gastrMessages[265] = "Settings saved.";
+        gastrMessages[266] = "Reminder started.";
+        gastrMessages[267] = "Reminder stopped.";
+    }
+    void init()
+    {
+        qunsetenv("FAKE_CRONTAB_FAIL");
+        msgbox::ClearShown();
+    }
+
+    void reminderFrequency_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("in range") << "6"
+                                  << "6";
+        QTest::newRow("limit") << "24"
+                               << "24";
+        QTest::newRow("above") << "25"
+                               << "24";
+        QTest::newRow("below") << "-1"
+                               << "0";
+        QTest::newRow("letters") << "twelve"
+                                 << "0";
+    }
+    void reminderFrequency()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, left);
+        QCOMPARE(ReminderFrequencyText(typed), left);
+    }
+
+    void loadWithoutDispatchRows()
+    {
+        Exec("DELETE FROM UserDefinedCodes WHERE System = 'DI'");
+        frmScheduler window;
+        QCOMPARE(window.windowTitle(), QString("Pellmark Setup"));
+        QCOMPARE(window.txtDefaultEmail->text(), QString());
+        QCOMPARE(window.txtReminderFrequency->text(), QString("12"));
+        QVERIFY(window.txtReminderFrequency->isHidden());
+        QVERIFY(!window.chkReceiveDriverAck->isChecked());
+        QVERIFY(window.cmdStart->isEnabled() && window.cmdStop->isEnabled());
+        QCOMPARE(window.lblSchedulerStatus->text(), QString());
+    }
+
+    void loadSkipsAStateThatIsNoNumber()
+    {
+        Exec("DELETE FROM UserDefinedCodes WHERE System = 'DI'");
+        Exec("INSERT INTO UserDefinedCodes VALUES ('DI', 'SchedRecip', 'night@cars.test', '')");
+        Exec("INSERT INTO UserDefinedCodes VALUES ('DI', 'SchedDelay', '6', '')");
+        Exec("INSERT INTO UserDefinedCodes VALUES ('DI', 'SchedRecEmail', 'x', '')");
+        frmScheduler window;
+        QCOMPARE(window.txtDefaultEmail->text(), QString("night@cars.test"));
+        QCOMPARE(window.txtReminderFrequency->text(), QString("6"));
+        QVERIFY(!window.chkReceiveDriverAck->isChecked());
+    }
+
+    void startAndStop()
+    {
+        QFile::remove(m_table);
+        Exec("DELETE FROM UserDefinedCodes WHERE System = 'DI'");
+        for (int run = 0; run < 2; ++run) {
+            frmScheduler window;
+            window.txtDefaultEmail->setText("dispatch@cars.test");
+            window.chkReceiveDriverAck->setChecked(true);
+            QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+            QVERIFY(!window.cmdStart->isEnabled());
+            QVERIFY(window.cmdStop->isEnabled());
+            QCOMPARE(window.lblSchedulerStatus->text(), QString("Reminder started."));
+            QCOMPARE(window.txtPellmarkPC->text(), GetMachineName());
+        }
+        QCOMPARE(Row("DI", "SchedRecip"), QString("dispatch@cars.test"));
+        QCOMPARE(Row("DI", "SchedDelay"), QString("12"));
+        QCOMPARE(Row("DI", "SchedRecEmail"), QString("1"));
+        QCOMPARE(Row("RG", "Pellmark_Status"), QString("ON"));
+        QCOMPARE(Row("RG", "Pellmark_PC"), GetMachineName());
+        const QStringList lines = PellmarkLines();
+        QCOMPARE(lines.size(), 1); // started twice, one task
+        QCOMPARE(taskscheduler::CommandWords(lines.first()),
+            QStringList { programfolder::Executable("pellmark") });
+        QVERIFY(QFileInfo(taskscheduler::CommandWords(lines.first()).first()).isAbsolute());
+        QVERIFY(lines.first().startsWith("0 0 * * * "));
+
+        frmScheduler window;
+        QTest::mouseClick(window.cmdStop, Qt::LeftButton);
+        QVERIFY(PellmarkLines().isEmpty());
+        QCOMPARE(Row("DI", "SchedDelay"), QString("0"));
+        QCOMPARE(Row("RG", "Pellmark_Status"), QString("OFF"));
+        QCOMPARE(Row("RG", "Pellmark_PC"), QString(""));
+        QCOMPARE(window.txtReminderFrequency->text(), QString("0"));
+        QVERIFY(window.cmdStart->isEnabled());
+        QVERIFY(!window.cmdStop->isEnabled());
+        QCOMPARE(window.lblSchedulerStatus->text(), QString("Reminder stopped."));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
+    void failingSchedulerChangesNothing()
+    {
+        QFile::remove(m_table);
+        Exec("DELETE FROM UserDefinedCodes WHERE System IN ('RG', 'DI')");
+        qputenv("FAKE_CRONTAB_FAIL", "write");
+        frmScheduler window;
+        msgbox::QueueAnswer(vbOK);
+        QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY(msgbox::ShownPrompts().first().contains("not allowed"));
+        QVERIFY(window.cmdStart->isEnabled());
+        QVERIFY(window.lblSchedulerStatus->text() != "Reminder started.");
+        QCOMPARE(Row("RG", "Pellmark_Status"), QString());
+        QVERIFY(PellmarkLines().isEmpty());
+
+        qunsetenv("FAKE_CRONTAB_FAIL");
+        QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+        QCOMPARE(Row("RG", "Pellmark_Status"), QString("ON"));
+        qputenv("FAKE_CRONTAB_FAIL", "read");
+        msgbox::QueueAnswer(vbOK);
+        QTest::mouseClick(window.cmdStop, Qt::LeftButton);
+        QCOMPARE(msgbox::ShownPrompts().size(), 2);
+        QVERIFY(msgbox::ShownPrompts().last().contains("permission denied"));
+        QCOMPARE(Row("RG", "Pellmark_Status"), QString("ON"));
+        QCOMPARE(Row("DI", "SchedDelay"), QString("12"));
+        QCOMPARE(window.txtReminderFrequency->text(), QString("12"));
+        QCOMPARE(PellmarkLines().size(), 1);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestScheduler)
+#include "tst_scheduler.moc"
