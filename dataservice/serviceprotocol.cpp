@@ -1,6 +1,7 @@
 #include "serviceprotocol.h"
 
 #include "ansi.h"
+#include "confirmpages.h"
 #include "jetsql.h"
 #include "modMD5.h"
 #include "reportpages.h"
@@ -621,6 +622,9 @@ ServiceReply HandleServiceRequest(
         return StatementPage(config, store, query);
     if (IsReportPage(path))
         return ReportPage(config, store, path,
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
+    if (IsConfirmPage(path))
+        return ConfirmPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     ServiceReply reply;
     if (SameNoCase(path, kNewIdPage)) {

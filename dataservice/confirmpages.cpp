@@ -1,0 +1,330 @@
+#include "confirmpages.h"
+
+#include "reportpages.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringDecoder>
+#include <cctype>
+#include <map>
+#include <sqlite3.h>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kAnswerPage = "/kp/Confirm_Status.asp";
+constexpr std::string_view kFetchPage = "/kp/Confirm_Status_Get.asp";
+constexpr const char* kAnswerFile = "/ConfirmStatus.sqlite";
+// Longer than any status text of the dispatch e-mails; a link cannot fill the store.
+constexpr qsizetype kMaxText = 100;
+
+// The actions of the response links, as the answer records them.
+constexpr std::string_view kActions[]
+    = { "Accept", "Decline", "OnRoute", "JobCompleted", "NoShow", "AcknowledgeCancellation" };
+
+// Names without regard to case and "+" as a blank, as the web server reads a link.
+std::map<std::string, std::string> ParseLink(std::string_view query)
+{
+    std::map<std::string, std::string> values;
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        std::string pair(query.substr(0, amp));
+        for (char& c : pair)
+            if (c == '+')
+                c = ' ';
+        const auto eq = pair.find('=');
+        std::string name = PercentDecode(std::string_view(pair).substr(0, eq));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!name.empty() && !values.count(name))
+            values[name] = eq == std::string::npos
+                ? std::string()
+                : PercentDecode(std::string_view(pair).substr(eq + 1));
+        if (amp == std::string_view::npos)
+            break;
+        query.remove_prefix(amp + 1);
+    }
+    return values;
+}
+
+// A link typed or forwarded by a mail program is UTF-8; the dispatch program's own
+// links carry Windows-1252 bytes.
+std::string LinkTextToUtf8(const std::string& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text
+        = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!decoder.hasError())
+        return text.toStdString();
+    return AnsiToUtf8(bytes);
+}
+
+std::string Page(std::string_view title, std::string_view message)
+{
+    const std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>"
+        + HtmlEscape(title) + "</title></head><body><h2>" + HtmlEscape(title) + "</h2><p>"
+        + HtmlEscape(message) + "</p></body></html>\n";
+    return Utf8ToAnsi(html);
+}
+
+ServiceReply Refused(ServiceReply reply, int status, std::string outcome, std::string_view message)
+{
+    reply.status = status;
+    reply.outcome = std::move(outcome);
+    reply.body = Page("Response not recorded", message);
+    return reply;
+}
+
+struct AnswerStore {
+    sqlite3* db = nullptr;
+    ~AnswerStore() { sqlite3_close(db); }
+};
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    explicit operator bool() const { return stmt != nullptr; }
+    void bind(int k, const std::string& text)
+    {
+        sqlite3_bind_text(stmt, k, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int k, sqlite3_int64 value) { sqlite3_bind_int64(stmt, k, value); }
+    std::string text(int k) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, k));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, k)))
+                 : std::string();
+    }
+};
+
+bool OpenAnswers(const ServiceConfig& config, AnswerStore& store)
+{
+    const std::string path = config.dataDir + kAnswerFile;
+    if (sqlite3_open_v2(
+            path.c_str(), &store.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(store.db, config.busyTimeoutMs);
+    // HandedOut marks what a fetch gave out: only those rows go on the delete request.
+    return sqlite3_exec(store.db,
+               "PRAGMA journal_mode=WAL;"
+               "CREATE TABLE IF NOT EXISTS Answers (Seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+               " Instance TEXT NOT NULL, ReservationID INTEGER NOT NULL, Action TEXT NOT NULL,"
+               " Status TEXT NOT NULL, Driver TEXT, DispatcherEmail TEXT, Received TEXT,"
+               " HandedOut INTEGER NOT NULL DEFAULT 0);"
+               "CREATE INDEX IF NOT EXISTS AnswersByInstance ON Answers (Instance, Seq);",
+               nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+}
+
+bool KnownCompany(CompanyStore& store, const std::string& id)
+{
+    return ValidCompanyId(id) && id != kTranslationId && store.exists(id);
+}
+
+// 1 .. 2147483647 written in digits only.
+sqlite3_int64 ReservationNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 10)
+        return 0;
+    sqlite3_int64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 2147483647 ? value : 0;
+}
+
+std::string KnownAction(const std::string& text)
+{
+    for (std::string_view action : kActions)
+        if (SameNoCase(text, action))
+            return std::string(action);
+    return {};
+}
+
+// 1 yes, 0 no, -1 the company database could not be read.
+int ReservationExists(CompanyStore& store, const std::string& id, sqlite3_int64 reservation)
+{
+    auto lease = store.acquire(id);
+    if (!lease)
+        return -1;
+    Statement count(lease->db, "SELECT COUNT(*) FROM Reservations WHERE ID = ?");
+    if (!count)
+        return -1;
+    count.bind(1, reservation);
+    if (sqlite3_step(count.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int64(count.stmt, 0) > 0 ? 1 : 0;
+}
+
+ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
+    const std::map<std::string, std::string>& link, ServiceReply reply)
+{
+    auto value = [&](const char* name) {
+        auto it = link.find(name);
+        return it == link.end() ? std::string() : LinkTextToUtf8(it->second);
+    };
+    reply.action = "answer";
+    const sqlite3_int64 reservation = ReservationNumber(value("r"));
+    const std::string action = KnownAction(value("a"));
+    const std::string status = CleanAnswerText(value("st"));
+    if (!reservation || action.empty() || status.empty())
+        return Refused(std::move(reply), 400, "bad link", "This response link is not complete.");
+    switch (ReservationExists(store, reply.id, reservation)) {
+    case 0:
+        return Refused(std::move(reply), 404, "no reservation",
+            "The reservation of this response link could not be found.");
+    case -1:
+        return Refused(std::move(reply), 500, "company database unreadable",
+            "The response could not be recorded. Please try again later.");
+    default:
+        break;
+    }
+    AnswerStore answers;
+    bool stored = OpenAnswers(config, answers);
+    if (stored) {
+        Statement insert(answers.db,
+            "INSERT INTO Answers (Instance, ReservationID, Action, Status, Driver,"
+            " DispatcherEmail, Received) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        if (insert) {
+            insert.bind(1, reply.id);
+            insert.bind(2, reservation);
+            insert.bind(3, action);
+            insert.bind(4, status);
+            insert.bind(5, CleanAnswerText(value("dr")));
+            insert.bind(6, CleanAnswerText(value("em")));
+            insert.bind(7, QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString());
+        }
+        stored = insert && sqlite3_step(insert.stmt) == SQLITE_DONE;
+    }
+    if (!stored)
+        return Refused(std::move(reply), 500, "not stored",
+            "The response could not be recorded. Please try again later.");
+    reply.outcome = "recorded";
+    reply.body = Page("Thank you",
+        "Your response \"" + status + "\" to reservation #" + std::to_string(reservation)
+            + " has been recorded.");
+    return reply;
+}
+
+ServiceReply DeleteHandedOut(const ServiceConfig& config, ServiceReply reply)
+{
+    reply.action = "delete";
+    AnswerStore answers;
+    if (!OpenAnswers(config, answers))
+        return Refused(std::move(reply), 500, "store unreadable", "The answers could not be read.");
+    Statement remove(answers.db, "DELETE FROM Answers WHERE Instance = ? AND HandedOut = 1");
+    if (!remove)
+        return Refused(std::move(reply), 500, "store unreadable", "The answers could not be read.");
+    remove.bind(1, reply.id);
+    if (sqlite3_step(remove.stmt) != SQLITE_DONE)
+        return Refused(std::move(reply), 500, "not deleted", "The answers could not be deleted.");
+    reply.outcome = "deleted " + std::to_string(sqlite3_changes(answers.db));
+    reply.body = "OK";
+    return reply;
+}
+
+ServiceReply HandOut(const ServiceConfig& config, ServiceReply reply)
+{
+    reply.action = "fetch";
+    AnswerStore answers;
+    bool ok = OpenAnswers(config, answers)
+        && sqlite3_exec(answers.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string body;
+    sqlite3_int64 last = 0;
+    int count = 0;
+    if (ok) {
+        Statement rows(answers.db,
+            "SELECT Seq, ReservationID, Status, Action FROM Answers WHERE Instance = ?"
+            " ORDER BY Seq");
+        ok = static_cast<bool>(rows);
+        if (ok) {
+            rows.bind(1, reply.id);
+            int step;
+            while ((step = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+                last = sqlite3_column_int64(rows.stmt, 0);
+                body += std::to_string(last) + ','
+                    + std::to_string(sqlite3_column_int64(rows.stmt, 1)) + ',' + rows.text(2) + ','
+                    + rows.text(3) + '|';
+                ++count;
+            }
+            ok = step == SQLITE_DONE;
+        }
+    }
+    if (ok && last) {
+        Statement mark(answers.db,
+            "UPDATE Answers SET HandedOut = 1 WHERE Instance = ? AND Seq <= ? AND HandedOut = 0");
+        ok = static_cast<bool>(mark);
+        if (ok) {
+            mark.bind(1, reply.id);
+            mark.bind(2, last);
+            ok = sqlite3_step(mark.stmt) == SQLITE_DONE;
+        }
+    }
+    if (ok)
+        ok = sqlite3_exec(answers.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        if (answers.db)
+            sqlite3_exec(answers.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Refused(std::move(reply), 500, "store unreadable", "The answers could not be read.");
+    }
+    reply.outcome = "handed out " + std::to_string(count);
+    reply.body = Utf8ToAnsi(body);
+    return reply;
+}
+
+} // namespace
+
+bool IsConfirmPage(std::string_view path)
+{
+    return SameNoCase(path, kAnswerPage) || SameNoCase(path, kFetchPage);
+}
+
+std::string CleanAnswerText(std::string_view utf8)
+{
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u',' || c == u'|' || c == u'<' || c == u'>' || c < 0x20 || c == 0x7f
+            || (c >= 0x80 && c < 0xa0))
+            continue;
+        kept.append(ch);
+    }
+    while (kept.startsWith(QLatin1Char(' ')))
+        kept.remove(0, 1);
+    while (kept.endsWith(QLatin1Char(' ')))
+        kept.chop(1);
+    return kept.left(kMaxText).toStdString();
+}
+
+ServiceReply ConfirmPage(
+    const ServiceConfig& config, CompanyStore& store, std::string_view path, std::string_view query)
+{
+    const auto link = ParseLink(query);
+    ServiceReply reply;
+    const bool fetch = SameNoCase(path, kFetchPage);
+    reply.page = fetch ? "confirm status get" : "confirm status";
+    auto it = link.find("i");
+    const std::string id = it == link.end() ? std::string() : it->second;
+    if (!KnownCompany(store, id)) {
+        reply.id = ValidCompanyId(id) ? id : "(invalid)";
+        return Refused(std::move(reply), 404, "unknown company",
+            "This response link does not name a company of the service.");
+    }
+    reply.id = id;
+    if (fetch)
+        return HandOut(config, std::move(reply));
+    it = link.find("a");
+    if (it != link.end() && SameNoCase(it->second, "Delete"))
+        return DeleteHandedOut(config, std::move(reply));
+    return RecordAnswer(config, store, link, std::move(reply));
+}

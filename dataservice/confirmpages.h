@@ -1,0 +1,25 @@
+#pragma once
+// The drivers' confirmation service: the response links of the dispatch e-mails record a
+// driver's answer, and the company's program fetches the answers and has them deleted.
+// The answers are kept in a file of their own in the data folder (ConfirmStatus.sqlite),
+// apart from the company databases, keyed by the company's instance ID (its id).
+#include "companystore.h"
+#include "serviceconfig.h"
+#include "serviceprotocol.h"
+
+#include <string>
+#include <string_view>
+
+// True for kp/Confirm_Status.asp and kp/Confirm_Status_Get.asp, in any case.
+bool IsConfirmPage(std::string_view path);
+// query: the raw text after "?".
+//  Confirm_Status.asp?i=&r=&em=&dr=&a=&st=  records an answer and shows the driver a page;
+//  Confirm_Status.asp?i=&a=Delete           deletes the answers already handed out;
+//  Confirm_Status_Get.asp?i=                the answers not yet deleted, each record
+//                                           "number,reservation,status,action|".
+ServiceReply ConfirmPage(const ServiceConfig& config, CompanyStore& store, std::string_view path,
+    std::string_view query);
+
+// A status text as it is stored: without ",", "|", "<", ">" and control characters, which
+// would break the fetch reply, and without surrounding blanks.
+std::string CleanAnswerText(std::string_view utf8);

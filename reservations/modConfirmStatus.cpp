@@ -1,0 +1,134 @@
+#include "modConfirmStatus.h"
+
+#include "ansi.h"
+#include "globals.h"
+#include "httpclient.h"
+#include "installation.h"
+#include "modStoredSettings.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QUrl>
+#include <QWidget>
+#include <limits>
+
+namespace {
+
+QString InstanceInAddress(const QString& instanceId)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(instanceId));
+}
+
+// The number that the leading digits of a field form (blanks before them skipped, as the
+// program always read these fields); one too large for a reservation number names none.
+qint32 LeadingNumber(const QString& field)
+{
+    qsizetype i = 0;
+    while (i < field.size() && field[i] == QLatin1Char(' '))
+        ++i;
+    qint64 value = 0;
+    for (; i < field.size() && field[i] >= QLatin1Char('0') && field[i] <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (field[i].unicode() - '0');
+        if (value > std::numeric_limits<qint32>::max())
+            return 0;
+    }
+    return static_cast<qint32>(value);
+}
+
+// An earlier request of this thread still waiting: let windows paint until it is done.
+void WaitWhileBusy()
+{
+    QDeadlineTimer deadline(httpclient::TotalTimeoutMs());
+    while (httpclient::IsBusy() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The body of a reply of the service itself; nothing for a failed request or an error
+// page of a web server in its place.
+bool FetchServiceText(const QString& address, QString& text)
+{
+    WaitWhileBusy();
+    const httpclient::Response response = httpclient::Get(address);
+    if (response.outcome != httpclient::Outcome::Ok || response.status != 200
+        || response.body.contains('<'))
+        return false;
+    text = ansi::Decode(response.body);
+    return true;
+}
+
+} // namespace
+
+ConfirmationReply ParseConfirmationReply(const QString& text)
+{
+    ConfirmationReply reply;
+    const QStringList pieces = text.split(QLatin1Char('|'));
+    reply.deleteAfter = pieces.size() >= 2;
+    for (const QString& piece : pieces) {
+        const QStringList fields = piece.split(QLatin1Char(','));
+        if (fields.size() < 3)
+            continue;
+        reply.answers.append({ LeadingNumber(fields[1]), vb::Trim(fields[2]) });
+    }
+    return reply;
+}
+
+QString ConfirmationStatusStatement(const ConfirmationAnswer& answer)
+{
+    return QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(answer.status)
+        + QStringLiteral(" WHERE ID = ") + QString::number(answer.reservationId);
+}
+
+QString ConfirmationFetchAddress(const QString& instanceId)
+{
+    return installation::ServiceBase() + QStringLiteral("/kp/Confirm_Status_Get.asp?i=")
+        + InstanceInAddress(instanceId);
+}
+
+QString ConfirmationDeleteAddress(const QString& instanceId)
+{
+    return installation::ServiceBase() + QStringLiteral("/kp/Confirm_Status.asp?i=")
+        + InstanceInAddress(instanceId) + QStringLiteral("&a=Delete");
+}
+
+QString ConfirmationInstanceID()
+{
+    if (HasWindow(QStringLiteral("frmOptions"))) {
+        QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+        if (auto* box = options ? options->findChild<QLineEdit*>(QStringLiteral("txtCompanyHashID"))
+                                : nullptr)
+            return box->text();
+    }
+    return GetStoredSetting(QString(), QStringLiteral("txtCompanyHashID"));
+}
+
+void SyncConfirmationStatuses(const QString& instanceId)
+{
+    const QString fetch = ConfirmationFetchAddress(instanceId);
+    if (!httpclient::CheckConnection(fetch))
+        return;
+    QString text;
+    if (!FetchServiceText(fetch, text))
+        return;
+    const ConfirmationReply reply = ParseConfirmationReply(text);
+    bool allApplied = true;
+    for (const ConfirmationAnswer& answer : reply.answers) {
+        ExecuteOnlineSQL(gstrCompanyID, ConfirmationStatusStatement(answer));
+        // A status that did not reach the reservation must not be deleted at the service.
+        if (LastOnlineStatus() != OnlineStatus::Done)
+            allApplied = false;
+    }
+    if (reply.deleteAfter && allApplied) {
+        QString ignored;
+        FetchServiceText(ConfirmationDeleteAddress(instanceId), ignored);
+    }
+}
+
+void SyncConfirmationStatuses()
+{
+    SyncConfirmationStatuses(ConfirmationInstanceID());
+}

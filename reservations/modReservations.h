@@ -1,0 +1,95 @@
+#pragma once
+// The reservation row (table Reservations, key ID) and the procedures that write and read
+// it whole. The row is reached only through the data service client; every text value
+// goes into SQL through SqlText, once, here: callers hand over the texts as typed.
+#include "queryresult.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// One reservation, one member per column of the stored row, named after it.
+struct ReservationRow {
+    qint32 ID = 0;
+    QString txtCompany, txtFirstName, txtLastName, txtBillToAddress, txtBillToCity,
+        txtBillToProvince, txtBillToZip, txtBillToPhone, txtBillToFax, txtBillToEmail;
+    QString txtPassenger1, txtPassenger2, txtPassenger3, txtPassenger4;
+    QString cboVehicleType;
+    QString txtPickupTime1, txtAddressFrom1, txtAddressTo1;
+    QString txtPickupTime2, txtAddressFrom2, txtAddressTo2;
+    QString txtPickupTime3, txtAddressFrom3, txtAddressTo3;
+    QString txtPickupTime4, txtAddressFrom4, txtAddressTo4;
+    QString txtAirportName = QStringLiteral("N/A");
+    QString cboAirline, cboTerminal, txtFlightNo, txtSpecialInstructions;
+    // In the application date format ("MM/DD/YYYY" or "DD/MM/YYYY"), as the editor shows
+    // it; the writer turns it month-first and LoadReservation turns the stored date back.
+    QString EventDate;
+    QString ConvertedToOrderYN = QStringLiteral("N");
+    QString AccountID;
+    qint32 RelatedOrderNum = 0;
+    QString DriverID, FinalDismiss;
+    qint16 UserDefinedAmount1 = 0; // pre-arranged pickup, 0 or 1
+    QString UserDefinedRef1, UserDefinedRef2, UserDefinedRef3, UserDefinedRef4, UserDefinedRef5,
+        UserDefinedRef6, UserDefinedRef7, UserDefinedRef8, UserDefinedRef9, UserDefinedRef10,
+        UserDefinedRef11, UserDefinedRef12, UserDefinedRef13, UserDefinedRef14;
+    // UserDefinedRef15 in clear: the card number and its expiry (MMYY), kept apart.
+    QString CardNumber, CardExpiry;
+    QString OrderedBy;
+    std::array<double, 4> WaitHours {}; // WaitHours1 .. WaitHours4
+    std::array<qint16, 4> Stops {}; // Stops1 .. Stops4
+    std::array<qint32, 4> TollDistance {}; // TollDistance1 .. TollDistance4
+    // Read by the loader only; no save writes them.
+    QString UserDefinedAmount2, UserDefinedAmount3, UserDefinedAmount4, UserDefinedAmount5;
+    QString UserDefinedDecimal1, UserDefinedDecimal2, UserDefinedDecimal3, UserDefinedDecimal4,
+        UserDefinedDecimal5;
+    QString UserDefinedRef16, UserDefinedRef17, UserDefinedRef18, UserDefinedRef19,
+        UserDefinedRef20;
+};
+
+// The 82 column names in stored order, the order of SELECT * and of the loader.
+const QStringList& ReservationColumns();
+
+// "ADMIN - 5 Dec 2026": the user, the day without a leading zero, the month's first three
+// letters in the locale's language and the year.
+QString ReservationStamp(
+    const QString& userId, const QDate& day, const QLocale& locale = QLocale::system());
+// The typed event date month-first with two-digit month and day: 7/4/2026 is 07/04/2026
+// in "MM/DD/YYYY" and 04/07/2026 in "DD/MM/YYYY".
+QString RebuildEventDate(const QString& text, const QString& appDateFormat);
+// The clear card field: the number padded with blanks or cut to 26 characters, then the
+// expiry as typed (30 characters for a four-character expiry).
+QString ReservationCardClear(const QString& number, const QString& expiry);
+// The stored form of the clear card field (scrambled with the card key).
+QString ProtectReservationCard(const QString& clear);
+// The reading rule of every reader: a stored value made only of digits and blanks is
+// clear text of an older row and is taken as it is; anything else is unscrambled.
+QString ReadReservationCardField(const QString& stored);
+
+// The existence query of a save.
+QString ReservationExistsQuery(qint32 id);
+// The three action statements of a save, in order. rowExists picks the insert or the
+// update path; lastUpdatedStamp goes into UserDefinedRef14 on the update path.
+QStringList ReservationSaveStatements(const ReservationRow& row, bool rowExists,
+    const QString& appDateFormat, const QString& lastUpdatedStamp);
+
+// Writes the reservation from the editor: one query and three action statements on
+// gstrCompanyID. An empty taken-by text (UserDefinedRef13) becomes today's stamp of
+// gstrUserID and an empty status (UserDefinedRef11) "Order Created", in row itself.
+// Stops at the first request that fails and returns false with the reason in error; the
+// statements already sent stay applied. A failed existence query sends nothing, so a
+// row that could not be looked up is never inserted twice.
+bool SaveReservation(ReservationRow& row, QString* error = nullptr);
+
+// The query of LoadReservationRecord.
+QString LoadReservationQuery(qint32 id);
+// Reads the row with all 82 columns in stored order into gastrQueryResult and copies it
+// into table; cell (1, 1) is empty when there is no such reservation.
+void LoadReservationRecord(qint32 id, QueryResult& table);
+// Row r of a table of all 82 columns as a ReservationRow: the card field by the reading
+// rule, EventDate in appDateFormat.
+ReservationRow ReservationFromRecord(const QueryResult& table, int r, const QString& appDateFormat);
+// LoadReservationRecord into a row; false when the reservation does not exist or the
+// service did not answer (row is then left as it was).
+bool LoadReservation(qint32 id, ReservationRow& row);

@@ -1,0 +1,232 @@
+#include "commandregistry.h"
+#include "dataservicefixture.h"
+#include "globals.h"
+#include "installation.h"
+#include "modConfirmStatus.h"
+#include "modTQOnline.h"
+#include "reservationwindows.h"
+#include "testenv.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// A web server that answers every request with one fixed reply and keeps the request lines.
+class FixedReplyServer : public QTcpServer {
+public:
+    FixedReplyServer(int status, QByteArray body) : m_status(status), m_body(std::move(body))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    if (!request.startsWith("GET "))
+                        return;
+                    requests << request.left(request.indexOf('\r'));
+                    socket->write("HTTP/1.1 " + QByteArray::number(m_status)
+                        + " Status\r\nContent-Length: " + QByteArray::number(m_body.size())
+                        + "\r\nConnection: close\r\n\r\n" + m_body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QList<QByteArray> requests;
+
+private:
+    int m_status;
+    QByteArray m_body;
+};
+
+QString StatusOf(int reservation)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT UserDefinedRef11 FROM Reservations WHERE ID = %1").arg(reservation),
+        gastrQueryResult);
+    return gastrQueryResult.Value(1, 1);
+}
+
+} // namespace
+
+// The pull of the drivers' answers into the reservations' status.
+class TestConfirmStatus : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QString serviceHost;
+
+    void answer(int reservation, const QByteArray& action, const QByteArray& status)
+    {
+        const auto reply = service.get("/Kp/Confirm_Status.asp?i=" + gstrCompanyID.toLatin1()
+            + "&r=" + QByteArray::number(reservation) + "&em=&dr=Jo%20Smith&a=" + action
+            + "&st=" + status);
+        QCOMPARE(reply.status, 200);
+    }
+    QByteArray pending() const
+    {
+        return service.get("/kp/Confirm_Status_Get.asp?i=" + gstrCompanyID.toLatin1()).body;
+    }
+    void setStatuses(const QString& status)
+    {
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = '%1'").arg(status))
+                    .startsWith("OK||"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        serviceHost = installation::Setting("ServiceHost");
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        for (int number : { 101, 102, 103, 12 })
+            QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+                QStringLiteral("INSERT INTO Reservations (ID, UserDefinedRef11) VALUES (%1, "
+                               "'Order Created')")
+                    .arg(number))
+                        .startsWith("OK||"));
+        installation::SetValue("Installation", "ServiceConnectTimeout", "2");
+    }
+    void cleanup() { installation::SetValue("Installation", "ServiceHost", serviceHost); }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("answers"); // "id=status;..."
+        QTest::addColumn<bool>("deleteAfter");
+        QTest::newRow("two records closed by bars") << "1,101,Accepted|2,102,Declined|"
+                                                    << "101=Accepted;102=Declined" << true;
+        QTest::newRow("one record without a bar") << "1,101,Accepted"
+                                                  << "101=Accepted" << false;
+        QTest::newRow("short record closed by a bar") << "1,101|"
+                                                      << "" << true;
+        QTest::newRow("blanks and more fields") << "7, 103 ,  On Route  ,OnRoute,x|"
+                                                << "103=On Route" << true;
+        QTest::newRow("leading digits") << "1,12ab,Done|2,ab,Lost|"
+                                        << "12=Done;0=Lost" << true;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+        QTest::newRow("too large a number") << "1,99999999999,X|"
+                                            << "0=X" << true;
+    }
+    void parse()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, answers);
+        QFETCH(bool, deleteAfter);
+        const ConfirmationReply parsed = ParseConfirmationReply(reply);
+        QStringList got;
+        for (const ConfirmationAnswer& a : parsed.answers)
+            got << QString::number(a.reservationId) + "=" + a.status;
+        QCOMPARE(got.join(';'), answers);
+        QCOMPARE(parsed.deleteAfter, deleteAfter);
+    }
+
+    void addresses()
+    {
+        installation::SetValue("Installation", "ServiceHost", "maker.example:8080");
+        QCOMPARE(ConfirmationFetchAddress("Ab c&d=1"),
+            QString("http://maker.example:8080/kp/Confirm_Status_Get.asp?i=Ab%20c%26d%3D1"));
+        QCOMPARE(ConfirmationDeleteAddress("Ab12"),
+            QString("http://maker.example:8080/kp/Confirm_Status.asp?i=Ab12&a=Delete"));
+        QCOMPARE(ConfirmationStatusStatement({ 5, "Driver's OK" }),
+            QString("UPDATE Reservations SET UserDefinedRef11 = 'Driver''s OK' WHERE ID = 5"));
+    }
+
+    void answersEndToEnd()
+    {
+        answer(101, "Accept", "Order%20Accepted");
+        answer(102, "Decline", "Driver's%20regrets");
+        answer(103, "OnRoute", "On%20Route");
+        answer(103, "JobCompleted", "Job%20Completed");
+        RegisterReservationWindows();
+        QVERIFY(HasCommand("SyncConfirmationStatuses"));
+        RunCommand("SyncConfirmationStatuses", { gstrCompanyID });
+        QCOMPARE(StatusOf(101), QString("Order Accepted"));
+        QCOMPARE(StatusOf(102), QString("Driver's regrets"));
+        QCOMPARE(StatusOf(103), QString("Job Completed"));
+        QCOMPARE(StatusOf(12), QString("Order Created"));
+        QCOMPARE(pending(), QByteArray());
+    }
+
+    void instanceFromStoredSetting()
+    {
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            QStringLiteral("INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', "
+                           "'%1', 'RegistryText')")
+                .arg(gstrCompanyID))
+                    .startsWith("OK||"));
+        QCOMPARE(ConfirmationInstanceID(), gstrCompanyID);
+        answer(12, "NoShow", "No%20Show");
+        SyncConfirmationStatuses();
+        QCOMPARE(StatusOf(12), QString("No Show"));
+    }
+
+    void failedUpdateKeepsTheAnswers()
+    {
+        setStatuses("Order Created");
+        answer(101, "Accept", "Accepted");
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany1"; // every status update fails
+        SyncConfirmationStatuses(company);
+        gstrCompanyID = company;
+        QCOMPARE(StatusOf(101), QString("Order Created"));
+        QVERIFY(pending().contains(",101,Accepted,Accept|"));
+        SyncConfirmationStatuses(company);
+        QCOMPARE(StatusOf(101), QString("Accepted"));
+        QCOMPARE(pending(), QByteArray());
+    }
+
+    void unknownInstanceChangesNothing()
+    {
+        setStatuses("Order Created");
+        answer(101, "Accept", "Accepted");
+        // The service answers an error page, which holds "<".
+        SyncConfirmationStatuses("NoSuchCompany1");
+        QCOMPARE(StatusOf(101), QString("Order Created"));
+        QVERIFY(!pending().isEmpty());
+        SyncConfirmationStatuses(gstrCompanyID);
+    }
+
+    void foreignReplyIsNotApplied_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("error page") << 200 << QByteArray("<html>1,101,Hacked|</html>");
+        QTest::newRow("server error") << 500 << QByteArray("1,101,Hacked|");
+        QTest::newRow("not found") << 404 << QByteArray("1,101,Hacked|");
+    }
+    void foreignReplyIsNotApplied()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        FixedReplyServer web(status, body);
+        QVERIFY(web.listen(QHostAddress::LocalHost));
+        installation::SetValue(
+            "Installation", "ServiceHost", QString("127.0.0.1:%1").arg(web.serverPort()));
+        SyncConfirmationStatuses(gstrCompanyID);
+        // Only the fetch was sent: no status update, no delete.
+        QCOMPARE(web.requests.size(), 1);
+        QVERIFY(web.requests[0].startsWith("GET /kp/Confirm_Status_Get.asp?i="));
+    }
+
+    void unreachableServiceReturnsAtOnce()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        installation::SetValue("Installation", "ServiceHost", QString("127.0.0.1:%1").arg(port));
+        QElapsedTimer timer;
+        timer.start();
+        SyncConfirmationStatuses(gstrCompanyID);
+        // Well below the time-outs of a fetch: only the connection check ran.
+        QVERIFY(timer.elapsed() < 1500);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestConfirmStatus)
+#include "tst_confirmstatus.moc"
