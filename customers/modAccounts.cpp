@@ -1,0 +1,456 @@
+#include "modAccounts.h"
+
+#include "globals.h"
+#include "installation.h"
+#include "launcher.h"
+#include "modCreditCardPayment.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QUrlQuery>
+#include <optional>
+
+namespace {
+
+// The live setting of the options window's control of that name.
+QString OptionValue(const QString& name)
+{
+    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+    QWidget* control = options ? options->findChild<QWidget*>(name) : nullptr;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        return box->text();
+    if (auto* check = qobject_cast<QCheckBox*>(control))
+        return QString::number(static_cast<int>(check->checkState()) == Qt::Checked ? 1 : 0);
+    return {};
+}
+
+bool CardSoftwareEnabled()
+{
+    return OptionValue(QStringLiteral("cboMerchantProcessor"))
+        == QLatin1String(kXChargeProcessorName);
+}
+
+bool Answered(const QString& reply)
+{
+    return reply.startsWith(QLatin1String("OK||")) && LastOnlineStatus() == OnlineStatus::Done;
+}
+
+bool Execute(const QString& sql)
+{
+    return Answered(ExecuteOnlineSQL(gstrCompanyID, sql));
+}
+
+// A count, or nothing when the service did not answer it.
+std::optional<double> Count(const QString& sql)
+{
+    GetOnlineRecords(gstrCompanyID, sql, gastrQueryResult);
+    if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsNoRows())
+        return std::nullopt;
+    return vb::Val(gastrQueryResult.Value(1, 1));
+}
+
+QString WhereAccount(const QString& accountId)
+{
+    return QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
+}
+
+QString DisplayNameExpression()
+{
+    return QStringLiteral("LastName & ', ' & FirstName");
+}
+
+// The existence count; nothing when the service did not answer, so a save never inserts
+// a second row for an account it could not look up.
+std::optional<bool> AccountRowExists(const QString& accountId, bool activeOnly)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) AS Cnt FROM Accounts") + WhereAccount(accountId);
+    if (activeOnly)
+        sql += QStringLiteral(" AND (ActiveYN <> 'N' OR ActiveYN IS NULL)");
+    const auto count = Count(sql);
+    if (!count)
+        return std::nullopt;
+    return *count != 0;
+}
+
+QString Protect(const QString& clear)
+{
+    return SqlText(ScrambleText(clear, CardScrambleKey()));
+}
+
+// A single-precision value as it was typed, not its binary neighbour.
+QString SingleNumber(float value)
+{
+    return QString::number(static_cast<double>(value), 'g', 7);
+}
+
+QString CardSoftwareMissing()
+{
+    return QStringLiteral("The card-processing software is not available");
+}
+
+// The vault step of a save: the reference to store (maybe empty).
+QString SyncCardVault(const AccountFields& account, AccountCardFields& card, bool exists)
+{
+    const std::shared_ptr<CardTransaction> component = CreateCardTransaction(kXChargeProgId);
+    QString vaultId = card.vaultId;
+    // The editor's box is MMYY; the vault takes the year first.
+    QString vaultExpiry = vb::Right(card.expiryMMYY, 2) + vb::Left(card.expiryMMYY, 2);
+    const QString connection = OptionValue(QStringLiteral("txtXChargeLocalTran"));
+    const QString saving = QStringLiteral("Saving Credit Card Info...");
+    QString error;
+
+    if (account.cardNumber.size() < 11) {
+        if (component) {
+            QString prompt = MessageText(315);
+            QString unused7, unused8, unused9, unused10;
+            if (component->XCArchiveVaultDelete(card.windowHandle, connection, prompt, true, false,
+                    vaultId, unused7, unused8, unused9, unused10))
+                vaultId.clear();
+        }
+        return vaultId;
+    }
+
+    if (exists && !vb::Trim(vaultId).isEmpty()) {
+        if (!component)
+            error = CardSoftwareMissing();
+        else {
+            QString unused9, unused10, unused11;
+            component->XCArchiveVaultUpdate(card.windowHandle, connection, saving, true, false,
+                vaultId, vaultExpiry, QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
+                unused9, unused10, unused11, error);
+            if (!error.isEmpty()) {
+                // A new entry takes the place of the one that could not be updated.
+                QString newId;
+                error.clear();
+                component->XCArchiveVaultAdd(card.windowHandle, connection,
+                    QStringLiteral("Saving New Credit Card Info..."), true, false, card.swipeCode,
+                    vaultExpiry, QStringLiteral(" "), QStringLiteral("USEEXISTING"), newId, error);
+                vaultId = error.isEmpty() ? newId : card.vaultId;
+            }
+        }
+    } else {
+        vaultId.clear();
+        // A number typed without the card-entry dialog has no component of its own.
+        const std::shared_ptr<CardTransaction> tran = card.xcTran ? card.xcTran : component;
+        if (!tran)
+            error = CardSoftwareMissing();
+        else
+            tran->XCArchiveVaultAdd(card.windowHandle, connection, saving, true, false,
+                card.swipeCode, vaultExpiry, QStringLiteral(" "), QStringLiteral("USEEXISTING"),
+                vaultId, error);
+    }
+
+    if (!error.isEmpty())
+        MsgBox(error + QStringLiteral(": ") + MessageText(314), vbCritical, MessageText(21));
+    return vaultId;
+}
+
+} // namespace
+
+QString AccountDisplayName(const QString& lastName, const QString& firstName)
+{
+    if (vb::LTrim(lastName).isEmpty())
+        return firstName;
+    return lastName + QStringLiteral(", ") + firstName;
+}
+
+bool AccountExists(const QString& accountId, QString& displayName, bool activeOnly)
+{
+    if (!AccountRowExists(accountId, activeOnly).value_or(false))
+        return false;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT LastName, FirstName FROM Accounts") + WhereAccount(accountId),
+        gastrQueryResult);
+    displayName = AccountDisplayName(gastrQueryResult.Value(1, 1), gastrQueryResult.Value(1, 2));
+    return true;
+}
+
+void GetAccount(QueryResult& result, const QString& accountId)
+{
+    GetOnlineRecords(
+        gstrCompanyID, QStringLiteral("SELECT * FROM Accounts") + WhereAccount(accountId), result);
+}
+
+bool SaveAccount(const AccountFields& a, AccountCardFields& card)
+{
+    const std::optional<bool> exists = AccountRowExists(a.accountId, false);
+    if (!exists)
+        return false;
+
+    QString vaultId;
+    if (CardSoftwareEnabled())
+        vaultId = SyncCardVault(a, card, *exists);
+    if (vb::Trim(vaultId).isEmpty())
+        vaultId = QStringLiteral("X");
+    card.vaultId = vaultId;
+
+    const QString credit = SqlNumber(vb::Val(a.creditText));
+    QString sql;
+    if (*exists) {
+        sql = QStringLiteral("UPDATE Accounts SET LastName = ") + SqlText(a.lastName)
+            + QStringLiteral(", FirstName = ") + SqlText(a.firstName)
+            + QStringLiteral(", Address = ") + SqlText(a.address) + QStringLiteral(", City = ")
+            + SqlText(a.city) + QStringLiteral(", Province = ") + SqlText(a.province)
+            + QStringLiteral(", PostalCode = ") + SqlText(a.postalCode)
+            + QStringLiteral(", Country = ") + SqlText(a.country) + QStringLiteral(", Telephone = ")
+            + SqlText(a.telephone) + QStringLiteral(", Fax = ") + SqlText(a.fax)
+            + QStringLiteral(", GratuityPC = ") + SingleNumber(a.gratuityPC)
+            + QStringLiteral(", Email = ") + SqlText(a.email)
+            + QStringLiteral(", CreditCardType = ") + Protect(a.cardType)
+            + QStringLiteral(", CreditCardNumber = ") + Protect(a.cardNumber)
+            + QStringLiteral(", CreditCardExpiryMMYY = ") + Protect(a.cardExpiryMMYY)
+            + QStringLiteral(", CreditCardName = ") + Protect(a.cardName)
+            + QStringLiteral(", AutoSendInvoice = ") + SqlText(a.autoSendInvoice)
+            + QStringLiteral(", InvoiceFormat = ") + QString::number(a.invoiceFormat)
+            + QStringLiteral(", AccountCredit = ") + credit + QStringLiteral(", UserDefinedRef2 = ")
+            + SqlText(a.suite) + QStringLiteral(", UserDefinedRef3 = ") + SqlText(a.attention)
+            + QStringLiteral(", UserDefinedAmount2 = ") + QString::number(a.discountPC)
+            + QStringLiteral(", UserDefinedAmount3 = ") + QString::number(a.sendReceipts)
+            + QStringLiteral(", CCVaultAccountID = ") + SqlText(vaultId)
+            + WhereAccount(a.accountId);
+    } else {
+        const QStringList values { SqlText(a.accountId), SqlText(a.lastName), SqlText(a.firstName),
+            SqlText(a.address), SqlText(a.city), SqlText(a.province), SqlText(a.postalCode),
+            SqlText(a.country), SqlText(a.telephone), SqlText(a.fax), SingleNumber(a.gratuityPC),
+            QStringLiteral("'Y'"), SqlText(a.email), Protect(a.cardType), Protect(a.cardNumber),
+            Protect(a.cardExpiryMMYY), Protect(a.cardName), QStringLiteral("0"),
+            QString::number(a.discountPC), QString::number(a.sendReceipts), QStringLiteral("'N/A'"),
+            SqlText(a.suite), SqlText(a.attention), SqlText(a.autoSendInvoice),
+            QString::number(a.invoiceFormat), credit, SqlText(vaultId) };
+        sql = QStringLiteral("INSERT INTO Accounts VALUES (") + values.join(QStringLiteral(", "))
+            + QStringLiteral(")");
+    }
+    return Execute(sql);
+}
+
+bool DeleteAccount(const QString& accountId)
+{
+    if (MsgBox(MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?"),
+            vbYesNo | vbQuestion, MessageText(202))
+        != vbYes)
+        return false;
+
+    bool permanent = OptionValue(QStringLiteral("chkDeleteAcct")) == QLatin1String("1");
+    if (permanent) {
+        // Trips and reservations keep the account's id; deleting the row would hide them,
+        // unpaid ones included, from every list that joins the account.
+        const auto trips = Count(
+            QStringLiteral("SELECT COUNT(*) AS Cnt FROM Invoices") + WhereAccount(accountId));
+        const auto reservations = Count(
+            QStringLiteral("SELECT COUNT(*) AS Cnt FROM Reservations") + WhereAccount(accountId));
+        if (!trips || !reservations || *trips + *reservations > 0) {
+            if (MsgBox(QStringLiteral("Account ") + accountId
+                        + QStringLiteral(" still has trips or reservations, so it cannot be "
+                                         "deleted. Make it inactive instead?"),
+                    vbYesNo | vbExclamation, MessageText(202))
+                != vbYes)
+                return false;
+            permanent = false;
+        }
+    }
+    if (permanent)
+        return Execute(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
+    return Execute(QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
+}
+
+bool IsValidCardNumber(const QString& cardNumber)
+{
+    if (vb::Trim(cardNumber).isEmpty())
+        return true;
+    QString rest = cardNumber;
+    rest.remove(u' ').remove(u'-').remove(u'/');
+    if (!vb::IsNumeric(rest) || vb::Trim(rest).isEmpty())
+        return false;
+    QList<int> digits;
+    for (const QChar c : rest)
+        if (c >= u'0' && c <= u'9')
+            digits.append(c.unicode() - u'0');
+    if (digits.isEmpty() || digits.size() > 20)
+        return false;
+    int sum = digits.last();
+    int factor = 2;
+    for (qsizetype i = digits.size() - 2; i >= 0; --i) {
+        const int product = digits.at(i) * factor;
+        sum += product > 9 ? product - 9 : product;
+        factor = factor == 2 ? 1 : 2;
+    }
+    return sum % 10 == 0;
+}
+
+QString GetAccountCardDisplay(const QString& accountId)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT AccountID, CCVaultAccountID, CreditCardType FROM Accounts")
+            + WhereAccount(accountId),
+        gastrQueryResult);
+    if (gastrQueryResult.IsNoRows())
+        return {};
+    const QString vaultId = gastrQueryResult.Value(1, 2);
+    const QString cardType = gastrQueryResult.Value(1, 3);
+    // The stored type is scrambled, but it keeps the length of the clear type.
+    if (vaultId.size() < 6)
+        return vb::Trim(cardType).size() > 3 ? QStringLiteral("####") : QStringLiteral(" ");
+    QString number, expiry, type;
+    qint32 handle = 0;
+    QueryCardVault(vaultId, number, expiry, type, handle, 1);
+    return number;
+}
+
+void QueryCardVault(const QString& vaultId, QString& cardNumber, QString& expiryMMYY,
+    QString& cardType, qint32& windowHandle, int mode)
+{
+    if (!CardSoftwareEnabled())
+        return;
+    const std::shared_ptr<CardTransaction> component = CreateCardTransaction(kXChargeProgId);
+    // The local processor's references are longer; shorter ones are not vault entries.
+    if (!component || vaultId.size() <= 10)
+        return;
+    QString prompt = MessageText(317);
+    bool showProgress = mode != 1;
+    QString id = vaultId;
+    QString unused8, number, expiryYYMM, type, unused12, error;
+    component->XCArchiveVaultQuery(windowHandle, OptionValue(QStringLiteral("txtXChargeLocalTran")),
+        prompt, showProgress, false, id, QStringLiteral(" "), unused8, number, expiryYYMM, type,
+        unused12, error);
+    if (!error.isEmpty())
+        return;
+    expiryMMYY = vb::Right(expiryYYMM, 2) + vb::Left(expiryYYMM, 2);
+    cardNumber = number;
+    cardType = type;
+}
+
+QUrl MapPageUrl(
+    const QString& address, const QString& city, const QString& province, const QString& country)
+{
+    QString where = address + u',' + city + u',' + province + u',' + country;
+    where.remove(u'#').remove(u';');
+    QUrl url(installation::Setting(QStringLiteral("MapSite")) + QStringLiteral("default.aspx"));
+    QUrlQuery query;
+    query.addQueryItem(
+        QStringLiteral("where1"), QString::fromLatin1(QUrl::toPercentEncoding(where)));
+    url.setQuery(query);
+    return url;
+}
+
+namespace {
+
+bool OpenMap(const QString& address, const QString& city, const QString& province,
+    const QString& country, const QString& airportWord)
+{
+    const QString trimmed = vb::Trim(address);
+    if (trimmed.isEmpty() || trimmed.compare(airportWord, Qt::CaseInsensitive) == 0)
+        return false;
+    return launcher::OpenUrl(MapPageUrl(address, city, province, country));
+}
+
+} // namespace
+
+bool ShowMap(const QString& address, const QString& city, const QString& province, const QString&,
+    const QString& country)
+{
+    return OpenMap(address, city, province, country, MessageText(134));
+}
+
+bool ShowAccountMap(const QString& accountId)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT AccountID, Address, City, Province, PostalCode, Country "
+                       "FROM Accounts")
+            + WhereAccount(accountId),
+        gastrQueryResult);
+    const QueryResult& row = gastrQueryResult;
+    return OpenMap(row.Value(1, 2), row.Value(1, 3), row.Value(1, 4), row.Value(1, 6),
+        QStringLiteral("Airport"));
+}
+
+void SplitCityProvince(const QString& text, QString& first, QString& second)
+{
+    const qsizetype comma = text.indexOf(u',');
+    if (comma < 0) {
+        first = text;
+        second = OptionValue(QStringLiteral("txtBaseCity"));
+    } else {
+        first = text.left(comma);
+        second = text.mid(comma + 1);
+    }
+    first = vb::Trim(first);
+    second = vb::Trim(second);
+}
+
+void GetPassenger(QueryResult& result, const QString& passengerId)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT * FROM PassPickupLocation WHERE PassengerID = ")
+            + SqlText(passengerId),
+        result);
+}
+
+void GetVendor(QueryResult& result, const QString& vendorId)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT * FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId), result);
+}
+
+QString NormalizePassengerName(const QString& name)
+{
+    const qsizetype comma = name.indexOf(u',');
+    if (comma < 0)
+        return vb::Trim(name) + QStringLiteral(", ");
+    return name.left(comma) + QStringLiteral(", ") + vb::LTrim(name.mid(comma + 1));
+}
+
+bool PassengerExists(QString& name, const QString& account)
+{
+    name = NormalizePassengerName(name);
+    QString sql = QStringLiteral("SELECT COUNT(*) AS CNT FROM PassPickupLocation WHERE UCase(")
+        + DisplayNameExpression() + QStringLiteral(") = ") + SqlText(name.toUpper());
+    const QString trimmedAccount = vb::LTrim(account);
+    if (!trimmedAccount.isEmpty() && trimmedAccount != QLatin1String("N/A"))
+        sql += QStringLiteral(" AND Company = ") + SqlText(account);
+    return Count(sql).value_or(0) > 0;
+}
+
+QString GetPassengerNotes(const QString& passengerName)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Notes FROM PassPickupLocation WHERE ") + DisplayNameExpression()
+            + QStringLiteral(" = ") + SqlText(passengerName)
+            + QStringLiteral(" AND Trim(Notes) <> ''"),
+        gastrQueryResult);
+    const QString notes = gastrQueryResult.Value(1, 1);
+    if (vb::Trim(notes).isEmpty())
+        return {};
+    return passengerName + QStringLiteral(": ") + notes + QStringLiteral("; ");
+}
+
+void FillPassengerDetails(const QString& name, QLineEdit* employeeId, QLineEdit* costCentre,
+    QLineEdit* phone, QLineEdit* rate, QLineEdit* toll)
+{
+    // PassengerID first: a passenger without a phone is still a row.
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT PassengerID, Telephone, UserDefinedRef7, UserDefinedRef8, "
+                       "UserDefinedRef1, UserDefinedRef2 FROM PassPickupLocation WHERE ")
+            + DisplayNameExpression() + QStringLiteral(" = ") + SqlText(name),
+        gastrQueryResult);
+    if (gastrQueryResult.IsNoRows())
+        return;
+    const auto fill = [](QLineEdit* box, const QString& text) {
+        if (box && box->text() != text)
+            box->setText(text);
+    };
+    fill(phone, gastrQueryResult.Value(1, 2));
+    fill(employeeId, gastrQueryResult.Value(1, 3));
+    fill(costCentre, gastrQueryResult.Value(1, 4));
+    fill(rate, gastrQueryResult.Value(1, 5));
+    fill(toll, gastrQueryResult.Value(1, 6));
+}

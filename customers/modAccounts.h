@@ -1,0 +1,134 @@
+#pragma once
+// Customer accounts: the Accounts row (existence, read, save, delete), the card on file in
+// the card vault, and the small look-ups that windows all over the system call (card
+// number check, card text of an account, map of an address, passengers by display name).
+// Everything runs on gstrCompanyID through the data service client; look-ups that say so
+// overwrite gastrQueryResult. Settings come from the live options window ("frmOptions"):
+// cboMerchantProcessor, txtXChargeLocalTran, chkDeleteAcct, txtBaseCity.
+#include "cardprocessor.h"
+#include "queryresult.h"
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class QLineEdit;
+
+// --- The account row ---
+
+// "LastName, FirstName", or FirstName alone when LastName is blank.
+QString AccountDisplayName(const QString& lastName, const QString& firstName);
+
+// True when the account exists (with activeOnly, only when ActiveYN is not 'N'); then
+// displayName gets its display name, else it is left as it was.
+bool AccountExists(const QString& accountId, QString& displayName, bool activeOnly);
+
+// The whole row, columns 1 to 27 in stored order, into row 1 of result; (1,1) empty when
+// there is no such account.
+void GetAccount(QueryResult& result, const QString& accountId);
+
+// What the account editor hands over when it saves. Texts arrive as typed; the four card
+// values in clear (SaveAccount protects them with the card key).
+struct AccountFields {
+    QString accountId;
+    QString lastName;
+    QString firstName;
+    QString address;
+    QString city;
+    QString province;
+    QString postalCode;
+    QString country;
+    QString telephone;
+    QString fax;
+    float gratuityPC = 0;
+    QString email;
+    QString cardType;
+    QString cardNumber;
+    QString cardExpiryMMYY;
+    QString cardName;
+    QString autoSendInvoice; // "1" or "0"
+    qint16 invoiceFormat = 0; // 0 PDF, 1 Excel
+    QString suite;
+    QString creditText; // its leading number is stored; 0 without one
+    QString attention;
+    qint16 discountPC = 0;
+    qint16 sendReceipts = 0;
+};
+
+// The card group of the open account editor, which the vault step reads.
+struct AccountCardFields {
+    QString vaultId; // txtCCVaultAccountID
+    QString swipeCode; // txtSwipeCode: the card data of the last card-entry dialog
+    QString expiryMMYY; // txtContactInfo(12)
+    qint32 windowHandle = 0;
+    std::shared_ptr<CardTransaction> xcTran; // XCTran; nullptr when no dialog was used
+};
+
+// Inserts the account or updates it (an inactive one stays inactive), keeping the card
+// vault in step when the options name "X-Charge": a number under 11 characters deletes the
+// vault entry; an existing reference is updated, and on failure replaced by a new entry;
+// otherwise a new entry is added. A vault failure shows its text with message 314 and the
+// save goes on. card.vaultId gets the reference that was stored ("X" = no card in the
+// vault). True when the data service answered OK to the write.
+bool SaveAccount(const AccountFields& account, AccountCardFields& card);
+
+// Asks (message 316 + " " + id + "?", title 202), then deletes the row when the options'
+// chkDeleteAcct is ticked, else sets ActiveYN 'N'. A permanent delete is refused while
+// trips or reservations still name the account (they would drop out of every list); the
+// user is offered inactivation instead. True when the row was deleted or inactivated and
+// the data service answered OK; false on No, on a refusal or on a failed statement.
+bool DeleteAccount(const QString& accountId);
+
+// --- Card look-ups ---
+
+// Blank is valid; otherwise the check digit (Luhn) of at most 20 digits, separators " ",
+// "-" and "/" allowed, and the rest must read as a number.
+bool IsValidCardNumber(const QString& cardNumber);
+
+// What an invoice prints for the account's card: the vault's masked number when the
+// reference has 6 or more characters, else "####" when a card type is stored, else " ";
+// "" for an account that does not exist or when the vault does not answer.
+QString GetAccountCardDisplay(const QString& accountId);
+
+// Only with "X-Charge" and a reference of more than 10 characters: asks the vault and, when
+// it answers, sets cardNumber (masked), expiryMMYY and cardType; otherwise they keep their
+// values. mode 1 asks without the vault's progress window.
+void QueryCardVault(const QString& vaultId, QString& cardNumber, QString& expiryMMYY,
+    QString& cardType, qint32& windowHandle, int mode);
+
+// --- Maps ---
+
+// The map page of an address: the MapSite setting, "default.aspx?where1=" and address,
+// city, province and country joined by "," with "#" and ";" removed, every part encoded.
+QUrl MapPageUrl(
+    const QString& address, const QString& city, const QString& province, const QString& country);
+// Opens the map page in the browser; nothing for a blank address or the airport word
+// (message 134 here, "Airport" for ShowAccountMap). The postal code is not used. True when
+// a page was opened.
+bool ShowMap(const QString& address, const QString& city, const QString& province,
+    const QString& postalCode, const QString& country);
+bool ShowAccountMap(const QString& accountId);
+
+// "street, city": the parts before and after the first comma, trimmed; without a comma
+// the whole text and the options' base city.
+void SplitCityProvince(const QString& text, QString& first, QString& second);
+
+// --- Passengers and vendors ---
+
+// Whole PassPickupLocation / VendorMaster rows of that id into result.
+void GetPassenger(QueryResult& result, const QString& passengerId);
+void GetVendor(QueryResult& result, const QString& vendorId);
+
+// "Last,First" -> "Last, First"; without a comma the trimmed text and ", ".
+QString NormalizePassengerName(const QString& name);
+// Rewrites name to the display-name form, then: is there a passenger of that name (case
+// aside), of that account unless the account is empty or "N/A"?
+bool PassengerExists(QString& name, const QString& account);
+
+// "<name>: <notes>; " for a passenger with notes, else "".
+QString GetPassengerNotes(const QString& passengerName);
+
+// The passenger's phone, employee id, cost centre, default rate and default toll into the
+// boxes (any may be null); without such a passenger the boxes keep their texts.
+void FillPassengerDetails(const QString& name, QLineEdit* employeeId, QLineEdit* costCentre,
+    QLineEdit* phone, QLineEdit* rate, QLineEdit* toll);

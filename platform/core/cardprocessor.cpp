@@ -1,0 +1,388 @@
+#include "cardprocessor.h"
+
+#include "programfolder.h"
+#include "sqlitedb.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <deque>
+
+QString FormatCardNumber(const QString& text)
+{
+    QString digits = text;
+    for (const QChar separator : { u' ', u'-', u'/', u'\\', u'.' })
+        digits.remove(separator);
+    QString grouped;
+    grouped.reserve(digits.size() + digits.size() / 4);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        grouped.append(digits.at(i));
+        if (i % 4 == 3)
+            grouped.append(u' ');
+    }
+    return grouped;
+}
+
+namespace cardprocessor {
+
+namespace {
+
+CardEntryPresenter& Presenter()
+{
+    static CardEntryPresenter presenter;
+    return presenter;
+}
+
+std::deque<std::optional<EnteredCard>>& Queue()
+{
+    static std::deque<std::optional<EnteredCard>> queue;
+    return queue;
+}
+
+QList<Call>& Record()
+{
+    static QList<Call> calls;
+    return calls;
+}
+
+QString DigitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    return digits;
+}
+
+// A recorded argument never shows a card number, whichever argument carried it.
+QString MaskedArgument(const QString& text)
+{
+    static const QRegularExpression cardLike(QStringLiteral("^[0-9 ./\\\\-]+$"));
+    const QString digits = DigitsOf(text);
+    if (digits.size() >= 12 && cardLike.match(text).hasMatch())
+        return MaskCardNumber(digits);
+    return text;
+}
+
+QString Flag(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void Log(const QString& method, const QStringList& arguments)
+{
+    Call call { method, {} };
+    for (const QString& argument : arguments)
+        call.arguments.append(MaskedArgument(argument));
+    Record().append(call);
+}
+
+bool ReachableConnection(const QString& connection)
+{
+    const QStringList parts = connection.split(u'|');
+    if (parts.size() != 3 || parts.at(0).trimmed().compare(u"IP", Qt::CaseInsensitive) != 0
+        || parts.at(1).trimmed().isEmpty())
+        return false;
+    bool numeric = false;
+    const int port = parts.at(2).trimmed().toInt(&numeric);
+    return numeric && port > 0 && port < 65536;
+}
+
+QString UnreachableText(const QString& connection)
+{
+    return QStringLiteral("Cannot reach the card processor at ") + connection;
+}
+
+bool ValidExpiryYYMM(const QString& expiry)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{2}(0[1-9]|1[0-2])$"));
+    return pattern.match(expiry).hasMatch();
+}
+
+QString NewId(const QString& prefix)
+{
+    QString id = prefix;
+    for (int i = 0; i < 15; ++i)
+        id.append(QChar(u'0' + QRandomGenerator::global()->bounded(10)));
+    return id;
+}
+
+// The vault file, its tables created on first use.
+bool OpenVault(SqliteDb& db)
+{
+    if (!db.open(VaultFile()))
+        return false;
+    return db.exec("CREATE TABLE IF NOT EXISTS Vault (VaultID TEXT PRIMARY KEY, "
+                   "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT);"
+                   "CREATE TABLE IF NOT EXISTS CardData (Code TEXT PRIMARY KEY, "
+                   "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT, "
+                   "Declined INTEGER);");
+}
+
+struct StoredCard {
+    QString masked;
+    QString expiry;
+    QString type;
+    QString name;
+    bool declined = false;
+};
+
+std::optional<StoredCard> ReadCard(SqliteDb& db, const char* sql, const QString& key)
+{
+    SqliteStatement statement(db.handle(), sql);
+    if (!statement.isValid())
+        return std::nullopt;
+    statement.bind(1, key);
+    if (statement.step() != SQLITE_ROW)
+        return std::nullopt;
+    StoredCard card { statement.text(0), statement.text(1), statement.text(2), statement.text(3),
+        statement.columnCount() > 4 && statement.integer(4) != 0 };
+    return card;
+}
+
+class LocalCardProcessor final : public CardTransaction {
+public:
+    bool XCArchiveVaultDelete(qint32 window, const QString& connection, QString& prompt,
+        bool showProgress, bool keepOpen, QString& vaultId, QString&, QString&, QString&,
+        QString&) override
+    {
+        Log(QStringLiteral("XCArchiveVaultDelete"),
+            { QString::number(window), connection, prompt, Flag(showProgress), Flag(keepOpen),
+                vaultId });
+        if (!ReachableConnection(connection))
+            return false;
+        SqliteDb db;
+        if (!OpenVault(db))
+            return false;
+        SqliteStatement statement(db.handle(), "DELETE FROM Vault WHERE VaultID = ?1");
+        statement.bind(1, vaultId.trimmed());
+        return statement.step() == SQLITE_DONE;
+    }
+
+    void XCArchiveVaultUpdate(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, QString& vaultId, QString& expiryYYMM,
+        const QString& today, QString&, QString&, QString&, QString& error) override
+    {
+        Log(QStringLiteral("XCArchiveVaultUpdate"),
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
+                vaultId, expiryYYMM, today });
+        if (!ReachableConnection(connection)) {
+            error = UnreachableText(connection);
+            return;
+        }
+        if (!ValidExpiryYYMM(expiryYYMM)) {
+            error = QStringLiteral("Invalid expiry date");
+            return;
+        }
+        SqliteDb db;
+        if (!OpenVault(db)) {
+            error = QStringLiteral("The card vault cannot be opened");
+            return;
+        }
+        SqliteStatement statement(
+            db.handle(), "UPDATE Vault SET ExpiryYYMM = ?2 WHERE VaultID = ?1");
+        statement.bind(1, vaultId.trimmed());
+        statement.bind(2, expiryYYMM);
+        if (statement.step() != SQLITE_DONE)
+            error = QStringLiteral("The card vault cannot be written");
+        else if (db.changes() == 0)
+            error = QStringLiteral("No card in the vault under ") + vaultId.trimmed();
+    }
+
+    void XCArchiveVaultAdd(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& cardData, QString& expiryYYMM,
+        const QString& arg8, const QString& arg9, QString& vaultId, QString& error) override
+    {
+        Log(QStringLiteral("XCArchiveVaultAdd"),
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
+                cardData, expiryYYMM, arg8, arg9 });
+        if (!ReachableConnection(connection)) {
+            error = UnreachableText(connection);
+            return;
+        }
+        SqliteDb db;
+        if (!OpenVault(db)) {
+            error = QStringLiteral("The card vault cannot be opened");
+            return;
+        }
+        const auto card = ReadCard(db,
+            "SELECT MaskedNumber, ExpiryYYMM, CardType, CardName, Declined FROM CardData "
+            "WHERE Code = ?1",
+            cardData.trimmed());
+        if (!card) {
+            error = QStringLiteral("No card data: enter the card first");
+            return;
+        }
+        if (card->declined) {
+            error = QStringLiteral("Card declined");
+            return;
+        }
+        const QString expiry = expiryYYMM.trimmed().isEmpty() ? card->expiry : expiryYYMM;
+        if (!ValidExpiryYYMM(expiry)) {
+            error = QStringLiteral("Invalid expiry date");
+            return;
+        }
+        const QString id = NewId(QStringLiteral("V"));
+        SqliteStatement statement(db.handle(),
+            "INSERT INTO Vault (VaultID, MaskedNumber, ExpiryYYMM, CardType, CardName) "
+            "VALUES (?1, ?2, ?3, ?4, ?5)");
+        statement.bind(1, id);
+        statement.bind(2, card->masked);
+        statement.bind(3, expiry);
+        statement.bind(4, card->type);
+        statement.bind(5, card->name);
+        if (statement.step() != SQLITE_DONE) {
+            error = QStringLiteral("The card vault cannot be written");
+            return;
+        }
+        expiryYYMM = expiry;
+        vaultId = id;
+    }
+
+    void XCArchiveVaultQuery(qint32& window, const QString& connection, QString& prompt,
+        bool& showProgress, bool keepOpen, QString& vaultId, const QString& arg7, QString&,
+        QString& cardNumber, QString& expiryYYMM, QString& cardType, QString&,
+        QString& error) override
+    {
+        Log(QStringLiteral("XCArchiveVaultQuery"),
+            { QString::number(window), connection, prompt, Flag(showProgress), Flag(keepOpen),
+                vaultId, arg7 });
+        if (!ReachableConnection(connection)) {
+            error = UnreachableText(connection);
+            return;
+        }
+        SqliteDb db;
+        if (!OpenVault(db)) {
+            error = QStringLiteral("The card vault cannot be opened");
+            return;
+        }
+        const auto card = ReadCard(db,
+            "SELECT MaskedNumber, ExpiryYYMM, CardType, CardName FROM Vault WHERE VaultID = ?1",
+            vaultId.trimmed());
+        if (!card) {
+            error = QStringLiteral("No card in the vault under ") + vaultId.trimmed();
+            return;
+        }
+        cardNumber = card->masked;
+        expiryYYMM = card->expiry;
+        cardType = card->type;
+    }
+
+    void CardEntryDialog(qint32 window, const QString& title, int arg3, int arg4, int arg5,
+        bool arg6, bool arg7, bool arg8, bool arg9, QString& cardData, QString&, QString&,
+        QString& cardNumber, const QString& cardType, QString& expiryMonth, QString& expiryYear,
+        const QString& cardName, QString&, QString&, QString&, bool& entered) override
+    {
+        Log(QStringLiteral("CardEntryDialog"),
+            { QString::number(window), title, QString::number(arg3), QString::number(arg4),
+                QString::number(arg5), Flag(arg6), Flag(arg7), Flag(arg8), Flag(arg9), cardType,
+                cardName });
+        entered = false;
+        std::optional<EnteredCard> answer;
+        if (!Queue().empty()) {
+            answer = Queue().front();
+            Queue().pop_front();
+        } else if (Presenter()) {
+            answer = Presenter()({ window, title, cardType, cardName });
+        }
+        if (!answer)
+            return;
+        const QString digits = DigitsOf(answer->number);
+        const bool monthOk = QRegularExpression(QStringLiteral("^(0[1-9]|1[0-2])$"))
+                                 .match(answer->expiryMonth)
+                                 .hasMatch();
+        const bool yearOk
+            = QRegularExpression(QStringLiteral("^[0-9]{2}$")).match(answer->expiryYear).hasMatch();
+        if (digits.size() < 12 || digits.size() > 19 || !HasValidCheckDigit(digits) || !monthOk
+            || !yearOk)
+            return;
+        SqliteDb db;
+        if (!OpenVault(db))
+            return;
+        const QString code = NewId(QStringLiteral("CD"));
+        SqliteStatement statement(db.handle(),
+            "INSERT INTO CardData (Code, MaskedNumber, ExpiryYYMM, CardType, CardName, "
+            "Declined) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        statement.bind(1, code);
+        statement.bind(2, MaskCardNumber(digits));
+        statement.bind(3, answer->expiryYear + answer->expiryMonth);
+        statement.bind(4, answer->type);
+        statement.bind(5, answer->name);
+        statement.bind(6, digits.endsWith(QLatin1String(kDeclinedCardEnding)) ? 1 : 0);
+        if (statement.step() != SQLITE_DONE)
+            return;
+        cardData = code;
+        cardNumber = MaskCardNumber(digits);
+        expiryMonth = answer->expiryMonth;
+        expiryYear = answer->expiryYear;
+        entered = true;
+    }
+};
+
+} // namespace
+
+void SetCardEntryPresenter(CardEntryPresenter presenter)
+{
+    Presenter() = std::move(presenter);
+}
+
+void QueueCardEntry(const std::optional<EnteredCard>& answer)
+{
+    Queue().push_back(answer);
+}
+
+QList<Call> Calls()
+{
+    return Record();
+}
+
+void ClearCalls()
+{
+    Record().clear();
+    Queue().clear();
+}
+
+QString VaultFile()
+{
+    return programfolder::Path(QStringLiteral("CardVault.db"));
+}
+
+QString MaskCardNumber(const QString& number)
+{
+    const QString digits = DigitsOf(number);
+    if (digits.size() < 5)
+        return QString(digits.size(), u'X');
+    QString masked;
+    const qsizetype groups = (digits.size() - 4 + 3) / 4;
+    for (qsizetype i = 0; i < groups; ++i)
+        masked.append(QStringLiteral("XXXX "));
+    return masked + digits.right(4);
+}
+
+bool HasValidCheckDigit(const QString& number)
+{
+    const QString digits = DigitsOf(number);
+    if (digits.isEmpty())
+        return false;
+    int sum = 0;
+    bool twice = false;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        int value = digits.at(i).digitValue();
+        if (twice) {
+            value *= 2;
+            if (value > 9)
+                value -= 9;
+        }
+        sum += value;
+        twice = !twice;
+    }
+    return sum % 10 == 0;
+}
+
+} // namespace cardprocessor
+
+std::shared_ptr<CardTransaction> CreateCardTransaction(const QString& progId)
+{
+    if (progId.compare(QLatin1String(kXChargeProgId), Qt::CaseInsensitive) == 0)
+        return std::make_shared<cardprocessor::LocalCardProcessor>();
+    return nullptr;
+}

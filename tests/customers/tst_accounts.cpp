@@ -1,0 +1,462 @@
+#include "cardprocessor.h"
+#include "dataservicefixture.h"
+#include "globals.h"
+#include "modAccounts.h"
+#include "modCreditCardPayment.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+// The options controls that the account routines read, as the options window names them.
+QWidget* MakeOptions()
+{
+    auto* options = new QWidget;
+    auto* processor = new QComboBox(options);
+    processor->setObjectName("cboMerchantProcessor");
+    processor->addItems({ "(None)", "X-Charge" });
+    (new QLineEdit("IP|127.0.0.1|26", options))->setObjectName("txtXChargeLocalTran");
+    (new QCheckBox(options))->setObjectName("chkDeleteAcct");
+    (new QLineEdit("Toronto", options))->setObjectName("txtBaseCity");
+    return options;
+}
+
+template <typename T> T* Option(const char* name)
+{
+    return LoadWindow("frmOptions")->findChild<T*>(name);
+}
+
+void SetProcessor(const QString& name)
+{
+    Option<QComboBox>("cboMerchantProcessor")->setCurrentText(name);
+}
+
+void Exec(const QString& sql)
+{
+    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
+}
+
+AccountFields Fields(const QString& id, const QString& cardNumber = {})
+{
+    AccountFields a;
+    a.accountId = id;
+    a.lastName = "Smith";
+    a.firstName = "Acme";
+    a.address = "1 King St";
+    a.city = "Toronto";
+    a.gratuityPC = 15;
+    a.cardType = "Visa";
+    a.cardNumber = cardNumber;
+    a.cardExpiryMMYY = "0627";
+    a.cardName = "J Smith";
+    a.autoSendInvoice = "1";
+    a.invoiceFormat = 1;
+    a.creditText = "0.00";
+    a.discountPC = 5;
+    a.sendReceipts = 1;
+    return a;
+}
+
+QueryResult Row(const QString& id)
+{
+    QueryResult row;
+    GetAccount(row, id);
+    return row;
+}
+
+int Rows(const QString& id)
+{
+    GetOnlineRecords(gstrCompanyID,
+        "SELECT COUNT(*) FROM Accounts WHERE AccountID = '" + QString(id).replace("'", "''") + "'",
+        gastrQueryResult);
+    return gastrQueryResult.Value(1, 1).toInt();
+}
+
+QStringList Methods()
+{
+    QStringList methods;
+    for (const auto& call : cardprocessor::Calls())
+        methods.append(call.method);
+    return methods;
+}
+
+// A card entered through the dialog, as the editor's card button leaves it.
+AccountCardFields EnteredCard(const QString& number, const QString& vaultId = "X")
+{
+    AccountCardFields card;
+    card.vaultId = vaultId;
+    card.expiryMMYY = "0627";
+    card.windowHandle = 9;
+    card.xcTran = CreateCardTransaction(kXChargeProgId);
+    cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { number, "06", "27", "Visa", "J" });
+    QString cardNumber, month, year, u11, u12, u18, u19, u20;
+    bool entered = false;
+    card.xcTran->CardEntryDialog(9, "Credit Card Purchase Information", 0, 0, 0, true, true, true,
+        true, card.swipeCode, u11, u12, cardNumber, "Visa", month, year, "J", u18, u19, u20,
+        entered);
+    return card;
+}
+
+} // namespace
+
+// The account row and its save and delete, against a real company database.
+class TestAccounts : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        gastrMessages = QStringList(400);
+        gastrMessages[21] = "Warning";
+        gastrMessages[202] = "Please Confirm";
+        gastrMessages[314] = "The card was not saved in the vault.";
+        gastrMessages[315] = "Removing the card";
+        gastrMessages[316] = "Delete account";
+        RegisterWindow("frmOptions", MakeOptions);
+    }
+
+    void init()
+    {
+        SetProcessor("(None)");
+        Option<QCheckBox>("chkDeleteAcct")->setChecked(false);
+        cardprocessor::ClearCalls();
+        msgbox::ClearShown();
+    }
+
+    void cleanup() { QCOMPARE(msgbox::PendingAnswers(), 0); }
+
+    void newAccountRow_data()
+    {
+        QTest::addColumn<QString>("credit");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("zero") << "0.00"
+                              << "0";
+        QTest::newRow("number then letters") << "12.5abc"
+                                             << "12.5";
+        QTest::newRow("letter first") << "a12"
+                                      << "0";
+    }
+    void newAccountRow()
+    {
+        QFETCH(QString, credit);
+        QFETCH(QString, stored);
+        const QString id = "NEW-" + QString(QTest::currentDataTag());
+        AccountFields a = Fields(id, "4111 1111 1111 1111 ");
+        a.creditText = credit;
+        AccountCardFields card;
+        card.vaultId = "V123456789012345";
+        QVERIFY(SaveAccount(a, card));
+        const QueryResult row = Row(id);
+        QCOMPARE(row.Columns(), 27);
+        QCOMPARE(row(1, 1), id);
+        QCOMPARE(row(1, 11), QString("15"));
+        QCOMPARE(row(1, 12), QString("Y"));
+        QCOMPARE(row(1, 18), QString("0"));
+        QCOMPARE(row(1, 19), QString("5"));
+        QCOMPARE(row(1, 21), QString("N/A"));
+        QCOMPARE(row(1, 24), QString("1"));
+        QCOMPARE(row(1, 25), QString("1"));
+        QCOMPARE(row(1, 26), stored);
+        // "(None)": no vault call, and 'X' whatever the editor held.
+        QCOMPARE(row(1, 27), QString("X"));
+        QCOMPARE(card.vaultId, QString("X"));
+        QVERIFY(cardprocessor::Calls().isEmpty());
+        // The card columns are protected with the card key.
+        QVERIFY(row(1, 15) != a.cardNumber);
+        QCOMPARE(UnscrambleText(row(1, 15), CardScrambleKey()), a.cardNumber);
+        QCOMPARE(UnscrambleText(row(1, 14), CardScrambleKey()), QString("Visa"));
+    }
+
+    void updateKeepsInactiveAndFixedColumns()
+    {
+        AccountCardFields card;
+        QVERIFY(SaveAccount(Fields("INACT"), card));
+        Exec("UPDATE Accounts SET ActiveYN = 'N', UserDefinedRef1 = 'kept', "
+             "CCVaultAccountID = 'V999999999999999' WHERE AccountID = 'INACT'");
+        AccountFields changed = Fields("INACT");
+        changed.firstName = "Acme Renamed";
+        QVERIFY(SaveAccount(changed, card));
+        QCOMPARE(Rows("INACT"), 1);
+        const QueryResult row = Row("INACT");
+        QCOMPARE(row(1, 3), QString("Acme Renamed"));
+        QCOMPARE(row(1, 12), QString("N"));
+        QCOMPARE(row(1, 21), QString("kept"));
+        QCOMPARE(row(1, 27), QString("X"));
+    }
+
+    void apostrophesSurvive()
+    {
+        const QString id = "O'Brien's";
+        AccountFields a = Fields(id);
+        a.lastName = "D'Arcy";
+        a.address = "1 Queen's Quay";
+        AccountCardFields card;
+        QVERIFY(SaveAccount(a, card));
+        QString name;
+        QVERIFY(AccountExists(id, name, true));
+        QCOMPARE(name, QString("D'Arcy, Acme"));
+        a.firstName = "L'Atelier";
+        QVERIFY(SaveAccount(a, card));
+        QCOMPARE(Rows(id), 1);
+        const QueryResult row = Row(id);
+        QCOMPARE(row(1, 1), id);
+        QCOMPARE(row(1, 3), QString("L'Atelier"));
+        QCOMPARE(row(1, 4), QString("1 Queen's Quay"));
+    }
+
+    void displayNames_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("both") << "Smith"
+                              << "Acme"
+                              << "Smith, Acme";
+        QTest::newRow("blank last name") << "  "
+                                         << "Acme"
+                                         << "Acme";
+        QTest::newRow("empty last name") << ""
+                                         << "Acme"
+                                         << "Acme";
+    }
+    void displayNames()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        QFETCH(QString, display);
+        AccountFields a = Fields("NAMES");
+        a.lastName = last;
+        a.firstName = first;
+        AccountCardFields card;
+        QVERIFY(SaveAccount(a, card));
+        QString name = "unchanged";
+        QVERIFY(AccountExists("NAMES", name, false));
+        QCOMPARE(name, display);
+    }
+
+    void activeOnlyAndMissingAccounts()
+    {
+        AccountCardFields card;
+        QVERIFY(SaveAccount(Fields("SLEEPY"), card));
+        Exec("UPDATE Accounts SET ActiveYN = 'N' WHERE AccountID = 'SLEEPY'");
+        QString name = "unchanged";
+        QVERIFY(!AccountExists("SLEEPY", name, true));
+        QVERIFY(!AccountExists("NO SUCH", name, false));
+        QCOMPARE(name, QString("unchanged"));
+        QVERIFY(AccountExists("SLEEPY", name, false));
+        QueryResult row;
+        GetAccount(row, "NO SUCH");
+        QVERIFY(row.IsNoRows());
+    }
+
+    void deleteAccount_data()
+    {
+        QTest::addColumn<bool>("permanent");
+        QTest::addColumn<bool>("referenced");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("active");
+        using L = QList<int>;
+        QTest::newRow("no") << true << false << L { vbNo } << false << 1 << "Y";
+        QTest::newRow("inactivate") << false << false << L { vbYes } << true << 1 << "N";
+        QTest::newRow("delete") << true << false << L { vbYes } << true << 0 << "";
+        QTest::newRow("referenced, inactivate instead")
+            << true << true << L { vbYes, vbYes } << true << 1 << "N";
+        QTest::newRow("referenced, declined")
+            << true << true << L { vbYes, vbNo } << false << 1 << "Y";
+    }
+    void deleteAccount()
+    {
+        QFETCH(bool, permanent);
+        QFETCH(bool, referenced);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, done);
+        QFETCH(int, rows);
+        QFETCH(QString, active);
+        Exec("DELETE FROM Reservations");
+        Exec("DELETE FROM Invoices");
+        Exec("DELETE FROM Accounts WHERE AccountID = 'GONE'");
+        AccountCardFields card;
+        QVERIFY(SaveAccount(Fields("GONE"), card));
+        if (referenced)
+            Exec("INSERT INTO Reservations (ID, AccountID) VALUES (7, 'GONE')");
+        Option<QCheckBox>("chkDeleteAcct")->setChecked(permanent);
+        for (int answer : answers)
+            msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        QCOMPARE(DeleteAccount("GONE"), done);
+        QCOMPARE(msgbox::ShownPrompts().first(), QString("Delete account GONE?"));
+        QCOMPARE(msgbox::Shown().first().title, QString("Please Confirm"));
+        QCOMPARE(msgbox::Shown().size(), answers.size());
+        QCOMPARE(Rows("GONE"), rows);
+        QCOMPARE(Row("GONE")(1, 12), active);
+    }
+
+    void deleteWithTripsIsRefused()
+    {
+        Exec("DELETE FROM Invoices");
+        AccountCardFields card;
+        QVERIFY(SaveAccount(Fields("TRIPS"), card));
+        Exec("INSERT INTO Invoices (OrderNum, AccountID, Amount) VALUES (5, 'TRIPS', 100)");
+        Option<QCheckBox>("chkDeleteAcct")->setChecked(true);
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbNo);
+        QVERIFY(!DeleteAccount("TRIPS"));
+        QCOMPARE(Rows("TRIPS"), 1);
+        QVERIFY(msgbox::ShownPrompts().last().contains("still has trips or reservations"));
+    }
+
+    void unansweredServiceWritesNothing()
+    {
+        const QString id = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany1";
+        AccountCardFields card;
+        QVERIFY(!SaveAccount(Fields("LOST"), card));
+        msgbox::QueueAnswer(vbYes);
+        QVERIFY(!DeleteAccount("LOST"));
+        gstrCompanyID = id;
+        QCOMPARE(Rows("LOST"), 0);
+    }
+
+    // --- the card vault, with the local card processor ---
+
+    void newAccountCardIsAddedToTheVault()
+    {
+        SetProcessor("X-Charge");
+        AccountCardFields card = EnteredCard("4111111111111111");
+        cardprocessor::ClearCalls();
+        QVERIFY(SaveAccount(Fields("VAULT1", "XXXX XXXX XXXX 1111"), card));
+        QCOMPARE(Methods(), QStringList({ "XCArchiveVaultAdd" }));
+        const auto add = cardprocessor::Calls().first().arguments;
+        QCOMPARE(add.mid(0, 9),
+            QStringList({ "9", "IP|127.0.0.1|26", "Saving Credit Card Info...", "True", "False",
+                card.swipeCode, "2706", " ", "USEEXISTING" }));
+        const QString stored = Row("VAULT1")(1, 27);
+        QVERIFY2(stored.size() > 10, qPrintable(stored));
+        QCOMPARE(card.vaultId, stored);
+        // Read back through the look-up: masked number, expiry as MMYY.
+        QString number, expiry, type;
+        qint32 handle = 0;
+        QueryCardVault(stored, number, expiry, type, handle, 0);
+        QCOMPARE(number, QString("XXXX XXXX XXXX 1111"));
+        QCOMPARE(expiry, QString("0627"));
+        QCOMPARE(type, QString("Visa"));
+        QCOMPARE(GetAccountCardDisplay("VAULT1"), QString("XXXX XXXX XXXX 1111"));
+    }
+
+    void shortNumberDeletesFromTheVault_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("vaultId");
+        QTest::newRow("empty, no reference") << ""
+                                             << "X";
+        QTest::newRow("ten characters, blank included") << "4111 11111"
+                                                        << "V000000000000001";
+    }
+    void shortNumberDeletesFromTheVault()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, vaultId);
+        SetProcessor("X-Charge");
+        AccountCardFields card;
+        QVERIFY(SaveAccount(Fields("SHORT"), card));
+        cardprocessor::ClearCalls();
+        card.vaultId = vaultId;
+        QVERIFY(SaveAccount(Fields("SHORT", number), card));
+        QCOMPARE(Methods(), QStringList({ "XCArchiveVaultDelete" }));
+        QCOMPARE(cardprocessor::Calls().first().arguments.mid(2, 4),
+            QStringList({ "Removing the card", "True", "False", vaultId }));
+        QCOMPARE(Row("SHORT")(1, 27), QString("X"));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
+    void failedUpdateIsFollowedByANewEntry()
+    {
+        SetProcessor("X-Charge");
+        AccountCardFields first;
+        QVERIFY(SaveAccount(Fields("EXISTING"), first));
+        QCOMPARE(Row("EXISTING")(1, 27), QString("X"));
+        AccountCardFields card = EnteredCard("5555555555554444", "X");
+        cardprocessor::ClearCalls();
+        QVERIFY(SaveAccount(Fields("EXISTING", "XXXX XXXX XXXX 4444"), card));
+        QCOMPARE(Methods(), QStringList({ "XCArchiveVaultUpdate", "XCArchiveVaultAdd" }));
+        const auto calls = cardprocessor::Calls();
+        QCOMPARE(calls[0].arguments.mid(2, 5),
+            QStringList({ "Saving Credit Card Info...", "True", "False", "X", "2706" }));
+        QCOMPARE(calls[1].arguments.at(2), QString("Saving New Credit Card Info..."));
+        QCOMPARE(calls[1].arguments.at(5), card.swipeCode);
+        const QString stored = Row("EXISTING")(1, 27);
+        QVERIFY(stored.size() > 10);
+        QVERIFY(msgbox::Shown().isEmpty());
+
+        // A later save with the same card updates the entry it now has.
+        cardprocessor::ClearCalls();
+        AccountCardFields again;
+        again.vaultId = stored;
+        again.expiryMMYY = "0129";
+        QVERIFY(SaveAccount(Fields("EXISTING", "XXXX XXXX XXXX 4444"), again));
+        QCOMPARE(Methods(), QStringList({ "XCArchiveVaultUpdate" }));
+        QCOMPARE(Row("EXISTING")(1, 27), stored);
+        QString number, expiry, type;
+        qint32 handle = 0;
+        QueryCardVault(stored, number, expiry, type, handle, 1);
+        QCOMPARE(expiry, QString("0129"));
+    }
+
+    void vaultFailuresAreShownAndSaveGoesOn_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("vaultId");
+        QTest::addColumn<QString>("stored");
+        // The declined test card fails the update's replacement too: the old reference stays.
+        QTest::newRow("update and add fail") << true << "V000000000000009"
+                                             << "V000000000000009";
+        QTest::newRow("first add fails") << false << "X"
+                                         << "X";
+    }
+    void vaultFailuresAreShownAndSaveGoesOn()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QString, vaultId);
+        QFETCH(QString, stored);
+        SetProcessor("X-Charge");
+        const QString id = exists ? "FAIL-OLD" : "FAIL-NEW";
+        if (exists) {
+            AccountCardFields plain;
+            QVERIFY(SaveAccount(Fields(id), plain));
+        }
+        AccountCardFields card = EnteredCard("4000000000000002", vaultId);
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(SaveAccount(Fields(id, "XXXX XXXX XXXX 0002"), card));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Card declined: The card was not saved in the vault." }));
+        QCOMPARE(msgbox::Shown().first().title, QString("Warning"));
+        QCOMPARE(msgbox::Shown().first().buttons & vbCritical, int(vbCritical));
+        QCOMPARE(Row(id)(1, 27), stored);
+    }
+
+    void typedNumberWithoutDialogHasNoCard()
+    {
+        SetProcessor("X-Charge");
+        AccountCardFields card; // no xcTran, no card data
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(SaveAccount(Fields("TYPED", "4111111111111111"), card));
+        QCOMPARE(Methods(), QStringList({ "XCArchiveVaultAdd" }));
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(Row("TYPED")(1, 27), QString("X"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestAccounts)
+#include "tst_accounts.moc"
