@@ -108,6 +108,9 @@ QString ConfirmationInstanceID()
 
 void SyncConfirmationStatuses(const QString& instanceId)
 {
+    // A company without an Instance ID has no answers at the service.
+    if (vb::Trim(instanceId).isEmpty())
+        return;
     const QString fetch = ConfirmationFetchAddress(instanceId);
     if (!httpclient::CheckConnection(fetch))
         return;
