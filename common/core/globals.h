@@ -59,3 +59,14 @@ inline QString gstrPassengerInfo;
 inline QString gstrPassengerID;
 inline QString gstrEditRecordID;
 inline QString gstrAccountID;
+
+// The account editor's hand-over: "A" add or "U" update, and the names of the account to
+// edit (gstrAccountID carries its id).
+inline QString gstrAccountEditMode;
+inline QString gstrAccountFirstName;
+inline QString gstrAccountLastName;
+// The reservation that the trip editor is settling, 0 when none; the account editor
+// pre-fills a new account from it.
+inline qint32 lngReservationNum = 0;
+// Column widths of the list grids scale with the font-size setting: the setting x 0.05.
+inline float gsngGridScale = 0.5f;
