@@ -1,0 +1,280 @@
+#include "dataservicefixture.h"
+#include "frmAddUser.h"
+#include "frmLogin.h"
+#include "globals.h"
+#include "installation.h"
+#include "modCompanySetup.h"
+#include "modLogin.h"
+#include "modStoredSettings.h"
+#include "modTQOnline.h"
+#include "modUserRights.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "testenv.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+struct Attempt {
+    QString user; // typed key by key
+    QString password;
+    bool cancel = false;
+};
+
+// Answers the login windows one attempt each, and the add-user dialog with a password,
+// without any modal loop. Records what the user-name box showed after typing.
+class Driver {
+public:
+    QList<Attempt> attempts;
+    QString adminPassword;
+    QStringList shownUsers;
+    QStringList addUserIds;
+    int logins = 0;
+
+    void install()
+    {
+        SetModalRunner([this](QDialog& dialog) {
+            if (auto* login = qobject_cast<frmLogin*>(&dialog)) {
+                ++logins;
+                const Attempt attempt
+                    = attempts.isEmpty() ? Attempt { {}, {}, true } : attempts.takeFirst();
+                QTest::keyClicks(login->txtUserName, attempt.user);
+                shownUsers.append(login->txtUserName->text());
+                login->txtPassword->setText(attempt.password);
+                (attempt.cancel ? login->cmdCancel : login->cmdOK)->click();
+            } else if (auto* add = qobject_cast<frmAddUser*>(&dialog)) {
+                addUserIds.append(add->txtUserID->text() + (add->txtUserID->isEnabled() ? "" : "*"));
+                add->txtNewPassword->setText(adminPassword);
+                add->txtConfirmPassword->setText(adminPassword);
+                add->cmdOK->click();
+            }
+        });
+    }
+};
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+private:
+    DataServiceFixture m_service;
+    int m_ends = 0;
+
+    QString StoredPassword(const QString& user)
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            QString("SELECT Password FROM UserMaster WHERE UserID = '%1'").arg(user), rows);
+        return rows(1, 1);
+    }
+    void WriteMarkerFile(const QString& plain)
+    {
+        QFile file(programfolder::Path("softwareID.id"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("\"" + EncipherSoftwareID(plain) + "\",other\r\n").toLatin1());
+    }
+    void InsertAdmin(const QString& password)
+    {
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO UserMaster VALUES ('ADMIN', '" + HashPassword(password) + "', ' ', ' ', ' ')")
+                    .startsWith("OK"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The first fill of the program folder brought the installation's marker file.
+        QFile shipped(programfolder::Path("softwareID.id"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QString field = FirstDelimitedField(QString::fromLatin1(shipped.readAll()));
+        QCOMPARE(DecipherSoftwareID(field), installation::Setting("FirstRunMarker"));
+        QCOMPARE(field, EncipherSoftwareID(installation::Setting("FirstRunMarker")));
+        shipped.close();
+        QFile::remove(programfolder::Path("softwareID.id"));
+
+        installation::SetValue("Installation", "PasswordIterations", 1000);
+        QVERIFY(m_service.start());
+        gastrMessages.clear();
+        for (int number = 0; number <= 400; ++number)
+            gastrMessages.append(QString("message %1").arg(number));
+        SetProgramEnd([this] { ++m_ends; });
+    }
+
+    void init()
+    {
+        gstrCompanyID = m_service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        msgbox::ClearShown();
+        m_ends = 0;
+        SetModalRunner({});
+    }
+
+    void hashesAreSaltedAndExact()
+    {
+        const QString stored = HashPassword("Secret1");
+        QVERIFY(stored.startsWith("pbkdf2$1000$"));
+        QVERIFY(stored != HashPassword("Secret1"));
+        QVERIFY(VerifyPassword("Secret1", stored));
+        QVERIFY(!VerifyPassword("secret1", stored));
+        QVERIFY(!VerifyPassword("", HashPassword("")));
+        QVERIFY(!VerifyPassword("Secret1", "Secret1"));
+        QVERIFY(!VerifyPassword("Secret1", ""));
+        QCOMPARE(DecipherSoftwareID("not hex"), QString());
+    }
+
+    void firstRunWithOtherContentTurnsSecurityOn()
+    {
+        WriteMarkerFile("something else");
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(ProvisionFirstRun());
+        const QString initial = installation::Setting("InitialAdminPassword");
+        QCOMPARE(msgbox::Shown().size(), 1);
+        const msgbox::Box notice = msgbox::Shown().first();
+        QCOMPARE(notice.title, QString("TAVELLE QUORVIK SECURITY NOTICE"));
+        QCOMPARE(notice.buttons, vbOKOnly | vbInformation);
+        QCOMPARE(notice.prompt,
+            "IMPORTANT! A new user security system has been added.  Your temporary administrator "
+            "login credentials are: \r\n\r\nUsername: ADMIN     Password: "
+                + initial + "\r\n\r\nPlease change the administrator password as soon as possible.");
+        QCOMPARE(GetStoredSetting({}, "chkEnableLoginSecurity"), QString("1"));
+        const QString stored = StoredPassword("ADMIN");
+        QVERIFY(VerifyPassword(initial, stored));
+        QVERIFY(!stored.contains(initial));
+        QVERIFY(!QFile::exists(programfolder::Path("softwareID.id")));
+        // A second start finds no file.
+        QVERIFY(!ProvisionFirstRun());
+        QCOMPARE(msgbox::Shown().size(), 1);
+    }
+
+    void firstRunWithTheMarkerLeavesSecurityOff()
+    {
+        const QString marker = installation::Setting("FirstRunMarker");
+        WriteMarkerFile(marker);
+        QVERIFY(ProvisionFirstRun());
+        QVERIFY(msgbox::Shown().isEmpty());
+        QCOMPARE(GetStoredSetting({}, "chkEnableLoginSecurity"), QString("0"));
+        QVERIFY(VerifyPassword(marker, StoredPassword("ADMIN")));
+    }
+
+    void firstRunKeepsAnExistingAdministrator()
+    {
+        InsertAdmin("kept1");
+        WriteMarkerFile(installation::Setting("FirstRunMarker"));
+        QVERIFY(ProvisionFirstRun());
+        QVERIFY(VerifyPassword("kept1", StoredPassword("ADMIN")));
+        QVERIFY(!QFile::exists(programfolder::Path("softwareID.id")));
+    }
+
+    void loginLoopsUntilTheRightPassword()
+    {
+        WriteMarkerFile("x");
+        msgbox::QueueAnswer(vbOK);
+        const QString initial = installation::Setting("InitialAdminPassword");
+        Driver driver;
+        driver.attempts = { { "admin", initial.toUpper() }, { "admin", "" }, { "nobody", initial },
+            { "admin", initial } };
+        driver.install();
+        QVERIFY(LoginUser());
+        QCOMPARE(driver.logins, 4);
+        QCOMPARE(driver.shownUsers, QStringList({ "ADMIN", "ADMIN", "NOBODY", "ADMIN" }));
+        QCOMPARE(gstrUserID, QString("ADMIN"));
+        QCOMPARE(m_ends, 0);
+        QVERIFY(driver.addUserIds.isEmpty());
+    }
+
+    void cancelEndsTheProgram()
+    {
+        InsertAdmin("pw");
+        Driver driver;
+        driver.attempts = { { "ADMIN", "bad" }, { "ADMIN", "bad" }, { "ADMIN", "pw", true } };
+        driver.install();
+        QVERIFY(!LoginUser());
+        QCOMPARE(driver.logins, 3);
+        QCOMPARE(m_ends, 1);
+        QVERIFY(msgbox::Shown().isEmpty()); // the administrator exists: no question
+    }
+
+    void nobodyToAnswerEndsInsteadOfWaiting()
+    {
+        InsertAdmin("pw");
+        QVERIFY(!LoginUser());
+        QCOMPARE(m_ends, 1);
+    }
+
+    void missingAdministratorIsCreatedFirst()
+    {
+        Driver driver;
+        driver.adminPassword = "Start9";
+        driver.attempts = { { "ADMIN", "Start9" } };
+        driver.install();
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(LoginUser());
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 239" });
+        QCOMPARE(driver.addUserIds, QStringList { "ADMIN*" });
+        QVERIFY(VerifyPassword("Start9", StoredPassword("ADMIN")));
+        QCOMPARE(strNewUser, QString("ADMIN"));
+    }
+
+    void onlyTheAdministratorChangesTheAdministrator()
+    {
+        InsertAdmin("pw");
+        gstrUserID = "CLERK";
+        frmAddUser dialog;
+        dialog.SetUser("ADMIN", false);
+        dialog.txtNewPassword->setText("taken");
+        dialog.txtConfirmPassword->setText("taken");
+        msgbox::QueueAnswer(vbOK);
+        dialog.cmdOK->click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(VerifyPassword("pw", StoredPassword("ADMIN")));
+        gstrUserID = "ADMIN";
+        dialog.cmdOK->click();
+        QVERIFY(VerifyPassword("taken", StoredPassword("ADMIN")));
+    }
+
+    void addingAnExistingUserReplacesItsPassword()
+    {
+        gstrUserID = "ADMIN";
+        for (const QString password : { "first1", " second2 " }) {
+            frmAddUser dialog;
+            QTest::keyClicks(dialog.txtUserID, "clerk");
+            QCOMPARE(dialog.txtUserID->text(), QString("CLERK"));
+            dialog.txtNewPassword->setText(password);
+            dialog.txtConfirmPassword->setText(password.trimmed());
+            dialog.cmdOK->click();
+        }
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID, "SELECT count(*) FROM UserMaster WHERE UserID = 'CLERK'", rows);
+        QCOMPARE(rows(1, 1), QString("1"));
+        QVERIFY(VerifyPassword("second2", StoredPassword("CLERK")));
+    }
+
+    void passwordPairs_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<int>("message");
+        QTest::newRow("same") << "abc" << "abc" << 0;
+        QTest::newRow("blanks in both") << " abc" << " abc" << 33;
+        QTest::newRow("blanks in the new one only") << " abc " << "abc" << 0;
+        QTest::newRow("both empty") << "" << "" << 34;
+        QTest::newRow("blanks, empty confirmation") << "  " << "" << 34;
+        QTest::newRow("blanks in both, only blanks") << "  " << "  " << 33;
+        QTest::newRow("different case") << "abc" << "ABC" << 33;
+    }
+    void passwordPairs()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(int, message);
+        QCOMPARE(PasswordPairMessage(password, confirmation), message);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestLogin)
+#include "tst_login.moc"
