@@ -1,0 +1,234 @@
+#include "frmBrowsePassPickupLoc.h"
+
+#include "ReportViewer.h"
+#include "ShowCrystalReport.h"
+#include "Tessalin.h"
+#include "frmAddPassPickupLoc.h"
+#include "globals.h"
+#include "modGrid.h"
+#include "modMain.h"
+#include "modMessages.h"
+#include "modPassengers.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "translateform.h"
+#include "vberror.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* NewBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+frmBrowsePassPickupLoc::frmBrowsePassPickupLoc(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBrowsePassPickupLoc"));
+    setWindowTitle(QStringLiteral("Default Passenger Pickup Locations"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto* filters = new QWidget(SSTab1);
+    filters->setObjectName(QStringLiteral("tabFilters"));
+    txtLastName = NewBox(filters, "txtLastName");
+    txtAccountID = NewBox(filters, "txtAccountID");
+    cmdAccounts = NewButton(filters, "cmdAccounts", QStringLiteral("..."));
+    txtAddressFilter = NewBox(filters, "txtAddressFilter");
+    txtPhone = NewBox(filters, "txtPhone");
+    auto* form = new QFormLayout(filters);
+    form->addRow(QStringLiteral("Name"), txtLastName);
+    auto* account = new QHBoxLayout;
+    account->addWidget(txtAccountID);
+    account->addWidget(cmdAccounts);
+    form->addRow(QStringLiteral("Parent Account ID"), account);
+    form->addRow(QStringLiteral("Address"), txtAddressFilter);
+    form->addRow(QStringLiteral("Telephone / Mobile"), txtPhone);
+    SSTab1->addTab(filters, QStringLiteral("Filters"));
+
+    frameButtons = new QFrame(this);
+    frameButtons->setObjectName(QStringLiteral("frameButtons"));
+    cmdRefresh = NewButton(frameButtons, "cmdRefresh", QStringLiteral("&Search"));
+    cmdAdd = NewButton(frameButtons, "cmdAdd", QStringLiteral("&Add"));
+    cmdDelete = NewButton(frameButtons, "cmdDelete", QStringLiteral("&Delete"));
+    cmdPrint = NewButton(frameButtons, "cmdPrint", QStringLiteral("&Print"));
+    cmdClose = NewButton(frameButtons, "cmdClose", QStringLiteral("&Close"));
+    auto* buttons = new QVBoxLayout(frameButtons);
+    for (QPushButton* b : { cmdRefresh, cmdAdd, cmdDelete, cmdPrint, cmdClose })
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    CustomGrid1 = new Tessalin(this);
+    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
+    // The viewer only carries the address book on its way to the printer.
+    CRViewer1 = new ReportViewer(this);
+    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
+    CRViewer1->hide();
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(SSTab1, 0, 0);
+    layout->addWidget(CustomGrid1, 1, 0);
+    layout->addWidget(frameButtons, 0, 1, 2, 1);
+    layout->setRowStretch(1, 1);
+    resize(1000, 560);
+
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdRefresh_Click);
+    connect(cmdAccounts, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdAccounts_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdClose_Click);
+    connect(CustomGrid1, &GridView::DblClick, this, &frmBrowsePassPickupLoc::CustomGrid1_DblClick);
+    Form_Load();
+}
+
+void frmBrowsePassPickupLoc::Form_Load()
+{
+    CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
+    CustomGrid1->setRowHeightAll(
+        static_cast<int>(vb::Val(PassengerOptionText(QStringLiteral("txtGridRowHeight"), "300"))));
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmBrowsePassPickupLoc::SearchPassengers()
+{
+    {
+        BusyCursor busy;
+        m_lastSql = PassengerSearchSQL(
+            txtLastName->text(), txtAccountID->text(), txtAddressFilter->text(), txtPhone->text());
+        ApplyGridColours(CustomGrid1);
+        CustomGrid1->setDatabaseID(
+            PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
+        CustomGrid1->setSQL(m_lastSql);
+        CustomGrid1->InitGrid();
+        CustomGrid1->LoadGrid();
+        if (CustomGrid1->Rows() > 1 && !CustomGrid1->TextMatrix(1, 1).isEmpty()) {
+            const int widths[] = { 500, 1000, 1300, 1600, 2400, 1500, 1700, 1700, 1500 };
+            for (int c = 0; c < 9; ++c)
+                CustomGrid1->setColWidth(c, widths[c]);
+            CustomGrid1->setFontSize(
+                vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
+            CustomGrid1->setFontName(QStringLiteral("Arial"));
+        }
+    }
+    TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+}
+
+void frmBrowsePassPickupLoc::cmdRefresh_Click()
+{
+    SearchPassengers();
+}
+
+void frmBrowsePassPickupLoc::cmdAccounts_Click()
+{
+    const QString name = QStringLiteral("frmAccounts");
+    if (!HasWindow(name)) {
+        ShowWindow(name); // says that the account list is not available
+        return;
+    }
+    ShowWindow(name, ShowMode::Modal);
+    txtAccountID->setText(gstrAccountID);
+}
+
+void frmBrowsePassPickupLoc::cmdAdd_Click()
+{
+    gstrEditRecordID = QStringLiteral("0");
+    if (auto* editor
+        = qobject_cast<frmAddPassPickupLoc*>(LoadWindow(QStringLiteral("frmAddPassPickupLoc")))) {
+        editor->strSourceForm.clear();
+        ShowWindow(QStringLiteral("frmAddPassPickupLoc"), ShowMode::Modal);
+    }
+    SearchPassengers();
+}
+
+void frmBrowsePassPickupLoc::cmdDelete_Click()
+{
+    const int row = CustomGrid1->Row();
+    const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
+    if (row <= 0 || id.isEmpty())
+        return;
+    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
+        return;
+    DeletePassenger(id);
+    SearchPassengers();
+}
+
+void frmBrowsePassPickupLoc::cmdPrint_Click()
+{
+    SearchPassengers();
+    bool staged = false;
+    try {
+        staged = StageAddressBook(m_lastSql);
+    } catch (const VbError& e) {
+        MsgBox(e.displayText(), vbOKOnly | vbExclamation);
+        return;
+    }
+    if (!staged) {
+        // Printing the rows staged by an earlier search would pass them off as this list.
+        MsgBox(QStringLiteral("The address book could not be read from the data service: %1")
+                   .arg(LastOnlineError()),
+            vbOKOnly | vbExclamation);
+        return;
+    }
+    // The template reads the staged rows, so it gets no statement of its own.
+    ShowCrystalReport(programfolder::Path(QStringLiteral("AddressBook.rpt")), QString(),
+        PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID), CRViewer1,
+        QStringLiteral("0"));
+    CRViewer1->printReport();
+}
+
+void frmBrowsePassPickupLoc::cmdClose_Click()
+{
+    gstrPickMode.clear();
+    close();
+}
+
+void frmBrowsePassPickupLoc::CustomGrid1_DblClick()
+{
+    const int row = CustomGrid1->Row();
+    gstrEditRecordID = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
+    if (gstrEditRecordID.isEmpty() || row <= 0)
+        return;
+    const bool picking = gstrPickMode == QLatin1String("SELECT");
+    gstrPickMode.clear();
+    if (auto* editor
+        = qobject_cast<frmAddPassPickupLoc*>(LoadedWindow(QStringLiteral("frmAddPassPickupLoc"))))
+        editor->strSourceForm.clear();
+    if (picking) {
+        gstrPassengerName = PassengerDisplayName(
+            CustomGrid1->TextMatrix(row, 3), CustomGrid1->TextMatrix(row, 2));
+        gstrPassengerInfo = CustomGrid1->TextMatrix(row, 4);
+        gstrPassengerID = CustomGrid1->TextMatrix(row, 1);
+        close();
+        return;
+    }
+    if (auto* editor
+        = qobject_cast<frmAddPassPickupLoc*>(LoadWindow(QStringLiteral("frmAddPassPickupLoc")))) {
+        editor->strSourceForm.clear();
+        ShowWindow(QStringLiteral("frmAddPassPickupLoc"), ShowMode::Modal);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The passenger list: maintenance (search, add, edit, delete, print the address book) or,
+// with gstrPickMode "SELECT", a picker whose double-click hands back the passenger in
+// gstrPassengerName ("Last, First"), gstrPassengerInfo (address) and gstrPassengerID.
+// Closing unloads it, so each opening starts with empty filters.
+#include <QDialog>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class ReportViewer;
+class Tessalin;
+
+class frmBrowsePassPickupLoc : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmBrowsePassPickupLoc(QWidget* parent = nullptr);
+
+    QTabWidget* SSTab1;
+    QLineEdit* txtLastName;
+    QLineEdit* txtAccountID;
+    QPushButton* cmdAccounts;
+    QLineEdit* txtAddressFilter;
+    QLineEdit* txtPhone;
+    QFrame* frameButtons;
+    QPushButton* cmdRefresh;
+    QPushButton* cmdAdd;
+    QPushButton* cmdDelete;
+    QPushButton* cmdPrint;
+    QPushButton* cmdClose;
+    Tessalin* CustomGrid1;
+    ReportViewer* CRViewer1;
+
+    // The statement of the last search; Print lists its rows.
+    QString LastSearchSQL() const { return m_lastSql; }
+
+    void SearchPassengers();
+    void cmdRefresh_Click();
+    void cmdAccounts_Click();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+    void cmdClose_Click();
+    void CustomGrid1_DblClick();
+
+private:
+    void Form_Load();
+
+    QString m_lastSql;
+};

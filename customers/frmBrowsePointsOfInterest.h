@@ -1,0 +1,49 @@
+#pragma once
+// The landmark list, searched each time it becomes the active window. With gstrPickMode
+// "SELECT" a double-click hands back the place in gstrPassengerName and "address, city"
+// in gstrPassengerInfo; Close hands back an empty gstrPassengerInfo.
+#include <QDialog>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class ReportViewer;
+class Tessalin;
+
+class frmBrowsePointsOfInterest : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmBrowsePointsOfInterest(QWidget* parent = nullptr);
+
+    QTabWidget* SSTab1;
+    QLineEdit* txtLastName;
+    QLineEdit* txtAddressFilter;
+    QFrame* frameButtons;
+    QPushButton* cmdRefresh;
+    QPushButton* cmdAdd;
+    QPushButton* cmdDelete;
+    QPushButton* cmdPrint;
+    QPushButton* cmdClose;
+    Tessalin* CustomGrid1;
+    ReportViewer* CRViewer1;
+
+    QString LastSearchSQL() const { return m_lastSql; }
+
+    void SearchLandmarks();
+    void Form_Activate();
+    void cmdRefresh_Click();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+    void cmdClose_Click();
+    void CustomGrid1_DblClick();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void Form_Load();
+
+    QString m_lastSql;
+};

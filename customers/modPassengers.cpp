@@ -1,0 +1,264 @@
+#include "modPassengers.h"
+
+#include "globals.h"
+#include "modTQOnline.h"
+#include "sqlitedb.h"
+#include "sqltext.h"
+#include "vberror.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+const QString kBlank = QStringLiteral("' '");
+const QString kEmpty = QStringLiteral("''");
+const QString kZero = QStringLiteral("0");
+
+// Later look-ups and the notes check treat one blank as "nothing here"; an empty text
+// would be stored as Null by some writers and read differently.
+QString TextOrBlank(const QString& text)
+{
+    return text.isEmpty() ? kBlank : SqlText(text);
+}
+
+QString LikeCondition(const QString& column, const QString& filter)
+{
+    return QStringLiteral(" AND %1 LIKE '%%2%'").arg(column, SqlEscape(filter));
+}
+
+} // namespace
+
+const QStringList& PassPickupInsertColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c { "PassengerID", "Company", "FirstName", "LastName", "Address", "City",
+            "Province", "PostalCode", "Country", "Telephone", "Fax", "CommissionPC", "ActiveYN",
+            "Email", "SocialInsurance", "BankTransitNumber", "BankAccountNumber", "SearchType",
+            "BaseSalary", "StartDate", "TerminateDate", "UserDefinedAmount1", "UserDefinedAmount2",
+            "UserDefinedAmount3" };
+        for (int i = 1; i <= 9; ++i)
+            c.append(QStringLiteral("UserDefinedRef%1").arg(i));
+        c.append(QStringLiteral("Notes"));
+        return c;
+    }();
+    return columns;
+}
+
+QStringList PassPickupValues(PassPickupKind kind, const QString& id, const PassPickupFields& f)
+{
+    const bool landmark = kind == PassPickupKind::Landmark;
+    QStringList v;
+    v << SqlText(id);
+    v << (landmark ? kBlank : SqlText(f.company));
+    v << SqlText(f.firstName);
+    v << (landmark ? kBlank : SqlText(f.lastName));
+    v << SqlText(f.address) << SqlText(f.city) << SqlText(f.province) << SqlText(f.postalCode)
+      << SqlText(f.country) << SqlText(f.telephone) << SqlText(f.fax);
+    v << kZero << kEmpty << SqlText(f.email) << kEmpty << kEmpty << kEmpty;
+    v << (landmark ? QStringLiteral("'P'") : kBlank);
+    v << kZero << kZero << kZero << kZero << kZero << kZero;
+    v << (landmark ? kBlank : SqlText(f.baseRate)); // UserDefinedRef1
+    v << (landmark ? kBlank : SqlText(f.toll)); // UserDefinedRef2
+    v << kEmpty << kBlank << kBlank << kBlank; // UserDefinedRef3 .. 6
+    v << (landmark ? kBlank : TextOrBlank(f.employeeId)); // UserDefinedRef7
+    v << (landmark ? kBlank : TextOrBlank(f.department)); // UserDefinedRef8
+    v << kBlank; // UserDefinedRef9
+    v << TextOrBlank(f.notes);
+    return v;
+}
+
+QString PassPickupExistsSQL(const QString& id)
+{
+    return QStringLiteral("SELECT count(*) as CNT from PassPickupLocation WHERE PassengerID = %1 ")
+        .arg(SqlText(id));
+}
+
+QString PassPickupInsertSQL(const QStringList& values)
+{
+    return QStringLiteral("INSERT INTO PassPickupLocation (%1) VALUES (%2)")
+        .arg(PassPickupInsertColumns().join(QStringLiteral(", ")),
+            values.join(QStringLiteral(", ")));
+}
+
+QString PassPickupUpdateSQL(const QString& id, const QStringList& values)
+{
+    const QStringList& columns = PassPickupInsertColumns();
+    QStringList pairs;
+    for (int i = 1; i < columns.size() && i < values.size(); ++i)
+        pairs.append(columns[i] + QStringLiteral(" = ") + values[i]);
+    return QStringLiteral("UPDATE PassPickupLocation SET %1 WHERE PassengerID = %2 ")
+        .arg(pairs.join(QStringLiteral(", ")), SqlText(id));
+}
+
+QString PassPickupRowSQL(const QString& id)
+{
+    return QStringLiteral("SELECT * FROM PassPickupLocation WHERE PassengerID = %1")
+        .arg(SqlText(id));
+}
+
+bool PassPickupExists(const QString& id)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, PassPickupExistsSQL(id), rows);
+    return vb::Val(rows.Value(1, 1)) > 0;
+}
+
+bool SavePassPickupRecord(PassPickupKind kind, const QString& id, const PassPickupFields& f)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, PassPickupExistsSQL(id), rows);
+    // Without an answer to the test an insert could put a second row under the number.
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return false;
+    const QStringList values = PassPickupValues(kind, id, f);
+    const QString sql = vb::Val(rows.Value(1, 1)) > 0 ? PassPickupUpdateSQL(id, values)
+                                                      : PassPickupInsertSQL(values);
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    return LastOnlineStatus() == OnlineStatus::Done;
+}
+
+QueryResult LoadPassPickupRow(const QString& id)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, PassPickupRowSQL(id), rows);
+    return rows;
+}
+
+QString PassengerSearchSQL(
+    const QString& name, const QString& account, const QString& address, const QString& phone)
+{
+    QString where = QStringLiteral("WHERE PassengerID > '0' and SearchType = ' ' ");
+    if (!name.isEmpty())
+        where += LikeCondition(QStringLiteral("FirstName & ' ' & LastName"), vb::Trim(name));
+    if (!vb::LTrim(account).isEmpty())
+        where += LikeCondition(QStringLiteral("Company"), vb::LTrim(account));
+    if (!vb::LTrim(address).isEmpty())
+        where += LikeCondition(QStringLiteral("Address"), vb::LTrim(address));
+    if (!vb::LTrim(phone).isEmpty()) {
+        const QString p = SqlEscape(vb::LTrim(phone));
+        where += QStringLiteral(" AND (Telephone LIKE '%%1%' OR Fax LIKE '%%1%')").arg(p);
+    }
+    return QStringLiteral("SELECT PassengerID as ID, FirstName as [First Name], LastName as [Last "
+                          "Name], Address, City, Telephone, Fax as [Mobile], Company as [Parent "
+                          "Acct]  FROM PassPickupLocation ")
+        + where + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
+}
+
+QString LandmarkSearchSQL(const QString& name, const QString& address)
+{
+    QString where = QStringLiteral("WHERE PassengerID > '0' and SearchType = 'P' ");
+    if (!name.isEmpty())
+        where += LikeCondition(QStringLiteral("FirstName & ' ' & LastName"), vb::Trim(name));
+    if (!vb::LTrim(address).isEmpty())
+        where += LikeCondition(QStringLiteral("Address"), vb::LTrim(address));
+    return QStringLiteral("SELECT PassengerID as ID, FirstName as [Place], Address, City, "
+                          "Telephone, Fax FROM PassPickupLocation ")
+        + where + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
+}
+
+QString PassengerDisplayName(const QString& lastName, const QString& firstName)
+{
+    return lastName + QStringLiteral(", ") + firstName;
+}
+
+QString LandmarkPickInfo(const QString& address, const QString& city)
+{
+    return address + QStringLiteral(", ") + city;
+}
+
+QString FormatPhoneText(const QString& text)
+{
+    if (!vb::IsNumeric(text))
+        return text;
+    return vb::Format(text, u"###-###-####");
+}
+
+QString FormatRateText(const QString& text)
+{
+    const std::optional<double> value = vb::CDbl(text);
+    return vb::Format(value.value_or(0.0), u"#.00");
+}
+
+int PassengerBoxOfSourceForm(const QString& sourceForm)
+{
+    static const QString prefix = QStringLiteral("Reservations");
+    if (sourceForm.size() != prefix.size() + 1 || !sourceForm.startsWith(prefix))
+        return -1;
+    const QChar digit = sourceForm.back();
+    return digit >= u'0' && digit <= u'3' ? digit.unicode() - u'0' : -1;
+}
+
+bool FillBackPassengerBox(int box, const QString& displayName)
+{
+    QWidget* editor = LoadedWindow(QStringLiteral("frmEditReservations"));
+    if (!editor || box < 0)
+        return false;
+    const QList<QWidget*> boxes = editor->findChildren<QWidget*>(QStringLiteral("txtPassenger"));
+    for (QWidget* w : boxes) {
+        if (w->property("index").toInt() != box)
+            continue;
+        if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            line->setText(displayName);
+            return true;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->setCurrentText(displayName);
+            return true;
+        }
+    }
+    return false;
+}
+
+void StageAddressBookRows(const QueryResult& rows, SqliteDb& db)
+{
+    if (!db.exec("CREATE TABLE IF NOT EXISTS AddressBook (ID TEXT, Name TEXT, Address TEXT, "
+                 "City TEXT, Telephone TEXT, Mobile TEXT, ParentAcct TEXT)")
+        || !db.exec("DELETE FROM AddressBook"))
+        throw VbError(3000, db.errorText());
+    if (rows.IsNoRows() || rows.IsRowLimit())
+        return;
+    SqliteStatement st(db.handle(), "INSERT INTO AddressBook VALUES (?, ?, ?, ?, ?, ?, ?)");
+    if (!st.isValid())
+        throw VbError(3000, db.errorText());
+    const bool landmarks = rows.Columns() < 8;
+    for (int r = 1; r <= rows.Rows(); ++r) {
+        QStringList v;
+        if (landmarks)
+            v << rows(r, 1) << rows(r, 2) << rows(r, 3) << rows(r, 4) << rows(r, 5) << rows(r, 6)
+              << QString();
+        else
+            v << rows(r, 1) << PassengerDisplayName(rows(r, 3), rows(r, 2)) << rows(r, 4)
+              << rows(r, 5) << rows(r, 6) << rows(r, 7) << rows(r, 8);
+        for (int p = 0; p < v.size(); ++p)
+            st.bind(p + 1, v[p]);
+        if (st.step() != SQLITE_DONE)
+            throw VbError(3000, db.errorText());
+        st.reset();
+    }
+}
+
+bool StageAddressBook(const QString& searchSql)
+{
+    if (!gdbInvoice || !gdbInvoice->isOpen())
+        return false;
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, searchSql, rows);
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return false;
+    StageAddressBookRows(rows, *gdbInvoice);
+    return true;
+}
+
+QString PassengerOptionText(const QString& control, const QString& fallback)
+{
+    QWidget* options = LoadedWindow(QStringLiteral("frmOptions"));
+    if (!options)
+        return fallback;
+    if (auto* box = options->findChild<QLineEdit*>(control))
+        return box->text();
+    return fallback;
+}

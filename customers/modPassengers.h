@@ -1,0 +1,90 @@
+#pragma once
+// The rows of PassPickupLocation: passengers (SearchType ' ') and landmarks ('P'), which
+// share the VendorMaster layout and one record counter. The statements are built here
+// from the typed values, so the editors, the browsers and their tests use one text.
+#include "queryresult.h"
+
+#include <QString>
+#include <QStringList>
+
+class SqliteDb;
+
+enum class PassPickupKind { Passenger, Landmark };
+
+// What an editor's boxes hold, as typed. A landmark uses firstName as its place name and
+// leaves the passenger-only fields unread.
+struct PassPickupFields {
+    QString company;
+    QString lastName;
+    QString firstName;
+    QString address;
+    QString city;
+    QString province;
+    QString postalCode;
+    QString country;
+    QString telephone;
+    QString fax; // a passenger's mobile
+    QString email;
+    QString baseRate;
+    QString toll;
+    QString employeeId;
+    QString department;
+    QString notes;
+};
+
+// The 34 columns in the order the writers name them: FirstName before LastName.
+const QStringList& PassPickupInsertColumns();
+// The 34 SQL values in that order, texts quoted with apostrophes doubled, with the fixed
+// values of the kind: a landmark gets ' ' as account and last name, every row blanks for
+// an empty employee id, department and notes.
+QStringList PassPickupValues(PassPickupKind kind, const QString& id, const PassPickupFields& f);
+
+QString PassPickupExistsSQL(const QString& id);
+QString PassPickupInsertSQL(const QStringList& values);
+// Every column but PassengerID, in insert order, for the row of values[0]'s number.
+QString PassPickupUpdateSQL(const QString& id, const QStringList& values);
+QString PassPickupRowSQL(const QString& id);
+
+// The existence count of the record number is above 0.
+bool PassPickupExists(const QString& id);
+// The existence test, then the update or the insert. True when the service took the
+// write; a failed write leaves the table as it was.
+bool SavePassPickupRecord(PassPickupKind kind, const QString& id, const PassPickupFields& f);
+// The whole row in stored order (LastName column 3, FirstName column 4); the first cell
+// is empty when there is no such record.
+QueryResult LoadPassPickupRow(const QString& id);
+
+// The browsers' statements, the filters as typed.
+QString PassengerSearchSQL(
+    const QString& name, const QString& account, const QString& address, const QString& phone);
+QString LandmarkSearchSQL(const QString& name, const QString& address);
+
+// "Last, First": how reservations store a passenger and pickers hand one back.
+QString PassengerDisplayName(const QString& lastName, const QString& firstName);
+// A landmark's pick: "address, city", the comma kept when the city is empty.
+QString LandmarkPickInfo(const QString& address, const QString& city);
+
+// Leaving a phone box: a number laid into "###-###-####" from the right; any other text,
+// one already holding hyphens included, stays as typed.
+QString FormatPhoneText(const QString& text);
+// Leaving a rate or toll box: "#.00", a text that is no number giving ".00".
+QString FormatRateText(const QString& text);
+
+// The passenger box 0..3 of the reservation editor that "Reservations0".."Reservations3"
+// names; -1 for any other text.
+int PassengerBoxOfSourceForm(const QString& sourceForm);
+// Writes the name into that passenger box of the open reservation editor; false when it
+// is not open or has no such box.
+bool FillBackPassengerBox(int box, const QString& displayName);
+
+// The last search's rows as the address book reads them: the local table AddressBook
+// (ID, Name, Address, City, Telephone, Mobile, ParentAcct) replaced by the rows of a
+// passenger (8 columns) or landmark (6 columns) search result. Raises VbError when the
+// staging file refuses.
+void StageAddressBookRows(const QueryResult& rows, SqliteDb& db);
+// Runs the statement through the data service and stages its rows. False (nothing
+// staged) when the service did not answer, so an old list is never printed as new.
+bool StageAddressBook(const QString& searchSql);
+
+// A box of the options window by name, or the fallback while that window is not loaded.
+QString PassengerOptionText(const QString& control, const QString& fallback);

@@ -1,0 +1,143 @@
+#include "Tessalin.h"
+#include "customerwindows.h"
+#include "dataservicefixture.h"
+#include "frmAddPointsOfInterest.h"
+#include "frmBrowsePointsOfInterest.h"
+#include "globals.h"
+#include "modPassengers.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+QueryResult Rows(const QString& sql)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, sql, rows);
+    return rows;
+}
+
+int RowOf(Tessalin* grid, const QString& id)
+{
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 1) == id)
+            return r;
+    return 0;
+}
+
+} // namespace
+
+// The landmark editor and browser on the real data service.
+class TestLandmarks : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        RegisterCustomerWindows();
+        PassPickupFields f;
+        f.firstName = "Harbour Hotel";
+        f.address = "1 Front St";
+        QVERIFY(SavePassPickupRecord(PassPickupKind::Landmark, "201", f));
+        f.firstName = "Arena";
+        f.address = "40 Bay St";
+        f.city = "Toronto";
+        QVERIFY(SavePassPickupRecord(PassPickupKind::Landmark, "202", f));
+        f.firstName = "Harbour";
+        f.lastName = "Passenger";
+        QVERIFY(SavePassPickupRecord(PassPickupKind::Passenger, "203", f));
+    }
+
+    void browserSearchesWhenActivatedAndHandsBackAddressAndCity()
+    {
+        gstrPickMode = "SELECT";
+        QPointer<frmBrowsePointsOfInterest> w = new frmBrowsePointsOfInterest;
+        QCOMPARE(w->CustomGrid1->Rows() <= 1, true);
+        w->txtLastName->setText("harbour");
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &activate);
+        Tessalin* grid = w->CustomGrid1;
+        QCOMPARE(grid->TextMatrix(1, 1), QString("201"));
+        QCOMPARE(RowOf(grid, "203"), 0); // passengers never list here
+        QCOMPARE(grid->ColWidth(1), 0);
+        QCOMPARE(grid->TextMatrix(0, 2), QString("Place"));
+
+        w->show();
+        grid->setRow(1);
+        w->CustomGrid1_DblClick();
+        QCOMPARE(gstrPassengerName, QString("Harbour Hotel"));
+        QCOMPARE(gstrPassengerInfo, QString("1 Front St, ")); // no city: the comma stays
+        QCOMPARE(gstrPickMode, QString());
+        QVERIFY(w.isNull() || !w->isVisible());
+    }
+
+    void closeHandsBackNothing()
+    {
+        gstrPickMode = "SELECT";
+        gstrPassengerInfo = "before";
+        QPointer<frmBrowsePointsOfInterest> w = new frmBrowsePointsOfInterest;
+        w->show();
+        w->cmdClose->click();
+        QCOMPARE(gstrPassengerInfo, QString());
+        QCOMPARE(gstrPickMode, QString());
+    }
+
+    void editorSavesTheLandmarkValues()
+    {
+        // Saved over a passenger's number, the row becomes a landmark with blank
+        // account and last name.
+        gstrEditRecordID = "203";
+        QPointer<frmAddPointsOfInterest> w = new frmAddPointsOfInterest;
+        QCOMPARE(w->txtFirstName->text(), QString("Harbour"));
+        w->txtContactInfo[5]->setText("4165550000");
+        w->txtContactInfo_LostFocus(5);
+        w->txtContactInfo[7]->setText("desk@example.com");
+        w->show();
+        w->cmdOK->click();
+        QVERIFY(w.isNull() || !w->isVisible());
+        const QueryResult row = Rows("SELECT Company, LastName, FirstName, Telephone, Email, "
+                                     "SearchType, UserDefinedRef3, UserDefinedRef7, Notes FROM "
+                                     "PassPickupLocation WHERE PassengerID = '203'");
+        QCOMPARE(row(1, 1), QString(" "));
+        QCOMPARE(row(1, 2), QString(" "));
+        QCOMPARE(row(1, 3), QString("Harbour"));
+        QCOMPARE(row(1, 4), QString("416-555-0000"));
+        QCOMPARE(row(1, 5), QString("desk@example.com"));
+        QCOMPARE(row(1, 6), QString("P"));
+        QCOMPARE(row(1, 7), QString());
+        QCOMPARE(row(1, 8), QString(" "));
+        QCOMPARE(row(1, 9), QString(" "));
+    }
+
+    void emptyPlaceIsRefused()
+    {
+        gstrEditRecordID = "0";
+        QPointer<frmAddPointsOfInterest> w = new frmAddPointsOfInterest;
+        const QString id = w->txtAccountID->text();
+        QVERIFY(!id.isEmpty());
+        w->show();
+        w->txtFirstName->setText("   ");
+        w->cmdOK->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtFirstName->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QVERIFY(!PassPickupExists(id));
+        // With a place and every address box empty it is stored and listed.
+        w->txtFirstName->setText("Empty Place");
+        w->cmdOK->click();
+        QVERIFY(PassPickupExists(id));
+        frmBrowsePointsOfInterest list;
+        list.cmdRefresh->click();
+        QVERIFY(RowOf(list.CustomGrid1, id) > 0);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestLandmarks)
+#include "tst_landmarks.moc"
