@@ -1,6 +1,10 @@
 #include "customerwindows.h"
 
 #include "commandregistry.h"
+#include "frmAddPassPickupLoc.h"
+#include "frmAddPointsOfInterest.h"
+#include "frmBrowsePassPickupLoc.h"
+#include "frmBrowsePointsOfInterest.h"
 #include "frmEditAirlines.h"
 #include "frmLocations.h"
 #include "frmMassRegionRateUpdate.h"
@@ -8,6 +12,13 @@
 
 void RegisterCustomerWindows()
 {
+    RegisterWindow(QStringLiteral("frmAddPassPickupLoc"), [] { return new frmAddPassPickupLoc; });
+    RegisterWindow(
+        QStringLiteral("frmBrowsePassPickupLoc"), [] { return new frmBrowsePassPickupLoc; });
+    RegisterWindow(
+        QStringLiteral("frmAddPointsOfInterest"), [] { return new frmAddPointsOfInterest; });
+    RegisterWindow(
+        QStringLiteral("frmBrowsePointsOfInterest"), [] { return new frmBrowsePointsOfInterest; });
     RegisterWindow(QStringLiteral("frmLocations"), [] { return new frmLocations; });
     RegisterWindow(
         QStringLiteral("frmMassRegionRateUpdate"), [] { return new frmMassRegionRateUpdate; });
