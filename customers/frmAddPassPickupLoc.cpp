@@ -1,7 +1,7 @@
 #include "frmAddPassPickupLoc.h"
 
-#include "commandregistry.h"
 #include "globals.h"
+#include "modAccounts.h"
 #include "modNextNum.h"
 #include "modPassengers.h"
 #include "modTQOnline.h"
@@ -153,7 +153,8 @@ void frmAddPassPickupLoc::Form_Load()
 {
     txtAccountID->setText(gstrEditRecordID);
     if (gstrEditRecordID != QLatin1String("0")) {
-        const QueryResult row = LoadPassPickupRow(gstrEditRecordID);
+        QueryResult row;
+        GetPassenger(row, gstrEditRecordID);
         if (row.Value(1, 1).isEmpty())
             return;
         txtCompany->setText(row(1, 2));
@@ -250,9 +251,8 @@ void frmAddPassPickupLoc::cmdAccounts_Click()
 
 void frmAddPassPickupLoc::cmdGetMap_Click()
 {
-    RunCommand(QStringLiteral("ShowMap"),
-        { txtContactInfo[0]->text(), txtContactInfo[1]->text(), txtContactInfo[2]->text(),
-            txtContactInfo[3]->text(), txtContactInfo[4]->text() });
+    ShowMap(txtContactInfo[0]->text(), txtContactInfo[1]->text(), txtContactInfo[2]->text(),
+        txtContactInfo[3]->text(), txtContactInfo[4]->text());
 }
 
 void frmAddPassPickupLoc::txtLastName_KeyDown(int keyCode)

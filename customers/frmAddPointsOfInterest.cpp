@@ -1,7 +1,7 @@
 #include "frmAddPointsOfInterest.h"
 
-#include "commandregistry.h"
 #include "globals.h"
+#include "modAccounts.h"
 #include "modNextNum.h"
 #include "modPassengers.h"
 #include "modTQOnline.h"
@@ -93,7 +93,8 @@ void frmAddPointsOfInterest::Form_Load()
 {
     txtAccountID->setText(gstrEditRecordID);
     if (gstrEditRecordID != QLatin1String("0")) {
-        const QueryResult row = LoadPassPickupRow(gstrEditRecordID);
+        QueryResult row;
+        GetPassenger(row, gstrEditRecordID);
         if (row.Value(1, 1).isEmpty())
             return;
         txtFirstName->setText(row(1, 4));
@@ -161,9 +162,8 @@ void frmAddPointsOfInterest::cmdCancel_Click()
 
 void frmAddPointsOfInterest::cmdGetMap_Click()
 {
-    RunCommand(QStringLiteral("ShowMap"),
-        { txtContactInfo[0]->text(), txtContactInfo[1]->text(), txtContactInfo[2]->text(),
-            txtContactInfo[3]->text(), txtContactInfo[4]->text() });
+    ShowMap(txtContactInfo[0]->text(), txtContactInfo[1]->text(), txtContactInfo[2]->text(),
+        txtContactInfo[3]->text(), txtContactInfo[4]->text());
 }
 
 void frmAddPointsOfInterest::txtContactInfo_LostFocus(int index)

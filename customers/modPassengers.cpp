@@ -94,12 +94,6 @@ QString PassPickupUpdateSQL(const QString& id, const QStringList& values)
         .arg(pairs.join(QStringLiteral(", ")), SqlText(id));
 }
 
-QString PassPickupRowSQL(const QString& id)
-{
-    return QStringLiteral("SELECT * FROM PassPickupLocation WHERE PassengerID = %1")
-        .arg(SqlText(id));
-}
-
 bool PassPickupExists(const QString& id)
 {
     QueryResult rows;
@@ -119,13 +113,6 @@ bool SavePassPickupRecord(PassPickupKind kind, const QString& id, const PassPick
                                                       : PassPickupInsertSQL(values);
     ExecuteOnlineSQL(gstrCompanyID, sql);
     return LastOnlineStatus() == OnlineStatus::Done;
-}
-
-QueryResult LoadPassPickupRow(const QString& id)
-{
-    QueryResult rows;
-    GetOnlineRecords(gstrCompanyID, PassPickupRowSQL(id), rows);
-    return rows;
 }
 
 QString PassengerSearchSQL(

@@ -43,16 +43,12 @@ QString PassPickupExistsSQL(const QString& id);
 QString PassPickupInsertSQL(const QStringList& values);
 // Every column but PassengerID, in insert order, for the row of values[0]'s number.
 QString PassPickupUpdateSQL(const QString& id, const QStringList& values);
-QString PassPickupRowSQL(const QString& id);
 
 // The existence count of the record number is above 0.
 bool PassPickupExists(const QString& id);
 // The existence test, then the update or the insert. True when the service took the
 // write; a failed write leaves the table as it was.
 bool SavePassPickupRecord(PassPickupKind kind, const QString& id, const PassPickupFields& f);
-// The whole row in stored order (LastName column 3, FirstName column 4); the first cell
-// is empty when there is no such record.
-QueryResult LoadPassPickupRow(const QString& id);
 
 // The browsers' statements, the filters as typed.
 QString PassengerSearchSQL(
