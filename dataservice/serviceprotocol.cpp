@@ -5,6 +5,7 @@
 #include "jetsql.h"
 #include "modMD5.h"
 #include "reportpages.h"
+#include "updatepages.h"
 
 #include <array>
 #include <charconv>
@@ -625,6 +626,9 @@ ServiceReply HandleServiceRequest(
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (IsConfirmPage(path))
         return ConfirmPage(config, store, path,
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
+    if (IsUpdatePage(path))
+        return UpdatePage(config, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     ServiceReply reply;
     if (SameNoCase(path, kNewIdPage)) {

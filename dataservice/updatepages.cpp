@@ -1,0 +1,162 @@
+#include "updatepages.h"
+
+#include "reportpages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kDownloadsPrefix = "/Kp/Downloads/";
+constexpr std::string_view kVersionLogPage = "/Kp/getversionlog.asp";
+constexpr std::string_view kVersionList = "TavelleQuorvikOnlineCurrentVersion.txt";
+// An installer larger than this is not one of the maker's.
+constexpr std::uintmax_t kMaxDownloadBytes = 512u * 1024 * 1024;
+
+std::filesystem::path DownloadsFolder(const ServiceConfig& config)
+{
+    return std::filesystem::path(config.dataDir) / "Downloads";
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string PercentDecoded(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size()
+            && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string QueryValue(std::string_view query, std::string_view name)
+{
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        const auto eq = pair.find('=');
+        if (eq != std::string_view::npos && SameNoCase(pair.substr(0, eq), name))
+            return PercentDecoded(pair.substr(eq + 1));
+        if (amp == std::string_view::npos)
+            break;
+        query.remove_prefix(amp + 1);
+    }
+    return {};
+}
+
+std::vector<long long> VersionFields(const std::string& version)
+{
+    std::vector<long long> fields;
+    std::stringstream in(version);
+    std::string field;
+    while (std::getline(in, field, '.')) {
+        long long value = 0;
+        for (char c : field)
+            if (std::isdigit(static_cast<unsigned char>(c)))
+                value = value * 10 + (c - '0');
+        fields.push_back(value);
+    }
+    return fields;
+}
+
+int CompareVersionText(const std::string& a, const std::string& b)
+{
+    const auto left = VersionFields(a);
+    const auto right = VersionFields(b);
+    for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const long long l = i < left.size() ? left[i] : 0;
+        const long long r = i < right.size() ? right[i] : 0;
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    return 0;
+}
+
+bool ReadFile(const std::filesystem::path& file, std::string& bytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxDownloadBytes)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
+ServiceReply VersionLog(const ServiceConfig& config, std::string_view query)
+{
+    ServiceReply reply;
+    reply.page = "version log";
+    const std::string from = QueryValue(query, "VersionFrom");
+    const std::string to = QueryValue(query, "VersionTo");
+    std::string list;
+    ReadFile(DownloadsFolder(config) / kVersionList, list);
+    std::string rows;
+    std::stringstream in(list);
+    std::string version;
+    std::string file;
+    while (std::getline(in, version)) {
+        std::getline(in, file);
+        if (!version.empty() && version.back() == '\r')
+            version.pop_back();
+        if (version.empty())
+            continue;
+        if (CompareVersionText(version, from) > 0 && CompareVersionText(version, to) <= 0)
+            rows += "<li>" + HtmlEscape(version) + "</li>";
+    }
+    reply.body = "<html><head><title>Version history</title></head><body><h1>Version history</h1>"
+                 "<p>From "
+        + HtmlEscape(from) + " to " + HtmlEscape(to) + "</p><ul>" + rows + "</ul></body></html>";
+    return reply;
+}
+
+} // namespace
+
+bool SafeDownloadName(std::string_view name)
+{
+    if (name.empty() || name.front() == '.' || name.size() > 255)
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+            return false;
+    return true;
+}
+
+bool IsUpdatePage(std::string_view path)
+{
+    return StartsWithNoCase(path, kDownloadsPrefix) || SameNoCase(path, kVersionLogPage);
+}
+
+ServiceReply UpdatePage(const ServiceConfig& config, std::string_view path, std::string_view query)
+{
+    if (SameNoCase(path, kVersionLogPage))
+        return VersionLog(config, query);
+    ServiceReply reply;
+    reply.page = "download";
+    const std::string name = PercentDecoded(path.substr(kDownloadsPrefix.size()));
+    if (!SafeDownloadName(name) || !ReadFile(DownloadsFolder(config) / name, reply.body)) {
+        reply.status = 404;
+        reply.outcome = "not found";
+        reply.body.clear();
+    }
+    return reply;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The maker's update pages: the version list and the installers with their signatures,
+// served from the folder "Downloads" of the data folder, and the version history page.
+#include "serviceconfig.h"
+#include "serviceprotocol.h"
+
+#include <string_view>
+
+// True for /Kp/Downloads/<file> and /Kp/getversionlog.asp.
+bool IsUpdatePage(std::string_view path);
+// query: the raw text after "?".
+ServiceReply UpdatePage(const ServiceConfig& config, std::string_view path, std::string_view query);
+
+// A file name the downloads folder may answer for: letters, digits, ".", "_", "-", not
+// starting with "."; nothing that could leave the folder.
+bool SafeDownloadName(std::string_view name);

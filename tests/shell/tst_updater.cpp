@@ -1,0 +1,345 @@
+#include "dataservicefixture.h"
+#include "frmCheckUpdates.h"
+#include "frmOptions.h"
+#include "globals.h"
+#include "installation.h"
+#include "launcher.h"
+#include "modCompanySetup.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modRegistry.h"
+#include "modTQOnline.h"
+#include "modUpdate.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "testenv.h"
+#include "usersettings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <openssl/evp.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
+
+// An Ed25519 key pair of the test, standing in for the maker's.
+class SigningKey {
+public:
+    SigningKey() { m_key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"); }
+    ~SigningKey() { EVP_PKEY_free(m_key); }
+    QString publicHex() const
+    {
+        unsigned char raw[32];
+        size_t size = sizeof raw;
+        EVP_PKEY_get_raw_public_key(m_key, raw, &size);
+        return QByteArray(reinterpret_cast<const char*>(raw), int(size)).toHex();
+    }
+    QByteArray sign(const QByteArray& data) const
+    {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        unsigned char sig[64];
+        size_t size = sizeof sig;
+        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key);
+        EVP_DigestSign(
+            ctx, sig, &size, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
+        EVP_MD_CTX_free(ctx);
+        return QByteArray(reinterpret_cast<const char*>(sig), int(size));
+    }
+
+private:
+    EVP_PKEY* m_key = nullptr;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestUpdater : public QObject {
+    Q_OBJECT
+
+private:
+    DataServiceFixture m_service;
+    QProcess m_ftp;
+    QTemporaryDir m_ftpRoot;
+    SigningKey m_key;
+    int m_ends = 0;
+
+    QString remote(const QString& name) const { return m_ftpRoot.path() + "/Kp/Downloads/" + name; }
+    void publishList(const QByteArray& text)
+    {
+        WriteFile(m_service.dataDir() + "/Downloads/TavelleQuorvikOnlineCurrentVersion.txt", text);
+    }
+    void publishInstaller(const QString& name, const QByteArray& bytes, bool sign = true)
+    {
+        WriteFile(remote(name), bytes);
+        QFile::remove(remote(name + ".sig"));
+        if (sign)
+            WriteFile(remote(name + ".sig"), m_key.sign(bytes));
+    }
+    QString lastAutoUpdate() const
+    {
+        return GetSetting("Tavelle Quorvik", "Settings", "LastAutoUpdate");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        const QString company = m_service.createCompany();
+        QVERIFY(!company.isEmpty());
+        gstrCompanyID = company;
+        SetRegistryValue(kKey, "txtLocationDB", company);
+        // The options window finds its company and runs no set-up.
+        ExecuteOnlineSQL(company,
+            "INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', '" + company
+                + "', '')");
+        gastrMessages.clear();
+        for (int number = 0; number <= 400; ++number)
+            gastrMessages.append(QString("message %1").arg(number));
+        SetProgramEnd([this] { ++m_ends; });
+        QCoreApplication::setApplicationVersion("2.0.0.0");
+
+        // Debian's interpreter, which has the FTP server package.
+        m_ftp.start("/usr/bin/python3",
+            { QFINDTESTDATA("ftpserver.py"), m_ftpRoot.path(), "maker", "s3cret pass" });
+        QVERIFY(m_ftp.waitForStarted());
+        QVERIFY(m_ftp.waitForReadyRead(10000));
+        const int port = m_ftp.readLine().trimmed().toInt();
+        QVERIFY(port > 0);
+        installation::SetValue("Installation", "UpdateFtpHost", QString("127.0.0.1:%1").arg(port));
+        installation::SetValue("Installation", "UpdateFtpUser", "maker");
+        installation::SetValue(
+            "Installation", "UpdateFtpPassword", ScrambleText("s3cret pass", MailScrambleKey()));
+        installation::SetValue("Installation", "UpdatePublicKey", m_key.publicHex());
+    }
+
+    void cleanupTestCase()
+    {
+        m_ftp.kill();
+        m_ftp.waitForFinished();
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        m_ends = 0;
+        SaveSetting("Tavelle Quorvik", "Settings", "LastAutoUpdate", "1/1/2020");
+        QDir(programfolder::Path("Temp Files")).removeRecursively();
+    }
+
+    void versionsCompareByField_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("more digits") << "10.00.00.00"
+                                     << "9.99.00.99" << 1;
+        QTest::newRow("revision") << "2.05.00.07"
+                                  << "2.05.00.10" << -1;
+        QTest::newRow("equal") << "2.05.00.07"
+                               << "2.05.00.07" << 0;
+        QTest::newRow("leading zeros") << "0002.5.0.7"
+                                       << "2.05.00.07" << 0;
+        QTest::newRow("start value") << "0000.00.00.00"
+                                     << "0.00.00.01" << -1;
+    }
+    void versionsCompareByField()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(qBound(-1, CompareVersions(a, b), 1), order);
+        QCOMPARE(qBound(-1, CompareVersions(b, a), 1), -order);
+    }
+
+    void ownVersion()
+    {
+        QCOMPARE(OwnVersionText(2, 5, 7), QString("2.05.00.07"));
+        QCOMPARE(OwnVersionText("2016.1.0.13"), QString("2016.01.00.13"));
+    }
+
+    void versionList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("latest");
+        QTest::addColumn<QStringList>("installers");
+        QTest::newRow("two newer") << "1.00.00.01\na.exe\n3.00.00.01\nb.exe\n3.00.00.02\nc.exe"
+                                   << "3.00.00.02" << QStringList { "b.exe", "c.exe" };
+        QTest::newRow("trailing line break") << "3.00.00.01\nb.exe\n\n"
+                                             << "3.00.00.01" << QStringList { "b.exe" };
+        QTest::newRow("crlf") << "3.00.00.01\r\nb.exe\r\n"
+                              << "3.00.00.01" << QStringList { "b.exe" };
+        QTest::newRow("two-digit major") << "10.00.00.00\nten.exe"
+                                         << "10.00.00.00" << QStringList { "ten.exe" };
+        QTest::newRow("empty") << ""
+                               << "0000.00.00.00" << QStringList {};
+        QTest::newRow("only an earlier pair newer") << "3.00.00.00\nb.exe\n1.00.00.00\na.exe"
+                                                    << "1.00.00.00" << QStringList { "b.exe" };
+    }
+    void versionList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, latest);
+        QFETCH(QStringList, installers);
+        QStringList lines = list.split('\n');
+        for (QString& line : lines)
+            if (line.endsWith('\r'))
+                line.chop(1);
+        const VersionListCheck check = ReadVersionList(lines, "2.00.00.00");
+        QCOMPARE(check.latest, latest);
+        QCOMPARE(check.installers, installers);
+    }
+
+    void scriptLines()
+    {
+        QCOMPARE(UpdateScriptLines({ "/p/Temp Files/TQUpg0.exe", "/p/Temp Files/TQUpg1.exe",
+                                       "/p/it's/TQUpg2.exe" },
+                     "/bin/tavelle"),
+            QStringList({ "sleep 3", "'/p/Temp Files/TQUpg0.exe'", "'/p/Temp Files/TQUpg1.exe'",
+                "'/p/it'\\''s/TQUpg2.exe'", "'/bin/tavelle'" }));
+        QCOMPARE(LastAutoUpdateText(QDate(2024, 3, 7)), QString("3/7/2024"));
+    }
+
+    void signatures()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("setup.exe");
+        WriteFile(file, "installer bytes");
+        WriteFile(file + ".sig", m_key.sign("installer bytes"));
+        QVERIFY(VerifyInstallerSignature(file, file + ".sig", m_key.publicHex()));
+        QVERIFY(!VerifyInstallerSignature(file, dir.filePath("missing.sig"), m_key.publicHex()));
+        QVERIFY(!VerifyInstallerSignature(file, file + ".sig", SigningKey().publicHex()));
+        QVERIFY(!VerifyInstallerSignature(file, file + ".sig", ""));
+        WriteFile(file, "installer bytes, changed");
+        QVERIFY(!VerifyInstallerSignature(file, file + ".sig", m_key.publicHex()));
+    }
+
+    void twoNewerVersionsAreInstalled()
+    {
+        publishList("1.00.00.01\nold.exe\n3.00.00.01\nfirst.exe\n3.00.00.02\nsecond.exe");
+        publishInstaller("first.exe", "first installer");
+        publishInstaller("second.exe", "second installer");
+        launcher::Recording launches;
+        msgbox::QueueAnswer(vbYes);
+        frmCheckUpdates window;
+        window.CheckForUpdates();
+
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 107" });
+        QCOMPARE(ReadFile(frmCheckUpdates::InstallerPath(0)), QByteArray("first installer"));
+        QCOMPARE(ReadFile(frmCheckUpdates::InstallerPath(1)), QByteArray("second installer"));
+        const QStringList script
+            = QString::fromUtf8(ReadFile(frmCheckUpdates::ScriptPath())).split('\n');
+        QCOMPARE(script.size(), 5); // the last line's break leaves an empty entry
+        QCOMPARE(script[1], ShellQuote(frmCheckUpdates::InstallerPath(0)));
+        QCOMPARE(script[2], ShellQuote(frmCheckUpdates::InstallerPath(1)));
+        QCOMPARE(script[3], ShellQuote(programfolder::Executable("tavelle")));
+        QCOMPARE(lastAutoUpdate(), LastAutoUpdateText(Today()));
+        QCOMPARE(m_ends, 1);
+        QCOMPARE(window.lblStatus->text(), QString("Installing..."));
+
+        const QList<launcher::Launch> started = launches.launches();
+        QCOMPARE(started.size(), 2);
+        QCOMPARE(started[0].document.path(), QString("/Kp/getversionlog.asp"));
+        QCOMPARE(
+            started[0].document.query(), QString("VersionFrom=2.00.00.00&VersionTo=3.00.00.02"));
+        QCOMPARE(started[1].program, QString("/bin/sh"));
+        QCOMPARE(started[1].arguments, QStringList { frmCheckUpdates::ScriptPath() });
+    }
+
+    void unsignedInstallerStopsTheUpdate()
+    {
+        publishList("3.00.00.01\nfirst.exe\n3.00.00.02\nsecond.exe\n");
+        publishInstaller("first.exe", "first installer");
+        publishInstaller("second.exe", "second installer", false);
+        launcher::Recording launches;
+        msgbox::QueueAnswer(vbYes);
+        frmCheckUpdates window;
+        window.CheckForUpdates();
+
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 107" });
+        QVERIFY(!QFile::exists(frmCheckUpdates::InstallerPath(0)));
+        QVERIFY(!QFile::exists(frmCheckUpdates::InstallerPath(1)));
+        QVERIFY(!QFile::exists(frmCheckUpdates::InstallerPath(0) + ".sig"));
+        QVERIFY(!QFile::exists(frmCheckUpdates::ScriptPath()));
+        QVERIFY(launches.launches().isEmpty());
+        QCOMPARE(m_ends, 0);
+        QCOMPARE(lastAutoUpdate(), LastAutoUpdateText(Today()));
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    void noNewerVersionRecordsTheCheck_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("older only") << QByteArray("1.00.00.01\nold.exe\n2.00.00.00\nsame.exe") << 0;
+        QTest::newRow("list missing") << QByteArray() << 0;
+        QTest::newRow("declined") << QByteArray("3.00.00.01\nfirst.exe") << int(vbNo);
+    }
+    void noNewerVersionRecordsTheCheck()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(int, answer);
+        QFile::remove(m_service.dataDir() + "/Downloads/TavelleQuorvikOnlineCurrentVersion.txt");
+        if (!list.isEmpty())
+            publishList(list);
+        if (answer)
+            msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        launcher::Recording launches;
+        frmCheckUpdates window;
+        window.CheckForUpdates();
+
+        QCOMPARE(msgbox::Shown().size(), answer ? 1 : 0);
+        QCOMPARE(lastAutoUpdate(), LastAutoUpdateText(Today()));
+        QVERIFY(!QFile::exists(frmCheckUpdates::InstallerPath(0)));
+        QVERIFY(launches.launches().isEmpty());
+        QCOMPARE(m_ends, 0);
+    }
+
+    void refusedLoginKeepsTheLastCheck()
+    {
+        publishList("3.00.00.01\nfirst.exe");
+        installation::SetValue(
+            "Installation", "UpdateFtpPassword", ScrambleText("wrong", MailScrambleKey()));
+        frmCheckUpdates window;
+        window.CheckForUpdates();
+        installation::SetValue(
+            "Installation", "UpdateFtpPassword", ScrambleText("s3cret pass", MailScrambleKey()));
+
+        QVERIFY(msgbox::Shown().isEmpty());
+        QCOMPARE(lastAutoUpdate(), QString("1/1/2020"));
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+    }
+
+    void servicePages()
+    {
+        publishList("3.00.00.01\nfirst.exe\n3.00.00.02\nsecond.exe");
+        WriteFile(m_service.dataDir() + "/Downloads/first.exe", "bytes");
+        QCOMPARE(m_service.get("/Kp/Downloads/first.exe").body, QByteArray("bytes"));
+        QCOMPARE(m_service.get("/Kp/Downloads/..%2Fsecret").status, 404);
+        QCOMPARE(m_service.get("/Kp/Downloads/missing.exe").status, 404);
+        const QByteArray log
+            = m_service.get("/Kp/getversionlog.asp?VersionFrom=3.00.00.01&VersionTo=3.00.00.02")
+                  .body;
+        QVERIFY(log.contains("<li>3.00.00.02</li>"));
+        QVERIFY(!log.contains("<li>3.00.00.01</li>"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestUpdater)
+#include "tst_updater.moc"
