@@ -137,6 +137,26 @@ private Q_SLOTS:
         list.cmdRefresh->click();
         QVERIFY(RowOf(list.CustomGrid1, id) > 0);
     }
+
+    void failedSaveSaysSoAndKeepsTheWindow()
+    {
+        gstrEditRecordID = "202";
+        QPointer<frmAddPointsOfInterest> w = new frmAddPointsOfInterest;
+        w->show();
+        w->txtFirstName->setText("Arena Renamed");
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        w->cmdOK->click();
+        gstrCompanyID = company;
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtFirstName->text(), QString("Arena Renamed"));
+        QCOMPARE(Rows("SELECT FirstName FROM PassPickupLocation WHERE PassengerID = '202'")(1, 1),
+            QString("Arena"));
+        delete w;
+    }
 };
 
 TAVELLE_TEST_MAIN(TestLandmarks)
