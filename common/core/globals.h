@@ -70,3 +70,7 @@ inline QString gstrAccountLastName;
 inline qint32 lngReservationNum = 0;
 // Column widths of the list grids scale with the font-size setting: the setting x 0.05.
 inline float gsngGridScale = 0.5f;
+// The recipient handed to the account e-mail editor: its address (empty = new) and the
+// account it belongs to, since one address may belong to several accounts.
+inline QString gstrEditEmailAddress;
+inline QString gstrEditEmailAccountID;
