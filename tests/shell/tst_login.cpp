@@ -47,7 +47,8 @@ public:
                 login->txtPassword->setText(attempt.password);
                 (attempt.cancel ? login->cmdCancel : login->cmdOK)->click();
             } else if (auto* add = qobject_cast<frmAddUser*>(&dialog)) {
-                addUserIds.append(add->txtUserID->text() + (add->txtUserID->isEnabled() ? "" : "*"));
+                addUserIds.append(
+                    add->txtUserID->text() + (add->txtUserID->isEnabled() ? "" : "*"));
                 add->txtNewPassword->setText(adminPassword);
                 add->txtConfirmPassword->setText(adminPassword);
                 add->cmdOK->click();
@@ -81,7 +82,8 @@ private:
     void InsertAdmin(const QString& password)
     {
         QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
-            "INSERT INTO UserMaster VALUES ('ADMIN', '" + HashPassword(password) + "', ' ', ' ', ' ')")
+            "INSERT INTO UserMaster VALUES ('ADMIN', '" + HashPassword(password)
+                + "', ' ', ' ', ' ')")
                     .startsWith("OK"));
     }
 
@@ -140,7 +142,8 @@ private slots:
         QCOMPARE(notice.prompt,
             "IMPORTANT! A new user security system has been added.  Your temporary administrator "
             "login credentials are: \r\n\r\nUsername: ADMIN     Password: "
-                + initial + "\r\n\r\nPlease change the administrator password as soon as possible.");
+                + initial
+                + "\r\n\r\nPlease change the administrator password as soon as possible.");
         QCOMPARE(GetStoredSetting({}, "chkEnableLoginSecurity"), QString("1"));
         const QString stored = StoredPassword("ADMIN");
         QVERIFY(VerifyPassword(initial, stored));
@@ -249,7 +252,8 @@ private slots:
             dialog.cmdOK->click();
         }
         QueryResult rows;
-        GetOnlineRecords(gstrCompanyID, "SELECT count(*) FROM UserMaster WHERE UserID = 'CLERK'", rows);
+        GetOnlineRecords(
+            gstrCompanyID, "SELECT count(*) FROM UserMaster WHERE UserID = 'CLERK'", rows);
         QCOMPARE(rows(1, 1), QString("1"));
         QVERIFY(VerifyPassword("second2", StoredPassword("CLERK")));
     }
@@ -259,13 +263,20 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<int>("message");
-        QTest::newRow("same") << "abc" << "abc" << 0;
-        QTest::newRow("blanks in both") << " abc" << " abc" << 33;
-        QTest::newRow("blanks in the new one only") << " abc " << "abc" << 0;
-        QTest::newRow("both empty") << "" << "" << 34;
-        QTest::newRow("blanks, empty confirmation") << "  " << "" << 34;
-        QTest::newRow("blanks in both, only blanks") << "  " << "  " << 33;
-        QTest::newRow("different case") << "abc" << "ABC" << 33;
+        QTest::newRow("same") << "abc"
+                              << "abc" << 0;
+        QTest::newRow("blanks in both") << " abc"
+                                        << " abc" << 33;
+        QTest::newRow("blanks in the new one only") << " abc "
+                                                    << "abc" << 0;
+        QTest::newRow("both empty") << ""
+                                    << "" << 34;
+        QTest::newRow("blanks, empty confirmation") << "  "
+                                                    << "" << 34;
+        QTest::newRow("blanks in both, only blanks") << "  "
+                                                     << "  " << 33;
+        QTest::newRow("different case") << "abc"
+                                        << "ABC" << 33;
     }
     void passwordPairs()
     {

@@ -1,0 +1,120 @@
+#include "dataservicefixture.h"
+#include "frmModifyNN.h"
+#include "globals.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class TestModifyNN : public QObject {
+    Q_OBJECT
+
+private:
+    DataServiceFixture m_service;
+
+    QString Counter(const QString& type)
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            QString("SELECT NextNum FROM NextNumber WHERE Type = '%1'").arg(type), rows);
+        return rows(1, 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        gastrMessages.clear();
+        for (int number = 0; number <= 400; ++number)
+            gastrMessages.append(QString("message %1").arg(number));
+    }
+
+    void init()
+    {
+        gstrCompanyID = m_service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID, "UPDATE NextNumber SET NextNum = 1000")
+                    .startsWith("OK"));
+        msgbox::ClearShown();
+    }
+
+    void statement_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("statement");
+        const QString invoice = "UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'";
+        QTest::newRow("higher") << "1500"
+                                << "1000" << invoice.arg(1500);
+        QTest::newRow("equal") << "1000"
+                               << "1000" << invoice.arg(1000);
+        QTest::newRow("lower") << "999"
+                               << "1000" << QString();
+        QTest::newRow("trailing letters") << " 1500abc"
+                                          << "1000" << invoice.arg(1500);
+        QTest::newRow("no number") << "abc"
+                                   << "1000" << QString();
+        QTest::newRow("fraction") << "1500.5"
+                                  << "1000" << invoice.arg("1500.5");
+        QTest::newRow("no counter") << "0"
+                                    << "" << invoice.arg(0);
+    }
+    void statement()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, current);
+        QFETCH(QString, statement);
+        QCOMPARE(NextNumberUpdate(typed, current, false), statement);
+    }
+
+    void lowerIsRefusedHigherIsWritten_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("invoice") << "INVOICE"
+                                 << "InvoiceNum";
+        QTest::newRow("account") << "ACCOUNTID"
+                                 << "AccountNum";
+    }
+    void lowerIsRefusedHigherIsWritten()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, type);
+        gstrNextNumberMode = mode;
+        frmModifyNN window;
+        window.Form_Load();
+        QCOMPARE(window.txtNextNumber->text(), QString("1000"));
+        QCOMPARE(window.Option1->isChecked(), mode == "INVOICE");
+        window.txtNextNumber->setText("999");
+        window.cmdOK->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 240" });
+        QCOMPARE(msgbox::Shown().first().title, QString("message 21"));
+        QCOMPARE(Counter(type), QString("1000"));
+        // The other option button changes nothing: the menu chose the counter.
+        (mode == "INVOICE" ? window.Option2 : window.Option1)->setChecked(true);
+        window.txtNextNumber->setText("2500");
+        window.cmdOK->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "message 240", "message 241" }));
+        QCOMPARE(Counter(type), QString("2500"));
+        QCOMPARE(Counter(mode == "INVOICE" ? "AccountNum" : "InvoiceNum"), QString("1000"));
+    }
+
+    void failedWriteIsNotAnnounced()
+    {
+        gstrNextNumberMode = "INVOICE";
+        frmModifyNN window;
+        window.Form_Load();
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID, "DROP TABLE NextNumber").startsWith("OK"));
+        window.txtNextNumber->setText("2000");
+        window.cmdOK->click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::ShownPrompts().first() != "message 241");
+    }
+};
+
+TAVELLE_TEST_MAIN(TestModifyNN)
+#include "tst_modifynn.moc"

@@ -1,0 +1,296 @@
+#include "dataservicefixture.h"
+#include "frmAddUser.h"
+#include "frmMenus.h"
+#include "globals.h"
+#include "installation.h"
+#include "mdiMainMenu.h"
+#include "modLogin.h"
+#include "modTQOnline.h"
+#include "modUserRights.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+class TestRights : public QObject {
+    Q_OBJECT
+
+private:
+    DataServiceFixture m_service;
+
+    void Exec(const QString& sql)
+    {
+        const QString reply = ExecuteOnlineSQL(gstrCompanyID, sql);
+        QVERIFY2(reply.startsWith("OK"), qPrintable(sql + " -> " + reply));
+    }
+    // A small catalogue of its own: a toolbar button, a Reports entry, Preferences, and
+    // entries that must never be restricted.
+    void FixtureCatalogue()
+    {
+        Exec("DELETE FROM Menus");
+        const char* rows[] = {
+            "(1, 'Reservations', ' ', 'Y')",
+            "(2, 'Customers', ' ', 'Y')",
+            "(3, 'Reports', 'Revenue', 'Y')",
+            "(4, 'Options', 'Preferences', 'Y')",
+            "(5, 'Address Bk', 'Passenger Pickup Locations', 'Y')",
+            "(6, 'Options', 'Change Password', 'N')",
+        };
+        for (const char* row : rows)
+            Exec(QString("INSERT INTO Menus VALUES %1").arg(row));
+    }
+    QStringList Disabled(QWidget& window)
+    {
+        QStringList names;
+        for (QAction* action : window.findChildren<QAction*>()) {
+            const QString name = action->objectName();
+            if ((name.startsWith("Toolbar1_") || name.startsWith("mnu")) && !action->isEnabled())
+                names.append(name);
+        }
+        names.sort();
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installation::SetValue("Installation", "PasswordIterations", 1000);
+        QVERIFY(m_service.start());
+        gastrMessages.clear();
+        for (int number = 0; number <= 400; ++number)
+            gastrMessages.append(QString("message %1").arg(number));
+    }
+
+    void init()
+    {
+        gstrCompanyID = m_service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        msgbox::ClearShown();
+        ClearUserRights();
+        SetModalRunner({});
+    }
+
+    void deniedEntries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("item");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QStringList>("denied");
+        QTest::newRow("button") << "Reservations" << false << "N" << QStringList { "Toolbar1_1" };
+        QTest::newRow("yes") << "Reservations" << false << "Y" << QStringList {};
+        QTest::newRow("blank flag") << "Reservations" << false << " " << QStringList {};
+        QTest::newRow("lower-case flag") << "Reservations" << false << "n" << QStringList {};
+        QTest::newRow("unknown caption") << "Dispatch" << false << "N" << QStringList {};
+        QTest::newRow("fleet button") << "Fleet" << false << "N" << QStringList { "Toolbar1_9" };
+        QTest::newRow("fleet entry") << "Fleet" << true << "N" << QStringList { "Toolbar1_8_2" };
+        QTest::newRow("reports entry")
+            << "Revenue" << true << "N" << QStringList { "Toolbar1_14_2" };
+        QTest::newRow("address book entry")
+            << "Passenger Pickup Locations" << true << "N" << QStringList {};
+        QTest::newRow("a/p entry") << "Create Payment" << true << "N" << QStringList {};
+        QTest::newRow("menu item")
+            << "Preferences" << true << "N" << QStringList { "mnuOptionsPreferences" };
+        QTest::newRow("menu item as button") << "Preferences" << false << "N" << QStringList {};
+        QTest::newRow("language menu")
+            << "Language" << false << "N" << QStringList { "mnuLanguage" };
+        QTest::newRow("gps item") << "Track Drivers by GPS" << true << "N"
+                                  << QStringList { "mnuGPS" };
+    }
+    void deniedEntries()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, item);
+        QFETCH(QString, flag);
+        QFETCH(QStringList, denied);
+        const QList<RightsPair> pairs { { name, flag } };
+        QStringList got = DeniedEntries(
+            item ? QList<RightsPair> {} : pairs, item ? pairs : QList<RightsPair> {})
+                              .values();
+        got.sort();
+        QCOMPARE(got, denied);
+    }
+
+    void rightsDisableExactlyTheDeniedEntries_data()
+    {
+        QTest::addColumn<bool>("translated");
+        QTest::newRow("English") << false;
+        QTest::newRow("French captions") << true;
+    }
+    void rightsDisableExactlyTheDeniedEntries()
+    {
+        QFETCH(bool, translated);
+        FixtureCatalogue();
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 1, 'N')");
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 2, 'Y')");
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 3, 'N')");
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 4, 'N')");
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 5, 'N')");
+        mdiMainMenu window;
+        if (translated) {
+            window.button(1)->setText("Réservations");
+            window.entry(14, 2)->setText("Recettes");
+            window.findChild<QAction*>("mnuOptionsPreferences")->setText("P&références");
+        }
+        const QStringList before = Disabled(window);
+        gstrUserID = "CLERK";
+        ApplyUserRights(&window);
+        QStringList expected = before
+            + QStringList { "Toolbar1_1", "Toolbar1_14_2", "mnuOptionsPassword",
+                  "mnuOptionsPreferences" };
+        expected.sort();
+        QCOMPARE(Disabled(window), expected);
+        QVERIFY(!UserMayOpen(ToolbarKey(1)));
+        QVERIFY(!UserMayOpen(DropDownKey(14, 2)));
+        QVERIFY(UserMayOpen(ToolbarKey(5)));
+        // The start window for "Reservations" needs the button the rights disabled.
+        const StartWindow start = StartWindowFor("Reservations");
+        QVERIFY(!UserMayOpen(ToolbarKey(start.button)));
+        QVERIFY(!window.button(start.button)->isEnabled());
+    }
+
+    void userWithoutRowsGetsTheDefaults()
+    {
+        FixtureCatalogue();
+        mdiMainMenu window;
+        const QStringList before = Disabled(window);
+        gstrUserID = "NEWBIE";
+        ApplyUserRights(&window);
+        QStringList expected = before + QStringList { "mnuOptionsPassword" };
+        expected.sort();
+        QCOMPARE(Disabled(window), expected);
+    }
+
+    void administratorSeesEverythingMarkedAndLocked()
+    {
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        SetModalRunner([](QDialog& dialog) {
+            auto* add = qobject_cast<frmAddUser*>(&dialog);
+            QVERIFY(add && !add->txtUserID->isEnabled());
+            add->txtNewPassword->setText("pw1");
+            add->txtConfirmPassword->setText("pw1");
+            add->cmdOK->click();
+        });
+        gstrUserID.clear();
+        frmMenus window;
+        window.Form_Load();
+        // The administrator check of the load created ADMIN; nobody is selected yet.
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 239" });
+        QCOMPARE(window.Combo1->currentIndex(), -1);
+        QCOMPARE(window.List1->count(), 0);
+        const int admin = window.Combo1->findText("ADMIN");
+        QVERIFY(admin >= 0);
+        window.Combo1->activated(admin);
+        QCOMPARE(window.List1->count(), 6);
+        for (int i = 0; i < window.List1->count(); ++i)
+            QCOMPARE(window.List1->item(i)->checkState(), Qt::Checked);
+        QVERIFY(!window.List1->isEnabled());
+        QVERIFY(!window.cmdAccept->isEnabled());
+        QVERIFY(!window.cmdDeleteUser->isEnabled());
+        window.Combo1->activated(window.Combo1->findText("CLERK"));
+        QVERIFY(window.cmdDeleteUser->isEnabled());
+        QVERIFY(window.cmdAccept->isEnabled());
+    }
+
+    void acceptWritesOneRowPerEntry()
+    {
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        frmMenus window;
+        window.Form_Load();
+        window.Combo1->activated(window.Combo1->findText("CLERK"));
+        QStringList texts;
+        for (int i = 0; i < window.List1->count(); ++i)
+            texts << window.List1->item(i)->text()
+                    + (window.List1->item(i)->checkState() == Qt::Checked ? "+" : "-");
+        QCOMPARE(texts,
+            QStringList(
+                { "Reservations+", "Customers+", "Reports | Revenue+", "Options | Preferences+",
+                    "Address Bk | Passenger Pickup Locations+", "Options | Change Password-" }));
+        QCOMPARE(window.menuIds, QList<qint16>({ 1, 2, 3, 4, 5, 6 }));
+        window.List1->item(0)->setCheckState(Qt::Unchecked);
+        window.cmdAccept->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 236: CLERK" });
+        QCOMPARE(msgbox::Shown().first().title, QString("message 218"));
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT MenuID, AccessYN FROM UserSecurity WHERE UserID = 'CLERK' ORDER BY MenuID",
+            rows);
+        QCOMPARE(rows.Rows(), 6);
+        QCOMPARE(rows(1, 2), QString("N"));
+        QCOMPARE(rows(6, 2), QString("N"));
+        QCOMPARE(rows(2, 2), QString("Y"));
+    }
+
+    void failedAcceptIsNotAnnounced()
+    {
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        frmMenus window;
+        window.Form_Load();
+        window.Combo1->activated(window.Combo1->findText("CLERK"));
+        // The table is gone, so the service refuses the save.
+        Exec("DROP TABLE UserSecurity");
+        msgbox::QueueAnswer(vbOK);
+        window.cmdAccept->click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(!msgbox::ShownPrompts().first().startsWith("message 236"));
+    }
+
+    void addUserSelectsTheNewUser()
+    {
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        gstrUserID = "ADMIN";
+        SetModalRunner([](QDialog& dialog) {
+            auto* add = qobject_cast<frmAddUser*>(&dialog);
+            QVERIFY(add && add->txtUserID->isEnabled() && add->txtUserID->text().isEmpty());
+            QTest::keyClicks(add->txtUserID, "driver");
+            add->txtNewPassword->setText("pw1");
+            add->txtConfirmPassword->setText("pw1");
+            add->cmdOK->click();
+        });
+        frmMenus window;
+        window.Form_Load();
+        window.cmdAddUser->click();
+        QCOMPARE(window.Combo1->currentText(), QString("DRIVER"));
+        QVERIFY(strNewUser.isEmpty());
+        QVERIFY(!window.cmdCancel->isEnabled());
+        QCOMPARE(window.List1->count(), 6);
+        QCOMPARE(window.List1->item(5)->checkState(), Qt::Unchecked);
+    }
+
+    void deleteUserAsksAndRemovesTheRows()
+    {
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 1, 'N')");
+        frmMenus window;
+        window.Form_Load();
+        window.Combo1->activated(window.Combo1->findText("CLERK"));
+        msgbox::QueueAnswer(vbNo);
+        window.cmdDeleteUser->click();
+        QCOMPARE(window.Combo1->count(), 2);
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        window.cmdDeleteUser->click();
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "message 26", "message 26", "message 237 CLERK message 238" }));
+        QCOMPARE(window.Combo1->count(), 1);
+        QueryResult rows;
+        GetOnlineRecords(
+            gstrCompanyID, "SELECT count(*) FROM UserSecurity WHERE UserID = 'CLERK'", rows);
+        QCOMPARE(rows(1, 1), QString("0"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestRights)
+#include "tst_rights.moc"
