@@ -1,6 +1,7 @@
 #include "customerwindows.h"
 
 #include "commandregistry.h"
+#include "frmAccounts.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmAddPointsOfInterest.h"
 #include "frmBrowsePassPickupLoc.h"
@@ -12,6 +13,7 @@
 
 void RegisterCustomerWindows()
 {
+    RegisterWindow(QStringLiteral("frmAccounts"), [] { return new frmAccounts; });
     RegisterWindow(QStringLiteral("frmAddPassPickupLoc"), [] { return new frmAddPassPickupLoc; });
     RegisterWindow(
         QStringLiteral("frmBrowsePassPickupLoc"), [] { return new frmBrowsePassPickupLoc; });

@@ -1,0 +1,569 @@
+#include "frmAccounts.h"
+
+#include "ReportViewer.h"
+#include "ShowCrystalReport.h"
+#include "flexgrid.h"
+#include "globals.h"
+#include "modAccounts.h"
+#include "modGrid.h"
+#include "modInvoicesStaging.h"
+#include "modMain.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "sqlitedb.h"
+#include "sqltext.h"
+#include "translateform.h"
+#include "vberror.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kCols = 5;
+// The heading cells: RGB(65, 65, 120) as a VB colour value.
+constexpr quint32 kHeadingBack = 0x784141;
+
+QString OptionText(const char* name, const QString& fallback = {})
+{
+    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+    auto* box = options ? options->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
+    return box ? box->text() : fallback;
+}
+
+// The font-size setting; a setting that reads as no size keeps the grid at the default,
+// since a scale of 0 would hide every column.
+double FontSizeSetting()
+{
+    const double size = vb::Val(OptionText("txtFontSize", QStringLiteral("10")));
+    return size > 0 ? size : 10.0;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, bool tagged)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    if (tagged)
+        button->setProperty("tag", QStringLiteral("Buttons"));
+    return button;
+}
+
+QLineEdit* Box(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+int Px(double twips)
+{
+    return int(twips / kTwipsPerPixel);
+}
+
+} // namespace
+
+QString AccountListSQL(const AccountListFilters& filters)
+{
+    QString sql = QStringLiteral(
+        "SELECT AccountID, FirstName, LastName, ActiveYN FROM Accounts WHERE AccountID > ''");
+    if (!filters.accountId.isEmpty())
+        sql += QStringLiteral(" AND AccountID LIKE ") + SqlText(filters.accountId + u'%');
+    if (!filters.firstName.isEmpty())
+        sql += QStringLiteral(" AND FirstName LIKE ") + SqlText(filters.firstName + u'%');
+    if (!filters.lastName.isEmpty())
+        sql += QStringLiteral(" AND LastName LIKE ") + SqlText(filters.lastName + u'%');
+    if (!filters.showInactive)
+        sql += QStringLiteral(" AND ActiveYN <> 'N'");
+    return sql + QStringLiteral(" ORDER BY FirstName, LastName");
+}
+
+bool AccountRowListed(const AccountListFilters& filters, const QString& accountId,
+    const QString& firstName, const QString& lastName, const QString& activeYN)
+{
+    const auto misses = [](const QString& value, const QString& filter) {
+        return !filter.isEmpty() && !value.contains(filter, Qt::CaseInsensitive);
+    };
+    if (misses(accountId, filters.accountId) || misses(firstName, filters.firstName)
+        || misses(lastName, filters.lastName))
+        return false;
+    return filters.showInactive || activeYN == QLatin1String("Y");
+}
+
+QList<int> AccountGridWidths(int rowHeight, float gridScale)
+{
+    QList<int> widths;
+    for (const int factor : { 14, 23, 23, 7 }) {
+        // Single arithmetic, as the setting's scale is a single.
+        const float twips = float(rowHeight) * gridScale * float(factor);
+        widths.append(int(vb::RoundHalfEven(double(twips))));
+    }
+    return widths;
+}
+
+QString AccountsReportSQL()
+{
+    return QStringLiteral("SELECT * FROM Accounts ORDER BY FirstName, LastName");
+}
+
+frmAccounts::frmAccounts(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAccounts"));
+    setWindowTitle(QStringLiteral("Customers"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("body"));
+
+    auto* filters = new QWidget(m_body);
+    filters->setObjectName(QStringLiteral("frameFilters"));
+    auto* grid = new QGridLayout(filters);
+    grid->setContentsMargins(0, 0, 0, 0);
+    txtAccountIDFilter = Box(filters, "txtAccountIDFilter");
+    txtFirstNameFilter = Box(filters, "txtFirstNameFilter");
+    txtLastNameFilter = Box(filters, "txtLastNameFilter");
+    cboPassengers = new QComboBox(filters);
+    cboPassengers->setObjectName(QStringLiteral("cboPassengers"));
+    cboPassengers->setEditable(true);
+    cboPassengers->setMinimumWidth(180);
+    cmdPassenger = new QToolButton(filters);
+    cmdPassenger->setObjectName(QStringLiteral("cmdPassenger"));
+    cmdPassenger->setText(QStringLiteral("..."));
+    const char* labelNames[] = { "Label1", "Label2", "Label3", "Label4" };
+    const QString captions[] = { QStringLiteral("AccountID"), QStringLiteral("Account Name 1"),
+        QStringLiteral("Account Name 2"), QStringLiteral("Passenger") };
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(captions[i], filters);
+        label->setObjectName(QLatin1String(labelNames[i]));
+        grid->addWidget(label, 0, i);
+    }
+    grid->addWidget(txtAccountIDFilter, 1, 0);
+    grid->addWidget(txtFirstNameFilter, 1, 1);
+    grid->addWidget(txtLastNameFilter, 1, 2);
+    auto* passenger = new QHBoxLayout;
+    passenger->addWidget(cboPassengers);
+    passenger->addWidget(cmdPassenger);
+    grid->addLayout(passenger, 1, 3);
+    filters->move(8, 8);
+    filters->resize(filters->sizeHint());
+
+    lblMessage = new QLabel(m_body);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setStyleSheet(QStringLiteral("color: red;"));
+    lblMessage->move(8, filters->geometry().bottom() + 4);
+    lblMessage->hide();
+
+    grdAccounts = new FlexGrid(m_body);
+    grdAccounts->setObjectName(QStringLiteral("grdAccounts"));
+    grdAccounts->move(8, filters->geometry().bottom() + 26);
+    grdAccounts->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The heading cells carry the list's own colours, whatever the shared grid look.
+    grdAccounts->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: rgb(65, 65, 120); color: white; "
+                       "font-weight: bold; }"));
+
+    cmdFetch = Button(m_body, "cmdFetch", QStringLiteral("Find"), true);
+    chkShowInactive = new QCheckBox(QStringLiteral("Show Inactive Accounts"), m_body);
+    chkShowInactive->setObjectName(QStringLiteral("chkShowInactive"));
+    chkShowInactive->setProperty("tag", QStringLiteral("Buttons"));
+    cmdAdd = Button(m_body, "cmdAdd", QStringLiteral("&Add"), true);
+    cmdUpdate = Button(m_body, "cmdUpdate", QStringLiteral("&Edit"), true);
+    cmdDelete = Button(m_body, "cmdDelete", QStringLiteral("&Delete"), true);
+    cmdDisable = Button(m_body, "cmdDisable", QStringLiteral("Inactivate Account"), true);
+    cmdGetMap = Button(m_body, "cmdGetMap", QStringLiteral("Online Map"), true);
+    cmdPrint2 = Button(m_body, "cmdPrint2", QStringLiteral("&Print"), false);
+    cmdExport = Button(m_body, "cmdExport", QStringLiteral("E&xport to File"), true);
+    cmdClose = Button(m_body, "cmdClose", QStringLiteral("&Close"), true);
+    for (QWidget* w : std::initializer_list<QWidget*> { cmdFetch, chkShowInactive, cmdAdd,
+             cmdUpdate, cmdDelete, cmdDisable, cmdGetMap, cmdPrint2, cmdExport, cmdClose })
+        w->resize(std::max(w->sizeHint().width(), 150), w->sizeHint().height());
+
+    // The viewer only carries the customer report to the printer or the export file.
+    CRViewer = new ReportViewer(this);
+    CRViewer->setObjectName(QStringLiteral("CRViewer"));
+    CRViewer->hide();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    mnuEdit = new QMenu(QStringLiteral("&Edit"), this);
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    auto item = [this](const char* name, const QString& caption, void (frmAccounts::*handler)()) {
+        QAction* action = mnuEdit->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    mnuEditAdd = item("mnuEditAdd", QStringLiteral("&Add New"), &frmAccounts::cmdAdd_Click);
+    mnuEditUpdate = item("mnuEditUpdate", QStringLiteral("&Update"), &frmAccounts::cmdUpdate_Click);
+    mnuEditDelete = item("mnuEditDelete", QStringLiteral("&Delete"), &frmAccounts::cmdDelete_Click);
+    mnuEdit->addSeparator();
+    mnuEditExit = item("mnuEditExit", QStringLiteral("E&xit"), &frmAccounts::cmdClose_Click);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_body, 1);
+    outer->addWidget(StatusBar1);
+
+    connect(cmdFetch, &QPushButton::clicked, this, &frmAccounts::cmdFetch_Click);
+    connect(chkShowInactive, &QCheckBox::clicked, this, &frmAccounts::chkShowInactive_Click);
+    connect(cmdPassenger, &QToolButton::clicked, this, &frmAccounts::cmdPassenger_Click);
+    connect(cboPassengers, &QComboBox::activated, this, &frmAccounts::cboPassengers_Click);
+    cboPassengers->installEventFilter(this);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmAccounts::cmdAdd_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmAccounts::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmAccounts::cmdDelete_Click);
+    connect(cmdDisable, &QPushButton::clicked, this, &frmAccounts::cmdDisable_Click);
+    connect(cmdGetMap, &QPushButton::clicked, this, &frmAccounts::cmdGetMap_Click);
+    connect(cmdPrint2, &QPushButton::clicked, this, &frmAccounts::cmdPrint2_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmAccounts::cmdExport_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmAccounts::cmdClose_Click);
+    connect(grdAccounts, &GridView::Click, this, &frmAccounts::grdAccounts_Click);
+    connect(grdAccounts, &GridView::DblClick, this, &frmAccounts::grdAccounts_DblClick);
+    connect(grdAccounts, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { mnuEdit->popup(grdAccounts->viewport()->mapToGlobal(at)); });
+    connect(grdAccounts, &GridView::MouseUp, this, [this](int button, int shift, float x, float y) {
+        SortGridByClickedColumn(grdAccounts, button, shift, x, y);
+    });
+
+    Form_Load();
+}
+
+frmAccounts::~frmAccounts()
+{
+    gstrEditMode.clear();
+}
+
+void frmAccounts::Form_Load()
+{
+    ApplyFlexGridColours(grdAccounts);
+    grdAccounts->setFontSize(FontSizeSetting());
+    const std::optional<qint32> rowHeight
+        = vb::CLng(vb::Val(OptionText("txtGridRowHeight", QStringLiteral("300"))));
+    // A height of 0 would hide every row.
+    m_gridRowHeight = rowHeight && *rowHeight > 0 ? *rowHeight : 300;
+    grdAccounts->setRowHeightAll(m_gridRowHeight);
+    int height = 400;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        height = std::max(120, screen->size().height() - Px(3000));
+    grdAccounts->setFixedHeight(height);
+    const QString icon = OptionText("txtIcon");
+    if (!icon.isEmpty())
+        setWindowIcon(QIcon(icon));
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmAccounts::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Activate();
+}
+
+bool frmAccounts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboPassengers && event->type() == QEvent::FocusOut)
+        cboPassengers_LostFocus();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAccounts::done(int result)
+{
+    gstrEditMode.clear();
+    QDialog::done(result);
+}
+
+void frmAccounts::Form_Activate()
+{
+    cmdFetch_Click();
+    layOutButtons();
+}
+
+void frmAccounts::layOutButtons()
+{
+    int widthTwips = 1000;
+    for (int c = 0; c < grdAccounts->Cols(); ++c)
+        widthTwips += grdAccounts->ColWidth(c);
+    grdAccounts->setFixedWidth(Px(widthTwips));
+
+    const int left = grdAccounts->x() + Px(widthTwips + 500);
+    int top = grdAccounts->y();
+    int right = left;
+    for (QWidget* w : m_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->property("tag").toString() != QLatin1String("Buttons") && w != cmdPrint2)
+            continue;
+        if (w == cmdExport)
+            continue;
+        w->move(left, top);
+        if (w == cmdPrint2) {
+            // Export stands beside Print, right of the column of buttons.
+            cmdExport->move(left + w->width() + Px(50), top);
+            right = std::max(right, cmdExport->geometry().right());
+        }
+        right = std::max(right, w->geometry().right());
+        top += w->height() + 6;
+    }
+    m_body->setMinimumSize(right + 16, std::max(grdAccounts->geometry().bottom(), top) + 8);
+    adjustSize();
+}
+
+void frmAccounts::cmdFetch_Click()
+{
+    BusyCursor busy;
+    gsngGridScale = float(FontSizeSetting() * 0.05);
+
+    const AccountListFilters filters { txtAccountIDFilter->text(), txtFirstNameFilter->text(),
+        txtLastNameFilter->text(), chkShowInactive->isChecked() };
+    GetOnlineRecords(gstrCompanyID, AccountListSQL(filters), gastrQueryResult);
+
+    grdAccounts->setRows(1);
+    grdAccounts->setCols(kCols);
+    const QString headings[]
+        = { QString(), QStringLiteral("Acct ID"), QStringLiteral("Account Name 1"),
+              QStringLiteral("Account Name 2"), QStringLiteral("Active Y/N") };
+    for (int c = 0; c < kCols; ++c) {
+        grdAccounts->setTextMatrix(0, c, headings[c]);
+        grdAccounts->setCellBackColor(0, c, kHeadingBack);
+    }
+    grdAccounts->setRow(0);
+    const QList<int> widths = AccountGridWidths(m_gridRowHeight, gsngGridScale);
+    grdAccounts->setColWidth(0, 500);
+    for (int c = 1; c < kCols; ++c)
+        grdAccounts->setColWidth(c, widths[c - 1]);
+    grdAccounts->setColAlignment(1, 4); // centred
+    grdAccounts->setColAlignment(2, 1); // left, vertically centred
+    grdAccounts->setColAlignment(3, 1);
+    grdAccounts->setColAlignment(4, 2); // left, bottom
+
+    const QString first = gastrQueryResult.Value(1, 1);
+    if (first.isEmpty()) {
+        lblMessage->hide();
+        StatusBar1->showMessage(MessageText(13) + u'0');
+        return;
+    }
+    if (first == QLatin1String("EXCEEDED")) {
+        lblMessage->setText(MessageText(343));
+        lblMessage->adjustSize();
+        lblMessage->show();
+        return;
+    }
+    lblMessage->clear();
+    lblMessage->hide();
+    for (int r = 1; r <= gastrQueryResult.Rows(); ++r) {
+        const QString id = gastrQueryResult.Value(r, 1);
+        const QString firstName = gastrQueryResult.Value(r, 2);
+        const QString lastName = gastrQueryResult.Value(r, 3);
+        const QString active = gastrQueryResult.Value(r, 4);
+        if (!AccountRowListed(filters, id, firstName, lastName, active))
+            continue;
+        const int row = grdAccounts->Rows();
+        grdAccounts->setRows(row + 1);
+        grdAccounts->setTextMatrix(row, 1, id);
+        grdAccounts->setTextMatrix(row, 2, firstName);
+        grdAccounts->setTextMatrix(row, 3, lastName);
+        grdAccounts->setTextMatrix(row, 4, active);
+    }
+    StatusBar1->showMessage(MessageText(13) + QString::number(grdAccounts->Rows() - 1));
+    TranslateFlexGridHeaders(this, grdAccounts, gstrLanguage);
+}
+
+void frmAccounts::chkShowInactive_Click()
+{
+    cmdFetch_Click();
+}
+
+void frmAccounts::cmdPassenger_Click()
+{
+    const QString name = QStringLiteral("frmBrowsePassPickupLoc");
+    gstrPickMode = QStringLiteral("SELECT");
+    gstrPassengerName.clear();
+    QWidget* browser = LoadWindow(name);
+    if (!browser) {
+        gstrPickMode.clear();
+        ShowWindow(name); // says that the passenger list is not available
+        return;
+    }
+    if (auto* account = browser->findChild<QLineEdit*>(QStringLiteral("txtAccountID")))
+        account->setText(txtAccountIDFilter->text().trimmed().isEmpty()
+                ? QString()
+                : txtAccountIDFilter->text());
+    ShowWindow(name, ShowMode::Modal);
+    if (!gstrPassengerName.isEmpty()) {
+        cboPassengers->setCurrentText(gstrPassengerName);
+        cboPassengers_Click();
+    }
+    Form_Activate();
+}
+
+void frmAccounts::cboPassengers_Click()
+{
+    const QString passenger = cboPassengers->currentText();
+    txtAccountIDFilter->setText(passenger.isEmpty() ? QString() : GetPassengerCompany(passenger));
+}
+
+void frmAccounts::cboPassengers_LostFocus()
+{
+    cboPassengers_Click();
+}
+
+bool frmAccounts::showModalChild(const QString& name)
+{
+    if (!HasWindow(name)) {
+        ShowWindow(name); // says that it is not available
+        return false;
+    }
+    ShowWindow(name, ShowMode::Modal);
+    Form_Activate();
+    return true;
+}
+
+void frmAccounts::cmdAdd_Click()
+{
+    lngReservationNum = 0;
+    gstrAccountEditMode = QStringLiteral("A");
+    if (!showModalChild(QStringLiteral("frmAddAccount")))
+        cmdFetch_Click();
+}
+
+void frmAccounts::cmdUpdate_Click()
+{
+    const int row = grdAccounts->Row();
+    if (row <= 0)
+        return;
+    gstrAccountEditMode = QStringLiteral("U");
+    gstrAccountID = grdAccounts->TextMatrix(row, 1);
+    gstrAccountFirstName = grdAccounts->TextMatrix(row, 2);
+    gstrAccountLastName = grdAccounts->TextMatrix(row, 3);
+    showModalChild(QStringLiteral("frmAddAccount"));
+}
+
+void frmAccounts::cmdDelete_Click()
+{
+    const int row = grdAccounts->Row();
+    if (row <= 0)
+        return;
+    DeleteAccount(grdAccounts->TextMatrix(row, 1));
+    cmdFetch_Click();
+}
+
+void frmAccounts::cmdDisable_Click()
+{
+    const int row = grdAccounts->Row();
+    if (row <= 0)
+        return;
+    const QString accountId = grdAccounts->TextMatrix(row, 1);
+    const QString oldCaption = cmdDisable->text();
+    const QString oldActive = grdAccounts->TextMatrix(row, 4);
+    const bool inactivate = oldCaption == MessageText(14);
+    cmdDisable->setText(MessageText(inactivate ? 15 : 14));
+    grdAccounts->setTextMatrix(row, 4, inactivate ? QStringLiteral("N") : QStringLiteral("Y"));
+    ExecuteOnlineSQL(gstrCompanyID,
+        QStringLiteral("UPDATE Accounts SET ActiveYN = '%1' WHERE AccountID = %2")
+            .arg(inactivate ? QStringLiteral("N") : QStringLiteral("Y"), SqlText(accountId)));
+    if (LastOnlineStatus() != OnlineStatus::Done) {
+        // The list must not show a state that was never stored.
+        cmdDisable->setText(oldCaption);
+        if (grdAccounts->TextMatrix(row, 1) == accountId)
+            grdAccounts->setTextMatrix(row, 4, oldActive);
+        MsgBox(QStringLiteral("The account %1 could not be changed: %2")
+                   .arg(accountId, LastOnlineError()),
+            vbOKOnly | vbExclamation, MessageText(21));
+    }
+}
+
+void frmAccounts::cmdGetMap_Click()
+{
+    ShowAccountMap(grdAccounts->TextMatrix(grdAccounts->Row(), 1));
+}
+
+QString frmAccounts::GetAccountsForReport()
+{
+    const QString sql = AccountsReportSQL();
+    GetOnlineRecords(gstrCompanyID, sql, gastrQueryResult);
+    if (LastOnlineStatus() != OnlineStatus::Done) {
+        // An empty or old list would pass for the customers of the company.
+        MsgBox(LastOnlineStatus() == OnlineStatus::RowLimit
+                ? MessageText(343)
+                : QStringLiteral("The accounts could not be read from the data service: %1")
+                      .arg(LastOnlineError()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return {};
+    }
+    try {
+        if (!gdbInvoice)
+            throw VbError(kStagingSqlError, QStringLiteral("The local report file is not open."));
+        MirrorAccountRows(gastrQueryResult, *gdbInvoice);
+    } catch (const VbError& e) {
+        MsgBox(e.displayText(), vbOKOnly | vbExclamation, MessageText(21));
+        return {};
+    }
+    PrepareReportLabels(gstrLanguage, QStringLiteral("RPT_Customers"));
+    return sql;
+}
+
+bool frmAccounts::showCustomerReport(const QString& mode)
+{
+    const QString sql = GetAccountsForReport();
+    if (sql.isEmpty())
+        return false;
+    ShowCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
+        OptionText("txtLocationDB", gstrCompanyID), CRViewer, mode);
+    return true;
+}
+
+void frmAccounts::cmdPrint2_Click()
+{
+    if (showCustomerReport(QStringLiteral("0")))
+        CRViewer->printReport();
+}
+
+void frmAccounts::cmdExport_Click()
+{
+    showCustomerReport(QStringLiteral("1"));
+}
+
+void frmAccounts::cmdClose_Click()
+{
+    close();
+}
+
+void frmAccounts::grdAccounts_Click()
+{
+    const int row = grdAccounts->Row();
+    if (row <= 0)
+        return;
+    cmdDisable->setText(
+        MessageText(grdAccounts->TextMatrix(row, 4) == QLatin1String("Y") ? 14 : 15));
+}
+
+void frmAccounts::grdAccounts_DblClick()
+{
+    if (gstrEditMode == QLatin1String("EDIT")) {
+        cmdUpdate_Click();
+        return;
+    }
+    const int row = grdAccounts->Row();
+    if (row <= 0)
+        return;
+    gstrAccountID = grdAccounts->TextMatrix(row, 1);
+    close();
+}

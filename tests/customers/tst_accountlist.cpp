@@ -1,0 +1,406 @@
+#include "ReportViewer.h"
+#include "Tessalin.h"
+#include "customerwindows.h"
+#include "dataservicefixture.h"
+#include "flexgrid.h"
+#include "frmAccounts.h"
+#include "globals.h"
+#include "installation.h"
+#include "modLocalDatabase.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+QWidget* MakeOptions()
+{
+    auto* options = new QWidget;
+    (new QLineEdit("10", options))->setObjectName("txtFontSize");
+    (new QLineEdit("300", options))->setObjectName("txtGridRowHeight");
+    (new QLineEdit(options))->setObjectName("txtLocationDB");
+    return options;
+}
+
+void SetOption(const char* name, const QString& value)
+{
+    LoadWindow("frmOptions")->findChild<QLineEdit*>(name)->setText(value);
+}
+
+void Exec(const QString& sql)
+{
+    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
+}
+
+void AddAccount(const QString& id, const QString& first, const QString& last, const QString& active)
+{
+    const auto q = [](QString s) { return "'" + s.replace("'", "''") + "'"; };
+    Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, City) VALUES (" + q(id)
+        + ", " + q(first) + ", " + q(last) + ", " + q(active) + ", 'Toronto')");
+}
+
+QStringList GridIds(const FlexGrid* grid)
+{
+    QStringList ids;
+    for (int r = 1; r < grid->Rows(); ++r)
+        ids.append(grid->TextMatrix(r, 1));
+    return ids;
+}
+
+QString StoredActive(const QString& id)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        "SELECT AccountID, ActiveYN FROM Accounts WHERE AccountID = '" + id + "'", rows);
+    return rows.Value(1, 2);
+}
+
+int RowOf(const FlexGrid* grid, const QString& id)
+{
+    return GridIds(grid).indexOf(id) + 1;
+}
+
+// Drives the dialog of the next modal loop, then closes it when the action left it open.
+void OnNextModal(std::function<void(QDialog*)> action)
+{
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++*tries < 300)
+            return;
+        poll->deleteLater();
+        if (!dialog)
+            return;
+        QPointer<QDialog> guard(dialog);
+        action(dialog);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+// The account list and picker on the real data service.
+class TestAccountList : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QString company;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        company = gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(OpenLocalDatabases());
+        gstrLanguage = "English";
+        gastrMessages = QStringList(400);
+        gastrMessages[13] = "Records:";
+        gastrMessages[14] = "Set Inactive";
+        gastrMessages[15] = "Set Active";
+        gastrMessages[21] = "Warning";
+        gastrMessages[343] = "Too many records retrieved.";
+        RegisterWindow("frmOptions", MakeOptions);
+        RegisterCustomerWindows();
+        AddAccount("AC100", "Acme Travel", "Smith", "Y");
+        AddAccount("AC200", "acme Limo", "Jones", "Y");
+        AddAccount("XAC1", "Zeta Corp", "Acton", "Y");
+        AddAccount("AC300", "Old Co", "Brown", "N");
+        AddAccount("AC400", "Blank Co", "White", "");
+        AddAccount("ON1", "O'Neil Co", "Kelly", "Y");
+        Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
+             "SearchType) VALUES ('501', 'AC200', 'Doe', 'Jane', ' ')");
+    }
+
+    void init()
+    {
+        gstrCompanyID = company;
+        SetOption("txtLocationDB", company);
+        SetOption("txtFontSize", "10");
+        SetOption("txtGridRowHeight", "300");
+        msgbox::ClearShown();
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(msgbox::PendingAnswers(), 0);
+        UnloadWindow("frmAccounts");
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("inactive");
+        QTest::addColumn<QStringList>("listed");
+        // Blank and 'N' accounts stay out; XAC1 contains "ac" but does not begin with it.
+        QTest::newRow("id prefix, any case") << "ac"
+                                             << ""
+                                             << "" << false << QStringList { "AC200", "AC100" };
+        QTest::newRow("first name") << ""
+                                    << "ACME"
+                                    << "" << false << QStringList { "AC200", "AC100" };
+        QTest::newRow("last name") << ""
+                                   << ""
+                                   << "smi" << false << QStringList { "AC100" };
+        QTest::newRow("show inactive")
+            << "AC"
+            << ""
+            << "" << true << QStringList { "AC200", "AC100", "AC400", "AC300" };
+        QTest::newRow("apostrophe") << ""
+                                    << "o'neil"
+                                    << "" << false << QStringList { "ON1" };
+        QTest::newRow("none") << "zz"
+                              << ""
+                              << "" << false << QStringList {};
+    }
+    void find()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(bool, inactive);
+        QFETCH(QStringList, listed);
+        frmAccounts w;
+        w.txtAccountIDFilter->setText(id);
+        w.txtFirstNameFilter->setText(first);
+        w.txtLastNameFilter->setText(last);
+        w.chkShowInactive->setChecked(inactive);
+        w.cmdFetch_Click();
+        QCOMPARE(GridIds(w.grdAccounts), listed);
+        QCOMPARE(w.StatusBar1->currentMessage(), "Records:" + QString::number(listed.size()));
+        QCOMPARE(w.grdAccounts->TextMatrix(0, 1), QString("Acct ID"));
+        QVERIFY(w.lblMessage->isHidden());
+    }
+
+    void rowLimitShowsTheMessageThenAnEmptyListHidesIt()
+    {
+        installation::SetValue("DataService", "RowLimit", 2);
+        DataServiceFixture limited;
+        const bool started = limited.start();
+        installation::SetValue("DataService", "RowLimit", 32767);
+        QVERIFY(started);
+        gstrCompanyID = limited.createCompany();
+        for (const char* id : { "L1", "L2", "L3" })
+            AddAccount(id, id, "", "Y");
+        frmAccounts w;
+        w.cmdFetch_Click();
+        QVERIFY(!w.lblMessage->isHidden());
+        QCOMPARE(w.lblMessage->text(), QString("Too many records retrieved."));
+        QCOMPARE(w.grdAccounts->Rows(), 1);
+        w.txtAccountIDFilter->setText("none");
+        w.cmdFetch_Click();
+        QVERIFY(w.lblMessage->isHidden());
+        QCOMPARE(w.StatusBar1->currentMessage(), QString("Records:0"));
+        installation::SetValue("Installation", "ServiceHost", service.host());
+    }
+
+    void widthsFollowRowHeightAndFontSize_data()
+    {
+        QTest::addColumn<QString>("rowHeight");
+        QTest::addColumn<QString>("fontSize");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("defaults") << "300"
+                                  << "10" << QList<int> { 2100, 3450, 3450, 1050 };
+        QTest::newRow("font 12") << "300"
+                                 << "12" << QList<int> { 2520, 4140, 4140, 1260 };
+        QTest::newRow("leading number") << "299.6 tw"
+                                        << "12pt" << QList<int> { 2520, 4140, 4140, 1260 };
+    }
+    void widthsFollowRowHeightAndFontSize()
+    {
+        QFETCH(QString, rowHeight);
+        QFETCH(QString, fontSize);
+        QFETCH(QList<int>, widths);
+        SetOption("txtGridRowHeight", rowHeight);
+        SetOption("txtFontSize", fontSize);
+        frmAccounts w;
+        w.cmdFetch_Click();
+        QList<int> shown;
+        for (int c = 1; c <= 4; ++c)
+            shown.append(w.grdAccounts->ColWidth(c));
+        QCOMPARE(shown, widths);
+        QCOMPARE(AccountGridWidths(300, 0.5f), QList<int>({ 2100, 3450, 3450, 1050 }));
+    }
+
+    void pickerHandsBackTheDoubleClickedAccount()
+    {
+        gstrEditMode = "";
+        gstrAccountID = "before";
+        QPointer<frmAccounts> w = new frmAccounts;
+        w->show(); // the activation lists every active account
+        QVERIFY(RowOf(w->grdAccounts, "AC100") > 0);
+        // The heading row is no pick.
+        w->grdAccounts->setRow(0);
+        w->grdAccounts_DblClick();
+        QCOMPARE(gstrAccountID, QString("before"));
+        QVERIFY(w && w->isVisible());
+        w->grdAccounts->setRow(RowOf(w->grdAccounts, "AC100"));
+        w->grdAccounts_DblClick();
+        QCOMPARE(gstrAccountID, QString("AC100"));
+        QTRY_VERIFY(!w);
+        QCOMPARE(gstrEditMode, QString());
+    }
+
+    void maintenanceDoubleClickOnTheHeadingDoesNothing()
+    {
+        gstrEditMode = "EDIT";
+        gstrAccountID = "before";
+        frmAccounts w;
+        w.show();
+        w.grdAccounts->setRow(0);
+        w.grdAccounts_DblClick();
+        QCOMPARE(gstrAccountID, QString("before"));
+        QVERIFY(w.isVisible());
+        QVERIFY(msgbox::Shown().isEmpty()); // no editor was asked for
+    }
+
+    void inactivateFlipsCaptionAndColumnAtOnce()
+    {
+        frmAccounts w;
+        w.txtAccountIDFilter->setText("AC100");
+        w.cmdFetch_Click();
+        w.grdAccounts->setRow(1);
+        w.grdAccounts_Click();
+        QCOMPARE(w.cmdDisable->text(), QString("Set Inactive"));
+        w.cmdDisable_Click();
+        QCOMPARE(w.cmdDisable->text(), QString("Set Active"));
+        QCOMPARE(w.grdAccounts->TextMatrix(1, 4), QString("N"));
+        QCOMPARE(StoredActive("AC100"), QString("N"));
+        // Still listed until the next Find, which drops it.
+        QCOMPARE(GridIds(w.grdAccounts), QStringList({ "AC100" }));
+        w.cmdFetch_Click();
+        QCOMPARE(GridIds(w.grdAccounts), QStringList());
+
+        w.chkShowInactive->setChecked(true);
+        w.chkShowInactive_Click();
+        w.grdAccounts->setRow(1);
+        w.grdAccounts_Click();
+        QCOMPARE(w.cmdDisable->text(), QString("Set Active"));
+        w.cmdDisable_Click();
+        QCOMPARE(w.cmdDisable->text(), QString("Set Inactive"));
+        QCOMPARE(w.grdAccounts->TextMatrix(1, 4), QString("Y"));
+        QCOMPARE(StoredActive("AC100"), QString("Y"));
+    }
+
+    void failedInactivateIsUndoneAndTold()
+    {
+        frmAccounts w;
+        w.txtAccountIDFilter->setText("AC100");
+        w.cmdFetch_Click();
+        w.grdAccounts->setRow(1);
+        w.grdAccounts_Click();
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::QueueAnswer(vbOK);
+        w.cmdDisable_Click();
+        QCOMPARE(w.cmdDisable->text(), QString("Set Inactive"));
+        QCOMPARE(w.grdAccounts->TextMatrix(1, 4), QString("Y"));
+        QCOMPARE(msgbox::Shown().size(), 1);
+    }
+
+    void passengerNameGivesItsAccount_data()
+    {
+        QTest::addColumn<QString>("passenger");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("known") << "Doe, Jane"
+                               << "AC200";
+        QTest::newRow("unknown") << "Nobody, Ann"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void passengerNameGivesItsAccount()
+    {
+        QFETCH(QString, passenger);
+        QFETCH(QString, account);
+        frmAccounts w;
+        w.txtAccountIDFilter->setText("old");
+        w.cboPassengers->setCurrentText(passenger);
+        w.cboPassengers_LostFocus();
+        QCOMPARE(w.txtAccountIDFilter->text(), account);
+        QCOMPARE(w.grdAccounts->TextMatrix(1, 1), QString()); // no Find of its own
+    }
+
+    void passengerButtonPicksInTheBrowser()
+    {
+        frmAccounts w;
+        w.txtAccountIDFilter->setText("AC2");
+        QString browserFilter;
+        OnNextModal([&](QDialog* browser) {
+            auto* filter = browser->findChild<QLineEdit*>("txtAccountID");
+            browserFilter = filter->text();
+            browser->findChild<QPushButton*>("cmdRefresh")->click();
+            auto* grid = browser->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 1) == "501")
+                    grid->setRow(r);
+            emit grid->DblClick();
+        });
+        w.cmdPassenger_Click();
+        QCOMPARE(browserFilter, QString("AC2"));
+        QCOMPARE(gstrPassengerName, QString("Doe, Jane"));
+        QCOMPARE(w.cboPassengers->currentText(), QString("Doe, Jane"));
+        QCOMPARE(w.txtAccountIDFilter->text(), QString("AC200"));
+        QCOMPARE(GridIds(w.grdAccounts), QStringList({ "AC200" }));
+    }
+
+    void customerListExports_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("pdf") << "customers.pdf";
+        QTest::newRow("spreadsheet") << "customers.xlsx";
+    }
+    void customerListExports()
+    {
+        QFETCH(QString, file);
+        const QString target = testenv::Dir() + "/" + file;
+        ReportViewer::setExportPrompt([&](QWidget*) { return target; });
+        frmAccounts w;
+        w.cmdExport_Click();
+        ReportViewer::setExportPrompt(nullptr);
+        QCOMPARE(w.CRViewer->errorText(), QString());
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QProcess text;
+        if (file.endsWith(".pdf")) {
+            QCOMPARE(out.read(4), QByteArray("%PDF"));
+            text.start("pdftotext", { target, "-" });
+        } else {
+            QCOMPARE(out.read(4), QByteArray("PK\x03\x04"));
+            text.start("unzip", { "-p", target });
+        }
+        QVERIFY(text.waitForFinished(10000));
+        const QByteArray content = text.readAllStandardOutput();
+        // Every account, inactive ones too, under the report's own heading.
+        for (const char* expected : { "Customer List", "Acme Travel", "O'Neil Co", "Old Co" })
+            QVERIFY2(content.contains(expected), expected);
+    }
+
+    void printWithoutReadableAccountsTellsAndShowsNothing()
+    {
+        frmAccounts w;
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(w.GetAccountsForReport(), QString());
+        QCOMPARE(msgbox::Shown().size(), 1);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestAccountList)
+#include "tst_accountlist.moc"
