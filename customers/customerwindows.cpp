@@ -2,6 +2,8 @@
 
 #include "commandregistry.h"
 #include "frmAccounts.h"
+#include "frmAddAccount.h"
+#include "frmAddAccountEmails.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmAddPointsOfInterest.h"
 #include "frmBrowsePassPickupLoc.h"
@@ -14,6 +16,8 @@
 void RegisterCustomerWindows()
 {
     RegisterWindow(QStringLiteral("frmAccounts"), [] { return new frmAccounts; });
+    RegisterWindow(QStringLiteral("frmAddAccount"), [] { return new frmAddAccount; });
+    RegisterWindow(QStringLiteral("frmAddAccountEmails"), [] { return new frmAddAccountEmails; });
     RegisterWindow(QStringLiteral("frmAddPassPickupLoc"), [] { return new frmAddPassPickupLoc; });
     RegisterWindow(
         QStringLiteral("frmBrowsePassPickupLoc"), [] { return new frmBrowsePassPickupLoc; });

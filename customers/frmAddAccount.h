@@ -1,0 +1,124 @@
+#pragma once
+// The account editor: one Accounts row field by field, with the account's travellers and
+// further e-mail recipients, and its card on file (cardonfileframe.h). Opened modally
+// with gstrAccountEditMode "A" (add; pre-filled from the reservation lngReservationNum
+// when that is not 0) or "U" (edit gstrAccountID). After a successful add gstrAccountID
+// holds the new id; Cancel empties it.
+#include "queryresult.h"
+
+#include <QDialog>
+#include <QList>
+#include <memory>
+#include <optional>
+
+class CardTransaction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class Tessalin;
+
+// The travellers page: the account's passengers by name.
+QString AccountPassengersListSQL(const QString& accountId);
+// The bill-to data of a reservation that a new account copies.
+QString ReservationBillToSQL(qint32 reservationNumber);
+// "/" or "\" cannot stand in an account id.
+bool HasForbiddenAccountIdCharacter(const QString& accountId);
+// The discount as saved: halves to even; nothing for a text that is no number or lies
+// outside the 16-bit range.
+std::optional<qint16> DiscountValue(const QString& text);
+// Leaving the credit box: "#.00" (zero shows ".00"); a text that is no number stays.
+QString FormatCreditText(const QString& text);
+
+class frmAddAccount : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAddAccount(QWidget* parent = nullptr);
+    ~frmAddAccount() override;
+
+    // The card-processing object of the last card-entry dialog; the writer's vault add
+    // goes through it.
+    std::shared_ptr<CardTransaction> XCTran;
+
+    QLineEdit* txtAccountID;
+    QLineEdit* txtFirstName;
+    QLineEdit* txtLastName;
+    QLineEdit* txtAttention;
+    QTabWidget* SSTab1;
+    QGroupBox* fraContact;
+    QGroupBox* fraCreditCard;
+    // Elements 0..15; 8 does not exist and is nullptr. 10 (the card type value) is hidden.
+    QList<QLineEdit*> txtContactInfo;
+    QCheckBox* chkAutoSendYN;
+    QComboBox* cboInvoiceFormat;
+    QCheckBox* chkSendPaymentReceipts;
+    QPushButton* cmdGetMap;
+    QLineEdit* txtAccountCredit;
+    QLabel* lblAccountCredit;
+    QComboBox* cboCCTypes;
+    QLineEdit* txtCCVaultAccountID; // hidden
+    QLineEdit* txtSwipeCode; // hidden
+    QPushButton* cmdAddCC;
+    QPushButton* cmdDeleteCC;
+    Tessalin* CustomGrid1;
+    QPushButton* cmdAdd;
+    QPushButton* cmdDelete;
+    Tessalin* CustomGrid2;
+    QPushButton* cmdAddEMail;
+    QPushButton* cmdDeleteEmail;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdGetMap_Click();
+    void txtLastName_KeyDown(int keyCode);
+    void txtContactInfo_GotFocus(int index);
+    void txtContactInfo_LostFocus(int index);
+    void txtAccountCredit_LostFocus();
+    void LoadAccountPassengers();
+    void LoadAccountEmails();
+    void cmdAdd_Click();
+    void CustomGrid1_DblClick();
+    void cmdDelete_Click();
+    void cmdAddEMail_Click();
+    void CustomGrid2_DblClick();
+    void cmdDeleteEmail_Click();
+    // The card group (cardonfileframe.cpp).
+    void cmdAddCC_Click();
+    void cmdDeleteCC_Click();
+    void cboCCTypes_Change();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void OpeningInitialisation();
+    void FillFromAccount();
+    void FillFromReservation();
+    void PeekAccountNumber();
+    bool SaveFields();
+    QWidget* BuildCardFrame(QWidget* parent);
+    void EnableCardGroup();
+    void LoadStoredCard(const QueryResult& row);
+    void PrefillCardFromReservation(const QString& cardField);
+    void CardNumber_LostFocus();
+    void CardExpiry_LostFocus();
+
+    QString m_opening = QStringLiteral("N");
+    // The reservation's card field, clear, while a new account copies a reservation.
+    QString m_reservationCard;
+    // The account was opened with an automatic number that is taken on a successful save.
+    bool m_numberPeeked = false;
+    // Without the card software the number box shows a placeholder; these are the stored
+    // card values that a save keeps in its place.
+    bool m_cardHidden = false;
+    QString m_storedCardNumber;
+    QString m_storedCardExpiry;
+    QString m_storedCardName;
+};

@@ -1,0 +1,104 @@
+#include "frmAddAccountEmails.h"
+
+#include "globals.h"
+#include "modAccountEmails.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "translateform.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* NewBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+frmAddAccountEmails::frmAddAccountEmails(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAddAccountEmails"));
+    setWindowTitle(QStringLiteral("Edit Account Emails"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    txtEmail = NewBox(this, "txtEmail");
+    txtName = NewBox(this, "txtName");
+    txtCompany = NewBox(this, "txtCompany");
+    cmdOK = NewButton(this, "cmdOK", QStringLiteral("&OK"));
+    cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("&Cancel"));
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Email"), txtEmail);
+    fields->addRow(QStringLiteral("Name"), txtName);
+    fields->addRow(QStringLiteral("Parent Company Account ID"), txtCompany);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmAddAccountEmails::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmAddAccountEmails::cmdCancel_Click);
+    Form_Load();
+}
+
+void frmAddAccountEmails::Form_Load()
+{
+    if (gstrEditRecordID != QLatin1String("0")) {
+        QueryResult row;
+        GetOnlineRecords(
+            gstrCompanyID, AccountEmailLoadSQL(gstrEditEmailAccountID, gstrEditEmailAddress), row);
+        if (!row.IsNoRows()) {
+            txtEmail->setText(row(1, 1));
+            txtName->setText(row(1, 2));
+            txtCompany->setText(row(1, 3));
+        } else {
+            // The row is gone (or did not come back): what was handed over stays editable,
+            // and OK stores it afresh.
+            txtEmail->setText(gstrEditEmailAddress);
+            txtCompany->setText(gstrEditEmailAccountID);
+        }
+    } else {
+        txtEmail->clear();
+        txtName->clear();
+    }
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmAddAccountEmails::cmdOK_Click()
+{
+    if (!SaveAccountEmail(txtCompany->text(), txtEmail->text(), txtName->text())) {
+        // The typed recipient stays on screen instead of vanishing with a lost write.
+        MsgBox(QStringLiteral("The recipient could not be saved: %1")
+                   .arg(LastOnlineError().isEmpty()
+                           ? QStringLiteral("the data service did not answer")
+                           : LastOnlineError()),
+            vbOKOnly | vbExclamation);
+        return;
+    }
+    accept();
+}
+
+void frmAddAccountEmails::cmdCancel_Click()
+{
+    gstrEditRecordID.clear();
+    reject();
+}

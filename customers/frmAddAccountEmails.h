@@ -1,0 +1,27 @@
+#pragma once
+// "Edit Account Emails": adds or edits one further e-mail recipient of an account.
+// gstrEditRecordID "0" opens a new recipient (the opener fills txtCompany after
+// construction); anything else edits the row of gstrEditEmailAccountID with the address
+// gstrEditEmailAddress. Cancel empties gstrEditRecordID.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class frmAddAccountEmails : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAddAccountEmails(QWidget* parent = nullptr);
+
+    QLineEdit* txtEmail;
+    QLineEdit* txtName;
+    QLineEdit* txtCompany;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    void Form_Load();
+};

@@ -1,0 +1,73 @@
+#include "modAccountEmails.h"
+
+#include "globals.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+namespace {
+
+QString SameRow(const QString& accountId, const QString& address)
+{
+    return QStringLiteral(" WHERE AccountID = ") + SqlText(accountId)
+        + QStringLiteral(" AND UCASE(EmailAddress) = ") + SqlText(vb::UCase(address));
+}
+
+bool Execute(const QString& sql)
+{
+    const QString reply = ExecuteOnlineSQL(gstrCompanyID, sql);
+    return reply.startsWith(QLatin1String("OK||")) && LastOnlineStatus() == OnlineStatus::Done;
+}
+
+} // namespace
+
+QString AccountEmailLoadSQL(const QString& accountId, const QString& address)
+{
+    return QStringLiteral("SELECT EmailAddress, Name, AccountID FROM AccountEmails WHERE "
+                          "EmailAddress = ")
+        + SqlText(address) + QStringLiteral(" AND AccountID = ") + SqlText(accountId);
+}
+
+QString AccountEmailCountSQL(const QString& accountId, const QString& address)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM AccountEmails") + SameRow(accountId, address);
+}
+
+QString AccountEmailUpdateSQL(const QString& accountId, const QString& address, const QString& name)
+{
+    return QStringLiteral("UPDATE AccountEmails SET EmailAddress = ") + SqlText(address)
+        + QStringLiteral(", Name = ") + SqlText(name) + SameRow(accountId, address);
+}
+
+QString AccountEmailInsertSQL(const QString& accountId, const QString& address, const QString& name)
+{
+    return QStringLiteral("INSERT INTO AccountEmails (AccountID, EmailAddress, Name, "
+                          "UserDefinedRef1, UserDefinedRef2, UserDefinedRef3) VALUES (")
+        + SqlText(accountId) + QStringLiteral(", ") + SqlText(address) + QStringLiteral(", ")
+        + SqlText(name) + QStringLiteral(", ' ', ' ', ' ')");
+}
+
+QString AccountEmailsListSQL(const QString& accountId)
+{
+    return QStringLiteral("SELECT EmailAddress as [Email], Name as Recipient FROM AccountEmails "
+                          "WHERE EmailAddress > '_' AND AccountID = ")
+        + SqlText(vb::LTrim(accountId)) + QStringLiteral(" ORDER BY Name");
+}
+
+bool SaveAccountEmail(const QString& accountId, const QString& address, const QString& name)
+{
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID, AccountEmailCountSQL(accountId, address), count);
+    // Without an answer the row may well exist; an insert could double it.
+    if (LastOnlineStatus() != OnlineStatus::Done || count.IsNoRows())
+        return false;
+    if (vb::Val(count.Value(1, 1)) != 0)
+        return Execute(AccountEmailUpdateSQL(accountId, address, name));
+    return Execute(AccountEmailInsertSQL(accountId, address, name));
+}
+
+bool DeleteAccountEmail(const QString& accountId, const QString& address)
+{
+    return Execute(QStringLiteral("DELETE FROM AccountEmails WHERE AccountID = ")
+        + SqlText(accountId) + QStringLiteral(" AND EmailAddress = ") + SqlText(address));
+}

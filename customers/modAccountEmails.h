@@ -1,0 +1,22 @@
+#pragma once
+// The further e-mail recipients of an account (AccountEmails): one row per account and
+// address, the address compared without regard to case. Texts go in as typed; the
+// statements quote them.
+#include <QString>
+
+// The row of that account with that address, for the recipient editor.
+QString AccountEmailLoadSQL(const QString& accountId, const QString& address);
+QString AccountEmailCountSQL(const QString& accountId, const QString& address);
+QString AccountEmailUpdateSQL(
+    const QString& accountId, const QString& address, const QString& name);
+QString AccountEmailInsertSQL(
+    const QString& accountId, const QString& address, const QString& name);
+// The account editor's list: Email and Recipient by name, blank addresses left out.
+QString AccountEmailsListSQL(const QString& accountId);
+
+// Updates the account's row of that address (case aside) with the address as typed and
+// the name, or inserts one. False, writing nothing, when the count was not answered, and
+// false when the write was not answered OK.
+bool SaveAccountEmail(const QString& accountId, const QString& address, const QString& name);
+// Deletes the row of that account with that address; true when the service answered OK.
+bool DeleteAccountEmail(const QString& accountId, const QString& address);
