@@ -114,3 +114,10 @@ void frmAddUser::cmdOK_Click()
     strNewUser = user;
     accept();
 }
+
+void frmAddUser::done(int result)
+{
+    txtNewPassword->clear();
+    txtConfirmPassword->clear();
+    QDialog::done(result);
+}

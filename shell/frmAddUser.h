@@ -21,6 +21,8 @@ public:
     void SetUser(const QString& userId, bool locked);
 
     void cmdOK_Click();
+    // The typed passwords never outlive one showing of the dialog.
+    void done(int result) override;
 
     QLineEdit* txtUserID = nullptr;
     QLineEdit* txtNewPassword = nullptr;

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "modCompanySetup.h"
+#include "modCreditCardPayment.h"
 #include "modLogin.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
@@ -148,6 +149,7 @@ private slots:
         const QString stored = StoredPassword("ADMIN");
         QVERIFY(VerifyPassword(initial, stored));
         QVERIFY(!stored.contains(initial));
+        QVERIFY(!stored.contains(ScrambleText(initial, CardScrambleKey())));
         QVERIFY(!QFile::exists(programfolder::Path("softwareID.id")));
         // A second start finds no file.
         QVERIFY(!ProvisionFirstRun());
