@@ -271,6 +271,49 @@ private Q_SLOTS:
         QVERIFY(msgbox::Shown().isEmpty()); // no editor was asked for
     }
 
+    void addAndEditHandTheAccountToTheEditorAndRefresh()
+    {
+        // The editor's double records what it was handed and, in add mode, stores a new
+        // account and hands its id back as the real editor does.
+        QString mode, id, first, last;
+        qint32 reservation = -1;
+        RegisterWindow("frmAddAccount", [&] {
+            auto* editor = new QDialog;
+            editor->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(editor, &QDialog::finished, editor, [&] {
+                mode = gstrAccountEditMode;
+                id = gstrAccountID;
+                first = gstrAccountFirstName;
+                last = gstrAccountLastName;
+                reservation = lngReservationNum;
+                if (gstrAccountEditMode == "A") {
+                    AddAccount("AC500", "New Co", "Green", "Y");
+                    gstrAccountID = "AC500";
+                }
+            });
+            return editor;
+        });
+        gstrEditMode = "";
+        lngReservationNum = 77;
+        frmAccounts w;
+        w.show();
+        OnNextModal([](QDialog*) {});
+        w.cmdAdd_Click();
+        QCOMPARE(mode, QString("A"));
+        QCOMPARE(reservation, 0);
+        QVERIFY(RowOf(w.grdAccounts, "AC500") > 0);
+        QCOMPARE(gstrAccountID, QString("AC500"));
+
+        w.grdAccounts->setRow(RowOf(w.grdAccounts, "AC100"));
+        OnNextModal([](QDialog*) {});
+        w.cmdUpdate_Click();
+        QCOMPARE(mode, QString("U"));
+        QCOMPARE(
+            QStringList({ id, first, last }), QStringList({ "AC100", "Acme Travel", "Smith" }));
+        Exec("DELETE FROM Accounts WHERE AccountID = 'AC500'");
+        RegisterCustomerWindows();
+    }
+
     void inactivateFlipsCaptionAndColumnAtOnce()
     {
         frmAccounts w;
