@@ -22,8 +22,8 @@ namespace {
 bool CardSoftwareSelected()
 {
     QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    auto* combo
-        = options ? options->findChild<QComboBox*>(QStringLiteral("cboMerchantProcessor")) : nullptr;
+    auto* combo = options ? options->findChild<QComboBox*>(QStringLiteral("cboMerchantProcessor"))
+                          : nullptr;
     return combo && combo->currentText() == QLatin1String(kXChargeProcessorName);
 }
 
@@ -137,8 +137,8 @@ QWidget* frmAddAccount::BuildCardFrame(QWidget* parent)
     form->addRow(buttons);
 
     connect(cboCCTypes, &QComboBox::currentTextChanged, this, &frmAddAccount::cboCCTypes_Change);
-    connect(cboCCTypes, qOverload<int>(&QComboBox::activated), this,
-        &frmAddAccount::cboCCTypes_Change);
+    connect(
+        cboCCTypes, qOverload<int>(&QComboBox::activated), this, &frmAddAccount::cboCCTypes_Change);
     connect(cmdAddCC, &QPushButton::clicked, this, &frmAddAccount::cmdAddCC_Click);
     connect(cmdDeleteCC, &QPushButton::clicked, this, &frmAddAccount::cmdDeleteCC_Click);
     return frame;

@@ -326,7 +326,11 @@ void frmAddAccount::OpeningInitialisation()
     txtLastName->setText(gstrAccountLastName);
     EnableCardGroup();
     if (gstrAccountEditMode == QLatin1String("U")) {
-        FillFromAccount();
+        if (!FillFromAccount()) {
+            // Closed only once this handler is done, so no request runs on a deleted window.
+            QTimer::singleShot(0, this, &frmAddAccount::cmdCancel_Click);
+            return;
+        }
     } else {
         if (lngReservationNum != 0) {
             FillFromReservation();
@@ -351,7 +355,7 @@ void frmAddAccount::OpeningInitialisation()
     LoadAccountEmails();
 }
 
-void frmAddAccount::FillFromAccount()
+bool frmAddAccount::FillFromAccount()
 {
     QueryResult row;
     GetAccount(row, gstrAccountID);
@@ -364,8 +368,7 @@ void frmAddAccount::FillFromAccount()
             reason = QStringLiteral("the data service did not answer");
         MsgBox(QStringLiteral("The account %1 could not be opened: %2.").arg(gstrAccountID, reason),
             vbOKOnly | vbExclamation);
-        QTimer::singleShot(0, this, &frmAddAccount::cmdCancel_Click);
-        return;
+        return false;
     }
     for (int i = 0; i <= 13; ++i)
         if (txtContactInfo[i])
@@ -380,6 +383,7 @@ void frmAddAccount::FillFromAccount()
     chkSendPaymentReceipts->setChecked(vb::Val(row(1, 20)) != 0);
     txtAccountCredit->setText(vb::Format(vb::Val(row(1, 26)), u"#.00"));
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
+    return true;
 }
 
 void frmAddAccount::FillFromReservation()
@@ -679,10 +683,10 @@ void frmAddAccount::cmdDeleteEmail_Click()
         != vbOK)
         return;
     if (!DeleteAccountEmail(txtAccountID->text(), address))
-        MsgBox(QStringLiteral("The recipient was not deleted: %1")
-                   .arg(LastOnlineError().isEmpty()
-                           ? QStringLiteral("the data service did not answer")
-                           : LastOnlineError()),
+        MsgBox(
+            QStringLiteral("The recipient was not deleted: %1")
+                .arg(LastOnlineError().isEmpty() ? QStringLiteral("the data service did not answer")
+                                                 : LastOnlineError()),
             vbOKOnly | vbExclamation);
     LoadAccountEmails();
 }

@@ -99,7 +99,7 @@ protected:
 private:
     void Form_Load();
     void OpeningInitialisation();
-    void FillFromAccount();
+    bool FillFromAccount();
     void FillFromReservation();
     void PeekAccountNumber();
     bool SaveFields();

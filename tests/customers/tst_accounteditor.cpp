@@ -1,0 +1,303 @@
+#include "customerwindows.h"
+#include "dataservicefixture.h"
+#include "frmAddAccount.h"
+#include "globals.h"
+#include "modAccounts.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QWidget* MakeOptions()
+{
+    auto* options = new QWidget;
+    auto* processor = new QComboBox(options);
+    processor->setObjectName("cboMerchantProcessor");
+    processor->addItems({ "(None)", "X-Charge" });
+    (new QLineEdit("IP|127.0.0.1|26", options))->setObjectName("txtXChargeLocalTran");
+    (new QCheckBox(options))->setObjectName("chkAutoAccount");
+    (new QLineEdit("10", options))->setObjectName("txtFontSize");
+    (new QLineEdit(options))->setObjectName("txtLocationDB");
+    return options;
+}
+
+void SetAutoNumbering(bool on)
+{
+    LoadWindow("frmOptions")->findChild<QCheckBox*>("chkAutoAccount")->setChecked(on);
+}
+
+void Exec(const QString& sql)
+{
+    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
+}
+
+QString Value(const QString& sql)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, sql, rows);
+    return rows.Value(1, 1);
+}
+
+QString Counter()
+{
+    return Value("SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'");
+}
+
+int AccountRows(const QString& id)
+{
+    return Value(
+        "SELECT COUNT(*) FROM Accounts WHERE AccountID = '" + QString(id).replace("'", "''") + "'")
+        .toInt();
+}
+
+void AddAccount(const QString& id, const QString& active, const QString& credit = "0")
+{
+    Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, AccountCredit, "
+         "UserDefinedAmount2, CreditCardNumber, CCVaultAccountID) VALUES ('"
+        + QString(id).replace("'", "''") + "', 'Acme', 'Smith', '" + active + "', " + credit
+        + ", 5, '', 'X')");
+}
+
+// The editor as a caller opens it, shown without a modal loop.
+QPointer<frmAddAccount> Open(const QString& mode, const QString& id = {})
+{
+    gstrAccountEditMode = mode;
+    gstrAccountID = id;
+    gstrAccountFirstName = mode == "U" ? "Acme" : "";
+    gstrAccountLastName = mode == "U" ? "Smith" : "";
+    QPointer<frmAddAccount> w = new frmAddAccount;
+    w->show();
+    return w;
+}
+
+bool Closed(const QPointer<frmAddAccount>& w)
+{
+    return w.isNull() || !w->isVisible();
+}
+
+bool IsRed(QLineEdit* box)
+{
+    return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
+}
+
+} // namespace
+
+// The account editor on a real company database: opening modes, checks and saving.
+class TestAccountEditor : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        gastrMessages = QStringList(400);
+        gastrMessages[17] = "Protected";
+        RegisterWindow("frmOptions", MakeOptions);
+        RegisterCustomerWindows();
+        // The counter starts at 1; ids 1 and 2 are taken, so the next free one is 3.
+        AddAccount("1", "Y");
+        AddAccount("2", "N");
+    }
+
+    void init()
+    {
+        SetAutoNumbering(false);
+        lngReservationNum = 0;
+        msgbox::ClearShown();
+    }
+
+    void cleanup() { QCOMPARE(msgbox::PendingAnswers(), 0); }
+
+    void automaticNumberIsTakenOnlyBySave()
+    {
+        SetAutoNumbering(true);
+        gstrAccountID = "stale";
+        QPointer<frmAddAccount> w = Open("A", "stale");
+        QCOMPARE(w->txtAccountID->text(), QString("3"));
+        QVERIFY(!w->txtAccountID->isEnabled());
+        w->cmdCancel->click();
+        QVERIFY(Closed(w));
+        QCOMPARE(gstrAccountID, QString());
+        QCOMPARE(Counter(), QString("1"));
+
+        w = Open("A");
+        QCOMPARE(w->txtAccountID->text(), QString("3"));
+        w->txtFirstName->setText("Globex");
+        w->cmdOK->click();
+        QVERIFY(Closed(w));
+        QCOMPARE(gstrAccountID, QString("3"));
+        QCOMPARE(AccountRows("3"), 1);
+        QCOMPARE(Counter(), QString("2"));
+        QCOMPARE(msgbox::Shown().size(), 0);
+    }
+
+    void duplicateIdIsRefused_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("active") << "1";
+        QTest::newRow("inactive") << "2";
+    }
+    void duplicateIdIsRefused()
+    {
+        QFETCH(QString, id);
+        QPointer<frmAddAccount> w = Open("A");
+        QVERIFY(w->txtAccountID->isEnabled());
+        w->txtAccountID->setText(id);
+        w->txtFirstName->setText("Initech");
+        w->cmdOK->click();
+        QVERIFY(!Closed(w));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList("Account ID either already exists, or \nan inactive account currently "
+                        "exists. \nPlease change."));
+        QCOMPARE(Value("SELECT FirstName FROM Accounts WHERE AccountID = '" + id + "'"),
+            QString("Acme"));
+        QCOMPARE(Value("SELECT ActiveYN FROM Accounts WHERE AccountID = '" + id + "'"),
+            id == "1" ? QString("Y") : QString("N"));
+        delete w;
+    }
+
+    void idChecks_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<bool>("idRed");
+        QTest::addColumn<bool>("nameRed");
+        const QStringList slash { "The following characters are not permitted in the account "
+                                  "ID: / \\" };
+        QTest::newRow("slash") << "A/1"
+                               << "Acme" << slash << true << false;
+        QTest::newRow("backslash") << "B\\2"
+                                   << "Acme" << slash << true << false;
+        QTest::newRow("empty id") << ""
+                                  << "Acme" << QStringList() << true << false;
+        QTest::newRow("blank id") << "   "
+                                  << "Acme" << QStringList() << true << false;
+        QTest::newRow("blank name") << "NEW1"
+                                    << "   " << QStringList() << false << true;
+    }
+    void idChecks()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, firstName);
+        QFETCH(QStringList, prompts);
+        QFETCH(bool, idRed);
+        QFETCH(bool, nameRed);
+        QPointer<frmAddAccount> w = Open("A");
+        w->txtAccountID->setText(id);
+        w->txtFirstName->setText(firstName);
+        w->cmdOK->click();
+        QVERIFY(!Closed(w));
+        QCOMPARE(msgbox::ShownPrompts(), prompts);
+        if (!prompts.isEmpty())
+            QCOMPARE(msgbox::Shown().first().title, QString("ERROR"));
+        QCOMPARE(IsRed(w->txtAccountID), idRed);
+        QCOMPARE(IsRed(w->txtFirstName), nameRed);
+        QCOMPARE(AccountRows(id), 0);
+        QCOMPARE(gstrAccountID, QString());
+        delete w;
+    }
+
+    void discountIsRoundedHalvesToEven_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("12.5") << "12.5"
+                              << "12";
+        QTest::newRow("13.5") << "13.5"
+                              << "14";
+    }
+    void discountIsRoundedHalvesToEven()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString id = "D" + stored;
+        QPointer<frmAddAccount> w = Open("A");
+        w->txtAccountID->setText(id);
+        w->txtFirstName->setText("Hooli");
+        w->txtContactInfo[15]->setText(typed);
+        w->cmdOK->click();
+        QVERIFY(Closed(w));
+        QCOMPARE(Value("SELECT UserDefinedAmount2 FROM Accounts WHERE AccountID = '" + id + "'"),
+            stored);
+    }
+
+    void editShowsTheRowAndKeepsTheCallersId()
+    {
+        AddAccount("E'1", "N", "0");
+        QPointer<frmAddAccount> w = Open("U", "E'1");
+        QCOMPARE(w->txtAccountCredit->text(), QString(".00"));
+        QCOMPARE(w->txtContactInfo[15]->text(), QString("5"));
+        QVERIFY(!w->txtAccountID->isEnabled());
+        w->txtAccountCredit->setText("12.5");
+        w->txtAccountCredit_LostFocus();
+        QCOMPARE(w->txtAccountCredit->text(), QString("12.50"));
+        w->txtContactInfo[5]->setText("4165551234");
+        w->txtContactInfo_LostFocus(5);
+        QCOMPARE(w->txtContactInfo[5]->text(), QString("416-555-1234"));
+        w->cmdOK->click();
+        QVERIFY(Closed(w));
+        QCOMPARE(gstrAccountID, QString("E'1"));
+        QCOMPARE(AccountRows("E'1"), 1);
+        QCOMPARE(Value("SELECT AccountCredit & '|' & Telephone & '|' & ActiveYN FROM Accounts "
+                       "WHERE AccountID = 'E''1'"),
+            QString("12.5|416-555-1234|N"));
+    }
+
+    void failedSaveKeepsTheWindowOpen()
+    {
+        QPointer<frmAddAccount> w = Open("A");
+        w->txtAccountID->setText("LOST1");
+        w->txtFirstName->setText("Umbrella");
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        w->cmdOK->click();
+        gstrCompanyID = company;
+        QVERIFY(!Closed(w));
+        QCOMPARE(gstrAccountID, QString());
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("The account was not saved"));
+        QCOMPARE(w->txtFirstName->text(), QString("Umbrella"));
+        // With the service back the same window saves.
+        w->cmdOK->click();
+        QVERIFY(Closed(w));
+        QCOMPARE(AccountRows("LOST1"), 1);
+    }
+
+    void addFromReservationCopiesItsBillTo()
+    {
+        Exec("INSERT INTO Reservations (ID, txtFirstName, txtLastName, txtBillToAddress, "
+             "txtBillToCity, txtBillToProvince, txtBillToZip, txtBillToPhone, txtBillToFax, "
+             "txtBillToEmail, UserDefinedRef2, UserDefinedRef15) VALUES (77, 'Ann', 'Lee', "
+             "'5 King St', 'Ottawa', 'ON', 'K1A', '613-555-0101', '613-555-0102', 'ann@x.com', "
+             "'12B', '4111111111111111          0627')");
+        lngReservationNum = 77;
+        QPointer<frmAddAccount> w = Open("A");
+        QCOMPARE(w->txtFirstName->text(), QString("Ann"));
+        QCOMPARE(w->txtLastName->text(), QString("Lee"));
+        const QStringList expected { "5 King St", "Ottawa", "ON", "K1A", "", "613-555-0101",
+            "613-555-0102", "" };
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(w->txtContactInfo[i]->text(), expected[i]);
+        QCOMPARE(w->txtContactInfo[9]->text(), QString("ann@x.com"));
+        QCOMPARE(w->txtContactInfo[14]->text(), QString("12B"));
+        QCOMPARE(w->txtContactInfo[11]->text(), QString("4111111111111111"));
+        QCOMPARE(w->txtContactInfo[12]->text(), QString("0627"));
+        QVERIFY(!w->txtContactInfo[11]->isEnabled()); // no card software
+        delete w;
+    }
+};
+
+TAVELLE_TEST_MAIN(TestAccountEditor)
+#include "tst_accounteditor.moc"
