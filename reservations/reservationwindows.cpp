@@ -1,11 +1,18 @@
 #include "reservationwindows.h"
 
 #include "commandregistry.h"
+#include "frmEditReservations.h"
 #include "modConfirmStatus.h"
 #include "windowregistry.h"
 
 void RegisterReservationWindows()
 {
+    RegisterWindow(QStringLiteral("frmEditReservations"), [] { return new frmEditReservations; });
+    RegisterCommand(QStringLiteral("EditReservation"), [](const QVariantList& arguments) {
+        frmEditReservations::lngReserv = arguments.isEmpty() ? 0 : arguments.first().toInt();
+        ShowWindow(QStringLiteral("frmEditReservations"), ShowMode::Modal);
+        return QVariant();
+    });
     RegisterCommand(QStringLiteral("SyncConfirmationStatuses"), [](const QVariantList& arguments) {
         if (arguments.isEmpty())
             SyncConfirmationStatuses();

@@ -1,0 +1,180 @@
+#pragma once
+// The reservation editor: one Reservations row, opened new, for editing or as a copy.
+// Callers set frmEditReservations::lngReserv (0 = new) and, for a copy, also
+// glngCopyReservationID, then ShowWindow("frmEditReservations", ShowMode::Modal); the
+// window loads everything in its constructor and is deleted when it closes.
+// Controls are public members named as the design names them; arrays are QLists whose
+// elements carry the dynamic property "index", and free-text boxes the property "tag" = "Text".
+#include <QColor>
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+// ---- What the opening and the rate quote compute ----
+
+// A stored month-first event date (3/7/2026) in the application date format with two-digit
+// day and month; "" when the text has not exactly two "/".
+QString EditorEventDate(const QString& stored, const QString& appDateFormat);
+// The card field read in clear: number and expiry only for a value longer than 4 characters
+// once trimmed; false (both left empty) otherwise.
+bool SplitEditorCardField(const QString& clear, QString& number, QString& expiry);
+// A 24-hour time as the 12-hour box and its AM/PM list show it ("17:45" -> "05:45", "PM");
+// an empty time gives two empty texts.
+void EditorStandardTimeParts(const QString& stored, QString& box, QString& amPm);
+// The list items: waits 0.0 .. 24.0 by 0.5, stops 0 .. 10, toll distances 0 .. 300 by 5.
+QStringList WaitListItems();
+QStringList StopListItems();
+QStringList TollDistanceItems();
+// The three totals as their labels show them: stops plain, waits "0.0", tolls "0".
+QString StopsTotalText(const QStringList& texts);
+QString WaitTotalText(const QStringList& texts);
+QString TollDistTotalText(const QStringList& texts);
+// The toll box after a key is released: upper case, and while it is no number the character
+// of that key code removed.
+QString TollTextAfterKey(const QString& text, int keyCode);
+// The toll box on leaving it: "#.##" for a number, anything else unchanged.
+QString TollTextOnLeave(const QString& text);
+// The statements of the bill-to and profile look-ups.
+QString BillToAccountSQL(const QString& accountId);
+QString PassengerAddressByIdSQL(const QString& passengerId);
+QString PassengerAddressByNameSQL(const QString& displayName);
+
+class frmEditReservations : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEditReservations(QWidget* parent = nullptr);
+    ~frmEditReservations() override;
+
+    // Set by the caller before the window is created; read and cleared by the opening.
+    static inline qint32 lngReserv = 0;
+
+    // The number this opening works on, fixed by the opening.
+    qint32 CurrentReservID() const { return lngCurrentReservID; }
+
+    // Back colour of a box, as the checks mark it (red) and clear it (white).
+    static void SetBackColor(QWidget* box, const QColor& colour);
+    static QColor BackColor(const QWidget* box);
+
+    // Header and cancellation.
+    QToolBar* Toolbar1 = nullptr;
+    QList<QAction*> toolbarButtons; // buttons 1 .. 6 at 0 .. 5; 4 is the separator
+    QLineEdit* txtAccountID = nullptr;
+    QPushButton* cmdViewAccounts = nullptr;
+    QComboBox* cboDriverID = nullptr;
+    QPushButton* cmdSelectVendor = nullptr;
+    QComboBox* cboVehicleType = nullptr;
+    QComboBox* cboVehicleTypeEXT = nullptr;
+    QPushButton* cmdSelectVehicle = nullptr;
+    QLineEdit* txtEventDate = nullptr;
+    QPushButton* cmdCalendar = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+
+    // Bill-to.
+    QList<QLineEdit*> Text1; // elements 0 .. 12
+    QList<QLabel*> Text1Labels;
+    QLineEdit* txtSuite = nullptr;
+    QComboBox* cboEmail = nullptr;
+    QLineEdit* txtRelOrdNum = nullptr;
+    QLineEdit* txtCustEmployeeID = nullptr;
+    QLineEdit* txtCustCostCentre = nullptr;
+    QLineEdit* txtOrderTakenBy = nullptr;
+    QLineEdit* txtLastUpdatedBy = nullptr;
+
+    // Itinerary.
+    QGroupBox* fraItinerary = nullptr;
+    QList<QLineEdit*> txtPickupTime; // 0 .. 3 trips, 4 final dismiss; 5 .. 9 their 12-hour forms
+    QList<QComboBox*> cboAMPM; // 0 .. 4
+    QList<QComboBox*> txtPassenger; // 0 .. 3
+    QList<QPushButton*> cmdPassenger;
+    QList<QLineEdit*> txtPickupInfo; // 0 .. 3 from, 4 .. 7 to
+    QList<QPushButton*> cmdSwitch;
+    QList<QToolButton*> imgAirplane; // 0 .. 3 airport, 4 .. 7 landmark
+    QList<QToolButton*> imgMap; // 0 .. 7, one per address box
+    QList<QComboBox*> cboWait;
+    QList<QComboBox*> cboStops;
+    QList<QComboBox*> cboTollDist;
+    QLineEdit* txtPassengerMobile = nullptr;
+    QLabel* lblWaitTotal = nullptr;
+    QLabel* lblStopsTotal = nullptr;
+    QLabel* lblTollDistTotal = nullptr;
+
+    // Additional info.
+    QComboBox* cboAirlines = nullptr;
+    QLineEdit* txtAirlineTerminal = nullptr;
+    QLineEdit* txtAirlineFlightNo = nullptr;
+    QPlainTextEdit* txtSpecialInstructions = nullptr;
+    QLineEdit* txtPrimPassPhone = nullptr;
+    QComboBox* cboRegions = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* txtRate = nullptr;
+    QCheckBox* chkFlatRate = nullptr;
+    QCheckBox* chkPrearranged = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* txtToll = nullptr;
+    QComboBox* cboStatus = nullptr;
+
+    // Bottom row.
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* lblErrors = nullptr;
+    QLabel* lblConvertedError = nullptr;
+    QLabel* lblConfirmationNo = nullptr;
+    QLabel* lblConfirmationSend = nullptr;
+    QLabel* lblDateCancelled = nullptr;
+    QLineEdit* txtDateCancelled = nullptr;
+
+    // Window state read by the save, the toolbar and the confirmation.
+    bool blnError = false;
+    bool blnSuccessful = false;
+    QString strSavedAcctID;
+
+    // The rate quote, the bill-to and the passenger profile.
+    void LoadRegions(bool& blnRegionsExist);
+    void FillBillToFromAccount();
+    void ApplyPassengerProfile();
+    int RegionCount() const { return int(m_regionRates.size()); }
+
+public slots:
+    void cboRegions_Click();
+    void chkFlatRate_Click();
+    void txtToll_KeyUp(int keyCode, int shift);
+    void txtToll_LostFocus();
+    void cboWait_Click(int index);
+    void cboStops_Click(int index);
+    void cboTollDist_Click(int index);
+    void txtDateCancelled_Change();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWindow();
+    void Form_Load();
+    void FillWaitAndStopLists();
+    void FillTollDistanceList();
+    void ShowRecord();
+    void ArrangeStandardTime();
+    void ApplyLegAddress(int leg, const QString& sql);
+
+    qint32 lngCurrentReservID = 0;
+    QString m_recipient;
+    QStringList m_passengerTexts = QStringList(4);
+    std::vector<QString> m_regionRates; // position i at i - 1
+    std::vector<float> m_regionFees;
+};

@@ -1,0 +1,629 @@
+#include "commandregistry.h"
+#include "dataservicefixture.h"
+#include "frmEditReservations.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modPassengers.h"
+#include "modRegions.h"
+#include "modReservations.h"
+#include "modTQOnline.h"
+#include "reservationwindows.h"
+#include "testenv.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+DisplayOptions gDisplay;
+
+int Counter()
+{
+    QueryResult rows;
+    GetOnlineRecords(
+        gstrCompanyID, "SELECT NextNum FROM NextNumber WHERE Type = 'ReservationNum'", rows);
+    return rows.Value(1, 1).toInt();
+}
+
+void Exec(const QString& sql)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    QVERIFY2(LastOnlineStatus() == OnlineStatus::Done, qPrintable(LastOnlineError()));
+}
+
+qint32 SaveRow(ReservationRow row)
+{
+    QString error;
+    [&] { QVERIFY2(SaveReservation(row, &error), qPrintable(error)); }();
+    return row.ID;
+}
+
+ReservationRow SampleRow(qint32 id)
+{
+    ReservationRow row;
+    row.ID = id;
+    row.EventDate = "03/07/2026";
+    row.AccountID = "ACME";
+    row.txtFirstName = "Jane";
+    row.txtBillToEmail = "jane@example.com";
+    row.txtPassenger1 = "Smith, John";
+    row.txtPickupTime1 = "00:15";
+    row.txtPickupTime2 = "12:00";
+    row.txtPickupTime3 = "17:45";
+    row.txtAddressFrom1 = "1 Main St";
+    row.DriverID = "Bob Driver";
+    row.cboVehicleType = "Sedan";
+    row.UserDefinedRef3 = "B Region";
+    row.UserDefinedRef4 = "99";
+    row.UserDefinedRef5 = "0";
+    row.UserDefinedRef11 = "Confirmed";
+    row.WaitHours = { 1.5, 0, 2, 0 };
+    row.Stops = { 1, 0, 2, 0 };
+    row.TollDistance = { 10, 0, 5, 0 };
+    return row;
+}
+
+bool Shown(QWidget* w, QWidget* window)
+{
+    return w->isVisibleTo(window);
+}
+
+} // namespace
+
+class TestEditReservation : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QRadioButton* optModeFlatRate = nullptr;
+    int nextId = 1000;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        gastrMessages = QStringList(400);
+        gastrMessages[151] = "Order Created";
+        gastrMessages[152] = "Restore Reserv";
+        gastrMessages[153] = "Reservation # ";
+        gastrMessages[157] = "-- Vehicle --";
+        gastrMessages[329] = "-- No Airline --";
+        gastrMessages[330] = "Copied";
+        gstrUserID = "DISPATCH1";
+        SetClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); });
+        SetDisplayOptionsProvider([] { return gDisplay; });
+        // The options window's live boxes that the editor reads.
+        RegisterWindow("frmOptions", [this] {
+            auto* options = new QWidget;
+            optModeFlatRate = new QRadioButton(options);
+            optModeFlatRate->setObjectName("optModeFlatRate");
+            auto* currency = new QLineEdit("EUR", options);
+            currency->setObjectName("txtCurrencySymbol");
+            return options;
+        });
+        QVERIFY(LoadWindow("frmOptions"));
+        // Only the test's regions, so the list's order and first entry are known.
+        Exec("DELETE FROM Locations");
+        QVERIFY(SaveRegion("B Region", "80", "70"));
+        QVERIFY(SaveRegion("A Region", "50", "45"));
+        Exec("INSERT INTO AirlineMaster (Airline) VALUES ('Air North')");
+        RegisterReservationWindows();
+    }
+
+    void init()
+    {
+        gDisplay = DisplayOptions();
+        optModeFlatRate->setChecked(false);
+        glngCopyReservationID = 0;
+        frmEditReservations::lngReserv = 0;
+    }
+
+    void newReservation_data()
+    {
+        QTest::addColumn<bool>("flatMode");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("per hour") << false << "50.00";
+        QTest::newRow("flat rate") << true << "45.00";
+    }
+    void newReservation()
+    {
+        QFETCH(bool, flatMode);
+        QFETCH(QString, rate);
+        optModeFlatRate->setChecked(flatMode);
+        int first = 0;
+        {
+            frmEditReservations closedUnsaved;
+            first = closedUnsaved.CurrentReservID();
+            QVERIFY(first > 0);
+        }
+        // Every opening uses up its number, saved or not.
+        frmEditReservations w;
+        QCOMPARE(w.CurrentReservID(), first + 1);
+        first = w.CurrentReservID();
+        QCOMPARE(w.windowTitle(), QString("Edit Reservation - Reservation # %1").arg(first));
+        QCOMPARE(w.txtOrderTakenBy->text(), QString("DISPATCH1 - 5 Mar 2026"));
+        QCOMPARE(w.chkFlatRate->isChecked(), flatMode);
+        QCOMPARE(w.cboRegions->currentText(), QString("A Region"));
+        QCOMPARE(w.txtRate->text(), rate);
+        QCOMPARE(w.cboStatus->currentText(), QString("Order Created"));
+        QCOMPARE(w.cboVehicleType->currentText(), QString("-- Vehicle --"));
+        QCOMPARE(w.cboAirlines->currentText(), QString("-- No Airline --"));
+        QCOMPARE(w.cboDriverID->currentText(), QString("-- Driver --"));
+        QCOMPARE(w.Label5->text(), QString("EUR"));
+        QCOMPARE(w.txtRelOrdNum->text(), QString("0"));
+        QCOMPARE(w.SSTab1->currentIndex(), 0);
+        QVERIFY(w.cmdSave->isEnabled());
+        QVERIFY(!Shown(w.lblConvertedError, &w));
+        QVERIFY(!Shown(w.txtDateCancelled, &w));
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(w.cboWait[k]->currentText(), QString("0"));
+            QCOMPARE(w.cboStops[k]->currentText(), QString("0"));
+            QCOMPARE(w.cboTollDist[k]->currentText(), QString("0"));
+            QCOMPARE(w.txtPassenger[k]->currentText(), QString());
+        }
+        for (QComboBox* amPm : w.cboAMPM)
+            QCOMPARE(amPm->currentText(), QString("AM"));
+        QCOMPARE(w.lblWaitTotal->text(), QString("0.0"));
+        QCOMPARE(w.lblStopsTotal->text(), QString("0"));
+        QCOMPARE(w.lblTollDistTotal->text(), QString("0"));
+        QCOMPARE(w.txtEventDate->font().family(), QString("Arial"));
+    }
+
+    void listsAndTotals()
+    {
+        frmEditReservations w;
+        const struct {
+            QComboBox* list;
+            int count;
+            const char* first;
+            const char* last;
+        } lists[] = { { w.cboWait[3], 49, "0.0", "24.0" }, { w.cboStops[0], 11, "0", "10" },
+            { w.cboTollDist[2], 61, "0", "300" } };
+        for (const auto& l : lists) {
+            QCOMPARE(l.list->count(), l.count);
+            QCOMPARE(l.list->itemText(0), QString(l.first));
+            QCOMPARE(l.list->itemText(l.count - 1), QString(l.last));
+        }
+        QCOMPARE(w.cboWait[0]->itemText(1), QString("0.5"));
+        QCOMPARE(w.cboTollDist[0]->itemText(1), QString("5"));
+        // Typed values outside the lists count too; letters count 0.
+        w.cboStops[1]->setEditText("12");
+        w.cboStops[2]->setEditText("abc");
+        QCOMPARE(w.lblStopsTotal->text(), QString("12"));
+        w.cboWait[2]->setCurrentIndex(5);
+        QCOMPARE(w.lblWaitTotal->text(), QString("2.5"));
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QStringList>("stops");
+        QTest::addColumn<QStringList>("waits");
+        QTest::addColumn<QStringList>("tolls");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("sums") << QStringList { "1", "0", "2", "0" }
+                              << QStringList { "1.5", "0.0", "2.0", "0.0" }
+                              << QStringList { "10", "0", "5", "0" }
+                              << QStringList { "3", "3.5", "15" };
+        QTest::newRow("letters count 0")
+            << QStringList { "x", "", "4", "0" } << QStringList { "", "a", "0.5", "" }
+            << QStringList { "km", "5", "", "" } << QStringList { "4", "0.5", "5" };
+    }
+    void totals()
+    {
+        QFETCH(QStringList, stops);
+        QFETCH(QStringList, waits);
+        QFETCH(QStringList, tolls);
+        QFETCH(QStringList, expected);
+        QCOMPARE(StopsTotalText(stops), expected[0]);
+        QCOMPARE(WaitTotalText(waits), expected[1]);
+        QCOMPARE(TollDistTotalText(tolls), expected[2]);
+    }
+
+    void eventDate_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("month first") << "3/7/2026"
+                                     << "MM/DD/YYYY"
+                                     << "03/07/2026";
+        QTest::newRow("day first") << "3/7/2026"
+                                   << "DD/MM/YYYY"
+                                   << "07/03/2026";
+        QTest::newRow("with a time") << "12/25/2026 00:00:00"
+                                     << "MM/DD/YYYY"
+                                     << "12/25/2026";
+        QTest::newRow("one slash") << "3/2026"
+                                   << "MM/DD/YYYY"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "DD/MM/YYYY"
+                               << "";
+    }
+    void eventDate()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        QCOMPARE(EditorEventDate(stored, format), shown);
+    }
+
+    void editFillsControls_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("expiry");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("shownStatus");
+        QTest::addColumn<QString>("shownRate");
+        QTest::addColumn<QString>("shownCard");
+        QTest::newRow("stored rate over region") << "MM/DD/YYYY"
+                                                 << "Confirmed"
+                                                 << "99"
+                                                 << "4111111111111111"
+                                                 << "1228"
+                                                 << "03/07/2026"
+                                                 << "Confirmed"
+                                                 << "99.00"
+                                                 << "4111111111111111";
+        QTest::newRow("blank status, zero rate") << "DD/MM/YYYY"
+                                                 << "   "
+                                                 << "0"
+                                                 << ""
+                                                 << ""
+                                                 << "07/03/2026"
+                                                 << "Order Created"
+                                                 << ".00"
+                                                 << "";
+        QTest::newRow("empty rate, short card") << "MM/DD/YYYY"
+                                                << "Done"
+                                                << ""
+                                                << ""
+                                                << "12"
+                                                << "03/07/2026"
+                                                << "Done"
+                                                << ""
+                                                << "";
+    }
+    void editFillsControls()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, status);
+        QFETCH(QString, rate);
+        QFETCH(QString, card);
+        QFETCH(QString, expiry);
+        QFETCH(QString, date);
+        QFETCH(QString, shownStatus);
+        QFETCH(QString, shownRate);
+        QFETCH(QString, shownCard);
+        ReservationRow row = SampleRow(++nextId);
+        row.CardNumber = card;
+        row.CardExpiry = expiry;
+        row.cboAirline = "Air North";
+        const qint32 id = SaveRow(row);
+        Exec(QString("UPDATE Reservations SET UserDefinedRef11 = '%1', UserDefinedRef4 = '%2' "
+                     "WHERE ID = %3")
+                 .arg(status, rate)
+                 .arg(id));
+        gDisplay.appDateFormat = format;
+
+        const int counter = Counter();
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        QCOMPARE(frmEditReservations::lngReserv, 0);
+        QCOMPARE(w.CurrentReservID(), id);
+        QCOMPARE(Counter(), counter); // editing takes no number
+        QCOMPARE(w.txtEventDate->text(), date);
+        QCOMPARE(w.cboStatus->currentText(), shownStatus);
+        QCOMPARE(w.cboRegions->currentText(), QString("B Region"));
+        QCOMPARE(w.chkFlatRate->isChecked(), false);
+        QCOMPARE(w.txtRate->text(), shownRate);
+        QCOMPARE(w.Text1[11]->text(), shownCard);
+        QCOMPARE(w.Text1[12]->text(), shownCard.isEmpty() ? QString() : expiry);
+        QVERIFY(!Shown(w.Text1[11], &w));
+        QCOMPARE(w.Text1[1]->text(), QString("Jane"));
+        QCOMPARE(w.cboEmail->currentText(), QString("jane@example.com"));
+        QCOMPARE(w.txtAccountID->text(), QString("ACME"));
+        QCOMPARE(w.cboDriverID->currentText(), QString("Bob Driver"));
+        QCOMPARE(w.cboVehicleType->currentText(), QString("Sedan"));
+        QCOMPARE(w.cboAirlines->currentText(), QString("Air North"));
+        QCOMPARE(w.txtPassenger[0]->currentText(), QString("Smith, John"));
+        QCOMPARE(w.txtPickupTime[2]->text(), QString("17:45"));
+        QCOMPARE(w.txtPickupInfo[0]->text(), QString("1 Main St"));
+        QCOMPARE(w.lblWaitTotal->text(), QString("3.5"));
+        QCOMPARE(w.lblStopsTotal->text(), QString("3"));
+        QCOMPARE(w.lblTollDistTotal->text(), QString("15"));
+        QVERIFY(w.cmdSave->isEnabled());
+        QVERIFY(!Shown(w.txtDateCancelled, &w));
+    }
+
+    void convertedAndCopy()
+    {
+        const qint32 id = SaveRow(SampleRow(++nextId));
+        Exec(QString("UPDATE Reservations SET RelatedOrderNum = 77, UserDefinedRef10 = "
+                     "'03/09/2026', UserDefinedRef13 = 'OLDUSER - 1 Jan 2026', "
+                     "UserDefinedRef14 = 'OTHER - 2 Jan 2026' WHERE ID = %1")
+                 .arg(id));
+        {
+            frmEditReservations::lngReserv = id;
+            frmEditReservations w;
+            QVERIFY(!w.cmdSave->isEnabled());
+            QVERIFY(Shown(w.lblConvertedError, &w));
+            QCOMPARE(w.txtRelOrdNum->text(), QString("77"));
+            QCOMPARE(w.txtDateCancelled->text(), QString("03/09/2026"));
+            QVERIFY(Shown(w.txtDateCancelled, &w));
+            QVERIFY(Shown(w.lblDateCancelled, &w));
+            QCOMPARE(frmEditReservations::BackColor(w.txtDateCancelled), QColor(255, 0, 0));
+            QCOMPARE(w.toolbarButtons[5]->text(), QString("Restore Reserv"));
+            QCOMPARE(w.txtOrderTakenBy->text(), QString("OLDUSER - 1 Jan 2026"));
+            QCOMPARE(w.txtLastUpdatedBy->text(), QString("OTHER - 2 Jan 2026"));
+        }
+        const int counter = Counter();
+        glngCopyReservationID = id;
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        QVERIFY(w.CurrentReservID() != id);
+        QVERIFY(Counter() != counter);
+        QVERIFY(w.cmdSave->isEnabled());
+        QVERIFY(!Shown(w.lblConvertedError, &w));
+        QCOMPARE(w.cboStatus->currentText(), QString("Copied"));
+        QCOMPARE(w.txtRelOrdNum->text(), QString("0"));
+        QCOMPARE(w.txtDateCancelled->text(), QString());
+        QVERIFY(!Shown(w.txtDateCancelled, &w));
+        QCOMPARE(w.toolbarButtons[5]->text(), QString("Void Reserv"));
+        QCOMPARE(w.windowTitle(),
+            QString("Edit Reservation - Reservation # %1").arg(w.CurrentReservID()));
+        // The copy is taken now by this user; the original's stamps do not come along.
+        QCOMPARE(w.txtOrderTakenBy->text(), QString("DISPATCH1 - 5 Mar 2026"));
+        QCOMPARE(w.txtLastUpdatedBy->text(), QString());
+        QCOMPARE(w.txtEventDate->text(), QString("03/07/2026"));
+        QCOMPARE(w.txtPassenger[0]->currentText(), QString("Smith, John"));
+        QCOMPARE(w.txtRate->text(), QString("99.00"));
+    }
+
+    void standardTime()
+    {
+        const qint32 id = SaveRow(SampleRow(++nextId));
+        gDisplay.standardTime = true;
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        const QStringList boxes { "12:15", "12:00", "05:45", "", "" };
+        const QStringList halves { "AM", "PM", "PM", "", "" };
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(w.txtPickupTime[k + 5]->text(), boxes[k]);
+            QCOMPARE(w.cboAMPM[k]->currentText(), halves[k]);
+        }
+        QCOMPARE(w.txtPickupTime[0]->text(), QString("00:15"));
+        QCOMPARE(w.txtPickupTime[5]->x(), 50);
+        QCOMPARE(w.cboAMPM[0]->x(), 50 + w.txtPickupTime[5]->width() + 3);
+        QCOMPARE(w.txtPickupTime[0]->x(), -20000 / 15);
+        QCOMPARE(w.txtPickupTime[5]->y(), w.txtPickupTime[0]->y());
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtCustCostCentre->setFocus();
+        QList<QWidget*> expected;
+        for (int k = 0; k < 4; ++k)
+            expected << w.txtPickupTime[k + 5] << w.cboAMPM[k] << w.txtPassenger[k]
+                     << w.txtPickupInfo[k] << w.txtPickupInfo[k + 4];
+        expected << w.txtPickupTime[9] << w.cboAMPM[4];
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && qobject_cast<QComboBox*>(focus->parentWidget()))
+                focus = focus->parentWidget();
+            QCOMPARE(focus, next);
+        }
+    }
+
+    void twentyFourHourHidesStandardBoxes()
+    {
+        frmEditReservations w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect frame = w.fraItinerary->rect();
+        for (int k = 0; k < 5; ++k) {
+            QVERIFY(frame.contains(w.txtPickupTime[k]->geometry()));
+            QVERIFY(!frame.intersects(w.txtPickupTime[k + 5]->geometry()));
+            QVERIFY(!frame.intersects(w.cboAMPM[k]->geometry()));
+        }
+    }
+
+    void flatRateSwitch()
+    {
+        frmEditReservations w;
+        QCOMPARE(w.RegionCount(), 2);
+        QCOMPARE(w.txtRate->text(), QString("50.00"));
+        w.chkFlatRate->setChecked(true);
+        QCOMPARE(w.txtRate->text(), QString("45.00"));
+        w.cboRegions->setCurrentIndex(1);
+        QCOMPARE(w.txtRate->text(), QString("70.00"));
+        w.chkFlatRate->setChecked(false);
+        QCOMPARE(w.txtRate->text(), QString("80.00"));
+    }
+
+    void tollBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("afterKey");
+        QTest::newRow("letter after digits") << "12a" << int(Qt::Key_A) << "12";
+        QTest::newRow("letter alone") << "a" << int(Qt::Key_A) << "";
+        QTest::newRow("digit") << "12" << int(Qt::Key_2) << "12";
+        QTest::newRow("repeated letter") << "1b2b" << int(Qt::Key_B) << "12";
+    }
+    void tollBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, afterKey);
+        QCOMPARE(TollTextAfterKey(typed, key), afterKey);
+    }
+
+    void tollLeave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal") << "7.5"
+                                 << "7.5";
+        QTest::newRow("whole") << "7"
+                               << "7.";
+        QTest::newRow("below one") << "0.25"
+                                   << ".25";
+        QTest::newRow("rounded") << "7.456"
+                                 << "7.46";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("no number") << "abc"
+                                   << "abc";
+    }
+    void tollLeave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(TollTextOnLeave(typed), shown);
+    }
+
+    void tollBoxInWindow()
+    {
+        frmEditReservations w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.SSTab1->setCurrentIndex(1);
+        w.txtToll->setFocus();
+        QTest::keyClicks(w.txtToll, "12a");
+        QCOMPARE(w.txtToll->text(), QString("12"));
+        w.txtRate->setFocus();
+        QCOMPARE(w.txtToll->text(), QString("12."));
+    }
+
+    void billToFromAccount()
+    {
+        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, Address, UserDefinedRef2, "
+             "City, Province, PostalCode, Telephone, Fax, Email) VALUES ('ACC1', 'Acme', "
+             "'Limo', '5 King St', '200', 'Toronto', 'ON', 'M5V', '416-555-0100', "
+             "'416-555-0101', 'desk@acme.test')");
+        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, City) VALUES ('ACC2', '', "
+             "'Nofirst', 'Ottawa')");
+        frmEditReservations w;
+        w.Text1[1]->setText("Typed");
+        w.Text1[4]->setText("   ");
+        w.txtAccountID->setText("ACC1");
+        w.FillBillToFromAccount();
+        QCOMPARE(w.Text1[1]->text(), QString("Typed"));
+        QCOMPARE(w.Text1[2]->text(), QString("Limo"));
+        QCOMPARE(w.Text1[3]->text(), QString("5 King St"));
+        QCOMPARE(w.txtSuite->text(), QString("200"));
+        QCOMPARE(w.Text1[4]->text(), QString("Toronto"));
+        QCOMPARE(w.Text1[5]->text(), QString("ON"));
+        QCOMPARE(w.Text1[8]->text(), QString("416-555-0101"));
+        QCOMPARE(w.Text1[9]->text(), QString("desk@acme.test"));
+        QCOMPARE(w.cboEmail->currentText(), QString("desk@acme.test"));
+
+        // An account without a first name is still on file: nothing is wiped.
+        w.txtAccountID->setText("ACC2");
+        w.Text1[4]->clear();
+        w.FillBillToFromAccount();
+        QCOMPARE(w.Text1[2]->text(), QString("Limo"));
+        QCOMPARE(w.Text1[4]->text(), QString("Ottawa"));
+
+        // No account: boxes 0 to 8 are emptied; the e-mail stays while the list shows one.
+        w.txtAccountID->clear();
+        w.FillBillToFromAccount();
+        for (int i = 0; i <= 8; ++i)
+            QCOMPARE(w.Text1[i]->text(), QString());
+        QCOMPARE(w.Text1[9]->text(), QString("desk@acme.test"));
+        w.cboEmail->setEditText("");
+        w.txtAccountID->setText("NOSUCH");
+        w.FillBillToFromAccount();
+        QCOMPARE(w.Text1[9]->text(), QString());
+    }
+
+    void passengerProfile()
+    {
+        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, Email) VALUES ('ACC3', "
+             "'Travel', 'Co', 'book@travel.test')");
+        PassPickupFields f;
+        f.company = "ACC3";
+        f.lastName = "Smith";
+        f.firstName = "John";
+        f.address = "1 Main St";
+        f.city = "Toronto";
+        f.telephone = "416-555-0199";
+        f.baseRate = "60";
+        f.toll = "5";
+        f.employeeId = "E7";
+        f.department = "Sales";
+        f.notes = "Prefers water";
+        QVERIFY(SavePassPickupRecord(PassPickupKind::Passenger, "501", f));
+
+        frmEditReservations w;
+        QCOMPARE(w.chkFlatRate->isChecked(), false);
+        w.txtPassenger[0]->setEditText("Smith, John");
+        gstrPassengerID = "501";
+        w.ApplyPassengerProfile();
+        QCOMPARE(w.txtPickupInfo[0]->text(), QString("1 Main St, Toronto"));
+        QCOMPARE(w.txtAccountID->text(), QString("ACC3"));
+        QCOMPARE(w.Text1[1]->text(), QString("Travel"));
+        QCOMPARE(w.txtPrimPassPhone->text(), QString("416-555-0199"));
+        QCOMPARE(w.txtCustEmployeeID->text(), QString("E7"));
+        QCOMPARE(w.txtCustCostCentre->text(), QString("Sales"));
+        QVERIFY(w.chkFlatRate->isChecked());
+        QCOMPARE(vb::Val(w.txtRate->text()), 60.0);
+        QCOMPARE(w.txtSpecialInstructions->toPlainText(), QString("Smith, John: Prefers water;"));
+
+        // Entered again: the to-address takes the place, the notes are not added twice.
+        w.ApplyPassengerProfile();
+        QCOMPARE(w.txtPickupInfo[4]->text(), QString("1 Main St, Toronto"));
+        QCOMPARE(w.txtSpecialInstructions->toPlainText(), QString("Smith, John: Prefers water;"));
+    }
+
+    void profileKeepsTypedAddress()
+    {
+        frmEditReservations w;
+        w.txtPickupInfo[0]->setText("99 Typed Rd");
+        w.txtPickupInfo[1]->setText("7 Leg Two Ave");
+        w.txtPassenger[0]->setEditText("Nobody, Here");
+        w.txtPassenger[1]->setEditText("Nobody, Here");
+        gstrPassengerID = "9999";
+        w.ApplyPassengerProfile();
+        QCOMPARE(w.txtPickupInfo[0]->text(), QString("99 Typed Rd"));
+        QCOMPARE(w.txtPickupInfo[1]->text(), QString("7 Leg Two Ave"));
+        QCOMPARE(w.txtAccountID->text(), QString());
+        QCOMPARE(w.txtSpecialInstructions->toPlainText(), QString());
+    }
+
+    void openedByCommand()
+    {
+        const qint32 id = SaveRow(SampleRow(++nextId));
+        qint32 seen = 0;
+        // The editor loads before its modal loop starts; close it once that loop runs.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* editor = qobject_cast<frmEditReservations*>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            seen = editor->CurrentReservID();
+            editor->cmdCancel->click();
+        });
+        closer.start(20);
+        RunCommand("EditReservation", { id });
+        closer.stop();
+        QCOMPARE(seen, id);
+        QTRY_VERIFY(!LoadedWindow("frmEditReservations"));
+        QCOMPARE(frmEditReservations::lngReserv, 0);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestEditReservation)
+#include "tst_editreservation.moc"
