@@ -1,3 +1,4 @@
+#include "frmCardEntry.h"
 #include "mdiMainMenu.h"
 #include "msgboxpresenter.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tavelle Quorvik"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
     InstallWidgetPresenter();
+    InstallCardEntryDialog();
     RegisterShellWindows();
     mdiMainMenu window;
     if (!window.MDIForm_Load())
