@@ -175,10 +175,6 @@ frmAccounts::frmAccounts(QWidget* parent) : QDialog(parent)
     grdAccounts->setObjectName(QStringLiteral("grdAccounts"));
     grdAccounts->move(8, filters->geometry().bottom() + 26);
     grdAccounts->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The heading cells carry the list's own colours, whatever the shared grid look.
-    grdAccounts->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: rgb(65, 65, 120); color: white; "
-                       "font-weight: bold; }"));
 
     cmdFetch = Button(m_body, "cmdFetch", QStringLiteral("Find"), true);
     chkShowInactive = new QCheckBox(QStringLiteral("Show Inactive Accounts"), m_body);
@@ -345,6 +341,10 @@ void frmAccounts::cmdFetch_Click()
         grdAccounts->setCellBackColor(0, c, kHeadingBack);
     }
     grdAccounts->setRow(0);
+    // The heading cells carry the list's own colours over the shared grid look.
+    grdAccounts->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: rgb(65, 65, 120); color: white; "
+                       "font-weight: bold; border: 1px solid rgb(45, 45, 90); padding: 0 2px; }"));
     const QList<int> widths = AccountGridWidths(m_gridRowHeight, gsngGridScale);
     grdAccounts->setColWidth(0, 500);
     for (int c = 1; c < kCols; ++c)
