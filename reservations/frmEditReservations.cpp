@@ -70,7 +70,6 @@ QColor frmEditReservations::BackColor(const QWidget* box)
 frmEditReservations::frmEditReservations(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEditReservations"));
-    setAttribute(Qt::WA_DeleteOnClose);
     BuildWindow();
     Form_Load();
 }

@@ -2,7 +2,7 @@
 // The reservation editor: one Reservations row, opened new, for editing or as a copy.
 // Callers set frmEditReservations::lngReserv (0 = new) and, for a copy, also
 // glngCopyReservationID, then ShowWindow("frmEditReservations", ShowMode::Modal); the
-// window loads everything in its constructor and is deleted when it closes.
+// window loads everything in its constructor; the registered one is deleted when it closes.
 // Controls are public members named as the design names them; arrays are QLists whose
 // elements carry the dynamic property "index", and free-text boxes the property "tag" = "Text".
 #include <QColor>

@@ -7,7 +7,12 @@
 
 void RegisterReservationWindows()
 {
-    RegisterWindow(QStringLiteral("frmEditReservations"), [] { return new frmEditReservations; });
+    RegisterWindow(QStringLiteral("frmEditReservations"), [] {
+        // Every opening loads afresh: the window goes when it closes.
+        auto* editor = new frmEditReservations;
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        return editor;
+    });
     RegisterCommand(QStringLiteral("EditReservation"), [](const QVariantList& arguments) {
         frmEditReservations::lngReserv = arguments.isEmpty() ? 0 : arguments.first().toInt();
         ShowWindow(QStringLiteral("frmEditReservations"), ShowMode::Modal);

@@ -603,6 +603,15 @@ private slots:
         QCOMPARE(w.txtSpecialInstructions->toPlainText(), QString());
     }
 
+    void passengerEditorWritesBack()
+    {
+        auto* editor = qobject_cast<frmEditReservations*>(LoadWindow("frmEditReservations"));
+        QVERIFY(editor);
+        QVERIFY(FillBackPassengerBox(2, "Doe, Jane"));
+        QCOMPARE(editor->txtPassenger[2]->currentText(), QString("Doe, Jane"));
+        UnloadWindow("frmEditReservations");
+    }
+
     void openedByCommand()
     {
         const qint32 id = SaveRow(SampleRow(++nextId));
