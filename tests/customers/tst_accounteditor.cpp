@@ -1,3 +1,4 @@
+#include "Tessalin.h"
 #include "customerwindows.h"
 #include "dataservicefixture.h"
 #include "frmAddAccount.h"
@@ -253,6 +254,31 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT AccountCredit & '|' & Telephone & '|' & ActiveYN FROM Accounts "
                        "WHERE AccountID = 'E''1'"),
             QString("12.5|416-555-1234|N"));
+    }
+
+    void travellersOfTheAccountAreListedAndDeleted()
+    {
+        AddAccount("T'1", "Y");
+        for (const QString row : { "'501', 'T''1', 'Zeta', 'Ann'", "'502', 'T''1', 'Adams', 'Bo'",
+                 "'503', 'OTHER', 'Adams', 'Cy'", "'0', 'T''1', 'Null', 'Row'" })
+            Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName) "
+                 "VALUES ("
+                + row + ")");
+        QPointer<frmAddAccount> w = Open("U", "T'1");
+        Tessalin* grid = w->CustomGrid1;
+        QCOMPARE(grid->Rows(), 3);
+        QCOMPARE(grid->TextMatrix(1, 1), QString("502"));
+        QCOMPARE(grid->TextMatrix(2, 1), QString("501"));
+        QCOMPARE(grid->ColWidth(1), 0); // the record number stays hidden
+
+        grid->setRow(1);
+        msgbox::QueueAnswer(vbOK);
+        w->cmdDelete->click();
+        QCOMPARE(grid->Rows(), 2);
+        QCOMPARE(grid->TextMatrix(1, 1), QString("501"));
+        QCOMPARE(Value("SELECT COUNT(*) FROM PassPickupLocation WHERE PassengerID = '502'"),
+            QString("0"));
+        delete w;
     }
 
     void failedSaveKeepsTheWindowOpen()
