@@ -1,12 +1,15 @@
 #include "reservationwindows.h"
 
 #include "commandregistry.h"
+#include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "modConfirmStatus.h"
 #include "windowregistry.h"
 
 void RegisterReservationWindows()
 {
+    RegisterWindow(
+        QStringLiteral("frmBrowseReservations"), [] { return new frmBrowseReservations; });
     RegisterWindow(QStringLiteral("frmEditReservations"), [] {
         // Every opening loads afresh: the window goes when it closes.
         auto* editor = new frmEditReservations;

@@ -74,3 +74,7 @@ inline float gsngGridScale = 0.5f;
 // account it belongs to, since one address may belong to several accounts.
 inline QString gstrEditEmailAddress;
 inline QString gstrEditEmailAccountID;
+// The reservation list's hand-over: the reservation being copied while the editor that
+// copies it is open (else 0), and "R" + a reservation number for the trip editor to settle.
+inline qint32 glngCopyReservationID = 0;
+inline QString gstrTripEditMode;

@@ -1,0 +1,733 @@
+#include "frmBrowseReservations.h"
+
+#include "Tessalin.h"
+#include "commandregistry.h"
+#include "frmCalendar.h"
+#include "frmConfirmConverted.h"
+#include "frmSelectVendor.h"
+#include "globals.h"
+#include "launcher.h"
+#include "modConfirmStatus.h"
+#include "modDateFunctions.h"
+#include "modGrid.h"
+#include "modMain.h"
+#include "modMainLists.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "translateform.h"
+#include "vberror.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace {
+
+const QString kTooManyRecords
+    = QStringLiteral("Too many records retrieved.  Please filter results or narrow the date range");
+
+// The options window holds the live settings; tests and a run before the login have none.
+QWidget* OptionsWindow()
+{
+    return HasWindow(QStringLiteral("frmOptions")) ? LoadWindow(QStringLiteral("frmOptions"))
+                                                   : nullptr;
+}
+
+QString OptionText(const QString& control, const QString& fallback)
+{
+    if (QWidget* options = OptionsWindow())
+        if (auto* box = options->findChild<QLineEdit*>(control))
+            return box->text();
+    return fallback;
+}
+
+bool OptionTicked(const QString& control)
+{
+    if (QWidget* options = OptionsWindow())
+        if (auto* box = options->findChild<QCheckBox*>(control))
+            return box->checkState() != Qt::Unchecked;
+    return false;
+}
+
+// The reservation number of a cell; 0 for a text that is no 32-bit number.
+qint32 CellNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = LeadingNumberText(text).toLongLong(&ok);
+    return ok && value <= std::numeric_limits<qint32>::max() ? static_cast<qint32>(value) : 0;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* NewBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QComboBox* NewCombo(QWidget* parent, const char* name, bool editable)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(editable);
+    if (editable)
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QHBoxLayout* Row(QWidget* box, QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    if (button)
+        row->addWidget(button);
+    return row;
+}
+
+} // namespace
+
+frmBrowseReservations::frmBrowseReservations(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmBrowseReservations"));
+    setWindowTitle(QStringLiteral("Reservations"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto* filters = new QWidget(SSTab1);
+    filters->setObjectName(QStringLiteral("tabFilters"));
+    txtAccountID = NewBox(filters, "txtAccountID");
+    cmdAccountID = NewButton(filters, "cmdAccountID", QStringLiteral("..."));
+    txtFilterEventDate = NewBox(filters, "txtFilterEventDate");
+    cmdCalendar = NewButton(filters, "cmdCalendar", QStringLiteral("..."));
+    txtFilterEventDateTO = NewBox(filters, "txtFilterEventDateTO");
+    cmdCalendarTO = NewButton(filters, "cmdCalendarTO", QStringLiteral("..."));
+    cboVehicles = NewCombo(filters, "cboVehicles", false);
+    cboDrivers = NewCombo(filters, "cboDrivers", true);
+    cmdSelectVendor = NewButton(filters, "cmdSelectVendor", QStringLiteral("..."));
+    cboPassengers = NewCombo(filters, "cboPassengers", true);
+    cmdPassengers = NewButton(filters, "cmdPassengers", QStringLiteral("..."));
+    txtAddressFilter = NewBox(filters, "txtAddressFilter");
+    cmdAddress = NewButton(filters, "cmdAddress", QStringLiteral("..."));
+    auto* filterForm = new QFormLayout(filters);
+    filterForm->addRow(QStringLiteral("Account ID"), Row(txtAccountID, cmdAccountID));
+    auto* dates = Row(txtFilterEventDate, cmdCalendar);
+    dates->addWidget(new QLabel(QStringLiteral("To"), filters));
+    dates->addWidget(txtFilterEventDateTO, 1);
+    dates->addWidget(cmdCalendarTO);
+    filterForm->addRow(QStringLiteral("Event Date:"), dates);
+    filterForm->addRow(QStringLiteral("Vehicle"), Row(cboVehicles, nullptr));
+    filterForm->addRow(QStringLiteral("Driver"), Row(cboDrivers, cmdSelectVendor));
+    filterForm->addRow(QStringLiteral("Passenger"), Row(cboPassengers, cmdPassengers));
+    filterForm->addRow(QStringLiteral("From/To Address:"), Row(txtAddressFilter, cmdAddress));
+    SSTab1->addTab(filters, QStringLiteral("Filters"));
+
+    auto* more = new QWidget(SSTab1);
+    more->setObjectName(QStringLiteral("tabAdditionalFilters"));
+    cboStatus = NewCombo(more, "cboStatus", false);
+    txtFilterReservNo = NewBox(more, "txtFilterReservNo");
+    txtFilterRelOrdNum = NewBox(more, "txtFilterRelOrdNum");
+    auto* moreForm = new QFormLayout(more);
+    moreForm->addRow(QStringLiteral("Status:"), cboStatus);
+    moreForm->addRow(QStringLiteral("Reservation No:"), txtFilterReservNo);
+    moreForm->addRow(QStringLiteral("Related Trip No:"), txtFilterRelOrdNum);
+    SSTab1->addTab(more, QStringLiteral("Additional Filters"));
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    chkShowCancelled
+        = NewCheck(Frame1, "chkShowCancelled", QStringLiteral("Show Cancelled Reservations"));
+    chkShowWebReservations
+        = NewCheck(Frame1, "chkShowWebReservations", QStringLiteral("Show Web Reservations Only"));
+    chkShowConvertedReserv
+        = NewCheck(Frame1, "chkShowConvertedReserv", QStringLiteral("Show Completed Reservations"));
+    cmdGetDriverResponse = NewButton(
+        Frame1, "cmdGetDriverResponse", QStringLiteral("Refresh Driver Dispatch Responses"));
+    auto* frameLayout = new QVBoxLayout(Frame1);
+    for (QWidget* w : std::initializer_list<QWidget*> { chkShowCancelled, chkShowWebReservations,
+             chkShowConvertedReserv, cmdGetDriverResponse })
+        frameLayout->addWidget(w);
+    frameLayout->addStretch();
+
+    CustomGrid1 = new Tessalin(this);
+    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        m_panels[i] = new QLabel(StatusBar1);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        StatusBar1->addWidget(m_panels[i], 1);
+    }
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(SSTab1, 1);
+    top->addWidget(Frame1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Toolbar1);
+    layout->addLayout(top);
+    layout->addWidget(CustomGrid1, 1);
+    layout->addWidget(StatusBar1);
+    resize(1100, 650);
+
+    buildToolbar();
+
+    connect(cmdGetDriverResponse, &QPushButton::clicked, this,
+        &frmBrowseReservations::cmdGetDriverResponse_Click);
+    connect(cmdAccountID, &QPushButton::clicked, this, &frmBrowseReservations::cmdAccountID_Click);
+    connect(cmdCalendar, &QPushButton::clicked, this, &frmBrowseReservations::cmdCalendar_Click);
+    connect(
+        cmdCalendarTO, &QPushButton::clicked, this, &frmBrowseReservations::cmdCalendarTO_Click);
+    connect(cmdSelectVendor, &QPushButton::clicked, this,
+        &frmBrowseReservations::cmdSelectVendor_Click);
+    connect(
+        cmdPassengers, &QPushButton::clicked, this, &frmBrowseReservations::cmdPassengers_Click);
+    connect(cmdAddress, &QPushButton::clicked, this, &frmBrowseReservations::cmdAddress_Click);
+    connect(cboPassengers, &QComboBox::editTextChanged, this,
+        &frmBrowseReservations::cboPassengers_Change);
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmBrowseReservations::SSTab1_Click);
+    connect(CustomGrid1, &GridView::Click, this, &frmBrowseReservations::CustomGrid1_Click);
+    connect(CustomGrid1, &GridView::DblClick, this, &frmBrowseReservations::CustomGrid1_DblClick);
+    txtFilterEventDate->installEventFilter(this);
+    txtFilterEventDateTO->installEventFilter(this);
+
+    Form_Load();
+}
+
+void frmBrowseReservations::buildToolbar()
+{
+    struct Button {
+        const char* caption;
+        const char* key;
+        const char* tip;
+    };
+    // Positions are fixed: callers and the translations count the buttons from 1.
+    static const Button buttons[] = {
+        { "New", "tlbNew", "Create a new reservation" },
+        { "Copy", nullptr, "Copy an existing reservation" },
+        { "Edit", "tlbUpdate", "Edit an existing reservation" },
+        { "Delete", "tlbDelete", "Delete a reservation" },
+        { "Find", "tlbPlaceHolder", "Refresh the grid" },
+        { nullptr, nullptr, nullptr },
+        { "Run Sheets", nullptr, "Print run details by driver and date" },
+        { "Print Greet Sign", "tlbPrint", "" },
+        { "", nullptr, "" },
+        { "Dispatch Now", nullptr, "Dispatches a reservation to its assigned driver" },
+        { nullptr, nullptr, nullptr },
+        { "Settle", nullptr, "Converts a reservation into an invoiceable trip" },
+        { "D/L Reserv", nullptr, "Download web reservations" },
+        { nullptr, nullptr, nullptr },
+        { "Close", nullptr, "Closes the reservations page." },
+    };
+    for (int i = 0; i < 15; ++i) {
+        const Button& b = buttons[i];
+        const int position = i + 1;
+        if (!b.caption) {
+            Toolbar1->addSeparator();
+            m_buttons.append(nullptr);
+            continue;
+        }
+        QAction* action = Toolbar1->addAction(QString::fromLatin1(b.caption));
+        action->setObjectName(
+            b.key ? QString::fromLatin1(b.key) : QStringLiteral("Toolbar1_%1").arg(position));
+        action->setToolTip(QString::fromLatin1(b.tip));
+        connect(action, &QAction::triggered, this,
+            [this, position] { Toolbar1_ButtonClick(position); });
+        m_buttons.append(action);
+    }
+    m_buttons[8]->setVisible(false);
+}
+
+void frmBrowseReservations::Form_Load()
+{
+    QString today, twoWeeks;
+    TodayAndTwoWeeks(today, twoWeeks);
+    txtFilterEventDate->setText(NormalizeDate(today));
+    txtFilterEventDateTO->setText(NormalizeDate(twoWeeks));
+
+    if (!QFileInfo::exists(programfolder::Executable(QStringLiteral("inboxer")))) {
+        m_buttons[12]->setVisible(false);
+        chkShowWebReservations->setVisible(false);
+    }
+
+    // The customer-facing texts that FillVehicles puts beside the codes are not used here.
+    QComboBox descriptions;
+    FillVehicles(cboVehicles, &descriptions);
+    cboVehicles->setCurrentIndex(0);
+    FillReservationStatuses(cboStatus, QString());
+    cboStatus->setCurrentIndex(-1);
+    cboDrivers->setEditText(MessageText(148));
+    cboPassengers->setEditText(QString());
+    strPassengerText.clear();
+
+    RefreshReservationGrid();
+    TranslateForm(this, gstrLanguage);
+}
+
+QAction* frmBrowseReservations::ToolbarButton(int position) const
+{
+    return position >= 1 && position <= m_buttons.size() ? m_buttons[position - 1] : nullptr;
+}
+
+QString frmBrowseReservations::PanelText(int panel) const
+{
+    return panel == 1 || panel == 2 ? m_panels[panel - 1]->text() : QString();
+}
+
+void frmBrowseReservations::setPanelText(int panel, const QString& text)
+{
+    if (panel == 1 || panel == 2)
+        m_panels[panel - 1]->setText(text);
+}
+
+ReservationListFilters frmBrowseReservations::Filters() const
+{
+    ReservationListFilters f;
+    f.showConverted = chkShowConvertedReserv->isChecked();
+    f.eventDate = txtFilterEventDate->text();
+    f.eventDateTo = txtFilterEventDateTO->text();
+    f.reservNo = txtFilterReservNo->text();
+    f.relOrdNum = txtFilterRelOrdNum->text();
+    f.vehicle = cboVehicles->currentText();
+    f.driver = cboDrivers->currentText();
+    f.accountId = txtAccountID->text();
+    f.showWebOnly = chkShowWebReservations->isChecked();
+    f.showCancelled = chkShowCancelled->isChecked();
+    f.status = cboStatus->currentText();
+    f.passenger = cboPassengers->currentText();
+    f.address = txtAddressFilter->text();
+    f.vehiclePlaceholder = MessageText(157);
+    f.driverPlaceholder = MessageText(148);
+    f.passengerPlaceholder = MessageText(287);
+    return f;
+}
+
+void frmBrowseReservations::RefreshReservationGrid()
+{
+    try {
+        BusyCursor busy;
+        // The pull may be limited to start-up: it costs web requests on every refresh.
+        if (!OptionTicked(QStringLiteral("chkSuppressRealtimeDispatchGet")))
+            SyncConfirmationStatuses();
+        blnRowClicked = false;
+        m_lastSql = ReservationListSQL(Filters(), CurrentDisplayOptions().appDateFormat);
+
+        CustomGrid1->setDatabaseID(OptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
+        CustomGrid1->setSQL(m_lastSql);
+        ApplyGridColours(CustomGrid1);
+        CustomGrid1->setStatusColumn(2);
+        CustomGrid1->setStatusColours(ReservationStatusColours(gastrStatusTexts, gastrStatusIndex));
+        CustomGrid1->InitGrid();
+        CustomGrid1->LoadGrid();
+        const QList<int>& widths = ReservationListWidths();
+        for (int c = 0; c < widths.size(); ++c)
+            CustomGrid1->setColWidth(c, widths[c]);
+        RestoreGridLayout(CustomGrid1, this);
+        if (CustomGrid1->Rows() > 1
+            && QString::compare(CustomGrid1->TextMatrix(1, 1), QStringLiteral(" ")) > 0)
+            for (int c = 4; c <= 9; ++c)
+                CustomGrid1->setColAlignment(c, 1);
+        CustomGrid1->setFontSize(
+            vb::Val(OptionText(QStringLiteral("txtFontSize"), QStringLiteral("10"))));
+
+        FormatPickupColumn();
+        const QString first = CustomGrid1->TextMatrix(1, 1);
+        // The service refuses a list that would be too long; its marker is no record.
+        setPanelText(1,
+            first == u"EXCEEDED" ? kTooManyRecords : RecordCountText(CustomGrid1->Rows(), first));
+    } catch (const VbError& e) {
+        if (e.number() != 3159 && e.number() != 3167)
+            MsgBox(e.description(), vbOKOnly);
+        return;
+    }
+    TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+}
+
+void frmBrowseReservations::FormatPickupColumn()
+{
+    Tessalin* grid = CustomGrid1;
+    if (grid->Cols() <= 2 || grid->Rows() <= 1 || vb::Trim(grid->TextMatrix(1, 1)).isEmpty())
+        return;
+    const bool standard = CurrentDisplayOptions().standardTime;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        if (standard)
+            grid->setTextMatrix(r, 7, ConvertDBTimeToStandard(grid->TextMatrix(r, 7), true));
+        if (grid->TextMatrix(r, 13) == u"Y")
+            grid->setTextMatrix(r, 0, QStringLiteral("Web"));
+    }
+}
+
+void frmBrowseReservations::cmdGetDriverResponse_Click()
+{
+    {
+        BusyCursor busy;
+        SyncConfirmationStatuses();
+    }
+    RefreshReservationGrid();
+}
+
+// ---- Filters and pickers -----------------------------------------------------------------
+
+bool frmBrowseReservations::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && (box == txtFilterEventDate || box == txtFilterEventDateTO)) {
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        else if (event->type() == QEvent::FocusOut) {
+            if (box == txtFilterEventDate)
+                txtFilterEventDate_LostFocus();
+            else
+                txtFilterEventDateTO_LostFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+void NormaliseDateBox(QLineEdit* box)
+{
+    QString text = ParseDateInput(box->text());
+    if (!IsValidAppDate(text))
+        text.clear();
+    if (text != box->text())
+        box->setText(text);
+}
+} // namespace
+
+void frmBrowseReservations::txtFilterEventDate_LostFocus()
+{
+    NormaliseDateBox(txtFilterEventDate);
+}
+
+void frmBrowseReservations::txtFilterEventDateTO_LostFocus()
+{
+    NormaliseDateBox(txtFilterEventDateTO);
+}
+
+void frmBrowseReservations::cboPassengers_Change()
+{
+    strPassengerText = cboPassengers->currentText();
+}
+
+void frmBrowseReservations::SSTab1_Click()
+{
+    cboPassengers->setEditText(strPassengerText);
+}
+
+void frmBrowseReservations::cmdAccountID_Click()
+{
+    const QString name = QStringLiteral("frmAccounts");
+    if (!HasWindow(name)) {
+        ShowWindow(name); // says that the account list is not available
+        return;
+    }
+    // The picker leaves an earlier answer in place when it is closed without a pick.
+    gstrAccountID.clear();
+    ShowWindow(name, ShowMode::Modal);
+    if (!gstrAccountID.isEmpty())
+        txtAccountID->setText(gstrAccountID);
+}
+
+void frmBrowseReservations::pickDate(QLineEdit* box)
+{
+    frmCalendar picker(this);
+    picker.exec();
+    box->setText(gstrPickedDate);
+}
+
+void frmBrowseReservations::cmdCalendar_Click()
+{
+    pickDate(txtFilterEventDate);
+}
+
+void frmBrowseReservations::cmdCalendarTO_Click()
+{
+    pickDate(txtFilterEventDateTO);
+}
+
+void frmBrowseReservations::cmdSelectVendor_Click()
+{
+    gstrPickType = QStringLiteral("E");
+    gstrPickedVendor.clear();
+    // The picker reads the pick type when it is built, so each pick gets a new one.
+    frmSelectVendor picker(this);
+    picker.exec();
+    if (!gstrPickedVendor.isEmpty())
+        cboDrivers->setEditText(gstrPickedVendor);
+}
+
+void frmBrowseReservations::pickPassenger(bool address)
+{
+    const QString name = QStringLiteral("frmBrowsePassPickupLoc");
+    gstrPickMode = QStringLiteral("SELECT");
+    gstrPassengerName.clear();
+    if (address)
+        gstrPassengerInfo.clear();
+    QWidget* browser = LoadWindow(name);
+    if (!browser) {
+        gstrPickMode.clear();
+        ShowWindow(name); // says that the passenger list is not available
+        return;
+    }
+    if (auto* account = browser->findChild<QLineEdit*>(QStringLiteral("txtAccountID")))
+        account->setText(
+            vb::Trim(txtAccountID->text()).isEmpty() ? QString() : txtAccountID->text());
+    ShowWindow(name, ShowMode::Modal);
+    if (address) {
+        if (!gstrPassengerInfo.isEmpty())
+            txtAddressFilter->setText(gstrPassengerInfo);
+    } else if (!gstrPassengerName.isEmpty()) {
+        cboPassengers->setEditText(gstrPassengerName);
+    }
+}
+
+void frmBrowseReservations::cmdPassengers_Click()
+{
+    pickPassenger(false);
+}
+
+void frmBrowseReservations::cmdAddress_Click()
+{
+    pickPassenger(true);
+}
+
+void frmBrowseReservations::CustomGrid1_Click()
+{
+    blnRowClicked = true;
+}
+
+void frmBrowseReservations::closeEvent(QCloseEvent* event)
+{
+    SaveGridLayout(CustomGrid1, this);
+    QWidget::closeEvent(event);
+}
+
+// ---- Toolbar actions ---------------------------------------------------------------------
+
+int frmBrowseReservations::selectedRow() const
+{
+    const int r = CustomGrid1->Row();
+    return r > 0 && !vb::Trim(CustomGrid1->TextMatrix(r, 1)).isEmpty() ? r : 0;
+}
+
+void frmBrowseReservations::Toolbar1_ButtonClick(int position)
+{
+    switch (position) {
+    case 1:
+        NewReservation();
+        RefreshReservationGrid();
+        break;
+    case 2:
+        CopySelectedReservation();
+        break;
+    case 3:
+        CustomGrid1_DblClick();
+        break;
+    case 4:
+        DeleteSelectedReservation();
+        break;
+    case 5:
+        txtFilterEventDate_LostFocus();
+        txtFilterEventDateTO_LostFocus();
+        RefreshReservationGrid();
+        break;
+    case 7:
+        PrintRunSheets();
+        break;
+    case 8:
+        PrintGreetSignForSelected();
+        break;
+    case 10:
+        DispatchSelectedReservation();
+        break;
+    case 12:
+        SettleReservation();
+        break;
+    case 13:
+        DownloadWebReservations();
+        break;
+    case 15:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmBrowseReservations::CustomGrid1_DblClick()
+{
+    CustomGrid1->setMousePointer(11);
+    if (selectedRow() > 0) {
+        EditSelectedReservation();
+        RefreshReservationGrid();
+    }
+    CustomGrid1->setMousePointer(0);
+}
+
+void frmBrowseReservations::openReservationEditor()
+{
+    // The editor keeps its own hand-over; its command sets it and shows it modally.
+    if (HasCommand(QStringLiteral("EditReservation")))
+        RunCommand(QStringLiteral("EditReservation"), { lngReserv });
+    else
+        ShowWindow(QStringLiteral("frmEditReservations"), ShowMode::Modal);
+}
+
+void frmBrowseReservations::NewReservation()
+{
+    lngReserv = 0;
+    openReservationEditor();
+}
+
+void frmBrowseReservations::EditSelectedReservation()
+{
+    lngReserv = CellNumber(CustomGrid1->TextMatrix(CustomGrid1->Row(), 1));
+    openReservationEditor();
+}
+
+void frmBrowseReservations::CopySelectedReservation()
+{
+    const int r = CustomGrid1->Row();
+    if (r <= 0)
+        return;
+    const QString id = CustomGrid1->TextMatrix(r, 1);
+    if (MsgBox(MessageText(10), vbYesNo | vbQuestion, MessageText(11)) != vbYes)
+        return;
+    glngCopyReservationID = CellNumber(id);
+    EditSelectedReservation();
+    glngCopyReservationID = 0;
+}
+
+void frmBrowseReservations::DeleteSelectedReservation()
+{
+    const int r = selectedRow();
+    if (r <= 0)
+        return;
+    if (MsgBox(MessageText(4), vbYesNo | vbQuestion, MessageText(5)) != vbYes)
+        return;
+    DeleteReservation(CellNumber(CustomGrid1->TextMatrix(r, 1)));
+    // A row that is still stored must stay in the list.
+    if (LastOnlineStatus() != OnlineStatus::Done) {
+        setPanelText(1, QStringLiteral("The reservation was not deleted: ") + LastOnlineError());
+        return;
+    }
+    setPanelText(1, MessageText(6));
+    if (CustomGrid1->Rows() > 2)
+        CustomGrid1->RemoveItem(r);
+    else
+        RefreshReservationGrid();
+}
+
+void frmBrowseReservations::SettleReservation()
+{
+    const int r = selectedRow();
+    if (!blnRowClicked || r <= 0)
+        return;
+    if (CustomGrid1->TextMatrix(r, 12) != u"0"
+        && MsgBox(MessageText(0), vbYesNo | vbQuestion, MessageText(1)) != vbYes)
+        return;
+    if (HasCancelDate(CustomGrid1->TextMatrix(r, 14))
+        && MsgBox(MessageText(2), vbYesNo | vbQuestion, MessageText(3)) != vbYes)
+        return;
+    lngReserv = CellNumber(CustomGrid1->TextMatrix(r, 1));
+    gstrTripEditMode = QStringLiteral("R") + QString::number(lngReserv);
+    ShowWindow(QStringLiteral("frmEdit"), ShowMode::Modal);
+    setPanelText(1, QString());
+    RefreshReservationGrid();
+}
+
+void frmBrowseReservations::DispatchSelectedReservation()
+{
+    const int r = selectedRow();
+    if (r <= 0)
+        return;
+    if (vb::Val(CustomGrid1->TextMatrix(r, 12)) >= 1) {
+        setPanelText(2, MessageText(9));
+        return;
+    }
+    if (HasCancelDate(CustomGrid1->TextMatrix(r, 14))
+        && MsgBox(MessageText(2), vbYesNo | vbQuestion, MessageText(3)) != vbYes)
+        return;
+    const qint32 id = CellNumber(CustomGrid1->TextMatrix(r, 1));
+    // The grid may be older than the row: the driver is read from the database.
+    QueryResult driver;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT DriverID from Reservations WHERE ID = ") + QString::number(id),
+        driver);
+    const QString vendorId = GetVendorIdByName(driver.Value(1, 1));
+    if (vendorId.isEmpty()) {
+        MsgBox(QStringLiteral("Not dispatched.  No driver assigned."), vbOKOnly | vbInformation,
+            MessageText(23));
+        return;
+    }
+    frmConfirmConverted wait(this);
+    wait.Label1->setText(MessageText(7));
+    wait.show();
+    wait.repaint();
+    const QString program = programfolder::Executable(QStringLiteral("pellmark"));
+    const bool started = launcher::Start(
+        program, { vendorId, QStringLiteral("#") + QString::number(id) }, QDir::rootPath());
+    wait.close();
+    setPanelText(2,
+        started ? MessageText(8)
+                : QStringLiteral("The dispatch program could not be started: ") + program);
+}
+
+void frmBrowseReservations::PrintRunSheets()
+{
+    gstrReportMode.clear();
+    ShowWindow(QStringLiteral("frmPrintRunSheets"), ShowMode::Modal);
+}
+
+void frmBrowseReservations::PrintGreetSignForSelected()
+{
+    strGreetSignReservNo = CustomGrid1->TextMatrix(CustomGrid1->Row(), 1);
+    if (selectedRow() > 0)
+        ShowWindow(QStringLiteral("frmPrintGreetSign"), ShowMode::Modal);
+}
+
+void frmBrowseReservations::DownloadWebReservations()
+{
+    setPanelText(1, MessageText(12));
+    // The import runs on its own; its reservations show at the next refresh.
+    launcher::Start(programfolder::Executable(QStringLiteral("inboxer")), {}, QDir::rootPath());
+}

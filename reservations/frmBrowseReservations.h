@@ -1,0 +1,115 @@
+#pragma once
+// "Reservations": the dispatcher's working list. The filters narrow the rows that the list
+// grid fetches itself; the toolbar opens the reservation editor on a new, existing or
+// copied reservation, deletes, settles through the trip editor, dispatches one job to its
+// driver through the dispatch program, prints run sheets and greet signs and starts the
+// web reservation import.
+#include "modReservationList.h"
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class Tessalin;
+
+class frmBrowseReservations : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmBrowseReservations(QWidget* parent = nullptr);
+
+    // The reservation handed to the reservation editor (0 = new) and to the trip editor;
+    // static, so a window that opens the editor without the list sets it too.
+    static inline qint32 lngReserv = 0;
+    // The reservation whose greet sign the sign window prints.
+    static inline QString strGreetSignReservNo;
+
+    QToolBar* Toolbar1;
+    QTabWidget* SSTab1;
+    QLineEdit* txtAccountID;
+    QPushButton* cmdAccountID;
+    QLineEdit* txtFilterEventDate;
+    QPushButton* cmdCalendar;
+    QLineEdit* txtFilterEventDateTO;
+    QPushButton* cmdCalendarTO;
+    QComboBox* cboVehicles;
+    QComboBox* cboDrivers;
+    QPushButton* cmdSelectVendor;
+    QComboBox* cboPassengers;
+    QPushButton* cmdPassengers;
+    QLineEdit* txtAddressFilter;
+    QPushButton* cmdAddress;
+    QComboBox* cboStatus;
+    QLineEdit* txtFilterReservNo;
+    QLineEdit* txtFilterRelOrdNum;
+    QGroupBox* Frame1;
+    QCheckBox* chkShowCancelled;
+    QCheckBox* chkShowWebReservations;
+    QCheckBox* chkShowConvertedReserv;
+    QPushButton* cmdGetDriverResponse;
+    Tessalin* CustomGrid1;
+    QStatusBar* StatusBar1;
+
+    // The toolbar button at a position 1 to 15 (nullptr for the gap and the separators).
+    QAction* ToolbarButton(int position) const;
+    // Text of status panel 1 or 2.
+    QString PanelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+    // The filters as the statement reads them, and the statement of the last refresh.
+    ReservationListFilters Filters() const;
+    QString LastSQL() const { return m_lastSql; }
+    bool RowClicked() const { return blnRowClicked; }
+
+    void RefreshReservationGrid();
+    void FormatPickupColumn();
+    void Toolbar1_ButtonClick(int position);
+    void cmdGetDriverResponse_Click();
+    void cmdAccountID_Click();
+    void cmdCalendar_Click();
+    void cmdCalendarTO_Click();
+    void cmdSelectVendor_Click();
+    void cmdPassengers_Click();
+    void cmdAddress_Click();
+    void txtFilterEventDate_LostFocus();
+    void txtFilterEventDateTO_LostFocus();
+    void cboPassengers_Change();
+    void SSTab1_Click();
+    void CustomGrid1_Click();
+    void CustomGrid1_DblClick();
+
+    void NewReservation();
+    void EditSelectedReservation();
+    void CopySelectedReservation();
+    void DeleteSelectedReservation();
+    void SettleReservation();
+    void DispatchSelectedReservation();
+    void PrintGreetSignForSelected();
+    void PrintRunSheets();
+    void DownloadWebReservations();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void buildToolbar();
+    void pickDate(QLineEdit* box);
+    void pickPassenger(bool address);
+    // The current row R when a row is selected (R > 0 and a reservation number), else 0.
+    int selectedRow() const;
+    void openReservationEditor();
+
+    bool blnRowClicked = false;
+    QString strPassengerText;
+    QString m_lastSql;
+    QList<QAction*> m_buttons; // by position - 1
+    QLabel* m_panels[2] = {};
+};

@@ -1,0 +1,142 @@
+#include "modReservationList.h"
+
+#include "modDateFunctions.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+namespace {
+
+bool IsBlank(const QString& text)
+{
+    return vb::Trim(text).isEmpty();
+}
+
+// A date box reaches the statement only as a real date: a text that the box would have
+// emptied on leaving it must not become part of a "#...#" literal.
+QString DateBound(const QString& text, const QString& appDateFormat)
+{
+    const QString trimmed = vb::Trim(text);
+    if (trimmed.isEmpty() || !IsValidAppDate(trimmed, appDateFormat))
+        return {};
+    return ReformatUserDateFormat(trimmed, appDateFormat);
+}
+
+QString LikeTerms(const QStringList& columns, const QString& text)
+{
+    const QString value = SqlEscape(text);
+    QStringList terms;
+    for (const QString& column : columns)
+        terms << column + QStringLiteral(" LIKE '%") + value;
+    return QStringLiteral(" AND (") + terms.join(QStringLiteral("%' OR ")) + QStringLiteral("%' )");
+}
+
+} // namespace
+
+QString LeadingNumberText(const QString& text)
+{
+    const QString trimmed = vb::Trim(text);
+    qsizetype end = 0;
+    while (end < trimmed.size() && trimmed[end].isDigit() && trimmed[end].unicode() < 128)
+        ++end;
+    QString digits = trimmed.left(end);
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    return digits.isEmpty() ? QStringLiteral("0") : digits;
+}
+
+QString ReservationListWhere(const ReservationListFilters& f, const QString& appDateFormat)
+{
+    QString w = f.showConverted
+        ? QStringLiteral(" WHERE ID > 0 ")
+        : QStringLiteral(" WHERE ID > 0 AND (RelatedOrderNum < 1 or RelatedOrderNum is null) ");
+    const QString from = DateBound(f.eventDate, appDateFormat);
+    if (!from.isEmpty())
+        w += QStringLiteral("AND EventDate >= #") + from + QLatin1Char('#');
+    const QString to = DateBound(f.eventDateTo, appDateFormat);
+    if (!to.isEmpty())
+        w += QStringLiteral("AND EventDate <= #") + to + QLatin1Char('#');
+    if (!IsBlank(f.reservNo))
+        w += QStringLiteral(" AND ID = ") + LeadingNumberText(f.reservNo);
+    if (!IsBlank(f.relOrdNum))
+        w += QStringLiteral(" AND RelatedOrderNum = ") + LeadingNumberText(f.relOrdNum);
+    if (!f.vehicle.isEmpty() && f.vehicle != f.vehiclePlaceholder)
+        w += QStringLiteral(" AND cboVehicleType = ") + SqlText(f.vehicle);
+    if (!f.driver.isEmpty() && f.driver != f.driverPlaceholder)
+        w += QStringLiteral(" AND DriverID = ") + SqlText(f.driver);
+    if (!IsBlank(f.accountId))
+        w += QStringLiteral(" AND AccountID = ") + SqlText(f.accountId);
+    if (f.showWebOnly)
+        w += QStringLiteral(" AND UserDefinedRef6 = 'Y'");
+    if (!f.showCancelled)
+        w += QStringLiteral(" AND (UserDefinedRef10 <= '_' or UserDefinedRef10 is null) ");
+    if (!IsBlank(f.status))
+        w += QStringLiteral(" AND UserDefinedRef11 = ") + SqlText(f.status);
+    const QString passenger = vb::Trim(f.passenger);
+    if (!passenger.isEmpty() && passenger != f.passengerPlaceholder)
+        w += LikeTerms({ QStringLiteral("txtPassenger1"), QStringLiteral("txtPassenger2"),
+                           QStringLiteral("txtPassenger3"), QStringLiteral("txtPassenger4") },
+            f.passenger);
+    if (!IsBlank(f.address))
+        w += LikeTerms({ QStringLiteral("txtAddressFrom1"), QStringLiteral("txtAddressFrom2"),
+                           QStringLiteral("txtAddressFrom3"), QStringLiteral("txtAddressFrom4"),
+                           QStringLiteral("txtAddressTo1"), QStringLiteral("txtAddressTo2"),
+                           QStringLiteral("txtAddressTo3"), QStringLiteral("txtAddressTo4") },
+            f.address);
+    return w;
+}
+
+QString ReservationListColumns(const QString& appDateFormat)
+{
+    const QString eventDate = appDateFormat == u"DD/MM/YYYY"
+        ? QStringLiteral("Day(EventDate) & '/' & Month(EventDate) & '/' & Year(EventDate)")
+        : QStringLiteral("Month(EventDate) & '/' & Day(EventDate) & '/' & Year(EventDate)");
+    return QStringLiteral("SELECT ID as [Reserv No], UserDefinedRef11 as [Status], ") + eventDate
+        + QStringLiteral(" as [Event Date], AccountID, DriverID, ")
+        + QStringLiteral("cboVehicleType as [Vehicle], ")
+        + QStringLiteral("txtPickupTime1 as [Pickup], ")
+        + QStringLiteral(
+            "txtAddressFrom1 as [Address From], txtAddressTo1 as [Address To], txtPassenger1 as "
+            "[Primary Passenger], txtFirstName & ' ' & txtLastName as [Customer], "
+            "RelatedOrderNum as [Trip #], UserDefinedRef6 as [Web Order], UserDefinedRef10 as "
+            "[Cancel Date] ");
+}
+
+QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat)
+{
+    return ReservationListColumns(appDateFormat) + QStringLiteral(" FROM Reservations ")
+        + ReservationListWhere(filters, appDateFormat)
+        + QStringLiteral(" Order By EventDate, txtPickupTime1, ID");
+}
+
+QString ReservationStatusColours(const QStringList& texts, const QStringList& indexes)
+{
+    // Entry 7 (on route) shares the colour of entry 2.
+    static const int pairs[][2] = { { 2, 2 }, { 3, 3 }, { 4, 4 }, { 7, 2 }, { 9, 9 }, { 10, 10 },
+        { 11, 11 }, { 13, 13 }, { 5, 5 } };
+    QStringList list;
+    for (const auto& pair : pairs) {
+        const QString text = texts.value(pair[0]);
+        if (text.isEmpty())
+            continue;
+        list << text + QLatin1Char(',') + indexes.value(pair[1]);
+    }
+    return list.join(QLatin1Char('|'));
+}
+
+const QList<int>& ReservationListWidths()
+{
+    static const QList<int> widths { 500, 1100, 2400, 1200, 1100, 1900, 2200, 1150, 2300, 2300,
+        2200, 2200, 1100, 1300, 1300 };
+    return widths;
+}
+
+bool HasCancelDate(const QString& cancelDateCell)
+{
+    return QString::compare(cancelDateCell, QStringLiteral("0"), Qt::CaseSensitive) >= 0;
+}
+
+QString RecordCountText(int gridRows, const QString& firstCell)
+{
+    const int count = firstCell.isEmpty() ? 0 : gridRows - 1;
+    return QStringLiteral("Number of Records: ") + QString::number(count);
+}
