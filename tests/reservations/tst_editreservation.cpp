@@ -267,34 +267,28 @@ private slots:
         QTest::addColumn<QString>("shownStatus");
         QTest::addColumn<QString>("shownRate");
         QTest::addColumn<QString>("shownCard");
-        QTest::newRow("stored rate over region") << "MM/DD/YYYY"
-                                                 << "Confirmed"
-                                                 << "99"
-                                                 << "4111111111111111"
-                                                 << "1228"
-                                                 << "03/07/2026"
-                                                 << "Confirmed"
-                                                 << "99.00"
-                                                 << "4111111111111111";
-        QTest::newRow("blank status, zero rate") << "DD/MM/YYYY"
-                                                 << "   "
-                                                 << "0"
-                                                 << ""
-                                                 << ""
-                                                 << "07/03/2026"
-                                                 << "Order Created"
-                                                 << ".00"
-                                                 << "";
-        QTest::newRow("empty rate, short card") << "MM/DD/YYYY"
-                                                << "Done"
-                                                << ""
-                                                << ""
-                                                << "12"
-                                                << "03/07/2026"
-                                                << "Done"
-                                                << ""
-                                                << "";
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("shownRegion");
+        // format, status, rate, card, expiry, date, shown status, rate, card, region, shown
+        const QStringList rows[] = {
+            { "MM/DD/YYYY", "Confirmed", "99", "4111111111111111", "1228", "03/07/2026",
+                "Confirmed", "99.00", "4111111111111111", "B Region", "B Region" },
+            { "DD/MM/YYYY", "   ", "0", "", "", "07/03/2026", "Order Created", ".00", "",
+                "B Region", "B Region" },
+            { "MM/DD/YYYY", "Done", "", "", "12", "03/07/2026", "Done", "", "", "B Region",
+                "B Region" },
+            { "MM/DD/YYYY", "Done", "99", "", "", "03/07/2026", "Done", "99.00", "", "Gone Region",
+                "A Region" },
+        };
+        const char* names[] = { "stored rate over region", "blank status, zero rate",
+            "empty rate, short card", "region removed since" };
+        for (int i = 0; i < 4; ++i) {
+            auto& row = QTest::newRow(names[i]);
+            for (const QString& cell : rows[i])
+                row << cell;
+        }
     }
+
     void editFillsControls()
     {
         QFETCH(QString, format);
@@ -306,7 +300,10 @@ private slots:
         QFETCH(QString, shownStatus);
         QFETCH(QString, shownRate);
         QFETCH(QString, shownCard);
+        QFETCH(QString, region);
+        QFETCH(QString, shownRegion);
         ReservationRow row = SampleRow(++nextId);
+        row.UserDefinedRef3 = region;
         row.CardNumber = card;
         row.CardExpiry = expiry;
         row.cboAirline = "Air North";
@@ -325,7 +322,7 @@ private slots:
         QCOMPARE(Counter(), counter); // editing takes no number
         QCOMPARE(w.txtEventDate->text(), date);
         QCOMPARE(w.cboStatus->currentText(), shownStatus);
-        QCOMPARE(w.cboRegions->currentText(), QString("B Region"));
+        QCOMPARE(w.cboRegions->currentText(), shownRegion);
         QCOMPARE(w.chkFlatRate->isChecked(), false);
         QCOMPARE(w.txtRate->text(), shownRate);
         QCOMPARE(w.Text1[11]->text(), shownCard);
