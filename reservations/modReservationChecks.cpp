@@ -77,7 +77,8 @@ bool FetchRows(const QString& sql, QueryResult& rows, QString& error)
 
 QDate MonthFirstDate(const QString& text)
 {
-    const QStringList parts = text.trimmed().section(QLatin1Char(' '), 0, 0).split(QLatin1Char('/'));
+    const QStringList parts
+        = text.trimmed().section(QLatin1Char(' '), 0, 0).split(QLatin1Char('/'));
     if (parts.size() != 3 || !AllDigits(parts[0]) || !AllDigits(parts[1]) || !AllDigits(parts[2]))
         return {};
     return QDate(parts[2].toInt(), parts[0].toInt(), parts[1].toInt());
@@ -224,14 +225,12 @@ ScheduleFindings FindScheduleConflicts(const ScheduleJob& job, const QString& ap
             const QDate other = MonthFirstDate(rows.Value(r, 1));
             if (!other.isValid())
                 continue;
-            const auto times
-                = JobTimes(int(day.daysTo(other)), rows.Value(r, 2), rows.Value(r, 3));
+            const auto times = JobTimes(int(day.daysTo(other)), rows.Value(r, 2), rows.Value(r, 3));
             if (!times || !JobsOverlap(*self, *times))
                 continue;
             if (driverChosen && rows.Value(r, 4).compare(job.driver, Qt::CaseInsensitive) == 0)
                 found.driverBooked = true;
-            if (vehicleChosen
-                && rows.Value(r, 5).compare(job.vehicle, Qt::CaseInsensitive) == 0)
+            if (vehicleChosen && rows.Value(r, 5).compare(job.vehicle, Qt::CaseInsensitive) == 0)
                 found.vehicleBooked = true;
         }
     }
@@ -246,11 +245,11 @@ ScheduleFindings FindScheduleConflicts(const ScheduleJob& job, const QString& ap
         }
         if (!vehicle.IsNoRows()) {
             QueryResult count;
-            const QString sql = QStringLiteral(
-                "SELECT Count(*) AS CNT FROM VehicleServiceHistory WHERE VehicleID = %1 "
-                "AND ServiceDate < %2 AND AvailableDate >= %3")
-                                    .arg(SqlText(vehicle.Value(1, 1)), SqlDate(day.addDays(1)),
-                                        SqlDate(day));
+            const QString sql
+                = QStringLiteral(
+                    "SELECT Count(*) AS CNT FROM VehicleServiceHistory WHERE VehicleID = %1 "
+                    "AND ServiceDate < %2 AND AvailableDate >= %3")
+                      .arg(SqlText(vehicle.Value(1, 1)), SqlDate(day.addDays(1)), SqlDate(day));
             if (!FetchRows(sql, count, found.error)) {
                 found.failed = true;
                 return found;
@@ -370,10 +369,10 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
         return out;
     }
 
-    const CheckResult conflicts = CheckScheduleConflicts({ row.EventDate, row.txtPickupTime1,
-                                                             row.FinalDismiss, row.ID,
-                                                             row.cboVehicleType, row.DriverID },
-        settings.conflictIsError, settings.appDateFormat);
+    const CheckResult conflicts
+        = CheckScheduleConflicts({ row.EventDate, row.txtPickupTime1, row.FinalDismiss, row.ID,
+                                     row.cboVehicleType, row.DriverID },
+            settings.conflictIsError, settings.appDateFormat);
     out.captionChanged = conflicts.labelChanged;
     out.caption = conflicts.caption;
     out.labelVisible = conflicts.labelVisible;
@@ -405,4 +404,9 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
     }
     out.saved = true;
     return out;
+}
+
+bool OfferConfirmationAfterSave(const QString& emailList, bool doNotPrompt)
+{
+    return !emailList.isEmpty() && !doNotPrompt;
 }

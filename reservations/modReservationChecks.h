@@ -23,8 +23,8 @@ bool CheckPickupTime(QString& time, bool twelveHourBox = false);
 // pickup, counted past midnight as 24 ("23:30" -> "24:30"); "" for a blank pickup.
 QString DefaultDismiss(const QString& firstPickup);
 // The same on the 12-hour boxes: the hour after the pickup and its half of the day.
-void DefaultStandardDismiss(const QString& pickup12, const QString& amPm, QString& dismiss12,
-    QString& dismissAmPm);
+void DefaultStandardDismiss(
+    const QString& pickup12, const QString& amPm, QString& dismiss12, QString& dismissAmPm);
 
 // ---- Required fields ----
 
@@ -135,3 +135,7 @@ struct SaveOutcome {
 // SaveReservation; a write that fails keeps the label visible with its reason.
 SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSettings& settings,
     const std::function<bool(ReservationRow&, QString*)>& write = {});
+
+// After a save: whether to ask question 149 about sending the confirmation (an e-mail
+// list that holds a text and the "do not prompt" option off).
+bool OfferConfirmationAfterSave(const QString& emailList, bool doNotPrompt);

@@ -93,16 +93,16 @@ private Q_SLOTS:
             bool conflict;
         };
         const Case cases[] = {
-            { "across midnight, other inside", "22:00", "01:30", "07/04/2026", "23:00", "00:30",
-                "", 200, true },
+            { "across midnight, other inside", "22:00", "01:30", "07/04/2026", "23:00", "00:30", "",
+                200, true },
             { "other starts inside", "09:00", "11:00", "07/04/2026", "10:00", "12:00", "", 200,
                 true },
             { "other under way at pickup", "09:00", "11:00", "07/04/2026", "08:00", "09:30", "",
                 200, true },
             { "other wholly inside", "09:00", "12:00", "07/04/2026", "10:00", "11:00", "", 200,
                 true },
-            { "previous day crosses midnight", "01:00", "03:00", "07/03/2026", "23:00", "02:00",
-                "", 200, true },
+            { "previous day crosses midnight", "01:00", "03:00", "07/03/2026", "23:00", "02:00", "",
+                200, true },
             { "next day inside the night", "22:00", "01:30", "07/05/2026", "00:30", "02:00", "",
                 200, true },
             { "jobs touch", "09:00", "10:00", "07/04/2026", "10:00", "11:00", "", 200, true },
@@ -116,8 +116,7 @@ private Q_SLOTS:
                 false },
             { "same reservation", "09:00", "11:00", "07/04/2026", "10:00", "12:00", "", 100,
                 false },
-            { "other without pickup", "09:00", "11:00", "07/04/2026", "", "10:00", "", 200,
-                false },
+            { "other without pickup", "09:00", "11:00", "07/04/2026", "", "10:00", "", 200, false },
         };
         for (const char* resource : { "driver", "vehicle" })
             for (const Case& c : cases)
@@ -187,7 +186,8 @@ private Q_SLOTS:
         QFETCH(bool, stop);
         AddJob(200, "07/04/2026", "10:00", "12:00", kDriver, "Sedan");
         msgbox::QueueAnswer(VbMsgBoxResult(answer));
-        const CheckResult result = CheckScheduleConflicts(Job("09:00", "11:00"), false, "MM/DD/YYYY");
+        const CheckResult result
+            = CheckScheduleConflicts(Job("09:00", "11:00"), false, "MM/DD/YYYY");
         QCOMPARE(result.stop, stop);
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "Conflict found. Save anyway?" });
         QCOMPARE(result.caption, QString("Driver already booked"));
@@ -210,8 +210,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("eventDate");
-        QTest::newRow("service refuses") << "no-such-company" << "07/04/2026";
-        QTest::newRow("no date") << "" << "July";
+        QTest::newRow("service refuses") << "no-such-company"
+                                         << "07/04/2026";
+        QTest::newRow("no date") << ""
+                                 << "July";
     }
     void failedCheckBlocks()
     {
@@ -230,14 +232,52 @@ private Q_SLOTS:
         QVERIFY(msgbox::Shown().isEmpty());
     }
 
+    void saveTwiceThroughTheService()
+    {
+        EditorSaveValues v;
+        v.row.ID = 300;
+        v.row.EventDate = "07/04/2026";
+        v.row.txtPickupTime1 = "09:00";
+        v.row.txtFirstName = "Mary";
+        v.row.txtPassenger1 = "O'Neil, Pat";
+        v.row.cboVehicleType = " O'Hare Shuttle";
+        v.row.DriverID = kDriver;
+        SaveSettings settings;
+        settings.conflictIsError = true;
+        for (int round = 0; round < 2; ++round) { // the second save meets its own row only
+            const SaveOutcome out = ValidateAndSaveReservation(v, settings);
+            QVERIFY2(out.saved, qPrintable(out.caption));
+            QVERIFY(!out.labelVisible);
+        }
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT cboVehicleType, DriverID, txtPassenger1, FinalDismiss FROM Reservations "
+            "WHERE ID = 300",
+            gastrQueryResult);
+        QCOMPARE(gastrQueryResult.Value(1, 1), QString("O'Hare Shuttle"));
+        QCOMPARE(gastrQueryResult.Value(1, 2), kDriver);
+        QCOMPARE(gastrQueryResult.Value(1, 3), QString("O'Neil, Pat"));
+        QCOMPARE(gastrQueryResult.Value(1, 4), QString("10:00"));
+
+        // Another job of the same driver at that time is refused with the error setting.
+        v.row.ID = 301;
+        v.row.cboVehicleType = "";
+        const SaveOutcome refused = ValidateAndSaveReservation(v, settings);
+        QVERIFY(!refused.saved);
+        QVERIFY(refused.labelVisible);
+        QCOMPARE(refused.caption, QString("Driver already booked"));
+    }
+
     void permitExpiry_data()
     {
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("expiry");
         QTest::addColumn<bool>("inOrder");
-        QTest::newRow("expires today") << "1" << "07/04/2026" << true;
-        QTest::newRow("expired yesterday") << "1" << "07/03/2026" << false;
-        QTest::newRow("not held") << "0" << "12/31/2030" << false;
+        QTest::newRow("expires today") << "1"
+                                       << "07/04/2026" << true;
+        QTest::newRow("expired yesterday") << "1"
+                                           << "07/03/2026" << false;
+        QTest::newRow("not held") << "0"
+                                  << "12/31/2030" << false;
     }
     void permitExpiry()
     {

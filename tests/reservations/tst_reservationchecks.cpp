@@ -1,0 +1,206 @@
+#include "globals.h"
+#include "modReservationChecks.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+#include <QtTest>
+
+namespace {
+
+EditorSaveValues Filled()
+{
+    EditorSaveValues v;
+    v.row.ID = 100;
+    v.row.EventDate = "07/04/2026";
+    v.row.txtPickupTime1 = "09:15";
+    v.row.txtFirstName = "Mary";
+    v.row.txtPassenger1 = "O'Neil, Pat";
+    v.pickup12 = "09:15";
+    v.amPm0 = "AM";
+    v.amPm4 = "AM";
+    return v;
+}
+
+} // namespace
+
+class TestReservationChecks : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        gastrMessages = QStringList(400);
+        gastrMessages[148] = "-- Driver --";
+        gastrMessages[157] = "-- Vehicle --";
+        // No company: a check that sent a request would fail and stop the save.
+        gstrCompanyID = "no-such-company";
+    }
+
+    void pickupTime_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("twelveHourBox");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("invalid");
+        QTest::newRow("hour only") << "9" << false << "09:00" << false;
+        QTest::newRow("single-digit hour") << "9:30" << false << "09:30" << false;
+        QTest::newRow("trailing colon") << "14:" << false << "14:00" << false;
+        QTest::newRow("dashes dropped") << "1-4:30" << false << "14:30" << false;
+        QTest::newRow("blank") << "   " << false << "" << false;
+        QTest::newRow("hour 25") << "25:00" << false << "25:00" << true;
+        QTest::newRow("minute 60") << "10:60" << false << "10:60" << true;
+        QTest::newRow("letters") << "ab" << false << "0ab:00" << true;
+        QTest::newRow("12-hour 12") << "12:15" << true << "12:15" << false;
+        QTest::newRow("12-hour 1") << "1:05" << true << "01:05" << false;
+        QTest::newRow("12-hour 13") << "13:00" << true << "13:00" << true;
+        QTest::newRow("12-hour 0") << "0:30" << true << "00:30" << true;
+    }
+    void pickupTime()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, twelveHourBox);
+        QFETCH(QString, kept);
+        QFETCH(bool, invalid);
+        QString time = typed;
+        QCOMPARE(CheckPickupTime(time, twelveHourBox), invalid);
+        QCOMPARE(time, kept);
+    }
+
+    void defaultDismiss_data()
+    {
+        QTest::addColumn<QString>("pickup");
+        QTest::addColumn<QString>("dismiss");
+        QTest::newRow("morning") << "09:15"
+                                 << "10:15";
+        QTest::newRow("late evening") << "23:30"
+                                      << "24:30";
+        QTest::newRow("blank") << ""
+                               << "";
+    }
+    void defaultDismiss()
+    {
+        QFETCH(QString, pickup);
+        QFETCH(QString, dismiss);
+        QCOMPARE(DefaultDismiss(pickup), dismiss);
+    }
+
+    void standardDismiss()
+    {
+        QString dismiss, amPm;
+        DefaultStandardDismiss("11:40", "PM", dismiss, amPm);
+        QCOMPARE(dismiss + ' ' + amPm, QString("12:40 AM"));
+    }
+
+    void requiredFields()
+    {
+        ReservationRow row;
+        RequiredFindings found = CheckRequiredFields(row);
+        QVERIFY(found.eventDateRed && found.firstPickupRed && found.firstNameRed);
+        QCOMPARE(row.AccountID, QString("N/A"));
+        QCOMPARE(row.cboVehicleType, QString("-- Vehicle --"));
+        QCOMPARE(row.DriverID, QString("-- Driver --"));
+
+        row = Filled().row;
+        found = CheckRequiredFields(row);
+        QVERIFY(!found.missing());
+        QCOMPARE(row.AccountID, QString("N/A")); // filled even when nothing is missing
+    }
+
+    void offerConfirmation_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("doNotPrompt");
+        QTest::addColumn<bool>("ask");
+        QTest::newRow("address, option off") << "Mary <m@x.com>" << false << true;
+        QTest::newRow("address, option on") << "Mary <m@x.com>" << true << false;
+        QTest::newRow("no address") << "" << false << false;
+    }
+    void offerConfirmation()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, doNotPrompt);
+        QFETCH(bool, ask);
+        QCOMPARE(OfferConfirmationAfterSave(email, doNotPrompt), ask);
+    }
+
+    void saveFillsAndWritesOnce()
+    {
+        EditorSaveValues v = Filled();
+        int writes = 0;
+        ReservationRow written;
+        const auto writer = [&](ReservationRow& row, QString*) {
+            ++writes;
+            written = row;
+            return true;
+        };
+        const SaveOutcome out = ValidateAndSaveReservation(v, {}, writer);
+        QVERIFY(out.saved);
+        QVERIFY(!out.labelVisible);
+        QCOMPARE(writes, 1);
+        QCOMPARE(written.FinalDismiss, QString("10:15"));
+        QCOMPARE(v.dismiss12 + ' ' + v.amPm4, QString("10:15 AM"));
+        // The writer quotes once: nothing is doubled or dropped before it.
+        QCOMPARE(written.txtPassenger1, QString("O'Neil, Pat"));
+        QCOMPARE(written.cboVehicleType, QString("-- Vehicle --"));
+        QCOMPARE(written.DriverID, QString("-- Driver --"));
+        QCOMPARE(written.AccountID, QString("N/A"));
+    }
+
+    void saveStops_data()
+    {
+        QTest::addColumn<QString>("pickup");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<bool>("pickupRed");
+        QTest::addColumn<bool>("nameRed");
+        QTest::newRow("pickup hour 25") << "25:00"
+                                        << "Mary" << true << false;
+        QTest::newRow("no bill-to name") << "09:00"
+                                         << " " << false << true;
+        QTest::newRow("no pickup") << ""
+                                   << "Mary" << false << false;
+    }
+    void saveStops()
+    {
+        QFETCH(QString, pickup);
+        QFETCH(QString, firstName);
+        QFETCH(bool, pickupRed);
+        QFETCH(bool, nameRed);
+        EditorSaveValues v = Filled();
+        v.row.txtPickupTime1 = pickup;
+        v.row.txtFirstName = firstName;
+        bool wrote = false;
+        const SaveOutcome out = ValidateAndSaveReservation(
+            v, {}, [&](ReservationRow&, QString*) { return wrote = true; });
+        QVERIFY(!wrote);
+        QVERIFY(!out.saved);
+        QVERIFY(out.labelVisible);
+        QCOMPARE(out.firstPickupRed, pickupRed);
+        QCOMPARE(out.required.firstNameRed, nameRed);
+        QCOMPARE(out.required.firstPickupRed, pickup.isEmpty());
+        // The stopped save leaves the typed texts as they were.
+        QCOMPARE(v.row.txtPassenger1, QString("O'Neil, Pat"));
+    }
+
+    void failedWriteKeepsTheError()
+    {
+        EditorSaveValues v = Filled();
+        const SaveOutcome out = ValidateAndSaveReservation(v, {}, [](ReservationRow&, QString* e) {
+            *e = "disk full";
+            return false;
+        });
+        QVERIFY(!out.saved);
+        QVERIFY(out.labelVisible);
+        QVERIFY(out.captionChanged);
+        QVERIFY(out.caption.contains("disk full"));
+        // A repeated save hands the writer the same single apostrophes.
+        ReservationRow second;
+        ValidateAndSaveReservation(v, {}, [&](ReservationRow& row, QString*) {
+            second = row;
+            return true;
+        });
+        QCOMPARE(second.txtPassenger1, QString("O'Neil, Pat"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestReservationChecks)
+#include "tst_reservationchecks.moc"
