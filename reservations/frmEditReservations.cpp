@@ -414,8 +414,6 @@ bool frmEditReservations::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmEditReservations::cmdSave_Click() { }
-
 void frmEditReservations::cmdCancel_Click()
 {
     m_regionRates.clear();

@@ -352,10 +352,13 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
     SaveOutcome out;
     ReservationRow& row = values.row;
 
-    if (TrimLeft(row.FinalDismiss).isEmpty())
-        row.FinalDismiss = DefaultDismiss(row.txtPickupTime1);
-    if (TrimLeft(values.dismiss12).isEmpty())
-        DefaultStandardDismiss(values.pickup12, values.amPm0, values.dismiss12, values.amPm4);
+    // The hour is added to the pickup as it will be kept: a typed "9" ends at 10:00, not "10:9".
+    QString pickup = row.txtPickupTime1;
+    if (TrimLeft(row.FinalDismiss).isEmpty() && !CheckPickupTime(pickup))
+        row.FinalDismiss = DefaultDismiss(pickup);
+    QString pickup12 = values.pickup12;
+    if (TrimLeft(values.dismiss12).isEmpty() && !CheckPickupTime(pickup12, true))
+        DefaultStandardDismiss(pickup12, values.amPm0, values.dismiss12, values.amPm4);
 
     if (CheckPickupTime(row.txtPickupTime1)) {
         out.firstPickupRed = true;

@@ -1,0 +1,142 @@
+#include "dataservicefixture.h"
+#include "frmEditReservations.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "reservationwindows.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestEditorSave : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QCheckBox* chkDateConflictErrType = nullptr;
+    QCheckBox* chkPromptSendResConfirm = nullptr;
+
+    QString Stored(int id, const char* column)
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            QStringLiteral("SELECT %1 FROM Reservations WHERE ID = %2").arg(column).arg(id), rows);
+        return rows.Value(1, 1);
+    }
+
+    // A new reservation of the driver on 07/04/2026 from 09:00, typed as a user would.
+    void Fill(frmEditReservations& w, const QString& email)
+    {
+        w.txtEventDate->setText("07/04/2026");
+        w.txtPickupTime[0]->setText("9");
+        w.Text1[1]->setText("Mary");
+        w.txtPassenger[0]->setEditText("O'Neil, Pat");
+        w.cboDriverID->setEditText("Pat O'Neil");
+        w.cboEmail->setEditText(email);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        gastrMessages = QStringList(400);
+        gastrMessages[148] = "-- Driver --";
+        gastrMessages[149] = "Send the confirmation now?";
+        gastrMessages[150] = "Confirmation";
+        gastrMessages[151] = "Order Created";
+        gastrMessages[157] = "-- Vehicle --";
+        gastrMessages[195] = "Driver already booked";
+        gstrUserID = "DISPATCH1";
+        RegisterWindow("frmOptions", [this] {
+            auto* options = new QWidget;
+            chkDateConflictErrType = new QCheckBox(options);
+            chkDateConflictErrType->setObjectName("chkDateConflictErrType");
+            chkPromptSendResConfirm = new QCheckBox(options);
+            chkPromptSendResConfirm->setObjectName("chkPromptSendResConfirm");
+            return options;
+        });
+        QVERIFY(LoadWindow("frmOptions"));
+        RegisterReservationWindows();
+    }
+    void init()
+    {
+        frmEditReservations::lngReserv = 0;
+        msgbox::ClearShown();
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Reservations");
+    }
+
+    void saveAsksOnlyWithAddressAndOptionOff_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("doNotPrompt");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("address, option off") << "Mary <m@x.com>" << false << true;
+        QTest::newRow("address, option on") << "Mary <m@x.com>" << true << false;
+        QTest::newRow("no address") << "" << false << false;
+    }
+    void saveAsksOnlyWithAddressAndOptionOff()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, doNotPrompt);
+        QFETCH(bool, asked);
+        chkPromptSendResConfirm->setChecked(doNotPrompt);
+        frmEditReservations w;
+        Fill(w, email);
+        if (asked)
+            msgbox::QueueAnswer(vbNo);
+        w.cmdSave->click();
+        QCOMPARE(msgbox::ShownPrompts(),
+            asked ? QStringList { "Send the confirmation now?" } : QStringList {});
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const int id = w.CurrentReservID();
+        QCOMPARE(Stored(id, "txtPickupTime1"), QString("09:00"));
+        QCOMPARE(Stored(id, "FinalDismiss"), QString("10:00"));
+        QCOMPARE(Stored(id, "txtPassenger1"), QString("O'Neil, Pat"));
+        QCOMPARE(Stored(id, "DriverID"), QString("Pat O'Neil"));
+        QCOMPARE(w.txtPickupTime[4]->text(), QString("10:00"));
+    }
+
+    void rejectedSaveKeepsTheWindow()
+    {
+        chkDateConflictErrType->setChecked(true);
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, DriverID) "
+            "VALUES (5, '07/04/2026', '09:30', '10:30', 'Pat O''Neil')");
+        frmEditReservations w;
+        Fill(w, "Mary <m@x.com>");
+        w.cmdSave->click();
+        QCOMPARE(w.result(), 0);
+        QVERIFY(w.lblErrors->isVisibleTo(&w));
+        QCOMPARE(w.lblErrors->text(), QString("Driver already booked"));
+        QVERIFY(msgbox::Shown().isEmpty());
+        QVERIFY(Stored(w.CurrentReservID(), "ID").isEmpty());
+        // The boxes keep their single apostrophes for the next try.
+        QCOMPARE(w.txtPassenger[0]->currentText(), QString("O'Neil, Pat"));
+        chkDateConflictErrType->setChecked(false);
+    }
+
+    void missingFieldsMarkedAtOnce()
+    {
+        frmEditReservations w;
+        w.cmdSave->click();
+        QCOMPARE(w.result(), 0);
+        QVERIFY(w.lblErrors->isVisibleTo(&w));
+        const QColor red(255, 0, 0);
+        QCOMPARE(frmEditReservations::BackColor(w.txtEventDate), red);
+        QCOMPARE(frmEditReservations::BackColor(w.txtPickupTime[0]), red);
+        QCOMPARE(frmEditReservations::BackColor(w.txtPickupTime[5]), red);
+        QCOMPARE(frmEditReservations::BackColor(w.Text1[1]), red);
+        QCOMPARE(w.txtAccountID->text(), QString("N/A"));
+        QCOMPARE(w.cboDriverID->currentText(), QString("-- Driver --"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestEditorSave)
+#include "tst_editorsave.moc"
