@@ -10,7 +10,9 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
+#include "smtpmail.h"
 #include "sqltext.h"
+#include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -93,30 +95,34 @@ void frmOptions::cmdSendID_Click()
         QStringLiteral("Email"), txtEmail->text());
     if (address.isEmpty())
         return;
-    if (!HasCommand(QStringLiteral("SendMail"))) {
-        RunCommand(QStringLiteral("SendMail"));
-        return;
-    }
     SmtpSettings smtp;
     LoadSmtpSettings(smtp);
-    const QVariantMap mail {
-        { QStringLiteral("server"), smtp.server },
-        { QStringLiteral("port"), smtp.port.toInt() },
-        { QStringLiteral("from"), smtp.mailFrom },
-        { QStringLiteral("auth"), smtp.auth },
-        { QStringLiteral("user"), smtp.userName },
-        { QStringLiteral("password"), smtp.password },
-        { QStringLiteral("ssl"), smtp.ssl != 0 },
-        { QStringLiteral("timeoutMs"), 60000 },
-        { QStringLiteral("to"), address },
-        { QStringLiteral("subject"), QStringLiteral("Tavelle Quorvik Instance ID") },
-        { QStringLiteral("body"), txtCompanyHashID->text() },
+    SmtpMail oSMTP;
+    if (smtp.auth > 0) {
+        oSMTP.userName = smtp.userName;
+        oSMTP.password = smtp.password;
+        if (smtp.auth == 1)
+            oSMTP.authServer = smtp.server;
+    }
+    oSMTP.ssl = smtp.ssl != 0;
+    oSMTP.timeout = 60000;
+    oSMTP.authType = smtp.auth;
+    oSMTP.server = smtp.server;
+    oSMTP.port = int(vb::Val(smtp.port));
+    oSMTP.mailFrom = smtp.mailFrom;
+    oSMTP.sendTo = address;
+    oSMTP.textBody = txtCompanyHashID->text();
+    oSMTP.subject = QStringLiteral("Tavelle Quorvik Instance ID");
+    QString error;
+    oSMTP.onError = [&error](int number, const QString& description) {
+        error = description + QStringLiteral(": ") + QString::number(number);
     };
-    const QString error = RunCommand(QStringLiteral("SendMail"), { mail }).toString();
-    if (!error.isEmpty()) {
+    if (!oSMTP.Send()) {
+        SetBusyCursor(false);
         MsgBox(error, vbOKOnly | vbCritical, MessageText(21));
         return;
     }
+    SetBusyCursor(false);
     MsgBox(QStringLiteral("INSTANCE_ID HAS BEEN SENT TO ") + address, vbOKOnly, MessageText(189));
 }
 

@@ -459,7 +459,8 @@ private slots:
         msgbox::QueueInput("office@example.com");
         msgbox::QueueAnswer(vbOK);
         options.cmdSendID_Click();
-        QCOMPARE(msgbox::ShownPrompts().last(), QString("SendMail is not available."));
+        // No SMTP account set up: the component's error, under the error title.
+        QCOMPARE(msgbox::Shown().last().title, QString("message 21"));
         QVERIFY(!IsBusyCursor());
     }
 
