@@ -399,6 +399,7 @@ void frmEditReservations::BuildWindow()
     connect(cmdSave, &QPushButton::clicked, this, &frmEditReservations::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditReservations::cmdCancel_Click);
     txtToll->installEventFilter(this);
+    ConnectCheckHandlers();
 }
 
 bool frmEditReservations::eventFilter(QObject* watched, QEvent* event)

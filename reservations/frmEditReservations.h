@@ -158,6 +158,12 @@ public slots:
     void cboTollDist_Click(int index);
     void txtDateCancelled_Change();
     void cmdSave_Click();
+    void txtPickupTime_LostFocus(int index);
+    void cboAMPM_Click(int index);
+    void txtEventDate_LostFocus();
+    void cmdSwitch_Click(int index);
+    void cboEmail_Click();
+    void imgAirplane_Click(int index);
     void cmdCancel_Click();
 
 protected:
@@ -171,6 +177,8 @@ private:
     void ShowRecord();
     void ArrangeStandardTime();
     void ApplyLegAddress(int leg, const QString& sql);
+    // The time, date, e-mail, swap and airport handlers (frmEditReservations_save.cpp).
+    void ConnectCheckHandlers();
 
     qint32 lngCurrentReservID = 0;
     QString m_recipient;

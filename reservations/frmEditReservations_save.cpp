@@ -12,10 +12,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -150,4 +153,99 @@ void frmEditReservations::cmdSave_Click()
         lblConfirmationSend->setVisible(false);
     }
     done(QDialog::Accepted);
+}
+
+namespace {
+
+// Runs a handler when a box loses the focus, without touching the window's own filter.
+class FocusOutHook : public QObject {
+public:
+    FocusOutHook(QObject* parent, std::function<void()> handler)
+        : QObject(parent), m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_handler();
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+void OnFocusOut(QWidget* box, std::function<void()> handler)
+{
+    box->installEventFilter(new FocusOutHook(box, std::move(handler)));
+}
+
+} // namespace
+
+void frmEditReservations::ConnectCheckHandlers()
+{
+    for (int i = 0; i < txtPickupTime.size(); ++i)
+        OnFocusOut(txtPickupTime[i], [this, i] { txtPickupTime_LostFocus(i); });
+    for (int i = 0; i < cboAMPM.size(); ++i)
+        connect(cboAMPM[i], &QComboBox::activated, this, [this, i] { cboAMPM_Click(i); });
+    OnFocusOut(txtEventDate, [this] { txtEventDate_LostFocus(); });
+    for (int i = 0; i < cmdSwitch.size(); ++i)
+        connect(cmdSwitch[i], &QPushButton::clicked, this, [this, i] { cmdSwitch_Click(i); });
+    connect(cboEmail, &QComboBox::currentTextChanged, this, &frmEditReservations::cboEmail_Click);
+    for (int i = 0; i < imgAirplane.size() && i < 4; ++i)
+        connect(
+            imgAirplane[i], &QAbstractButton::clicked, this, [this, i] { imgAirplane_Click(i); });
+}
+
+void frmEditReservations::txtPickupTime_LostFocus(int index)
+{
+    const bool standardTime = CurrentDisplayOptions().standardTime;
+    const bool twelveHourBox = standardTime && index >= 5;
+    QString time = txtPickupTime[index]->text();
+    bool invalid = CheckPickupTime(time, twelveHourBox);
+    SetText(txtPickupTime[index], time);
+    if (twelveHourBox) {
+        // The 24-hour box is what is saved: it gets the converted time, which must itself be
+        // a time of day.
+        QString converted = invalid
+            ? QString()
+            : ConvertStandardTimeToDB(time, cboAMPM[index - 5]->currentText());
+        if (!converted.isEmpty() && CheckPickupTime(converted))
+            invalid = true;
+        if (!invalid)
+            SetText(txtPickupTime[index - 5], converted);
+    }
+    SetBackColor(txtPickupTime[index], invalid ? QColor(255, 0, 0) : QColor(255, 255, 255));
+}
+
+void frmEditReservations::cboAMPM_Click(int index)
+{
+    txtPickupTime_LostFocus(index + 5);
+}
+
+void frmEditReservations::txtEventDate_LostFocus()
+{
+    SetText(txtEventDate, ParseDateInput(txtEventDate->text()));
+}
+
+void frmEditReservations::cmdSwitch_Click(int index)
+{
+    const QString from = txtPickupInfo[index]->text();
+    txtPickupInfo[index]->setText(txtPickupInfo[index + 4]->text());
+    txtPickupInfo[index + 4]->setText(from);
+}
+
+void frmEditReservations::cboEmail_Click()
+{
+    SetText(Text1[9], cboEmail->currentText());
+}
+
+void frmEditReservations::imgAirplane_Click(int index)
+{
+    if (txtPickupInfo[index]->text().isEmpty())
+        txtPickupInfo[index]->setText(MessageText(134));
+    else if (txtPickupInfo[index + 4]->text().isEmpty())
+        txtPickupInfo[index + 4]->setText(MessageText(134));
 }

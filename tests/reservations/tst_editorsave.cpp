@@ -122,6 +122,53 @@ private Q_SLOTS:
         chkDateConflictErrType->setChecked(false);
     }
 
+    void twelveHourBoxes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("amPm");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("afternoon") << "2:30"
+                                   << "PM"
+                                   << "02:30"
+                                   << "14:30" << false;
+        QTest::newRow("midnight") << "12:15"
+                                  << "AM"
+                                  << "12:15"
+                                  << "00:15" << false;
+        QTest::newRow("hour 13 refused") << "13:00"
+                                         << "PM"
+                                         << "13:00"
+                                         << "" << true;
+        QTest::newRow("hour 0 refused") << "0:30"
+                                        << "AM"
+                                        << "00:30"
+                                        << "" << true;
+    }
+    void twelveHourBoxes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, amPm);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        QFETCH(bool, red);
+        SetDisplayOptionsProvider([] {
+            DisplayOptions o;
+            o.standardTime = true;
+            return o;
+        });
+        frmEditReservations w;
+        w.cboAMPM[1]->setCurrentIndex(w.cboAMPM[1]->findText(amPm));
+        w.txtPickupTime[6]->setText(typed);
+        w.cboAMPM_Click(1);
+        SetDisplayOptionsProvider({});
+        QCOMPARE(w.txtPickupTime[6]->text(), shown);
+        QCOMPARE(w.txtPickupTime[1]->text(), saved);
+        QCOMPARE(frmEditReservations::BackColor(w.txtPickupTime[6]),
+            red ? QColor(255, 0, 0) : QColor(255, 255, 255));
+    }
+
     void missingFieldsMarkedAtOnce()
     {
         frmEditReservations w;
