@@ -45,14 +45,6 @@ QString UnprotectCardText(const QString& stored)
     return UnscrambleText(stored, CardScrambleKey());
 }
 
-QString ReadReservationCardText(const QString& stored)
-{
-    for (QChar ch : stored)
-        if (ch != QLatin1Char(' ') && !ch.isDigit())
-            return UnscrambleText(stored, CardScrambleKey());
-    return stored;
-}
-
 ReservationCard ReservationCardParts(const QString& clear)
 {
     if (vb::Trim(clear).size() <= 4)
@@ -193,7 +185,7 @@ void frmAddAccount::LoadStoredCard(const QueryResult& row)
 
 void frmAddAccount::PrefillCardFromReservation(const QString& cardField)
 {
-    m_reservationCard = ReadReservationCardText(cardField);
+    m_reservationCard = ReadReservationCardField(cardField);
     const ReservationCard card = ReservationCardParts(m_reservationCard);
     if (card.number.isEmpty() && card.expiry.isEmpty())
         return;

@@ -8,8 +8,6 @@
 // The card columns are scrambled with the card key; a value that reads as a number once
 // blanks and "-" are gone is clear text of older rows and is shown as stored.
 QString UnprotectCardText(const QString& stored);
-// A reservation's card field: digits and blanks only are clear text of older rows.
-QString ReadReservationCardText(const QString& stored);
 
 // What a new account takes from the clear card text of a reservation (number padded to
 // 26 characters, then the four of the expiry); both empty for 4 characters or fewer.

@@ -280,14 +280,6 @@ QStringList UpdateStatements(
     return { UpdateOf(row.ID, main), AddressStatement(row), UpdateOf(row.ID, rest) };
 }
 
-bool OnlyDigitsAndBlanks(const QString& text)
-{
-    for (QChar ch : text)
-        if (ch != QLatin1Char(' ') && !(ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
-            return false;
-    return true;
-}
-
 // The stored month/day/year date in the application format; a text that is not three
 // "/" parts is handed on as it is.
 QString EventDateForDisplay(const QString& stored, const QString& appDateFormat)
@@ -372,13 +364,6 @@ QString ReservationCardClear(const QString& number, const QString& expiry)
 QString ProtectReservationCard(const QString& clear)
 {
     return ScrambleText(clear, CardScrambleKey());
-}
-
-QString ReadReservationCardField(const QString& stored)
-{
-    if (OnlyDigitsAndBlanks(stored))
-        return stored;
-    return UnscrambleText(stored, CardScrambleKey());
 }
 
 QString ReservationExistsQuery(qint32 id)

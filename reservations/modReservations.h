@@ -2,6 +2,7 @@
 // The reservation row (table Reservations, key ID) and the procedures that write and read
 // it whole. The row is reached only through the data service client; every text value
 // goes into SQL through SqlText, once, here: callers hand over the texts as typed.
+#include "modCreditCardPayment.h"
 #include "queryresult.h"
 
 #include <QDate>
@@ -63,9 +64,6 @@ QString RebuildEventDate(const QString& text, const QString& appDateFormat);
 QString ReservationCardClear(const QString& number, const QString& expiry);
 // The stored form of the clear card field (scrambled with the card key).
 QString ProtectReservationCard(const QString& clear);
-// The reading rule of every reader: a stored value made only of digits and blanks is
-// clear text of an older row and is taken as it is; anything else is unscrambled.
-QString ReadReservationCardField(const QString& stored);
 
 // The existence query of a save.
 QString ReservationExistsQuery(qint32 id);

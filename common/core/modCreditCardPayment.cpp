@@ -44,3 +44,11 @@ QString MailScrambleKey()
 {
     return installation::Setting(QStringLiteral("MailScrambleKey"));
 }
+
+QString ReadReservationCardField(const QString& stored)
+{
+    for (QChar ch : stored)
+        if (ch != QLatin1Char(' ') && !(ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
+            return UnscrambleText(stored, CardScrambleKey());
+    return stored;
+}

@@ -12,3 +12,8 @@ QString UnscrambleText(const QString& text, const QString& key);
 // gateway passwords.
 QString CardScrambleKey();
 QString MailScrambleKey();
+
+// The reading rule of a reservation's card field, for every reader: a stored value made
+// only of digits and blanks is clear text of an older row and is taken as it is;
+// anything else is unscrambled with the card key.
+QString ReadReservationCardField(const QString& stored);

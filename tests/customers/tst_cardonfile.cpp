@@ -154,8 +154,8 @@ private Q_SLOTS:
         QCOMPARE(UnprotectCardText("4111-1111 1111-1111"), QString("4111-1111 1111-1111"));
         QCOMPARE(UnprotectCardText(""), QString());
         const QString clear = QString("4111111111111111").leftJustified(26) + "0627";
-        QCOMPARE(ReadReservationCardText(clear), clear);
-        QCOMPARE(ReadReservationCardText(ScrambleText(clear, key)), clear);
+        QCOMPARE(ReadReservationCardField(clear), clear);
+        QCOMPARE(ReadReservationCardField(ScrambleText(clear, key)), clear);
         const ReservationCard parts = ReservationCardParts(clear);
         QCOMPARE(parts.number, QString("4111111111111111"));
         QCOMPARE(parts.expiry, QString("0627"));
