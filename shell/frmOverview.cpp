@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "modGetSystemInfo.h"
+#include "modUserRights.h"
 #include "translateform.h"
 #include "usersettings.h"
 #include "windowregistry.h"
@@ -31,17 +32,20 @@ frmOverview::frmOverview(QWidget* parent)
         const char* caption;
         const char* window;
         const char* explanation;
+        QString rightsKey; // the toolbar entry that opens the same window
     };
     const Step steps[] = {
         { &cmdCreateReservation, "cmdCreateReservation", "1.  Create Reservation", "frmBrowseReservations",
             "A reservation becomes a billable trip only once it is settled from the reservations "
-            "screen's toolbar." },
+            "screen's toolbar.",
+            ToolbarKey(1) },
         { &cmdSettle, "cmdSettle", "2.  Review Settled Trips ", "frmDataEntry",
-            "Optional: review settled trips, or create billable trips without a reservation." },
+            "Optional: review settled trips, or create billable trips without a reservation.",
+            ToolbarKey(2) },
         { &cmdCreateInvoice, "cmdCreateInvoice", "3.  Create Invoice       ", "frmInvoice",
-            "Invoices are prepared once a month." },
+            "Invoices are prepared once a month.", ToolbarKey(3) },
         { &cmdReceivePayment, "cmdReceivePayment", "4.  Receive Payment  ", "frmReceivePayment",
-            "Receiving the payment closes off the receivables." },
+            "Receiving the payment closes off the receivables.", DropDownKey(12, 1) },
     };
     int row = 1;
     for (const Step& step : steps) {
@@ -49,7 +53,13 @@ frmOverview::frmOverview(QWidget* parent)
         button->setObjectName(QString::fromLatin1(step.name));
         *step.button = button;
         const QString window = QString::fromLatin1(step.window);
-        connect(button, &QPushButton::clicked, this, [window] { ShowWindow(window); });
+        // A step is closed to whoever may not open its window from the toolbar.
+        button->setEnabled(UserMayOpen(step.rightsKey));
+        const QString key = step.rightsKey;
+        connect(button, &QPushButton::clicked, this, [window, key] {
+            if (UserMayOpen(key))
+                ShowWindow(window);
+        });
         auto* text = new QLabel(QString::fromLatin1(step.explanation), this);
         text->setWordWrap(true);
         grid->addWidget(button, row, 0);

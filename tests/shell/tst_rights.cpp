@@ -1,6 +1,7 @@
 #include "dataservicefixture.h"
 #include "frmAddUser.h"
 #include "frmMenus.h"
+#include "frmOverview.h"
 #include "globals.h"
 #include "installation.h"
 #include "mdiMainMenu.h"
@@ -151,6 +152,10 @@ private slots:
         const StartWindow start = StartWindowFor("Reservations");
         QVERIFY(!UserMayOpen(ToolbarKey(start.button)));
         QVERIFY(!window.button(start.button)->isEnabled());
+        // The overview's first step opens the same window and is closed the same way.
+        frmOverview overview;
+        QVERIFY(!overview.cmdCreateReservation->isEnabled());
+        QVERIFY(overview.cmdSettle->isEnabled());
     }
 
     void userWithoutRowsGetsTheDefaults()
