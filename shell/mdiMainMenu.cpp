@@ -26,6 +26,7 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTranslate.h"
+#include "modUserRights.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "reservationwindows.h"
@@ -777,6 +778,7 @@ void RegisterShellWindows()
 {
     RegisterCustomerWindows();
     RegisterReservationWindows();
+    RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {
         auto* tip = new frmTip;
