@@ -1,0 +1,194 @@
+#include "modConfirmationEmail.h"
+
+#include "modDateFunctions.h"
+#include "modFailedEmail.h"
+#include "modMain.h"
+#include "modMessages.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "smtpmail.h"
+#include "vbruntime.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QTime>
+
+namespace {
+
+QString Esc(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+bool Blank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+void AppendLog(const QStringList& lines)
+{
+    QFile log(programfolder::Path(QStringLiteral("SMTP.log")));
+    if (!log.open(QIODevice::Append | QIODevice::Text))
+        return;
+    const QLocale locale;
+    const QString stamp = locale.toString(QDate::currentDate(), QLocale::ShortFormat)
+        + QLatin1Char(' ') + locale.toString(QTime::currentTime(), QLocale::LongFormat);
+    for (const QString& line : lines)
+        log.write((stamp + line + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace
+
+bool IsCancelledReservation(const ReservationRow& row)
+{
+    return !Blank(row.UserDefinedRef10);
+}
+
+QString ConfirmationSubject(const ReservationRow& row, const QString& companyTitle)
+{
+    const QString number = QString::number(row.ID);
+    if (IsCancelledReservation(row))
+        return MessageText(161) + number;
+    return companyTitle + QLatin1Char(' ') + MessageText(160) + number;
+}
+
+QString ConfirmationQueueKey(qint32 reservationId)
+{
+    return MessageText(153) + QString::number(reservationId);
+}
+
+QString ConfirmationBody(const ReservationRow& row, const QString& companyTitle,
+    const QString& vehicleDescription, const std::array<QString, 4>& times)
+{
+    const bool cancelled = IsCancelledReservation(row);
+    const QString title = Esc(companyTitle);
+    QString b;
+    if (cancelled)
+        b += "<Pre>" + MessageText(162) + " <b>" + title + "</b>.  <br>" + MessageText(165)
+            + ": <br><br>";
+    else
+        b += MessageText(162) + " <b>" + title + "</b>.  <br><br>" + MessageText(163)
+            + ": <br><br>";
+    b += MessageText(153).toUpper() + QLatin1Char(' ') + QString::number(row.ID);
+    b += cancelled ? QStringLiteral("<br><hr size=5 color=#0000FF>")
+                   : QStringLiteral("<br><hr size=3 color=\"blue\" style='color:#0000FF'>");
+    b += "<br>" + MessageText(164) + ": " + Esc(row.txtFirstName) + QLatin1Char(' ')
+        + Esc(row.txtLastName) + "<br>";
+    if (!Blank(row.txtBillToEmail))
+        b += MessageText(166) + ": " + Esc(row.txtBillToEmail) + "<br><br>";
+    b += MessageText(167) + "<br><br>" + MessageText(168) + ":     " + Esc(vehicleDescription)
+        + "<br>" + MessageText(169) + ":     " + Esc(row.EventDate) + "<br>";
+    const std::array<const QString*, 4> from { &row.txtAddressFrom1, &row.txtAddressFrom2,
+        &row.txtAddressFrom3, &row.txtAddressFrom4 };
+    const std::array<const QString*, 4> to { &row.txtAddressTo1, &row.txtAddressTo2,
+        &row.txtAddressTo3, &row.txtAddressTo4 };
+    const std::array<int, 4> legLabels { 170, 172, 173, 174 };
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0 && Blank(times[k]))
+            continue;
+        if (k > 0)
+            b += "<br>";
+        b += MessageText(legLabels[k]) + ": -----[" + Esc(times[k]) + "]<br>From: " + Esc(*from[k])
+            + QLatin1Char(' ') + MessageText(171) + QLatin1Char(' ') + Esc(*to[k]) + "<br>";
+    }
+    b += "<br><br>" + MessageText(175) + "<br><br>" + MessageText(176) + ": " + Esc(row.cboAirline)
+        + " - " + MessageText(177) + QLatin1Char(' ') + Esc(row.cboTerminal) + " - "
+        + MessageText(178) + Esc(row.txtFlightNo) + "<br><br>" + MessageText(179) + "<br><br>"
+        + MessageText(180) + ": " + Esc(row.txtPassenger1) + "<br>";
+    const std::array<const QString*, 3> passengers { &row.txtPassenger2, &row.txtPassenger3,
+        &row.txtPassenger4 };
+    for (int p = 0; p < 3; ++p) {
+        if (Blank(*passengers[p]))
+            continue;
+        b += MessageText(181 + p) + ": " + Esc(*passengers[p]) + "<br>";
+        if (p == 2)
+            b += "<br>";
+    }
+    b += "<br>" + MessageText(184) + "<br><br>" + Esc(row.txtSpecialInstructions) + "<br><br>"
+        + MessageText(185) + ", <br>" + title;
+    return "<table border=0><tr bgcolor=#5555FF><td align=left></td><td height=100 "
+           "valign=middle align=center><font color=#FFFFFF size=4><b>"
+        + MessageText(160) + QString::number(row.ID)
+        + "</b></font></td></tr><tr><td>&nbsp;</td></tr><tr><td colspan=2>" + b
+        + "</td></tr></table>";
+}
+
+ConfirmationSettings LoadConfirmationSettings(bool copyToSelf)
+{
+    ConfirmationSettings settings;
+    LoadSmtpSettings(settings.smtp);
+    settings.companyTitle
+        = GetStoredSetting(QStringLiteral("Registry"), QStringLiteral("txtTitle"));
+    settings.copyToSelf = copyToSelf;
+    return settings;
+}
+
+ConfirmationOutcome SendReservationConfirmation(
+    const ReservationRow& row, const QString& recipient, const ConfirmationSettings& settings)
+{
+    if (Blank(recipient)) {
+        MsgBox(QStringLiteral("Customer Email Address Must Be Specified.  "), vbOKOnly,
+            QStringLiteral("Invalid Email Address"));
+        return ConfirmationOutcome::NoRecipient;
+    }
+    const SmtpSettings& smtp = settings.smtp;
+    if (smtp.server.trimmed().size() <= 4) {
+        MsgBox(MessageText(347), vbOKOnly | vbCritical, MessageText(21));
+        return ConfirmationOutcome::NoServer;
+    }
+
+    BusyCursor busy;
+    SmtpMail oSMTP;
+    if (smtp.auth > 0) {
+        oSMTP.userName = smtp.userName;
+        oSMTP.password = smtp.password;
+    }
+    if (smtp.auth == 1)
+        oSMTP.authServer = smtp.server;
+    oSMTP.ssl = smtp.ssl != 0;
+    oSMTP.timeout = 60000;
+    oSMTP.authType = smtp.auth;
+    oSMTP.server = smtp.server;
+    oSMTP.port = int(vb::Val(smtp.port));
+    oSMTP.mailFrom = smtp.mailFrom;
+    oSMTP.sendTo = recipient;
+    oSMTP.subject = ConfirmationSubject(row, settings.companyTitle);
+    AppendLog({ QStringLiteral(" ---------------------"), QLatin1Char(' ') + oSMTP.subject,
+        QStringLiteral(" SERVER: ") + oSMTP.server,
+        QStringLiteral(" PORT: ") + QString::number(oSMTP.port),
+        QStringLiteral(" AUTH TYPE: ") + QString::number(oSMTP.authType),
+        QStringLiteral(" FROM: ") + oSMTP.mailFrom, QStringLiteral(" TO: ") + oSMTP.sendTo });
+    // Only what the server answered reaches the log: the component passes on no client line.
+    oSMTP.onStatusChanged = [](const QString& status) { AppendLog({ QLatin1Char(' ') + status }); };
+    oSMTP.onSent = [&oSMTP] { AppendLog({ QStringLiteral(" - SUCCESS: ") + oSMTP.status() }); };
+    oSMTP.onError = [&oSMTP](int, const QString&) {
+        AppendLog({ QStringLiteral(" - ") + MessageText(21).toUpper() + QStringLiteral(": ")
+            + oSMTP.status() });
+    };
+    const std::array<QString, 4> times { ConvertDBTimeToStandard(row.txtPickupTime1),
+        ConvertDBTimeToStandard(row.txtPickupTime2), ConvertDBTimeToStandard(row.txtPickupTime3),
+        ConvertDBTimeToStandard(row.txtPickupTime4) };
+    oSMTP.htmlBody = ConfirmationBody(
+        row, settings.companyTitle, GetVehicleImageUrl(row.cboVehicleType), times);
+
+    // The customer's mail alone decides: a copy that reached the office is no confirmation.
+    const bool sent = oSMTP.Send();
+    if (settings.copyToSelf) {
+        oSMTP.subject = QStringLiteral("COPY: ") + oSMTP.subject;
+        oSMTP.sendTo = oSMTP.mailFrom;
+        oSMTP.Send();
+    }
+
+    SetBusyCursor(false);
+    if (sent) {
+        MsgBox(MessageText(188), vbOKOnly | vbInformation, MessageText(189));
+        ClearFailedEmail(MessageText(187), ConfirmationQueueKey(row.ID));
+        SetConfirmationStatus(row.ID, MessageText(IsCancelledReservation(row) ? 191 : 190));
+        return ConfirmationOutcome::Sent;
+    }
+    MsgBox(MessageText(186), vbOKOnly, MessageText(21));
+    LogFailedEmail(MessageText(187), row.txtBillToEmail, QDate::currentDate(), QStringLiteral(" "),
+        ConfirmationQueueKey(row.ID));
+    return ConfirmationOutcome::Failed;
+}

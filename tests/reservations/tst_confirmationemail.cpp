@@ -1,0 +1,199 @@
+#include "dataservicefixture.h"
+#include "globals.h"
+#include "modConfirmationEmail.h"
+#include "modFailedEmail.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "queryresult.h"
+#include "smtpserverfixture.h"
+#include "testenv.h"
+
+namespace {
+
+const QString kPassword = QStringLiteral("Conf1rm-pw");
+
+ReservationRow Sample(bool cancelled)
+{
+    ReservationRow row;
+    row.ID = 1234;
+    row.txtFirstName = "Ann <b>";
+    row.txtLastName = "O'Neil";
+    row.txtBillToEmail = "ann@example.com";
+    row.cboVehicleType = "Sedan";
+    row.EventDate = "03/15/2026";
+    row.txtPickupTime1 = "09:15";
+    row.txtAddressFrom1 = "1 Main St";
+    row.txtAddressTo1 = "Airport";
+    row.txtAddressFrom2 = "hidden from"; // no time: the leg stays out
+    row.txtPickupTime3 = "17:00";
+    row.txtAddressFrom3 = "Airport";
+    row.txtAddressTo3 = "Hotel";
+    row.txtPassenger1 = "Bob";
+    row.txtPassenger3 = "Carl";
+    row.txtSpecialInstructions = "Sign";
+    row.UserDefinedRef10 = cancelled ? "03/10/2026" : "";
+    return row;
+}
+
+} // namespace
+
+class TestConfirmationEmail : public QObject {
+    Q_OBJECT
+private:
+    DataServiceFixture m_service;
+
+    QueryResult Queue()
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT MessageType, EmailAddress, AttachmentFile FROM FailedEmail", rows);
+        return rows;
+    }
+    QString Log()
+    {
+        QFile log(programfolder::Path("SMTP.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        gstrCompanyID = m_service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        gastrMessages.clear();
+        for (int number = 0; number <= 400; ++number)
+            gastrMessages.append(QString("m%1").arg(number));
+    }
+    void init()
+    {
+        msgbox::ClearShown();
+        QFile::remove(programfolder::Path("SMTP.log"));
+    }
+
+    void subjectAndBody_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("active") << false << "Limo Co m1601234";
+        QTest::newRow("cancelled") << true << "m1611234";
+    }
+    void subjectAndBody()
+    {
+        QFETCH(bool, cancelled);
+        QFETCH(QString, subject);
+        const ReservationRow row = Sample(cancelled);
+        QCOMPARE(ConfirmationSubject(row, "Limo Co"), subject);
+        const QString body
+            = ConfirmationBody(row, "Limo Co", "Black Sedan", { "9:15 AM", "", "5:00 PM", "" });
+        const QStringList inOrder { "<b>m1601234</b>", cancelled ? "<Pre>m162" : "m162 <b>Limo Co",
+            cancelled ? "m165: " : "m163: ", "M153 1234", cancelled ? "<hr size=5" : "<hr size=3",
+            "m164: Ann &lt;b&gt; O'Neil<br>", "m166: ann@example.com<br><br>",
+            "m168:     Black Sedan<br>m169:     03/15/2026",
+            "m170: -----[9:15 AM]<br>From: 1 Main St m171 Airport<br>",
+            "<br>m173: -----[5:00 PM]<br>From: Airport m171 Hotel<br>", "m176: ", "m180: Bob<br>",
+            "m182: Carl<br>", "m184<br><br>Sign", "m185, <br>Limo Co" };
+        qsizetype at = 0;
+        for (const QString& piece : inOrder) {
+            const qsizetype found = body.indexOf(piece, at);
+            QVERIFY2(found >= 0, qPrintable(piece));
+            at = found + piece.size();
+        }
+        QVERIFY(!body.contains("m172") && !body.contains("hidden from"));
+        QVERIFY(!body.contains("m181") && !body.contains("m183"));
+        QVERIFY(!body.contains("<b>O"));
+    }
+
+    void sendsWithCopyAndClearsTheQueue()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({ SmtpServerFixture::Plain, "office", kPassword, {} }));
+        // A failed earlier attempt of this reservation waits in the queue.
+        LogFailedEmail("m187", "old@example.com", QDate::currentDate(), " ", "m1531234");
+        QVERIFY(!Queue().IsNoRows());
+        ConfirmationSettings settings;
+        settings.smtp = { "127.0.0.1", QString::number(smtp.port()), "Office <office@example.com>",
+            2, "office", kPassword, 0 };
+        settings.companyTitle = "Limo Co";
+        settings.copyToSelf = true;
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(SendReservationConfirmation(Sample(false), "ann@example.com", settings),
+            ConfirmationOutcome::Sent);
+
+        const auto mails = smtp.messages();
+        QCOMPARE(mails.size(), 2);
+        QCOMPARE(mails[0].to, QStringList { "ann@example.com" });
+        QCOMPARE(mails[0].subject, QString("Limo Co m1601234"));
+        QVERIFY(mails[0].html.contains("Ann &lt;b&gt; O'Neil"));
+        QCOMPARE(mails[1].to, QStringList { "office@example.com" });
+        QCOMPARE(mails[1].subject, QString("COPY: Limo Co m1601234"));
+        QCOMPARE(mails[1].html, mails[0].html);
+        QCOMPARE(msgbox::Shown().last().title, QString("m189"));
+        QVERIFY(Queue().IsNoRows());
+
+        const QStringList lines = Log().split('\n', Qt::SkipEmptyParts);
+        const QStringList heads { " ---------------------", " Limo Co m1601234",
+            " SERVER: 127.0.0.1", " PORT: " + QString::number(smtp.port()), " AUTH TYPE: 2",
+            " FROM: Office <office@example.com>", " TO: ann@example.com" };
+        QVERIFY(lines.size() > heads.size());
+        for (int i = 0; i < heads.size(); ++i)
+            QVERIFY2(lines[i].endsWith(heads[i]), qPrintable(lines[i]));
+        QVERIFY(lines[7].endsWith(" 220 localhost Python SMTP 1.4.3"));
+        QCOMPARE(Log().count("---------------------"), 1);
+        QCOMPARE(Log().count(" - SUCCESS: 250"), 2);
+        const QString log = Log();
+        QVERIFY(!log.contains(kPassword));
+        QVERIFY(!log.contains(QString::fromLatin1(
+            QByteArray(QByteArray(1, '\0') + "office" + '\0' + kPassword.toUtf8()).toBase64())));
+    }
+
+    void refusedCustomerIsQueuedEvenWhenTheCopyGoes()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({ SmtpServerFixture::Plain, {}, {}, { "ann@example.com" } }));
+        ConfirmationSettings settings;
+        settings.smtp
+            = { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 };
+        settings.copyToSelf = true;
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(SendReservationConfirmation(Sample(true), "ann@example.com", settings),
+            ConfirmationOutcome::Failed);
+        QCOMPARE(smtp.messages().size(), 1); // the copy only
+        QCOMPARE(msgbox::ShownPrompts().last(), QString("m186"));
+        const QueryResult rows = Queue();
+        QCOMPARE(rows.Rows(), 1);
+        QVERIFY(!rows.IsNoRows());
+        QCOMPARE(rows(1, 1), QString("m187"));
+        QCOMPARE(rows(1, 2), QString("ann@example.com"));
+        QCOMPARE(rows(1, 3), QString("m1531234"));
+        QVERIFY(Log().contains(" - M21: 550"));
+    }
+
+    void preChecksSendNothing_data()
+    {
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("blank recipient")
+            << "   "
+            << "mail.example.com" << int(ConfirmationOutcome::NoRecipient);
+        QTest::newRow("short server") << "ann@example.com"
+                                      << " mail " << int(ConfirmationOutcome::NoServer);
+    }
+    void preChecksSendNothing()
+    {
+        QFETCH(QString, recipient);
+        QFETCH(QString, server);
+        QFETCH(int, outcome);
+        ConfirmationSettings settings;
+        settings.smtp.server = server;
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(int(SendReservationConfirmation(Sample(false), recipient, settings)), outcome);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(Log().isEmpty());
+    }
+};
+
+TAVELLE_TEST_MAIN(TestConfirmationEmail)
+#include "tst_confirmationemail.moc"
