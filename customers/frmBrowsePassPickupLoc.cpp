@@ -1,7 +1,6 @@
 #include "frmBrowsePassPickupLoc.h"
 
 #include "ReportViewer.h"
-#include "ShowCrystalReport.h"
 #include "Tessalin.h"
 #include "frmAddPassPickupLoc.h"
 #include "globals.h"
@@ -11,9 +10,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-#include "programfolder.h"
 #include "translateform.h"
-#include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -180,25 +177,7 @@ void frmBrowsePassPickupLoc::cmdDelete_Click()
 void frmBrowsePassPickupLoc::cmdPrint_Click()
 {
     SearchPassengers();
-    bool staged = false;
-    try {
-        staged = StageAddressBook(m_lastSql);
-    } catch (const VbError& e) {
-        MsgBox(e.displayText(), vbOKOnly | vbExclamation);
-        return;
-    }
-    if (!staged) {
-        // Printing the rows staged by an earlier search would pass them off as this list.
-        MsgBox(QStringLiteral("The address book could not be read from the data service: %1")
-                   .arg(LastOnlineError()),
-            vbOKOnly | vbExclamation);
-        return;
-    }
-    // The template reads the staged rows, so it gets no statement of its own.
-    ShowCrystalReport(programfolder::Path(QStringLiteral("AddressBook.rpt")), QString(),
-        PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID), CRViewer1,
-        QStringLiteral("0"));
-    CRViewer1->printReport();
+    PrintAddressBook(m_lastSql, CRViewer1);
 }
 
 void frmBrowsePassPickupLoc::cmdClose_Click()

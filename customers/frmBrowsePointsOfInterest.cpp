@@ -1,7 +1,6 @@
 #include "frmBrowsePointsOfInterest.h"
 
 #include "ReportViewer.h"
-#include "ShowCrystalReport.h"
 #include "Tessalin.h"
 #include "globals.h"
 #include "modGrid.h"
@@ -10,9 +9,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-#include "programfolder.h"
 #include "translateform.h"
-#include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -157,23 +154,7 @@ void frmBrowsePointsOfInterest::cmdDelete_Click()
 void frmBrowsePointsOfInterest::cmdPrint_Click()
 {
     SearchLandmarks();
-    bool staged = false;
-    try {
-        staged = StageAddressBook(m_lastSql);
-    } catch (const VbError& e) {
-        MsgBox(e.displayText(), vbOKOnly | vbExclamation);
-        return;
-    }
-    if (!staged) {
-        MsgBox(QStringLiteral("The address book could not be read from the data service: %1")
-                   .arg(LastOnlineError()),
-            vbOKOnly | vbExclamation);
-        return;
-    }
-    ShowCrystalReport(programfolder::Path(QStringLiteral("AddressBook.rpt")), QString(),
-        PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID), CRViewer1,
-        QStringLiteral("0"));
-    CRViewer1->printReport();
+    PrintAddressBook(m_lastSql, CRViewer1);
 }
 
 void frmBrowsePointsOfInterest::cmdClose_Click()

@@ -1,7 +1,11 @@
 #include "modPassengers.h"
 
+#include "ReportViewer.h"
+#include "ShowCrystalReport.h"
 #include "globals.h"
 #include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
 #include "sqlitedb.h"
 #include "sqltext.h"
 #include "vberror.h"
@@ -248,4 +252,27 @@ QString PassengerOptionText(const QString& control, const QString& fallback)
     if (auto* box = options->findChild<QLineEdit*>(control))
         return box->text();
     return fallback;
+}
+
+void PrintAddressBook(const QString& searchSql, ReportViewer* viewer)
+{
+    bool staged = false;
+    try {
+        staged = StageAddressBook(searchSql);
+    } catch (const VbError& e) {
+        MsgBox(e.displayText(), vbOKOnly | vbExclamation);
+        return;
+    }
+    if (!staged) {
+        // Printing the rows staged by an earlier search would pass them off as this list.
+        MsgBox(QStringLiteral("The address book could not be read from the data service: %1")
+                   .arg(LastOnlineError()),
+            vbOKOnly | vbExclamation);
+        return;
+    }
+    // The template reads the staged rows, so it gets no statement of its own.
+    ShowCrystalReport(programfolder::Path(QStringLiteral("AddressBook.rpt")), QString(),
+        PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID), viewer,
+        QStringLiteral("0"));
+    viewer->printReport();
 }

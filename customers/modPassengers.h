@@ -81,6 +81,10 @@ void StageAddressBookRows(const QueryResult& rows, SqliteDb& db);
 // Runs the statement through the data service and stages its rows. False (nothing
 // staged) when the service did not answer, so an old list is never printed as new.
 bool StageAddressBook(const QString& searchSql);
+class ReportViewer;
+// Stages the rows of searchSql and prints the address book through viewer; says why
+// and prints nothing when the rows cannot be read.
+void PrintAddressBook(const QString& searchSql, ReportViewer* viewer);
 
 // A box of the options window by name, or the fallback while that window is not loaded.
 QString PassengerOptionText(const QString& control, const QString& fallback);
