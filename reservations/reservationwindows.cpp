@@ -4,7 +4,11 @@
 #include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "modConfirmStatus.h"
+#include "modConfirmationEmail.h"
 #include "windowregistry.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
 
 void RegisterReservationWindows()
 {
@@ -21,6 +25,35 @@ void RegisterReservationWindows()
         ShowWindow(QStringLiteral("frmEditReservations"), ShowMode::Modal);
         return QVariant();
     });
+    // Runs after a save that went through, so the stored row is what the editor shows.
+    RegisterCommand(
+        QStringLiteral("SendReservationConfirmation"), [](const QVariantList& arguments) {
+            auto* editor = arguments.isEmpty()
+                ? nullptr
+                : qobject_cast<frmEditReservations*>(arguments.first().value<QObject*>());
+            ReservationRow row;
+            if (!editor || !LoadReservation(editor->CurrentReservID(), row))
+                return QVariant();
+            QWidget* options = LoadedWindow(QStringLiteral("frmOptions"));
+            auto* copy = options
+                ? options->findChild<QAbstractButton*>(QStringLiteral("chkBliindCopyToSelf"))
+                : nullptr;
+            QLineEdit* email = editor->Text1.value(9);
+            const QString recipient = email ? email->text() : QString();
+            const ConfirmationOutcome outcome = SendReservationConfirmation(
+                row, recipient, LoadConfirmationSettings(copy && copy->isChecked()));
+            if (email) {
+                email->setStyleSheet(outcome == ConfirmationOutcome::NoRecipient
+                        ? QStringLiteral("background-color: #FF0000;")
+                        : QString());
+                if (outcome == ConfirmationOutcome::NoRecipient) {
+                    email->setEnabled(true);
+                    email->setReadOnly(false);
+                    email->setFocus();
+                }
+            }
+            return QVariant(int(outcome));
+        });
     RegisterCommand(QStringLiteral("SyncConfirmationStatuses"), [](const QVariantList& arguments) {
         if (arguments.isEmpty())
             SyncConfirmationStatuses();
