@@ -400,6 +400,8 @@ void frmEditReservations::BuildWindow()
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditReservations::cmdCancel_Click);
     txtToll->installEventFilter(this);
     ConnectCheckHandlers();
+    ConnectLookupHandlers();
+    ConnectToolbar();
 }
 
 bool frmEditReservations::eventFilter(QObject* watched, QEvent* event)

@@ -166,6 +166,22 @@ public slots:
     void imgAirplane_Click(int index);
     void cmdCancel_Click();
 
+    // Look-ups and pickers (frmEditReservations_lookups.cpp).
+    void txtAccountID_GotFocus();
+    void txtAccountID_LostFocus();
+    void txtPassenger_GotFocus(int index);
+    void txtPassenger_LostFocus(int index);
+    void imgMap_Click(int index);
+    void cboEmail_GotFocus();
+    void cmdCalendar_Click();
+    void cmdSelectVehicle_Click();
+    void cmdSelectVendor_Click();
+    void cmdPassenger_Click(int index);
+    void cmdViewAccounts_Click();
+
+    // The toolbar (frmEditReservations_toolbar.cpp); index 1 .. 6 as the buttons are numbered.
+    void Toolbar1_ButtonClick(int index);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -179,6 +195,9 @@ private:
     void ApplyLegAddress(int leg, const QString& sql);
     // The time, date, e-mail, swap and airport handlers (frmEditReservations_save.cpp).
     void ConnectCheckHandlers();
+    void ConnectLookupHandlers();
+    void ConnectToolbar();
+    void OpenAvailabilityBoard();
 
     qint32 lngCurrentReservID = 0;
     QString m_recipient;
