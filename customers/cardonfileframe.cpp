@@ -1,6 +1,7 @@
 #include "cardonfileframe.h"
 
 #include "cardprocessor.h"
+#include "formcontrols.h"
 #include "frmAddAccount.h"
 #include "modAccounts.h"
 #include "modCreditCardPayment.h"
@@ -21,17 +22,8 @@ namespace {
 
 bool CardSoftwareSelected()
 {
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    auto* combo = options ? options->findChild<QComboBox*>(QStringLiteral("cboMerchantProcessor"))
-                          : nullptr;
-    return combo && combo->currentText() == QLatin1String(kXChargeProcessorName);
-}
-
-void SetBack(QLineEdit* box, const QColor& colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
-    box->setPalette(palette);
+    return OptionValue(QStringLiteral("cboMerchantProcessor"))
+        == QLatin1String(kXChargeProcessorName);
 }
 
 } // namespace
@@ -104,7 +96,7 @@ QWidget* frmAddAccount::BuildCardFrame(QWidget* parent)
             form->addRow(QLatin1String(labels[i - 10]), box);
     }
     for (int i : { 11, 12 }) {
-        SetBack(txtContactInfo[i], palette().color(QPalette::Button));
+        SetBackColor(txtContactInfo[i], palette().color(QPalette::Button));
         txtContactInfo[i]->setEnabled(false);
     }
     txtCCVaultAccountID = new QLineEdit(frame);
@@ -233,10 +225,10 @@ void frmAddAccount::CardNumber_LostFocus()
         return;
     box->setText(FormatCardNumber(box->text()));
     if (IsValidCardNumber(box->text())) {
-        SetBack(box, Qt::white);
+        SetBackColor(box, Qt::white);
         return;
     }
-    SetBack(box, QColor(255, 0, 0));
+    SetBackColor(box, QColor(255, 0, 0));
     MsgBox(MessageText(18), vbOKOnly | vbExclamation, MessageText(19));
 }
 

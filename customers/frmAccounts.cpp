@@ -3,6 +3,7 @@
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
 #include "flexgrid.h"
+#include "formcontrols.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modGrid.h"
@@ -42,18 +43,11 @@ constexpr int kCols = 5;
 // The heading cells: RGB(65, 65, 120) as a VB colour value.
 constexpr quint32 kHeadingBack = 0x784141;
 
-QString OptionText(const char* name, const QString& fallback = {})
-{
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    auto* box = options ? options->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
-    return box ? box->text() : fallback;
-}
-
 // The font-size setting; a setting that reads as no size keeps the grid at the default,
 // since a scale of 0 would hide every column.
 double FontSizeSetting()
 {
-    const double size = vb::Val(OptionText("txtFontSize", QStringLiteral("10")));
+    const double size = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
     return size > 0 ? size : 10.0;
 }
 
@@ -254,7 +248,7 @@ void frmAccounts::Form_Load()
     ApplyFlexGridColours(grdAccounts);
     grdAccounts->setFontSize(FontSizeSetting());
     const std::optional<qint32> rowHeight
-        = vb::CLng(vb::Val(OptionText("txtGridRowHeight", QStringLiteral("300"))));
+        = vb::CLng(vb::Val(OptionValue("txtGridRowHeight", QStringLiteral("300"))));
     // A height of 0 would hide every row.
     m_gridRowHeight = rowHeight && *rowHeight > 0 ? *rowHeight : 300;
     grdAccounts->setRowHeightAll(m_gridRowHeight);
@@ -262,7 +256,7 @@ void frmAccounts::Form_Load()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         height = std::max(120, screen->size().height() - Px(3000));
     grdAccounts->setFixedHeight(height);
-    const QString icon = OptionText("txtIcon");
+    const QString icon = OptionValue("txtIcon");
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
     TranslateForm(this, gstrLanguage);
@@ -526,7 +520,7 @@ bool frmAccounts::showCustomerReport(const QString& mode)
     if (sql.isEmpty())
         return false;
     ShowCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
-        OptionText("txtLocationDB", gstrCompanyID), CRViewer, mode);
+        OptionValue("txtLocationDB", gstrCompanyID), CRViewer, mode);
     return true;
 }
 

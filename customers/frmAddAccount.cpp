@@ -2,6 +2,7 @@
 
 #include "Tessalin.h"
 #include "cardprocessor.h"
+#include "formcontrols.h"
 #include "frmAddAccountEmails.h"
 #include "frmAddPassPickupLoc.h"
 #include "globals.h"
@@ -36,55 +37,15 @@
 
 namespace {
 
-QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    // Enter in a box is handled by the window itself, never by a default button.
-    button->setAutoDefault(false);
-    return button;
-}
-
-void SetBack(QLineEdit* box, bool red)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, red ? QColor(255, 0, 0) : QColor(Qt::white));
-    box->setPalette(palette);
-}
-
-// A control of the live options window by name: a box's or combo's text, a check box as
-// "1"/"0"; the fallback when the window or control is missing.
-QString Option(const char* name, const QString& fallback = {})
-{
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    QWidget* control = options ? options->findChild<QWidget*>(QLatin1String(name)) : nullptr;
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->currentText();
-    if (auto* box = qobject_cast<QLineEdit*>(control))
-        return box->text();
-    if (auto* check = qobject_cast<QCheckBox*>(control))
-        return check->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
-    return fallback;
-}
-
 QString GridDatabaseID()
 {
-    const QString id = Option("txtLocationDB");
+    const QString id = OptionValue("txtLocationDB");
     return vb::Trim(id).isEmpty() ? gstrCompanyID : id;
 }
 
 double GridFontSize()
 {
-    const double size = vb::Val(Option("txtFontSize", QStringLiteral("10")));
+    const double size = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
     return size > 0 ? size : 10;
 }
 
@@ -343,7 +304,7 @@ void frmAddAccount::OpeningInitialisation()
             txtAttention->clear();
         }
         chkAutoSendYN->setChecked(false);
-        if (Option("chkAutoAccount") == QLatin1String("1")) {
+        if (OptionValue("chkAutoAccount") == QLatin1String("1")) {
             PeekAccountNumber();
         } else {
             txtAccountID->clear();
@@ -471,13 +432,13 @@ bool frmAddAccount::SaveFields()
 void frmAddAccount::cmdOK_Click()
 {
     const bool noName = vb::LTrim(txtFirstName->text()).isEmpty();
-    SetBack(txtFirstName, noName);
+    SetBackColor(txtFirstName, noName ? QColor(255, 0, 0) : QColor(Qt::white));
     if (noName)
         return;
 
     const QString id = txtAccountID->text();
     const bool forbidden = HasForbiddenAccountIdCharacter(id);
-    SetBack(txtAccountID, forbidden);
+    SetBackColor(txtAccountID, forbidden ? QColor(255, 0, 0) : QColor(Qt::white));
     if (forbidden) {
         MsgBox(QStringLiteral("The following characters are not permitted in the account ID: / \\"),
             vbInformation, QStringLiteral("ERROR"));
@@ -485,12 +446,12 @@ void frmAddAccount::cmdOK_Click()
     }
     // An id of blanks only could never be found again by what users type.
     const bool noId = vb::Trim(id).isEmpty();
-    SetBack(txtAccountID, noId);
+    SetBackColor(txtAccountID, noId ? QColor(255, 0, 0) : QColor(Qt::white));
     if (noId)
         return;
 
     const bool badDiscount = !DiscountValue(txtContactInfo[15]->text());
-    SetBack(txtContactInfo[15], badDiscount);
+    SetBackColor(txtContactInfo[15], badDiscount ? QColor(255, 0, 0) : QColor(Qt::white));
     if (badDiscount) {
         MsgBox(QStringLiteral("The discount must be a whole number of per cent."),
             vbOKOnly | vbExclamation);

@@ -1,5 +1,6 @@
 #include "frmAddAccountEmails.h"
 
+#include "formcontrols.h"
 #include "globals.h"
 #include "modAccountEmails.h"
 #include "modTQOnline.h"
@@ -11,25 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit* NewBox(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 frmAddAccountEmails::frmAddAccountEmails(QWidget* parent) : QDialog(parent)
 {

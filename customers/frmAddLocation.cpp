@@ -1,6 +1,7 @@
 #include "frmAddLocation.h"
 
 #include "Tessalin.h"
+#include "formcontrols.h"
 #include "frmLocations.h"
 #include "globals.h"
 #include "modMessages.h"
@@ -16,24 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString OptionText(const char* name, const QString& fallback = {})
-{
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    auto* box = options ? options->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
-    return box ? box->text() : fallback;
-}
-
-void SetBackColour(QLineEdit* box, const QColor& colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
-    box->setPalette(palette);
-}
-
-} // namespace
 
 frmAddLocation::frmAddLocation(frmLocations* regions) : QDialog(regions)
 {
@@ -83,7 +66,7 @@ frmAddLocation::frmAddLocation(frmLocations* regions) : QDialog(regions)
 
 void frmAddLocation::Form_Load(frmLocations* regions)
 {
-    const QString icon = OptionText("txtIcon");
+    const QString icon = OptionValue("txtIcon");
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
     if (regions && regions->strLocEditMode == QLatin1String("U")) {
@@ -100,7 +83,7 @@ void frmAddLocation::Form_Load(frmLocations* regions)
         txtRegionRate->clear();
         txtAirport->clear();
     }
-    const QString currency = OptionText("txtCurrencySymbol", QStringLiteral("$"));
+    const QString currency = OptionValue("txtCurrencySymbol", QStringLiteral("$"));
     Label2->setText(
         MessageText(30) + QStringLiteral(" (") + currency + QStringLiteral("/") + MessageText(31));
     Label3->setText(MessageText(32) + QStringLiteral(" (") + currency + QStringLiteral(")"));
@@ -110,10 +93,10 @@ void frmAddLocation::Form_Load(frmLocations* regions)
 void frmAddLocation::cmdEdit_Click()
 {
     if (txtRegion->text().isEmpty()) {
-        SetBackColour(txtRegion, QColor(255, 0, 0));
+        SetBackColor(txtRegion, QColor(255, 0, 0));
         return;
     }
-    SetBackColour(txtRegion, Qt::white);
+    SetBackColor(txtRegion, Qt::white);
     // A save the data service did not carry out keeps the dialog and its texts, so the
     // user can try again.
     if (!SaveRegion(txtRegion->text(), txtRegionRate->text(), txtAirport->text())) {

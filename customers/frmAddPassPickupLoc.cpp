@@ -1,5 +1,6 @@
 #include "frmAddPassPickupLoc.h"
 
+#include "formcontrols.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modNextNum.h"
@@ -20,35 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    // Enter in a box is handled by the window itself, never by a default button.
-    button->setAutoDefault(false);
-    return button;
-}
-
-void SetBack(QLineEdit* box, bool red)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, red ? QColor(255, 0, 0) : QColor(Qt::white));
-    box->setPalette(palette);
-}
-
-} // namespace
 
 frmAddPassPickupLoc::frmAddPassPickupLoc(QWidget* parent) : QDialog(parent)
 {
@@ -188,10 +160,10 @@ void frmAddPassPickupLoc::Form_Load()
 void frmAddPassPickupLoc::cmdOK_Click()
 {
     if (vb::LTrim(txtFirstName->text()).isEmpty() && vb::LTrim(txtLastName->text()).isEmpty()) {
-        SetBack(txtFirstName, true);
+        SetBackColor(txtFirstName, QColor(255, 0, 0));
         return;
     }
-    SetBack(txtFirstName, false);
+    SetBackColor(txtFirstName, Qt::white);
     if (txtAccountID->text().isEmpty()) {
         MsgBox(QStringLiteral("No record number could be taken for this passenger; it was not "
                               "saved. Close the window and try again."),

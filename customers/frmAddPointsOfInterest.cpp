@@ -1,5 +1,6 @@
 #include "frmAddPointsOfInterest.h"
 
+#include "formcontrols.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modNextNum.h"
@@ -17,18 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 frmAddPointsOfInterest::frmAddPointsOfInterest(QWidget* parent) : QDialog(parent)
 {

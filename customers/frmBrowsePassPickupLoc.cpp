@@ -2,6 +2,7 @@
 
 #include "ReportViewer.h"
 #include "Tessalin.h"
+#include "formcontrols.h"
 #include "frmAddPassPickupLoc.h"
 #include "globals.h"
 #include "modGrid.h"
@@ -22,25 +23,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit* NewBox(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-} // namespace
 
 frmBrowsePassPickupLoc::frmBrowsePassPickupLoc(QWidget* parent) : QDialog(parent)
 {

@@ -2,6 +2,7 @@
 
 #include "ReportViewer.h"
 #include "Tessalin.h"
+#include "formcontrols.h"
 #include "globals.h"
 #include "modGrid.h"
 #include "modMain.h"
@@ -21,18 +22,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 frmBrowsePointsOfInterest::frmBrowsePointsOfInterest(QWidget* parent) : QDialog(parent)
 {

@@ -1,6 +1,7 @@
 #include "frmEditAirlines.h"
 
 #include "Tessalin.h"
+#include "formcontrols.h"
 #include "globals.h"
 #include "modGrid.h"
 #include "modMessages.h"
@@ -18,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString OptionText(const char* name, const QString& fallback = {})
-{
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    auto* box = options ? options->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
-    return box ? box->text() : fallback;
-}
 
 bool WriteDone(const QString& sql)
 {
@@ -124,7 +118,7 @@ void frmEditAirlines::Form_Load()
 void frmEditAirlines::LoadAirlines()
 {
     ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionText("txtLocationDB", gstrCompanyID));
+    CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
     CustomGrid1->setSQL(AirlinesSQL());
     CustomGrid1->InitGrid();
     CustomGrid1->LoadGrid();

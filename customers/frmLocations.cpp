@@ -1,6 +1,7 @@
 #include "frmLocations.h"
 
 #include "Tessalin.h"
+#include "formcontrols.h"
 #include "frmAddLocation.h"
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
@@ -25,14 +26,6 @@
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-
-// The live options box of that name; fallback before the options window is there.
-QString OptionText(const char* name, const QString& fallback = {})
-{
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    auto* box = options ? options->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
-    return box ? box->text() : fallback;
-}
 
 QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -116,15 +109,15 @@ frmLocations::frmLocations(QWidget* parent) : QDialog(parent)
 
 void frmLocations::Form_Load()
 {
-    const double fontSize = vb::Val(OptionText("txtFontSize", QStringLiteral("10")));
+    const double fontSize = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
     if (fontSize > 0)
         CustomGrid1->setFontSize(fontSize);
-    const double rowHeight = vb::Val(OptionText("txtGridRowHeight", QStringLiteral("300")));
+    const double rowHeight = vb::Val(OptionValue("txtGridRowHeight", QStringLiteral("300")));
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         CustomGrid1->setFixedHeight(std::max(100, screen->size().height() - 2000 / kTwipsPerPixel));
-    const QString icon = OptionText("txtIcon");
+    const QString icon = OptionValue("txtIcon");
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
 
@@ -141,8 +134,8 @@ void frmLocations::Form_Load()
 void frmLocations::cmdFetch_Click()
 {
     ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionText("txtLocationDB", gstrCompanyID));
-    CustomGrid1->setSQL(RegionGridSQL(OptionText("txtCurrencySymbol", QStringLiteral("$"))));
+    CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
+    CustomGrid1->setSQL(RegionGridSQL(OptionValue("txtCurrencySymbol", QStringLiteral("$"))));
     CustomGrid1->InitGrid();
     CustomGrid1->LoadGrid();
     if (CustomGrid1->Cols() >= 3) {

@@ -1,5 +1,6 @@
 #include "modAccounts.h"
 
+#include "formcontrols.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
@@ -19,20 +20,6 @@
 #include <optional>
 
 namespace {
-
-// The live setting of the options window's control of that name.
-QString OptionValue(const QString& name)
-{
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    QWidget* control = options ? options->findChild<QWidget*>(name) : nullptr;
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->currentText();
-    if (auto* box = qobject_cast<QLineEdit*>(control))
-        return box->text();
-    if (auto* check = qobject_cast<QCheckBox*>(control))
-        return QString::number(static_cast<int>(check->checkState()) == Qt::Checked ? 1 : 0);
-    return {};
-}
 
 bool CardSoftwareEnabled()
 {

@@ -2,6 +2,7 @@
 
 #include "Tessalin.h"
 #include "commandregistry.h"
+#include "formcontrols.h"
 #include "frmCalendar.h"
 #include "frmConfirmConverted.h"
 #include "frmSelectVendor.h"
@@ -45,67 +46,12 @@ namespace {
 const QString kTooManyRecords
     = QStringLiteral("Too many records retrieved.  Please filter results or narrow the date range");
 
-// The options window holds the live settings; tests and a run before the login have none.
-QWidget* OptionsWindow()
-{
-    return HasWindow(QStringLiteral("frmOptions")) ? LoadWindow(QStringLiteral("frmOptions"))
-                                                   : nullptr;
-}
-
-QString OptionText(const QString& control, const QString& fallback)
-{
-    if (QWidget* options = OptionsWindow())
-        if (auto* box = options->findChild<QLineEdit*>(control))
-            return box->text();
-    return fallback;
-}
-
-bool OptionTicked(const QString& control)
-{
-    if (QWidget* options = OptionsWindow())
-        if (auto* box = options->findChild<QCheckBox*>(control))
-            return box->checkState() != Qt::Unchecked;
-    return false;
-}
-
 // The reservation number of a cell; 0 for a text that is no 32-bit number.
 qint32 CellNumber(const QString& text)
 {
     bool ok = false;
     const qint64 value = LeadingNumberText(text).toLongLong(&ok);
     return ok && value <= std::numeric_limits<qint32>::max() ? static_cast<qint32>(value) : 0;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit* NewBox(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QComboBox* NewCombo(QWidget* parent, const char* name, bool editable)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(editable);
-    if (editable)
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
 }
 
 QHBoxLayout* Row(QWidget* box, QWidget* button)
@@ -350,7 +296,7 @@ void frmBrowseReservations::RefreshReservationGrid()
         blnRowClicked = false;
         m_lastSql = ReservationListSQL(Filters(), CurrentDisplayOptions().appDateFormat);
 
-        CustomGrid1->setDatabaseID(OptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
+        CustomGrid1->setDatabaseID(OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID));
         CustomGrid1->setSQL(m_lastSql);
         ApplyGridColours(CustomGrid1);
         CustomGrid1->setStatusColumn(2);
@@ -366,7 +312,7 @@ void frmBrowseReservations::RefreshReservationGrid()
             for (int c = 4; c <= 9; ++c)
                 CustomGrid1->setColAlignment(c, 1);
         CustomGrid1->setFontSize(
-            vb::Val(OptionText(QStringLiteral("txtFontSize"), QStringLiteral("10"))));
+            vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10"))));
 
         FormatPickupColumn();
         const QString first = CustomGrid1->TextMatrix(1, 1);

@@ -1,5 +1,6 @@
 #include "modDailyLog.h"
 
+#include "formcontrols.h"
 #include "modMessages.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -25,9 +26,7 @@ std::shared_ptr<report::Report> OpenSheet(const QString& companyName, QString* e
 
 QString CompanyName()
 {
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    auto* title = options ? options->findChild<QLineEdit*>(QStringLiteral("txtTitle")) : nullptr;
-    return title ? title->text() : QString();
+    return OptionValue(QStringLiteral("txtTitle"));
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#include "formcontrols.h"
+
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QComboBox* NewCombo(QWidget* parent, const char* name, bool editable)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(editable);
+    if (editable)
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+void SetBackColor(QWidget* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+namespace {
+
+QWidget* OptionControl(const QString& control)
+{
+    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+    return options ? options->findChild<QWidget*>(control) : nullptr;
+}
+
+} // namespace
+
+QString OptionValue(const QString& control, const QString& fallback)
+{
+    QWidget* widget = OptionControl(control);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentText();
+    if (auto* box = qobject_cast<QLineEdit*>(widget))
+        return box->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return fallback;
+}
+
+bool OptionTicked(const QString& control)
+{
+    auto* button = qobject_cast<QAbstractButton*>(OptionControl(control));
+    return button && button->isChecked();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Small pieces every window builds its controls from, and the live options read by name.
+#include <QString>
+
+class QCheckBox;
+class QColor;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Controls carry their design names as object names, so code and tests find them by name.
+QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0);
+// Enter in a box is handled by the window itself, never by a default button.
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
+// An editable list keeps what is typed out of its items.
+QComboBox* NewCombo(QWidget* parent, const char* name, bool editable);
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
+
+// The back colour the checks mark a box with (red) and clear it to (white).
+void SetBackColor(QWidget* box, const QColor& colour);
+
+// The options window holds the live settings; reading one loads it hidden. A box's or
+// list's text, a check or option button as "1"/"0"; the fallback when the window or the
+// control is missing (tests and a run before the login have none).
+QString OptionValue(const QString& control, const QString& fallback = {});
+bool OptionTicked(const QString& control);
