@@ -23,6 +23,7 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+struct SaveOutcome;
 
 // ---- What the opening and the rate quote compute ----
 
@@ -198,6 +199,8 @@ private:
     void ConnectLookupHandlers();
     void ConnectToolbar();
     void OpenAvailabilityBoard();
+    // The save step on the boxes, with what it normalised written back; no question, no close.
+    SaveOutcome SaveFromWindow();
 
     qint32 lngCurrentReservID = 0;
     QString m_recipient;

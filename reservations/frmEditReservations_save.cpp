@@ -47,7 +47,29 @@ void frmEditReservations::cmdSave_Click()
 {
     SetBusyCursor(true);
     m_recipient = Text1[9]->text();
+    const SaveOutcome out = SaveFromWindow();
+    if (!out.saved) {
+        SetBusyCursor(false);
+        return;
+    }
+    SetBusyCursor(false);
+    if (OfferConfirmationAfterSave(
+            cboEmail->currentText(), OptionTicked(QStringLiteral("chkPromptSendResConfirm")))
+        && MsgBox(MessageText(149), vbYesNo, MessageText(150)) == vbYes) {
+        lblConfirmationSend->setVisible(true);
+        blnError = false;
+        setEnabled(false);
+        if (HasCommand(QStringLiteral("SendReservationConfirmation")))
+            RunCommand(QStringLiteral("SendReservationConfirmation"),
+                { QVariant::fromValue<QObject*>(this) });
+        setEnabled(true);
+        lblConfirmationSend->setVisible(false);
+    }
+    done(QDialog::Accepted);
+}
 
+SaveOutcome frmEditReservations::SaveFromWindow()
+{
     EditorSaveValues v;
     ReservationRow& row = v.row;
     row.ID = lngCurrentReservID;
@@ -134,25 +156,7 @@ void frmEditReservations::cmdSave_Click()
     if (out.captionChanged)
         lblErrors->setText(out.caption);
     lblErrors->setVisible(out.labelVisible);
-
-    if (!out.saved) {
-        SetBusyCursor(false);
-        return;
-    }
-    SetBusyCursor(false);
-    if (OfferConfirmationAfterSave(
-            cboEmail->currentText(), OptionTicked(QStringLiteral("chkPromptSendResConfirm")))
-        && MsgBox(MessageText(149), vbYesNo, MessageText(150)) == vbYes) {
-        lblConfirmationSend->setVisible(true);
-        blnError = false;
-        setEnabled(false);
-        if (HasCommand(QStringLiteral("SendReservationConfirmation")))
-            RunCommand(QStringLiteral("SendReservationConfirmation"),
-                { QVariant::fromValue<QObject*>(this) });
-        setEnabled(true);
-        lblConfirmationSend->setVisible(false);
-    }
-    done(QDialog::Accepted);
+    return out;
 }
 
 namespace {
