@@ -24,14 +24,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmBrowsePassPickupLoc::frmBrowsePassPickupLoc(QWidget* parent) : QDialog(parent)
+frmBrowsePassPickupLoc::frmBrowsePassPickupLoc(QWidget* parent) : PassPickupBrowser(parent)
 {
     setObjectName(QStringLiteral("frmBrowsePassPickupLoc"));
     setWindowTitle(QStringLiteral("Default Passenger Pickup Locations"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto* filters = new QWidget(SSTab1);
     filters->setObjectName(QStringLiteral("tabFilters"));
     txtLastName = NewBox(filters, "txtLastName");
@@ -49,31 +47,7 @@ frmBrowsePassPickupLoc::frmBrowsePassPickupLoc(QWidget* parent) : QDialog(parent
     form->addRow(QStringLiteral("Telephone / Mobile"), txtPhone);
     SSTab1->addTab(filters, QStringLiteral("Filters"));
 
-    frameButtons = new QFrame(this);
-    frameButtons->setObjectName(QStringLiteral("frameButtons"));
-    cmdRefresh = NewButton(frameButtons, "cmdRefresh", QStringLiteral("&Search"));
-    cmdAdd = NewButton(frameButtons, "cmdAdd", QStringLiteral("&Add"));
-    cmdDelete = NewButton(frameButtons, "cmdDelete", QStringLiteral("&Delete"));
-    cmdPrint = NewButton(frameButtons, "cmdPrint", QStringLiteral("&Print"));
-    cmdClose = NewButton(frameButtons, "cmdClose", QStringLiteral("&Close"));
-    auto* buttons = new QVBoxLayout(frameButtons);
-    for (QPushButton* b : { cmdRefresh, cmdAdd, cmdDelete, cmdPrint, cmdClose })
-        buttons->addWidget(b);
-    buttons->addStretch();
-
-    CustomGrid1 = new Tessalin(this);
-    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
-    // The viewer only carries the address book on its way to the printer.
-    CRViewer1 = new ReportViewer(this);
-    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
-    CRViewer1->hide();
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(SSTab1, 0, 0);
-    layout->addWidget(CustomGrid1, 1, 0);
-    layout->addWidget(frameButtons, 0, 1, 2, 1);
-    layout->setRowStretch(1, 1);
-    resize(1000, 560);
+    LayOut(1000, 560);
 
     connect(cmdRefresh, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdRefresh_Click);
     connect(cmdAccounts, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdAccounts_Click);
@@ -87,9 +61,7 @@ frmBrowsePassPickupLoc::frmBrowsePassPickupLoc(QWidget* parent) : QDialog(parent
 
 void frmBrowsePassPickupLoc::Form_Load()
 {
-    CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
-    CustomGrid1->setRowHeightAll(
-        static_cast<int>(vb::Val(PassengerOptionText(QStringLiteral("txtGridRowHeight"), "300"))));
+    ApplyGridOptions();
     TranslateForm(this, gstrLanguage);
 }
 
@@ -99,20 +71,7 @@ void frmBrowsePassPickupLoc::SearchPassengers()
         BusyCursor busy;
         m_lastSql = PassengerSearchSQL(
             txtLastName->text(), txtAccountID->text(), txtAddressFilter->text(), txtPhone->text());
-        ApplyGridColours(CustomGrid1);
-        CustomGrid1->setDatabaseID(
-            PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
-        CustomGrid1->setSQL(m_lastSql);
-        CustomGrid1->InitGrid();
-        CustomGrid1->LoadGrid();
-        if (CustomGrid1->Rows() > 1 && !CustomGrid1->TextMatrix(1, 1).isEmpty()) {
-            const int widths[] = { 500, 1000, 1300, 1600, 2400, 1500, 1700, 1700, 1500 };
-            for (int c = 0; c < 9; ++c)
-                CustomGrid1->setColWidth(c, widths[c]);
-            CustomGrid1->setFontSize(
-                vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
-            CustomGrid1->setFontName(QStringLiteral("Arial"));
-        }
+        LoadGrid(m_lastSql, { 500, 1000, 1300, 1600, 2400, 1500, 1700, 1700, 1500 });
     }
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
 }

@@ -3,34 +3,21 @@
 // with gstrPickMode "SELECT", a picker whose double-click hands back the passenger in
 // gstrPassengerName ("Last, First"), gstrPassengerInfo (address) and gstrPassengerID.
 // Closing unloads it, so each opening starts with empty filters.
-#include <QDialog>
+#include "passpickupbrowser.h"
 
-class QFrame;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
-class ReportViewer;
-class Tessalin;
 
-class frmBrowsePassPickupLoc : public QDialog {
+class frmBrowsePassPickupLoc : public PassPickupBrowser {
     Q_OBJECT
 public:
     explicit frmBrowsePassPickupLoc(QWidget* parent = nullptr);
 
-    QTabWidget* SSTab1;
     QLineEdit* txtLastName;
     QLineEdit* txtAccountID;
     QPushButton* cmdAccounts;
     QLineEdit* txtAddressFilter;
     QLineEdit* txtPhone;
-    QFrame* frameButtons;
-    QPushButton* cmdRefresh;
-    QPushButton* cmdAdd;
-    QPushButton* cmdDelete;
-    QPushButton* cmdPrint;
-    QPushButton* cmdClose;
-    Tessalin* CustomGrid1;
-    ReportViewer* CRViewer1;
 
     // The statement of the last search; Print lists its rows.
     QString LastSearchSQL() const { return m_lastSql; }

@@ -23,14 +23,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmBrowsePointsOfInterest::frmBrowsePointsOfInterest(QWidget* parent) : QDialog(parent)
+frmBrowsePointsOfInterest::frmBrowsePointsOfInterest(QWidget* parent) : PassPickupBrowser(parent)
 {
     setObjectName(QStringLiteral("frmBrowsePointsOfInterest"));
     setWindowTitle(QStringLiteral("Points of Interest / Landmarks"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto* filters = new QWidget(SSTab1);
     filters->setObjectName(QStringLiteral("tabFilters"));
     txtLastName = new QLineEdit(filters);
@@ -42,30 +40,7 @@ frmBrowsePointsOfInterest::frmBrowsePointsOfInterest(QWidget* parent) : QDialog(
     form->addRow(QStringLiteral("Address"), txtAddressFilter);
     SSTab1->addTab(filters, QStringLiteral("Filters"));
 
-    frameButtons = new QFrame(this);
-    frameButtons->setObjectName(QStringLiteral("frameButtons"));
-    cmdRefresh = NewButton(frameButtons, "cmdRefresh", QStringLiteral("&Search"));
-    cmdAdd = NewButton(frameButtons, "cmdAdd", QStringLiteral("&Add"));
-    cmdDelete = NewButton(frameButtons, "cmdDelete", QStringLiteral("&Delete"));
-    cmdPrint = NewButton(frameButtons, "cmdPrint", QStringLiteral("&Print"));
-    cmdClose = NewButton(frameButtons, "cmdClose", QStringLiteral("&Close"));
-    auto* buttons = new QVBoxLayout(frameButtons);
-    for (QPushButton* b : { cmdRefresh, cmdAdd, cmdDelete, cmdPrint, cmdClose })
-        buttons->addWidget(b);
-    buttons->addStretch();
-
-    CustomGrid1 = new Tessalin(this);
-    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
-    CRViewer1 = new ReportViewer(this);
-    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
-    CRViewer1->hide();
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(SSTab1, 0, 0);
-    layout->addWidget(CustomGrid1, 1, 0);
-    layout->addWidget(frameButtons, 0, 1, 2, 1);
-    layout->setRowStretch(1, 1);
-    resize(900, 520);
+    LayOut(900, 520);
 
     connect(cmdRefresh, &QPushButton::clicked, this, &frmBrowsePointsOfInterest::cmdRefresh_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBrowsePointsOfInterest::cmdAdd_Click);
@@ -81,14 +56,12 @@ bool frmBrowsePointsOfInterest::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         Form_Activate();
-    return QDialog::event(event);
+    return PassPickupBrowser::event(event);
 }
 
 void frmBrowsePointsOfInterest::Form_Load()
 {
-    CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
-    CustomGrid1->setRowHeightAll(
-        static_cast<int>(vb::Val(PassengerOptionText(QStringLiteral("txtGridRowHeight"), "300"))));
+    ApplyGridOptions();
     TranslateForm(this, gstrLanguage);
 }
 
@@ -100,19 +73,8 @@ void frmBrowsePointsOfInterest::Form_Activate()
 void frmBrowsePointsOfInterest::SearchLandmarks()
 {
     m_lastSql = LandmarkSearchSQL(txtLastName->text(), txtAddressFilter->text());
-    ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
-    CustomGrid1->setSQL(m_lastSql);
-    CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
-    if (CustomGrid1->Rows() > 1 && !CustomGrid1->TextMatrix(1, 1).isEmpty()) {
-        // The record number stays in column 1, zero wide, for the double-click.
-        const int widths[] = { 500, 0, 2000, 2000, 1200, 1500, 1700 };
-        for (int c = 0; c < 7; ++c)
-            CustomGrid1->setColWidth(c, widths[c]);
-    }
-    CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
-    CustomGrid1->setFontName(QStringLiteral("Arial"));
+    // The record number stays in column 1, zero wide, for the double-click.
+    LoadGrid(m_lastSql, { 500, 0, 2000, 2000, 1200, 1500, 1700 });
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
 }
 

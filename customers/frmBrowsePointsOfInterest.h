@@ -2,31 +2,18 @@
 // The landmark list, searched each time it becomes the active window. With gstrPickMode
 // "SELECT" a double-click hands back the place in gstrPassengerName and "address, city"
 // in gstrPassengerInfo; Close hands back an empty gstrPassengerInfo.
-#include <QDialog>
+#include "passpickupbrowser.h"
 
-class QFrame;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
-class ReportViewer;
-class Tessalin;
 
-class frmBrowsePointsOfInterest : public QDialog {
+class frmBrowsePointsOfInterest : public PassPickupBrowser {
     Q_OBJECT
 public:
     explicit frmBrowsePointsOfInterest(QWidget* parent = nullptr);
 
-    QTabWidget* SSTab1;
     QLineEdit* txtLastName;
     QLineEdit* txtAddressFilter;
-    QFrame* frameButtons;
-    QPushButton* cmdRefresh;
-    QPushButton* cmdAdd;
-    QPushButton* cmdDelete;
-    QPushButton* cmdPrint;
-    QPushButton* cmdClose;
-    Tessalin* CustomGrid1;
-    ReportViewer* CRViewer1;
 
     QString LastSearchSQL() const { return m_lastSql; }
 

@@ -1,0 +1,68 @@
+#include "passpickupbrowser.h"
+
+#include "ReportViewer.h"
+#include "Tessalin.h"
+#include "formcontrols.h"
+#include "globals.h"
+#include "modGrid.h"
+#include "modPassengers.h"
+#include "vbruntime.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+PassPickupBrowser::PassPickupBrowser(QWidget* parent) : QDialog(parent)
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    frameButtons = new QFrame(this);
+    frameButtons->setObjectName(QStringLiteral("frameButtons"));
+    cmdRefresh = NewButton(frameButtons, "cmdRefresh", QStringLiteral("&Search"));
+    cmdAdd = NewButton(frameButtons, "cmdAdd", QStringLiteral("&Add"));
+    cmdDelete = NewButton(frameButtons, "cmdDelete", QStringLiteral("&Delete"));
+    cmdPrint = NewButton(frameButtons, "cmdPrint", QStringLiteral("&Print"));
+    cmdClose = NewButton(frameButtons, "cmdClose", QStringLiteral("&Close"));
+    CustomGrid1 = new Tessalin(this);
+    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
+    CRViewer1 = new ReportViewer(this);
+    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
+    CRViewer1->hide();
+}
+
+void PassPickupBrowser::LayOut(int width, int height)
+{
+    auto* buttons = new QVBoxLayout(frameButtons);
+    for (QPushButton* b : { cmdRefresh, cmdAdd, cmdDelete, cmdPrint, cmdClose })
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(SSTab1, 0, 0);
+    layout->addWidget(CustomGrid1, 1, 0);
+    layout->addWidget(frameButtons, 0, 1, 2, 1);
+    layout->setRowStretch(1, 1);
+    resize(width, height);
+}
+
+void PassPickupBrowser::ApplyGridOptions()
+{
+    CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
+    CustomGrid1->setRowHeightAll(
+        static_cast<int>(vb::Val(PassengerOptionText(QStringLiteral("txtGridRowHeight"), "300"))));
+}
+
+void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
+{
+    ApplyGridColours(CustomGrid1);
+    CustomGrid1->setDatabaseID(PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
+    CustomGrid1->setSQL(sql);
+    CustomGrid1->InitGrid();
+    CustomGrid1->LoadGrid();
+    if (CustomGrid1->Rows() > 1 && !CustomGrid1->TextMatrix(1, 1).isEmpty())
+        for (int c = 0; c < widths.size(); ++c)
+            CustomGrid1->setColWidth(c, widths[c]);
+    CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
+    CustomGrid1->setFontName(QStringLiteral("Arial"));
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the passenger and the landmark lists share: the filter tabs over the grid, the
+// button column beside them and the hidden viewer that takes the address book to the
+// printer. The windows build their own filter tab into SSTab1, then lay out.
+#include <QDialog>
+#include <QList>
+
+class QFrame;
+class QPushButton;
+class QTabWidget;
+class ReportViewer;
+class Tessalin;
+
+class PassPickupBrowser : public QDialog {
+    Q_OBJECT
+public:
+    QTabWidget* SSTab1;
+    QFrame* frameButtons;
+    QPushButton* cmdRefresh;
+    QPushButton* cmdAdd;
+    QPushButton* cmdDelete;
+    QPushButton* cmdPrint;
+    QPushButton* cmdClose;
+    Tessalin* CustomGrid1;
+    ReportViewer* CRViewer1;
+
+protected:
+    explicit PassPickupBrowser(QWidget* parent);
+    void LayOut(int width, int height);
+    // The grid's font size and row height from the options.
+    void ApplyGridOptions();
+    // Runs the search into the grid; the column widths (twips) once it holds a row.
+    void LoadGrid(const QString& sql, const QList<int>& widths);
+};
