@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -182,6 +183,9 @@ public slots:
 
     // The toolbar (frmEditReservations_toolbar.cpp); index 1 .. 6 as the buttons are numbered.
     void Toolbar1_ButtonClick(int index);
+    // Print's pages: the window as an image on tab 0, then on tab 1, under the confirmation
+    // number; false when the printer fails. The button's restore puts the window back.
+    bool PrintWindowImages(QPrinter& printer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -201,6 +205,7 @@ private:
     void OpenAvailabilityBoard();
     // The save step on the boxes, with what it normalised written back; no question, no close.
     SaveOutcome SaveFromWindow();
+    void SendConfirmationFromToolbar();
 
     qint32 lngCurrentReservID = 0;
     QString m_recipient;

@@ -1,6 +1,152 @@
 // The reservation editor's toolbar: the availability board, printing, send, GPS map and void.
+#include "commandregistry.h"
 #include "frmEditReservations.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modMessages.h"
+#include "modReservationChecks.h"
+#include "msgbox.h"
+#include "windowregistry.h"
 
-void frmEditReservations::ConnectToolbar() { }
-void frmEditReservations::Toolbar1_ButtonClick(int) { }
-void frmEditReservations::OpenAvailabilityBoard() { }
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+void frmEditReservations::ConnectToolbar()
+{
+    for (int i = 0; i < toolbarButtons.size(); ++i)
+        connect(toolbarButtons[i], &QAction::triggered, this,
+            [this, i] { Toolbar1_ButtonClick(i + 1); });
+}
+
+void frmEditReservations::Toolbar1_ButtonClick(int index)
+{
+    switch (index) {
+    case 1:
+        OpenAvailabilityBoard();
+        break;
+    case 2: {
+        SetBusyCursor(true);
+        // No default printer is the usual failure here; like any print error it is not
+        // reported and the window is simply put back.
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (!info.isNull()) {
+            QPrinter printer(info);
+            PrintWindowImages(printer);
+        }
+        break;
+    }
+    case 3:
+        SendConfirmationFromToolbar();
+        break;
+    case 4:
+        RunCommand(QStringLiteral("GetGPSCoordinates"));
+        break;
+    case 6:
+        if (txtDateCancelled->text().trimmed().isEmpty()) {
+            // The cancel date is stored month first whatever the display format.
+            QString today, twoWeeks;
+            TodayAndTwoWeeks(today, twoWeeks);
+            txtDateCancelled->setText(today);
+            toolbarButtons[5]->setText(MessageText(152));
+            cboStatus->setEditText(MessageText(155));
+        } else {
+            txtDateCancelled->clear();
+            txtDateCancelled->setVisible(false);
+            lblDateCancelled->setVisible(false);
+            toolbarButtons[5]->setText(MessageText(156));
+            cboStatus->setEditText(MessageText(151));
+        }
+        break;
+    default:
+        break;
+    }
+
+    SetBusyCursor(false);
+    Toolbar1->setVisible(true);
+    lblConfirmationNo->setVisible(false);
+    for (QWidget* button :
+        std::initializer_list<QWidget*> { cmdSave, cmdCancel, cmdViewAccounts, cmdCalendar })
+        button->setVisible(true);
+}
+
+bool frmEditReservations::PrintWindowImages(QPrinter& printer)
+{
+    Toolbar1->setVisible(false);
+    lblConfirmationNo->setText(
+        MessageText(154) + QLatin1Char(' ') + QString::number(lngCurrentReservID));
+    lblConfirmationNo->setVisible(true);
+    for (QWidget* button :
+        std::initializer_list<QWidget*> { cmdSave, cmdCancel, cmdViewAccounts, cmdCalendar })
+        button->setVisible(false);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int tab = 0; tab < 2; ++tab) {
+        SSTab1->setCurrentIndex(tab);
+        if (layout())
+            layout()->activate();
+        const QPixmap image = grab();
+        if (tab > 0 && !printer.newPage())
+            return false;
+        // The whole window on the page, as large as it fits without changing its shape.
+        const QRect page = painter.viewport();
+        QSize size = image.size();
+        size.scale(page.size(), Qt::KeepAspectRatio);
+        painter.drawPixmap(QRect(page.topLeft(), size), image);
+    }
+    return painter.end();
+}
+
+void frmEditReservations::SendConfirmationFromToolbar()
+{
+    lblConfirmationSend->setVisible(true);
+    repaint();
+    m_recipient = Text1[9]->text();
+    // A converted reservation cannot be saved; its stored row, which the window shows
+    // unchanged, is what goes out. Anything else goes out only once it is saved, so the
+    // customer never gets a confirmation of a row that differs from what was sent.
+    if (cmdSave->isEnabled() && !SaveFromWindow().saved) {
+        lblConfirmationSend->setVisible(false);
+        return;
+    }
+    setEnabled(false);
+    RunCommand(
+        QStringLiteral("SendReservationConfirmation"), { QVariant::fromValue<QObject*>(this) });
+    setEnabled(true);
+    lblConfirmationSend->setVisible(false);
+}
+
+void frmEditReservations::OpenAvailabilityBoard()
+{
+    gstrBoardVehicleType = cboVehicleType->currentText();
+    gstrBoardDriver = cboDriverID->currentText();
+    ShowWindow(QStringLiteral("frmVehicleAvailability"), ShowMode::Modal);
+    // Without a board there is no answer: the presets left as they were are not one.
+    if (!HasWindow(QStringLiteral("frmVehicleAvailability")))
+        return;
+    if (gstrBoardVehicleType.isEmpty() && gstrBoardDriver.isEmpty())
+        return;
+
+    txtEventDate->setText(NormalizeDate(gstrBoardDate));
+    cboVehicleType->setEditText(gstrBoardVehicleType);
+    cboDriverID->setEditText(gstrBoardDriver);
+    txtPickupTime[0]->setText(gstrBoardTimeFrom);
+    txtPickupTime[4]->setText(gstrBoardTimeTo);
+    gstrBoardVehicleType.clear();
+    gstrBoardDriver.clear();
+    txtPickupTime[5]->setText(ConvertDBTimeToStandard(gstrBoardTimeFrom).left(5));
+    txtPickupTime[9]->setText(ConvertDBTimeToStandard(gstrBoardTimeTo).left(5));
+    cboAMPM[0]->setCurrentIndex(cboAMPM[0]->findText(gstrBoardAmPmFrom));
+    cboAMPM[4]->setCurrentIndex(cboAMPM[4]->findText(gstrBoardAmPmTo));
+}

@@ -78,3 +78,13 @@ inline QString gstrEditEmailAccountID;
 // copies it is open (else 0), and "R" + a reservation number for the trip editor to settle.
 inline qint32 glngCopyReservationID = 0;
 inline QString gstrTripEditMode;
+// The availability board's hand-over: the reservation editor presets the vehicle type and
+// driver, the board answers with them, the date and a 24-hour time range with its AM/PM
+// halves; both presets empty afterwards means the board was cancelled.
+inline QString gstrBoardVehicleType;
+inline QString gstrBoardDriver;
+inline QString gstrBoardDate;
+inline QString gstrBoardTimeFrom;
+inline QString gstrBoardTimeTo;
+inline QString gstrBoardAmPmFrom;
+inline QString gstrBoardAmPmTo;
