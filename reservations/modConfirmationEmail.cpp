@@ -140,18 +140,7 @@ ConfirmationOutcome SendReservationConfirmation(
 
     BusyCursor busy;
     SmtpMail oSMTP;
-    if (smtp.auth > 0) {
-        oSMTP.userName = smtp.userName;
-        oSMTP.password = smtp.password;
-    }
-    if (smtp.auth == 1)
-        oSMTP.authServer = smtp.server;
-    oSMTP.ssl = smtp.ssl != 0;
-    oSMTP.timeout = 60000;
-    oSMTP.authType = smtp.auth;
-    oSMTP.server = smtp.server;
-    oSMTP.port = int(vb::Val(smtp.port));
-    oSMTP.mailFrom = smtp.mailFrom;
+    ApplySmtpSettings(smtp, oSMTP);
     oSMTP.sendTo = recipient;
     oSMTP.subject = ConfirmationSubject(row, settings.companyTitle);
     AppendLog({ QStringLiteral(" ---------------------"), QLatin1Char(' ') + oSMTP.subject,

@@ -98,18 +98,7 @@ void frmOptions::cmdSendID_Click()
     SmtpSettings smtp;
     LoadSmtpSettings(smtp);
     SmtpMail oSMTP;
-    if (smtp.auth > 0) {
-        oSMTP.userName = smtp.userName;
-        oSMTP.password = smtp.password;
-        if (smtp.auth == 1)
-            oSMTP.authServer = smtp.server;
-    }
-    oSMTP.ssl = smtp.ssl != 0;
-    oSMTP.timeout = 60000;
-    oSMTP.authType = smtp.auth;
-    oSMTP.server = smtp.server;
-    oSMTP.port = int(vb::Val(smtp.port));
-    oSMTP.mailFrom = smtp.mailFrom;
+    ApplySmtpSettings(smtp, oSMTP);
     oSMTP.sendTo = address;
     oSMTP.textBody = txtCompanyHashID->text();
     oSMTP.subject = QStringLiteral("Tavelle Quorvik Instance ID");

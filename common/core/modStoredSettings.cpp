@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modTQOnline.h"
+#include "smtpmail.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -116,4 +117,20 @@ void SaveDispatchSettings(const DispatchSettings& s)
     InsertSetting(di, QStringLiteral("SchedRecip"), s.recipient, tag);
     InsertSetting(di, QStringLiteral("SchedDelay"), s.delay, tag);
     InsertSetting(di, QStringLiteral("SchedRecEmail"), s.responseEmails, tag);
+}
+
+void ApplySmtpSettings(const SmtpSettings& s, SmtpMail& mail)
+{
+    if (s.auth > 0) {
+        mail.userName = s.userName;
+        mail.password = s.password;
+    }
+    if (s.auth == 1)
+        mail.authServer = s.server;
+    mail.ssl = s.ssl != 0;
+    mail.timeout = 60000;
+    mail.authType = s.auth;
+    mail.server = s.server;
+    mail.port = int(vb::Val(s.port));
+    mail.mailFrom = s.mailFrom;
 }

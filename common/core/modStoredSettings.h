@@ -4,6 +4,8 @@
 // 'DI' the dispatch e-mail service. Nothing is cached; every read asks the database.
 #include <QString>
 
+class SmtpMail;
+
 // The 'RG' value of the code; "" when there is none or the service did not answer.
 // The key path is not read: callers name the same path for reading and writing.
 QString GetStoredSetting(const QString& keyPath, const QString& code);
@@ -23,6 +25,9 @@ struct SmtpSettings {
 void LoadSmtpSettings(SmtpSettings& settings);
 // Replaces the 'SM' rows; user name, password and SSL go scrambled under MailScrambleKey.
 void SaveSmtpSettings(const SmtpSettings& settings);
+// The server, port, sender, account and SSL of the settings on the component, with the
+// minute-long timeout every mail of the system waits.
+void ApplySmtpSettings(const SmtpSettings& settings, SmtpMail& mail);
 
 struct DispatchSettings {
     QString recipient; // SchedRecip
