@@ -1,15 +1,219 @@
 // The reservation editor's account and passenger look-ups, landmark and map buttons and pickers.
+#include "focushooks.h"
+#include "formcontrols.h"
+#include "frmAddPassPickupLoc.h"
 #include "frmEditReservations.h"
+#include "globals.h"
+#include "modAccounts.h"
+#include "modMain.h"
+#include "modMainLists.h"
+#include "modMessages.h"
+#include "msgbox.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
 
-void frmEditReservations::ConnectLookupHandlers() { }
-void frmEditReservations::txtAccountID_GotFocus() { }
-void frmEditReservations::txtAccountID_LostFocus() { }
-void frmEditReservations::txtPassenger_GotFocus(int) { }
-void frmEditReservations::txtPassenger_LostFocus(int) { }
-void frmEditReservations::imgMap_Click(int) { }
-void frmEditReservations::cboEmail_GotFocus() { }
-void frmEditReservations::cmdCalendar_Click() { }
-void frmEditReservations::cmdSelectVehicle_Click() { }
-void frmEditReservations::cmdSelectVendor_Click() { }
-void frmEditReservations::cmdPassenger_Click(int) { }
-void frmEditReservations::cmdViewAccounts_Click() { }
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString kPassengerEditor = QStringLiteral("frmAddPassPickupLoc");
+
+void SetComboText(QComboBox* box, const QString& text)
+{
+    if (box->currentText() != text)
+        box->setEditText(text);
+}
+
+// The driver or vehicle picker; Close in the picker hands back "" and leaves the box.
+void PickVendorInto(const QString& pickType, QComboBox* box)
+{
+    gstrPickType = pickType;
+    gstrPickedVendor.clear();
+    ShowWindow(QStringLiteral("frmSelectVendor"), ShowMode::Modal);
+    if (!gstrPickedVendor.isEmpty())
+        SetComboText(box, gstrPickedVendor);
+}
+
+// The passenger editor, loaded and told where its saved name goes; nullptr (after saying so)
+// when it is not available.
+frmAddPassPickupLoc* LoadPassengerEditor(const QString& sourceForm)
+{
+    auto* editor = qobject_cast<frmAddPassPickupLoc*>(LoadWindow(kPassengerEditor));
+    if (!editor) {
+        ShowWindow(kPassengerEditor); // says that the passenger editor is not available
+        return nullptr;
+    }
+    editor->strSourceForm = sourceForm;
+    return editor;
+}
+
+} // namespace
+
+void frmEditReservations::ConnectLookupHandlers()
+{
+    OnFocusIn(txtAccountID, [this] { txtAccountID_GotFocus(); });
+    OnFocusOut(txtAccountID, [this] { txtAccountID_LostFocus(); });
+    for (int i = 0; i < txtPassenger.size(); ++i) {
+        OnFocusIn(txtPassenger[i], [this, i] { txtPassenger_GotFocus(i); });
+        OnFocusOut(txtPassenger[i], [this, i] { txtPassenger_LostFocus(i); });
+    }
+    for (int i = 0; i < cmdPassenger.size(); ++i)
+        connect(cmdPassenger[i], &QPushButton::clicked, this, [this, i] { cmdPassenger_Click(i); });
+    for (int i = 0; i < imgMap.size(); ++i)
+        connect(imgMap[i], &QToolButton::clicked, this, [this, i] { imgMap_Click(i); });
+    OnFocusIn(cboEmail, [this] { cboEmail_GotFocus(); });
+    connect(cmdCalendar, &QPushButton::clicked, this, &frmEditReservations::cmdCalendar_Click);
+    connect(cmdSelectVehicle, &QPushButton::clicked, this,
+        &frmEditReservations::cmdSelectVehicle_Click);
+    connect(
+        cmdSelectVendor, &QPushButton::clicked, this, &frmEditReservations::cmdSelectVendor_Click);
+    connect(
+        cmdViewAccounts, &QPushButton::clicked, this, &frmEditReservations::cmdViewAccounts_Click);
+}
+
+void frmEditReservations::txtAccountID_GotFocus()
+{
+    strSavedAcctID = txtAccountID->text();
+}
+
+void frmEditReservations::txtAccountID_LostFocus()
+{
+    const QString account = txtAccountID->text();
+    if (account != strSavedAcctID || account.isEmpty())
+        FillBillToFromAccount();
+}
+
+void frmEditReservations::txtPassenger_GotFocus(int index)
+{
+    m_passengerTexts[index] = txtPassenger[index]->currentText();
+}
+
+void frmEditReservations::txtPassenger_LostFocus(int index)
+{
+    QComboBox* box = txtPassenger[index];
+    if (box->currentText() == m_passengerTexts[index])
+        return;
+    QString name = box->currentText();
+    if (vb::Trim(name).isEmpty())
+        return;
+
+    if (PassengerExists(name, txtAccountID->text())) {
+        // The id of the last pick only names this passenger when it was picked under this
+        // name; a passenger typed later must not open the editor on the one picked before.
+        const bool pickedThisName = !gstrPassengerID.isEmpty()
+            && gstrPassengerID != QLatin1String("0")
+            && gstrPassengerName.compare(name, Qt::CaseInsensitive) == 0;
+        gstrEditRecordID = pickedThisName ? gstrPassengerID : GetPassengerId(name);
+        if (LoadPassengerEditor(QString()))
+            ShowWindow(kPassengerEditor, ShowMode::Modal);
+        SetComboText(box, name);
+        txtPassengerMobile->setText(GetPassengerMobile(name, txtAccountID->text()));
+        ApplyPassengerProfile();
+        return;
+    }
+
+    if (MsgBox(u'<' + name + QStringLiteral("> ") + MessageText(158), vbYesNo | vbQuestion,
+            MessageText(159))
+        != vbYes) {
+        SetComboText(box, name);
+        return;
+    }
+    gstrEditRecordID = QStringLiteral("0");
+    if (frmAddPassPickupLoc* editor
+        = LoadPassengerEditor(QStringLiteral("Reservations") + QString::number(index))) {
+        const qsizetype comma = name.indexOf(u',');
+        editor->txtLastName->setText(comma < 0 ? name : name.left(comma));
+        editor->txtFirstName->setText(comma < 0 ? QString() : vb::LTrim(name.mid(comma + 1)));
+        editor->txtCompany->setText(txtAccountID->text());
+        ShowWindow(kPassengerEditor, ShowMode::Modal);
+    }
+    // The focus goes back once the focus change that ran this handler is over.
+    QTimer::singleShot(0, box, [box] { box->setFocus(); });
+    m_passengerTexts[index] = box->currentText();
+    gstrPassengerID = GetPassengerId(box->currentText());
+    ApplyPassengerProfile();
+}
+
+void frmEditReservations::imgMap_Click(int index)
+{
+    QString street;
+    QString city;
+    SplitCityProvince(txtPickupInfo[index]->text(), street, city);
+    ShowMap(street, city, OptionValue(QStringLiteral("txtBaseState")), QString(),
+        OptionValue(QStringLiteral("txtBaseCountry")));
+}
+
+void frmEditReservations::cboEmail_GotFocus()
+{
+    // Entering the list changes no address: the refill must not pass its passing texts on to
+    // the bill-to e-mail box, and what the list showed stays.
+    const QSignalBlocker quiet(cboEmail);
+    FillAccountEmails(cboEmail, txtAccountID->text());
+}
+
+void frmEditReservations::cmdCalendar_Click()
+{
+    // The calendar has no Cancel and keeps the last pick of any window: closed without a pick,
+    // it must neither blank the event date nor put a date picked elsewhere into it.
+    const QString previous = gstrPickedDate;
+    gstrPickedDate.clear();
+    ShowWindow(QStringLiteral("frmCalendar"), ShowMode::Modal);
+    if (gstrPickedDate.isEmpty()) {
+        gstrPickedDate = previous;
+        return;
+    }
+    txtEventDate->setText(gstrPickedDate);
+}
+
+void frmEditReservations::cmdSelectVehicle_Click()
+{
+    PickVendorInto(QStringLiteral("VEH"), cboVehicleType);
+}
+
+void frmEditReservations::cmdSelectVendor_Click()
+{
+    PickVendorInto(QStringLiteral("E"), cboDriverID);
+}
+
+void frmEditReservations::cmdPassenger_Click(int index)
+{
+    const QString name = QStringLiteral("frmBrowsePassPickupLoc");
+    gstrPickMode = QStringLiteral("SELECT");
+    gstrPassengerName.clear();
+    gstrPassengerID.clear();
+    QWidget* browser = LoadWindow(name);
+    if (!browser) {
+        gstrPickMode.clear();
+        ShowWindow(name); // says that the passenger list is not available
+        return;
+    }
+    const QString account = vb::LTrim(txtAccountID->text());
+    if (auto* filter = browser->findChild<QLineEdit*>(QStringLiteral("txtAccountID")))
+        filter->setText(account.isEmpty() || account == QLatin1String("N/A")
+                ? QString()
+                : txtAccountID->text());
+    ShowWindow(name, ShowMode::Modal);
+    gstrPickMode.clear();
+    if (gstrPassengerName.isEmpty())
+        return;
+    SetComboText(txtPassenger[index], gstrPassengerName);
+    txtPassenger_LostFocus(index);
+}
+
+void frmEditReservations::cmdViewAccounts_Click()
+{
+    strSavedAcctID = txtAccountID->text();
+    // The account list never empties it: an earlier pick must not count as this one.
+    gstrAccountID.clear();
+    ShowWindow(QStringLiteral("frmAccounts"), ShowMode::Modal);
+    if (!gstrAccountID.isEmpty()) {
+        txtAccountID->setText(gstrAccountID);
+        txtAccountID_LostFocus();
+    }
+    txtAccountID->setFocus();
+}

@@ -1,7 +1,9 @@
 // The Save button of the reservation editor: the boxes go through the checks of
 // modReservationChecks and, when they pass, into the row writer.
 #include "commandregistry.h"
+#include "focushooks.h"
 #include "frmEditReservations.h"
+#include "globals.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modReservationChecks.h"
@@ -12,13 +14,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -159,35 +159,6 @@ SaveOutcome frmEditReservations::SaveFromWindow()
     return out;
 }
 
-namespace {
-
-// Runs a handler when a box loses the focus, without touching the window's own filter.
-class FocusOutHook : public QObject {
-public:
-    FocusOutHook(QObject* parent, std::function<void()> handler)
-        : QObject(parent), m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            m_handler();
-        return false;
-    }
-
-private:
-    std::function<void()> m_handler;
-};
-
-void OnFocusOut(QWidget* box, std::function<void()> handler)
-{
-    box->installEventFilter(new FocusOutHook(box, std::move(handler)));
-}
-
-} // namespace
-
 void frmEditReservations::ConnectCheckHandlers()
 {
     for (int i = 0; i < txtPickupTime.size(); ++i)
@@ -198,7 +169,7 @@ void frmEditReservations::ConnectCheckHandlers()
     for (int i = 0; i < cmdSwitch.size(); ++i)
         connect(cmdSwitch[i], &QPushButton::clicked, this, [this, i] { cmdSwitch_Click(i); });
     connect(cboEmail, &QComboBox::currentTextChanged, this, &frmEditReservations::cboEmail_Click);
-    for (int i = 0; i < imgAirplane.size() && i < 4; ++i)
+    for (int i = 0; i < imgAirplane.size(); ++i)
         connect(
             imgAirplane[i], &QAbstractButton::clicked, this, [this, i] { imgAirplane_Click(i); });
 }
@@ -248,6 +219,21 @@ void frmEditReservations::cboEmail_Click()
 
 void frmEditReservations::imgAirplane_Click(int index)
 {
+    if (index >= 4) {
+        // The landmark buttons: the picked place goes where the airport word would.
+        gstrPickMode = QStringLiteral("SELECT");
+        // A browser closed by its title bar must not hand on an earlier pick's address.
+        gstrPassengerInfo.clear();
+        ShowWindow(QStringLiteral("frmBrowsePointsOfInterest"), ShowMode::Modal);
+        gstrPickMode.clear();
+        if (gstrPassengerInfo.isEmpty())
+            return;
+        if (txtPickupInfo[index - 4]->text().isEmpty())
+            txtPickupInfo[index - 4]->setText(gstrPassengerInfo);
+        else if (txtPickupInfo[index]->text().isEmpty())
+            txtPickupInfo[index]->setText(gstrPassengerInfo);
+        return;
+    }
     if (txtPickupInfo[index]->text().isEmpty())
         txtPickupInfo[index]->setText(MessageText(134));
     else if (txtPickupInfo[index + 4]->text().isEmpty())

@@ -1,0 +1,555 @@
+#include "dataservicefixture.h"
+#include "frmAddPassPickupLoc.h"
+#include "frmEditReservations.h"
+#include "globals.h"
+#include "launcher.h"
+#include "modAccounts.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "reservationwindows.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+void Exec(const QString& sql)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    QVERIFY2(LastOnlineStatus() == OnlineStatus::Done, qPrintable(LastOnlineError()));
+}
+
+// What a picker or the passenger editor saw when it was shown, and what it answers.
+struct Opening {
+    int count = 0; // pickers shown
+    QString mode; // gstrPickMode or gstrPickType as the picker opened
+    QString accountFilter;
+    int editorCount = 0; // passenger editors shown
+    QString sourceForm, record, lastName, firstName, company;
+};
+Opening gSeen;
+QString gAnswer; // the pick handed back; "" = closed without one
+bool gSaveNewPassenger = false;
+
+// The real passenger editor (its opening and save run), shown without a modal loop.
+class PassengerEditorDouble : public frmAddPassPickupLoc {
+public:
+    int exec() override
+    {
+        ++gSeen.editorCount;
+        gSeen.sourceForm = strSourceForm;
+        gSeen.record = gstrEditRecordID;
+        gSeen.lastName = txtLastName->text();
+        gSeen.firstName = txtFirstName->text();
+        gSeen.company = txtCompany->text();
+        if (gSaveNewPassenger)
+            cmdOK_Click();
+        else
+            cmdCancel_Click();
+        return result();
+    }
+};
+
+// A picker that hands back gAnswer through the given variable.
+class PickerDouble : public QDialog {
+public:
+    PickerDouble(QString* answer, const QString* mode) : m_answer(answer), m_mode(mode)
+    {
+        auto* filter = new QLineEdit(this);
+        filter->setObjectName("txtAccountID");
+    }
+    int exec() override
+    {
+        ++gSeen.count;
+        gSeen.mode = m_mode ? *m_mode : QString();
+        gSeen.accountFilter = findChild<QLineEdit*>("txtAccountID")->text();
+        if (m_answer && !gAnswer.isEmpty())
+            *m_answer = gAnswer;
+        return 0;
+    }
+
+private:
+    QString* m_answer;
+    const QString* m_mode;
+};
+
+const QStringList kDoubles = { "frmAddPassPickupLoc", "frmBrowsePointsOfInterest",
+    "frmBrowsePassPickupLoc", "frmSelectVendor", "frmCalendar", "frmAccounts" };
+
+void Leave(QWidget* box, Qt::FocusReason reason = Qt::TabFocusReason)
+{
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(box, &out);
+}
+
+void Enter(QWidget* box, Qt::FocusReason reason = Qt::TabFocusReason)
+{
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QApplication::sendEvent(box, &in);
+}
+
+} // namespace
+
+class TestEditorLookups : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    // The loaded editor, so that the passenger editor's fill-back finds it.
+    frmEditReservations* Editor()
+    {
+        return qobject_cast<frmEditReservations*>(LoadWindow("frmEditReservations"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(service.start());
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        gastrMessages = QStringList(400);
+        gastrMessages[134] = "Airport";
+        gastrMessages[158] = "is not on file. Add this passenger?";
+        gastrMessages[159] = "New Passenger";
+        gstrUserID = "DISPATCH1";
+        RegisterWindow("frmOptions", [] {
+            auto* options = new QWidget;
+            const QList<QPair<QString, QString>> boxes = { { "txtBaseCity", "Hamilton" },
+                { "txtBaseState", "ON" }, { "txtBaseCountry", "Canada" } };
+            for (const auto& [name, value] : boxes)
+                (new QLineEdit(value, options))->setObjectName(name);
+            return options;
+        });
+        QVERIFY(LoadWindow("frmOptions"));
+        RegisterReservationWindows();
+        RegisterWindow("frmAddPassPickupLoc", [] { return new PassengerEditorDouble; });
+        RegisterWindow("frmBrowsePointsOfInterest",
+            [] { return new PickerDouble(&gstrPassengerInfo, &gstrPickMode); });
+        RegisterWindow("frmBrowsePassPickupLoc",
+            [] { return new PickerDouble(&gstrPassengerName, &gstrPickMode); });
+        RegisterWindow(
+            "frmSelectVendor", [] { return new PickerDouble(&gstrPickedVendor, &gstrPickType); });
+        RegisterWindow("frmCalendar", [] { return new PickerDouble(&gstrPickedDate, nullptr); });
+        RegisterWindow("frmAccounts", [] { return new PickerDouble(&gstrAccountID, nullptr); });
+    }
+    void init()
+    {
+        gSeen = {};
+        gAnswer.clear();
+        gSaveNewPassenger = false;
+        gstrPassengerID.clear();
+        gstrPassengerName.clear();
+        msgbox::ClearShown();
+        Exec("DELETE FROM Accounts");
+        Exec("DELETE FROM AccountEmails");
+        Exec("DELETE FROM PassPickupLocation");
+        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, Email, ActiveYN) "
+             "VALUES ('ACME', 'Jane', 'Doe', 'jane@acme.com', 'Y')");
+        Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
+             "Telephone, Fax, SearchType) VALUES ('P1', 'ACME', 'Smith', 'John', '555-0202', "
+             "'555-0101', 'P')");
+    }
+    void cleanup()
+    {
+        for (const QString& name : kDoubles)
+            UnloadWindow(name);
+        UnloadWindow("frmEditReservations");
+    }
+
+    void accountBoxFillsBillToOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("firstNameBefore");
+        QTest::addColumn<QString>("firstNameAfter");
+        QTest::newRow("unchanged: no look-up") << "ACME"
+                                               << "ACME"
+                                               << ""
+                                               << "";
+        QTest::newRow("changed to an account on file") << ""
+                                                       << "ACME"
+                                                       << ""
+                                                       << "Jane";
+        QTest::newRow("changed, typed boxes kept") << "BETA"
+                                                   << "ACME"
+                                                   << "Mary"
+                                                   << "Mary";
+        QTest::newRow("emptied") << "ACME"
+                                 << ""
+                                 << "Jane"
+                                 << "";
+    }
+    void accountBoxFillsBillToOnlyWhenChanged()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QString, typed);
+        QFETCH(QString, firstNameBefore);
+        QFETCH(QString, firstNameAfter);
+        frmEditReservations w;
+        w.txtAccountID->setText(saved);
+        Enter(w.txtAccountID);
+        QCOMPARE(w.strSavedAcctID, saved);
+        w.txtAccountID->setText(typed);
+        w.Text1[1]->setText(firstNameBefore);
+        w.Text1[2]->setText(typed.isEmpty() ? "Doe" : "");
+        Leave(w.txtAccountID);
+        QCOMPARE(w.Text1[1]->text(), firstNameAfter);
+        if (typed.isEmpty())
+            QCOMPARE(w.Text1[2]->text(), QString());
+    }
+
+    void leavingTheWindowIsNoFocusChange()
+    {
+        frmEditReservations w;
+        Enter(w.txtAccountID);
+        w.txtAccountID->setText("ACME");
+        Leave(w.txtAccountID, Qt::ActiveWindowFocusReason);
+        Leave(w.txtAccountID, Qt::PopupFocusReason);
+        QCOMPARE(w.Text1[1]->text(), QString());
+        Enter(w.txtAccountID, Qt::ActiveWindowFocusReason);
+        QCOMPARE(w.strSavedAcctID, QString());
+        Leave(w.txtAccountID);
+        QCOMPARE(w.Text1[1]->text(), QString("Jane"));
+    }
+
+    void passengerOnFileOpensItsRecord_data()
+    {
+        QTest::addColumn<QString>("pickedId");
+        QTest::addColumn<QString>("pickedName");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("found by name") << ""
+                                       << ""
+                                       << "P1";
+        QTest::newRow("picked under this name") << "P9"
+                                                << "Smith, John"
+                                                << "P9";
+        QTest::newRow("an earlier pick of someone else") << "P2"
+                                                         << "Other, Ann"
+                                                         << "P1";
+    }
+    void passengerOnFileOpensItsRecord()
+    {
+        QFETCH(QString, pickedId);
+        QFETCH(QString, pickedName);
+        QFETCH(QString, opened);
+        frmEditReservations* w = Editor();
+        w->txtAccountID->setText("ACME");
+        Enter(w->txtPassenger[0]);
+        w->txtPassenger[0]->setEditText("Smith,John");
+        gstrPassengerID = pickedId;
+        gstrPassengerName = pickedName;
+        Leave(w->txtPassenger[0]);
+        QCOMPARE(gSeen.editorCount, 1);
+        QCOMPARE(gSeen.record, opened);
+        QCOMPARE(gSeen.sourceForm, QString());
+        QVERIFY(msgbox::Shown().isEmpty());
+        QCOMPARE(w->txtPassenger[0]->currentText(), QString("Smith, John"));
+        QCOMPARE(w->txtPassengerMobile->text(), QString("555-0101"));
+        QCOMPARE(w->txtPrimPassPhone->text(), QString("555-0202")); // the profile ran
+    }
+
+    void passengerUnchangedOrBlankDoesNothing()
+    {
+        frmEditReservations* w = Editor();
+        w->txtPassenger[1]->setEditText("Nobody, Here");
+        w->txtPassenger_GotFocus(1);
+        w->txtPassenger_LostFocus(1);
+        w->txtPassenger[1]->setEditText("   ");
+        w->txtPassenger_LostFocus(1);
+        QCOMPARE(gSeen.editorCount, 0);
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
+    void passengerNotOnFileOffersToAdd_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::newRow("last, first") << "Brown, Ann" << int(vbYes) << "Brown"
+                                     << "Ann"
+                                     << "Brown, Ann";
+        QTest::newRow("last name only") << "Brown" << int(vbYes) << "Brown"
+                                        << ""
+                                        << "Brown, ";
+        QTest::newRow("no") << "Brown, Ann" << int(vbNo) << ""
+                            << ""
+                            << "Brown, Ann";
+    }
+    void passengerNotOnFileOffersToAdd()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, lastName);
+        QFETCH(QString, firstName);
+        QFETCH(QString, boxAfter);
+        gSaveNewPassenger = true;
+        frmEditReservations* w = Editor();
+        w->txtAccountID->setText("ACME");
+        w->txtPassenger_GotFocus(1);
+        w->txtPassenger[1]->setEditText(typed);
+        msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        w->txtPassenger_LostFocus(1);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY(msgbox::ShownPrompts().first().startsWith(
+            "<" + (typed.contains(',') ? typed : typed + ", ") + "> is not on file."));
+        QCOMPARE(w->txtPassenger[1]->currentText(), boxAfter);
+        if (answer == vbNo) {
+            QCOMPARE(gSeen.editorCount, 0);
+            QVERIFY(gstrPassengerID.isEmpty());
+            return;
+        }
+        QCOMPARE(gSeen.editorCount, 1);
+        QCOMPARE(gSeen.record, QString("0"));
+        QCOMPARE(gSeen.sourceForm, QString("Reservations1"));
+        QCOMPARE(gSeen.lastName, lastName);
+        QCOMPARE(gSeen.firstName, firstName);
+        QCOMPARE(gSeen.company, QString("ACME"));
+        // The new passenger went back into the box and is the one the profile used.
+        QVERIFY(!gstrPassengerID.isEmpty());
+        QueryResult row;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT LastName, FirstName, Company FROM PassPickupLocation WHERE PassengerID = '"
+                + gstrPassengerID + "'",
+            row);
+        QCOMPARE(row.Value(1, 1), lastName);
+        QCOMPARE(row.Value(1, 3), QString("ACME"));
+        // Leaving the box again asks nothing.
+        w->txtPassenger_LostFocus(1);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+    }
+
+    void landmarkButtonFillsFromThenTo_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("fromAfter");
+        QTest::addColumn<QString>("toAfter");
+        const QString place = "1 Harbour Rd, Hamilton";
+        QTest::newRow("empty from") << ""
+                                    << "" << place << place << "";
+        QTest::newRow("from taken") << "Home"
+                                    << "" << place << "Home" << place;
+        QTest::newRow("both taken") << "Home"
+                                    << "Work" << place << "Home"
+                                    << "Work";
+        QTest::newRow("cancelled") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "";
+    }
+    void landmarkButtonFillsFromThenTo()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, picked);
+        QFETCH(QString, fromAfter);
+        QFETCH(QString, toAfter);
+        frmEditReservations w;
+        w.txtPickupInfo[1]->setText(from);
+        w.txtPickupInfo[5]->setText(to);
+        gstrPassengerInfo = "an earlier pick, Elsewhere";
+        gAnswer = picked;
+        w.imgAirplane[5]->click();
+        QCOMPARE(gSeen.count, 1);
+        QCOMPARE(gSeen.mode, QString("SELECT"));
+        QCOMPARE(w.txtPickupInfo[1]->text(), fromAfter);
+        QCOMPARE(w.txtPickupInfo[5]->text(), toAfter);
+        QVERIFY(gstrPickMode.isEmpty());
+    }
+
+    void mapButtonOpensTheAddress_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QUrl>("opened");
+        QTest::newRow("street and city")
+            << 2 << " 12 King St , Toronto " << MapPageUrl("12 King St", "Toronto", "ON", "Canada");
+        QTest::newRow("street only: base city")
+            << 6 << "12 King St" << MapPageUrl("12 King St", "Hamilton", "ON", "Canada");
+        QTest::newRow("blank") << 0 << "  " << QUrl();
+        QTest::newRow("airport") << 4 << "airport" << QUrl();
+    }
+    void mapButtonOpensTheAddress()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, address);
+        QFETCH(QUrl, opened);
+        launcher::Recording recording;
+        frmEditReservations w;
+        w.txtPickupInfo[box]->setText(address);
+        w.imgMap[box]->click();
+        const QList<launcher::Launch> launches = recording.launches();
+        QCOMPARE(launches.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty())
+            QCOMPARE(launches.first().document, opened);
+    }
+
+    void emailListRefillKeepsTheAddresses()
+    {
+        Exec("INSERT INTO AccountEmails (AccountID, EmailAddress, Name) VALUES "
+             "('ACME', 'bob@acme.com', 'Bob'), ('ACME', 'ann@acme.com', 'Ann')");
+        frmEditReservations w;
+        w.txtAccountID->setText("ACME");
+        w.cboEmail->setEditText("");
+        w.Text1[9]->setText("billing@acme.com");
+        Enter(w.cboEmail);
+        QCOMPARE(w.cboEmail->count(), 2);
+        QCOMPARE(w.cboEmail->itemText(0), QString("Ann <ann@acme.com>"));
+        QCOMPARE(w.cboEmail->currentText(), QString());
+        QCOMPARE(w.Text1[9]->text(), QString("billing@acme.com"));
+        // Choosing from the list still feeds the bill-to address.
+        w.cboEmail->setCurrentIndex(1);
+        QCOMPARE(w.Text1[9]->text(), QString("Bob <bob@acme.com>"));
+    }
+
+    void vendorPickers_data()
+    {
+        QTest::addColumn<bool>("vehicle");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::newRow("vehicle picked") << true << "Limousine"
+                                        << "Limousine";
+        QTest::newRow("vehicle picker closed") << true << ""
+                                               << "Sedan";
+        QTest::newRow("driver picked") << false << "Pat O'Neil"
+                                       << "Pat O'Neil";
+        QTest::newRow("driver picker closed") << false << ""
+                                              << "Sedan";
+    }
+    void vendorPickers()
+    {
+        QFETCH(bool, vehicle);
+        QFETCH(QString, picked);
+        QFETCH(QString, boxAfter);
+        frmEditReservations w;
+        QComboBox* box = vehicle ? w.cboVehicleType : w.cboDriverID;
+        box->setEditText("Sedan");
+        gstrPickedVendor = "an earlier pick";
+        gAnswer = picked;
+        (vehicle ? w.cmdSelectVehicle : w.cmdSelectVendor)->click();
+        QCOMPARE(gSeen.mode, vehicle ? QString("VEH") : QString("E"));
+        QCOMPARE(box->currentText(), boxAfter);
+    }
+
+    void calendarClosedWithoutPickKeepsTheDate_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("dateAfter");
+        QTest::addColumn<QString>("lastPickAfter");
+        QTest::newRow("picked") << "07/04/2026"
+                                << "07/04/2026"
+                                << "07/04/2026";
+        QTest::newRow("closed") << ""
+                                << "03/05/2026"
+                                << "01/01/2020";
+    }
+    void calendarClosedWithoutPickKeepsTheDate()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, dateAfter);
+        QFETCH(QString, lastPickAfter);
+        frmEditReservations w;
+        w.txtEventDate->setText("03/05/2026");
+        gstrPickedDate = "01/01/2020";
+        gAnswer = picked;
+        w.cmdCalendar->click();
+        QCOMPARE(gSeen.count, 1);
+        QCOMPARE(w.txtEventDate->text(), dateAfter);
+        QCOMPARE(gstrPickedDate, lastPickAfter);
+    }
+
+    void passengerPicker_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::addColumn<int>("editorOpenings");
+        QTest::newRow("N/A lists every account") << "N/A"
+                                                 << ""
+                                                 << ""
+                                                 << "Typed, Before" << 0;
+        QTest::newRow("blank account") << "  "
+                                       << ""
+                                       << ""
+                                       << "Typed, Before" << 0;
+        QTest::newRow("picked, then looked up") << "ACME"
+                                                << "ACME"
+                                                << "Smith, John"
+                                                << "Smith, John" << 1;
+    }
+    void passengerPicker()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, filter);
+        QFETCH(QString, picked);
+        QFETCH(QString, boxAfter);
+        QFETCH(int, editorOpenings);
+        frmEditReservations* w = Editor();
+        w->txtAccountID->setText(account);
+        w->txtPassenger[2]->setEditText("Typed, Before");
+        w->txtPassenger_GotFocus(2);
+        gstrPassengerName = "an earlier pick";
+        if (!picked.isEmpty())
+            gstrPassengerID = "P1";
+        gAnswer = picked;
+        w->cmdPassenger[2]->click();
+        QCOMPARE(gSeen.accountFilter, filter);
+        QCOMPARE(gSeen.mode, QString("SELECT"));
+        QCOMPARE(w->txtPassenger[2]->currentText(), boxAfter);
+        // A pick runs the box's look-up: the passenger editor opens on the picked one.
+        QCOMPARE(gSeen.count, 1);
+        QCOMPARE(gSeen.editorCount, editorOpenings);
+        if (editorOpenings)
+            QCOMPARE(gSeen.record, QString("P1"));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
+    void accountPicker_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("accountAfter");
+        QTest::addColumn<QString>("firstNameAfter");
+        QTest::newRow("another account") << "BETA"
+                                         << "ACME"
+                                         << "ACME"
+                                         << "Jane";
+        QTest::newRow("the same account: no look-up") << "ACME"
+                                                      << "ACME"
+                                                      << "ACME"
+                                                      << "";
+        QTest::newRow("closed without a pick") << "BETA"
+                                               << ""
+                                               << "BETA"
+                                               << "";
+    }
+    void accountPicker()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, picked);
+        QFETCH(QString, accountAfter);
+        QFETCH(QString, firstNameAfter);
+        frmEditReservations w;
+        w.txtAccountID->setText(before);
+        w.strSavedAcctID = "something older";
+        gstrAccountID = "an earlier pick";
+        gAnswer = picked;
+        w.cmdViewAccounts->click();
+        QCOMPARE(gSeen.count, 1);
+        QCOMPARE(w.txtAccountID->text(), accountAfter);
+        QCOMPARE(w.Text1[1]->text(), firstNameAfter);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestEditorLookups)
+#include "tst_editorlookups.moc"
