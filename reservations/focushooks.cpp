@@ -16,10 +16,22 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != m_type)
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
             return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        const bool aside = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+        if (event->type() == QEvent::FocusOut) {
+            // The focus comes back to this box when the popup or the other window goes.
+            m_away = aside;
+            if (m_type == QEvent::FocusOut && !aside)
+                m_handler();
+            return false;
+        }
+        // A window shown for the first time gives its first box the focus as well: that one
+        // counts, a return after stepping aside does not.
+        const bool returning = m_away;
+        m_away = false;
+        if (m_type == QEvent::FocusIn && !(returning && aside))
             m_handler();
         return false;
     }
@@ -27,6 +39,7 @@ protected:
 private:
     QEvent::Type m_type;
     std::function<void()> m_handler;
+    bool m_away = false;
 };
 
 } // namespace

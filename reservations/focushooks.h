@@ -1,8 +1,9 @@
 #pragma once
 // Handlers run when a box gains or loses the focus, as the editor's GotFocus and LostFocus
-// handlers expect: only focus moves inside the window count, not a popup list opening nor
-// the whole window being left for another, so a box is not checked while the user is
-// still in it. The hook leaves the window's own event filter alone.
+// handlers expect: a popup list opening or the window being left for another (a message box,
+// a picker, another program) is no focus change, nor is the return from it, so a box is not
+// checked while the user is still in it. The first focus of a window being shown counts. The
+// hook leaves the window's own event filter alone.
 #include <functional>
 
 class QWidget;

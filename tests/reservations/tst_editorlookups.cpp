@@ -206,13 +206,18 @@ private Q_SLOTS:
     void leavingTheWindowIsNoFocusChange()
     {
         frmEditReservations w;
-        Enter(w.txtAccountID);
-        w.txtAccountID->setText("ACME");
-        Leave(w.txtAccountID, Qt::ActiveWindowFocusReason);
-        Leave(w.txtAccountID, Qt::PopupFocusReason);
-        QCOMPARE(w.Text1[1]->text(), QString());
+        // The window's first focus counts: the opened account is remembered.
+        w.txtAccountID->setText("BETA");
         Enter(w.txtAccountID, Qt::ActiveWindowFocusReason);
-        QCOMPARE(w.strSavedAcctID, QString());
+        QCOMPARE(w.strSavedAcctID, QString("BETA"));
+        w.txtAccountID->setText("ACME");
+        // A message box or a popup list in between neither looks up nor re-remembers.
+        for (const Qt::FocusReason aside : { Qt::ActiveWindowFocusReason, Qt::PopupFocusReason }) {
+            Leave(w.txtAccountID, aside);
+            Enter(w.txtAccountID, aside);
+        }
+        QCOMPARE(w.Text1[1]->text(), QString());
+        QCOMPARE(w.strSavedAcctID, QString("BETA"));
         Leave(w.txtAccountID);
         QCOMPARE(w.Text1[1]->text(), QString("Jane"));
     }
