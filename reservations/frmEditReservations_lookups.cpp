@@ -108,11 +108,14 @@ void frmEditReservations::txtPassenger_LostFocus(int index)
         const bool pickedThisName = !gstrPassengerID.isEmpty()
             && gstrPassengerID != QLatin1String("0")
             && gstrPassengerName.compare(name, Qt::CaseInsensitive) == 0;
-        gstrEditRecordID = pickedThisName ? gstrPassengerID : GetPassengerId(name);
+        const QString id = pickedThisName ? gstrPassengerID : GetPassengerId(name);
+        gstrEditRecordID = id;
         if (LoadPassengerEditor(QString()))
             ShowWindow(kPassengerEditor, ShowMode::Modal);
         SetComboText(box, name);
         txtPassengerMobile->setText(GetPassengerMobile(name, txtAccountID->text()));
+        // The profile reads the passenger by this id: an earlier pick's must not fill trip 1.
+        gstrPassengerID = id;
         ApplyPassengerProfile();
         return;
     }

@@ -151,8 +151,11 @@ private Q_SLOTS:
         Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, Email, ActiveYN) "
              "VALUES ('ACME', 'Jane', 'Doe', 'jane@acme.com', 'Y')");
         Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
-             "Telephone, Fax, SearchType) VALUES ('P1', 'ACME', 'Smith', 'John', '555-0202', "
-             "'555-0101', 'P')");
+             "Telephone, Fax, SearchType, Address, City) VALUES ('P1', 'ACME', 'Smith', "
+             "'John', '555-0202', '555-0101', 'P', '1 Bay St', 'Toronto')");
+        Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
+             "SearchType, Address, City) VALUES ('P2', 'ACME', 'Other', 'Ann', 'P', "
+             "'9 Elm Rd', 'Ottawa')");
     }
     void cleanup()
     {
@@ -256,6 +259,8 @@ private Q_SLOTS:
         QCOMPARE(w->txtPassenger[0]->currentText(), QString("Smith, John"));
         QCOMPARE(w->txtPassengerMobile->text(), QString("555-0101"));
         QCOMPARE(w->txtPrimPassPhone->text(), QString("555-0202")); // the profile ran
+        if (opened == "P1")
+            QCOMPARE(w->txtPickupInfo[0]->text(), QString("1 Bay St, Toronto"));
     }
 
     void passengerUnchangedOrBlankDoesNothing()
