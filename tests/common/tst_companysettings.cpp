@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"
@@ -25,12 +25,7 @@ class TestCompanySettings : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-    }
+    void initTestCase() { QVERIFY(StartCompany(service)); }
 
     void init()
     {

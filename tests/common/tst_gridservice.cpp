@@ -1,5 +1,5 @@
 #include "Tessalin.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "modGrid.h"
 #include "modTQOnline.h"
@@ -21,9 +21,7 @@ class TestGridService : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Locations");
         for (const char* row : { "('North', 55.5, 0)", "('East', 45, 0)", "('West', 120, 0)" })
             QCOMPARE(ExecuteOnlineSQL(gstrCompanyID,

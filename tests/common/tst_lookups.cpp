@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "modMain.h"
 #include "modMainLists.h"
@@ -38,14 +38,13 @@ class TestLookups : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
-        gastrMessages[148] = "-- Driver --";
-        gastrMessages[157] = "-- Vehicle --";
-        gastrMessages[232] = "Valued Customer";
-        gastrMessages[329] = "-- Airline --";
+        QVERIFY(StartCompany(service));
+        SetMessages({
+            { 148, "-- Driver --" },
+            { 157, "-- Vehicle --" },
+            { 232, "Valued Customer" },
+            { 329, "-- Airline --" },
+        });
         for (const char* table :
             { "AirlineMaster", "VehicleMaster", "VendorMaster", "AccountEmails",
                 "PassPickupLocation", "Reservations", "Accounts", "UserDefinedCodes" })

@@ -1,5 +1,5 @@
 #include "browserpane.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmReportSelect.h"
 #include "globals.h"
 #include "testenv.h"
@@ -31,9 +31,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         InstallBrowserPane();
-        QVERIFY(m_service.start());
-        gstrCompanyID = m_service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(m_service));
         gstrLanguage = "English";
         const int date = QDate::currentDate().year() * 10000 + 515;
         QCOMPARE(m_service.request(gstrCompanyID, "EXE",

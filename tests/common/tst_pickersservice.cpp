@@ -1,5 +1,5 @@
 #include "Tessalin.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmSelectVendor.h"
 #include "globals.h"
 #include "modTQOnline.h"
@@ -27,9 +27,7 @@ class TestPickersService : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM VendorMaster");
         for (const char* values :
             { "('D1', 'Blue Cars', 'Lee', 'Ann', 'Y', 'E')",

@@ -1,6 +1,6 @@
 #include "Tessalin.h"
+#include "companyfixture.h"
 #include "customerwindows.h"
-#include "dataservicefixture.h"
 #include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -99,11 +99,10 @@ class TestAccountEditor : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
-        gastrMessages[17] = "Protected";
+        QVERIFY(StartCompany(service));
+        SetMessages({
+            { 17, "Protected" },
+        });
         RegisterWindow("frmOptions", MakeOptions);
         RegisterCustomerWindows();
         // The counter starts at 1; ids 1 and 2 are taken, so the next free one is 3.

@@ -1,6 +1,6 @@
 #include "Tessalin.h"
+#include "companyfixture.h"
 #include "customerwindows.h"
-#include "dataservicefixture.h"
 #include "frmAddAccount.h"
 #include "frmAddAccountEmails.h"
 #include "globals.h"
@@ -78,10 +78,8 @@ class TestAccountEmails : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
+        QVERIFY(StartCompany(service));
+        SetMessages({});
         RegisterCustomerWindows();
         for (const QString id : { "ACME", "O'Hare", "OTHER" })
             Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES ('"

@@ -1,7 +1,7 @@
 #include "ReportViewer.h"
 #include "Tessalin.h"
+#include "companyfixture.h"
 #include "customerwindows.h"
-#include "dataservicefixture.h"
 #include "flexgrid.h"
 #include "frmAccounts.h"
 #include "globals.h"
@@ -109,12 +109,13 @@ private Q_SLOTS:
         QVERIFY(!gstrCompanyID.isEmpty());
         QVERIFY(OpenLocalDatabases());
         gstrLanguage = "English";
-        gastrMessages = QStringList(400);
-        gastrMessages[13] = "Records:";
-        gastrMessages[14] = "Set Inactive";
-        gastrMessages[15] = "Set Active";
-        gastrMessages[21] = "Warning";
-        gastrMessages[343] = "Too many records retrieved.";
+        SetMessages({
+            { 13, "Records:" },
+            { 14, "Set Inactive" },
+            { 15, "Set Active" },
+            { 21, "Warning" },
+            { 343, "Too many records retrieved." },
+        });
         RegisterWindow("frmOptions", MakeOptions);
         RegisterCustomerWindows();
         AddAccount("AC100", "Acme Travel", "Smith", "Y");

@@ -1,5 +1,5 @@
 #include "cardprocessor.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
@@ -62,12 +62,11 @@ class TestAccountLookups : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
-        gastrMessages[134] = "AIRPORT";
-        gastrMessages[317] = "Reading Credit Card Info...";
+        QVERIFY(StartCompany(service));
+        SetMessages({
+            { 134, "AIRPORT" },
+            { 317, "Reading Credit Card Info..." },
+        });
         RegisterWindow("frmOptions", MakeOptions);
         installation::SetValue("Installation", "MapSite", "https://maps.example.com/");
         Exec("DELETE FROM Accounts");

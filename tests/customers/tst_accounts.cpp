@@ -1,5 +1,5 @@
 #include "cardprocessor.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modCreditCardPayment.h"
@@ -113,15 +113,14 @@ class TestAccounts : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
-        gastrMessages[21] = "Warning";
-        gastrMessages[202] = "Please Confirm";
-        gastrMessages[314] = "The card was not saved in the vault.";
-        gastrMessages[315] = "Removing the card";
-        gastrMessages[316] = "Delete account";
+        QVERIFY(StartCompany(service));
+        SetMessages({
+            { 21, "Warning" },
+            { 202, "Please Confirm" },
+            { 314, "The card was not saved in the vault." },
+            { 315, "Removing the card" },
+            { 316, "Delete account" },
+        });
         RegisterWindow("frmOptions", MakeOptions);
     }
 

@@ -1,5 +1,5 @@
 #include "Tessalin.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmEditAirlines.h"
 #include "globals.h"
 #include "modMessages.h"
@@ -48,9 +48,7 @@ class TestAirlines : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         gstrLanguage = "English";
         LoadMessages();
     }

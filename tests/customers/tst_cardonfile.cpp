@@ -1,7 +1,7 @@
 #include "cardonfileframe.h"
 #include "cardprocessor.h"
+#include "companyfixture.h"
 #include "customerwindows.h"
-#include "dataservicefixture.h"
 #include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -108,10 +108,8 @@ class TestCardOnFile : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
+        QVERIFY(StartCompany(service));
+        SetMessages({});
         for (int n = 16; n <= 23; ++n)
             gastrMessages[n] = QString("message %1").arg(n);
         RegisterWindow("frmOptions", MakeOptions);

@@ -1,6 +1,6 @@
 #include "Tessalin.h"
+#include "companyfixture.h"
 #include "customerwindows.h"
-#include "dataservicefixture.h"
 #include "frmAddPointsOfInterest.h"
 #include "frmBrowsePointsOfInterest.h"
 #include "globals.h"
@@ -39,9 +39,7 @@ class TestLandmarks : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         RegisterCustomerWindows();
         PassPickupFields f;
         f.firstName = "Harbour Hotel";

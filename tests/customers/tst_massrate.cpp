@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
 #include "modMessages.h"
@@ -30,9 +30,7 @@ class TestMassRate : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         gstrLanguage = "English";
         LoadMessages();
         QVERIFY(!MessageText(234).isEmpty());

@@ -1,7 +1,7 @@
 #include "ReportViewer.h"
 #include "Tessalin.h"
+#include "companyfixture.h"
 #include "customerwindows.h"
-#include "dataservicefixture.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmBrowsePassPickupLoc.h"
 #include "globals.h"
@@ -86,9 +86,7 @@ class TestPassengerWindows : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         QVERIFY(OpenLocalDatabases());
         RegisterCustomerWindows();
         RegisterWindow("frmEditReservations", [] { return NewReservationEditorDouble(); });

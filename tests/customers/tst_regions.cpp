@@ -1,6 +1,6 @@
 #include "Tessalin.h"
+#include "companyfixture.h"
 #include "customerwindows.h"
-#include "dataservicefixture.h"
 #include "frmAddLocation.h"
 #include "frmLocations.h"
 #include "frmMassRegionRateUpdate.h"
@@ -82,9 +82,7 @@ class TestRegions : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         gstrLanguage = "English";
         LoadMessages();
         QVERIFY(!MessageText(233).isEmpty());

@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "modTQOnline.h"
 #include "modTripListQuery.h"
@@ -81,9 +81,7 @@ private Q_SLOTS:
 
     void onTheService()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         Exec("INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN) "
              "VALUES ('O''Neil Co', 'Kelly', 'Pat', 'Y')");
         Exec("INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN) "

@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "modConfirmationEmail.h"
 #include "modFailedEmail.h"
@@ -59,9 +59,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_service.start());
-        gstrCompanyID = m_service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(m_service));
         gastrMessages.clear();
         for (int number = 0; number <= 400; ++number)
             gastrMessages.append(QString("m%1").arg(number));

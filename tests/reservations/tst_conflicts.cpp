@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modReservationChecks.h"
@@ -45,25 +45,24 @@ class TestConflicts : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
-        gastrMessages[148] = "-- Driver --";
-        gastrMessages[157] = "-- Vehicle --";
-        gastrMessages[195] = "Driver already booked";
-        gastrMessages[196] = "Vehicle already booked";
-        gastrMessages[197] = "Vehicle in service";
-        gastrMessages[198] = "Conflict found. Save anyway?";
-        gastrMessages[199] = "Conflict";
-        gastrMessages[21] = "Warning";
-        gastrMessages[38] = "A";
-        gastrMessages[39] = "B";
-        gastrMessages[40] = "C";
-        gastrMessages[41] = "D";
-        gastrMessages[192] = "has no valid permit";
-        gastrMessages[193] = "for class";
-        gastrMessages[194] = "vehicle";
+        QVERIFY(StartCompany(service));
+        SetMessages({
+            { 148, "-- Driver --" },
+            { 157, "-- Vehicle --" },
+            { 195, "Driver already booked" },
+            { 196, "Vehicle already booked" },
+            { 197, "Vehicle in service" },
+            { 198, "Conflict found. Save anyway?" },
+            { 199, "Conflict" },
+            { 21, "Warning" },
+            { 38, "A" },
+            { 39, "B" },
+            { 40, "C" },
+            { 41, "D" },
+            { 192, "has no valid permit" },
+            { 193, "for class" },
+            { 194, "vehicle" },
+        });
         Exec("INSERT INTO VehicleMaster (Vehicle, Description, Class) VALUES ('7', "
              "'Stretch Limo', 'C')");
         Exec("INSERT INTO VehicleMaster (Vehicle, Description, Class) VALUES ('8', 'Sedan', 'A')");

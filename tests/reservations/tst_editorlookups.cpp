@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmEditReservations.h"
 #include "globals.h"
@@ -109,13 +109,12 @@ class TestEditorLookups : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
-        gastrMessages[134] = "Airport";
-        gastrMessages[158] = "is not on file. Add this passenger?";
-        gastrMessages[159] = "New Passenger";
+        QVERIFY(StartCompany(service));
+        SetMessages({
+            { 134, "Airport" },
+            { 158, "is not on file. Add this passenger?" },
+            { 159, "New Passenger" },
+        });
         gstrUserID = "DISPATCH1";
         RegisterWindow("frmOptions", [] {
             auto* options = new QWidget;

@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -43,16 +43,15 @@ class TestEditorSave : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
-        gastrMessages[148] = "-- Driver --";
-        gastrMessages[149] = "Send the confirmation now?";
-        gastrMessages[150] = "Confirmation";
-        gastrMessages[151] = "Order Created";
-        gastrMessages[157] = "-- Vehicle --";
-        gastrMessages[195] = "Driver already booked";
+        QVERIFY(StartCompany(service));
+        SetMessages({
+            { 148, "-- Driver --" },
+            { 149, "Send the confirmation now?" },
+            { 150, "Confirmation" },
+            { 151, "Order Created" },
+            { 157, "-- Vehicle --" },
+            { 195, "Driver already booked" },
+        });
         gstrUserID = "DISPATCH1";
         RegisterWindow("frmOptions", [this] {
             auto* options = new QWidget;

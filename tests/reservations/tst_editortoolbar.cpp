@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -84,9 +84,7 @@ private Q_SLOTS:
         qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
         qunsetenv("PRINTER");
         qunsetenv("LPDEST");
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         QVERIFY(smtp.start({}));
         SaveSmtpSettings(
             { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 });

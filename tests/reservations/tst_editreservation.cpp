@@ -1,5 +1,5 @@
 #include "commandregistry.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -87,16 +87,15 @@ class TestEditReservation : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
-        gastrMessages = QStringList(400);
-        gastrMessages[151] = "Order Created";
-        gastrMessages[152] = "Restore Reserv";
-        gastrMessages[153] = "Reservation # ";
-        gastrMessages[157] = "-- Vehicle --";
-        gastrMessages[329] = "-- No Airline --";
-        gastrMessages[330] = "Copied";
+        QVERIFY(StartCompany(service));
+        SetMessages({
+            { 151, "Order Created" },
+            { 152, "Restore Reserv" },
+            { 153, "Reservation # " },
+            { 157, "-- Vehicle --" },
+            { 329, "-- No Airline --" },
+            { 330, "Copied" },
+        });
         gstrUserID = "DISPATCH1";
         SetClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); });
         SetDisplayOptionsProvider([] { return gDisplay; });

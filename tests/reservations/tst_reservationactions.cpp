@@ -1,6 +1,6 @@
 #include "Tessalin.h"
 #include "commandregistry.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmBrowseReservations.h"
 #include "globals.h"
 #include "launcher.h"
@@ -95,9 +95,7 @@ class TestReservationActions : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         gstrLanguage = "English";
         LoadMessages();
         LoadReservationStatuses();

@@ -1,3 +1,4 @@
+#include "companyfixture.h"
 #include "globals.h"
 #include "modReservationChecks.h"
 #include "msgbox.h"
@@ -29,9 +30,10 @@ class TestReservationChecks : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        gastrMessages = QStringList(400);
-        gastrMessages[148] = "-- Driver --";
-        gastrMessages[157] = "-- Vehicle --";
+        SetMessages({
+            { 148, "-- Driver --" },
+            { 157, "-- Vehicle --" },
+        });
         // No company: a check that sent a request would fail and stop the save.
         gstrCompanyID = "no-such-company";
     }

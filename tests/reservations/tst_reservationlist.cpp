@@ -1,5 +1,5 @@
 #include "Tessalin.h"
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmBrowseReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -113,9 +113,7 @@ class TestReservationList : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         gstrLanguage = "English";
         LoadMessages();
         LoadReservationStatuses();

@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "globals.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"
@@ -89,9 +89,7 @@ class TestReservationRow : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        gstrCompanyID = service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(service));
         gstrUserID = "ADMIN";
         SetClock([this] { return QDateTime(today, QTime(10, 0)); });
     }

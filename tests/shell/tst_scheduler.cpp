@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmScheduler.h"
 #include "globals.h"
 #include "installation.h"
@@ -48,9 +48,7 @@ class TestScheduler : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_service.start());
-        gstrCompanyID = m_service.createCompany();
-        QVERIFY(!gstrCompanyID.isEmpty());
+        QVERIFY(StartCompany(m_service));
         installation::SetValue(
             "Installation", "Crontab", testenv::SourcePath("tests/platform/fakecrontab"));
         m_table = testenv::Dir() + "/crontab.txt";
