@@ -10,6 +10,7 @@
 #include "modInvoicesStaging.h"
 #include "modMain.h"
 #include "modMessages.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -387,20 +388,9 @@ void frmAccounts::chkShowInactive_Click()
 
 void frmAccounts::cmdPassenger_Click()
 {
-    const QString name = QStringLiteral("frmBrowsePassPickupLoc");
-    gstrPickMode = QStringLiteral("SELECT");
-    gstrPassengerName.clear();
-    QWidget* browser = LoadWindow(name);
-    if (!browser) {
-        gstrPickMode.clear();
-        ShowWindow(name); // says that the passenger list is not available
+    if (!PickPassenger(txtAccountIDFilter->text().trimmed().isEmpty() ? QString()
+                                                                      : txtAccountIDFilter->text()))
         return;
-    }
-    if (auto* account = browser->findChild<QLineEdit*>(QStringLiteral("txtAccountID")))
-        account->setText(txtAccountIDFilter->text().trimmed().isEmpty()
-                ? QString()
-                : txtAccountIDFilter->text());
-    ShowWindow(name, ShowMode::Modal);
     if (!gstrPassengerName.isEmpty()) {
         cboPassengers->setCurrentText(gstrPassengerName);
         cboPassengers_Click();

@@ -276,3 +276,24 @@ void PrintAddressBook(const QString& searchSql, ReportViewer* viewer)
         QStringLiteral("0"));
     viewer->printReport();
 }
+
+bool PickPassenger(const QString& accountFilter)
+{
+    const QString name = QStringLiteral("frmBrowsePassPickupLoc");
+    gstrPickMode = QStringLiteral("SELECT");
+    gstrPassengerName.clear();
+    gstrPassengerInfo.clear();
+    gstrPassengerID.clear();
+    QWidget* browser = LoadWindow(name);
+    if (!browser) {
+        gstrPickMode.clear();
+        ShowWindow(name); // says that the passenger list is not available
+        return false;
+    }
+    if (auto* account = browser->findChild<QLineEdit*>(QStringLiteral("txtAccountID")))
+        account->setText(accountFilter);
+    ShowWindow(name, ShowMode::Modal);
+    // The next opening from the menu is the maintenance list again.
+    gstrPickMode.clear();
+    return true;
+}

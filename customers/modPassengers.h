@@ -86,5 +86,10 @@ class ReportViewer;
 // and prints nothing when the rows cannot be read.
 void PrintAddressBook(const QString& searchSql, ReportViewer* viewer);
 
+// Opens the passenger list as a picker filtered to the account (empty: every account) and
+// waits; false when the list is not available. The pick is handed back in
+// gstrPassengerName, gstrPassengerInfo and gstrPassengerID, all empty when none was made.
+bool PickPassenger(const QString& accountFilter);
+
 // A box of the options window by name, or the fallback while that window is not loaded.
 QString PassengerOptionText(const QString& control, const QString& fallback);

@@ -14,6 +14,7 @@
 #include "modMain.h"
 #include "modMainLists.h"
 #include "modMessages.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -443,21 +444,8 @@ void frmBrowseReservations::cmdSelectVendor_Click()
 
 void frmBrowseReservations::pickPassenger(bool address)
 {
-    const QString name = QStringLiteral("frmBrowsePassPickupLoc");
-    gstrPickMode = QStringLiteral("SELECT");
-    gstrPassengerName.clear();
-    if (address)
-        gstrPassengerInfo.clear();
-    QWidget* browser = LoadWindow(name);
-    if (!browser) {
-        gstrPickMode.clear();
-        ShowWindow(name); // says that the passenger list is not available
+    if (!PickPassenger(vb::Trim(txtAccountID->text()).isEmpty() ? QString() : txtAccountID->text()))
         return;
-    }
-    if (auto* account = browser->findChild<QLineEdit*>(QStringLiteral("txtAccountID")))
-        account->setText(
-            vb::Trim(txtAccountID->text()).isEmpty() ? QString() : txtAccountID->text());
-    ShowWindow(name, ShowMode::Modal);
     if (address) {
         if (!gstrPassengerInfo.isEmpty())
             txtAddressFilter->setText(gstrPassengerInfo);

@@ -8,6 +8,7 @@
 #include "modMain.h"
 #include "modMainLists.h"
 #include "modMessages.h"
+#include "modPassengers.h"
 #include "msgbox.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -185,24 +186,10 @@ void frmEditReservations::cmdSelectVendor_Click()
 
 void frmEditReservations::cmdPassenger_Click(int index)
 {
-    const QString name = QStringLiteral("frmBrowsePassPickupLoc");
-    gstrPickMode = QStringLiteral("SELECT");
-    gstrPassengerName.clear();
-    gstrPassengerID.clear();
-    QWidget* browser = LoadWindow(name);
-    if (!browser) {
-        gstrPickMode.clear();
-        ShowWindow(name); // says that the passenger list is not available
-        return;
-    }
     const QString account = vb::LTrim(txtAccountID->text());
-    if (auto* filter = browser->findChild<QLineEdit*>(QStringLiteral("txtAccountID")))
-        filter->setText(account.isEmpty() || account == QLatin1String("N/A")
-                ? QString()
-                : txtAccountID->text());
-    ShowWindow(name, ShowMode::Modal);
-    gstrPickMode.clear();
-    if (gstrPassengerName.isEmpty())
+    if (!PickPassenger(
+            account.isEmpty() || account == QLatin1String("N/A") ? QString() : txtAccountID->text())
+        || gstrPassengerName.isEmpty())
         return;
     SetComboText(txtPassenger[index], gstrPassengerName);
     txtPassenger_LostFocus(index);
