@@ -49,11 +49,8 @@ frmBrowsePassPickupLoc::frmBrowsePassPickupLoc(QWidget* parent) : PassPickupBrow
 
     LayOut(1000, 560);
 
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdRefresh_Click);
     connect(cmdAccounts, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdAccounts_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdAdd_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmBrowsePassPickupLoc::cmdClose_Click);
     connect(CustomGrid1, &GridView::DblClick, this, &frmBrowsePassPickupLoc::CustomGrid1_DblClick);
     Form_Load();
@@ -69,16 +66,11 @@ void frmBrowsePassPickupLoc::SearchPassengers()
 {
     {
         BusyCursor busy;
-        m_lastSql = PassengerSearchSQL(
-            txtLastName->text(), txtAccountID->text(), txtAddressFilter->text(), txtPhone->text());
-        LoadGrid(m_lastSql, { 500, 1000, 1300, 1600, 2400, 1500, 1700, 1700, 1500 });
+        LoadGrid(PassengerSearchSQL(txtLastName->text(), txtAccountID->text(),
+                     txtAddressFilter->text(), txtPhone->text()),
+            { 500, 1000, 1300, 1600, 2400, 1500, 1700, 1700, 1500 });
     }
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
-}
-
-void frmBrowsePassPickupLoc::cmdRefresh_Click()
-{
-    SearchPassengers();
 }
 
 void frmBrowsePassPickupLoc::cmdAccounts_Click()
@@ -101,24 +93,6 @@ void frmBrowsePassPickupLoc::cmdAdd_Click()
         ShowWindow(QStringLiteral("frmAddPassPickupLoc"), ShowMode::Modal);
     }
     SearchPassengers();
-}
-
-void frmBrowsePassPickupLoc::cmdDelete_Click()
-{
-    const int row = CustomGrid1->Row();
-    const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
-    if (row <= 0 || id.isEmpty())
-        return;
-    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-        return;
-    DeletePassenger(id);
-    SearchPassengers();
-}
-
-void frmBrowsePassPickupLoc::cmdPrint_Click()
-{
-    SearchPassengers();
-    PrintAddressBook(m_lastSql, CRViewer1);
 }
 
 void frmBrowsePassPickupLoc::cmdClose_Click()

@@ -19,20 +19,15 @@ public:
     QLineEdit* txtAddressFilter;
     QLineEdit* txtPhone;
 
-    // The statement of the last search; Print lists its rows.
-    QString LastSearchSQL() const { return m_lastSql; }
-
     void SearchPassengers();
-    void cmdRefresh_Click();
     void cmdAccounts_Click();
     void cmdAdd_Click();
-    void cmdDelete_Click();
-    void cmdPrint_Click();
     void cmdClose_Click();
     void CustomGrid1_DblClick();
 
+protected:
+    void Search() override { SearchPassengers(); }
+
 private:
     void Form_Load();
-
-    QString m_lastSql;
 };

@@ -42,10 +42,7 @@ frmBrowsePointsOfInterest::frmBrowsePointsOfInterest(QWidget* parent) : PassPick
 
     LayOut(900, 520);
 
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmBrowsePointsOfInterest::cmdRefresh_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBrowsePointsOfInterest::cmdAdd_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmBrowsePointsOfInterest::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmBrowsePointsOfInterest::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmBrowsePointsOfInterest::cmdClose_Click);
     connect(
         CustomGrid1, &GridView::DblClick, this, &frmBrowsePointsOfInterest::CustomGrid1_DblClick);
@@ -72,15 +69,10 @@ void frmBrowsePointsOfInterest::Form_Activate()
 
 void frmBrowsePointsOfInterest::SearchLandmarks()
 {
-    m_lastSql = LandmarkSearchSQL(txtLastName->text(), txtAddressFilter->text());
     // The record number stays in column 1, zero wide, for the double-click.
-    LoadGrid(m_lastSql, { 500, 0, 2000, 2000, 1200, 1500, 1700 });
+    LoadGrid(LandmarkSearchSQL(txtLastName->text(), txtAddressFilter->text()),
+        { 500, 0, 2000, 2000, 1200, 1500, 1700 });
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
-}
-
-void frmBrowsePointsOfInterest::cmdRefresh_Click()
-{
-    SearchLandmarks();
 }
 
 void frmBrowsePointsOfInterest::cmdAdd_Click()
@@ -88,24 +80,6 @@ void frmBrowsePointsOfInterest::cmdAdd_Click()
     gstrEditRecordID = QStringLiteral("0");
     ShowWindow(QStringLiteral("frmAddPointsOfInterest"), ShowMode::Modal);
     SearchLandmarks();
-}
-
-void frmBrowsePointsOfInterest::cmdDelete_Click()
-{
-    const int row = CustomGrid1->Row();
-    const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
-    if (row <= 0 || id.isEmpty())
-        return;
-    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-        return;
-    DeletePassenger(id);
-    SearchLandmarks();
-}
-
-void frmBrowsePointsOfInterest::cmdPrint_Click()
-{
-    SearchLandmarks();
-    PrintAddressBook(m_lastSql, CRViewer1);
 }
 
 void frmBrowsePointsOfInterest::cmdClose_Click()

@@ -15,22 +15,16 @@ public:
     QLineEdit* txtLastName;
     QLineEdit* txtAddressFilter;
 
-    QString LastSearchSQL() const { return m_lastSql; }
-
     void SearchLandmarks();
     void Form_Activate();
-    void cmdRefresh_Click();
     void cmdAdd_Click();
-    void cmdDelete_Click();
-    void cmdPrint_Click();
     void cmdClose_Click();
     void CustomGrid1_DblClick();
 
 protected:
     bool event(QEvent* event) override;
+    void Search() override { SearchLandmarks(); }
 
 private:
     void Form_Load();
-
-    QString m_lastSql;
 };

@@ -5,7 +5,10 @@
 #include "formcontrols.h"
 #include "globals.h"
 #include "modGrid.h"
+#include "modMain.h"
+#include "modMessages.h"
 #include "modPassengers.h"
+#include "msgbox.h"
 #include "vbruntime.h"
 
 #include <QFrame>
@@ -30,6 +33,9 @@ PassPickupBrowser::PassPickupBrowser(QWidget* parent) : QDialog(parent)
     CRViewer1 = new ReportViewer(this);
     CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
     CRViewer1->hide();
+    connect(cmdRefresh, &QPushButton::clicked, this, &PassPickupBrowser::cmdRefresh_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &PassPickupBrowser::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &PassPickupBrowser::cmdPrint_Click);
 }
 
 void PassPickupBrowser::LayOut(int width, int height)
@@ -55,6 +61,7 @@ void PassPickupBrowser::ApplyGridOptions()
 
 void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
 {
+    m_lastSql = sql;
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
     CustomGrid1->setSQL(sql);
@@ -65,4 +72,27 @@ void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
             CustomGrid1->setColWidth(c, widths[c]);
     CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
     CustomGrid1->setFontName(QStringLiteral("Arial"));
+}
+
+void PassPickupBrowser::cmdRefresh_Click()
+{
+    Search();
+}
+
+void PassPickupBrowser::cmdDelete_Click()
+{
+    const int row = CustomGrid1->Row();
+    const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
+    if (row <= 0 || id.isEmpty())
+        return;
+    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
+        return;
+    DeletePassenger(id);
+    Search();
+}
+
+void PassPickupBrowser::cmdPrint_Click()
+{
+    Search();
+    PrintAddressBook(m_lastSql, CRViewer1);
 }

@@ -24,11 +24,24 @@ public:
     Tessalin* CustomGrid1;
     ReportViewer* CRViewer1;
 
+    // The statement of the last search; Print lists its rows.
+    QString LastSearchSQL() const { return m_lastSql; }
+
+    void cmdRefresh_Click();
+    void cmdDelete_Click();
+    void cmdPrint_Click();
+
 protected:
     explicit PassPickupBrowser(QWidget* parent);
     void LayOut(int width, int height);
     // The grid's font size and row height from the options.
     void ApplyGridOptions();
-    // Runs the search into the grid; the column widths (twips) once it holds a row.
+    // Runs the search into the grid and keeps it as the last search; the column widths
+    // (twips) once it holds a row.
     void LoadGrid(const QString& sql, const QList<int>& widths);
+    // The window's own search with its filters, through LoadGrid.
+    virtual void Search() = 0;
+
+private:
+    QString m_lastSql;
 };
