@@ -441,3 +441,11 @@ void FillPassengerDetails(const QString& name, QLineEdit* employeeId, QLineEdit*
     fill(rate, gastrQueryResult.Value(1, 5));
     fill(toll, gastrQueryResult.Value(1, 6));
 }
+
+QString PickAccount()
+{
+    // The list never empties the hand-over: an earlier pick must not count as this one.
+    gstrAccountID.clear();
+    ShowWindow(QStringLiteral("frmAccounts"), ShowMode::Modal);
+    return gstrAccountID;
+}

@@ -79,6 +79,10 @@ bool SaveAccount(const AccountFields& account, AccountCardFields& card);
 // the data service answered OK; false on No, on a refusal or on a failed statement.
 bool DeleteAccount(const QString& accountId);
 
+// Opens the account list as the picker and waits: the AccountID picked, or "" when the list
+// was closed without a pick or is not available (which it says).
+QString PickAccount();
+
 // --- Card look-ups ---
 
 // Blank is valid; otherwise the check digit (Luhn) of at most 20 digits, separators " ",

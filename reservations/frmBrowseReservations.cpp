@@ -8,6 +8,7 @@
 #include "frmSelectVendor.h"
 #include "globals.h"
 #include "launcher.h"
+#include "modAccounts.h"
 #include "modConfirmStatus.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
@@ -402,16 +403,8 @@ void frmBrowseReservations::SSTab1_Click()
 
 void frmBrowseReservations::cmdAccountID_Click()
 {
-    const QString name = QStringLiteral("frmAccounts");
-    if (!HasWindow(name)) {
-        ShowWindow(name); // says that the account list is not available
-        return;
-    }
-    // The picker leaves an earlier answer in place when it is closed without a pick.
-    gstrAccountID.clear();
-    ShowWindow(name, ShowMode::Modal);
-    if (!gstrAccountID.isEmpty())
-        txtAccountID->setText(gstrAccountID);
+    if (const QString id = PickAccount(); !id.isEmpty())
+        txtAccountID->setText(id);
 }
 
 void frmBrowseReservations::pickDate(QLineEdit* box)

@@ -198,11 +198,8 @@ void frmEditReservations::cmdPassenger_Click(int index)
 void frmEditReservations::cmdViewAccounts_Click()
 {
     strSavedAcctID = txtAccountID->text();
-    // The account list never empties it: an earlier pick must not count as this one.
-    gstrAccountID.clear();
-    ShowWindow(QStringLiteral("frmAccounts"), ShowMode::Modal);
-    if (!gstrAccountID.isEmpty()) {
-        txtAccountID->setText(gstrAccountID);
+    if (const QString id = PickAccount(); !id.isEmpty()) {
+        txtAccountID->setText(id);
         txtAccountID_LostFocus();
     }
     txtAccountID->setFocus();

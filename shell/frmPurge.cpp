@@ -2,6 +2,7 @@
 
 #include "frmCalendar.h"
 #include "globals.h"
+#include "modAccounts.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
@@ -149,9 +150,8 @@ void frmPurge::cmdAccounts_Click()
 {
     if (gstrEditMode == QLatin1String("EDIT"))
         gstrEditMode = QStringLiteral("PICK");
-    ShowWindow(QStringLiteral("frmAccounts"), ShowMode::Modal);
-    if (!gstrAccountID.isEmpty())
-        txtAccountFilter->setText(gstrAccountID);
+    if (const QString id = PickAccount(); !id.isEmpty())
+        txtAccountFilter->setText(id);
 }
 
 void frmPurge::cmdPurge_Click()
