@@ -212,13 +212,8 @@ void frmAddPassPickupLoc::cmdCancel_Click()
 
 void frmAddPassPickupLoc::cmdAccounts_Click()
 {
-    const QString name = QStringLiteral("frmAccounts");
-    if (!HasWindow(name)) {
-        ShowWindow(name); // says that the account list is not available
-        return;
-    }
-    ShowWindow(name, ShowMode::Modal);
-    txtCompany->setText(gstrAccountID);
+    if (const QString id = PickAccount(); !id.isEmpty())
+        txtCompany->setText(id);
 }
 
 void frmAddPassPickupLoc::cmdGetMap_Click()

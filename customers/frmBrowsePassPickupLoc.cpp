@@ -5,6 +5,7 @@
 #include "formcontrols.h"
 #include "frmAddPassPickupLoc.h"
 #include "globals.h"
+#include "modAccounts.h"
 #include "modGrid.h"
 #include "modMain.h"
 #include "modMessages.h"
@@ -75,13 +76,8 @@ void frmBrowsePassPickupLoc::SearchPassengers()
 
 void frmBrowsePassPickupLoc::cmdAccounts_Click()
 {
-    const QString name = QStringLiteral("frmAccounts");
-    if (!HasWindow(name)) {
-        ShowWindow(name); // says that the account list is not available
-        return;
-    }
-    ShowWindow(name, ShowMode::Modal);
-    txtAccountID->setText(gstrAccountID);
+    if (const QString id = PickAccount(); !id.isEmpty())
+        txtAccountID->setText(id);
 }
 
 void frmBrowsePassPickupLoc::cmdAdd_Click()

@@ -13,6 +13,7 @@
 #include "testenv.h"
 #include "windowregistry.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -79,6 +80,18 @@ QWidget* NewReservationEditorDouble()
 } // namespace
 
 // The passenger editor and browser on the real data service.
+// The account list as a picker that answers at once: its pick, or none when empty.
+class AccountPickerDouble : public QDialog {
+public:
+    static inline QString answer;
+    int exec() override
+    {
+        if (!answer.isEmpty())
+            gstrAccountID = answer;
+        return answer.isEmpty() ? Rejected : Accepted;
+    }
+};
+
 class TestPassengerWindows : public QObject {
     Q_OBJECT
     DataServiceFixture service;
@@ -278,6 +291,35 @@ private Q_SLOTS:
         w.cmdDelete->click();
         QVERIFY(!PassPickupExists("150"));
         QCOMPARE(GridIds(w.CustomGrid1), QStringList());
+    }
+
+    void accountPickerFillsTheAccountOnlyOnAPick_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("picked") << "AC200"
+                                << "AC200";
+        QTest::newRow("closed without a pick") << ""
+                                               << "AC100";
+    }
+    void accountPickerFillsTheAccountOnlyOnAPick()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, account);
+        RegisterWindow("frmAccounts", [] { return new AccountPickerDouble; });
+        AccountPickerDouble::answer = answer;
+        gstrAccountID = "an earlier pick";
+        gstrEditRecordID = "101";
+        frmAddPassPickupLoc editor;
+        editor.txtCompany->setText("AC100");
+        editor.cmdAccounts->click();
+        QCOMPARE(editor.txtCompany->text(), account);
+        gstrAccountID = "an earlier pick";
+        frmBrowsePassPickupLoc list;
+        list.txtAccountID->setText("AC100");
+        list.cmdAccounts->click();
+        QCOMPARE(list.txtAccountID->text(), account);
+        RegisterCustomerWindows();
     }
 
     void addressBookPrintsTheLastSearch()
