@@ -8,6 +8,7 @@
 #include "installation.h"
 #include "modLocalDatabase.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -71,26 +72,6 @@ QString StoredActive(const QString& id)
 int RowOf(const FlexGrid* grid, const QString& id)
 {
     return GridIds(grid).indexOf(id) + 1;
-}
-
-// Drives the dialog of the next modal loop, then closes it when the action left it open.
-void OnNextModal(std::function<void(QDialog*)> action)
-{
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 300)
-            return;
-        poll->deleteLater();
-        if (!dialog)
-            return;
-        QPointer<QDialog> guard(dialog);
-        action(dialog);
-        if (guard && guard->isVisible())
-            guard->reject();
-    });
-    poll->start(10);
 }
 
 } // namespace

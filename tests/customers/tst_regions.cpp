@@ -8,6 +8,7 @@
 #include "modMessages.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -21,27 +22,6 @@
 #include <functional>
 
 namespace {
-
-// Drives the dialog of the next modal loop and closes it when the action left it open,
-// so that no test waits in the loop.
-void OnNextModal(std::function<void(QDialog*)> action)
-{
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 200)
-            return;
-        poll->deleteLater();
-        if (!dialog)
-            return;
-        QPointer<QDialog> guard(dialog);
-        action(dialog);
-        if (guard && guard->isVisible())
-            guard->reject();
-    });
-    poll->start(10);
-}
 
 void Fill(QDialog* dialog, const QString& name, const QString& rate, const QString& fee)
 {

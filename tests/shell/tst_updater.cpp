@@ -1,4 +1,4 @@
-#include "dataservicefixture.h"
+#include "companyfixture.h"
 #include "frmCheckUpdates.h"
 #include "frmOptions.h"
 #include "globals.h"
@@ -100,10 +100,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_service.start());
-        const QString company = m_service.createCompany();
-        QVERIFY(!company.isEmpty());
-        gstrCompanyID = company;
+        QVERIFY(StartCompany(m_service));
+        const QString company = gstrCompanyID;
         SetRegistryValue(kKey, "txtLocationDB", company);
         // The options window finds its company and runs no set-up.
         ExecuteOnlineSQL(company,

@@ -1,7 +1,6 @@
 #pragma once
 // The start most window and module tests share: the real data service with a fresh
 // company that the client talks to, and the message texts the code under test shows.
-#include "companyfixture.h"
 #include "dataservicefixture.h"
 #include "globals.h"
 

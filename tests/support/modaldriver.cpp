@@ -1,0 +1,26 @@
+#include "modaldriver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+void OnNextModal(std::function<void(QDialog*)> action)
+{
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++*tries < 300)
+            return;
+        poll->deleteLater();
+        if (!dialog)
+            return;
+        QPointer<QDialog> guard(dialog);
+        action(dialog);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    poll->start(10);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Window tests that open a real modal dialog drive it from outside its loop.
+#include <functional>
+
+class QDialog;
+
+// Runs the action on the dialog of the next modal loop (waiting up to 3 s for it), then
+// closes the dialog when the action left it open, so that no test waits in the loop.
+void OnNextModal(std::function<void(QDialog*)> action);
