@@ -206,6 +206,9 @@ private:
     // The save step on the boxes, with what it normalised written back; no question, no close.
     SaveOutcome SaveFromWindow();
     void SendConfirmationFromToolbar();
+    // The window as it prints (no toolbar, no buttons, the confirmation number shown) or back
+    // as it works.
+    void ShowPrintLayout(bool printing);
 
     qint32 lngCurrentReservID = 0;
     QString m_recipient;

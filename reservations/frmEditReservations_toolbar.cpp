@@ -72,22 +72,23 @@ void frmEditReservations::Toolbar1_ButtonClick(int index)
     }
 
     SetBusyCursor(false);
-    Toolbar1->setVisible(true);
-    lblConfirmationNo->setVisible(false);
+    ShowPrintLayout(false);
+}
+
+void frmEditReservations::ShowPrintLayout(bool printing)
+{
+    Toolbar1->setVisible(!printing);
+    lblConfirmationNo->setVisible(printing);
     for (QWidget* button :
         std::initializer_list<QWidget*> { cmdSave, cmdCancel, cmdViewAccounts, cmdCalendar })
-        button->setVisible(true);
+        button->setVisible(!printing);
 }
 
 bool frmEditReservations::PrintWindowImages(QPrinter& printer)
 {
-    Toolbar1->setVisible(false);
     lblConfirmationNo->setText(
         MessageText(154) + QLatin1Char(' ') + QString::number(lngCurrentReservID));
-    lblConfirmationNo->setVisible(true);
-    for (QWidget* button :
-        std::initializer_list<QWidget*> { cmdSave, cmdCancel, cmdViewAccounts, cmdCalendar })
-        button->setVisible(false);
+    ShowPrintLayout(true);
 
     QPainter painter;
     if (!painter.begin(&printer))
