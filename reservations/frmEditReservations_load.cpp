@@ -1,4 +1,5 @@
 // Opening the reservation editor: new, edit or copy, the lists and the stored row.
+#include "formcontrols.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -12,7 +13,6 @@
 #include "vbruntime.h"
 #include "windowregistry.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,13 +26,6 @@ using namespace vb;
 namespace {
 
 constexpr int kParkedTimeLeft = -20000 / 15;
-
-bool OptionChecked(const QString& control)
-{
-    QWidget* options = LoadedWindow(QStringLiteral("frmOptions"));
-    auto* button = options ? options->findChild<QAbstractButton*>(control) : nullptr;
-    return button && button->isChecked();
-}
 
 QStringList Texts(const QList<QComboBox*>& lists)
 {
@@ -105,7 +98,7 @@ void frmEditReservations::Form_Load()
     } else {
         lngCurrentReservID = TakeReservationNumber();
         txtOrderTakenBy->setText(ReservationStamp(gstrUserID, Today()));
-        chkFlatRate->setChecked(OptionChecked(QStringLiteral("optModeFlatRate")));
+        chkFlatRate->setChecked(OptionTicked(QStringLiteral("optModeFlatRate")));
     }
     if (lngCurrentReservID == 0)
         cmdSave->setEnabled(false);

@@ -2,6 +2,7 @@
 // modReservationChecks and, when they pass, into the row writer.
 #include "commandregistry.h"
 #include "focushooks.h"
+#include "formcontrols.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -21,13 +22,6 @@
 #include <cmath>
 
 namespace {
-
-bool OptionTicked(const QString& control)
-{
-    QWidget* options = LoadedWindow(QStringLiteral("frmOptions"));
-    auto* button = options ? options->findChild<QAbstractButton*>(control) : nullptr;
-    return button && button->isChecked();
-}
 
 void SetText(QLineEdit* box, const QString& text)
 {

@@ -1,6 +1,7 @@
 #include "reservationwindows.h"
 
 #include "commandregistry.h"
+#include "formcontrols.h"
 #include "frmBrowseReservations.h"
 #include "frmCalendar.h"
 #include "frmEditReservations.h"
@@ -9,7 +10,6 @@
 #include "modConfirmationEmail.h"
 #include "windowregistry.h"
 
-#include <QAbstractButton>
 #include <QLineEdit>
 
 void RegisterReservationWindows()
@@ -50,14 +50,10 @@ void RegisterReservationWindows()
             ReservationRow row;
             if (!editor || !LoadReservation(editor->CurrentReservID(), row))
                 return QVariant();
-            QWidget* options = LoadedWindow(QStringLiteral("frmOptions"));
-            auto* copy = options
-                ? options->findChild<QAbstractButton*>(QStringLiteral("chkBliindCopyToSelf"))
-                : nullptr;
             QLineEdit* email = editor->Text1.value(9);
             const QString recipient = email ? email->text() : QString();
-            const ConfirmationOutcome outcome = SendReservationConfirmation(
-                row, recipient, LoadConfirmationSettings(copy && copy->isChecked()));
+            const ConfirmationOutcome outcome = SendReservationConfirmation(row, recipient,
+                LoadConfirmationSettings(OptionTicked(QStringLiteral("chkBliindCopyToSelf"))));
             if (email) {
                 email->setStyleSheet(outcome == ConfirmationOutcome::NoRecipient
                         ? QStringLiteral("background-color: #FF0000;")
