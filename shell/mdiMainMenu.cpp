@@ -2,6 +2,7 @@
 
 #include "commandregistry.h"
 #include "customerwindows.h"
+#include "formcontrols.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
 #include "frmConfirmConverted.h"
@@ -610,10 +611,9 @@ void mdiMainMenu::mnuSupportSendfiles_Click()
         MsgBox(compactError.description, vbOKOnly, QStringLiteral("ERROR"));
         return;
     }
-    auto* title = OptionsControl<QLineEdit>("txtTitle");
     const QString temp = programfolder::Path(QStringLiteral("Temp Files"));
     QDir().mkpath(temp);
-    strLocalFile = temp + u'/' + (title ? title->text() : QString()) + QStringLiteral(".zip");
+    strLocalFile = temp + u'/' + OptionValue(QStringLiteral("txtTitle")) + QStringLiteral(".zip");
     QFile::remove(strLocalFile);
     const QStringList arguments = SupportArchiveArguments(strLocalFile, programfolder::Path());
 
@@ -696,8 +696,7 @@ void mdiMainMenu::MDIForm_Activate()
         activationSteps << QStringLiteral("ApplyUserRights");
         RunIfPresent(QStringLiteral("ApplyUserRights"));
     }
-    auto* updates = OptionsControl<QCheckBox>("chkCheckUpdates");
-    if (updates && updates->isChecked()
+    if (OptionTicked(QStringLiteral("chkCheckUpdates"))
         && UpdateCheckDue(UserSetting(QStringLiteral("LastAutoUpdate")), QDate::currentDate())) {
         activationSteps << QStringLiteral("frmCheckUpdates");
         if (HasWindow(QStringLiteral("frmCheckUpdates")))
@@ -723,8 +722,7 @@ void mdiMainMenu::MDIForm_Activate()
     activationSteps << QStringLiteral("SyncConfirmationStatuses");
     RunIfPresent(QStringLiteral("SyncConfirmationStatuses"));
 
-    auto* startup = OptionsControl<QComboBox>("cboStartupForm");
-    const StartWindow start = StartWindowFor(startup ? startup->currentText() : QString());
+    const StartWindow start = StartWindowFor(OptionValue(QStringLiteral("cboStartupForm")));
     if (!start.window.isEmpty() && button(start.button)->isEnabled()) {
         activationSteps << start.window;
         if (HasWindow(start.window))
