@@ -1,22 +1,51 @@
 # Build helpers shared by every folder.
 
-set(TAVELLE_PCH_HEADERS <QtCore/QtCore>)
-set(TAVELLE_PCH_UI_HEADERS <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+include(CheckLinkerFlag)
 
+# The fastest linker Debian has: the test build links a hundred programs.
+foreach(linker mold lld)
+  check_linker_flag(CXX -fuse-ld=${linker} TAVELLE_HAS_${linker})
+  if(TAVELLE_HAS_${linker})
+    add_link_options(-fuse-ld=${linker})
+    break()
+  endif()
+endforeach()
+
+# Two precompiled headers, each made once and reused by every target of its kind: the
+# Qt headers that most files include, not the module umbrellas, whose hundreds of
+# megabytes cost every parallel compiler process more than they save.
+set(TAVELLE_PCH_CORE_HEADERS
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
+  <QtCore/QVariant> <QtCore/QDate> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
+  <QtCore/QFileInfo> <QtCore/QObject> <QtCore/QRegularExpression> <QtCore/QDebug>
+  <functional> <memory> <optional> <vector>)
+set(TAVELLE_PCH_UI_HEADERS ${TAVELLE_PCH_CORE_HEADERS}
+  <QtCore/QTimer> <QtCore/QPointer> <QtWidgets/QApplication> <QtWidgets/QWidget>
+  <QtWidgets/QDialog> <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QLabel>
+  <QtWidgets/QComboBox> <QtWidgets/QCheckBox> <QtWidgets/QBoxLayout>
+  <QtWidgets/QGridLayout> <QtGui/QAction>)
+
+add_library(tavelle_pch_core OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(tavelle_pch_core PRIVATE Qt6::Core)
+target_precompile_headers(tavelle_pch_core PRIVATE ${TAVELLE_PCH_CORE_HEADERS})
+add_library(tavelle_pch_ui OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(tavelle_pch_ui PRIVATE Qt6::Widgets)
+target_precompile_headers(tavelle_pch_ui PRIVATE ${TAVELLE_PCH_UI_HEADERS})
 # tavelle_library(NAME [UI] SOURCES ... DEPS ... [PCH headers...])
-# A static library whose folder is its public include directory. Precompiled Qt headers
-# by default; PCH names others (a library without Qt gives its own).
+# A library whose folder is its public include directory; static, or shared where
+# BUILD_SHARED_LIBS says so (the test build, which links every library into a hundred
+# programs). Reuses the shared precompiled headers; PCH names others (a library without Qt).
 function(tavelle_library name)
   cmake_parse_arguments(ARG "UI" "" "SOURCES;DEPS;PCH" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   elseif(ARG_UI)
-    target_precompile_headers(${name} PRIVATE ${TAVELLE_PCH_UI_HEADERS})
+    target_precompile_headers(${name} REUSE_FROM tavelle_pch_ui)
   else()
-    target_precompile_headers(${name} PRIVATE ${TAVELLE_PCH_HEADERS})
+    target_precompile_headers(${name} REUSE_FROM tavelle_pch_core)
   endif()
 endfunction()
 
@@ -31,8 +60,7 @@ endfunction()
 # tavelle_tests(FOLDER dir LIBS ... [ENV ...] [EXCLUDE names...])
 # One QtTest executable per tst_*.cpp file of tests/<dir>, each run by CTest offscreen.
 # Each test gives itself a fresh program folder and registry (see tests/support).
-# Called from tests/CMakeLists.txt only: Qt's test macros name the defining folder,
-# and one folder lets every test share one precompiled header.
+# Called from tests/CMakeLists.txt only: Qt's test macros name the defining folder.
 function(tavelle_tests)
   cmake_parse_arguments(ARG "" "FOLDER" "LIBS;ENV;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/tst_*.cpp)
@@ -51,7 +79,7 @@ function(tavelle_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tavelle_testsupport ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
-  target_precompile_headers(${name} REUSE_FROM tavelle_testpch)
+  target_precompile_headers(${name} REUSE_FROM tavelle_pch_test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>

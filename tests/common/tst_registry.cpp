@@ -7,6 +7,8 @@
 #include "testenv.h"
 #include "usersettings.h"
 
+#include <QStandardPaths>
+
 namespace {
 const QString kProgram = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 const QString kVersion

@@ -5,6 +5,8 @@
 #include "sqlitedb.h"
 #include "testenv.h"
 
+#include <QProcess>
+
 namespace {
 
 const QStringList kRegions = { "East", "North", "West" };

@@ -3,6 +3,9 @@
 #include "testenv.h"
 #include "windowregistry.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 class TestWindowRegistry : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -73,12 +73,16 @@ private Q_SLOTS:
                     }
                 }
             });
-        QTest::qWait(1500);
+        // Killed mid-stream once writes are under way, however slow the machine.
+        const auto written = [&] {
+            std::lock_guard lock(mutex);
+            return acknowledged.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written() > 200, 60000);
         m_service.kill();
         running = false;
         for (auto& t : writers)
             t.join();
-        QVERIFY(acknowledged.size() > 10);
 
         const QByteArray path = (m_service.dataDir() + "/" + m_id + ".db").toUtf8();
         sqlite3* db = nullptr;

@@ -1,6 +1,8 @@
 #include "msgboxpresenter.h"
 #include "testenv.h"
 
+#include <QMessageBox>
+
 namespace {
 
 // Answers the next modal box once it is on screen.

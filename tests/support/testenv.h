@@ -3,7 +3,7 @@
 // before anything reads them, so tests never touch the user's files and run in parallel.
 #include <QApplication>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 namespace testenv {
 

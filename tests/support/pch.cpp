@@ -1,1 +1,0 @@
-// Precompiled headers of the tests are built from this file.
