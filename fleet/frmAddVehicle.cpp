@@ -174,7 +174,13 @@ void frmAddVehicle::Form_Load()
     }
     FillVehicleClassList();
     FillColourList();
-    LoadVehicle(number);
+    // Blank boxes saved over a row that could not be read would wipe the vehicle.
+    if (!LoadVehicle(number)) {
+        FleetRequestDone(QStringLiteral("The vehicle could not be read."));
+        m_opened = false;
+        cmdOK->setEnabled(false);
+        return;
+    }
     RefreshServiceGrid();
     FillServiceLists();
     CheckMileageMaintenanceDue();
@@ -197,12 +203,14 @@ void frmAddVehicle::FillColourList()
         gstrTranslate == QLatin1String("1") ? TranslatedColours() : DefaultVehicleColours());
 }
 
-void frmAddVehicle::LoadVehicle(const QString& id)
+bool frmAddVehicle::LoadVehicle(const QString& id)
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID, VehicleLoadSQL(id), row);
-    if (row.IsNoRows() || row.IsRowLimit())
-        return;
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return false;
+    if (row.IsNoRows())
+        return true;
     txtVehicleID->setText(id);
     txtVehicleDescription->setText(row(1, 1));
     txtVehicleDescription2->setText(row(1, 2));
@@ -220,6 +228,7 @@ void frmAddVehicle::LoadVehicle(const QString& id)
     if (const std::optional<int> status = vb::CInt(row(1, 13)); status && (*status == 0 || *status == 1))
         chkStatus->setChecked(*status == 1);
     txtMaintFreqMiles->setText(row(1, 14));
+    return true;
 }
 
 void frmAddVehicle::cmdOK_Click()

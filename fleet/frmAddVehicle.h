@@ -20,8 +20,8 @@ class frmAddVehicle : public QDialog {
 public:
     explicit frmAddVehicle(QWidget* parent = nullptr);
 
-    // False when no id could be taken for a new vehicle: the editor then has nothing to
-    // edit and is not shown.
+    // False when no id could be taken for a new vehicle, or the vehicle could not be read:
+    // the editor then has nothing to edit and is not shown.
     bool Opened() const { return m_opened; }
 
     QTabWidget* SSTab1 = nullptr;
@@ -64,7 +64,8 @@ public:
     void cmdCancel_Click();
     void FillVehicleClassList();
     void FillColourList();
-    void LoadVehicle(const QString& id);
+    // False when the service did not answer; a vehicle without a row changes nothing.
+    bool LoadVehicle(const QString& id);
 
     void RefreshServiceGrid();
     void FillServiceLists();

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -49,7 +50,6 @@ QWidget* frmAddVehicle::BuildServiceTab()
     tab->setObjectName(QStringLiteral("tabServiceHistory"));
     CustomGrid1 = new Tessalin(tab);
     CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
-    CustomGrid1->setMinimumWidth(4300 / 15);
     txtServiceDate = NewBox(tab, "txtServiceDate");
     cmdCalendarTO = NewButton(tab, "cmdCalendarTO", QStringLiteral("..."));
     cboServiceType = NewCombo(tab, "cboServiceType", true);
@@ -104,8 +104,12 @@ QWidget* frmAddVehicle::BuildServiceTab()
 
 void frmAddVehicle::RefreshServiceGrid()
 {
-    auto setWidths = [this] {
-        const int widths[] = { 0, 1100, 1100, 1900, 0 };
+    // The date column is wide enough for the new-record entry, whatever its language.
+    const int dateWidth = std::max(1100,
+        (CustomGrid1->fontMetrics().horizontalAdvance(MessageText(35)) + 12) * 15);
+    CustomGrid1->setMinimumWidth((dateWidth + 1100 + 1900) / 15 + 30);
+    auto setWidths = [this, dateWidth] {
+        const int widths[] = { 0, dateWidth, 1100, 1900, 0 };
         for (int col = 0; col < 5; ++col)
             CustomGrid1->setColWidth(col, widths[col]);
     };

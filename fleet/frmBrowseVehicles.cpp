@@ -99,8 +99,13 @@ void frmBrowseVehicles::RefreshVehicleGrid()
         CustomGrid1->setTextMatrix(0, 3, QStringLiteral("Description (External Use)"));
     }
     const int widths[] = { 500, 900, 3700, 3700 };
-    for (int col = 0; col < 4; ++col)
+    int total = 0;
+    for (int col = 0; col < 4; ++col) {
         CustomGrid1->setColWidth(col, widths[col]);
+        total += widths[col];
+    }
+    // Every column shows without scrolling sideways; the rest is the vertical scroll bar.
+    CustomGrid1->setMinimumWidth(total / kTwipsPerPixel + 30);
     CustomGrid1->setColAlignment(1, 4);
     CustomGrid1->setColAlignment(2, 1);
     CustomGrid1->setColAlignment(3, 1);

@@ -75,6 +75,8 @@ void frmEditVehicleClass::RefreshClassGrid()
         CustomGrid1->setTextMatrix(0, 1, QStringLiteral("Code"));
         CustomGrid1->setTextMatrix(0, 2, QStringLiteral("Description1"));
     }
+    // The fixed column only marks the current row.
+    CustomGrid1->setColWidth(0, 300);
     CustomGrid1->setColWidth(1, 1200);
     CustomGrid1->setColWidth(2, 3000);
     CustomGrid1->setColAlignment(1, 1);

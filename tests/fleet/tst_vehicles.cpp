@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(VehicleRows(), 0);
     }
 
-    void exhaustedCounterOpensNoEditor()
+    void noEditorWithoutItsVehicle()
     {
         Run("DELETE FROM NextNumber WHERE Type = 'VehicleNum'");
         Run("INSERT INTO NextNumber VALUES ('VehicleNum', 32768)");
@@ -178,6 +178,16 @@ private Q_SLOTS:
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY(msgbox::Shown().first().prompt.endsWith(": 6"));
         QCOMPARE(VehicleRows(), 0);
+
+        // A vehicle that could not be read is not opened, so no blank boxes go over its row.
+        frmBrowseVehicles::strVehicleNumber = "3";
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(ShowWindow("frmAddVehicle", ShowMode::Modal), nullptr);
+        gstrCompanyID = company;
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QVERIFY(msgbox::Shown().last().prompt.startsWith("The vehicle could not be read."));
     }
 
     void classAndColourLists()
