@@ -3,12 +3,12 @@
 #include "frmAddVehicle.h"
 
 #include "Tessalin.h"
+#include "fleetgrid.h"
 #include "fleetwrite.h"
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modDateFunctions.h"
-#include "modGrid.h"
 #include "modMessages.h"
 #include "modServiceHistory.h"
 #include "modTQOnline.h"
@@ -108,28 +108,13 @@ void frmAddVehicle::RefreshServiceGrid()
     const int dateWidth = std::max(1100,
         (CustomGrid1->fontMetrics().horizontalAdvance(MessageText(35)) + 12) * 15);
     CustomGrid1->setMinimumWidth((dateWidth + 1100 + 1900) / 15 + 30);
-    auto setWidths = [this, dateWidth] {
-        const int widths[] = { 0, dateWidth, 1100, 1900, 0 };
-        for (int col = 0; col < 5; ++col)
-            CustomGrid1->setColWidth(col, widths[col]);
-    };
-    ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID));
-    CustomGrid1->setSQL(ServiceGridSQL(txtVehicleID->text(), AppDateFormat()));
-    CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
-    setWidths();
-    const int rows = CustomGrid1->Rows();
-    if (rows <= 1 || CustomGrid1->TextMatrix(rows - 1, 1).isEmpty()) {
-        CustomGrid1->gridModel()->setCols(5);
-        // A vehicle without records brings no column names back.
-        const QString headings[] = { {}, QStringLiteral("Date"), QStringLiteral("Status"),
-            QStringLiteral("Type"), QStringLiteral("SeqNo") };
-        for (int col = 1; col < 5; ++col)
-            if (CustomGrid1->TextMatrix(0, col).isEmpty())
-                CustomGrid1->setTextMatrix(0, col, headings[col]);
-        setWidths();
-    }
+    // A vehicle without records brings no column names back: the grid gets its five columns.
+    LoadFleetGrid(CustomGrid1, ServiceGridSQL(txtVehicleID->text(), AppDateFormat()),
+        { QStringLiteral("Date"), QStringLiteral("Status"), QStringLiteral("Type"),
+            QStringLiteral("SeqNo") });
+    const int widths[] = { 0, dateWidth, 1100, 1900, 0 };
+    for (int col = 0; col < 5; ++col)
+        CustomGrid1->setColWidth(col, widths[col]);
     CustomGrid1->gridModel()->insertRecord(1, QStringLiteral("\t") + MessageText(35));
     // The new-record row is current, as the grid's first row after a load.
     CustomGrid1->setRow(1);

@@ -1,10 +1,10 @@
 #include "frmBrowseVehicles.h"
 
 #include "Tessalin.h"
+#include "fleetgrid.h"
 #include "fleetwrite.h"
 #include "formcontrols.h"
 #include "globals.h"
-#include "modGrid.h"
 #include "modMain.h"
 #include "modMessages.h"
 #include "modVehicles.h"
@@ -85,19 +85,9 @@ void frmBrowseVehicles::Form_Load()
 
 void frmBrowseVehicles::RefreshVehicleGrid()
 {
-    CustomGrid1->setSQL(VehicleListSQL());
-    ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID));
-    CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
-    // An empty fleet brings no column names back; the heading still says what the list holds.
-    if (CustomGrid1->Cols() < 4)
-        CustomGrid1->gridModel()->setCols(4);
-    if (CustomGrid1->TextMatrix(0, 1).isEmpty()) {
-        CustomGrid1->setTextMatrix(0, 1, QStringLiteral("ID"));
-        CustomGrid1->setTextMatrix(0, 2, QStringLiteral("Code (Internal Use)"));
-        CustomGrid1->setTextMatrix(0, 3, QStringLiteral("Description (External Use)"));
-    }
+    LoadFleetGrid(CustomGrid1, VehicleListSQL(),
+        { QStringLiteral("ID"), QStringLiteral("Code (Internal Use)"),
+            QStringLiteral("Description (External Use)") });
     const int widths[] = { 500, 900, 3700, 3700 };
     int total = 0;
     for (int col = 0; col < 4; ++col) {

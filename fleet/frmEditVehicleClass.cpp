@@ -1,10 +1,10 @@
 #include "frmEditVehicleClass.h"
 
 #include "Tessalin.h"
+#include "fleetgrid.h"
 #include "fleetwrite.h"
 #include "formcontrols.h"
 #include "globals.h"
-#include "modGrid.h"
 #include "modMessages.h"
 #include "modVehicleClasses.h"
 #include "modVehicles.h"
@@ -63,18 +63,8 @@ void frmEditVehicleClass::Form_Load()
 
 void frmEditVehicleClass::RefreshClassGrid()
 {
-    CustomGrid1->setSQL(VehicleClassListSQL());
-    ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID));
-    CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
-    // Without classes the reply names no columns; the heading still says what goes there.
-    if (CustomGrid1->Cols() < 3)
-        CustomGrid1->gridModel()->setCols(3);
-    if (CustomGrid1->TextMatrix(0, 1).isEmpty()) {
-        CustomGrid1->setTextMatrix(0, 1, QStringLiteral("Code"));
-        CustomGrid1->setTextMatrix(0, 2, QStringLiteral("Description1"));
-    }
+    LoadFleetGrid(
+        CustomGrid1, VehicleClassListSQL(), { QStringLiteral("Code"), QStringLiteral("Description1") });
     // The fixed column only marks the current row.
     CustomGrid1->setColWidth(0, 300);
     CustomGrid1->setColWidth(1, 1200);
