@@ -328,6 +328,30 @@ private Q_SLOTS:
         QCOMPARE(editor.SSTab1->currentIndex(), 0);
     }
 
+    void leavingABoxTidiesIt()
+    {
+        AddVehicle("5", 0);
+        frmAddVehicle editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto leave = [&editor](QLineEdit* box, const QString& typed) {
+            box->setFocus();
+            box->setText(typed);
+            editor.txtDetails->setFocus();
+            return box->text();
+        };
+        QCOMPARE(leave(editor.txtLicensePlate, "ab'12c"), QString("AB'12C"));
+        QCOMPARE(leave(editor.txtVIN, "1hgcm82633a004352"), QString("1HGCM82633A004352"));
+        QCOMPARE(leave(editor.txtServiceDate, "03042024"), QString("03/04/2024"));
+        QCOMPARE(leave(editor.txtAvailableDate, "next week"), QString());
+        QCOMPARE(msgbox::Shown().size(), 0);
+        // Leaving the mileage checks it against the interval.
+        msgbox::QueueAnswer(vbNo);
+        leave(editor.txtMileage, "5001");
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(msgbox::Shown().first().title, MessageText(52));
+    }
+
     void deleteAsksAndSparesTheNewRecordRow()
     {
         AddVehicle("5", 0);

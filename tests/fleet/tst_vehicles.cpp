@@ -100,6 +100,17 @@ private Q_SLOTS:
             QString("OBriens Limo|The Stretch|2021|O'Make|Town'Car|Black|%1|3|0|AB'12|VIN'9|12500|1|5000")
                 .arg(MessageText(38)));
 
+        // A new vehicle takes its id at once, also when it is cancelled.
+        {
+            frmAddVehicle cancelled;
+            QCOMPARE(cancelled.txtVehicleID->text().toInt(), id.toInt() + 1);
+            cancelled.cmdCancel_Click();
+        }
+        {
+            frmAddVehicle next;
+            QCOMPARE(next.txtVehicleID->text().toInt(), id.toInt() + 2);
+        }
+
         // The same id again updates its row.
         frmBrowseVehicles::strVehicleNumber = id;
         frmAddVehicle again;
