@@ -2,6 +2,7 @@
 
 #include "commandregistry.h"
 #include "customerwindows.h"
+#include "fleetwindows.h"
 #include "formcontrols.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
@@ -536,7 +537,7 @@ void mdiMainMenu::dropDownClick(int buttonIndex, int entryIndex)
         OpenModal(QStringLiteral("frmLocations"));
         break;
     case 802:
-        OpenModal(QStringLiteral("frmBrowseVehicles"));
+        OpenChild(QStringLiteral("frmBrowseVehicles"));
         break;
     case 803:
         OpenModal(QStringLiteral("frmEditAirlines"));
@@ -776,6 +777,7 @@ void RegisterShellWindows()
 {
     RegisterCustomerWindows();
     RegisterReservationWindows();
+    RegisterFleetWindows();
     RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {

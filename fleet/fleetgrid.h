@@ -1,0 +1,10 @@
+#pragma once
+// The fleet windows' list grids load the same way: their statement on the company of the
+// options, in the system's grid colours.
+#include <QStringList>
+
+class Tessalin;
+
+// Loads the grid. A reply without rows names no columns, so the grid then gets one column
+// per heading and the headings themselves, and never shows an empty list without them.
+void LoadFleetGrid(Tessalin* grid, const QString& sql, const QStringList& headings);

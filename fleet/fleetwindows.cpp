@@ -1,0 +1,35 @@
+#include "fleetwindows.h"
+
+#include "frmAddVehicle.h"
+#include "frmBrowseVehicles.h"
+#include "frmCalendar.h"
+#include "frmEditVehicleClass.h"
+#include "windowregistry.h"
+
+void RegisterFleetWindows()
+{
+    RegisterWindow(QStringLiteral("frmBrowseVehicles"), [] { return new frmBrowseVehicles; });
+    // Every opening loads afresh on strVehicleNumber; an editor that got no id for a new
+    // vehicle has said why and does not open.
+    RegisterWindow(QStringLiteral("frmAddVehicle"), []() -> QWidget* {
+        auto* editor = new frmAddVehicle;
+        if (!editor->Opened()) {
+            delete editor;
+            return nullptr;
+        }
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        return editor;
+    });
+    RegisterWindow(QStringLiteral("frmEditVehicleClass"), [] {
+        auto* window = new frmEditVehicleClass;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    // The service tab's date picker, fresh for each pick; a registration made first is kept.
+    if (!HasWindow(QStringLiteral("frmCalendar")))
+        RegisterWindow(QStringLiteral("frmCalendar"), [] {
+            auto* picker = new frmCalendar;
+            picker->setAttribute(Qt::WA_DeleteOnClose);
+            return picker;
+        });
+}

@@ -1,0 +1,284 @@
+#include "frmAddVehicle.h"
+
+#include "Tessalin.h"
+#include "fleetwrite.h"
+#include "focushooks.h"
+#include "formcontrols.h"
+#include "frmBrowseVehicles.h"
+#include "globals.h"
+#include "modMain.h"
+#include "modMessages.h"
+#include "modNextNum.h"
+#include "modTQOnline.h"
+#include "modVehicleClasses.h"
+#include "modVehicles.h"
+#include "msgbox.h"
+#include "sqlitedb.h"
+#include "translateform.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// The colours of the local translation file, of every language it holds.
+QStringList TranslatedColours()
+{
+    QStringList colours;
+    if (!gdbTranslation || !gdbTranslation->isOpen())
+        return colours;
+    SqliteStatement query(gdbTranslation->handle(),
+        "SELECT TranslatedText FROM Translations WHERE FormName = 'VehicleColour' "
+        "ORDER BY SourceField");
+    while (query.isValid() && query.step() == SQLITE_ROW)
+        colours.append(query.text(0));
+    return colours;
+}
+
+void UpperCase(QLineEdit* box)
+{
+    box->setText(box->text().toUpper());
+}
+
+} // namespace
+
+frmAddVehicle::frmAddVehicle(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAddVehicle"));
+    setWindowTitle(QStringLiteral("Edit Fleet"));
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(BuildDetailsTab(), QStringLiteral("Vehicle Details"));
+    SSTab1->addTab(BuildServiceTab(), QStringLiteral("Service History"));
+    cmdOK = NewButton(this, "cmdOK", QStringLiteral("&OK"));
+    cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("&Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(SSTab1);
+    outer->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmAddVehicle::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmAddVehicle::cmdCancel_Click);
+    OnFocusOut(txtLicensePlate, [this] { UpperCase(txtLicensePlate); });
+    OnFocusOut(txtVIN, [this] { UpperCase(txtVIN); });
+    OnFocusOut(txtMileage, [this] { CheckMileageMaintenanceDue(); });
+    Form_Load();
+}
+
+QWidget* frmAddVehicle::BuildDetailsTab()
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabVehicleDetails"));
+    txtVehicleID = NewBox(tab, "txtVehicleID");
+    txtVehicleID->setReadOnly(true);
+    txtVehicleDescription = NewBox(tab, "txtVehicleDescription");
+    txtVehicleDescription->setToolTip(QStringLiteral(
+        "This is a description that is used for internal purposes only.  It is a description "
+        "that may indicate partner fleets or other outsourced vehicles"));
+    txtVehicleDescription2 = NewBox(tab, "txtVehicleDescription2");
+    txtVehicleDescription2->setToolTip(QStringLiteral(
+        "This is the vehicle description that the customer sees on their reservation "
+        "confirmations."));
+    txtYear = NewBox(tab, "txtYear");
+    txtMake = NewBox(tab, "txtMake");
+    txtModel = NewBox(tab, "txtModel");
+    cboVehicleClass = NewCombo(tab, "cboVehicleClass", true);
+    cboColour = NewCombo(tab, "cboColour", true);
+    txtCapacity = NewBox(tab, "txtCapacity");
+    txtLicensePlate = NewBox(tab, "txtLicensePlate");
+    txtVIN = NewBox(tab, "txtVIN");
+    txtMileage = NewBox(tab, "txtMileage");
+    chkStatus = NewCheck(tab, "chkStatus", QStringLiteral("Active"));
+    auto* frequency = new QGroupBox(tab);
+    frequency->setObjectName(QStringLiteral("fraMaintenance"));
+    lblMaintenanceFrequency
+        = NewLabel(frequency, "lblMaintenanceFrequency", QStringLiteral("Maintenance Frequency "));
+    txtMaintenanceFreq = NewBox(frequency, "txtMaintenanceFreq");
+    txtMaintenanceFreq->setText(QStringLiteral("3"));
+    txtMaintFreqMiles = NewBox(frequency, "txtMaintFreqMiles");
+    txtMaintFreqMiles->setText(QStringLiteral("5000"));
+
+    auto* grid = new QGridLayout(tab);
+    auto add = [&](int row, int col, const char* name, const char* caption, QWidget* box,
+                   int span = 1) {
+        grid->addWidget(NewLabel(tab, name, QString::fromLatin1(caption)), row, col);
+        grid->addWidget(box, row, col + 1, 1, span);
+    };
+    add(0, 0, "lblVehicleID", "Vehicle ID", txtVehicleID);
+    add(1, 0, "lblVehicleDescription", "Code (Internal Use)", txtVehicleDescription, 3);
+    add(2, 0, "lblVehicleDescription2", "Description (External Use)", txtVehicleDescription2, 3);
+    add(3, 0, "lblYear", "Year", txtYear);
+    add(3, 2, "lblMake", "Make", txtMake);
+    add(4, 0, "lblModel", "Model", txtModel);
+    add(4, 2, "lblVehicleClass", "Vehicle Class", cboVehicleClass);
+    add(5, 0, "lblColour", "Colour", cboColour);
+    add(5, 2, "lblCapacity", "Seating Capacity", txtCapacity);
+    add(6, 0, "lblLicensePlate", "License Plate", txtLicensePlate);
+    add(6, 2, "lblVIN", "VIN", txtVIN);
+    add(7, 0, "lblMileage", "Current Mileage", txtMileage);
+    grid->addWidget(chkStatus, 7, 3);
+    auto* frequencyRow = new QHBoxLayout(frequency);
+    frequencyRow->addWidget(lblMaintenanceFrequency);
+    frequencyRow->addWidget(txtMaintenanceFreq);
+    frequencyRow->addWidget(NewLabel(frequency, "lblMonths", QStringLiteral("# Months")));
+    frequencyRow->addWidget(txtMaintFreqMiles);
+    frequencyRow->addWidget(NewLabel(frequency, "lblMiles", QStringLiteral("# Miles/Kms")));
+    grid->addWidget(frequency, 8, 0, 1, 4);
+    grid->setRowStretch(9, 1);
+    return tab;
+}
+
+void frmAddVehicle::Form_Load()
+{
+    const QString& number = frmBrowseVehicles::strVehicleNumber;
+    if (vb::Val(number) != 0) {
+        cmdOK->setText(MessageText(28));
+        txtVehicleID->setText(number);
+        const QString info = GetVehicleInfo(int(vb::Val(number)));
+        const qsizetype bar = info.indexOf(QLatin1Char('|'));
+        txtVehicleDescription->setText(info.left(bar));
+        txtVehicleDescription2->setText(info.mid(bar + 1));
+    } else {
+        cmdOK->setText(MessageText(29));
+        try {
+            txtVehicleID->setText(QString::number(NextVehicleNum()));
+        } catch (const VbError& e) {
+            // Without an id there is no vehicle to enter: the editor does not open.
+            MsgBox(e.displayText(), vbOKOnly | vbExclamation, MessageText(21));
+            m_opened = false;
+            cmdOK->setEnabled(false);
+            return;
+        }
+        txtVehicleDescription->clear();
+    }
+    FillVehicleClassList();
+    FillColourList();
+    // Blank boxes saved over a row that could not be read would wipe the vehicle.
+    if (!LoadVehicle(number)) {
+        FleetRequestDone(QStringLiteral("The vehicle could not be read."));
+        m_opened = false;
+        cmdOK->setEnabled(false);
+        return;
+    }
+    RefreshServiceGrid();
+    FillServiceLists();
+    CheckMileageMaintenanceDue();
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmAddVehicle::FillVehicleClassList()
+{
+    QueryResult codes;
+    GetOnlineRecords(gstrCompanyID, VehicleClassCodesSQL(), codes);
+    // The no-rows table adds its one empty cell, as the list always did.
+    for (int row = 1; row <= std::max(codes.Rows(), 1); ++row)
+        cboVehicleClass->addItem(codes.Value(row, 1));
+    cboVehicleClass->setCurrentText(MessageText(38));
+}
+
+void frmAddVehicle::FillColourList()
+{
+    cboColour->addItems(
+        gstrTranslate == QLatin1String("1") ? TranslatedColours() : DefaultVehicleColours());
+}
+
+bool frmAddVehicle::LoadVehicle(const QString& id)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID, VehicleLoadSQL(id), row);
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return false;
+    if (row.IsNoRows())
+        return true;
+    txtVehicleID->setText(id);
+    txtVehicleDescription->setText(row(1, 1));
+    txtVehicleDescription2->setText(row(1, 2));
+    txtYear->setText(row(1, 3));
+    txtMake->setText(row(1, 4));
+    txtModel->setText(row(1, 5));
+    cboColour->setCurrentText(row(1, 6));
+    cboVehicleClass->setCurrentText(row(1, 7));
+    txtMaintenanceFreq->setText(row(1, 8));
+    txtCapacity->setText(row(1, 9));
+    txtLicensePlate->setText(row(1, 10));
+    txtVIN->setText(row(1, 11));
+    txtMileage->setText(row(1, 12));
+    // A value the box cannot take (neither 0 nor 1) leaves it as it is.
+    if (const std::optional<int> status = vb::CInt(row(1, 13)); status && (*status == 0 || *status == 1))
+        chkStatus->setChecked(*status == 1);
+    txtMaintFreqMiles->setText(row(1, 14));
+    return true;
+}
+
+void frmAddVehicle::cmdOK_Click()
+{
+    if (vb::LTrim(txtVehicleDescription->text()).isEmpty()) {
+        SetBackColor(txtVehicleDescription, QColor(255, 0, 0));
+        return;
+    }
+    SetBackColor(txtVehicleDescription, Qt::white);
+    if (txtVehicleID->text().isEmpty())
+        return;
+    if (!vb::IsNumeric(txtCapacity->text()))
+        txtCapacity->setText(QStringLiteral("0"));
+
+    VehicleRecord vehicle;
+    vehicle.id = txtVehicleID->text();
+    vehicle.description = txtVehicleDescription->text();
+    vehicle.imageUrl = txtVehicleDescription2->text();
+    vehicle.year = txtYear->text();
+    vehicle.make = txtMake->text();
+    vehicle.model = txtModel->text();
+    vehicle.colour = cboColour->currentText();
+    vehicle.vehicleClass = cboVehicleClass->currentText();
+    vehicle.maintenanceFrequency = txtMaintenanceFreq->text();
+    vehicle.seatingCapacity = txtCapacity->text();
+    vehicle.licensePlate = txtLicensePlate->text();
+    vehicle.vin = txtVIN->text();
+    vehicle.mileage = txtMileage->text();
+    vehicle.active = chkStatus->isChecked();
+    vehicle.maintenanceFrequencyMiles = txtMaintFreqMiles->text();
+
+    const QString notSaved = QStringLiteral("The vehicle was not saved.");
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID, VehicleCountSQL(vehicle.id), count);
+    if (!FleetRequestDone(notSaved))
+        return;
+    // Without the count it is not known whether to insert or update: nothing is written.
+    const std::optional<double> existing = vb::CDbl(count.Value(1, 1));
+    if (!existing) {
+        MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    if (!FleetWrite(*existing != 0 ? VehicleUpdateSQL(vehicle) : VehicleInsertSQL(vehicle))) {
+        FleetRequestDone(notSaved);
+        return;
+    }
+    accept();
+}
+
+void frmAddVehicle::cmdCancel_Click()
+{
+    reject();
+}

@@ -1,0 +1,321 @@
+// The "Service History" tab of the vehicle editor: the records' grid, one record's boxes,
+// its save and delete, and the two maintenance rules.
+#include "frmAddVehicle.h"
+
+#include "Tessalin.h"
+#include "fleetgrid.h"
+#include "fleetwrite.h"
+#include "focushooks.h"
+#include "formcontrols.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modMessages.h"
+#include "modServiceHistory.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "translateform.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+
+namespace {
+
+constexpr int kServiceTab = 1;
+
+QString AppDateFormat()
+{
+    return CurrentDisplayOptions().appDateFormat;
+}
+
+QString FirstValue(const QString& sql)
+{
+    QueryResult result;
+    GetOnlineRecords(gstrCompanyID, sql, result);
+    return result.Value(1, 1);
+}
+
+} // namespace
+
+QWidget* frmAddVehicle::BuildServiceTab()
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabServiceHistory"));
+    CustomGrid1 = new Tessalin(tab);
+    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
+    txtServiceDate = NewBox(tab, "txtServiceDate");
+    cmdCalendarTO = NewButton(tab, "cmdCalendarTO", QStringLiteral("..."));
+    cboServiceType = NewCombo(tab, "cboServiceType", true);
+    cboStatus = NewCombo(tab, "cboStatus", true);
+    txtTotalCost = NewBox(tab, "txtTotalCost");
+    txtDetails = NewBox(tab, "txtDetails");
+    txtAvailableDate = NewBox(tab, "txtAvailableDate");
+    cmdCalendarAvail = NewButton(tab, "cmdCalendarAvail", QStringLiteral("..."));
+    txtServiceMileage = NewBox(tab, "txtServiceMileage");
+    cmdSaveService = NewButton(tab, "cmdSaveService", QStringLiteral("Save"));
+    cmdDelete = NewButton(tab, "cmdDelete", QStringLiteral("Delete"));
+    for (QPushButton* picker : { cmdCalendarTO, cmdCalendarAvail })
+        picker->setFixedWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+
+    auto* fields = new QGridLayout;
+    int row = 0;
+    auto add = [&](const char* name, const char* caption, QWidget* box, QWidget* extra = nullptr) {
+        auto* label = new QLabel(QString::fromLatin1(caption), tab);
+        label->setObjectName(QLatin1String(name));
+        fields->addWidget(label, row, 0);
+        fields->addWidget(box, row, 1);
+        if (extra)
+            fields->addWidget(extra, row, 2);
+        ++row;
+    };
+    add("lblServiceDate", "Service Date", txtServiceDate, cmdCalendarTO);
+    add("lblServiceType", "Service Type", cboServiceType);
+    add("lblStatus", "Status", cboStatus);
+    add("lblTotalCost", "Total Cost", txtTotalCost);
+    add("lblDetails", "Details", txtDetails);
+    add("lblAvailableDate", "Available Date", txtAvailableDate, cmdCalendarAvail);
+    add("lblServiceMileage", "Mileage", txtServiceMileage);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSaveService);
+    buttons->addWidget(cmdDelete);
+    buttons->addStretch();
+    fields->addLayout(buttons, row++, 0, 1, 3);
+    fields->setRowStretch(row, 1);
+    auto* layout = new QHBoxLayout(tab);
+    layout->addWidget(CustomGrid1, 1);
+    layout->addLayout(fields);
+
+    connect(CustomGrid1, &Tessalin::Click, this, &frmAddVehicle::LoadServiceRecord);
+    connect(cmdSaveService, &QPushButton::clicked, this, &frmAddVehicle::SaveServiceRecord);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmAddVehicle::DeleteServiceRecord);
+    connect(cmdCalendarTO, &QPushButton::clicked, this, &frmAddVehicle::cmdCalendarTO_Click);
+    connect(cmdCalendarAvail, &QPushButton::clicked, this, &frmAddVehicle::cmdCalendarAvail_Click);
+    for (QLineEdit* box : { txtServiceDate, txtAvailableDate })
+        OnFocusOut(box, [box] { box->setText(ParseDateInput(box->text())); });
+    return tab;
+}
+
+void frmAddVehicle::RefreshServiceGrid()
+{
+    // The date column is wide enough for the new-record entry, whatever its language.
+    const int dateWidth = std::max(1100,
+        (CustomGrid1->fontMetrics().horizontalAdvance(MessageText(35)) + 12) * 15);
+    CustomGrid1->setMinimumWidth((dateWidth + 1100 + 1900) / 15 + 30);
+    // A vehicle without records brings no column names back: the grid gets its five columns.
+    LoadFleetGrid(CustomGrid1, ServiceGridSQL(txtVehicleID->text(), AppDateFormat()),
+        { QStringLiteral("Date"), QStringLiteral("Status"), QStringLiteral("Type"),
+            QStringLiteral("SeqNo") });
+    const int widths[] = { 0, dateWidth, 1100, 1900, 0 };
+    for (int col = 0; col < 5; ++col)
+        CustomGrid1->setColWidth(col, widths[col]);
+    CustomGrid1->gridModel()->insertRecord(1, QStringLiteral("\t") + MessageText(35));
+    // The new-record row is current, as the grid's first row after a load.
+    CustomGrid1->setRow(1);
+    TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+}
+
+void frmAddVehicle::FillServiceLists()
+{
+    cboStatus->addItems({ MessageText(42), MessageText(43) });
+    cboServiceType->addItems({ MessageText(44), MessageText(45), MessageText(46), MessageText(47) });
+    // The boxes start empty: an untouched one is filled in by the save.
+    cboStatus->setCurrentIndex(-1);
+    cboServiceType->setCurrentIndex(-1);
+}
+
+void frmAddVehicle::LoadServiceRecord()
+{
+    for (QLineEdit* box :
+        { txtServiceDate, txtAvailableDate, txtTotalCost, txtDetails, txtServiceMileage })
+        box->clear();
+    cboServiceType->setCurrentText(QString());
+    cboStatus->setCurrentText(QString());
+    const int row = CustomGrid1->Row();
+    if (CustomGrid1->TextMatrix(row, 1) == MessageText(35)) {
+        txtServiceDate->setFocus();
+        return;
+    }
+    if (row < 1)
+        return;
+    QueryResult record;
+    GetOnlineRecords(gstrCompanyID,
+        ServiceRecordSQL(txtVehicleID->text(), int(vb::Val(CustomGrid1->TextMatrix(row, 4)))),
+        record);
+    if (record.IsNoRows() || record.IsRowLimit())
+        return;
+    txtServiceDate->setText(NormalizeDate(record(1, 1)));
+    txtAvailableDate->setText(NormalizeDate(record(1, 2)));
+    cboServiceType->setCurrentText(record(1, 3));
+    cboStatus->setCurrentText(record(1, 4));
+    txtTotalCost->setText(vb::Format(vb::Val(record(1, 5)), u"#.00"));
+    txtDetails->setText(record(1, 6));
+    txtServiceMileage->setText(record(1, 7));
+}
+
+bool frmAddVehicle::ReadServiceDates(QDate& serviceDate, QDate& availableDate)
+{
+    const std::optional<QDate> service = ServiceBoxDate(txtServiceDate->text(), AppDateFormat());
+    const std::optional<QDate> available
+        = ServiceBoxDate(txtAvailableDate->text(), AppDateFormat());
+    SetBackColor(txtServiceDate, service ? QColor(Qt::white) : QColor(255, 0, 0));
+    SetBackColor(txtAvailableDate, available ? QColor(Qt::white) : QColor(255, 0, 0));
+    if (!service || !available)
+        return false;
+    serviceDate = *service;
+    availableDate = *available;
+    return true;
+}
+
+std::optional<int> frmAddVehicle::NextSequenceNo()
+{
+    const QString largest = FirstValue(ServiceMaxSequenceSQL(txtVehicleID->text()));
+    if (!FleetRequestDone(QStringLiteral("The service record was not saved.")))
+        return std::nullopt;
+    return int(vb::Val(largest)) + 1;
+}
+
+int frmAddVehicle::GetMaintenanceFrequency()
+{
+    return vb::CLng(vb::Val(FirstValue(MaintenanceFrequencySQL(txtVehicleID->text())))).value_or(0);
+}
+
+void frmAddVehicle::SaveServiceRecord()
+{
+    if (vb::LTrim(txtServiceDate->text()).isEmpty()) {
+        SetBackColor(txtServiceDate, QColor(255, 0, 0));
+        return;
+    }
+    SetBackColor(txtServiceDate, Qt::white);
+    if (cboServiceType->currentText().isEmpty())
+        cboServiceType->setCurrentText(MessageText(47));
+    if (cboStatus->currentText().isEmpty())
+        cboStatus->setCurrentText(MessageText(42));
+    ServiceRecord record;
+    if (!ReadServiceDates(record.serviceDate, record.availableDate))
+        return;
+
+    const int row = CustomGrid1->Row();
+    const QString marker = CustomGrid1->TextMatrix(row, 1);
+    if (row < 1 || marker.isEmpty())
+        return;
+    record.vehicleId = txtVehicleID->text();
+    record.serviceType = cboServiceType->currentText();
+    record.details = txtDetails->text();
+    record.status = cboStatus->currentText();
+    record.grossAmount = vb::Val(txtTotalCost->text());
+    record.serviceMileage = vb::Val(txtServiceMileage->text());
+    QString sql;
+    if (marker == MessageText(35)) {
+        const std::optional<int> next = NextSequenceNo();
+        if (!next)
+            return;
+        record.sequenceNo = *next;
+        sql = ServiceInsertSQL(record);
+    } else {
+        record.sequenceNo = int(vb::Val(CustomGrid1->TextMatrix(row, 4)));
+        sql = ServiceUpdateSQL(record);
+    }
+    // A refused record keeps its boxes for another try, and no follow-up is offered on it.
+    if (!FleetWrite(sql)) {
+        FleetRequestDone(QStringLiteral("The service record was not saved."));
+        return;
+    }
+    ScheduleFollowUp(record.availableDate);
+    RefreshServiceGrid();
+}
+
+void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)
+{
+    // The rule knows the type and status by their message numbers, so it holds in every
+    // language; the record stores the texts themselves.
+    const std::optional<QDate> next = NextMaintenanceDate(cboServiceType->currentText(),
+        cboStatus->currentText(), MessageText(44), MessageText(43),
+        GetMaintenanceFrequency(), availableDate);
+    if (!next)
+        return;
+    if (MsgBox(MessageText(36), vbYesNo | vbQuestion, MessageText(37)) != vbYes)
+        return;
+    const std::optional<int> sequenceNo = NextSequenceNo();
+    if (!sequenceNo)
+        return;
+    ServiceRecord followUp;
+    followUp.vehicleId = txtVehicleID->text();
+    followUp.sequenceNo = *sequenceNo;
+    followUp.serviceDate = *next;
+    followUp.serviceType = cboServiceType->currentText();
+    followUp.status = QStringLiteral("Scheduled");
+    followUp.availableDate = availableDate;
+    if (!FleetWrite(ServiceInsertSQL(followUp)))
+        FleetRequestDone(QStringLiteral("The next maintenance was not scheduled."));
+}
+
+void frmAddVehicle::CheckMileageMaintenanceDue()
+{
+    const QString last = FirstValue(LastServiceMileageSQL(txtVehicleID->text()));
+    const double lastMileage = vb::CLng(vb::Val(last)).value_or(0);
+    if (!MileageMaintenanceDue(
+            vb::Val(txtMileage->text()), lastMileage, vb::Val(txtMaintFreqMiles->text())))
+        return;
+    const QString prompt = MessageText(49) + QLatin1Char(' ') + txtMaintFreqMiles->text()
+        + QLatin1Char(' ') + MessageText(50) + QLatin1Char('\n') + MessageText(51);
+    if (MsgBox(prompt, vbYesNo | vbQuestion, MessageText(52)) != vbYes)
+        return;
+    SSTab1->setCurrentIndex(kServiceTab);
+    // A new record, so Save inserts it instead of overwriting the record last clicked.
+    CustomGrid1->setRow(1);
+    txtServiceDate->clear();
+    txtAvailableDate->clear();
+    txtDetails->setText(MessageText(48));
+    cboServiceType->setCurrentText(MessageText(44));
+    cboStatus->setCurrentText(MessageText(42));
+    txtServiceMileage->setText(txtMileage->text());
+}
+
+void frmAddVehicle::DeleteServiceRecord()
+{
+    const int row = CustomGrid1->Row();
+    const QString sequence = CustomGrid1->TextMatrix(row, 4);
+    if (row < 1 || sequence.isEmpty() || CustomGrid1->Rows() <= 1)
+        return;
+    if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
+        return;
+    if (!FleetWrite(ServiceDeleteSQL(txtVehicleID->text(), int(vb::Val(sequence)))))
+        FleetRequestDone(QStringLiteral("The service record was not deleted."));
+    RefreshServiceGrid();
+}
+
+std::optional<QString> frmAddVehicle::PickDate()
+{
+    // A picker closed without a pick hands nothing back and leaves the last pick alone.
+    const QString previous = gstrPickedDate;
+    gstrPickedDate.clear();
+    ShowWindow(QStringLiteral("frmCalendar"), ShowMode::Modal);
+    if (gstrPickedDate.isEmpty()) {
+        gstrPickedDate = previous;
+        return std::nullopt;
+    }
+    return gstrPickedDate;
+}
+
+void frmAddVehicle::cmdCalendarTO_Click()
+{
+    const std::optional<QString> picked = PickDate();
+    if (!picked)
+        return;
+    txtServiceDate->setText(*picked);
+    if (txtAvailableDate->text().isEmpty())
+        txtAvailableDate->setText(*picked);
+}
+
+void frmAddVehicle::cmdCalendarAvail_Click()
+{
+    if (const std::optional<QString> picked = PickDate())
+        txtAvailableDate->setText(*picked);
+}

@@ -1,0 +1,137 @@
+#include "frmBrowseVehicles.h"
+
+#include "Tessalin.h"
+#include "fleetgrid.h"
+#include "fleetwrite.h"
+#include "formcontrols.h"
+#include "globals.h"
+#include "modMain.h"
+#include "modMessages.h"
+#include "modVehicles.h"
+#include "msgbox.h"
+#include "translateform.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+double FontSizeSetting()
+{
+    return vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+}
+
+void ApplyFontSize(Tessalin* grid)
+{
+    // A setting that reads as 0 would make the rows unreadable; the grid keeps its size.
+    if (const double size = FontSizeSetting(); size > 0)
+        grid->setFontSize(size);
+}
+
+} // namespace
+
+frmBrowseVehicles::frmBrowseVehicles(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmBrowseVehicles"));
+    setWindowTitle(QStringLiteral("Fleet Setup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    CustomGrid1 = new Tessalin(this);
+    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
+    cmdRefresh = NewButton(this, "cmdRefresh", QStringLiteral("&Find"));
+    cmdAdd = NewButton(this, "cmdAdd", QStringLiteral("&Add"));
+    cmdDelete = NewButton(this, "cmdDelete", QStringLiteral("&Delete"));
+    cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : { cmdRefresh, cmdAdd, cmdDelete, cmdClose })
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(CustomGrid1, 0, 0);
+    layout->addLayout(buttons, 0, 1);
+
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmBrowseVehicles::RefreshVehicleGrid);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmBrowseVehicles::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmBrowseVehicles::cmdDelete_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmBrowseVehicles::cmdClose_Click);
+    connect(CustomGrid1, &Tessalin::DblClick, this, &frmBrowseVehicles::CustomGrid1_DblClick);
+    Form_Load();
+}
+
+void frmBrowseVehicles::Form_Load()
+{
+    ApplyFontSize(CustomGrid1);
+    const double rowHeight
+        = vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300")));
+    if (rowHeight > 0)
+        CustomGrid1->setRowHeightAll(int(rowHeight));
+    // As tall as the screen allows below the grid's top, less 2000 twips.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        CustomGrid1->setFixedHeight(std::max(120,
+            screen->availableSize().height() - layout()->contentsMargins().top()
+                - 2000 / kTwipsPerPixel));
+    RefreshVehicleGrid();
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmBrowseVehicles::RefreshVehicleGrid()
+{
+    LoadFleetGrid(CustomGrid1, VehicleListSQL(),
+        { QStringLiteral("ID"), QStringLiteral("Code (Internal Use)"),
+            QStringLiteral("Description (External Use)") });
+    const int widths[] = { 500, 900, 3700, 3700 };
+    int total = 0;
+    for (int col = 0; col < 4; ++col) {
+        CustomGrid1->setColWidth(col, widths[col]);
+        total += widths[col];
+    }
+    // Every column shows without scrolling sideways; the rest is the vertical scroll bar.
+    CustomGrid1->setMinimumWidth(total / kTwipsPerPixel + 30);
+    CustomGrid1->setColAlignment(1, 4);
+    CustomGrid1->setColAlignment(2, 1);
+    CustomGrid1->setColAlignment(3, 1);
+    ApplyFontSize(CustomGrid1);
+    TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+}
+
+void frmBrowseVehicles::cmdAdd_Click()
+{
+    strVehicleNumber = QStringLiteral("0");
+    ShowWindow(QStringLiteral("frmAddVehicle"), ShowMode::Modal);
+    RefreshVehicleGrid();
+}
+
+void frmBrowseVehicles::CustomGrid1_DblClick()
+{
+    const int row = CustomGrid1->Row();
+    strVehicleNumber = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
+    if (row > 0 && !strVehicleNumber.isEmpty())
+        ShowWindow(QStringLiteral("frmAddVehicle"), ShowMode::Modal);
+}
+
+void frmBrowseVehicles::cmdDelete_Click()
+{
+    const int row = CustomGrid1->Row();
+    const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
+    if (row == 0 || id.isEmpty())
+        return;
+    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
+        return;
+    DeleteVehicle(id);
+    FleetRequestDone(QStringLiteral("The vehicle was not deleted."));
+    RefreshVehicleGrid();
+}
+
+void frmBrowseVehicles::cmdClose_Click()
+{
+    close();
+}

@@ -1,0 +1,116 @@
+#include "modServiceHistory.h"
+
+#include "modDateFunctions.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+#include <QStringList>
+
+namespace {
+
+QString WhereVehicle(const QString& vehicleId)
+{
+    return QStringLiteral(" WHERE VehicleID = ") + SqlText(vehicleId);
+}
+
+QString WhereRecord(const QString& vehicleId, int sequenceNo)
+{
+    return WhereVehicle(vehicleId) + QStringLiteral(" AND SequenceNo = ")
+        + QString::number(sequenceNo);
+}
+
+} // namespace
+
+QString ServiceGridSQL(const QString& vehicleId, const QString& appDateFormat)
+{
+    const QString date = appDateFormat == QLatin1String("DD/MM/YYYY")
+        ? QStringLiteral("Day(ServiceDate) & '/' & Month(ServiceDate)")
+        : QStringLiteral("Month(ServiceDate) & '/' & Day(ServiceDate)");
+    return QStringLiteral("SELECT ") + date
+        + QStringLiteral(" & '/' & Year(ServiceDate) as [Date], Status, ServiceType as Type, "
+                         "SequenceNo as [SeqNo] FROM VehicleServiceHistory")
+        + WhereVehicle(vehicleId) + QStringLiteral(" ORDER BY ServiceDate DESC");
+}
+
+QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo)
+{
+    return QStringLiteral("SELECT ServiceDate, AvailableDate, ServiceType, Status, GrossAmount, "
+                          "Details, ServiceMileage FROM VehicleServiceHistory")
+        + WhereRecord(vehicleId, sequenceNo);
+}
+
+QString ServiceMaxSequenceSQL(const QString& vehicleId)
+{
+    return QStringLiteral("SELECT Max(SequenceNo) FROM VehicleServiceHistory")
+        + WhereVehicle(vehicleId);
+}
+
+QString ServiceInsertSQL(const ServiceRecord& r)
+{
+    const QStringList values = { SqlText(r.vehicleId), QString::number(r.sequenceNo),
+        SqlDate(r.serviceDate), SqlText(r.serviceType), SqlText(r.details), SqlText(r.status),
+        SqlNumber(r.grossAmount), SqlDate(r.availableDate), SqlNumber(r.serviceMileage) };
+    return QStringLiteral("INSERT INTO VehicleServiceHistory VALUES (")
+        + values.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QString ServiceUpdateSQL(const ServiceRecord& r)
+{
+    return QStringLiteral("UPDATE VehicleServiceHistory SET ServiceMileage = ")
+        + SqlNumber(r.serviceMileage) + QStringLiteral(", ServiceDate = ") + SqlDate(r.serviceDate)
+        + QStringLiteral(", ServiceType = ") + SqlText(r.serviceType)
+        + QStringLiteral(", Details = ") + SqlText(r.details) + QStringLiteral(", Status = ")
+        + SqlText(r.status) + QStringLiteral(", GrossAmount = ") + SqlNumber(r.grossAmount)
+        + QStringLiteral(", AvailableDate = ") + SqlDate(r.availableDate)
+        + WhereRecord(r.vehicleId, r.sequenceNo);
+}
+
+QString ServiceDeleteSQL(const QString& vehicleId, int sequenceNo)
+{
+    return QStringLiteral("DELETE FROM VehicleServiceHistory") + WhereRecord(vehicleId, sequenceNo);
+}
+
+QString MaintenanceFrequencySQL(const QString& vehicleId)
+{
+    return QStringLiteral("SELECT MaintenanceFrequency FROM VehicleMaster WHERE Vehicle = ")
+        + SqlText(vehicleId);
+}
+
+QString LastServiceMileageSQL(const QString& vehicleId)
+{
+    return QStringLiteral("SELECT TOP 1 ServiceMileage FROM VehicleServiceHistory")
+        + WhereVehicle(vehicleId)
+        + QStringLiteral(" AND ServiceMileage <> 0 ORDER BY ServiceDate DESC");
+}
+
+std::optional<QDate> ServiceBoxDate(const QString& text, const QString& appDateFormat)
+{
+    const QStringList parts
+        = ReformatUserDateFormat(text, appDateFormat).split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool okMonth = false, okDay = false, okYear = false;
+    const int month = parts[0].trimmed().toInt(&okMonth);
+    const int day = parts[1].trimmed().toInt(&okDay);
+    const int year = parts[2].trimmed().toInt(&okYear);
+    const QDate date(year, month, day);
+    if (!okMonth || !okDay || !okYear || !date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QDate> NextMaintenanceDate(const QString& serviceType, const QString& status,
+    const QString& scheduledType, const QString& closedStatus, int months,
+    const QDate& availableDate)
+{
+    if (scheduledType.isEmpty() || serviceType != scheduledType || status != closedStatus
+        || months <= 0
+        || !availableDate.isValid())
+        return std::nullopt;
+    return availableDate.addMonths(months);
+}
+
+bool MileageMaintenanceDue(double currentMileage, double lastServiceMileage, double interval)
+{
+    return currentMileage > lastServiceMileage + interval;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The service records of one vehicle (VehicleServiceHistory, keyed by VehicleID and
+// SequenceNo) and the two maintenance rules: the follow-up of a closed scheduled
+// maintenance, a number of calendar months later, and the mileage past its interval.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+struct ServiceRecord {
+    QString vehicleId;
+    int sequenceNo = 0;
+    QDate serviceDate;
+    QString serviceType;
+    QString details;
+    QString status;
+    double grossAmount = 0;
+    QDate availableDate;
+    double serviceMileage = 0;
+};
+
+// The grid: the service date in the application date format's order as [Date], the status,
+// the type and the sequence number, newest first.
+QString ServiceGridSQL(const QString& vehicleId, const QString& appDateFormat);
+QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo);
+QString ServiceMaxSequenceSQL(const QString& vehicleId);
+QString ServiceInsertSQL(const ServiceRecord& record);
+// Updates every field but the key.
+QString ServiceUpdateSQL(const ServiceRecord& record);
+QString ServiceDeleteSQL(const QString& vehicleId, int sequenceNo);
+QString MaintenanceFrequencySQL(const QString& vehicleId);
+// The mileage of the newest record that has one.
+QString LastServiceMileageSQL(const QString& vehicleId);
+
+// A date box's text (application date format) as a date: it must split at "/" into
+// month, day and year once made month-first, and name a real day.
+std::optional<QDate> ServiceBoxDate(const QString& text, const QString& appDateFormat);
+
+// The next scheduled maintenance after a saved record: only for the scheduled-maintenance
+// type with the closed status (the texts of the current language) and an interval above 0
+// months; calendar months keep the day where the month has it, else take its last day.
+std::optional<QDate> NextMaintenanceDate(const QString& serviceType, const QString& status,
+    const QString& scheduledType, const QString& closedStatus, int months,
+    const QDate& availableDate);
+
+// Due once the mileage is beyond the last service mileage plus the interval.
+bool MileageMaintenanceDue(double currentMileage, double lastServiceMileage, double interval);

@@ -1,0 +1,32 @@
+#include "modVehicleClasses.h"
+
+#include "sqltext.h"
+#include "vbruntime.h"
+
+QString VehicleClassListSQL()
+{
+    return QStringLiteral(
+        "SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'CS' ORDER BY Code");
+}
+
+QString VehicleClassCodesSQL()
+{
+    return QStringLiteral("SELECT Code FROM UserDefinedCodes WHERE System = 'CS' ORDER BY Code");
+}
+
+bool VehicleClassDefinitionAccepted(const QString& definition)
+{
+    return vb::Trim(definition).size() > 3;
+}
+
+QString VehicleClassDeleteSQL(const QString& code)
+{
+    return QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'CS' AND Code = ")
+        + SqlText(code);
+}
+
+QString VehicleClassInsertSQL(const QString& code, const QString& definition)
+{
+    return QStringLiteral("INSERT INTO UserDefinedCodes VALUES ('CS', ") + SqlText(code)
+        + QStringLiteral(", ") + SqlText(definition) + QStringLiteral(", ' ')");
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the fleet tests share: statements on the test company, and the operator's command
+// for what the service's own requests refuse (a trigger that makes it refuse a write).
+#include "companyfixture.h"
+#include "modTQOnline.h"
+#include "programfolder.h"
+
+#include <QProcess>
+#include <QtTest>
+
+inline void Run(const QString& sql)
+{
+    QVERIFY2(ExecuteOnlineSQL(gstrCompanyID, sql).startsWith("OK||"), qPrintable(sql));
+}
+
+inline QString Value(const QString& sql)
+{
+    QueryResult result;
+    GetOnlineRecords(gstrCompanyID, sql, result);
+    return result(1, 1);
+}
+
+// One SQLite statement on the company's file, beside the running service.
+inline void RunAsOperator(const DataServiceFixture& service, const QString& sql)
+{
+    QProcess admin;
+    admin.start(programfolder::Executable("dataservice"),
+        { "--data", service.dataDir(), "--exec", gstrCompanyID, sql });
+    QVERIFY(admin.waitForFinished(10000));
+    QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
+}
+
+// While it lives, the service refuses every statement of the kind on the table.
+class RefusedWrites {
+public:
+    RefusedWrites(const DataServiceFixture& service, const QString& kind, const QString& table,
+        const QString& reason)
+        : m_service(service)
+    {
+        RunAsOperator(m_service,
+            QString("CREATE TRIGGER refused_write BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, '%3'); "
+                    "END")
+                .arg(kind, table, reason));
+    }
+    ~RefusedWrites() { RunAsOperator(m_service, "DROP TRIGGER refused_write"); }
+
+private:
+    const DataServiceFixture& m_service;
+};

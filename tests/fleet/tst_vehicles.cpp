@@ -1,0 +1,310 @@
+#include "Tessalin.h"
+#include "fleetfixture.h"
+#include "fleetwindows.h"
+#include "frmAddVehicle.h"
+#include "frmBrowseVehicles.h"
+#include "globals.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "modaldriver.h"
+#include "msgbox.h"
+#include "sqlitedb.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+// The stored columns of one vehicle, "|"-joined; "" when it has no row.
+QString Stored(const QString& id)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        "SELECT Description, ImageURL, Year, Make, Model, Colour, Class, MaintenanceFrequency, "
+        "SeatingCapacity, LicensePlate, VIN, Mileage, Status, MaintenanceFrequencyMiles "
+        "FROM VehicleMaster WHERE Vehicle = '" + id + "'",
+        row);
+    if (row.IsNoRows())
+        return {};
+    QStringList values;
+    for (int col = 1; col <= 14; ++col)
+        values << row(1, col);
+    return values.join('|');
+}
+
+int VehicleRows()
+{
+    return Value("SELECT COUNT(*) FROM VehicleMaster").toInt();
+}
+
+bool IsRed(QWidget* box)
+{
+    return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
+}
+
+} // namespace
+
+class TestVehicles : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        gstrLanguage = "English";
+        LoadMessages();
+        QVERIFY(OpenLocalDatabases());
+        RegisterFleetWindows();
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        gstrTranslate = "0";
+        Run("DELETE FROM VehicleMaster");
+        Run("DELETE FROM VehicleServiceHistory");
+        Run("DELETE FROM UserDefinedCodes WHERE System = 'CS'");
+        frmBrowseVehicles::strVehicleNumber = "0";
+    }
+
+    void newVehicleStoresCodesWithoutApostrophesAndNumbersByValue()
+    {
+        frmAddVehicle editor;
+        QCOMPARE(editor.cmdOK->text(), MessageText(29));
+        const QString id = editor.txtVehicleID->text();
+        QVERIFY(id.toInt() > 0);
+        QCOMPARE(editor.txtMaintenanceFreq->text(), QString("3"));
+        QCOMPARE(editor.txtMaintFreqMiles->text(), QString("5000"));
+        editor.txtVehicleDescription->setText("O'Brien's Limo");
+        editor.txtVehicleDescription2->setText("The 'Stretch'");
+        editor.txtYear->setText("2021 model");
+        editor.txtMake->setText("O'Make");
+        editor.txtModel->setText("Town'Car");
+        editor.cboColour->setCurrentText("Black");
+        editor.txtCapacity->setText("six");
+        editor.txtLicensePlate->setText("AB'12");
+        editor.txtVIN->setText("VIN'9");
+        editor.txtMileage->setText("12 500");
+        editor.chkStatus->setChecked(true);
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(editor.txtCapacity->text(), QString("0"));
+        // The class never chosen keeps the box's first text.
+        QCOMPARE(Stored(id),
+            QString("OBriens Limo|The Stretch|2021|O'Make|Town'Car|Black|%1|3|0|AB'12|VIN'9|12500|1|5000")
+                .arg(MessageText(38)));
+
+        // A new vehicle takes its id at once, also when it is cancelled.
+        {
+            frmAddVehicle cancelled;
+            QCOMPARE(cancelled.txtVehicleID->text().toInt(), id.toInt() + 1);
+            cancelled.cmdCancel_Click();
+        }
+        {
+            frmAddVehicle next;
+            QCOMPARE(next.txtVehicleID->text().toInt(), id.toInt() + 2);
+        }
+
+        // The same id again updates its row.
+        frmBrowseVehicles::strVehicleNumber = id;
+        frmAddVehicle again;
+        QCOMPARE(again.cmdOK->text(), MessageText(28));
+        QCOMPARE(again.txtVehicleDescription->text(), QString("OBriens Limo"));
+        QCOMPARE(again.txtVehicleDescription2->text(), QString("The Stretch"));
+        QCOMPARE(again.txtMake->text(), QString("O'Make"));
+        QCOMPARE(again.txtMileage->text(), QString("12500"));
+        QVERIFY(again.chkStatus->isChecked());
+        again.txtYear->clear();
+        again.chkStatus->setChecked(false);
+        again.cmdOK_Click();
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(VehicleRows(), 1);
+        QCOMPARE(Stored(id).section('|', 2, 2), QString("0"));
+        QCOMPARE(Stored(id).section('|', 12, 12), QString("0"));
+    }
+
+    void missingCodeTurnsTheBoxRedAndSavesNothing_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void missingCodeTurnsTheBoxRedAndSavesNothing()
+    {
+        QFETCH(QString, code);
+        frmAddVehicle editor;
+        editor.show();
+        editor.txtVehicleDescription->setText(code);
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QVERIFY(IsRed(editor.txtVehicleDescription));
+        QCOMPARE(VehicleRows(), 0);
+        QCOMPARE(msgbox::Shown().size(), 0);
+        editor.txtVehicleDescription->setText("Sedan");
+        editor.cmdOK_Click();
+        QVERIFY(!IsRed(editor.txtVehicleDescription));
+        QCOMPARE(VehicleRows(), 1);
+    }
+
+    void refusedSaveKeepsTheEditorOpen()
+    {
+        frmAddVehicle editor;
+        editor.show();
+        editor.txtVehicleDescription->setText("Van");
+        {
+            RefusedWrites refused(service, "INSERT", "VehicleMaster", "vehicles are locked");
+            msgbox::QueueAnswer(vbOK);
+            editor.cmdOK_Click();
+        }
+        QVERIFY(editor.isVisible());
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("The vehicle was not saved."));
+        QVERIFY(msgbox::Shown().first().prompt.contains("vehicles are locked"));
+        QCOMPARE(editor.txtVehicleDescription->text(), QString("Van"));
+
+        // Without an answer to the existence test nothing is written either.
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdOK_Click();
+        gstrCompanyID = company;
+        QVERIFY(editor.isVisible());
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QCOMPARE(VehicleRows(), 0);
+    }
+
+    void noEditorWithoutItsVehicle()
+    {
+        Run("DELETE FROM NextNumber WHERE Type = 'VehicleNum'");
+        Run("INSERT INTO NextNumber VALUES ('VehicleNum', 32768)");
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(ShowWindow("frmAddVehicle", ShowMode::Modal), nullptr);
+        Run("DELETE FROM NextNumber WHERE Type = 'VehicleNum'");
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.endsWith(": 6"));
+        QCOMPARE(VehicleRows(), 0);
+
+        // A vehicle that could not be read is not opened, so no blank boxes go over its row.
+        frmBrowseVehicles::strVehicleNumber = "3";
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(ShowWindow("frmAddVehicle", ShowMode::Modal), nullptr);
+        gstrCompanyID = company;
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QVERIFY(msgbox::Shown().last().prompt.startsWith("The vehicle could not be read."));
+    }
+
+    void classAndColourLists()
+    {
+        {
+            // No classes at all: the one empty entry of the empty result.
+            frmAddVehicle editor;
+            QCOMPARE(editor.cboVehicleClass->count(), 1);
+            QCOMPARE(editor.cboVehicleClass->itemText(0), QString());
+            QCOMPARE(editor.cboVehicleClass->currentText(), MessageText(38));
+            QStringList colours;
+            for (int i = 0; i < editor.cboColour->count(); ++i)
+                colours << editor.cboColour->itemText(i);
+            QCOMPARE(colours,
+                QStringList({ "Black", "White", "Silver", "Champaign", "Red", "Green", "Yellow",
+                    "Other" }));
+        }
+        Run("INSERT INTO UserDefinedCodes VALUES ('CS', 'LUX', 'Luxury', ' ')");
+        Run("INSERT INTO UserDefinedCodes VALUES ('CS', 'ECO', 'Economy', ' ')");
+        QVERIFY(gdbTranslation->exec(
+            "INSERT INTO Translations (Language, FormName, SourceField, IndexNo, EnglishText, "
+            "TranslatedText) VALUES ('French', 'VehicleColour', '09', '', 'Blue', 'Bleu')"));
+        gstrTranslate = "1";
+        frmAddVehicle editor;
+        QCOMPARE(editor.cboVehicleClass->count(), 2);
+        QCOMPARE(editor.cboVehicleClass->itemText(0), QString("ECO"));
+        QCOMPARE(editor.cboVehicleClass->itemText(1), QString("LUX"));
+        // Every colour of the file, whatever its language.
+        QCOMPARE(editor.cboColour->count(), 9);
+        QCOMPARE(editor.cboColour->itemText(8), QString("Bleu"));
+        QVERIFY(gdbTranslation->exec("DELETE FROM Translations WHERE TranslatedText = 'Bleu'"));
+    }
+
+    void listAddEditAndDelete()
+    {
+        frmBrowseVehicles list;
+        QCOMPARE(list.windowTitle(), QString("Fleet Setup"));
+        QCOMPARE(list.CustomGrid1->Rows(), 1);
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 2), QString("Code (Internal Use)"));
+
+        // Add opens the editor on a new vehicle and reloads the list after it.
+        OnNextModal([](QDialog* dialog) {
+            auto* editor = qobject_cast<frmAddVehicle*>(dialog);
+            QVERIFY(editor);
+            editor->txtVehicleDescription->setText("SUV");
+            editor->txtVehicleDescription2->setText("Sport utility");
+            editor->cmdOK_Click();
+        });
+        list.cmdAdd_Click();
+        QCOMPARE(frmBrowseVehicles::strVehicleNumber, QString("0"));
+        QCOMPARE(list.CustomGrid1->Rows(), 2);
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 2), QString("SUV"));
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 3), QString("Sport utility"));
+        QCOMPARE(list.CustomGrid1->ColWidth(1), 900);
+        const QString id = list.CustomGrid1->TextMatrix(1, 1).trimmed();
+
+        // A double-click edits that vehicle; the list keeps the old text until Find.
+        list.CustomGrid1->setRow(1);
+        OnNextModal([](QDialog* dialog) {
+            auto* editor = qobject_cast<frmAddVehicle*>(dialog);
+            QVERIFY(editor);
+            editor->txtVehicleDescription->setText("SUV XL");
+            editor->cmdOK_Click();
+        });
+        list.CustomGrid1_DblClick();
+        QCOMPARE(frmBrowseVehicles::strVehicleNumber, id);
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 2), QString("SUV"));
+        list.RefreshVehicleGrid();
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 2), QString("SUV XL"));
+
+        // Delete asks first, and removes the vehicle row alone.
+        Run("INSERT INTO VehicleServiceHistory VALUES ('" + id
+            + "', 1, #1/2/2024#, 'Repair', '', 'Open', 10, #1/3/2024#, 100)");
+        list.CustomGrid1->setRow(0);
+        list.cmdDelete_Click();
+        QCOMPARE(msgbox::Shown().size(), 0);
+        list.CustomGrid1->setRow(1);
+        msgbox::QueueAnswer(vbCancel);
+        list.cmdDelete_Click();
+        QCOMPARE(VehicleRows(), 1);
+        QCOMPARE(msgbox::Shown().first().prompt, MessageText(26));
+        QCOMPARE(msgbox::Shown().first().title, MessageText(27));
+        list.CustomGrid1->setRow(1);
+        msgbox::QueueAnswer(vbOK);
+        list.cmdDelete_Click();
+        QCOMPARE(VehicleRows(), 0);
+        QCOMPARE(list.CustomGrid1->Rows(), 1);
+        QCOMPARE(Value("SELECT COUNT(*) FROM VehicleServiceHistory"), QString("1"));
+    }
+
+    void refusedDeleteIsTold()
+    {
+        Run("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('7', 'Bus')");
+        frmBrowseVehicles list;
+        list.CustomGrid1->setRow(1);
+        {
+            RefusedWrites refused(service, "DELETE", "VehicleMaster", "vehicles are kept");
+            msgbox::QueueAnswer(vbOK);
+            msgbox::QueueAnswer(vbOK);
+            list.cmdDelete_Click();
+        }
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QVERIFY(msgbox::Shown().last().prompt.contains("vehicles are kept"));
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 2), QString("Bus"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestVehicles)
+#include "tst_vehicles.moc"
