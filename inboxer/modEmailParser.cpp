@@ -132,8 +132,15 @@ QString ParseConcatenatedField(const QString& text, const QString& mapping, cons
         const int pos = Find(text, part);
         if (pos < 0)
             continue;
-        const QString next
-            = j + 1 < parts.size() ? parts[j + 1] : FindNextHeading(part, text, headings);
+        // A part ends at the next part that the message holds; after the last one, as a
+        // heading of its own.
+        QString next;
+        for (qsizetype later = j + 1; later < parts.size() && next.isEmpty(); ++later) {
+            if (text.contains(parts[later]))
+                next = parts[later];
+        }
+        if (next.isEmpty())
+            next = FindNextHeading(part, text, headings);
         int end = Find(text, next, localStart);
         if (end < 0)
             end = int(text.size());

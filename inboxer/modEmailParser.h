@@ -41,7 +41,8 @@ QString FindNextHeading(const QString& heading, const QString& text,
     const QStringList& headings = gastrClientHeadings);
 
 // The joined value of a joined mapping on a cleaned text: the text of each of its headings
-// that occurs, each followed by one blank. Raises a VbError where a heading's value would
+// that occurs, up to the next of its headings that occurs (the last up to its next heading
+// of the list), each followed by one blank. Raises a VbError where a heading's value would
 // end before the heading.
 QString ParseConcatenatedField(const QString& text, const QString& mapping,
     const QStringList& headings = gastrClientHeadings);
