@@ -28,6 +28,14 @@ void OpenSettingsFile()
             QStringLiteral("Could not open '%1': %2").arg(gstrInboxerPath, error.description));
 }
 
+// The error's description in a box with the program's title; then the program ends.
+int Failed(const QString& description)
+{
+    MsgBox(description, vbOKOnly, QLatin1String(kInboxerTitle));
+    UnloadAllWindows();
+    return 1;
+}
+
 } // namespace
 
 bool IsSetupCommandLine(const QString& commandLine)
@@ -69,9 +77,9 @@ std::optional<int> StartInboxer(const QStringList& arguments)
             return std::nullopt;
         }
     } catch (const VbError& error) {
-        MsgBox(error.description(), vbOKOnly, QLatin1String(kInboxerTitle));
-        UnloadAllWindows();
-        return 1;
+        return Failed(error.description());
+    } catch (const std::exception& error) {
+        return Failed(QString::fromLocal8Bit(error.what()));
     }
     UnloadAllWindows();
     return msgbox::SuppressedCount() > boxesBefore ? 1 : 0;
