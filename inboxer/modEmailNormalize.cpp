@@ -77,8 +77,8 @@ QString NormalizeEmailDate(
     }
     month = MonthFromName(month);
 
-    const bool real = !month.isEmpty() && !day.isEmpty() && !year.isEmpty()
-        && IsRealDate(month, day, year);
+    const bool real
+        = !month.isEmpty() && !day.isEmpty() && !year.isEmpty() && IsRealDate(month, day, year);
     if (unreadable)
         *unreadable = !real;
     if (!real)
@@ -126,14 +126,17 @@ QString NormalizeEmailTime(const QString& text)
     QString t = s;
     if (!marker.isEmpty())
         t.remove(marker);
-    t = vb::Trim(t).replace(QLatin1Char('.'), QLatin1Char(':')).replace(QLatin1Char('-'), QLatin1Char(':'));
+    t = vb::Trim(t)
+            .replace(QLatin1Char('.'), QLatin1Char(':'))
+            .replace(QLatin1Char('-'), QLatin1Char(':'));
 
     const auto twoDigits = [](const QString& part) {
         return vb::IsNumeric(part) ? vb::Right(QLatin1Char('0') + part, 2) : QStringLiteral("00");
     };
     const qsizetype colon = t.indexOf(QLatin1Char(':'));
     if (colon < 0)
-        t = t.isEmpty() ? QStringLiteral("00:00") : vb::Right(QLatin1Char('0') + t, 2) + QStringLiteral(":00");
+        t = t.isEmpty() ? QStringLiteral("00:00")
+                        : vb::Right(QLatin1Char('0') + t, 2) + QStringLiteral(":00");
     else
         t = twoDigits(t.left(colon)) + QLatin1Char(':') + twoDigits(t.mid(colon + 1));
 

@@ -7,8 +7,8 @@
 // A date text whose parts stand in the order of dateFormat ("MM DD YYYY", "DD MM YYYY" or
 // "YYYY MM DD"), separated by blanks, "/", "\" or "-"; months as numbers or English names.
 // A text that makes no real date gives 31 December of today's year; *unreadable tells so.
-QString NormalizeEmailDate(const QString& text, const QString& dateFormat, const QDate& today,
-    bool* unreadable = nullptr);
+QString NormalizeEmailDate(
+    const QString& text, const QString& dateFormat, const QDate& today, bool* unreadable = nullptr);
 // The same with the DateFormat setting of the settings file and Today().
 QString NormalizeEmailDate(const QString& text, bool* unreadable = nullptr);
 

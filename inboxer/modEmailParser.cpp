@@ -86,7 +86,8 @@ QStringList LoadMappedEmailFields(SqliteDb& db)
 
 QStringList LoadClientHeadings(SqliteDb& db)
 {
-    const QStringList rows = ReadSettingsColumn(db, "SELECT EmailField FROM ClientHeadings ORDER BY ID");
+    const QStringList rows
+        = ReadSettingsColumn(db, "SELECT EmailField FROM ClientHeadings ORDER BY ID");
     return InSlots(rows, rows.size() + 1);
 }
 
@@ -122,7 +123,8 @@ QString FindNextHeading(const QString& heading, const QString& text, const QStri
     return {};
 }
 
-QString ParseConcatenatedField(const QString& text, const QString& mapping, const QStringList& headings)
+QString ParseConcatenatedField(
+    const QString& text, const QString& mapping, const QStringList& headings)
 {
     const QStringList parts = JoinedParts(mapping);
     QString result;

@@ -37,12 +37,12 @@ QStringList ParseEmailFields(const QStringList& emailFields, const QString& text
 // of the list that the text contains; "" when heading is the last or not in the list, or
 // when no later heading occurs (the value then runs to the end of the message). Raises
 // a VbError when the heading list is empty.
-QString FindNextHeading(const QString& heading, const QString& text,
-    const QStringList& headings = gastrClientHeadings);
+QString FindNextHeading(
+    const QString& heading, const QString& text, const QStringList& headings = gastrClientHeadings);
 
 // The joined value of a joined mapping on a cleaned text: the text of each of its headings
 // that occurs, up to the next of its headings that occurs (the last up to its next heading
 // of the list), each followed by one blank. Raises a VbError where a heading's value would
 // end before the heading.
-QString ParseConcatenatedField(const QString& text, const QString& mapping,
-    const QStringList& headings = gastrClientHeadings);
+QString ParseConcatenatedField(
+    const QString& text, const QString& mapping, const QStringList& headings = gastrClientHeadings);

@@ -20,7 +20,8 @@ void OpenSettingsFile()
     gdbInboxer.reset();
     gstrInboxerPath = programfolder::Path(QStringLiteral("Inboxer.db"));
     if (!QFile::exists(gstrInboxerPath))
-        throw VbError(kFileNotFound, QStringLiteral("Could not find file '%1'.").arg(gstrInboxerPath));
+        throw VbError(
+            kFileNotFound, QStringLiteral("Could not find file '%1'.").arg(gstrInboxerPath));
     LocalDbError error;
     gdbInboxer = OpenLocalDatabase(gstrInboxerPath, &error);
     if (!gdbInboxer)
@@ -45,7 +46,8 @@ bool IsSetupCommandLine(const QString& commandLine)
 
 QString GetDatabaseLocation()
 {
-    return GetRegistryValue(QStringLiteral("HKEY_CURRENT_USER\\") + QLatin1String(registry::kProgramKey),
+    return GetRegistryValue(
+        QStringLiteral("HKEY_CURRENT_USER\\") + QLatin1String(registry::kProgramKey),
         QStringLiteral("txtLocationDB"));
 }
 

@@ -5,11 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
-
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
-#include <memory>
 #include <optional>
 
 namespace {
@@ -100,7 +98,8 @@ QString Encipher(const QString& text, QString* error)
         && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1
         && EVP_EncryptInit_ex(context.get(), nullptr, nullptr, Bytes(*key), Bytes(nonce)) == 1
-        && EVP_EncryptUpdate(context.get(), Bytes(sealed), &length, Bytes(clear), int(clear.size())) == 1
+        && EVP_EncryptUpdate(context.get(), Bytes(sealed), &length, Bytes(clear), int(clear.size()))
+            == 1
         && EVP_EncryptFinal_ex(context.get(), Bytes(sealed) + length, &finalLength) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag.data()) == 1;
     if (!ok) {
@@ -139,7 +138,9 @@ QString Decipher(const QString& stored)
         && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1
         && EVP_DecryptInit_ex(context.get(), nullptr, nullptr, Bytes(*key), Bytes(nonce)) == 1
-        && EVP_DecryptUpdate(context.get(), Bytes(clear), &length, Bytes(sealed), int(sealed.size())) == 1
+        && EVP_DecryptUpdate(
+               context.get(), Bytes(clear), &length, Bytes(sealed), int(sealed.size()))
+            == 1
         && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) == 1
         && EVP_DecryptFinal_ex(context.get(), Bytes(clear) + length, &finalLength) == 1;
     if (!ok)

@@ -19,7 +19,8 @@ QStringList Slots(const QStringList& entries)
 }
 
 const QStringList kNameHeadings { "First Name:", "Last Name:", "Phone:" };
-const QString kNameMessage = "Web order\r\nFirst Name: Ann\r\nLast Name: Lee\r\nPhone:\t555-0101\r\n";
+const QString kNameMessage
+    = "Web order\r\nFirst Name: Ann\r\nLast Name: Lee\r\nPhone:\t555-0101\r\n";
 
 } // namespace
 
@@ -57,9 +58,8 @@ private slots:
         QTest::addColumn<bool>("parsed");
         QTest::addColumn<QStringList>("values");
 
-        QTest::newRow("lines in CR LF, tabs")
-            << kNameHeadings << kNameHeadings << kNameMessage << true
-            << QStringList { "Ann", "Lee", "555-0101" };
+        QTest::newRow("lines in CR LF, tabs") << kNameHeadings << kNameHeadings << kNameMessage
+                                              << true << QStringList { "Ann", "Lee", "555-0101" };
         QTest::newRow("headings in the office's own order")
             << QStringList { "Phone:", "Last Name:", "First Name:" }
             << QStringList { "Phone:", "Last Name:", "First Name:" }
@@ -104,8 +104,8 @@ private slots:
         QTest::newRow("list in another order than the message")
             << QStringList { "Last Name:", "First Name:" } << QStringList { "Last Name:" }
             << "First Name: Ann Last Name: Lee" << false << QStringList {};
-        QTest::newRow("nothing mapped") << kNameHeadings << QStringList {} << kNameMessage << false
-                                        << QStringList {};
+        QTest::newRow("nothing mapped")
+            << kNameHeadings << QStringList {} << kNameMessage << false << QStringList {};
         QTest::newRow("no heading list") << QStringList {} << QStringList { "First Name:" }
                                          << kNameMessage << false << QStringList {};
         QStringList many;
@@ -144,17 +144,15 @@ private slots:
             QCOMPARE(result[k], QString());
     }
 
-    void cleaning()
-    {
-        QCOMPARE(CleanEmailText("a\r\nb\tc 'd'"), QString("a  b c ''d''"));
-    }
+    void cleaning() { QCOMPARE(CleanEmailText("a\r\nb\tc 'd'"), QString("a  b c ''d''")); }
 
     void nextHeading()
     {
         const QStringList list = Slots(kNameHeadings);
         const QString text = CleanEmailText(kNameMessage);
         QCOMPARE(FindNextHeading("First Name:", text, list), QString("Last Name:"));
-        QCOMPARE(FindNextHeading("First Name:", "First Name: Ann Phone: 5", list), QString("Phone:"));
+        QCOMPARE(
+            FindNextHeading("First Name:", "First Name: Ann Phone: 5", list), QString("Phone:"));
         QCOMPARE(FindNextHeading("Phone:", text, list), QString());
         QCOMPARE(FindNextHeading("Fax:", text, list), QString());
         QCOMPARE(FindNextHeading("first name:", text, list), QString());
@@ -192,7 +190,8 @@ private slots:
         QCOMPARE(names.size(), kMappedFieldSlots);
         QCOMPARE(columns.size(), kMappedFieldSlots);
         // Fields of the same heading come in one order in every list.
-        QCOMPARE(names.mid(0, 5), QStringList({ "", "First Name", "Last Name", "Passenger 1", "" }));
+        QCOMPARE(
+            names.mid(0, 5), QStringList({ "", "First Name", "Last Name", "Passenger 1", "" }));
         QCOMPARE(columns.mid(0, 5),
             QStringList({ "", "txtFirstName", "txtLastName", "txtPassenger1", "" }));
         QCOMPARE(LoadMappedEmailFields(*db), Slots({ "First Name:", "Last Name:", "Last Name:" }));
@@ -219,25 +218,52 @@ private slots:
         QTest::addColumn<QString>("date");
 
         const QString fallback = "12/31/2024";
-        QTest::newRow("month name") << "MM DD YYYY" << "March 5 2024" << "3/5/2024";
-        QTest::newRow("dashes") << "MM DD YYYY" << "03-05-2024" << "03/05/2024";
-        QTest::newRow("back slashes, line breaks, blanks")
-            << "MM DD YYYY" << "\r\n 3\\5\\2024 \t" << "3/5/2024";
-        QTest::newRow("runs of blanks") << "MM DD YYYY" << "Mar  5    2024" << "3/5/2024";
-        QTest::newRow("two-digit year") << "MM DD YYYY" << "3/5/24" << "3/5/24";
-        QTest::newRow("leap day") << "MM DD YYYY" << "02/29/2024" << "02/29/2024";
-        QTest::newRow("no year") << "MM DD YYYY" << "March 5" << fallback;
-        QTest::newRow("empty") << "MM DD YYYY" << "" << fallback;
-        QTest::newRow("no such day") << "MM DD YYYY" << "02/30/2024" << fallback;
-        QTest::newRow("day first in a month-first setting") << "MM DD YYYY" << "13/05/2024" << fallback;
-        QTest::newRow("comma after the day") << "MM DD YYYY" << "March 5, 2024" << fallback;
-        QTest::newRow("a time after the year") << "MM DD YYYY" << "03/05/2024 10:30" << fallback;
-        QTest::newRow("day first, month name") << "DD MM YYYY" << "5 Mar 2024" << "3/5/2024";
-        QTest::newRow("day first, numbers") << "DD MM YYYY" << "30-12-2024" << "12/30/2024";
-        QTest::newRow("day first, not a leap year") << "DD MM YYYY" << "29/02/2023" << fallback;
-        QTest::newRow("year first") << "YYYY MM DD" << "2024-03-05" << "03/05/2024";
-        QTest::newRow("year first, month name") << "YYYY MM DD" << "2024 December 25" << "12/25/2024";
-        QTest::newRow("unknown setting") << "DD.MM.YYYY" << "05/03/2024" << fallback;
+        QTest::newRow("month name") << "MM DD YYYY"
+                                    << "March 5 2024"
+                                    << "3/5/2024";
+        QTest::newRow("dashes") << "MM DD YYYY"
+                                << "03-05-2024"
+                                << "03/05/2024";
+        QTest::newRow("back slashes, line breaks, blanks") << "MM DD YYYY"
+                                                           << "\r\n 3\\5\\2024 \t"
+                                                           << "3/5/2024";
+        QTest::newRow("runs of blanks") << "MM DD YYYY"
+                                        << "Mar  5    2024"
+                                        << "3/5/2024";
+        QTest::newRow("two-digit year") << "MM DD YYYY"
+                                        << "3/5/24"
+                                        << "3/5/24";
+        QTest::newRow("leap day") << "MM DD YYYY"
+                                  << "02/29/2024"
+                                  << "02/29/2024";
+        QTest::newRow("no year") << "MM DD YYYY"
+                                 << "March 5" << fallback;
+        QTest::newRow("empty") << "MM DD YYYY"
+                               << "" << fallback;
+        QTest::newRow("no such day") << "MM DD YYYY"
+                                     << "02/30/2024" << fallback;
+        QTest::newRow("day first in a month-first setting") << "MM DD YYYY"
+                                                            << "13/05/2024" << fallback;
+        QTest::newRow("comma after the day") << "MM DD YYYY"
+                                             << "March 5, 2024" << fallback;
+        QTest::newRow("a time after the year") << "MM DD YYYY"
+                                               << "03/05/2024 10:30" << fallback;
+        QTest::newRow("day first, month name") << "DD MM YYYY"
+                                               << "5 Mar 2024"
+                                               << "3/5/2024";
+        QTest::newRow("day first, numbers") << "DD MM YYYY"
+                                            << "30-12-2024"
+                                            << "12/30/2024";
+        QTest::newRow("day first, not a leap year") << "DD MM YYYY"
+                                                    << "29/02/2023" << fallback;
+        QTest::newRow("year first") << "YYYY MM DD"
+                                    << "2024-03-05"
+                                    << "03/05/2024";
+        QTest::newRow("year first, month name") << "YYYY MM DD"
+                                                << "2024 December 25"
+                                                << "12/25/2024";
+        QTest::newRow("unknown setting") << "DD.MM.YYYY"
+                                         << "05/03/2024" << fallback;
     }
     void emailDate()
     {
@@ -267,19 +293,32 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("time");
-        QTest::newRow("PM") << "10:30 PM" << "22:30";
-        QTest::newRow("12 AM") << "12:15 AM" << "00:15";
-        QTest::newRow("12 PM") << "12:00 PM" << "12:00";
-        QTest::newRow("three words") << "10 30 PM" << "22:30";
-        QTest::newRow("three words, lower case") << "10 30 pm" << "22:30";
-        QTest::newRow("two words, lower case") << "9:30 pm" << "21:30";
-        QTest::newRow("hour only") << "9" << "09:00";
-        QTest::newRow("dot") << "7.45" << "07:45";
-        QTest::newRow("dash, marker joined") << "7-05am" << "07:05";
-        QTest::newRow("one-digit minute") << "9:5" << "09:05";
-        QTest::newRow("24-hour with line breaks") << "\r\n14:05\r\n" << "14:05";
-        QTest::newRow("minutes not a number") << "10:3o" << "10:00";
-        QTest::newRow("empty") << "" << "00:00";
+        QTest::newRow("PM") << "10:30 PM"
+                            << "22:30";
+        QTest::newRow("12 AM") << "12:15 AM"
+                               << "00:15";
+        QTest::newRow("12 PM") << "12:00 PM"
+                               << "12:00";
+        QTest::newRow("three words") << "10 30 PM"
+                                     << "22:30";
+        QTest::newRow("three words, lower case") << "10 30 pm"
+                                                 << "22:30";
+        QTest::newRow("two words, lower case") << "9:30 pm"
+                                               << "21:30";
+        QTest::newRow("hour only") << "9"
+                                   << "09:00";
+        QTest::newRow("dot") << "7.45"
+                             << "07:45";
+        QTest::newRow("dash, marker joined") << "7-05am"
+                                             << "07:05";
+        QTest::newRow("one-digit minute") << "9:5"
+                                          << "09:05";
+        QTest::newRow("24-hour with line breaks") << "\r\n14:05\r\n"
+                                                  << "14:05";
+        QTest::newRow("minutes not a number") << "10:3o"
+                                              << "10:00";
+        QTest::newRow("empty") << ""
+                               << "00:00";
     }
     void emailTime()
     {

@@ -161,7 +161,8 @@ private slots:
 
         QCOMPARE(StartInboxer(arguments), std::optional<int>(1));
 
-        QCOMPARE(msgbox::ShownPrompts(), QStringList { "Could not find file '" + SettingsFile() + "'." });
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "Could not find file '" + SettingsFile() + "'." });
         QCOMPARE(msgbox::Shown()[0].title, QString(kInboxerTitle));
         QCOMPARE(msgbox::Shown()[0].buttons, int(vbOKOnly));
         QVERIFY(g_opened.isEmpty());
@@ -226,12 +227,16 @@ private slots:
             QStringList({ "ClientHeadings", "Mapping", "Registry" }));
         QVERIFY(Column(db, "SELECT Key FROM Registry").isEmpty());
         QVERIFY(Column(db, "SELECT EmailField FROM ClientHeadings").isEmpty());
-        QVERIFY(Column(db, "SELECT TQField FROM Mapping WHERE SequenceNumber <> 0 OR EmailField <> ''")
-                    .isEmpty());
+        QVERIFY(
+            Column(db, "SELECT TQField FROM Mapping WHERE SequenceNumber <> 0 OR EmailField <> ''")
+                .isEmpty());
 
-        const QStringList fields = Column(db, "SELECT TQField FROM Mapping ORDER BY GridDisplaySequence");
-        const QStringList columns = Column(db, "SELECT TQColName FROM Mapping ORDER BY GridDisplaySequence");
-        const QStringList order = Column(db, "SELECT GridDisplaySequence FROM Mapping ORDER BY GridDisplaySequence");
+        const QStringList fields
+            = Column(db, "SELECT TQField FROM Mapping ORDER BY GridDisplaySequence");
+        const QStringList columns
+            = Column(db, "SELECT TQColName FROM Mapping ORDER BY GridDisplaySequence");
+        const QStringList order
+            = Column(db, "SELECT GridDisplaySequence FROM Mapping ORDER BY GridDisplaySequence");
         QStringList oneToN;
         for (int i = 1; i <= fields.size(); ++i)
             oneToN << QString::number(i);
@@ -252,8 +257,8 @@ private slots:
         for (const char* filledByTheRun : { "ID", "UserDefinedRef1", "UserDefinedRef11",
                  "UserDefinedRef3", "UserDefinedRef5", "DriverID", "UserDefinedRef6" })
             QVERIFY2(!columns.contains(filledByTheRun), filledByTheRun);
-        for (const char* special : { "EventDate", "txtPickupTime1", "txtPickupTime2", "txtPickupTime3",
-                 "txtPickupTime4", "FinalDismiss", "AccountID" })
+        for (const char* special : { "EventDate", "txtPickupTime1", "txtPickupTime2",
+                 "txtPickupTime3", "txtPickupTime4", "FinalDismiss", "AccountID" })
             QVERIFY2(columns.contains(special), special);
     }
 

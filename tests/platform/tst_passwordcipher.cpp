@@ -6,7 +6,10 @@
 class TestPasswordCipher : public QObject {
     Q_OBJECT
 
-    void expectWarning() { QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be deciphered")); }
+    void expectWarning()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be deciphered"));
+    }
 
 private slots:
     void roundTrip_data()
