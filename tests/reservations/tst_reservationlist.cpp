@@ -254,7 +254,8 @@ private Q_SLOTS:
 
     void defaultList()
     {
-        openList();
+        QTemporaryDir noPrograms;
+        openList(noPrograms.path());
         QCOMPARE(list->txtFilterEventDate->text(), QString("03/10/2026"));
         QCOMPARE(list->txtFilterEventDateTO->text(), QString("03/24/2026"));
         QCOMPARE(list->cboDrivers->currentText(), MessageText(148));

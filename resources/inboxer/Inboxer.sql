@@ -1,0 +1,50 @@
+-- Inboxer's settings file as it ships in the program folder: the three tables, no
+-- settings (every key takes its default), and one Mapping row per Reservations column
+-- that a reservation e-mail can fill. The download fills ID, UserDefinedRef1, 3, 5, 6,
+-- 11 and DriverID itself, so no row names them.
+CREATE TABLE Registry (Key TEXT, Value TEXT);
+CREATE TABLE Mapping (TQField TEXT NOT NULL UNIQUE, TQColName TEXT NOT NULL,
+  SequenceNumber INTEGER NOT NULL DEFAULT 0, EmailField TEXT NOT NULL DEFAULT '',
+  GridDisplaySequence INTEGER NOT NULL);
+CREATE TABLE ClientHeadings (ID INTEGER, EmailField TEXT);
+
+INSERT INTO Mapping (TQField, TQColName, GridDisplaySequence) VALUES
+  ('Company', 'txtCompany', 1),
+  ('First Name', 'txtFirstName', 2),
+  ('Last Name', 'txtLastName', 3),
+  ('Ordered By', 'OrderedBy', 4),
+  ('Account ID', 'AccountID', 5),
+  ('Bill To Address', 'txtBillToAddress', 6),
+  ('Bill To City', 'txtBillToCity', 7),
+  ('Bill To State/Province', 'txtBillToProvince', 8),
+  ('Bill To Zip/Postal Code', 'txtBillToZip', 9),
+  ('Bill To Phone', 'txtBillToPhone', 10),
+  ('Bill To Fax', 'txtBillToFax', 11),
+  ('Bill To Email', 'txtBillToEmail', 12),
+  ('Employee ID', 'UserDefinedRef7', 13),
+  ('Cost Centre', 'UserDefinedRef8', 14),
+  ('Event Date', 'EventDate', 15),
+  ('Vehicle Type', 'cboVehicleType', 16),
+  ('Passenger 1', 'txtPassenger1', 17),
+  ('Passenger 2', 'txtPassenger2', 18),
+  ('Passenger 3', 'txtPassenger3', 19),
+  ('Passenger 4', 'txtPassenger4', 20),
+  ('Passenger Mobile', 'UserDefinedRef12', 21),
+  ('Pickup Time 1', 'txtPickupTime1', 22),
+  ('Pickup Address 1', 'txtAddressFrom1', 23),
+  ('Drop-off Address 1', 'txtAddressTo1', 24),
+  ('Pickup Time 2', 'txtPickupTime2', 25),
+  ('Pickup Address 2', 'txtAddressFrom2', 26),
+  ('Drop-off Address 2', 'txtAddressTo2', 27),
+  ('Pickup Time 3', 'txtPickupTime3', 28),
+  ('Pickup Address 3', 'txtAddressFrom3', 29),
+  ('Drop-off Address 3', 'txtAddressTo3', 30),
+  ('Pickup Time 4', 'txtPickupTime4', 31),
+  ('Pickup Address 4', 'txtAddressFrom4', 32),
+  ('Drop-off Address 4', 'txtAddressTo4', 33),
+  ('Final Dismiss Time', 'FinalDismiss', 34),
+  ('Airport', 'txtAirportName', 35),
+  ('Airline', 'cboAirline', 36),
+  ('Terminal', 'cboTerminal', 37),
+  ('Flight Number', 'txtFlightNo', 38),
+  ('Special Instructions', 'txtSpecialInstructions', 39);
