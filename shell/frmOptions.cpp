@@ -44,11 +44,6 @@ const QString kText = QStringLiteral("RegistryText");
 const QString kCheck = QStringLiteral("RegistryCheckbox");
 const QString kOption = QStringLiteral("RegistryOption");
 
-QString ProgramKeyPath()
-{
-    return QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromLatin1(registry::kProgramKey);
-}
-
 QFormLayout* FormOf(QWidget* page)
 {
     if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
