@@ -1,6 +1,7 @@
 #include "modLocalDatabase.h"
 
 #include "globals.h"
+#include "modDateFunctions.h"
 #include "modMessages.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -83,7 +84,7 @@ QString GeneralDateNow()
     QString time = locale.timeFormat(QLocale::LongFormat);
     // The general date shows no time zone.
     time.remove(QLatin1String(" t")).remove(QLatin1Char('t'));
-    return QDateTime::currentDateTime().toString(
+    return Now().toString(
         locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time.trimmed());
 }
 
