@@ -230,16 +230,22 @@ bool OpenLocalDatabases(LocalDbError* error)
     const QString translation = programfolder::Path(QStringLiteral("Translation.db"));
     const QString invoice = programfolder::Path(QStringLiteral("Invoice.db"));
     for (const QString& path : { translation, invoice }) {
-        if (QFile::exists(path))
+        const bool created = !QFile::exists(path);
+        // Translation.db gains the shipped rows it lacks on every start.
+        if (!created && path != translation)
             continue;
         SqliteDb db;
         if (!db.open(path))
             return Fail(error, SQLITE_CANTOPEN, db.errorText());
         QString seedError;
         if (path == translation && !SeedTranslationDatabase(db.handle(), &seedError)) {
-            db.close();
-            QFile::remove(path);
-            return Fail(error, SQLITE_ERROR, seedError);
+            if (created) {
+                db.close();
+                QFile::remove(path);
+                return Fail(error, SQLITE_ERROR, seedError);
+            }
+            // The texts it has still serve; the next start tries again.
+            qWarning("Translation.db keeps its rows: %s", qPrintable(seedError));
         }
     }
     gdbTranslation = OpenLocalDatabase(translation, error);
