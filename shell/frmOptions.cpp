@@ -778,14 +778,7 @@ void frmOptions::cmdLogo_Click()
 
 void frmOptions::cmdDateShowFrom_Click()
 {
-    const QString before = gstrPickedDate;
-    gstrPickedDate.clear();
-    frmCalendar calendar(this);
-    calendar.exec();
-    if (!gstrPickedDate.isEmpty())
-        txtDateShowFrom->setText(gstrPickedDate);
-    else
-        gstrPickedDate = before;
+    PickDateInto(txtDateShowFrom);
 }
 
 void frmOptions::cmdDown_Click(int index)

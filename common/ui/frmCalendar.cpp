@@ -2,10 +2,51 @@
 
 #include "globals.h"
 #include "modDateFunctions.h"
+#include "windowregistry.h"
 
 #include <QCalendarWidget>
 #include <QCursor>
+#include <QLineEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kCalendar = QStringLiteral("frmCalendar");
+
+} // namespace
+
+QString PickDate(std::optional<QPoint> at)
+{
+    if (!HasWindow(kCalendar))
+        RegisterWindow(kCalendar, [] {
+            // Built afresh for each pick, so it opens on today at the pointer.
+            auto* picker = new frmCalendar;
+            picker->setAttribute(Qt::WA_DeleteOnClose);
+            return picker;
+        });
+    // The picker has no Cancel and changes the hand-over only on a click: emptied here, it
+    // tells a pick from a close, and the previous pick is put back after a close.
+    const QString previous = gstrPickedDate;
+    gstrPickedDate.clear();
+    if (at) {
+        if (QWidget* picker = LoadWindow(kCalendar))
+            picker->move(*at);
+    }
+    ShowWindow(kCalendar, ShowMode::Modal);
+    const QString picked = gstrPickedDate;
+    if (picked.isEmpty())
+        gstrPickedDate = previous;
+    return picked;
+}
+
+bool PickDateInto(QLineEdit* box, std::optional<QPoint> at)
+{
+    const QString picked = PickDate(at);
+    if (picked.isEmpty())
+        return false;
+    box->setText(picked);
+    return true;
+}
 
 void RecordPickedDate(const QDate& day, const QString& appDateFormat)
 {

@@ -4,7 +4,9 @@
 #include "globals.h"
 #include "modGrid.h"
 #include "translateform.h"
+#include "windowregistry.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,42 @@ bool isVehicles()
     return gstrPickType == QLatin1String("VEH");
 }
 } // namespace
+
+QString PickVendor(const QString& pickType)
+{
+    const QString name = QStringLiteral("frmSelectVendor");
+    if (!HasWindow(name))
+        RegisterWindow(name, [] {
+            // Built afresh for each pick: the window reads gstrPickType when it is built.
+            auto* picker = new frmSelectVendor;
+            picker->setAttribute(Qt::WA_DeleteOnClose);
+            return picker;
+        });
+    gstrPickType = pickType;
+    gstrPickedVendor.clear();
+    ShowWindow(name, ShowMode::Modal);
+    return gstrPickedVendor;
+}
+
+bool PickVendorInto(const QString& pickType, QComboBox* box)
+{
+    const QString picked = PickVendor(pickType);
+    if (picked.isEmpty())
+        return false;
+    // Only a different text, so the box's change handler runs only on a real change.
+    if (box->currentText() != picked)
+        box->setEditText(picked);
+    return true;
+}
+
+bool PickVendorInto(const QString& pickType, QLineEdit* box)
+{
+    const QString picked = PickVendor(pickType);
+    if (picked.isEmpty())
+        return false;
+    box->setText(picked);
+    return true;
+}
 
 QString SelectVendorQuery(const QString& pickType)
 {
