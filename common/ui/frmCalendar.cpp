@@ -13,17 +13,22 @@ namespace {
 
 const QString kCalendar = QStringLiteral("frmCalendar");
 
+// Registered as the library loads, so every window and test that links the picker can open
+// it by name; built afresh for each pick, so it opens on today at the pointer. A test
+// registers its double over it.
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterWindow(kCalendar, [] {
+        auto* picker = new frmCalendar;
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        return picker;
+    });
+    return true;
+}();
+
 } // namespace
 
 QString PickDate(std::optional<QPoint> at)
 {
-    if (!HasWindow(kCalendar))
-        RegisterWindow(kCalendar, [] {
-            // Built afresh for each pick, so it opens on today at the pointer.
-            auto* picker = new frmCalendar;
-            picker->setAttribute(Qt::WA_DeleteOnClose);
-            return picker;
-        });
     // The picker has no Cancel and changes the hand-over only on a click: emptied here, it
     // tells a pick from a close, and the previous pick is put back after a close.
     const QString previous = gstrPickedDate;

@@ -13,8 +13,7 @@ class QLineEdit;
 // The one way to pick a date: shows the registered "frmCalendar" modally, at the mouse
 // pointer or with its top left corner at the screen point `at`, and gives the picked day
 // in the application date format. Closed without a pick it gives "", and gstrPickedDate
-// and its parts keep the previous pick. The window is registered here on first use; a
-// registration made before (a test's double) is kept.
+// and its parts keep the previous pick. "frmCalendar" is registered as common_ui loads.
 QString PickDate(std::optional<QPoint> at = std::nullopt);
 // The picked day into the box; closed without a pick, the box keeps its text. True after
 // a pick.

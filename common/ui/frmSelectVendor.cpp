@@ -19,21 +19,27 @@ bool isVehicles()
 {
     return gstrPickType == QLatin1String("VEH");
 }
+const QString kPicker = QStringLiteral("frmSelectVendor");
+
+// Registered as the library loads, so every window and test that links the picker can open
+// it by name; built afresh for each pick, as it reads gstrPickType when it is built. A test
+// registers its double over it.
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterWindow(kPicker, [] {
+        auto* picker = new frmSelectVendor;
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        return picker;
+    });
+    return true;
+}();
+
 } // namespace
 
 QString PickVendor(const QString& pickType)
 {
-    const QString name = QStringLiteral("frmSelectVendor");
-    if (!HasWindow(name))
-        RegisterWindow(name, [] {
-            // Built afresh for each pick: the window reads gstrPickType when it is built.
-            auto* picker = new frmSelectVendor;
-            picker->setAttribute(Qt::WA_DeleteOnClose);
-            return picker;
-        });
     gstrPickType = pickType;
     gstrPickedVendor.clear();
-    ShowWindow(name, ShowMode::Modal);
+    ShowWindow(kPicker, ShowMode::Modal);
     return gstrPickedVendor;
 }
 

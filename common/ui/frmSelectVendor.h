@@ -11,8 +11,8 @@ class QPushButton;
 class Tessalin;
 
 // The one way to pick a driver or vehicle: sets gstrPickType and shows a fresh registered
-// "frmSelectVendor" modally; the pick, "" after Cancel. The window is registered here on
-// first use; a registration made before (a test's double) is kept.
+// "frmSelectVendor" modally; the pick, "" after Cancel. "frmSelectVendor" is registered
+// as common_ui loads.
 QString PickVendor(const QString& pickType);
 // The pick into an editable list or a text box; after Cancel the box keeps its text. True
 // after a pick.
