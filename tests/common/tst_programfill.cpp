@@ -11,19 +11,8 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
+using testenv::ReadFile;
+using testenv::WriteFile;
 
 const QByteArray kOlderIni = "; Settings of this installation.\n"
                              "[Installation]\n"
@@ -44,11 +33,11 @@ const QByteArray kNewerIni = "; Settings of this installation.\n"
 // The set of files one version ships, in a folder of its own.
 void Ship(const QString& folder, bool newer)
 {
-    WriteFile(folder + "/installation.ini", newer ? kNewerIni : kOlderIni);
-    WriteFile(folder + "/softwareID.id", "marker");
-    WriteFile(folder + "/Customers.rpt", newer ? "customers, newer layout" : "customers");
+    QVERIFY(WriteFile(folder + "/installation.ini", newer ? kNewerIni : kOlderIni));
+    QVERIFY(WriteFile(folder + "/softwareID.id", "marker"));
+    QVERIFY(WriteFile(folder + "/Customers.rpt", newer ? "customers, newer layout" : "customers"));
     if (newer)
-        WriteFile(folder + "/Templates/Invoice.rpt", "invoice template");
+        QVERIFY(WriteFile(folder + "/Templates/Invoice.rpt", "invoice template"));
 }
 
 TranslationRow Row(const QString& field, const QString& text)
@@ -86,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(QDir(folder.filePath("Temp Files")).exists());
 
         // The user edits a template and a setting; the first run deletes its marker.
-        WriteFile(folder.filePath("Customers.rpt"), "customers, the user's layout");
+        QVERIFY(WriteFile(folder.filePath("Customers.rpt"), "customers, the user's layout"));
         {
             QSettings ini(folder.filePath("installation.ini"), QSettings::IniFormat);
             ini.setValue("Installation/ServiceHost", "db.example.com");
@@ -132,9 +121,9 @@ private Q_SLOTS:
     {
         QTemporaryDir shipped, folder;
         Ship(shipped.path(), true);
-        WriteFile(folder.filePath(".filled"), "");
-        WriteFile(folder.filePath("installation.ini"), kOlderIni);
-        WriteFile(folder.filePath("Customers.rpt"), "customers");
+        QVERIFY(WriteFile(folder.filePath(".filled"), ""));
+        QVERIFY(WriteFile(folder.filePath("installation.ini"), kOlderIni));
+        QVERIFY(WriteFile(folder.filePath("Customers.rpt"), "customers"));
         QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
         QCOMPARE(ReadFile(folder.filePath("Customers.rpt")), QByteArray("customers"));
         QCOMPARE(

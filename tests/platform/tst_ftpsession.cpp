@@ -8,18 +8,8 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
+using testenv::ReadFile;
+using testenv::WriteFile;
 
 // Bytes that a text-mode transfer would change.
 const QByteArray kBinary("MZ\r\n\0\x1a\xff line\n end", 18);
@@ -36,9 +26,9 @@ private Q_SLOTS:
 
     void download()
     {
-        WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary);
+        QVERIFY(WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
         const QString target = local.filePath("TQUpg0.exe");
-        WriteFile(target, "an older installer, longer than the new one");
+        QVERIFY(WriteFile(target, "an older installer, longer than the new one"));
         FtpSession session;
         QVERIFY(session.Connect(ftp.reader()));
         QVERIFY(session.GetFile("Kp/Downloads/setup.exe", target));
@@ -55,10 +45,10 @@ private Q_SLOTS:
     void brokenDownloadKeepsTheTarget()
     {
         QFETCH(QString, remote);
-        WriteFile(ftp.path("Kp/Downloads/big.cut"), QByteArray(256 * 1024, 'x'));
+        QVERIFY(WriteFile(ftp.path("Kp/Downloads/big.cut"), QByteArray(256 * 1024, 'x')));
         QTemporaryDir folder;
         const QString target = folder.filePath("Inboxer.db");
-        WriteFile(target, "the customer's mapping file");
+        QVERIFY(WriteFile(target, "the customer's mapping file"));
         FtpSession session;
         QVERIFY(session.Connect(ftp.reader()));
         QVERIFY(!session.GetFile(remote, target));
@@ -66,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList { "Inboxer.db" });
         // The session goes on after a failed transfer.
-        WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary);
+        QVERIFY(WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
         QVERIFY(session.GetFile("Kp/Downloads/setup.exe", target));
         QCOMPARE(ReadFile(target), kBinary);
     }
@@ -74,7 +64,7 @@ private Q_SLOTS:
     void uploadIntoNewFolders()
     {
         const QString document = local.filePath("Invoice #12.pdf");
-        WriteFile(document, kBinary);
+        QVERIFY(WriteFile(document, kBinary));
         FtpSession session;
         QVERIFY(session.Connect(ftp.writer()));
         QVERIFY(session.MakeDirectory("Invoices"));
@@ -83,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(session.PutFile(document, "Invoices/ACME01/Invoice #12.pdf"));
         QCOMPARE(ReadFile(ftp.path("Invoices/ACME01/Invoice #12.pdf")), kBinary);
         // A second upload replaces the copy.
-        WriteFile(document, "second version");
+        QVERIFY(WriteFile(document, "second version"));
         QVERIFY(session.PutFile(document, "Invoices/ACME01/Invoice #12.pdf"));
         QCOMPARE(
             ReadFile(ftp.path("Invoices/ACME01/Invoice #12.pdf")), QByteArray("second version"));
@@ -93,8 +83,8 @@ private Q_SLOTS:
 
     void delete_()
     {
-        WriteFile(ftp.path("Invoices/ACME01/Invoice #13.pdf"), "copy");
-        WriteFile(ftp.path("Invoices/ACME01/keep.pdf"), "keep");
+        QVERIFY(WriteFile(ftp.path("Invoices/ACME01/Invoice #13.pdf"), "copy"));
+        QVERIFY(WriteFile(ftp.path("Invoices/ACME01/keep.pdf"), "keep"));
         FtpSession session;
         QVERIFY(session.Connect(ftp.writer()));
         QVERIFY(!session.DeleteFile("Invoices/ACME01/keep.pdf\r\nDELE Invoices/ACME01/keep.pdf"));
@@ -106,9 +96,9 @@ private Q_SLOTS:
 
     void readOnlyAccountChangesNothing()
     {
-        WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary);
+        QVERIFY(WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
         const QString document = local.filePath("upload.pdf");
-        WriteFile(document, "upload");
+        QVERIFY(WriteFile(document, "upload"));
         FtpSession session;
         QVERIFY(session.Connect(ftp.reader()));
         QVERIFY(!session.PutFile(document, "Kp/Downloads/upload.pdf"));

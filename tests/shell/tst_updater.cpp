@@ -55,19 +55,8 @@ private:
     EVP_PKEY* m_key = nullptr;
 };
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testenv::ReadFile;
+using testenv::WriteFile;
 
 } // namespace
 
@@ -83,14 +72,15 @@ private:
     QString remote(const QString& name) const { return m_ftp.path("Kp/Downloads/" + name); }
     void publishList(const QByteArray& text)
     {
-        WriteFile(m_service.dataDir() + "/Downloads/TavelleQuorvikOnlineCurrentVersion.txt", text);
+        QVERIFY(WriteFile(
+            m_service.dataDir() + "/Downloads/TavelleQuorvikOnlineCurrentVersion.txt", text));
     }
     void publishInstaller(const QString& name, const QByteArray& bytes, bool sign = true)
     {
-        WriteFile(remote(name), bytes);
+        QVERIFY(WriteFile(remote(name), bytes));
         QFile::remove(remote(name + ".sig"));
         if (sign)
-            WriteFile(remote(name + ".sig"), m_key.sign(bytes));
+            QVERIFY(WriteFile(remote(name + ".sig"), m_key.sign(bytes)));
     }
     QString lastAutoUpdate() const
     {
@@ -207,13 +197,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("setup.exe");
-        WriteFile(file, "installer bytes");
-        WriteFile(file + ".sig", m_key.sign("installer bytes"));
+        QVERIFY(WriteFile(file, "installer bytes"));
+        QVERIFY(WriteFile(file + ".sig", m_key.sign("installer bytes")));
         QVERIFY(VerifyFileSignature(file, file + ".sig", m_key.publicHex()));
         QVERIFY(!VerifyFileSignature(file, dir.filePath("missing.sig"), m_key.publicHex()));
         QVERIFY(!VerifyFileSignature(file, file + ".sig", SigningKey().publicHex()));
         QVERIFY(!VerifyFileSignature(file, file + ".sig", ""));
-        WriteFile(file, "installer bytes, changed");
+        QVERIFY(WriteFile(file, "installer bytes, changed"));
         QVERIFY(!VerifyFileSignature(file, file + ".sig", m_key.publicHex()));
     }
 
@@ -316,7 +306,7 @@ private slots:
     void servicePages()
     {
         publishList("3.00.00.01\nfirst.exe\n3.00.00.02\nsecond.exe");
-        WriteFile(m_service.dataDir() + "/Downloads/first.exe", "bytes");
+        QVERIFY(WriteFile(m_service.dataDir() + "/Downloads/first.exe", "bytes"));
         QCOMPARE(m_service.get("/Kp/Downloads/first.exe").body, QByteArray("bytes"));
         QCOMPARE(m_service.get("/Kp/Downloads/..%2Fsecret").status, 404);
         QCOMPARE(m_service.get("/Kp/Downloads/missing.exe").status, 404);

@@ -1,5 +1,6 @@
 #include "ftpserverfixture.h"
 
+#include "serverprocess.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -26,24 +27,12 @@ bool FtpServerFixture::start()
 {
     if (!m_root.isValid())
         return false;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Debian's interpreter, which has the FTP server package.
-    m_process.start(QStringLiteral("/usr/bin/python3"),
+    const QByteArray line = StartServerProcess(m_process, QStringLiteral("/usr/bin/python3"),
         { testenv::SourcePath(QStringLiteral("tests/support/ftpserver.py")), m_root.path(), kReader,
-            kReaderPassword, kWriter, kWriterPassword });
-    if (!m_process.waitForStarted(5000)) {
-        qWarning("python3 did not start");
-        return false;
-    }
-    QByteArray line;
-    while (!line.contains('\n')) {
-        if (!m_process.waitForReadyRead(10000)) {
-            qWarning("the FTP server did not come up");
-            return false;
-        }
-        line += m_process.readAll();
-    }
-    m_port = quint16(line.trimmed().toUInt());
+            kReaderPassword, kWriter, kWriterPassword },
+        "FTP");
+    m_port = quint16(line.toUInt());
     return m_port != 0;
 }
 
