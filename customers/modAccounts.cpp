@@ -5,6 +5,7 @@
 #include "installation.h"
 #include "launcher.h"
 #include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -113,8 +114,8 @@ QString SyncCardVault(const AccountFields& account, AccountCardFields& card, boo
         else {
             QString unused9, unused10, unused11;
             component->XCArchiveVaultUpdate(card.windowHandle, connection, saving, true, false,
-                vaultId, vaultExpiry, QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")),
-                unused9, unused10, unused11, error);
+                vaultId, vaultExpiry, Today().toString(QStringLiteral("MM/dd/yyyy")), unused9,
+                unused10, unused11, error);
             if (!error.isEmpty()) {
                 // A new entry takes the place of the one that could not be updated.
                 QString newId;

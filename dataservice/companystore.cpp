@@ -145,8 +145,17 @@ bool CompanyStore::prepare(std::string* error)
         return false;
     }
     const std::string path = pathOf(kTranslationId);
-    if (fs::exists(path, ec))
-        return true;
+    if (fs::exists(path, ec)) {
+        // An existing database gains the shipped rows it lacks; its own rows stay.
+        std::unique_ptr<ServiceConnection> conn
+            = OpenServiceConnection(path, m_config.busyTimeoutMs, false, error);
+        QString message;
+        if (conn && SeedTranslationDatabase(conn->db, &message))
+            return true;
+        if (error && !message.isEmpty())
+            *error = message.toStdString();
+        return false;
+    }
     const std::string temp = path + ".new";
     fs::remove(temp, ec);
     sqlite3* db = nullptr;

@@ -407,32 +407,20 @@ void frmBrowseReservations::cmdAccountID_Click()
         txtAccountID->setText(id);
 }
 
-void frmBrowseReservations::pickDate(QLineEdit* box)
-{
-    frmCalendar picker(this);
-    picker.exec();
-    box->setText(gstrPickedDate);
-}
-
+// Closed without a pick, the calendar leaves the filter dates as they were.
 void frmBrowseReservations::cmdCalendar_Click()
 {
-    pickDate(txtFilterEventDate);
+    PickDateInto(txtFilterEventDate);
 }
 
 void frmBrowseReservations::cmdCalendarTO_Click()
 {
-    pickDate(txtFilterEventDateTO);
+    PickDateInto(txtFilterEventDateTO);
 }
 
 void frmBrowseReservations::cmdSelectVendor_Click()
 {
-    gstrPickType = QStringLiteral("E");
-    gstrPickedVendor.clear();
-    // The picker reads the pick type when it is built, so each pick gets a new one.
-    frmSelectVendor picker(this);
-    picker.exec();
-    if (!gstrPickedVendor.isEmpty())
-        cboDrivers->setEditText(gstrPickedVendor);
+    PickVendorInto(QStringLiteral("E"), cboDrivers);
 }
 
 void frmBrowseReservations::pickPassenger(bool address)

@@ -101,7 +101,6 @@ protected:
 private:
     void Form_Load();
     void buildToolbar();
-    void pickDate(QLineEdit* box);
     void pickPassenger(bool address);
     // The current row R when a row is selected (R > 0 and a reservation number), else 0.
     int selectedRow() const;

@@ -2,7 +2,9 @@
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmAddPassPickupLoc.h"
+#include "frmCalendar.h"
 #include "frmEditReservations.h"
+#include "frmSelectVendor.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modMain.h"
@@ -28,16 +30,6 @@ void SetComboText(QComboBox* box, const QString& text)
 {
     if (box->currentText() != text)
         box->setEditText(text);
-}
-
-// The driver or vehicle picker; Close in the picker hands back "" and leaves the box.
-void PickVendorInto(const QString& pickType, QComboBox* box)
-{
-    gstrPickType = pickType;
-    gstrPickedVendor.clear();
-    ShowWindow(QStringLiteral("frmSelectVendor"), ShowMode::Modal);
-    if (!gstrPickedVendor.isEmpty())
-        SetComboText(box, gstrPickedVendor);
 }
 
 // The passenger editor, loaded and told where its saved name goes; nullptr (after saying so)
@@ -162,16 +154,9 @@ void frmEditReservations::cboEmail_GotFocus()
 
 void frmEditReservations::cmdCalendar_Click()
 {
-    // The calendar has no Cancel and keeps the last pick of any window: closed without a pick,
-    // it must neither blank the event date nor put a date picked elsewhere into it.
-    const QString previous = gstrPickedDate;
-    gstrPickedDate.clear();
-    ShowWindow(QStringLiteral("frmCalendar"), ShowMode::Modal);
-    if (gstrPickedDate.isEmpty()) {
-        gstrPickedDate = previous;
-        return;
-    }
-    txtEventDate->setText(gstrPickedDate);
+    // Closed without a pick, the calendar neither blanks the event date nor puts a date
+    // picked elsewhere into it.
+    PickDateInto(txtEventDate);
 }
 
 void frmEditReservations::cmdSelectVehicle_Click()

@@ -32,8 +32,9 @@ void AppendLog(const QStringList& lines)
     if (!log.open(QIODevice::Append | QIODevice::Text))
         return;
     const QLocale locale;
-    const QString stamp = locale.toString(QDate::currentDate(), QLocale::ShortFormat)
-        + QLatin1Char(' ') + locale.toString(QTime::currentTime(), QLocale::LongFormat);
+    const QDateTime now = Now();
+    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(now.time(), QLocale::LongFormat);
     for (const QString& line : lines)
         log.write((stamp + line + QLatin1Char('\n')).toUtf8());
 }
@@ -177,7 +178,7 @@ ConfirmationOutcome SendReservationConfirmation(
         return ConfirmationOutcome::Sent;
     }
     MsgBox(MessageText(186), vbOKOnly, MessageText(21));
-    LogFailedEmail(MessageText(187), row.txtBillToEmail, QDate::currentDate(), QStringLiteral(" "),
+    LogFailedEmail(MessageText(187), row.txtBillToEmail, Today(), QStringLiteral(" "),
         ConfirmationQueueKey(row.ID));
     return ConfirmationOutcome::Failed;
 }

@@ -3,9 +3,7 @@
 #include "commandregistry.h"
 #include "formcontrols.h"
 #include "frmBrowseReservations.h"
-#include "frmCalendar.h"
 #include "frmEditReservations.h"
-#include "frmSelectVendor.h"
 #include "modConfirmStatus.h"
 #include "modConfirmationEmail.h"
 #include "windowregistry.h"
@@ -22,20 +20,6 @@ void RegisterReservationWindows()
         editor->setAttribute(Qt::WA_DeleteOnClose);
         return editor;
     });
-    // The editor's date and vendor pickers, built afresh for each pick (the vendor picker reads
-    // gstrPickType when it is built); a registration made elsewhere first is kept.
-    if (!HasWindow(QStringLiteral("frmCalendar")))
-        RegisterWindow(QStringLiteral("frmCalendar"), [] {
-            auto* picker = new frmCalendar;
-            picker->setAttribute(Qt::WA_DeleteOnClose);
-            return picker;
-        });
-    if (!HasWindow(QStringLiteral("frmSelectVendor")))
-        RegisterWindow(QStringLiteral("frmSelectVendor"), [] {
-            auto* picker = new frmSelectVendor;
-            picker->setAttribute(Qt::WA_DeleteOnClose);
-            return picker;
-        });
     RegisterCommand(QStringLiteral("EditReservation"), [](const QVariantList& arguments) {
         frmEditReservations::lngReserv = arguments.isEmpty() ? 0 : arguments.first().toInt();
         ShowWindow(QStringLiteral("frmEditReservations"), ShowMode::Modal);

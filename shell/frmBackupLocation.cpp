@@ -8,6 +8,7 @@
 #include "modDateFunctions.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
+#include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 const QStringList kDocumentFolders { QStringLiteral("Saved Invoices"),
     QStringLiteral("Saved Statements") };
 
@@ -124,8 +124,8 @@ void frmBackupLocation::Form_Load()
     lblAction->setText(MessageText(first + 1));
     Label2->setText(MessageText(first + 2));
     cmdOK->setText(MessageText(first + 3));
-    const QString last = GetStoredSetting(
-        kProgramKey, backup ? QStringLiteral("txtBackupLoc") : QStringLiteral("txtRestoreLoc"));
+    const QString last = GetStoredSetting(ProgramKeyPath(),
+        backup ? QStringLiteral("txtBackupLoc") : QStringLiteral("txtRestoreLoc"));
     QString trimmed = last;
     while (trimmed.startsWith(QLatin1Char(' ')))
         trimmed.remove(0, 1);
@@ -244,7 +244,7 @@ void frmBackupLocation::Backup()
     ZipBackupArchive(FirstArchiveName(paths.databaseFolder, Today()));
     if (chkIncludeInvoicePDFs->isChecked())
         CopyDocuments(programfolder::Path() + QLatin1Char('/'), paths.backupFolder);
-    SaveStoredSetting(kProgramKey, QStringLiteral("txtBackupLoc"), paths.backupFile);
+    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("txtBackupLoc"), paths.backupFile);
     if (VerifyCopy(paths.backupFile, paths.databasePath))
         MsgBox(QStringLiteral("Database has been backed up to ") + paths.backupFile, vbOKOnly,
             QStringLiteral("Saved"));
@@ -276,7 +276,7 @@ void frmBackupLocation::Restore()
             QStringLiteral("Restored"));
         gdbInvoice = OpenLocalDatabase(paths.databasePath);
     }
-    SaveStoredSetting(kProgramKey, QStringLiteral("txtRestoreLoc"), paths.backupFile);
+    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("txtRestoreLoc"), paths.backupFile);
     ClearMarks();
     accept();
 }

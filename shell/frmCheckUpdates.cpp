@@ -2,6 +2,7 @@
 
 #include "ansi.h"
 #include "frmOptions.h"
+#include "ftpaccounts.h"
 #include "globals.h"
 #include "httpclient.h"
 #include "launcher.h"
@@ -12,6 +13,7 @@
 #include "modUpdate.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "signature.h"
 #include "translateform.h"
 #include "usersettings.h"
 
@@ -165,8 +167,8 @@ void frmCheckUpdates::CheckForUpdates()
     const QString key = UpdatePublicKey();
     bool allSigned = true;
     for (const QString& installer : downloaded)
-        allSigned = allSigned
-            && VerifyInstallerSignature(installer, installer + QStringLiteral(".sig"), key);
+        allSigned
+            = allSigned && VerifyFileSignature(installer, installer + QStringLiteral(".sig"), key);
     if (!allSigned) {
         for (const QString& installer : downloaded) {
             QFile::remove(installer);

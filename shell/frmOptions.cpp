@@ -44,11 +44,6 @@ const QString kText = QStringLiteral("RegistryText");
 const QString kCheck = QStringLiteral("RegistryCheckbox");
 const QString kOption = QStringLiteral("RegistryOption");
 
-QString ProgramKeyPath()
-{
-    return QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromLatin1(registry::kProgramKey);
-}
-
 QFormLayout* FormOf(QWidget* page)
 {
     if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
@@ -783,14 +778,7 @@ void frmOptions::cmdLogo_Click()
 
 void frmOptions::cmdDateShowFrom_Click()
 {
-    const QString before = gstrPickedDate;
-    gstrPickedDate.clear();
-    frmCalendar calendar(this);
-    calendar.exec();
-    if (!gstrPickedDate.isEmpty())
-        txtDateShowFrom->setText(gstrPickedDate);
-    else
-        gstrPickedDate = before;
+    PickDateInto(txtDateShowFrom);
 }
 
 void frmOptions::cmdDown_Click(int index)

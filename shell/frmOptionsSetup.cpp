@@ -76,9 +76,7 @@ void frmOptions::CompanySetup()
 
 void frmOptions::StoreCompanyId(const QString& id)
 {
-    SetRegistryValue(
-        QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromLatin1(registry::kProgramKey),
-        QStringLiteral("txtLocationDB"), txtCompanyHashID->text());
+    SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), txtCompanyHashID->text());
     ExecuteOnlineSQL(gstrCompanyID,
         QStringLiteral(
             "DELETE FROM UserDefinedCodes WHERE System = 'RG' and Code = 'txtCompanyHashID'"));

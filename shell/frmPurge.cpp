@@ -140,9 +140,8 @@ void frmPurge::txtCutoffDate_LostFocus()
 
 void frmPurge::cmdCalendar_Click()
 {
-    frmCalendar calendar(this);
-    calendar.exec();
-    txtCutoffDate->setText(gstrPickedDate);
+    // Closed without a pick, the calendar leaves the cut-off as it was.
+    PickDateInto(txtCutoffDate);
     cmdPurge->setEnabled(true);
 }
 

@@ -4,10 +4,10 @@
 #include "globals.h"
 #include "modGetSystemInfo.h"
 #include "modMessages.h"
+#include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
 #include "programfolder.h"
-#include "registry.h"
 #include "translateform.h"
 #include "vbruntime.h"
 
@@ -21,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString ProgramKeyPath()
-{
-    return QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromLatin1(registry::kProgramKey);
-}
 
 taskscheduler::DailyTask CompanionTask(const QString& name, const QString& program)
 {

@@ -56,7 +56,6 @@
 
 namespace {
 
-const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 const QString kTitle = QStringLiteral("Tavelle Quorvik");
 const QString kPdfDownload = QStringLiteral("https://www.qpdfview.org/");
 
@@ -636,10 +635,11 @@ void mdiMainMenu::mnuSupportSendfiles_Click()
 
 bool mdiMainMenu::MDIForm_Load()
 {
-    const QString id = GetRegistryValue(kProgramKey, QStringLiteral("txtLocationDB"));
+    const QString id = GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"));
     if (!id.isEmpty()) {
         gstrCompanyID = id;
-        gstrLanguage = StartupLanguage(GetStoredSetting(kProgramKey, QStringLiteral("Language")));
+        gstrLanguage
+            = StartupLanguage(GetStoredSetting(ProgramKeyPath(), QStringLiteral("Language")));
         gstrTranslate = TranslationFlag(gstrLanguage);
         LocalDbError error;
         if (!OpenLocalDatabases(&error)) {

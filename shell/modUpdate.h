@@ -1,7 +1,8 @@
 #pragma once
-// The auto-updater's rules and transports: the version list, version order, the maker's
-// FTP download account, the detached signatures of the installers and the script that
-// runs them once the program has ended.
+// The auto-updater's rules: the version list, version order, the maker's web server and
+// signing key, and the script that runs the installers once the program has ended. The
+// downloads go through FtpSession (ftpsession.h) with UpdateFtpAccount (ftpaccounts.h),
+// and each installer through VerifyFileSignature (signature.h).
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -31,45 +32,8 @@ QString ShellQuote(const QString& text);
 // "M/D/YYYY" without leading zeros, as LastAutoUpdate holds it.
 QString LastAutoUpdateText(const QDate& day);
 
-// True only when signatureFile holds a valid Ed25519 signature of file's bytes under the
-// public key, given as 64 hexadecimal digits of the raw 32-byte key.
-bool VerifyInstallerSignature(
-    const QString& file, const QString& signatureFile, const QString& publicKeyHex);
-
-// The maker's download account, from the installation settings: UpdateFtpHost (host or
-// host:port, default port 21), UpdateFtpUser, UpdateFtpPassword (scrambled under
-// MailScrambleKey).
-struct FtpAccount {
-    QString host;
-    QString user;
-    QString password;
-};
-FtpAccount UpdateFtpAccount();
 // The maker's web server for the version list and history page: ServiceScheme and
 // UpdateWebHost, or ServiceHost when that is empty.
 QString UpdateWebBase();
 // The public key installers must be signed with: UpdatePublicKey.
 QString UpdatePublicKey();
-
-// One FTP session with the download account: binary transfers in active mode, as the
-// maker's server expects.
-class FtpSession {
-public:
-    FtpSession() = default;
-    ~FtpSession();
-    FtpSession(const FtpSession&) = delete;
-    FtpSession& operator=(const FtpSession&) = delete;
-
-    // Logs in; false when the server cannot be reached or refuses the account.
-    bool Connect(const FtpAccount& account);
-    // Fetches a remote path (relative to the login folder) into localPath, replacing it.
-    // False, and no local file left behind, on failure.
-    bool GetFile(const QString& remotePath, const QString& localPath);
-    void Close();
-    bool isConnected() const { return m_curl != nullptr; }
-
-private:
-    QByteArray address(const QString& remotePath) const;
-    void* m_curl = nullptr;
-    FtpAccount m_account;
-};

@@ -152,7 +152,34 @@ void SetClock(std::function<QDateTime()> clock)
 
 QDate Today()
 {
-    return (Clock() ? Clock()() : QDateTime::currentDateTime()).date();
+    return Now().date();
+}
+
+QDateTime Now()
+{
+    return Clock() ? Clock()() : QDateTime::currentDateTime();
+}
+
+namespace {
+
+QDate SerialEpoch()
+{
+    return QDate(1899, 12, 30);
+}
+
+} // namespace
+
+int DaySerial(const QDate& day)
+{
+    return int(SerialEpoch().daysTo(day));
+}
+
+QDate DateOfSerial(double serial)
+{
+    // About 10,000 years either way; further out is no date of this system.
+    if (!std::isfinite(serial) || std::fabs(serial) > 3e6)
+        return {};
+    return SerialEpoch().addDays(qint64(std::trunc(serial)));
 }
 
 // ---- Dates -------------------------------------------------------------------------------

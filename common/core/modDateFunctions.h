@@ -20,10 +20,18 @@ struct DisplayOptions {
 void SetDisplayOptionsProvider(std::function<DisplayOptions()> provider);
 DisplayOptions CurrentDisplayOptions();
 
-// "Today" comes from this clock, so that tests fix it; an empty function restores the
-// system clock.
+// "Today" and "now" come from this clock, so that tests fix them; an empty function
+// restores the system clock.
 void SetClock(std::function<QDateTime()> clock);
 QDate Today();
+QDateTime Now();
+
+// The data service's day numbers (what its date columns and Now() answer): days since
+// 30 December 1899, so 1 January 1900 is 2; the time of day is the fraction.
+int DaySerial(const QDate& day); // 0 for an invalid day
+// The day of a serial, its time dropped (a negative serial keeps its day, as the service
+// reads it); invalid for a serial that is not a number or is out of range.
+QDate DateOfSerial(double serial);
 
 // ---- Dates -------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "modLocalDatabase.h"
 
 #include "globals.h"
+#include "modDateFunctions.h"
 #include "modMessages.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -83,7 +84,7 @@ QString GeneralDateNow()
     QString time = locale.timeFormat(QLocale::LongFormat);
     // The general date shows no time zone.
     time.remove(QLatin1String(" t")).remove(QLatin1Char('t'));
-    return QDateTime::currentDateTime().toString(
+    return Now().toString(
         locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time.trimmed());
 }
 
@@ -229,16 +230,22 @@ bool OpenLocalDatabases(LocalDbError* error)
     const QString translation = programfolder::Path(QStringLiteral("Translation.db"));
     const QString invoice = programfolder::Path(QStringLiteral("Invoice.db"));
     for (const QString& path : { translation, invoice }) {
-        if (QFile::exists(path))
+        const bool created = !QFile::exists(path);
+        // Translation.db gains the shipped rows it lacks on every start.
+        if (!created && path != translation)
             continue;
         SqliteDb db;
         if (!db.open(path))
             return Fail(error, SQLITE_CANTOPEN, db.errorText());
         QString seedError;
         if (path == translation && !SeedTranslationDatabase(db.handle(), &seedError)) {
-            db.close();
-            QFile::remove(path);
-            return Fail(error, SQLITE_ERROR, seedError);
+            if (created) {
+                db.close();
+                QFile::remove(path);
+                return Fail(error, SQLITE_ERROR, seedError);
+            }
+            // The texts it has still serve; the next start tries again.
+            qWarning("Translation.db keeps its rows: %s", qPrintable(seedError));
         }
     }
     gdbTranslation = OpenLocalDatabase(translation, error);

@@ -41,8 +41,8 @@ bool IsSameDatabaseFile(const QString& source, const QString& target);
 // The log line of one copy, without its line end.
 QString DatabaseCopyLogLine(const QString& when, const QString& source, const QString& target);
 
-// Creates Translation.db (seeded with the shipped texts) and Invoice.db in the program
-// folder when missing, and opens gdbTranslation and gdbInvoice on them.
+// Creates Translation.db and Invoice.db in the program folder when missing, gives
+// Translation.db the shipped texts it lacks, and opens gdbTranslation and gdbInvoice.
 bool OpenLocalDatabases(LocalDbError* error = nullptr);
 
 // Where the copy's messages go (text, title); tests and the windows set it.

@@ -11,6 +11,12 @@ constexpr qsizetype kCompanyIdLength = 32;
 
 } // namespace
 
+QString ProgramKeyPath()
+{
+    return registry::RootName(registry::Root::CurrentUser) + u'\\'
+        + QLatin1String(registry::kProgramKey);
+}
+
 std::optional<registry::Root> GetRootKey(const QString& rootName)
 {
     return registry::RootNamed(rootName);

@@ -7,6 +7,10 @@
 #include <QString>
 #include <optional>
 
+// "HKEY_CURRENT_USER\SOFTWARE\Palvern Inc\Tavelle": the program's key, which holds
+// txtLocationDB, the grid layouts and the stored settings of every program of the system.
+QString ProgramKeyPath();
+
 // The predefined key of a root name, exact upper case; none for any other name.
 std::optional<registry::Root> GetRootKey(const QString& rootName);
 

@@ -3,6 +3,7 @@
 #include "sqlitedb.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace {
 
@@ -71,6 +72,15 @@ QList<TranslationRow> ShippedTranslationRows(QString* error)
 
 bool SeedTranslationDatabase(sqlite3* db, QString* error)
 {
+    QString parseError;
+    const QList<TranslationRow> rows = ShippedTranslationRows(&parseError);
+    if (rows.isEmpty())
+        return Fail(error, parseError);
+    return SeedTranslationDatabase(db, rows, error);
+}
+
+bool SeedTranslationDatabase(sqlite3* db, const QList<TranslationRow>& rows, QString* error)
+{
     const QString ddl = QStringLiteral("CREATE TABLE IF NOT EXISTS Translations (Language TEXT, "
                                        "FormName TEXT, SourceField TEXT, "
                                        "IndexNo TEXT, EnglishText TEXT, TranslatedText TEXT);")
@@ -83,19 +93,33 @@ bool SeedTranslationDatabase(sqlite3* db, QString* error)
         return Fail(error, text);
     }
 
-    SqliteStatement count(db, "SELECT COUNT(*) FROM Translations");
-    if (!count.isValid() || count.step() != SQLITE_ROW)
+    const auto keyOf = [](const QString& language, const QString& form, const QString& field,
+                           const QString& index) {
+        return QStringList { language, form, field, index }.join(QChar(0));
+    };
+    QSet<QString> present;
+    SqliteStatement existing(db,
+        "SELECT coalesce(Language, ''), coalesce(FormName, ''), coalesce(SourceField, ''), "
+        "coalesce(IndexNo, '') FROM Translations");
+    if (!existing.isValid())
         return Fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
-    if (count.integer(0) > 0)
+    int step = SQLITE_ROW;
+    while ((step = existing.step()) == SQLITE_ROW)
+        present.insert(
+            keyOf(existing.text(0), existing.text(1), existing.text(2), existing.text(3)));
+    if (step != SQLITE_DONE)
+        return Fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
+
+    QList<const TranslationRow*> missing;
+    for (const TranslationRow& r : rows)
+        if (!present.contains(keyOf(r.language, r.formName, r.sourceField, r.indexNo)))
+            missing << &r;
+    if (missing.isEmpty())
         return true;
 
-    QString parseError;
-    const QList<TranslationRow> rows = ShippedTranslationRows(&parseError);
-    if (rows.isEmpty())
-        return Fail(error, parseError);
-
     // One transaction: thousands of single-row commits would take seconds on a slow disk.
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
     SqliteStatement insert(db,
         "INSERT INTO Translations (Language, FormName, SourceField, IndexNo, EnglishText, "
         "TranslatedText) VALUES (?, ?, ?, ?, ?, ?)");
@@ -104,21 +128,24 @@ bool SeedTranslationDatabase(sqlite3* db, QString* error)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return Fail(error, text);
     }
-    for (const TranslationRow& r : rows) {
+    for (const TranslationRow* r : missing) {
         insert.reset();
-        insert.bind(1, r.language);
-        insert.bind(2, r.formName);
-        insert.bind(3, r.sourceField);
-        insert.bind(4, r.indexNo);
-        insert.bind(5, r.englishText);
-        insert.bind(6, r.translatedText);
+        insert.bind(1, r->language);
+        insert.bind(2, r->formName);
+        insert.bind(3, r->sourceField);
+        insert.bind(4, r->indexNo);
+        insert.bind(5, r->englishText);
+        insert.bind(6, r->translatedText);
         if (insert.step() != SQLITE_DONE) {
             const QString text = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return Fail(error, text);
         }
     }
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Fail(error, text);
+    }
     return true;
 }

@@ -27,6 +27,10 @@ bool ParseTranslationRows(
 // The rows of the compiled-in ":/seed/translations.tsv".
 QList<TranslationRow> ShippedTranslationRows(QString* error = nullptr);
 
-// Creates the Translations and Reports tables when missing and, when Translations is
-// empty, fills it from the shipped rows. False with a message on failure.
+// Creates the Translations and Reports tables when missing and adds each shipped row whose
+// key (language, form, field, index) the table lacks, so texts of a later version reach an
+// existing database; a row that is there keeps its texts. False with a message on failure.
 bool SeedTranslationDatabase(sqlite3* db, QString* error = nullptr);
+// The same with the given rows in place of the shipped ones.
+bool SeedTranslationDatabase(
+    sqlite3* db, const QList<TranslationRow>& rows, QString* error = nullptr);

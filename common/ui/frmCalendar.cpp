@@ -2,10 +2,56 @@
 
 #include "globals.h"
 #include "modDateFunctions.h"
+#include "windowregistry.h"
 
 #include <QCalendarWidget>
 #include <QCursor>
+#include <QLineEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kCalendar = QStringLiteral("frmCalendar");
+
+// Registered as the library loads, so every window and test that links the picker can open
+// it by name; built afresh for each pick, so it opens on today at the pointer. A test
+// registers its double over it.
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterWindow(kCalendar, [] {
+        auto* picker = new frmCalendar;
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        return picker;
+    });
+    return true;
+}();
+
+} // namespace
+
+QString PickDate(std::optional<QPoint> at)
+{
+    // The picker has no Cancel and changes the hand-over only on a click: emptied here, it
+    // tells a pick from a close, and the previous pick is put back after a close.
+    const QString previous = gstrPickedDate;
+    gstrPickedDate.clear();
+    if (at) {
+        if (QWidget* picker = LoadWindow(kCalendar))
+            picker->move(*at);
+    }
+    ShowWindow(kCalendar, ShowMode::Modal);
+    const QString picked = gstrPickedDate;
+    if (picked.isEmpty())
+        gstrPickedDate = previous;
+    return picked;
+}
+
+bool PickDateInto(QLineEdit* box, std::optional<QPoint> at)
+{
+    const QString picked = PickDate(at);
+    if (picked.isEmpty())
+        return false;
+    box->setText(picked);
+    return true;
+}
 
 void RecordPickedDate(const QDate& day, const QString& appDateFormat)
 {

@@ -4,8 +4,20 @@
 // It has no Cancel: closing it without a click leaves the last pick as it was.
 #include <QDate>
 #include <QDialog>
+#include <QPoint>
+#include <optional>
 
 class QCalendarWidget;
+class QLineEdit;
+
+// The one way to pick a date: shows the registered "frmCalendar" modally, at the mouse
+// pointer or with its top left corner at the screen point `at`, and gives the picked day
+// in the application date format. Closed without a pick it gives "", and gstrPickedDate
+// and its parts keep the previous pick. "frmCalendar" is registered as common_ui loads.
+QString PickDate(std::optional<QPoint> at = std::nullopt);
+// The picked day into the box; closed without a pick, the box keeps its text. True after
+// a pick.
+bool PickDateInto(QLineEdit* box, std::optional<QPoint> at = std::nullopt);
 
 // The picker's rule: the parts always, the text only for one of the two known formats.
 void RecordPickedDate(const QDate& day, const QString& appDateFormat);

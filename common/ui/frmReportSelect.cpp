@@ -2,6 +2,7 @@
 
 #include "browsercontrol.h"
 #include "globals.h"
+#include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modOnlineReports.h"
 #include "msgbox.h"
@@ -90,7 +91,7 @@ void frmReportSelect::cmdGO_Click()
     } else if (m_options[5]->isChecked()) {
         const QString year
             = InputBox(QStringLiteral("Please specify the year to run the snapshot: "),
-                QStringLiteral("Snapshot Year"), QString::number(QDate::currentDate().year()));
+                QStringLiteral("Snapshot Year"), QString::number(Today().year()));
         NavigateToOnlineReport(
             OnlineReportBase() + SnapshotReportPage(year, gstrLanguage), m_browser);
     } else {

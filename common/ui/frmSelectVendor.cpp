@@ -4,7 +4,9 @@
 #include "globals.h"
 #include "modGrid.h"
 #include "translateform.h"
+#include "windowregistry.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +19,49 @@ bool isVehicles()
 {
     return gstrPickType == QLatin1String("VEH");
 }
+const QString kPicker = QStringLiteral("frmSelectVendor");
+
+// Registered as the library loads, so every window and test that links the picker can open
+// it by name; built afresh for each pick, as it reads gstrPickType when it is built. A test
+// registers its double over it.
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterWindow(kPicker, [] {
+        auto* picker = new frmSelectVendor;
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        return picker;
+    });
+    return true;
+}();
+
 } // namespace
+
+QString PickVendor(const QString& pickType)
+{
+    gstrPickType = pickType;
+    gstrPickedVendor.clear();
+    ShowWindow(kPicker, ShowMode::Modal);
+    return gstrPickedVendor;
+}
+
+bool PickVendorInto(const QString& pickType, QComboBox* box)
+{
+    const QString picked = PickVendor(pickType);
+    if (picked.isEmpty())
+        return false;
+    // Only a different text, so the box's change handler runs only on a real change.
+    if (box->currentText() != picked)
+        box->setEditText(picked);
+    return true;
+}
+
+bool PickVendorInto(const QString& pickType, QLineEdit* box)
+{
+    const QString picked = PickVendor(pickType);
+    if (picked.isEmpty())
+        return false;
+    box->setText(picked);
+    return true;
+}
 
 QString SelectVendorQuery(const QString& pickType)
 {

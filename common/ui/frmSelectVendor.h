@@ -4,10 +4,20 @@
 // gstrPickedVendor: the vehicle code, or the person as "First Last"; "" after Cancel.
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class Tessalin;
+
+// The one way to pick a driver or vehicle: sets gstrPickType and shows a fresh registered
+// "frmSelectVendor" modally; the pick, "" after Cancel. "frmSelectVendor" is registered
+// as common_ui loads.
+QString PickVendor(const QString& pickType);
+// The pick into an editable list or a text box; after Cancel the box keeps its text. True
+// after a pick.
+bool PickVendorInto(const QString& pickType, QComboBox* box);
+bool PickVendorInto(const QString& pickType, QLineEdit* box);
 
 // The list's statement for a pick type.
 QString SelectVendorQuery(const QString& pickType);

@@ -6,9 +6,6 @@
 
 namespace {
 
-const QString ProgramKey
-    = QStringLiteral("HKEY_CURRENT_USER\\") + QLatin1String(registry::kProgramKey);
-
 // The numeric prefix of a text, as VB's Val reads it; 0 when there is none.
 double leadingNumber(const QString& text)
 {
@@ -45,7 +42,7 @@ template <class Grid> void applyColours(Grid* grid)
 template <class Grid> void restoreWidths(Grid* grid, QWidget* window)
 {
     const QList<int> widths
-        = GridLayoutWidths(GetRegistryValue(ProgramKey, GridLayoutName(grid, window)));
+        = GridLayoutWidths(GetRegistryValue(ProgramKeyPath(), GridLayoutName(grid, window)));
     // Widths stored for columns the grid no longer has are skipped.
     for (int c = 0; c < widths.size() && c < grid->Cols(); ++c)
         grid->setColWidth(c, widths.at(c));
@@ -84,7 +81,8 @@ void SortGridByClickedColumn(FlexGrid* grid, int /*button*/, int /*shift*/, floa
 
 void SaveGridLayout(Tessalin* grid, QWidget* window)
 {
-    SetRegistryValue(ProgramKey, GridLayoutName(grid, window), GridLayoutText(widthsOf(grid)));
+    SetRegistryValue(
+        ProgramKeyPath(), GridLayoutName(grid, window), GridLayoutText(widthsOf(grid)));
 }
 
 void RestoreGridLayout(Tessalin* grid, QWidget* window)
@@ -94,7 +92,8 @@ void RestoreGridLayout(Tessalin* grid, QWidget* window)
 
 void SaveFlexGridLayout(FlexGrid* grid, QWidget* window)
 {
-    SetRegistryValue(ProgramKey, GridLayoutName(grid, window), GridLayoutText(widthsOf(grid)));
+    SetRegistryValue(
+        ProgramKeyPath(), GridLayoutName(grid, window), GridLayoutText(widthsOf(grid)));
 }
 
 void RestoreFlexGridLayout(FlexGrid* grid, QWidget* window)

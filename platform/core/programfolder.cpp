@@ -5,43 +5,180 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMutex>
+#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace programfolder {
 namespace {
 
-// Written after the first fill, so that a file the programs delete on purpose
-// (the first-run marker) is not brought back on the next start.
-constexpr auto kFilledStamp = ".filled";
+// The files delivered to the folder, one relative path a line.
+constexpr auto kDeliveredList = ".filled";
+constexpr auto kSettingsFile = "installation.ini";
+// Deleted by the first run on purpose. A folder filled before the list of delivered
+// files was kept (its ".filled" is empty) had it too.
+constexpr auto kFirstRunMarker = "softwareID.id";
 
 QMutex gMutex;
 QString gFolder;
 
-bool FillFromResources(const QString& folder)
+QString ReadText(const QString& path)
 {
-    const QString root = QStringLiteral(":/programfolder");
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    bool ok = true;
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = folder + source.mid(root.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (QFile::exists(target))
-            continue;
-        if (!QFile::copy(source, target)) {
-            ok = false;
-            continue;
-        }
-        // Resource files come out read-only.
-        QFile::setPermissions(
-            target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
-    for (const char* sub : { "Temp Files", "Saved Invoices", "Saved Statements" })
-        QDir(folder).mkpath(QString::fromLatin1(sub));
-    return ok;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool WriteText(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+QString GroupOf(const QString& trimmed)
+{
+    return trimmed.mid(1, trimmed.size() - 2).trimmed();
+}
+
+bool IsGroup(const QString& trimmed)
+{
+    return trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'));
+}
+
+bool IsComment(const QString& trimmed)
+{
+    return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+}
+
+QString KeyOf(const QString& trimmed)
+{
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    return equals <= 0 ? QString() : trimmed.left(equals).trimmed();
+}
+
+// The shipped file copied out of the resources, writable by its owner.
+bool Deliver(const QString& source, const QString& target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(source, target))
+        return false;
+    return QFile::setPermissions(
+        target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace
+
+QString MergeMissingKeys(const QString& installed, const QString& shipped)
+{
+    const QString lineEnd
+        = installed.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList lines = installed.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+
+    // Keys of the installed file per group, and where each group's last entry is.
+    QHash<QString, QSet<QString>> keys;
+    QHash<QString, qsizetype> groupEnd;
+    QString group;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        if (IsGroup(t)) {
+            group = GroupOf(t);
+            groupEnd.insert(group, i);
+        } else if (!t.isEmpty() && !IsComment(t)) {
+            keys[group].insert(KeyOf(t));
+            groupEnd.insert(group, i);
+        }
+    }
+
+    bool changed = false;
+    QStringList comments;
+    group.clear();
+    for (QString line : shipped.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString t = line.trimmed();
+        if (t.isEmpty()) {
+            comments.clear();
+        } else if (IsComment(t)) {
+            comments << line;
+        } else if (IsGroup(t)) {
+            group = GroupOf(t);
+            comments.clear();
+        } else {
+            const QString key = KeyOf(t);
+            if (!key.isEmpty() && !keys.value(group).contains(key)) {
+                QStringList added = comments;
+                added << line;
+                if (!groupEnd.contains(group)) {
+                    if (!lines.isEmpty())
+                        lines << QString();
+                    lines << QLatin1Char('[') + group + QLatin1Char(']');
+                    groupEnd.insert(group, lines.size() - 1);
+                }
+                const qsizetype at = groupEnd.value(group) + 1;
+                for (qsizetype i = 0; i < added.size(); ++i)
+                    lines.insert(at + i, added[i]);
+                // Every later group moves down by what went in here.
+                for (auto it = groupEnd.begin(); it != groupEnd.end(); ++it)
+                    if (it.value() >= at)
+                        it.value() += added.size();
+                groupEnd.insert(group, at + added.size() - 1);
+                keys[group].insert(key);
+                changed = true;
+            }
+            comments.clear();
+        }
+    }
+    if (!changed)
+        return installed;
+    return lines.join(lineEnd) + lineEnd;
+}
+
+bool Fill(const QString& folder, const QString& source)
+{
+    const QString listPath = folder + QLatin1Char('/') + QLatin1String(kDeliveredList);
+    const bool fresh = !QFile::exists(listPath);
+    const QString listText = ReadText(listPath);
+    QStringList delivered = listText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QSet<QString> before(delivered.cbegin(), delivered.cend());
+
+    bool ok = true;
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString shipped = it.next();
+        const QString relative = shipped.mid(source.size() + 1);
+        const QString target = folder + QLatin1Char('/') + relative;
+        const bool listed = before.contains(relative);
+        if (relative == QLatin1String(kSettingsFile) && QFile::exists(target)) {
+            // The settings gain what a later version added; no value is changed.
+            const QString installed = ReadText(target);
+            const QString merged = MergeMissingKeys(installed, ReadText(shipped));
+            if (merged != installed && !WriteText(target, merged))
+                ok = false;
+        } else if (listed && relative != QLatin1String(kSettingsFile)) {
+            continue;
+        } else if (!fresh && relative == QLatin1String(kFirstRunMarker)) {
+            // Only a new folder gets it; an older one may have run it already.
+        } else if (!QFile::exists(target) && !Deliver(shipped, target)) {
+            ok = false;
+            continue;
+        }
+        if (!listed)
+            delivered << relative;
+    }
+    for (const char* sub : { "Temp Files", "Saved Invoices", "Saved Statements" })
+        QDir(folder).mkpath(QString::fromLatin1(sub));
+    const QString newList = delivered.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if ((fresh || newList != listText) && !WriteText(listPath, newList))
+        ok = false;
+    return ok;
+}
 
 QString Path()
 {
@@ -53,11 +190,7 @@ QString Path()
                 + QStringLiteral("/tavelle");
         home = QDir::cleanPath(QDir(home).absolutePath());
         QDir().mkpath(home);
-        const QString stamp = home + QLatin1Char('/') + QLatin1String(kFilledStamp);
-        if (!QFile::exists(stamp) && FillFromResources(home)) {
-            QFile f(stamp);
-            f.open(QIODevice::WriteOnly);
-        }
+        Fill(home, QStringLiteral(":/programfolder"));
         gFolder = home;
     }
     return gFolder;

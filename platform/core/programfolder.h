@@ -1,8 +1,8 @@
 #pragma once
 // The program folder: the one directory that holds the programs' data files
 // (templates, local databases, logs, "Temp Files", saved documents). It is
-// $TAVELLE_HOME, by default the user's data folder, filled from the compiled-in
-// resources the first time any program uses it. Programs are not in it.
+// $TAVELLE_HOME, by default the user's data folder, brought up to the compiled-in
+// resources on each program's first use (Fill). Programs are not in it.
 #include <QString>
 
 namespace programfolder {
@@ -14,5 +14,17 @@ QString Path(const QString& relative);
 // A program of the system (tavelle, pellmark, harkline, inboxer, ...): beside the
 // running executable, or in $TAVELLE_BIN_DIR when that is set.
 QString Executable(const QString& name);
+
+// Brings a folder up to the shipped files under source (":/programfolder" for the
+// compiled-in set): a file never delivered to it is copied unless a file of that name is
+// there already; installation.ini gains the keys it lacks, with their comments, and keeps
+// every value it has. A file delivered once is never copied again, so a file the user
+// changed or that a program deleted on purpose (the first-run marker) stays as it is.
+// ".filled" lists what was delivered. False when a file could not be written.
+bool Fill(const QString& folder, const QString& source);
+
+// The text of installation.ini with the keys of shipped that it lacks added at the end of
+// their group (with the comment lines above them in shipped), or a new group at the end.
+QString MergeMissingKeys(const QString& installed, const QString& shipped);
 
 }  // namespace programfolder

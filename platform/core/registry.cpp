@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -111,6 +112,47 @@ bool StoredKeyExists(QSettings& ini, const QString& subKey)
     return subKey.isEmpty() || ini.contains(EntryOf(subKey, kKeyMarker));
 }
 
+// Texts are stored as INI texts, as they always were; numbers and bytes as byte arrays
+// with a kind prefix, which the INI file keeps apart from any text.
+const QByteArray kNumberPrefix = QByteArrayLiteral("dword:");
+const QByteArray kBytesPrefix = QByteArrayLiteral("binary:");
+
+std::optional<Value> Decode(const QVariant& stored)
+{
+    Value value;
+    if (stored.typeId() != QMetaType::QByteArray) {
+        value.text = stored.toString();
+        return value;
+    }
+    const QByteArray raw = stored.toByteArray();
+    if (raw.startsWith(kNumberPrefix)) {
+        bool ok = false;
+        value.kind = ValueKind::Number;
+        value.number = raw.mid(kNumberPrefix.size()).toUInt(&ok);
+        return ok ? std::optional(value) : std::nullopt;
+    }
+    if (raw.startsWith(kBytesPrefix)) {
+        value.kind = ValueKind::Bytes;
+        value.bytes = raw.mid(kBytesPrefix.size());
+        return value;
+    }
+    return std::nullopt;
+}
+
+bool Write(Root root, const QString& subKey, const QString& name, const QVariant& stored)
+{
+    if (!ValidSubKey(subKey) || !ValidName(name))
+        return false;
+    auto ini = Open(root);
+    if (!StoredKeyExists(*ini, subKey)) {
+        if (root != Root::LocalMachine || !MachineKeyExists(subKey))
+            return false;
+        MarkKey(*ini, subKey);
+    }
+    ini->setValue(EntryOf(subKey, name), stored);
+    return true;
+}
+
 } // namespace
 
 std::optional<Root> RootNamed(const QString& name)
@@ -154,31 +196,63 @@ bool CreateKey(Root root, const QString& subKey)
     return true;
 }
 
-std::optional<QString> ReadValue(Root root, const QString& subKey, const QString& name)
+std::optional<QStringList> SubKeys(Root root, const QString& subKey)
+{
+    if (!ValidSubKey(subKey))
+        return std::nullopt;
+    auto ini = Open(root);
+    if (!StoredKeyExists(*ini, subKey))
+        return std::nullopt;
+    if (!subKey.isEmpty())
+        ini->beginGroup(GroupOf(subKey));
+    QStringList names;
+    for (const QString& child : ini->childGroups()) {
+        if (ini->contains(child + u'/' + kKeyMarker))
+            names << child;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+std::optional<Value> ReadTypedValue(Root root, const QString& subKey, const QString& name)
 {
     if (!ValidSubKey(subKey) || !ValidName(name))
         return std::nullopt;
     auto ini = Open(root);
     const QString entry = EntryOf(subKey, name);
     if (StoredKeyExists(*ini, subKey) && ini->contains(entry))
-        return ini->value(entry).toString();
-    if (root == Root::LocalMachine)
-        return MachineValue(subKey, name);
+        return Decode(ini->value(entry));
+    if (root == Root::LocalMachine) {
+        if (const auto text = MachineValue(subKey, name))
+            return Value { ValueKind::Text, *text, 0, {} };
+    }
     return std::nullopt;
+}
+
+std::optional<QString> ReadValue(Root root, const QString& subKey, const QString& name)
+{
+    const auto value = ReadTypedValue(root, subKey, name);
+    if (!value || value->kind != ValueKind::Text)
+        return std::nullopt;
+    return value->text;
 }
 
 bool WriteValue(Root root, const QString& subKey, const QString& name, const QString& value)
 {
-    if (!ValidSubKey(subKey) || !ValidName(name))
-        return false;
-    auto ini = Open(root);
-    if (!StoredKeyExists(*ini, subKey)) {
-        if (root != Root::LocalMachine || !MachineKeyExists(subKey))
-            return false;
-        MarkKey(*ini, subKey);
-    }
-    ini->setValue(EntryOf(subKey, name), value);
-    return true;
+    return Write(root, subKey, name, value);
+}
+
+bool WriteNumber(Root root, const QString& subKey, const QString& name, quint32 value)
+{
+    return Write(root, subKey, name, kNumberPrefix + QByteArray::number(value));
+}
+
+bool WriteBytes(Root root, const QString& subKey, const QString& name, const QByteArray& bytes)
+{
+    return Write(root, subKey, name, kBytesPrefix + bytes);
 }
 
 } // namespace registry

@@ -6,7 +6,9 @@
 // the registry; the first use by a fresh user creates the program's key, as the installer
 // would. The local-machine root also answers the few Windows values the programs ask for
 // (the Windows version, the PDF reader's folder); a value written there overrides them.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace registry {
@@ -33,9 +35,27 @@ QString FileOf(Root root);
 bool KeyExists(Root root, const QString& subKey);
 // Creates the key and its parents; false for a name the store cannot hold ("/" in it).
 bool CreateKey(Root root, const QString& subKey);
-// Empty when the key or the value is missing.
+// The names of the key's own sub keys, in the registry's order (by name, case aside);
+// none when the key is missing.
+std::optional<QStringList> SubKeys(Root root, const QString& subKey);
+
+// The kinds of value a key holds: text, a 32-bit number and raw bytes (REG_SZ, REG_DWORD,
+// REG_BINARY).
+enum class ValueKind { Text, Number, Bytes };
+struct Value {
+    ValueKind kind = ValueKind::Text;
+    QString text;
+    quint32 number = 0;
+    QByteArray bytes;
+};
+
+// Empty when the key or the value is missing, or the value is not a text.
 std::optional<QString> ReadValue(Root root, const QString& subKey, const QString& name);
-// False, writing nothing, when the key is missing.
+// The value of any kind; empty when the key or the value is missing.
+std::optional<Value> ReadTypedValue(Root root, const QString& subKey, const QString& name);
+// False, writing nothing, when the key is missing. A value of another kind is replaced.
 bool WriteValue(Root root, const QString& subKey, const QString& name, const QString& value);
+bool WriteNumber(Root root, const QString& subKey, const QString& name, quint32 value);
+bool WriteBytes(Root root, const QString& subKey, const QString& name, const QByteArray& bytes);
 
 } // namespace registry

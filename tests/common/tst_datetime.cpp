@@ -24,6 +24,19 @@ private Q_SLOTS:
     }
     void init() { options = DisplayOptions {}; }
 
+    void nowFollowsTheClock()
+    {
+        QCOMPARE(Now(), QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+        SetClock([] { return QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)); });
+        QCOMPARE(Now(), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)));
+        QCOMPARE(Today(), QDate(2023, 12, 31));
+        SetClock({});
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime now = Now();
+        QVERIFY(now >= before && now <= QDateTime::currentDateTime());
+        SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30)); });
+    }
+
     // ---- dates ----
 
     void dateNumberToText_data()

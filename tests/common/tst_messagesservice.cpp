@@ -1,9 +1,9 @@
-#include "testenv.h"
-
 #include "dataservicefixture.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "sqlitedb.h"
+#include "testenv.h"
 #include "translationseed.h"
 
 // The loaders read the shared "Translation" database that the data service seeds from
@@ -41,6 +41,28 @@ private Q_SLOTS:
         LoadReservationStatuses();
         QVERIFY(!gastrStatusTexts.isEmpty());
         QVERIFY(std::any_of(gastrStatusTexts.cbegin(), gastrStatusTexts.cend(), [](const QString& s) { return !s.isEmpty(); }));
+    }
+
+    // A restart over an older shared database adds the texts it lacks and keeps its own.
+    void restartAddsMissingRows()
+    {
+        service.stop();
+        {
+            SqliteDb db;
+            QVERIFY(db.open(service.dataDir() + "/Translation.db"));
+            QVERIFY(db.exec("DELETE FROM Translations WHERE FormName = 'MSGBOX' AND "
+                            "SourceField = '21'; UPDATE Translations SET TranslatedText = 'Mine' "
+                            "WHERE FormName = 'MSGBOX' AND SourceField = '22'"));
+        }
+        QVERIFY(service.start(service.dataDir()));
+        LoadMessages();
+        const auto rows = ShippedTranslationRows();
+        const auto shipped = std::find_if(rows.cbegin(), rows.cend(), [](const TranslationRow& r) {
+            return r.formName == "MSGBOX" && r.sourceField == "21";
+        });
+        QVERIFY(shipped != rows.cend());
+        QCOMPARE(MessageText(21), shipped->translatedText);
+        QCOMPARE(MessageText(22), QString("Mine"));
     }
 
     void unknownLanguageLeavesTheTable()

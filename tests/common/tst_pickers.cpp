@@ -3,10 +3,31 @@
 #include "frmSelectVendor.h"
 #include "globals.h"
 #include "modDateFunctions.h"
+#include "modaldriver.h"
 #include "testenv.h"
+#include "windowregistry.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// Stands in for the vendor picker: hands back what the test set, or Cancel.
+class VendorPickerDouble : public QDialog {
+public:
+    static inline QString answer;
+    static inline QString seenType;
+    int exec() override
+    {
+        seenType = gstrPickType;
+        gstrPickedVendor = answer;
+        return answer.isEmpty() ? Rejected : Accepted;
+    }
+};
+
+} // namespace
 
 class TestPickers : public QObject {
     Q_OBJECT
@@ -54,6 +75,62 @@ private Q_SLOTS:
         QCOMPARE(gstrPickedDate, QString("25/12/2016"));
         SetDisplayOptionsProvider({});
         SetClock({});
+    }
+
+    // The one date pick: the real picker, registered by the pick itself.
+    void pickDateKeepsTheBoxWhenClosed_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("lastPick");
+        QTest::newRow("picked") << true << "12/25/2016"
+                                << "12/25/2016";
+        QTest::newRow("closed") << false << "03/05/2016"
+                                << "01/01/2016";
+    }
+    void pickDateKeepsTheBoxWhenClosed()
+    {
+        QFETCH(bool, click);
+        QFETCH(QString, box);
+        QFETCH(QString, lastPick);
+        gstrPickedDate = "01/01/2016";
+        QLineEdit date("03/05/2016");
+        QPoint shownAt;
+        OnNextModal([&](QDialog* dialog) {
+            auto* calendar = qobject_cast<frmCalendar*>(dialog);
+            QVERIFY(calendar);
+            shownAt = calendar->pos();
+            if (click)
+                calendar->Calendar1_Click(QDate(2016, 12, 25));
+        });
+        QCOMPARE(PickDateInto(&date, QPoint(40, 60)), click);
+        QCOMPARE(date.text(), box);
+        QCOMPARE(gstrPickedDate, lastPick);
+        QCOMPARE(shownAt, QPoint(40, 60));
+    }
+
+    void pickVendorIntoBoxes()
+    {
+        RegisterWindow("frmSelectVendor", [] { return new VendorPickerDouble; });
+        QComboBox driver;
+        driver.setEditable(true);
+        driver.setEditText("Ann Lee");
+        QLineEdit vehicle("Sedan");
+
+        VendorPickerDouble::answer.clear();
+        gstrPickedVendor = "an earlier pick";
+        QVERIFY(!PickVendorInto("E", &driver));
+        QCOMPARE(driver.currentText(), QString("Ann Lee"));
+        QCOMPARE(VendorPickerDouble::seenType, QString("E"));
+        QCOMPARE(gstrPickedVendor, QString());
+
+        VendorPickerDouble::answer = "Jo Smith";
+        QVERIFY(PickVendorInto("E", &driver));
+        QCOMPARE(driver.currentText(), QString("Jo Smith"));
+        VendorPickerDouble::answer = "Limousine";
+        QVERIFY(PickVendorInto("VEH", &vehicle));
+        QCOMPARE(vehicle.text(), QString("Limousine"));
+        QCOMPARE(VendorPickerDouble::seenType, QString("VEH"));
     }
 
     void searchMatches_data()

@@ -105,6 +105,59 @@ private Q_SLOTS:
             "Error");
     }
 
+    void programKeyPath() { QCOMPARE(ProgramKeyPath(), kProgram); }
+
+    void subKeysInRegistryOrder()
+    {
+        using registry::Root;
+        const QString accounts = "Software\\Mail\\Accounts";
+        for (const char* name : { "00000002", "b", "00000001\\Deep", "A" })
+            QVERIFY(registry::CreateKey(Root::CurrentUser, accounts + "\\" + QString(name)));
+        QVERIFY(registry::WriteValue(Root::CurrentUser, accounts, "NotAKey", "x"));
+        QCOMPARE(registry::SubKeys(Root::CurrentUser, accounts),
+            QStringList({ "00000001", "00000002", "A", "b" }));
+        QCOMPARE(registry::SubKeys(Root::CurrentUser, accounts + "\\A"), QStringList());
+        QVERIFY(!registry::SubKeys(Root::CurrentUser, accounts + "\\Missing"));
+        QVERIFY(registry::SubKeys(Root::CurrentUser, "Software")->contains("Mail"));
+    }
+
+    void valueKinds()
+    {
+        using registry::Root;
+        using registry::ValueKind;
+        const QString key = "Software\\Mail\\Profile";
+        QVERIFY(registry::CreateKey(Root::CurrentUser, key));
+        const QByteArray utf16("A\0c\0\0\0", 6); // "Ac" and its NUL, as mail profiles keep texts
+        QVERIFY(registry::WriteNumber(Root::CurrentUser, key, "SMTP Port", 587));
+        QVERIFY(registry::WriteBytes(Root::CurrentUser, key, "Account Name", utf16));
+        QVERIFY(registry::WriteValue(Root::CurrentUser, key, "Looks Like A Number", "dword:5"));
+        QVERIFY(!registry::WriteNumber(Root::CurrentUser, key + "\\Missing", "SMTP Port", 1));
+
+        const auto port = registry::ReadTypedValue(Root::CurrentUser, key, "SMTP Port");
+        QVERIFY(port);
+        QCOMPARE(port->kind, ValueKind::Number);
+        QCOMPARE(port->number, 587u);
+        const auto name = registry::ReadTypedValue(Root::CurrentUser, key, "Account Name");
+        QVERIFY(name);
+        QCOMPARE(name->kind, ValueKind::Bytes);
+        QCOMPARE(name->bytes, utf16);
+        const auto text = registry::ReadTypedValue(Root::CurrentUser, key, "Looks Like A Number");
+        QCOMPARE(text->kind, ValueKind::Text);
+        QCOMPARE(text->text, QString("dword:5"));
+        QVERIFY(!registry::ReadTypedValue(Root::CurrentUser, key, "Missing"));
+
+        // A text read does not take a number or bytes for a text.
+        QVERIFY(!registry::ReadValue(Root::CurrentUser, key, "SMTP Port"));
+        QCOMPARE(GetRegistryValue("HKEY_CURRENT_USER\\" + key, "SMTP Port"), "Error");
+        // Writing another kind replaces the value.
+        QVERIFY(registry::WriteValue(Root::CurrentUser, key, "SMTP Port", "25"));
+        QCOMPARE(
+            registry::ReadTypedValue(Root::CurrentUser, key, "SMTP Port")->kind, ValueKind::Text);
+        QVERIFY(registry::WriteNumber(Root::CurrentUser, key, "SMTP Port", 4294967295u));
+        QCOMPARE(
+            registry::ReadTypedValue(Root::CurrentUser, key, "SMTP Port")->number, 4294967295u);
+    }
+
     void rootAlone()
     {
         SetRegistryValue("HKEY_CURRENT_USER", "AtRoot", "root value");

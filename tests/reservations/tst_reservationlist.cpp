@@ -1,12 +1,14 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
 #include "frmBrowseReservations.h"
+#include "frmCalendar.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "modReservationList.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -408,6 +410,40 @@ private Q_SLOTS:
         suppress()->setChecked(false);
         list->RefreshReservationGrid();
         QCOMPARE(statusOf(1009), QString("On Route"));
+    }
+
+    // The filter dates take a picked day; closed without a pick, the calendar leaves them.
+    void calendarFillsTheFilterDates_data()
+    {
+        QTest::addColumn<bool>("to");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("from, picked") << false << true << "04/01/2026";
+        QTest::newRow("from, closed") << false << false << "03/12/2026";
+        QTest::newRow("to, picked") << true << true << "04/01/2026";
+        QTest::newRow("to, closed") << true << false << "03/12/2026";
+    }
+    void calendarFillsTheFilterDates()
+    {
+        QFETCH(bool, to);
+        QFETCH(bool, click);
+        QFETCH(QString, box);
+        openList();
+        QLineEdit* date = to ? list->txtFilterEventDateTO : list->txtFilterEventDate;
+        date->setText("03/12/2026");
+        gstrPickedDate = "01/01/2020";
+        OnNextModal([click](QDialog* dialog) {
+            auto* calendar = qobject_cast<frmCalendar*>(dialog);
+            QVERIFY(calendar);
+            if (click)
+                calendar->Calendar1_Click(QDate(2026, 4, 1));
+        });
+        if (to)
+            list->cmdCalendarTO_Click();
+        else
+            list->cmdCalendar_Click();
+        QCOMPARE(date->text(), box);
+        QCOMPARE(gstrPickedDate, click ? box : QString("01/01/2020"));
     }
 
     void passengerTextSurvivesTabs()

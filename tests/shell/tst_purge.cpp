@@ -6,6 +6,7 @@
 #include "modOptions.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "testenv.h"
 
@@ -200,6 +201,20 @@ private slots:
         });
         window.cmdCalendar_Click();
         QCOMPARE(window.txtCutoffDate->text(), QString("01/02/2024"));
+        QVERIFY(window.cmdPurge->isEnabled());
+    }
+
+    // Closed without a pick, the calendar leaves a typed cut-off, not an earlier pick.
+    void calendarClosedKeepsTheCutoff()
+    {
+        setDateFormat("MM/DD/YYYY");
+        gstrPickedDate = "12/31/1999";
+        frmPurge window;
+        window.txtCutoffDate->setText("01/02/2024");
+        OnNextModal([](QDialog* dialog) { QVERIFY(qobject_cast<frmCalendar*>(dialog)); });
+        window.cmdCalendar_Click();
+        QCOMPARE(window.txtCutoffDate->text(), QString("01/02/2024"));
+        QCOMPARE(gstrPickedDate, QString("12/31/1999"));
         QVERIFY(window.cmdPurge->isEnabled());
     }
 };

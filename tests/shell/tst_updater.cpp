@@ -1,6 +1,7 @@
 #include "companyfixture.h"
 #include "frmCheckUpdates.h"
 #include "frmOptions.h"
+#include "ftpserverfixture.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
@@ -12,12 +13,12 @@
 #include "modUpdate.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "signature.h"
 #include "testenv.h"
 #include "usersettings.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <openssl/evp.h>
@@ -54,19 +55,8 @@ private:
     EVP_PKEY* m_key = nullptr;
 };
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testenv::ReadFile;
+using testenv::WriteFile;
 
 } // namespace
 
@@ -75,22 +65,22 @@ class TestUpdater : public QObject {
 
 private:
     DataServiceFixture m_service;
-    QProcess m_ftp;
-    QTemporaryDir m_ftpRoot;
+    FtpServerFixture m_ftp;
     SigningKey m_key;
     int m_ends = 0;
 
-    QString remote(const QString& name) const { return m_ftpRoot.path() + "/Kp/Downloads/" + name; }
+    QString remote(const QString& name) const { return m_ftp.path("Kp/Downloads/" + name); }
     void publishList(const QByteArray& text)
     {
-        WriteFile(m_service.dataDir() + "/Downloads/TavelleQuorvikOnlineCurrentVersion.txt", text);
+        QVERIFY(WriteFile(
+            m_service.dataDir() + "/Downloads/TavelleQuorvikOnlineCurrentVersion.txt", text));
     }
     void publishInstaller(const QString& name, const QByteArray& bytes, bool sign = true)
     {
-        WriteFile(remote(name), bytes);
+        QVERIFY(WriteFile(remote(name), bytes));
         QFile::remove(remote(name + ".sig"));
         if (sign)
-            WriteFile(remote(name + ".sig"), m_key.sign(bytes));
+            QVERIFY(WriteFile(remote(name + ".sig"), m_key.sign(bytes)));
     }
     QString lastAutoUpdate() const
     {
@@ -113,24 +103,13 @@ private slots:
         SetProgramEnd([this] { ++m_ends; });
         QCoreApplication::setApplicationVersion("2.0.0.0");
 
-        // Debian's interpreter, which has the FTP server package.
-        m_ftp.start("/usr/bin/python3",
-            { QFINDTESTDATA("ftpserver.py"), m_ftpRoot.path(), "maker", "s3cret pass" });
-        QVERIFY(m_ftp.waitForStarted());
-        QVERIFY(m_ftp.waitForReadyRead(10000));
-        const int port = m_ftp.readLine().trimmed().toInt();
-        QVERIFY(port > 0);
-        installation::SetValue("Installation", "UpdateFtpHost", QString("127.0.0.1:%1").arg(port));
-        installation::SetValue("Installation", "UpdateFtpUser", "maker");
+        QVERIFY(m_ftp.start());
+        const FtpAccount maker = m_ftp.reader();
+        installation::SetValue("Installation", "UpdateFtpHost", maker.host);
+        installation::SetValue("Installation", "UpdateFtpUser", maker.user);
         installation::SetValue(
-            "Installation", "UpdateFtpPassword", ScrambleText("s3cret pass", MailScrambleKey()));
+            "Installation", "UpdateFtpPassword", ScrambleText(maker.password, MailScrambleKey()));
         installation::SetValue("Installation", "UpdatePublicKey", m_key.publicHex());
-    }
-
-    void cleanupTestCase()
-    {
-        m_ftp.kill();
-        m_ftp.waitForFinished();
     }
 
     void init()
@@ -218,14 +197,14 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("setup.exe");
-        WriteFile(file, "installer bytes");
-        WriteFile(file + ".sig", m_key.sign("installer bytes"));
-        QVERIFY(VerifyInstallerSignature(file, file + ".sig", m_key.publicHex()));
-        QVERIFY(!VerifyInstallerSignature(file, dir.filePath("missing.sig"), m_key.publicHex()));
-        QVERIFY(!VerifyInstallerSignature(file, file + ".sig", SigningKey().publicHex()));
-        QVERIFY(!VerifyInstallerSignature(file, file + ".sig", ""));
-        WriteFile(file, "installer bytes, changed");
-        QVERIFY(!VerifyInstallerSignature(file, file + ".sig", m_key.publicHex()));
+        QVERIFY(WriteFile(file, "installer bytes"));
+        QVERIFY(WriteFile(file + ".sig", m_key.sign("installer bytes")));
+        QVERIFY(VerifyFileSignature(file, file + ".sig", m_key.publicHex()));
+        QVERIFY(!VerifyFileSignature(file, dir.filePath("missing.sig"), m_key.publicHex()));
+        QVERIFY(!VerifyFileSignature(file, file + ".sig", SigningKey().publicHex()));
+        QVERIFY(!VerifyFileSignature(file, file + ".sig", ""));
+        QVERIFY(WriteFile(file, "installer bytes, changed"));
+        QVERIFY(!VerifyFileSignature(file, file + ".sig", m_key.publicHex()));
     }
 
     void twoNewerVersionsAreInstalled()
@@ -316,8 +295,8 @@ private slots:
             "Installation", "UpdateFtpPassword", ScrambleText("wrong", MailScrambleKey()));
         frmCheckUpdates window;
         window.CheckForUpdates();
-        installation::SetValue(
-            "Installation", "UpdateFtpPassword", ScrambleText("s3cret pass", MailScrambleKey()));
+        installation::SetValue("Installation", "UpdateFtpPassword",
+            ScrambleText(m_ftp.reader().password, MailScrambleKey()));
 
         QVERIFY(msgbox::Shown().isEmpty());
         QCOMPARE(lastAutoUpdate(), QString("1/1/2020"));
@@ -327,7 +306,7 @@ private slots:
     void servicePages()
     {
         publishList("3.00.00.01\nfirst.exe\n3.00.00.02\nsecond.exe");
-        WriteFile(m_service.dataDir() + "/Downloads/first.exe", "bytes");
+        QVERIFY(WriteFile(m_service.dataDir() + "/Downloads/first.exe", "bytes"));
         QCOMPARE(m_service.get("/Kp/Downloads/first.exe").body, QByteArray("bytes"));
         QCOMPARE(m_service.get("/Kp/Downloads/..%2Fsecret").status, 404);
         QCOMPARE(m_service.get("/Kp/Downloads/missing.exe").status, 404);

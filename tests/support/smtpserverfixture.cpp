@@ -1,5 +1,7 @@
 #include "smtpserverfixture.h"
 
+#include "serverprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -121,21 +123,8 @@ bool SmtpServerFixture::start(const Options& options)
     QStringList arguments { script, mail, QLatin1String(security), cert, key, options.user,
         options.password, QString::number(options.port) };
     arguments += options.reject;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(SystemPython(), arguments);
-    if (!m_process.waitForStarted(5000)) {
-        qWarning("python3 did not start");
-        return false;
-    }
-    QByteArray line;
-    while (!line.contains('\n')) {
-        if (!m_process.waitForReadyRead(10000)) {
-            qWarning("the SMTP server did not come up");
-            return false;
-        }
-        line += m_process.readAll();
-    }
-    m_port = quint16(line.trimmed().split(' ').value(1).toUInt());
+    const QByteArray line = StartServerProcess(m_process, SystemPython(), arguments, "SMTP");
+    m_port = quint16(line.split(' ').value(1).toUInt());
     return m_port != 0;
 }
 

@@ -1,6 +1,8 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace testenv {
@@ -37,6 +39,20 @@ QString SourcePath(const QString& relative)
     if (root.isEmpty())
         root = QStringLiteral(TAVELLE_SOURCE_DIR_DEFAULT);
     return QDir(root).absoluteFilePath(relative);
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace testenv

@@ -14,6 +14,11 @@ QString Dir();
 // A file of the source tree (fixtures beside the tests).
 QString SourcePath(const QString& relative);
 
+// Writes a file whole, creating its folders; false when it cannot be written.
+[[nodiscard]] bool WriteFile(const QString& path, const QByteArray& bytes);
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
+
 } // namespace testenv
 
 #define TAVELLE_TEST_MAIN(TestObject)                                                            \

@@ -1,0 +1,34 @@
+#include "signature.h"
+
+#include <QFile>
+#include <memory>
+#include <openssl/evp.h>
+
+bool VerifyFileSignature(
+    const QString& file, const QString& signatureFile, const QString& publicKeyHex)
+{
+    const QByteArray key = QByteArray::fromHex(publicKeyHex.trimmed().toLatin1());
+    if (key.size() != 32)
+        return false;
+    QFile data(file);
+    QFile signature(signatureFile);
+    if (!data.open(QIODevice::ReadOnly) || !signature.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = data.readAll();
+    const QByteArray sig = signature.readAll();
+    if (sig.size() != 64)
+        return false;
+
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+            reinterpret_cast<const unsigned char*>(key.constData()), key.size()),
+        &EVP_PKEY_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!pkey || !ctx)
+        return false;
+    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+        return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()),
+               sig.size(), reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size())
+        == 1;
+}

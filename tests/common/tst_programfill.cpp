@@ -1,0 +1,208 @@
+#include "globals.h"
+#include "modLocalDatabase.h"
+#include "programfolder.h"
+#include "sqlitedb.h"
+#include "testenv.h"
+#include "translationseed.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+using testenv::ReadFile;
+using testenv::WriteFile;
+
+const QByteArray kOlderIni = "; Settings of this installation.\n"
+                             "[Installation]\n"
+                             "ServiceHost=127.0.0.1:8080\n"
+                             "; The crontab program.\n"
+                             "Crontab=crontab\n";
+const QByteArray kNewerIni = "; Settings of this installation.\n"
+                             "[Installation]\n"
+                             "ServiceHost=127.0.0.1:9090\n"
+                             "; The crontab program.\n"
+                             "Crontab=crontab\n"
+                             "; The invoice template folder.\n"
+                             "InvoiceTemplates=Templates\n"
+                             "\n"
+                             "[DataService]\n"
+                             "RowLimit=32767\n";
+
+// The set of files one version ships, in a folder of its own.
+void Ship(const QString& folder, bool newer)
+{
+    QVERIFY(WriteFile(folder + "/installation.ini", newer ? kNewerIni : kOlderIni));
+    QVERIFY(WriteFile(folder + "/softwareID.id", "marker"));
+    QVERIFY(WriteFile(folder + "/Customers.rpt", newer ? "customers, newer layout" : "customers"));
+    if (newer)
+        QVERIFY(WriteFile(folder + "/Templates/Invoice.rpt", "invoice template"));
+}
+
+TranslationRow Row(const QString& field, const QString& text)
+{
+    return { "English", "MSGBOX", field, "", text, text };
+}
+
+QStringList Texts(sqlite3* db)
+{
+    QStringList texts;
+    SqliteStatement s(db,
+        "SELECT SourceField || '=' || TranslatedText FROM Translations "
+        "ORDER BY CAST(SourceField AS INTEGER)");
+    while (s.step() == SQLITE_ROW)
+        texts << s.text(0);
+    return texts;
+}
+
+} // namespace
+
+// A later version's files, settings and texts reach an installation filled by an older one,
+// and nothing the user or the programs changed is undone.
+class TestProgramFill : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void laterVersionAddsWhatIsMissing()
+    {
+        QTemporaryDir older, newer, folder;
+        Ship(older.path(), false);
+        Ship(newer.path(), true);
+        QVERIFY(programfolder::Fill(folder.path(), older.path()));
+        QCOMPARE(ReadFile(folder.filePath("softwareID.id")), QByteArray("marker"));
+        QCOMPARE(ReadFile(folder.filePath("installation.ini")), kOlderIni);
+        QVERIFY(QDir(folder.filePath("Temp Files")).exists());
+
+        // The user edits a template and a setting; the first run deletes its marker.
+        QVERIFY(WriteFile(folder.filePath("Customers.rpt"), "customers, the user's layout"));
+        {
+            QSettings ini(folder.filePath("installation.ini"), QSettings::IniFormat);
+            ini.setValue("Installation/ServiceHost", "db.example.com");
+        }
+        QVERIFY(QFile::remove(folder.filePath("softwareID.id")));
+
+        QVERIFY(programfolder::Fill(folder.path(), newer.path()));
+        QCOMPARE(
+            ReadFile(folder.filePath("Templates/Invoice.rpt")), QByteArray("invoice template"));
+        QCOMPARE(
+            ReadFile(folder.filePath("Customers.rpt")), QByteArray("customers, the user's layout"));
+        QVERIFY(!QFile::exists(folder.filePath("softwareID.id")));
+        QSettings ini(folder.filePath("installation.ini"), QSettings::IniFormat);
+        QCOMPARE(ini.value("Installation/ServiceHost").toString(), QString("db.example.com"));
+        QCOMPARE(ini.value("Installation/Crontab").toString(), QString("crontab"));
+        QCOMPARE(ini.value("Installation/InvoiceTemplates").toString(), QString("Templates"));
+        QCOMPARE(ini.value("DataService/RowLimit").toString(), QString("32767"));
+        QVERIFY(ReadFile(folder.filePath("installation.ini"))
+                    .contains("; The invoice template folder.\nInvoiceTemplates=Templates\n"));
+
+        // A second start changes nothing more.
+        const QByteArray settled = ReadFile(folder.filePath("installation.ini"));
+        QVERIFY(programfolder::Fill(folder.path(), newer.path()));
+        QCOMPARE(ReadFile(folder.filePath("installation.ini")), settled);
+        QVERIFY(!QFile::exists(folder.filePath("softwareID.id")));
+    }
+
+    void deletedSettingsComeBack()
+    {
+        QTemporaryDir shipped, folder;
+        Ship(shipped.path(), true);
+        QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
+        QVERIFY(QFile::remove(folder.filePath("installation.ini")));
+        QVERIFY(QFile::remove(folder.filePath("Customers.rpt")));
+        QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
+        QCOMPARE(ReadFile(folder.filePath("installation.ini")), kNewerIni);
+        // A template the user removed stays removed.
+        QVERIFY(!QFile::exists(folder.filePath("Customers.rpt")));
+    }
+
+    // A folder filled before the delivered files were listed has an empty ".filled".
+    void folderOfTheFirstStamp()
+    {
+        QTemporaryDir shipped, folder;
+        Ship(shipped.path(), true);
+        QVERIFY(WriteFile(folder.filePath(".filled"), ""));
+        QVERIFY(WriteFile(folder.filePath("installation.ini"), kOlderIni));
+        QVERIFY(WriteFile(folder.filePath("Customers.rpt"), "customers"));
+        QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
+        QCOMPARE(ReadFile(folder.filePath("Customers.rpt")), QByteArray("customers"));
+        QCOMPARE(
+            ReadFile(folder.filePath("Templates/Invoice.rpt")), QByteArray("invoice template"));
+        QVERIFY(!QFile::exists(folder.filePath("softwareID.id")));
+        QVERIFY(
+            ReadFile(folder.filePath("installation.ini")).contains("InvoiceTemplates=Templates"));
+    }
+
+    void mergeKeepsTheInstalledText_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("shipped");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("nothing missing") << "[A]\nx=1\n"
+                                         << "[A]\nx=2\n"
+                                         << "[A]\nx=1\n";
+        QTest::newRow("key into its group, before the next") << "[A]\nx=1\n\n[B]\ny=1\n"
+                                                             << "[A]\nx=1\nz=3\n[B]\ny=1\n"
+                                                             << "[A]\nx=1\nz=3\n\n[B]\ny=1\n";
+        QTest::newRow("CR LF kept") << "[A]\r\nx=1\r\n"
+                                    << "[A]\nx=1\nz=3\n"
+                                    << "[A]\r\nx=1\r\nz=3\r\n";
+        QTest::newRow("new group at the end") << "[A]\nx=1"
+                                              << "[B]\n; why\ny=2\n"
+                                              << "[A]\nx=1\n\n[B]\n; why\ny=2\n";
+        QTest::newRow("comment of a key already there not copied")
+            << "[A]\nx=1\n"
+            << "[A]\n; about x and w\nx=1\nw=2\n"
+            << "[A]\nx=1\nw=2\n";
+    }
+    void mergeKeepsTheInstalledText()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QString, shipped);
+        QFETCH(QString, merged);
+        QCOMPARE(programfolder::MergeMissingKeys(installed, shipped), merged);
+    }
+
+    void translationRowsAddedByKey()
+    {
+        SqliteDb db;
+        QVERIFY(db.open(":memory:"));
+        QVERIFY(SeedTranslationDatabase(db.handle(), { Row("1", "One"), Row("2", "Two") }));
+        QVERIFY(db.exec("UPDATE Translations SET TranslatedText = 'Uno' WHERE SourceField = '1'"));
+        QVERIFY(SeedTranslationDatabase(
+            db.handle(), { Row("1", "One, newer"), Row("2", "Two"), Row("3", "Three") }));
+        QCOMPARE(Texts(db.handle()), QStringList({ "1=Uno", "2=Two", "3=Three" }));
+    }
+
+    void localTranslationsToppedUpAtOpen()
+    {
+        QVERIFY(OpenLocalDatabases());
+        const QString missing
+            = "DELETE FROM Translations WHERE FormName = 'MSGBOX' AND SourceField = '21'";
+        QVERIFY(gdbTranslation->exec(missing.toStdString()));
+        QVERIFY(gdbTranslation->exec("UPDATE Translations SET TranslatedText = 'Mine' WHERE "
+                                     "FormName = 'MSGBOX' AND SourceField = '22'"));
+        gdbTranslation.reset();
+        gdbInvoice.reset();
+        QVERIFY(OpenLocalDatabases());
+        SqliteStatement s(gdbTranslation->handle(),
+            "SELECT SourceField, TranslatedText FROM Translations WHERE FormName = 'MSGBOX' AND "
+            "SourceField IN ('21', '22') ORDER BY SourceField");
+        QCOMPARE(s.step(), SQLITE_ROW);
+        QCOMPARE(s.text(1), ShippedText("21"));
+        QCOMPARE(s.step(), SQLITE_ROW);
+        QCOMPARE(s.text(1), QString("Mine"));
+    }
+
+private:
+    static QString ShippedText(const QString& field)
+    {
+        for (const TranslationRow& r : ShippedTranslationRows())
+            if (r.formName == "MSGBOX" && r.sourceField == field)
+                return r.translatedText;
+        return {};
+    }
+};
+
+TAVELLE_TEST_MAIN(TestProgramFill)
+#include "tst_programfill.moc"

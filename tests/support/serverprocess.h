@@ -1,0 +1,12 @@
+#pragma once
+// The test servers that run as programs of their own (SMTP, FTP) print their port first.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Starts the program, its standard error going to the test's, and returns the first line
+// it prints, trimmed; empty, with a qWarning naming the server, when it does not start or
+// print within ten seconds.
+QByteArray StartServerProcess(
+    QProcess& process, const QString& program, const QStringList& arguments, const char* server);
