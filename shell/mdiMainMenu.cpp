@@ -33,6 +33,7 @@
 #include "reservationwindows.h"
 #include "sysinfo.h"
 #include "translateform.h"
+#include "tripwindows.h"
 #include "usersettings.h"
 #include "windowregistry.h"
 
@@ -776,6 +777,7 @@ void RegisterShellWindows()
 {
     RegisterCustomerWindows();
     RegisterReservationWindows();
+    RegisterTripWindows();
     RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {
