@@ -140,14 +140,17 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
-// One column of an account; "" when there is no such account.
+// One column of an account; "" when there is no such account. Every row request of the
+// client empties gastrQueryResult, and the editor still reads it afterwards.
 QString AccountValue(const QString& column, const QString& accountId)
 {
+    const QueryResult kept = gastrQueryResult;
     QueryResult table;
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Accounts WHERE AccountID = ")
             + SqlText(accountId),
         table);
+    gastrQueryResult = kept;
     return table.IsRowLimit() ? QString() : table.Value(1, 1);
 }
 
