@@ -171,14 +171,7 @@ QString TripInsertSQL(const TripRow& row, qint32 orderNum)
 {
     Assignments values = TripValues(row);
     values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), Int(orderNum) });
-    QStringList columns;
-    QStringList texts;
-    for (const auto& [column, value] : values) {
-        columns << column;
-        texts << value;
-    }
-    return QStringLiteral("INSERT INTO Invoices (") + columns.join(QStringLiteral(", "))
-        + QStringLiteral(") VALUES (") + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return SqlInsert(QStringLiteral("Invoices"), values);
 }
 
 QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum)

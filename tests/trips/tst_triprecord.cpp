@@ -7,19 +7,7 @@
 #include "msgbox.h"
 #include "testenv.h"
 
-#include <QFile>
-
 namespace {
-
-// The requests of one kind that the service logged for the company so far.
-int Logged(const DataServiceFixture& service, const char* action)
-{
-    QFile log(service.logFile());
-    if (!log.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray mark = " id=" + gstrCompanyID.toLatin1() + ' ' + action + ' ';
-    return static_cast<int>(log.readAll().count(mark));
-}
 
 QStringList Cells(const QString& sql)
 {
@@ -254,10 +242,10 @@ private Q_SLOTS:
         Exec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1, ConvertedToOrderYN = "
                             "'Y' WHERE ID = 3101")
                 .arg(number));
-        const int sent = Logged(service, "EXE");
+        const int sent = service.loggedRequests(gstrCompanyID, "EXE");
         msgbox::QueueAnswer(vbNo);
         QVERIFY(!DeleteOrderRecord(number));
-        QCOMPARE(Logged(service, "EXE"), sent);
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
         QCOMPARE(msgbox::ShownPrompts().last(), QString("Delete this trip?"));
         QCOMPARE(StoredTrip(number).value(18), QString::number(number));
 
@@ -314,9 +302,9 @@ private Q_SLOTS:
         QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE DriverID = 'Jo Ann Smith'").value(0),
             QString("0"));
 
-        const int sent = Logged(service, "EXE");
+        const int sent = service.loggedRequests(gstrCompanyID, "EXE");
         QVERIFY(RenameDriverID("", "Somebody"));
-        QCOMPARE(Logged(service, "EXE"), sent);
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
     }
 
     void accountLookups()
