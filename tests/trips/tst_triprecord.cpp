@@ -4,6 +4,7 @@
 #include "modInvoices.h"
 #include "modReservations.h"
 #include "modTQOnline.h"
+#include "modTripCharges.h"
 #include "msgbox.h"
 #include "testenv.h"
 
@@ -316,6 +317,16 @@ private Q_SLOTS:
         QCOMPARE(GetAccountDiscountPC("NOBODY"), QString());
         QCOMPARE(GetAccountGratuityPC("NOBODY"), QString());
         QCOMPARE(gastrQueryResult, before);
+    }
+
+    // The editor's region list comes from the regions table in name order.
+    void regionList()
+    {
+        Exec("INSERT INTO Locations VALUES ('0 - Airport', 85.5, 85.55)");
+        const RegionList regions = LoadRegionList();
+        QCOMPARE(regions.names, QStringList({ "0 - Airport", "1 - Default" }));
+        QCOMPARE(regions.rates, QStringList({ "85.5", "0" }));
+        QCOMPARE(RegionRateText(regions, 0, true), QString("85.55"));
     }
 
     void cardColumn_data()
