@@ -9,7 +9,8 @@
 void CommissionStep(
     TripChargeBoxes& boxes, const ChargeSettings& settings, const DriverFigures& driver);
 
-// The commission box left: formatted, and with the override its tax with "#.##".
+// The commission box left: formatted, and with the override its tax with "#.##". Clearing
+// the override reprices the trip through ApplyAccountDiscount, which ends here again.
 void DriverCommissionLostFocus(TripChargeBoxes& boxes, const DriverFigures& driver);
 
 // The driver's figures: the query by vendor id, and its first row (all 0 without one).

@@ -141,6 +141,8 @@ void RecalculateCharges(TripChargeBoxes& boxes, int index, const ChargeSettings&
     const DriverFigures& driver)
 {
     auto& amount = boxes.txtAmount;
+    if (index < 0 || index >= static_cast<int>(amount.size()))
+        index = 0;
     const double tax = Val(boxes.txtFederalTaxPC);
     NumericOrZero(amount[index]);
 

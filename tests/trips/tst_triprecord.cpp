@@ -1,5 +1,6 @@
 #include "companyfixture.h"
 #include "globals.h"
+#include "installation.h"
 #include "modCreditCardPayment.h"
 #include "modInvoices.h"
 #include "modReservations.h"
@@ -327,6 +328,25 @@ private Q_SLOTS:
         QCOMPARE(regions.names, QStringList({ "0 - Airport", "1 - Default" }));
         QCOMPARE(regions.rates, QStringList({ "85.5", "0" }));
         QCOMPARE(RegionRateText(regions, 0, true), QString("85.55"));
+    }
+
+    // Without the service nothing is numbered, saved or deleted, and the reason is given.
+    void serviceDown()
+    {
+        const qint32 kept = AddSample();
+        const QString host = installation::Setting("ServiceHost");
+        installation::SetValue("Installation", "ServiceHost", "127.0.0.1:1");
+        QString addError, editError, deleteError;
+        const qint32 added = SaveOrderRecord("ADD", 0, SampleTrip(), &addError);
+        const qint32 edited = SaveOrderRecord("EDIT", kept, SampleTrip(), &editError);
+        msgbox::QueueAnswer(vbYes);
+        const bool deleted = DeleteOrderRecord(kept, &deleteError);
+        installation::SetValue("Installation", "ServiceHost", host);
+        QCOMPARE(added, 0);
+        QCOMPARE(edited, 0);
+        QVERIFY(!deleted);
+        QVERIFY(!addError.isEmpty() && !editError.isEmpty() && !deleteError.isEmpty());
+        QCOMPARE(StoredTrip(kept).value(18), QString::number(kept));
     }
 
     void cardColumn_data()
