@@ -3,7 +3,7 @@
 #include "companytables.h"
 #include "jetsql.h"
 
-#include <set>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -37,8 +37,11 @@ std::vector<SchemaTable> ParseTables()
             col = Trim(col);
             if (col.empty())
                 continue;
-            const auto space = col.rfind(' ');
-            table.columns.push_back({ Trim(col.substr(0, space)), Trim(col.substr(space + 1)) });
+            std::istringstream words(col);
+            SchemaColumn column;
+            std::string keyword;
+            words >> column.name >> column.type >> keyword >> column.defaultValue;
+            table.columns.push_back(std::move(column));
         }
         tables.push_back(std::move(table));
     };
@@ -65,9 +68,33 @@ std::string Quoted(const std::string& name)
 
 std::string ColumnSql(const SchemaColumn& c)
 {
+    std::string sql = Quoted(c.name) + " " + c.type;
     if (c.type == "TEXT")
-        return Quoted(c.name) + " TEXT COLLATE " + jet::kCollation;
-    return Quoted(c.name) + " " + c.type;
+        sql += std::string(" COLLATE ") + jet::kCollation;
+    if (!c.defaultValue.empty())
+        sql += " DEFAULT " + c.defaultValue;
+    return sql;
+}
+
+// For a file made before a column had its default: SQLite cannot give an existing column
+// a default, so an insert that leaves the column out is completed by trigger, and the
+// rows already stored take the default too.
+std::string DefaultsTriggerSql(const SchemaTable& t, const std::vector<SchemaColumn>& columns)
+{
+    std::string set;
+    std::string newNull;
+    std::string storedNull;
+    for (const auto& c : columns) {
+        const std::string q = Quoted(c.name);
+        set += (set.empty() ? "" : ", ") + q + " = coalesce(" + q + ", " + c.defaultValue + ")";
+        newNull += (newNull.empty() ? "" : " OR ") + std::string("NEW.") + q + " IS NULL";
+        storedNull += (storedNull.empty() ? "" : " OR ") + q + " IS NULL";
+    }
+    const std::string name = Quoted(t.name + "_defaults_insert");
+    return "DROP TRIGGER IF EXISTS " + name + "; CREATE TRIGGER " + name + " AFTER INSERT ON "
+        + Quoted(t.name) + " WHEN " + newNull + " BEGIN UPDATE " + Quoted(t.name) + " SET " + set
+        + " WHERE rowid = NEW.rowid; END; UPDATE " + Quoted(t.name) + " SET " + set + " WHERE "
+        + storedNull + ";";
 }
 
 // Text written into a date column becomes a date serial, as Jet converts on assignment.
@@ -110,18 +137,22 @@ bool Exec(sqlite3* db, const std::string& sql, std::string* error)
     return false;
 }
 
-std::set<std::string> ExistingColumns(sqlite3* db, const std::string& table)
+// The stored columns of a table with their defaults ("" for none).
+std::map<std::string, std::string> ExistingColumns(sqlite3* db, const std::string& table)
 {
-    std::set<std::string> names;
+    std::map<std::string, std::string> columns;
     sqlite3_stmt* stmt = nullptr;
-    const std::string sql = "SELECT name FROM pragma_table_info(?1)";
+    const std::string sql = "SELECT name, dflt_value FROM pragma_table_info(?1)";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            names.insert(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* dflt = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            columns[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))]
+                = dflt ? dflt : "";
+        }
     }
     sqlite3_finalize(stmt);
-    return names;
+    return columns;
 }
 
 bool CreateTable(sqlite3* db, const SchemaTable& t, std::string* error)
@@ -197,9 +228,14 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
             }
             // New columns only ever go at the end, so the stored order stays.
             bool added = false;
+            std::vector<SchemaColumn> lacking;
             for (const auto& c : t.columns) {
-                if (existing.count(c.name))
+                const auto stored = existing.find(c.name);
+                if (stored != existing.end()) {
+                    if (!c.defaultValue.empty() && stored->second.empty())
+                        lacking.push_back(c);
                     continue;
+                }
                 if (!Exec(
                         db, "ALTER TABLE " + Quoted(t.name) + " ADD COLUMN " + ColumnSql(c), error))
                     return false;
@@ -207,6 +243,8 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
             }
             const std::string triggers = TriggerSql(t);
             if (added && !triggers.empty() && !Exec(db, triggers, error))
+                return false;
+            if (!lacking.empty() && !Exec(db, DefaultsTriggerSql(t, lacking), error))
                 return false;
         }
         return true;

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kCompanySchemaVersion = 1;
+inline constexpr int kCompanySchemaVersion = 2;
 
 struct SchemaColumn {
     std::string name;
     std::string type; // TEXT, INTEGER, REAL or DATETIME
+    std::string defaultValue; // empty: none
 };
 
 struct SchemaTable {
@@ -25,5 +26,7 @@ std::string CreateTableSql(const SchemaTable& table);
 
 // A new company file: all tables, triggers, seed rows and the schema version, in one transaction.
 bool CreateCompanySchema(sqlite3* db, std::string* error);
-// An existing file: adds missing tables (with their seeds) and missing trailing columns.
+// An existing file: adds missing tables (with their seeds) and missing trailing columns;
+// a column whose default the file lacks gets it through an insert trigger, and its nulls
+// take the default.
 bool UpgradeCompanySchema(sqlite3* db, std::string* error);

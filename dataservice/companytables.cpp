@@ -2,6 +2,7 @@
 
 // Stored order matters: the programs insert by position and read SELECT * by position.
 // DATETIME columns hold date serials; a text written into one is converted by trigger.
+// "DEFAULT v" after a type is the value of a column that an insert leaves out.
 const char* const kCompanyTableList = R"(
 UserDefinedCodes: System TEXT, Code TEXT, Description1 TEXT, Description2 TEXT
 NextNumber: Type TEXT, NextNum INTEGER
@@ -63,7 +64,8 @@ Invoices: Date INTEGER, AccountID TEXT, PickupTime TEXT, DismissTime TEXT, Amoun
     UserDefinedRef7 TEXT, UserDefinedRef8 TEXT, UserDefinedRef9 TEXT, UserDefinedRef10 TEXT,
     UserDefinedRef11 TEXT, UserDefinedRef12 TEXT, UserDefinedRef13 TEXT, UserDefinedRef14 TEXT,
     UserDefinedRef15 TEXT, OrderedBy TEXT, TaxAmount REAL, OtherAmount1 REAL, OtherAmount2 REAL,
-    InvoiceNum INTEGER, CommissionPaymentID INTEGER, OtherAmount3 REAL
+    InvoiceNum INTEGER DEFAULT 0, CommissionPaymentID INTEGER DEFAULT 0,
+    OtherAmount3 REAL
 VendorMaster: VendorID TEXT, Company TEXT, LastName TEXT, FirstName TEXT, Address TEXT,
     City TEXT, Province TEXT, PostalCode TEXT, Country TEXT, Telephone TEXT, Fax TEXT,
     CommissionPC REAL, ActiveYN TEXT, Email TEXT, SocialInsurance TEXT, BankTransitNumber TEXT,

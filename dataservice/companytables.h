@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-// One table per entry, "Name: Column TYPE, Column TYPE, ..." in stored order; an entry
+// One table per entry, "Name: Column TYPE [DEFAULT value], ..." in stored order; an entry
 // may run over several lines; lines starting with "#" are notes.
 extern const char* const kCompanyTableList;
 

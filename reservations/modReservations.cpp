@@ -105,14 +105,7 @@ QString UpdateOf(qint32 id, const Assignments& set)
 
 QString InsertOf(const Assignments& values)
 {
-    QStringList columns;
-    QStringList texts;
-    for (const auto& [column, value] : values) {
-        columns << column;
-        texts << value;
-    }
-    return QStringLiteral("INSERT INTO Reservations (") + columns.join(QStringLiteral(", "))
-        + QStringLiteral(") VALUES (") + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return SqlInsert(QStringLiteral("Reservations"), values);
 }
 
 // The address statement, common to both paths: the first statement wrote them empty.

@@ -34,6 +34,7 @@
 #include "reservationwindows.h"
 #include "sysinfo.h"
 #include "translateform.h"
+#include "tripwindows.h"
 #include "usersettings.h"
 #include "windowregistry.h"
 
@@ -778,6 +779,7 @@ void RegisterShellWindows()
     RegisterCustomerWindows();
     RegisterReservationWindows();
     RegisterFleetWindows();
+    RegisterTripWindows();
     RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {

@@ -68,6 +68,9 @@ inline QString gstrAccountLastName;
 // The reservation that the trip editor is settling, 0 when none; the account editor
 // pre-fills a new account from it.
 inline qint32 lngReservationNum = 0;
+// The reservation that the trip editor's current opening settles, 0 at every other opening:
+// a trip added while it is set marks that reservation converted.
+inline qint32 lngCrtAcctReservNum = 0;
 // Column widths of the list grids scale with the font-size setting: the setting x 0.05.
 inline float gsngGridScale = 0.5f;
 // The recipient handed to the account e-mail editor: its address (empty = new) and the

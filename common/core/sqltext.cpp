@@ -1,5 +1,7 @@
 #include "sqltext.h"
 
+#include <QStringList>
+
 QString SqlEscape(const QString& text)
 {
     QString out = text;
@@ -30,4 +32,17 @@ QString SqlDateText(const QDate& date)
 QString SqlNumber(double value)
 {
     return QString::number(value, 'g', 15);
+}
+
+QString SqlInsert(const QString& table, const QList<std::pair<QString, QString>>& values)
+{
+    QStringList columns;
+    QStringList texts;
+    for (const auto& [column, value] : values) {
+        columns << column;
+        texts << value;
+    }
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+        + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+        + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }

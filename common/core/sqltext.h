@@ -3,7 +3,9 @@
 // doubled; dates are month first whatever the user's locale; numbers use "." always.
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <utility>
 
 // 'text' with each apostrophe doubled.
 QString SqlText(const QString& text);
@@ -17,3 +19,5 @@ QString SqlDateTime(const QDateTime& when);
 QString SqlDateText(const QDate& date);
 // A number as SQL writes it: "." as decimal point, up to 15 significant digits.
 QString SqlNumber(double value);
+// "INSERT INTO table (c1, c2, ...) VALUES (v1, v2, ...)" from (column, SQL value) pairs.
+QString SqlInsert(const QString& table, const QList<std::pair<QString, QString>>& values);

@@ -18,16 +18,16 @@ bool IsDigit(QChar ch)
     return ch >= u'0' && ch <= u'9';
 }
 
-// The 15 significant digits of a positive finite value and the power of ten of the first.
+// The significant digits (15 unless told) of a positive finite value and the power of ten of the first.
 struct Decimal {
     QString digits;
     int exponent = 0;
 };
 
-Decimal DecimalOf(double positive)
+Decimal DecimalOf(double positive, int significant = 15)
 {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", positive);
+    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, positive);
     const QString text = QString::fromLatin1(buf);
     const qsizetype e = text.indexOf(u'e');
     Decimal d;
@@ -246,6 +246,37 @@ QDateTime ParseDateText(const QString& text)
     return QDateTime(date, time);
 }
 
+// VB writes a number with as many digits as its type holds, in fixed notation while the
+// point falls inside them.
+QString NumberText(double value, int significant)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+    if (value == 0)
+        return QStringLiteral("0");
+    Decimal d = DecimalOf(std::fabs(value), significant);
+    while (d.digits.size() > 1 && d.digits.back() == u'0')
+        d.digits.chop(1);
+    QString out = value < 0 ? QStringLiteral("-") : QString();
+    const int e = d.exponent;
+    if (e >= significant || e < -4) {
+        out += d.digits.left(1);
+        if (d.digits.size() > 1)
+            out += u'.' + d.digits.mid(1);
+        out += (e < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
+            + QString::number(std::abs(e)).rightJustified(2, u'0');
+    } else if (e < 0) {
+        out += QStringLiteral("0.") + QString(-e - 1, u'0') + d.digits;
+    } else if (d.digits.size() <= e + 1) {
+        out += d.digits + QString(e + 1 - d.digits.size(), u'0');
+    } else {
+        out += d.digits.left(e + 1) + u'.' + d.digits.mid(e + 1);
+    }
+    return out;
+}
+
 } // namespace
 
 double Val(QStringView text)
@@ -392,31 +423,12 @@ double RoundHalfAway(double value, int decimals)
 
 QString CStr(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
-    if (value == 0)
-        return QStringLiteral("0");
-    Decimal d = DecimalOf(std::fabs(value));
-    while (d.digits.size() > 1 && d.digits.back() == u'0')
-        d.digits.chop(1);
-    QString out = value < 0 ? QStringLiteral("-") : QString();
-    const int e = d.exponent;
-    if (e >= 15 || e < -4) {
-        out += d.digits.left(1);
-        if (d.digits.size() > 1)
-            out += u'.' + d.digits.mid(1);
-        out += (e < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
-            + QString::number(std::abs(e)).rightJustified(2, u'0');
-    } else if (e < 0) {
-        out += QStringLiteral("0.") + QString(-e - 1, u'0') + d.digits;
-    } else if (d.digits.size() <= e + 1) {
-        out += d.digits + QString(e + 1 - d.digits.size(), u'0');
-    } else {
-        out += d.digits.left(e + 1) + u'.' + d.digits.mid(e + 1);
-    }
-    return out;
+    return NumberText(value, 15);
+}
+
+QString CStrSingle(float value)
+{
+    return NumberText(value, 7);
 }
 
 QString Format(double value, QStringView pattern)

@@ -39,6 +39,10 @@ double RoundHalfAway(double value, int decimals = 0); // VB's Format rule: 0.125
 // A Double as VB writes it: up to 15 significant digits, no trailing zeros, an exponent
 // ("1E+16", "1.5E-07") outside 1E-4 .. 1E15.
 QString CStr(double value);
+// A Single as VB writes it: up to 7 significant digits, an exponent ("1E+07") outside
+// 1E-4 .. 1E7. A Single widened to Double would show its binary tail (0.1 as
+// 0.100000001490116), so Single columns and figures are written with this.
+QString CStrSingle(float value);
 
 // Number patterns: "0" a digit, "#" an optional digit, "." the decimal point, anything else
 // a literal; digits beyond the pattern stand in front; rounds halves away from zero.

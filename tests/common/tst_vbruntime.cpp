@@ -146,6 +146,27 @@ private Q_SLOTS:
         QCOMPARE(vb::CStr(value), text);
     }
 
+    // A Single keeps 7 digits: its widened binary tail never reaches the text.
+    void cstrSingle_data()
+    {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tenth") << 0.1f << "0.1";
+        QTest::newRow("third") << 1.0f / 3 << "0.3333333";
+        QTest::newRow("hours") << 210.0f / 60 << "3.5";
+        QTest::newRow("rate times hours") << 85.5f * (100.0f / 60) << "142.5";
+        QTest::newRow("7 digits") << 1234567.0f << "1234567";
+        QTest::newRow("8 digits") << 12345678.0f << "1.234568E+07";
+        QTest::newRow("negative") << -22.0f << "-22";
+        QTest::newRow("small") << 0.00001f << "1E-05";
+    }
+    void cstrSingle()
+    {
+        QFETCH(float, value);
+        QFETCH(QString, text);
+        QCOMPARE(vb::CStrSingle(value), text);
+    }
+
     void formatNumber_data()
     {
         QTest::addColumn<double>("value");

@@ -143,6 +143,57 @@ private Q_SLOTS:
         sqlite3_finalize(stmt);
         sqlite3_close(db);
     }
+
+    // A trip row of a file made before the defaults: its nulls and every later insert that
+    // leaves the numbers out read as 0, the open trip that the invoicing looks for.
+    void upgradeGivesDefaults()
+    {
+        const QString path = testenv::Dir() + "/olddefaults.db";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        jet::RegisterExtensions(db);
+        QCOMPARE(sqlite3_exec(db,
+                     "CREATE TABLE Invoices (Date INTEGER, AccountID TEXT, OrderNum INTEGER, "
+                     "InvoiceNum INTEGER, CommissionPaymentID INTEGER); "
+                     "INSERT INTO Invoices VALUES (20260105, 'A', 1, NULL, NULL); "
+                     "INSERT INTO Invoices VALUES (20260105, 'A', 2, 7, 3)",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        std::string error;
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        QCOMPARE(sqlite3_exec(db, "INSERT INTO Invoices (Date, AccountID, OrderNum) VALUES "
+                                  "(20260106, 'B', 3)",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+            "SELECT OrderNum, InvoiceNum, CommissionPaymentID, typeof(InvoiceNum), OtherAmount3 "
+            "FROM Invoices ORDER BY OrderNum",
+            -1, &stmt, nullptr);
+        QStringList rows;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c)
+                cells << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            rows << cells.join(',');
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        QCOMPARE(rows, QStringList({ "1,0,0,integer,", "2,7,3,integer,", "3,0,0,integer," }));
+    }
+
+    // A new file gives the open numbers to an insert that names the 53 written columns only.
+    void newFileDefaults()
+    {
+        QCOMPARE(m_service.request(m_id, "EXE",
+                     "INSERT INTO Invoices (OrderNum, AccountID) VALUES (901, 'D')"),
+            QByteArray("OK||1"));
+        QCOMPARE(m_service.request(m_id, "SIN",
+                     "SELECT InvoiceNum & '/' & CommissionPaymentID FROM Invoices WHERE "
+                     "OrderNum = 901"),
+            QByteArray("0/0"));
+    }
 };
 
 TAVELLE_TEST_MAIN(TestServiceSchema)

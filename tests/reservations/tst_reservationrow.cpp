@@ -7,19 +7,7 @@
 #include "modTQOnline.h"
 #include "testenv.h"
 
-#include <QFile>
-
 namespace {
-
-// The requests of one kind that the service logged for the company so far.
-int Logged(const DataServiceFixture& service, const QString& id, const char* action)
-{
-    QFile log(service.logFile());
-    if (!log.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray mark = " id=" + id.toLatin1() + ' ' + action + ' ';
-    return static_cast<int>(log.readAll().count(mark));
-}
 
 // The stored row as SELECT * gives it, columns 1..82.
 QStringList StoredRow(qint32 id)
@@ -166,12 +154,12 @@ private Q_SLOTS:
     void newSaveThenUpdate()
     {
         ReservationRow row = SampleRow(501);
-        const int selects = Logged(service, gstrCompanyID, "SEL");
-        const int actions = Logged(service, gstrCompanyID, "EXE");
+        const int selects = service.loggedRequests(gstrCompanyID, "SEL");
+        const int actions = service.loggedRequests(gstrCompanyID, "EXE");
         QString error;
         QVERIFY2(SaveReservation(row, &error), qPrintable(error));
-        QTRY_COMPARE(Logged(service, gstrCompanyID, "SEL"), selects + 1);
-        QTRY_COMPARE(Logged(service, gstrCompanyID, "EXE"), actions + 3);
+        QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "SEL"), selects + 1);
+        QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "EXE"), actions + 3);
         QCOMPARE(row.UserDefinedRef13, QString("ADMIN - 5 Dec 2026"));
         QCOMPARE(row.UserDefinedRef11, QString("Order Created"));
 
@@ -206,8 +194,8 @@ private Q_SLOTS:
         row.UserDefinedRef11 = "Confirmed";
         QVERIFY(SaveReservation(row, &error));
         // Besides the saves: one SELECT * and one update of the untouched columns.
-        QTRY_COMPARE(Logged(service, gstrCompanyID, "SEL"), selects + 3);
-        QTRY_COMPARE(Logged(service, gstrCompanyID, "EXE"), actions + 7);
+        QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "SEL"), selects + 3);
+        QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "EXE"), actions + 7);
         QCOMPARE(RowCount(501), 1);
         cells = StoredRow(501);
         QCOMPARE(cells[17], QString("Terminal 3, O'Hare"));

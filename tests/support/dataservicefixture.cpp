@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpSocket>
 #include <signal.h>
 
@@ -129,4 +130,13 @@ QByteArray DataServiceFixture::request(
     const QString& id, const QByteArray& action, const QString& sql) const
 {
     return get(statementTarget(id, action, sql)).body;
+}
+
+int DataServiceFixture::loggedRequests(const QString& id, const char* action) const
+{
+    QFile log(m_logFile);
+    if (!log.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray mark = " id=" + id.toLatin1() + ' ' + action + ' ';
+    return static_cast<int>(log.readAll().count(mark));
 }

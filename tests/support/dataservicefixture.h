@@ -36,6 +36,8 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     QString dataDir() const { return m_dataDir; }
     QString logFile() const { return m_logFile; }
+    // The requests of one action ("SEL", "EXE", ...) logged for company id so far.
+    int loggedRequests(const QString& id, const char* action) const;
 
     struct Reply {
         int status = 0; // 0: no HTTP reply at all

@@ -1,0 +1,390 @@
+#include "companyfixture.h"
+#include "globals.h"
+#include "installation.h"
+#include "modCreditCardPayment.h"
+#include "modInvoices.h"
+#include "modReservations.h"
+#include "modTQOnline.h"
+#include "modTripCharges.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+namespace {
+
+QStringList Cells(const QString& sql)
+{
+    QueryResult table;
+    GetOnlineRecords(gstrCompanyID, sql, table);
+    QStringList cells;
+    for (int c = 1; c <= table.Columns(); ++c)
+        cells << table.Value(1, c);
+    return cells;
+}
+
+QStringList StoredTrip(qint32 orderNum)
+{
+    return Cells(QStringLiteral("SELECT * FROM Invoices WHERE OrderNum = %1").arg(orderNum));
+}
+
+void Exec(const QString& sql)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
+}
+
+TripRow SampleTrip()
+{
+    TripRow t;
+    t.Date = 20260704;
+    t.AccountID = "O'NEIL";
+    t.PickupTime = "22:00";
+    t.DismissTime = "01:30";
+    t.Amount = 0.1f;
+    t.Stop = 20;
+    t.Waiting = 2.5f;
+    t.Toll = 3;
+    t.PhoneUse = 4;
+    t.Gratuity = 15;
+    t.MiscAmount = 5;
+    t.TotalAmount = 147.25f;
+    t.LocationFrom = "O'Hare Airport";
+    t.LocationTo = "1 King's Road";
+    t.Passenger = "O'Brien, Mary";
+    t.PaidYN = "PARTIAL";
+    t.AmtPaid = "50.00";
+    t.AmtOutstanding = "97.25";
+    t.Region = "1 - Default";
+    t.GratuityPC = "15";
+    t.RegionRate = "85.50";
+    t.FlatRateYN = 1;
+    t.Notes = "Don't forget the sign";
+    t.OrderStatus = "Not Invoiced";
+    t.VehicleID = "Sedan";
+    t.DriverID = "Jo Ann Smith";
+    t.DriverCommission = 36.5625;
+    t.UserDefinedAmount1 = 1;
+    t.UserDefinedAmount3 = 1;
+    t.UserDefinedAmount4 = 5;
+    t.UserDefinedRef1 = "Stop";
+    t.UserDefinedRef2 = "Waiting";
+    t.UserDefinedRef3 = "Toll";
+    t.UserDefinedRef4 = "Meet & Greet";
+    t.UserDefinedRef5 = "Airport Pickup";
+    t.UserDefinedRef7 = "EMP-7";
+    t.UserDefinedRef8 = "Sales";
+    t.UserDefinedRef9 = "1";
+    t.CardNumber = "4111111111111111";
+    t.CardExpiry = "0927";
+    t.OrderedBy = "Mr. D'Arcy";
+    t.TaxAmount = "7.00";
+    t.OtherAmount1 = "5.00";
+    t.OtherAmount2 = "1.25 abc";
+    return t;
+}
+
+} // namespace
+
+// The trip rows written, read and deleted through the real data service, and the link to
+// the reservation that a trip settles.
+class TestTripRecord : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    qint32 AddSample(const TripRow& row = SampleTrip())
+    {
+        QString error;
+        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
+        if (!number)
+            qWarning() << error;
+        return number;
+    }
+
+    void SaveReservationFor(qint32 id, const QString& account)
+    {
+        ReservationRow r;
+        r.ID = id;
+        r.EventDate = "07/04/2026";
+        r.AccountID = account;
+        r.DriverID = "Jo Ann Smith";
+        r.UserDefinedRef11 = "Confirmed";
+        QString error;
+        QVERIFY2(SaveReservation(r, &error), qPrintable(error));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        SetMessages({ { 322, "Delete this trip?" }, { 326, "Converted to Trip" } });
+        Exec("INSERT INTO Accounts (AccountID, LastName, FirstName, GratuityPC, "
+             "UserDefinedAmount2) VALUES ('O''NEIL', 'O''Neil Ltd', 'Pat', 15, 10)");
+    }
+    void cleanup() { lngCrtAcctReservNum = 0; }
+
+    void addStoresEveryColumn()
+    {
+        const qint32 first = AddSample();
+        QVERIFY(first > 0);
+        const qint32 second = AddSample();
+        QCOMPARE(second, first + 1);
+
+        const QString card = ProtectTripCard("4111111111111111", "0927");
+        const QStringList expected = { "20260704", "O'NEIL", "22:00", "01:30", "0.1", "20",
+            "2.5", "3", "4", "15", "5", "147.25", "O'Hare Airport", "1 King's Road",
+            "O'Brien, Mary", "PARTIAL", "50", "97.25", QString::number(second), "1 - Default",
+            "15", "85.5", "1", "Don't forget the sign", "Not Invoiced", "Sedan", "Jo Ann Smith",
+            "36.5625", "0", "1", "0", "1", "5", "0", "Stop", "Waiting", "Toll", "Meet & Greet",
+            "Airport Pickup", " ", "EMP-7", "Sales", "1", " ", " ", " ", " ", " ", card,
+            "Mr. D'Arcy", "7", "5", "1.25", "0", "0", "" };
+        QCOMPARE(StoredTrip(second), expected);
+    }
+
+    // The editor reads the cells by position.
+    void loadGivesTheEditorColumns()
+    {
+        const qint32 number = AddSample();
+        QueryResult table;
+        LoadOrderRecord(number, table);
+        QCOMPARE(table.Columns(), 45);
+        const QStringList expected = { "1", QString::number(number), "0", "5", "7", "22:00",
+            "01:30", "15", "1", "1", "Jo Ann Smith", "Sedan", "1 - Default", "85.5", "20260704",
+            "O'NEIL", "O'Neil Ltd", "Pat", "Mr. D'Arcy", "O'Hare Airport", "1 King's Road",
+            "0.1", "20", "2.5", "3", "4", "5", "15", "147.25", "5", "Stop", "Waiting", "Toll",
+            "Meet & Greet", "Airport Pickup", "Don't forget the sign", "O'Brien, Mary",
+            "PARTIAL", "50", "1", ProtectTripCard("4111111111111111", "0927"), "97.25",
+            "36.5625", "EMP-7", "Sales" };
+        QStringList cells;
+        for (int c = 1; c <= 45; ++c)
+            cells << table.Value(1, c);
+        QCOMPARE(cells, expected);
+
+        LoadOrderRecord(999999, table);
+        QVERIFY(table.IsNoRows());
+        // A trip whose account row is gone is not found.
+        TripRow orphan = SampleTrip();
+        orphan.AccountID = "NOBODY";
+        LoadOrderRecord(AddSample(orphan), table);
+        QVERIFY(table.IsNoRows());
+    }
+
+    void editKeepsNumberAndPaymentTrail()
+    {
+        const qint32 number = AddSample();
+        // A payment of the receivables leaves its receipt and reference on the row.
+        Exec(QStringLiteral("UPDATE Invoices SET UserDefinedAmount5 = 4711, UserDefinedRef6 = "
+                            "'CHQ 12', OrderStatus = 'Invoiced', UserDefinedAmount2 = 20260801 "
+                            "WHERE OrderNum = %1")
+                .arg(number));
+        TripRow changed = SampleTrip();
+        changed.DismissTime = "";
+        changed.LocationTo = "Union Station";
+        changed.Passenger = "D'Souza, Ann";
+        changed.RegionRate = "90";
+        changed.FlatRateYN = 0;
+        QString error;
+        QCOMPARE(SaveOrderRecord("EDIT", number, changed, &error), number);
+        QVERIFY(error.isEmpty());
+        const QStringList row = StoredTrip(number);
+        QCOMPARE(row.value(3), QString());
+        QCOMPARE(row.value(13), QString("Union Station"));
+        QCOMPARE(row.value(14), QString("D'Souza, Ann"));
+        QCOMPARE(row.value(18), QString::number(number));
+        QCOMPARE(row.value(21), QString("90"));
+        QCOMPARE(row.value(22), QString("0"));
+        QCOMPARE(row.value(24), QString("Not Invoiced"));
+        QCOMPARE(row.value(30), QString("0"));
+        QCOMPARE(row.value(33), QString("4711"));
+        QCOMPARE(row.value(39), QString("CHQ 12"));
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number))
+                     .value(0),
+            QString("1"));
+    }
+
+    // The service refuses a statement with a NUL in it.
+    void rejectedStatementGivesZero_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("inPlaces");
+        QTest::newRow("insert") << "ADD" << false;
+        QTest::newRow("rewrite") << "EDIT" << false;
+        QTest::newRow("rewrite of the places") << "EDIT" << true;
+    }
+    void rejectedStatementGivesZero()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, inPlaces);
+        const qint32 existing = AddSample();
+        SaveReservationFor(3101, "FIRST");
+        lngCrtAcctReservNum = 3101;
+        TripRow bad = SampleTrip();
+        (inPlaces ? bad.LocationFrom : bad.Notes) = QString("bad") + QChar(0) + "text";
+        QString error;
+        QCOMPARE(SaveOrderRecord(mode, existing, bad, &error), 0);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(Cells("SELECT RelatedOrderNum, ConvertedToOrderYN, AccountID FROM Reservations "
+                       "WHERE ID = 3101"),
+            QStringList({ "0", "N", "FIRST" }));
+        QCOMPARE(StoredTrip(existing).value(12), QString("O'Hare Airport"));
+    }
+
+    void missingCounterGivesZero()
+    {
+        Exec("DELETE FROM NextNumber WHERE Type = 'OrderNum'");
+        QString error;
+        const qint32 number = SaveOrderRecord("ADD", 0, SampleTrip(), &error);
+        Exec("INSERT INTO NextNumber VALUES ('OrderNum', 500)");
+        QCOMPARE(number, 0);
+        QVERIFY2(error.contains("OrderNum"), qPrintable(error));
+        QCOMPARE(AddSample(), 500);
+    }
+
+    void deleteAsksFirst()
+    {
+        const qint32 number = AddSample();
+        Exec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1, ConvertedToOrderYN = "
+                            "'Y' WHERE ID = 3101")
+                .arg(number));
+        const int sent = service.loggedRequests(gstrCompanyID, "EXE");
+        msgbox::QueueAnswer(vbNo);
+        QVERIFY(!DeleteOrderRecord(number));
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
+        QCOMPARE(msgbox::ShownPrompts().last(), QString("Delete this trip?"));
+        QCOMPARE(StoredTrip(number).value(18), QString::number(number));
+
+        msgbox::QueueAnswer(vbYes);
+        QString error;
+        QVERIFY(DeleteOrderRecord(number, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number))
+                     .value(0),
+            QString("0"));
+        QCOMPARE(Cells("SELECT RelatedOrderNum, ConvertedToOrderYN FROM Reservations WHERE ID = "
+                       "3101"),
+            QStringList({ "0", "Y" }));
+    }
+
+    void addSettlesTheReservation()
+    {
+        SaveReservationFor(3102, "SOMEONE ELSE");
+        lngCrtAcctReservNum = 3102;
+        const qint32 number = AddSample();
+        QVERIFY(number > 0);
+        QCOMPARE(Cells("SELECT AccountID, RelatedOrderNum, ConvertedToOrderYN, UserDefinedRef11 "
+                       "FROM Reservations WHERE ID = 3102"),
+            QStringList({ "O'NEIL", QString::number(number), "Y", "Converted to Trip" }));
+
+        // Without the settle number no reservation is touched.
+        lngCrtAcctReservNum = 0;
+        SaveReservationFor(3103, "KEEP");
+        QVERIFY(AddSample() > 0);
+        QCOMPARE(Cells("SELECT AccountID, ConvertedToOrderYN FROM Reservations WHERE ID = 3103"),
+            QStringList({ "KEEP", "N" }));
+    }
+
+    void markNeedsTheTripRow()
+    {
+        SaveReservationFor(3104, "KEEP");
+        QString error;
+        QVERIFY(!MarkReservationConverted(3104, 999999, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(Cells("SELECT AccountID, RelatedOrderNum, ConvertedToOrderYN, UserDefinedRef11 "
+                       "FROM Reservations WHERE ID = 3104"),
+            QStringList({ "KEEP", "0", "N", "Confirmed" }));
+    }
+
+    void renameDriver()
+    {
+        const qint32 number = AddSample();
+        SaveReservationFor(3105, "O'NEIL");
+        QVERIFY(RenameDriverID("Jo Ann Smith", "Jo-Ann O'Smith"));
+        QCOMPARE(StoredTrip(number).value(26), QString("Jo-Ann O'Smith"));
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Reservations WHERE DriverID = 'Jo-Ann O''Smith'")
+                     .value(0),
+            Cells("SELECT COUNT(*) FROM Reservations").value(0));
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE DriverID = 'Jo Ann Smith'").value(0),
+            QString("0"));
+
+        const int sent = service.loggedRequests(gstrCompanyID, "EXE");
+        QVERIFY(RenameDriverID("", "Somebody"));
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
+    }
+
+    void accountLookups()
+    {
+        QCOMPARE(GetAccountGratuityPC("O'NEIL"), QString("15"));
+        QCOMPARE(GetAccountDiscountPC("O'NEIL"), QString("10"));
+        GetOnlineRecords(gstrCompanyID, "SELECT 'kept' AS K", gastrQueryResult);
+        const QueryResult before = gastrQueryResult;
+        QCOMPARE(GetAccountDiscountPC("NOBODY"), QString());
+        QCOMPARE(GetAccountGratuityPC("NOBODY"), QString());
+        QCOMPARE(gastrQueryResult, before);
+    }
+
+    // The editor's region list comes from the regions table in name order.
+    void regionList()
+    {
+        Exec("INSERT INTO Locations VALUES ('0 - Airport', 85.5, 85.55)");
+        const RegionList regions = LoadRegionList();
+        QCOMPARE(regions.names, QStringList({ "0 - Airport", "1 - Default" }));
+        QCOMPARE(regions.rates, QStringList({ "85.5", "0" }));
+        QCOMPARE(RegionRateText(regions, 0, true), QString("85.55"));
+    }
+
+    // Without the service nothing is numbered, saved or deleted, and the reason is given.
+    void serviceDown()
+    {
+        const qint32 kept = AddSample();
+        const QString host = installation::Setting("ServiceHost");
+        installation::SetValue("Installation", "ServiceHost", "127.0.0.1:1");
+        QString addError, editError, deleteError;
+        const qint32 added = SaveOrderRecord("ADD", 0, SampleTrip(), &addError);
+        const qint32 edited = SaveOrderRecord("EDIT", kept, SampleTrip(), &editError);
+        msgbox::QueueAnswer(vbYes);
+        const bool deleted = DeleteOrderRecord(kept, &deleteError);
+        installation::SetValue("Installation", "ServiceHost", host);
+        QCOMPARE(added, 0);
+        QCOMPARE(edited, 0);
+        QVERIFY(!deleted);
+        QVERIFY(!addError.isEmpty() && !editError.isEmpty() && !deleteError.isEmpty());
+        QCOMPARE(StoredTrip(kept).value(18), QString::number(kept));
+    }
+
+    void cardColumn_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("expiry");
+        QTest::newRow("16 digits") << ProtectTripCard("4111111111111111", "0927")
+                                   << "4111111111111111"
+                                   << "0927";
+        QTest::newRow("no card") << ProtectTripCard("", "") << ""
+                                 << "";
+        QTest::newRow("clear value of an older row")
+            << QString("4111111111111111") + QString(10, ' ') + "0927" << "4111111111111111"
+            << "0927";
+        QTest::newRow("number of 30 digits is cut")
+            << ProtectTripCard(QString(30, '9'), "1230") << QString(26, '9') << "1230";
+    }
+    void cardColumn()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, number);
+        QFETCH(QString, expiry);
+        const TripCard card = ReadTripCard(stored);
+        QCOMPARE(card.number, number);
+        QCOMPARE(card.expiry, expiry);
+    }
+
+    // The stored form: the scramble of the padded number and the expiry.
+    void cardStoredForm()
+    {
+        const QString clear = QString("4111111111111111") + QString(10, ' ') + "0927";
+        QCOMPARE(ProtectTripCard("4111111111111111", "0927"),
+            ScrambleText(clear, CardScrambleKey()));
+        QCOMPARE(ProtectTripCard("", ""), ScrambleText(QString(26, ' '), CardScrambleKey()));
+        QVERIFY(ProtectTripCard("", "") != QString(26, ' '));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestTripRecord)
+#include "tst_triprecord.moc"

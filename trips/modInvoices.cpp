@@ -1,0 +1,316 @@
+#include "modInvoices.h"
+
+#include "globals.h"
+#include "modCreditCardPayment.h"
+#include "modMain.h"
+#include "modMessages.h"
+#include "modNextNum.h"
+#include "modReservations.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int kCardNumberWidth = 26;
+
+// "column = value" pairs in table order.
+using Assignments = QList<std::pair<QString, QString>>;
+
+QString Int(qint64 value)
+{
+    return QString::number(value);
+}
+
+// A box text as the number at its start: no text from a box reaches the SQL as it is.
+QString Leading(const QString& text)
+{
+    return SqlNumber(vb::Val(text));
+}
+
+// Columns 1 to 53 without OrderNum (inserted at its place by the callers).
+Assignments TripValues(const TripRow& row)
+{
+    auto single = [](float value) { return vb::CStrSingle(value); };
+    return {
+        { QStringLiteral("[Date]"), Int(row.Date) },
+        { QStringLiteral("AccountID"), SqlText(row.AccountID) },
+        { QStringLiteral("PickupTime"), SqlText(row.PickupTime) },
+        { QStringLiteral("DismissTime"), SqlText(row.DismissTime) },
+        { QStringLiteral("Amount"), single(row.Amount) },
+        { QStringLiteral("Stop"), single(row.Stop) },
+        { QStringLiteral("Waiting"), single(row.Waiting) },
+        { QStringLiteral("Toll"), single(row.Toll) },
+        { QStringLiteral("PhoneUse"), single(row.PhoneUse) },
+        { QStringLiteral("Gratuity"), single(row.Gratuity) },
+        { QStringLiteral("MiscAmount"), single(row.MiscAmount) },
+        { QStringLiteral("TotalAmount"), single(row.TotalAmount) },
+        { QStringLiteral("LocationFrom"), SqlText(row.LocationFrom) },
+        { QStringLiteral("LocationTo"), SqlText(row.LocationTo) },
+        { QStringLiteral("Passenger"), SqlText(row.Passenger) },
+        { QStringLiteral("PaidYN"), SqlText(row.PaidYN) },
+        { QStringLiteral("AmtPaid"), Leading(row.AmtPaid) },
+        { QStringLiteral("AmtOutstanding"), Leading(row.AmtOutstanding) },
+        { QStringLiteral("Region"), SqlText(row.Region) },
+        { QStringLiteral("GratuityPC"), Leading(row.GratuityPC) },
+        { QStringLiteral("RegionRate"), Leading(row.RegionRate) },
+        { QStringLiteral("FlatRateYN"), Int(row.FlatRateYN) },
+        { QStringLiteral("Notes"), SqlText(row.Notes) },
+        { QStringLiteral("OrderStatus"), SqlText(row.OrderStatus) },
+        { QStringLiteral("VehicleID"), SqlText(row.VehicleID) },
+        { QStringLiteral("DriverID"), SqlText(row.DriverID) },
+        { QStringLiteral("DriverCommission"), SqlNumber(row.DriverCommission) },
+        { QStringLiteral("AmtEndorsed"), Int(row.AmtEndorsed) },
+        { QStringLiteral("UserDefinedAmount1"), Int(row.UserDefinedAmount1) },
+        { QStringLiteral("UserDefinedAmount2"), Int(row.UserDefinedAmount2) },
+        { QStringLiteral("UserDefinedAmount3"), Int(row.UserDefinedAmount3) },
+        { QStringLiteral("UserDefinedAmount4"), Int(row.UserDefinedAmount4) },
+        { QStringLiteral("UserDefinedAmount5"), Int(row.UserDefinedAmount5) },
+        { QStringLiteral("UserDefinedRef1"), SqlText(row.UserDefinedRef1) },
+        { QStringLiteral("UserDefinedRef2"), SqlText(row.UserDefinedRef2) },
+        { QStringLiteral("UserDefinedRef3"), SqlText(row.UserDefinedRef3) },
+        { QStringLiteral("UserDefinedRef4"), SqlText(row.UserDefinedRef4) },
+        { QStringLiteral("UserDefinedRef5"), SqlText(row.UserDefinedRef5) },
+        { QStringLiteral("UserDefinedRef6"), SqlText(row.UserDefinedRef6) },
+        { QStringLiteral("UserDefinedRef7"), SqlText(row.UserDefinedRef7) },
+        { QStringLiteral("UserDefinedRef8"), SqlText(row.UserDefinedRef8) },
+        { QStringLiteral("UserDefinedRef9"), SqlText(row.UserDefinedRef9) },
+        { QStringLiteral("UserDefinedRef10"), SqlText(row.UserDefinedRef10) },
+        { QStringLiteral("UserDefinedRef11"), SqlText(row.UserDefinedRef11) },
+        { QStringLiteral("UserDefinedRef12"), SqlText(row.UserDefinedRef12) },
+        { QStringLiteral("UserDefinedRef13"), SqlText(row.UserDefinedRef13) },
+        { QStringLiteral("UserDefinedRef14"), SqlText(row.UserDefinedRef14) },
+        { QStringLiteral("UserDefinedRef15"),
+            SqlText(ProtectTripCard(row.CardNumber, row.CardExpiry)) },
+        { QStringLiteral("OrderedBy"), SqlText(row.OrderedBy) },
+        { QStringLiteral("TaxAmount"), Leading(row.TaxAmount) },
+        { QStringLiteral("OtherAmount1"), Leading(row.OtherAmount1) },
+        { QStringLiteral("OtherAmount2"), Leading(row.OtherAmount2) },
+    };
+}
+
+qsizetype IndexOf(const Assignments& values, QStringView column)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (values[i].first == column)
+            return i;
+    return -1;
+}
+
+QString SetList(const Assignments& set)
+{
+    QStringList pairs;
+    for (const auto& [column, value] : set)
+        pairs << column + QStringLiteral(" = ") + value;
+    return pairs.join(QStringLiteral(", "));
+}
+
+QString Where(qint32 orderNum)
+{
+    return QStringLiteral(" WHERE OrderNum = ") + Int(orderNum);
+}
+
+// The reason of a failed request, for the callers' messages.
+QString Failure(const QString& what)
+{
+    QString reason = LastOnlineError();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the data service did not answer");
+    return what + QStringLiteral(": ") + reason;
+}
+
+bool Answered()
+{
+    return LastOnlineStatus() == OnlineStatus::Done;
+}
+
+bool Execute(const QString& sql)
+{
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    return Answered();
+}
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// One column of an account; "" when there is no such account. Every row request of the
+// client empties gastrQueryResult, and the editor still reads it afterwards.
+QString AccountValue(const QString& column, const QString& accountId)
+{
+    const QueryResult kept = gastrQueryResult;
+    QueryResult table;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Accounts WHERE AccountID = ")
+            + SqlText(accountId),
+        table);
+    gastrQueryResult = kept;
+    return table.IsRowLimit() ? QString() : table.Value(1, 1);
+}
+
+} // namespace
+
+QString ProtectTripCard(const QString& number, const QString& expiry)
+{
+    return ProtectReservationCard(ReservationCardClear(number, expiry));
+}
+
+TripCard ReadTripCard(const QString& stored)
+{
+    const QString clear = ReadReservationCardField(stored);
+    return { vb::Trim(clear.left(kCardNumberWidth)), clear.mid(kCardNumberWidth) };
+}
+
+QString TripInsertSQL(const TripRow& row, qint32 orderNum)
+{
+    Assignments values = TripValues(row);
+    values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), Int(orderNum) });
+    return SqlInsert(QStringLiteral("Invoices"), values);
+}
+
+QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum)
+{
+    Assignments all = TripValues(row);
+    Assignments places;
+    for (const char* column : { "LocationFrom", "LocationTo", "Passenger" })
+        places.append(all.takeAt(IndexOf(all, QString::fromLatin1(column))));
+    // The payments of the receivables keep their receipt and reference on the row.
+    all.removeAt(IndexOf(all, u"UserDefinedAmount5"));
+    all.removeAt(IndexOf(all, u"UserDefinedRef6"));
+    all.insert(IndexOf(all, u"Region"), { QStringLiteral("OrderNum"), Int(orderNum) });
+    for (const char* column : { "RegionRate", "FlatRateYN" }) {
+        auto& value = all[IndexOf(all, QString::fromLatin1(column))].second;
+        value = SqlText(value);
+    }
+    return { QStringLiteral("UPDATE Invoices SET ") + SetList(all) + Where(orderNum),
+        QStringLiteral("UPDATE Invoices SET ") + SetList(places) + Where(orderNum) };
+}
+
+qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row, QString* error)
+{
+    SetError(error, QString());
+    if (mode != u"ADD") {
+        const QStringList statements = TripRewriteSQL(row, orderNum);
+        for (qsizetype k = 0; k < statements.size(); ++k) {
+            if (!Execute(statements[k])) {
+                SetError(error,
+                    Failure(QStringLiteral("Trip %1 could not be saved (step %2 of %3)")
+                                .arg(orderNum)
+                                .arg(k + 1)
+                                .arg(statements.size())));
+                return 0;
+            }
+        }
+        return orderNum;
+    }
+
+    qint32 number = 0;
+    try {
+        number = NextOrderNum();
+    } catch (const VbError& e) {
+        SetError(error, e.description());
+        return 0;
+    }
+    if (!Execute(TripInsertSQL(row, number))) {
+        SetError(error, Failure(QStringLiteral("Trip %1 could not be added").arg(number)));
+        return 0;
+    }
+    if (lngCrtAcctReservNum != 0)
+        MarkReservationConverted(lngCrtAcctReservNum, number, error);
+    return number;
+}
+
+bool DeleteOrderRecord(qint32 orderNum, QString* error)
+{
+    SetError(error, QString());
+    if (MsgBox(MessageText(322), vbYesNo | vbQuestion) != vbYes)
+        return false;
+    if (!Execute(QStringLiteral("DELETE FROM Invoices") + Where(orderNum))) {
+        SetError(error, Failure(QStringLiteral("Trip %1 could not be deleted").arg(orderNum)));
+        return false;
+    }
+    if (!Execute(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
+            + Int(orderNum)))
+        SetError(error,
+            Failure(QStringLiteral("Trip %1 was deleted, but its reservation still names it")
+                        .arg(orderNum)));
+    return true;
+}
+
+QString LoadOrderRecordSQL(qint32 orderNum)
+{
+    return QStringLiteral(
+               "SELECT I.FlatRateYN, I.OrderNum, I.InvoiceNum, I.UserDefinedAmount4, I.TaxAmount, "
+               "I.PickupTime, I.DismissTime, I.GratuityPC, I.UserDefinedRef9, "
+               "I.UserDefinedAmount1, I.DriverID, I.VehicleID, I.Region, I.RegionRate, I.[Date], "
+               "I.AccountID, A.LastName, A.FirstName, I.OrderedBy, I.LocationFrom, I.LocationTo, "
+               "I.Amount, I.Stop, I.Waiting, I.Toll, I.PhoneUse, I.MiscAmount, I.Gratuity, "
+               "I.TotalAmount, I.OtherAmount1, I.UserDefinedRef1, I.UserDefinedRef2, "
+               "I.UserDefinedRef3, I.UserDefinedRef4, I.UserDefinedRef5, I.Notes, I.Passenger, "
+               "I.PaidYN, I.AmtPaid, I.UserDefinedAmount3, I.UserDefinedRef15, "
+               "I.AmtOutstanding, I.DriverCommission, I.UserDefinedRef7, I.UserDefinedRef8 "
+               "FROM Invoices as I, Accounts as A WHERE I.AccountID = A.AccountID AND "
+               "I.OrderNum = ")
+        + Int(orderNum);
+}
+
+void LoadOrderRecord(qint32 orderNum, QueryResult& table)
+{
+    GetOnlineRecords(gstrCompanyID, LoadOrderRecordSQL(orderNum), table);
+}
+
+QString GetAccountGratuityPC(const QString& accountId)
+{
+    return AccountValue(QStringLiteral("GratuityPC"), accountId);
+}
+
+QString GetAccountDiscountPC(const QString& accountId)
+{
+    return AccountValue(QStringLiteral("UserDefinedAmount2"), accountId);
+}
+
+bool RenameDriverID(const QString& oldName, const QString& newName)
+{
+    if (oldName.isEmpty())
+        return true;
+    const QString set = QStringLiteral(" SET DriverID = ") + SqlText(newName)
+        + QStringLiteral(" WHERE DriverID = ") + SqlText(oldName);
+    return Execute(QStringLiteral("UPDATE Invoices") + set)
+        && Execute(QStringLiteral("UPDATE Reservations") + set);
+}
+
+bool MarkReservationConverted(qint32 reservationId, qint32 orderNum, QString* error)
+{
+    // The trip number comes along so that a trip with an empty account still reads back.
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT OrderNum, AccountID FROM Invoices") + Where(orderNum),
+        gastrQueryResult);
+    if (!Answered() || gastrQueryResult.IsNoRows() || gastrQueryResult.IsRowLimit()) {
+        SetError(error,
+            Answered() ? QStringLiteral("Trip %1 was not found; reservation %2 was not marked")
+                             .arg(orderNum)
+                             .arg(reservationId)
+                       : Failure(QStringLiteral("Reservation %1 was not marked").arg(reservationId)));
+        return false;
+    }
+    const QString account = gastrQueryResult.Value(1, 2);
+    if (!Execute(QStringLiteral("UPDATE Reservations SET AccountID = ") + SqlText(account)
+            + QStringLiteral(", RelatedOrderNum = ") + Int(orderNum)
+            + QStringLiteral(", ConvertedToOrderYN = 'Y' WHERE ID = ") + Int(reservationId))) {
+        SetError(error, Failure(QStringLiteral("Reservation %1 was not marked").arg(reservationId)));
+        return false;
+    }
+    SetConfirmationStatus(reservationId, MessageText(326));
+    if (!Answered()) {
+        SetError(error,
+            Failure(QStringLiteral("The status of reservation %1 was not set").arg(reservationId)));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The trip rows (table Invoices, key OrderNum) and their link to the reservation that a
+// trip settles. Every statement goes to gstrCompanyID through the data service client;
+// every text value goes into SQL through SqlText, once, here: callers hand over the texts
+// as typed.
+#include "queryresult.h"
+
+#include <QString>
+#include <QStringList>
+
+// One trip row as SaveOrderRecord writes it: a member per column, named after it, in
+// table order (OrderNum is the procedure's).
+struct TripRow {
+    qint32 Date = 0; // YYYYMMDD
+    QString AccountID, PickupTime, DismissTime;
+    // Single columns, written with the Single's own 7 digits.
+    float Amount = 0, Stop = 0, Waiting = 0, Toll = 0, PhoneUse = 0, Gratuity = 0,
+          MiscAmount = 0, TotalAmount = 0;
+    QString LocationFrom, LocationTo, Passenger;
+    QString PaidYN = QStringLiteral("NIL");
+    // Box texts: each is written as the number at its start (0 when it starts with none).
+    QString AmtPaid, AmtOutstanding;
+    QString Region;
+    QString GratuityPC, RegionRate;
+    qint16 FlatRateYN = 0;
+    QString Notes, OrderStatus, VehicleID, DriverID;
+    double DriverCommission = 0;
+    qint32 AmtEndorsed = 0;
+    qint32 UserDefinedAmount1 = 0, UserDefinedAmount2 = 0, UserDefinedAmount3 = 0,
+           UserDefinedAmount4 = 0, UserDefinedAmount5 = 0;
+    QString UserDefinedRef1, UserDefinedRef2, UserDefinedRef3, UserDefinedRef4, UserDefinedRef5;
+    QString UserDefinedRef6 = QStringLiteral(" ");
+    QString UserDefinedRef7, UserDefinedRef8, UserDefinedRef9;
+    QString UserDefinedRef10 = QStringLiteral(" "), UserDefinedRef11 = QStringLiteral(" "),
+            UserDefinedRef12 = QStringLiteral(" "), UserDefinedRef13 = QStringLiteral(" "),
+            UserDefinedRef14 = QStringLiteral(" ");
+    // UserDefinedRef15 in clear: the card number and its expiry (MMYY), kept apart.
+    QString CardNumber, CardExpiry;
+    QString OrderedBy = QStringLiteral(" ");
+    QString TaxAmount, OtherAmount1, OtherAmount2;
+};
+
+// The card column: number padded with blanks (or cut) to 26 characters, then the expiry,
+// scrambled with the card key.
+QString ProtectTripCard(const QString& number, const QString& expiry);
+// A stored card column by the reading rule of every card field: number (first 26
+// characters, trimmed) and expiry (the rest).
+struct TripCard {
+    QString number;
+    QString expiry;
+};
+TripCard ReadTripCard(const QString& stored);
+
+// The statements of SaveOrderRecord: the insert of a new trip, and the two statements of
+// a rewrite. A rewrite leaves the payment trail (UserDefinedAmount5, UserDefinedRef6) to
+// the payments that wrote it.
+QString TripInsertSQL(const TripRow& row, qint32 orderNum);
+QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum);
+
+// mode "ADD" inserts the row under a new trip number, and marks the reservation of
+// lngCrtAcctReservNum (when not 0) converted; any other mode rewrites trip orderNum.
+// Returns the trip number only when every statement of the row was answered OK, else 0
+// with the reason in error (no reservation is marked then). A trip saved whose
+// reservation could not be marked returns its number, with the reason in error.
+qint32 SaveOrderRecord(
+    const QString& mode, qint32 orderNum, const TripRow& row, QString* error = nullptr);
+
+// Asks message 322; on Yes deletes the trip and unlinks the reservation that it settled.
+// False when the user declined or the delete was not answered OK (reason in error).
+bool DeleteOrderRecord(qint32 orderNum, QString* error = nullptr);
+
+// The 45 columns of the trip editor, the trip joined to its account, into table; cell
+// (1, 1) is empty when there is no such trip (or its account row is missing).
+QString LoadOrderRecordSQL(qint32 orderNum);
+void LoadOrderRecord(qint32 orderNum, QueryResult& table);
+
+// The account's GratuityPC and discount percent (UserDefinedAmount2); "" when there is no
+// such account. gastrQueryResult is left as it was.
+QString GetAccountGratuityPC(const QString& accountId);
+QString GetAccountDiscountPC(const QString& accountId);
+
+// Carries a driver's new name into every trip and reservation that named the old one;
+// nothing is sent for an empty old name. False when a statement was not answered OK.
+bool RenameDriverID(const QString& oldName, const QString& newName);
+
+// Records on the reservation that trip orderNum settled it: the trip's account, the link,
+// 'Y' and the status text of message 326. Nothing is written unless the trip row is read
+// back; false (reason in error) when it is not, or a write was not answered OK.
+bool MarkReservationConverted(qint32 reservationId, qint32 orderNum, QString* error = nullptr);
