@@ -2,7 +2,6 @@
 
 #include "frmAddVehicle.h"
 #include "frmBrowseVehicles.h"
-#include "frmCalendar.h"
 #include "frmEditVehicleClass.h"
 #include "windowregistry.h"
 
@@ -25,11 +24,4 @@ void RegisterFleetWindows()
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
-    // The service tab's date picker, fresh for each pick; a registration made first is kept.
-    if (!HasWindow(QStringLiteral("frmCalendar")))
-        RegisterWindow(QStringLiteral("frmCalendar"), [] {
-            auto* picker = new frmCalendar;
-            picker->setAttribute(Qt::WA_DeleteOnClose);
-            return picker;
-        });
 }

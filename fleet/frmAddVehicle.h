@@ -80,8 +80,6 @@ private:
     void Form_Load();
     QWidget* BuildDetailsTab();
     QWidget* BuildServiceTab();
-    // The date the picker hands back; nothing when it was closed without a pick.
-    std::optional<QString> PickDate();
     // The typed dates as dates; a box that holds none turns red.
     bool ReadServiceDates(QDate& serviceDate, QDate& availableDate);
     int GetMaintenanceFrequency();

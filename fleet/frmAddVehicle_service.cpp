@@ -2,6 +2,8 @@
 // its save and delete, and the two maintenance rules.
 #include "frmAddVehicle.h"
 
+#include "frmCalendar.h"
+
 #include "Tessalin.h"
 #include "fleetgrid.h"
 #include "fleetwrite.h"
@@ -291,31 +293,15 @@ void frmAddVehicle::DeleteServiceRecord()
     RefreshServiceGrid();
 }
 
-std::optional<QString> frmAddVehicle::PickDate()
-{
-    // A picker closed without a pick hands nothing back and leaves the last pick alone.
-    const QString previous = gstrPickedDate;
-    gstrPickedDate.clear();
-    ShowWindow(QStringLiteral("frmCalendar"), ShowMode::Modal);
-    if (gstrPickedDate.isEmpty()) {
-        gstrPickedDate = previous;
-        return std::nullopt;
-    }
-    return gstrPickedDate;
-}
-
 void frmAddVehicle::cmdCalendarTO_Click()
 {
-    const std::optional<QString> picked = PickDate();
-    if (!picked)
+    if (!PickDateInto(txtServiceDate))
         return;
-    txtServiceDate->setText(*picked);
     if (txtAvailableDate->text().isEmpty())
-        txtAvailableDate->setText(*picked);
+        txtAvailableDate->setText(txtServiceDate->text());
 }
 
 void frmAddVehicle::cmdCalendarAvail_Click()
 {
-    if (const std::optional<QString> picked = PickDate())
-        txtAvailableDate->setText(*picked);
+    PickDateInto(txtAvailableDate);
 }
