@@ -21,6 +21,7 @@
 #include "launcher.h"
 #include "modCompanySetup.h"
 #include "modDailyLog.h"
+#include "modDateFunctions.h"
 #include "modGetSystemInfo.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
@@ -127,7 +128,9 @@ bool UpdateCheckDue(const QString& lastAutoUpdate, const QDate& today)
     // A date the update window could not have written counts as never checked.
     if (!last.isValid())
         return true;
-    return last.daysTo(today) > 14;
+    // The days are counted with 30-day months, as the check always counted them.
+    const auto number = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
+    return DayDifference(number(last), number(today)) > 14;
 }
 
 StartWindow StartWindowFor(const QString& startupForm)
@@ -285,8 +288,8 @@ void mdiMainMenu::buildMenus()
         [] { OpenModal(QStringLiteral("frmCheckUpdates")); });
     addItem(options, QStringLiteral("mnuOptionsInboxer"),
         QStringLiteral("Web Reservation Integration Setup"), [] {
-            // Not checked: a missing Inboxer reports nothing.
-            launcher::Start(programfolder::Executable(QStringLiteral("Inboxer")),
+            // Not checked: a missing inboxer reports nothing.
+            launcher::Start(programfolder::Executable(QStringLiteral("inboxer")),
                 { QStringLiteral("S") }, programfolder::Path());
         });
     addItem(options, QStringLiteral("mnuOptionsSecurity"), QStringLiteral("User Security"),
