@@ -7,6 +7,7 @@
 #include "frmCheckUpdates.h"
 #include "frmConfirmConverted.h"
 #include "frmGeneralReport.h"
+#include "frmReportSelect.h"
 #include "frmLanguageSelection.h"
 #include "frmOptions.h"
 #include "frmOverview.h"
@@ -798,6 +799,7 @@ void RegisterShellWindows()
     RegisterWindow(QStringLiteral("frmOptions"), []() -> QWidget* { return &Options(); });
     RegisterWindow(QStringLiteral("frmLanguageSelection"), [] { return new frmLanguageSelection; });
     RegisterWindow(QStringLiteral("frmGeneralReport"), [] { return new frmGeneralReport; });
+    RegisterWindow(QStringLiteral("frmReportSelect"), [] { return new frmReportSelect; });
     RegisterCommand(QStringLiteral("mnuFilePrintlogsheets_Click"), [](const QVariantList&) {
         mnuFilePrintlogsheets_Click();
         return QVariant();
