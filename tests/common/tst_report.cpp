@@ -63,6 +63,18 @@ QString WriteFile(const QString& name, const QByteArray& text)
     return path;
 }
 
+// The texts of the first page of the template's run; error says why there are none.
+QStringList FirstPageTexts(const QString& path, QString* error)
+{
+    auto rpt = report::Report::Open(path, error);
+    if (!rpt || !rpt->run(error))
+        return {};
+    QStringList texts;
+    for (const auto& item : rpt->document().pages[0].items)
+        texts.append(item.text);
+    return texts;
+}
+
 } // namespace
 
 class TestReport : public QObject {
@@ -181,11 +193,8 @@ private Q_SLOTS:
             </report>
           </report>)");
         QString error;
-        auto rpt = report::Report::Open(path, &error);
-        QVERIFY2(rpt && rpt->run(&error), qPrintable(error));
-        QStringList texts;
-        for (const auto& item : rpt->document().pages[0].items)
-            texts.append(item.text);
+        const QStringList texts = FirstPageTexts(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         // Two rows of 200 twips fit a box of 450; the rest is cut.
         QCOMPARE(texts, QStringList({ "Passenger 1", "Passenger 2" }));
     }
@@ -210,11 +219,8 @@ private Q_SLOTS:
             </section>
           </report>)").arg(file).toUtf8());
         QString error;
-        auto rpt = report::Report::Open(path, &error);
-        QVERIFY2(rpt && rpt->run(&error), qPrintable(error));
-        QStringList texts;
-        for (const auto& item : rpt->document().pages[0].items)
-            texts.append(item.text);
+        const QStringList texts = FirstPageTexts(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         // A name both tables hold goes by its table; one only one holds, by its name.
         QCOMPARE(texts, QStringList({ "Airport run|Acme Limousines|95.5", "Acme Limousines" }));
     }

@@ -5,6 +5,7 @@
 #include "modLocalDatabase.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "panetext.h"
 #include "programstart.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -20,19 +21,6 @@ class TestProgramStart : public QObject {
     Q_OBJECT
     DataServiceFixture m_service;
 
-    static QString textOf(BrowserPane* pane)
-    {
-        QString text;
-        bool done = false;
-        pane->readText([&](const QString& t) {
-            text = t;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
-            return {};
-        return text;
-    }
-
     // The page's title and text once the pane has loaded one.
     static QPair<QString, QString> pageOf(BrowserPane* pane)
     {
@@ -40,7 +28,7 @@ class TestProgramStart : public QObject {
                                        && !pane->title().startsWith("http"); },
                 20000))
             return {};
-        return { pane->title(), textOf(pane) };
+        return { pane->title(), PaneText(pane) };
     }
 
 private Q_SLOTS:
