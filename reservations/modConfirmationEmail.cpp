@@ -4,6 +4,7 @@
 #include "modFailedEmail.h"
 #include "modMain.h"
 #include "modMessages.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "smtpmail.h"
@@ -174,11 +175,17 @@ ConfirmationOutcome SendReservationConfirmation(
     if (sent) {
         MsgBox(MessageText(188), vbOKOnly | vbInformation, MessageText(189));
         ClearFailedEmail(MessageText(187), ConfirmationQueueKey(row.ID));
-        SetConfirmationStatus(row.ID, MessageText(IsCancelledReservation(row) ? 191 : 190));
+        if (!SetConfirmationStatus(row.ID, MessageText(IsCancelledReservation(row) ? 191 : 190)))
+            MsgBox(QStringLiteral("The reservation's status could not be saved: ")
+                    + LastOnlineError(),
+                vbOKOnly | vbExclamation, MessageText(21));
         return ConfirmationOutcome::Sent;
     }
     MsgBox(MessageText(186), vbOKOnly, MessageText(21));
-    LogFailedEmail(MessageText(187), row.txtBillToEmail, Today(), QStringLiteral(" "),
-        ConfirmationQueueKey(row.ID));
+    if (!LogFailedEmail(MessageText(187), row.txtBillToEmail, Today(), QStringLiteral(" "),
+            ConfirmationQueueKey(row.ID)))
+        MsgBox(QStringLiteral("The mail could not be queued to be sent again: ")
+                + LastOnlineError(),
+            vbOKOnly | vbExclamation, MessageText(21));
     return ConfirmationOutcome::Failed;
 }

@@ -1,17 +1,15 @@
-#include "frmCardEntry.h"
 #include "mdiMainMenu.h"
-#include "msgboxpresenter.h"
-
-#include <QApplication>
+#include "programapplication.h"
+#include "programstart.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // The browser engine shares its drawing contexts; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelle Quorvik"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
-    InstallWidgetPresenter();
-    InstallCardEntryDialog();
-    RegisterShellWindows();
+    InstallProgramServices();
     mdiMainMenu window;
     if (!window.MDIForm_Load())
         return 1;

@@ -8,6 +8,7 @@
 #include "frmCheckUpdates.h"
 #include "frmConfirmConverted.h"
 #include "frmGeneralReport.h"
+#include "frmReportSelect.h"
 #include "frmLanguageSelection.h"
 #include "frmOptions.h"
 #include "frmOverview.h"
@@ -22,6 +23,7 @@
 #include "launcher.h"
 #include "modCompanySetup.h"
 #include "modDailyLog.h"
+#include "modDateFunctions.h"
 #include "modGetSystemInfo.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
@@ -128,7 +130,9 @@ bool UpdateCheckDue(const QString& lastAutoUpdate, const QDate& today)
     // A date the update window could not have written counts as never checked.
     if (!last.isValid())
         return true;
-    return last.daysTo(today) > 14;
+    // The days are counted with 30-day months, as the check always counted them.
+    const auto number = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
+    return DayDifference(number(last), number(today)) > 14;
 }
 
 StartWindow StartWindowFor(const QString& startupForm)
@@ -286,8 +290,8 @@ void mdiMainMenu::buildMenus()
         [] { OpenModal(QStringLiteral("frmCheckUpdates")); });
     addItem(options, QStringLiteral("mnuOptionsInboxer"),
         QStringLiteral("Web Reservation Integration Setup"), [] {
-            // Not checked: a missing Inboxer reports nothing.
-            launcher::Start(programfolder::Executable(QStringLiteral("Inboxer")),
+            // Not checked: a missing inboxer reports nothing.
+            launcher::Start(programfolder::Executable(QStringLiteral("inboxer")),
                 { QStringLiteral("S") }, programfolder::Path());
         });
     addItem(options, QStringLiteral("mnuOptionsSecurity"), QStringLiteral("User Security"),
@@ -799,6 +803,7 @@ void RegisterShellWindows()
     RegisterWindow(QStringLiteral("frmOptions"), []() -> QWidget* { return &Options(); });
     RegisterWindow(QStringLiteral("frmLanguageSelection"), [] { return new frmLanguageSelection; });
     RegisterWindow(QStringLiteral("frmGeneralReport"), [] { return new frmGeneralReport; });
+    RegisterWindow(QStringLiteral("frmReportSelect"), [] { return new frmReportSelect; });
     RegisterCommand(QStringLiteral("mnuFilePrintlogsheets_Click"), [](const QVariantList&) {
         mnuFilePrintlogsheets_Click();
         return QVariant();

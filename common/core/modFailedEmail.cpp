@@ -15,7 +15,7 @@ QString MailKey(const QString& messageType, const QString& attachmentFile)
 
 } // namespace
 
-void LogFailedEmail(const QString& messageType, const QString& emailAddress,
+bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
     const QDate& attemptDate, const QString& statusText, const QString& attachmentFile)
 {
     const QString key = MailKey(messageType, attachmentFile);
@@ -24,17 +24,18 @@ void LogFailedEmail(const QString& messageType, const QString& emailAddress,
     QueryResult count;
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("SELECT Count(*) AS CNT FROM FailedEmail WHERE ") + key, count);
-    if (vb::Val(count.Value(1, 1)) > 0) {
-        ExecuteOnlineSQL(gstrCompanyID,
+    // Without a count an insert could queue the mail a second time.
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return false;
+    if (vb::Val(count.Value(1, 1)) > 0)
+        return ExecuteOnlineSQLOK(gstrCompanyID,
             QStringLiteral("UPDATE FailedEmail SET AttemptDate = ") + date
                 + QStringLiteral(" WHERE ") + key);
-        return;
-    }
     QString status = statusText;
     status.remove(QLatin1Char('\''));
     if (status.isEmpty())
         status = QStringLiteral(" ");
-    ExecuteOnlineSQL(gstrCompanyID,
+    return ExecuteOnlineSQLOK(gstrCompanyID,
         QStringLiteral("INSERT INTO FailedEmail VALUES (%1, %2, %3, %4, %5)")
             .arg(SqlText(messageType), SqlText(emailAddress), date, SqlText(status),
                 SqlText(attachmentFile)));

@@ -5,7 +5,8 @@
 #include <QString>
 
 // Records a failed attempt: a new row, or only a new date on the mail's existing row.
-void LogFailedEmail(const QString& messageType, const QString& emailAddress,
+// False when the service did not answer the count or the write OK.
+bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
     const QDate& attemptDate, const QString& statusText, const QString& attachmentFile);
 // Removes the mail's row after a successful send.
 void ClearFailedEmail(const QString& messageType, const QString& attachmentFile);

@@ -14,9 +14,9 @@ QString firstValue(const QString& sql)
     return gastrQueryResult.Value(1, 1);
 }
 
-void execute(const QString& sql)
+bool execute(const QString& sql)
 {
-    ExecuteOnlineSQL(gstrCompanyID, sql);
+    return ExecuteOnlineSQLOK(gstrCompanyID, sql);
 }
 
 } // namespace
@@ -90,7 +90,9 @@ bool IsPassengerOnRelatedOrders(const QString& passenger, double tripNumber)
                        "FROM Reservations WHERE RelatedOrderNum = ")
             + SqlNumber(tripNumber),
         gastrQueryResult);
-    if (gastrQueryResult.Value(1, 1).isEmpty())
+    // Only the first reservation counts, and its first passenger may be empty: a reply
+    // without rows is one empty field, a reservation has its four passenger fields.
+    if (gastrQueryResult.Columns() < 4)
         return false;
     const QString wanted = passenger.toUpper();
     for (int c = 1; c <= 4; ++c) {
@@ -137,13 +139,13 @@ void DeleteAccountEmail(const QString& emailAddress)
         QStringLiteral("DELETE FROM AccountEmails WHERE EmailAddress = ") + SqlText(emailAddress));
 }
 
-void DeleteVehicle(const QString& vehicle)
+bool DeleteVehicle(const QString& vehicle)
 {
-    execute(QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(vehicle));
+    return execute(QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(vehicle));
 }
 
-void SetConfirmationStatus(int reservationId, const QString& status)
+bool SetConfirmationStatus(int reservationId, const QString& status)
 {
-    execute(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(status)
+    return execute(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(status)
         + QStringLiteral(" WHERE ID = ") + QString::number(reservationId));
 }

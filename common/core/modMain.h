@@ -23,7 +23,7 @@ QString GetPassengerId(const QString& lastFirst);
 QString GetPassengerMobile(const QString& lastFirst, const QString& accountId);
 QString GetPassengerCompany(const QString& lastFirst);
 // Whether the text occurs (case aside) in a passenger of the reservation that the trip
-// settled; false when there is none or its first passenger is empty.
+// settled; false when there is none.
 bool IsPassengerOnRelatedOrders(const QString& passenger, double tripNumber);
 // The salutation of an e-mailed invoice: the account's Attn, else its company name,
 // else the generic addressee (message 232).
@@ -35,5 +35,6 @@ void DeleteVendor(const QString& vendorId);
 void DeletePassenger(const QString& passengerId);
 // Every account's row with that address.
 void DeleteAccountEmail(const QString& emailAddress);
-void DeleteVehicle(const QString& vehicle);
-void SetConfirmationStatus(int reservationId, const QString& status);
+// Whether the service answered the write OK.
+bool DeleteVehicle(const QString& vehicle);
+bool SetConfirmationStatus(int reservationId, const QString& status);

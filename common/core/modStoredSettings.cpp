@@ -11,10 +11,10 @@
 
 namespace {
 
-void InsertSetting(
+bool InsertSetting(
     const QString& system, const QString& code, const QString& value, const QString& tag)
 {
-    ExecuteOnlineSQL(gstrCompanyID,
+    return ExecuteOnlineSQLOK(gstrCompanyID,
         QStringLiteral("INSERT INTO UserDefinedCodes VALUES (%1, %2, %3, %4)")
             .arg(SqlText(system), SqlText(code), SqlText(value), SqlText(tag)));
 }
@@ -74,20 +74,22 @@ void LoadSmtpSettings(SmtpSettings& s)
     }
 }
 
-void SaveSmtpSettings(const SmtpSettings& s)
+bool SaveSmtpSettings(const SmtpSettings& s)
 {
     const QString key = MailScrambleKey();
     const QString tag = QStringLiteral("SMTP");
-    ExecuteOnlineSQL(
-        gstrCompanyID, QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'SM'"));
+    // Rows inserted beside old ones that were not deleted would be read twice: stop there.
+    if (!ExecuteOnlineSQLOK(
+            gstrCompanyID, QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'SM'")))
+        return false;
     const QString sm = QStringLiteral("SM");
-    InsertSetting(sm, QStringLiteral("Server"), s.server, tag);
-    InsertSetting(sm, QStringLiteral("Port"), s.port, tag);
-    InsertSetting(sm, QStringLiteral("MailFrom"), s.mailFrom, tag);
-    InsertSetting(sm, QStringLiteral("Auth"), QString::number(s.auth), tag);
-    InsertSetting(sm, QStringLiteral("Username"), ScrambleText(s.userName, key), tag);
-    InsertSetting(sm, QStringLiteral("Password"), ScrambleText(s.password, key), tag);
-    InsertSetting(sm, QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key), tag);
+    return InsertSetting(sm, QStringLiteral("Server"), s.server, tag)
+        && InsertSetting(sm, QStringLiteral("Port"), s.port, tag)
+        && InsertSetting(sm, QStringLiteral("MailFrom"), s.mailFrom, tag)
+        && InsertSetting(sm, QStringLiteral("Auth"), QString::number(s.auth), tag)
+        && InsertSetting(sm, QStringLiteral("Username"), ScrambleText(s.userName, key), tag)
+        && InsertSetting(sm, QStringLiteral("Password"), ScrambleText(s.password, key), tag)
+        && InsertSetting(sm, QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key), tag);
 }
 
 void LoadDispatchSettings(DispatchSettings& s)

@@ -24,7 +24,8 @@ struct SmtpSettings {
 // Fills what the 'SM' rows hold; leaves everything as given when there are none.
 void LoadSmtpSettings(SmtpSettings& settings);
 // Replaces the 'SM' rows; user name, password and SSL go scrambled under MailScrambleKey.
-void SaveSmtpSettings(const SmtpSettings& settings);
+// False as soon as the service does not answer a statement OK.
+bool SaveSmtpSettings(const SmtpSettings& settings);
 // The server, port, sender, account and SSL of the settings on the component, with the
 // minute-long timeout every mail of the system waits.
 void ApplySmtpSettings(const SmtpSettings& settings, SmtpMail& mail);

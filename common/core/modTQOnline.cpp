@@ -283,6 +283,12 @@ QString ExecuteOnlineSQL(const QString& databaseId, const QString& sql)
     return fetched.text;
 }
 
+bool ExecuteOnlineSQLOK(const QString& databaseId, const QString& sql)
+{
+    const QString reply = ExecuteOnlineSQL(databaseId, sql);
+    return LastOnlineStatus() == OnlineStatus::Done && reply.startsWith(QLatin1String("OK||"));
+}
+
 QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
 {
     QStringList batches;

@@ -32,6 +32,8 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
 // An action statement ("EXE"); the reply text: "OK||<rows changed>" or "ERROR||<message>",
 // "" when the service could not be reached.
 QString ExecuteOnlineSQL(const QString& databaseId, const QString& sql);
+// The same, true only when the service answered it "OK||".
+bool ExecuteOnlineSQLOK(const QString& databaseId, const QString& sql);
 
 // One marked control of a settings window, in the window's control order. value is the
 // control's own text for "RegistryText", "0"/"1"/"2" for "RegistryCheckbox", "True" or

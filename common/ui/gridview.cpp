@@ -66,6 +66,12 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(
         emit Click();
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
+    // Widths as set belong to the columns they were set on.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_setWidths.clear(); });
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this,
+        [this](const QModelIndex&, int first, int) { m_setWidths.removeIf([first](auto it) {
+            return it.key() >= first;
+        }); });
     applyFixedColours();
 }
 
@@ -100,7 +106,12 @@ int GridView::ColWidth(int col) const
         return 0;
     if (isColumnHidden(col))
         return 0;
-    return columnWidth(col) * TwipsPerPixel;
+    const int pixels = columnWidth(col);
+    // Twips do not divide into pixels, so the width as set is what an untouched layout saves.
+    if (const auto set = m_setWidths.constFind(col);
+        set != m_setWidths.cend() && set->pixels == pixels)
+        return set->twips;
+    return pixels * TwipsPerPixel;
 }
 
 void GridView::setColWidth(int col, int twips)
@@ -109,8 +120,10 @@ void GridView::setColWidth(int col, int twips)
         return;
     const int pixels = toPixels(twips);
     setColumnHidden(col, pixels == 0);
-    if (pixels > 0)
+    if (pixels > 0) {
         setColumnWidth(col, pixels);
+        m_setWidths.insert(col, { twips, pixels });
+    }
 }
 
 void GridView::setColAlignment(int col, int code)

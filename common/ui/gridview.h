@@ -32,6 +32,7 @@ public:
     // The row under the mouse at its last press, move or release; 0 over the heading.
     int MouseRow() const { return m_mouseRow; }
 
+    // A width set in twips reads back as set until the column's pixel width changes.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
     int ColAlignment(int col) const { return m_alignCodes.value(col, 9); }
@@ -75,6 +76,11 @@ private:
 
     GridModel* m_model;
     QHash<int, int> m_alignCodes;
+    struct SetWidth {
+        int twips;
+        int pixels;
+    };
+    QHash<int, SetWidth> m_setWidths;
     int m_col = 0;
     int m_mouseRow = 0;
     int m_defaultRowTwips = 0;

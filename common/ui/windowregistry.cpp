@@ -3,6 +3,8 @@
 #include "msgbox.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +31,60 @@ State& S()
 QMdiSubWindow* FrameOf(QWidget* window)
 {
     return qobject_cast<QMdiSubWindow*>(window->parentWidget());
+}
+
+void BringToFront(QWidget* window)
+{
+    if (QMdiSubWindow* frame = FrameOf(window)) {
+        frame->show();
+        window->show();
+        S().area->setActiveSubWindow(frame);
+    } else {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+// Ends a loop once the window is closed: hidden (itself or its frame) or deleted.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QWidget* window, QEventLoop* loop) : m_window(window), m_loop(loop)
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, loop, &QEventLoop::quit);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // A minimised window is hidden too, but still visible as Qt counts it.
+        if (event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(
+                this, [this] { if (!m_window || !m_window->isVisible()) m_loop->quit(); },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QEventLoop* m_loop;
+};
+
+// Waits until the window closes, as a modal dialog's exec does, for any kind of window.
+void ShowAndWait(QWidget* window)
+{
+    const bool own = window->isWindow();
+    if (own)
+        window->setWindowModality(Qt::ApplicationModal);
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    CloseWatcher watcher(window, &loop);
+    BringToFront(window);
+    if (window->isVisible())
+        loop.exec();
+    if (guard && own)
+        guard->setWindowModality(Qt::NonModal);
 }
 
 } // namespace
@@ -85,20 +141,16 @@ QWidget* ShowWindow(const QString& name, ShowMode mode)
     QWidget* window = LoadWindow(name);
     if (!window)
         return nullptr;
-    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && mode == ShowMode::Modal) {
+    // A window already open comes to the front; a modal one is not entered a second time.
+    if (window->isVisible() || mode == ShowMode::Modeless) {
+        BringToFront(window);
+        return window;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(window))
         dialog->exec();
-        return LoadedWindow(name);
-    }
-    if (QMdiSubWindow* frame = FrameOf(window)) {
-        frame->show();
-        window->show();
-        S().area->setActiveSubWindow(frame);
-    } else {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
-    return window;
+    else
+        ShowAndWait(window);
+    return LoadedWindow(name);
 }
 
 void UnloadWindow(const QString& name)

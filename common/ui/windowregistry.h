@@ -24,7 +24,9 @@ QWidget* LoadedWindow(const QString& name);
 
 enum class ShowMode { Modeless, Modal };
 // Shows the window and brings it to the front; an unregistered name says it is not
-// available. Modal waits until a dialog closes. The window, or nullptr.
+// available. Modal waits until the window closes, whatever its kind (a child window of the
+// area is waited for but does not block the others); a window already open is only
+// brought to the front. The window, or nullptr.
 QWidget* ShowWindow(const QString& name, ShowMode mode = ShowMode::Modeless);
 
 // Closes and deletes one or every loaded window (the program's end).

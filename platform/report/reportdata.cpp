@@ -18,10 +18,23 @@ int IndexOf(const QStringList& list, const QString& name)
 
 int ReportRows::columnIndex(const QString& name) const
 {
-    int i = IndexOf(columns, name);
-    if (i < 0 && name.contains(u'.'))
-        i = IndexOf(columns, name.section(u'.', -1));
-    return i;
+    const int whole = IndexOf(columns, name);
+    if (whole >= 0 || !name.contains(u'.'))
+        return whole;
+    // A joined query can hold the same column name from two tables.
+    const QString table = name.section(u'.', 0, -2);
+    const QString column = name.section(u'.', -1);
+    int bare = -1;
+    int named = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        if (tables.value(i).compare(table, Qt::CaseInsensitive) == 0)
+            return i;
+        bare = i;
+        ++named;
+    }
+    return named == 1 ? bare : -1;
 }
 
 bool ReportRows::knows(const QString& name) const
@@ -162,8 +175,10 @@ bool LoadRows(const ReportTemplate& report, ReportRows* rows, QString* error)
         *error = QStringLiteral("The report query failed: %1").arg(db.errorText());
         return false;
     }
-    for (int i = 0; i < st.columnCount(); ++i)
+    for (int i = 0; i < st.columnCount(); ++i) {
         rows->columns.append(st.columnName(i));
+        rows->tables.append(QString::fromUtf8(sqlite3_column_table_name(st.handle(), i)));
+    }
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         QVariantList row;

@@ -10,10 +10,12 @@ namespace report {
 
 struct ReportRows {
     QStringList columns;
+    QStringList tables; // the table each column comes from; "" for a computed one
     QList<QVariantList> rows;
     QHash<QString, QVariant> singles; // "table.column", lower case
 
-    // A column of the rows by name ("Amount" or "Invoices.Amount"), -1 when absent.
+    // A column of the rows by name, -1 when absent. "Invoices.Amount" is the Amount of
+    // Invoices, else the one column named Amount; a bare "Amount" is the first so named.
     int columnIndex(const QString& name) const;
     bool knows(const QString& name) const;
     QVariant value(int row, const QString& name) const;

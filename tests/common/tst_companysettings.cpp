@@ -227,6 +227,18 @@ private Q_SLOTS:
         ClearFailedEmail("Invoice/Statement", "nothing");
         QCOMPARE(Value("SELECT Count(*) FROM FailedEmail"), QString("1"));
     }
+
+    void refusedWritesSaySo()
+    {
+        const SmtpSettings smtp { "mail", "25", "a@x.com", 0, "", "", 0 };
+        QVERIFY(SaveSmtpSettings(smtp));
+        QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 4), "", "a.pdf"));
+        QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 5), "", "a.pdf"));
+        for (const char* table : { "UserDefinedCodes", "FailedEmail" })
+            QVERIFY(ExecuteOnlineSQL(gstrCompanyID, QString("DROP TABLE ") + table).startsWith("OK"));
+        QVERIFY(!SaveSmtpSettings(smtp));
+        QVERIFY(!LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 6), "", "a.pdf"));
+    }
 };
 
 // A station for the concurrency case: "<test> -taker <company>" prints 200 numbers.

@@ -1,6 +1,8 @@
 #include "Tessalin.h"
 #include "flexgrid.h"
 #include "modGrid.h"
+#include "modRegistry.h"
+#include "registry.h"
 #include "testenv.h"
 
 #include <QHeaderView>
@@ -155,6 +157,36 @@ private Q_SLOTS:
         QCOMPARE(grid.ColWidth(0), 450);
         grid.setColWidth(5, 900); // no such column
         QCOMPARE(grid.Cols(0), 3);
+    }
+
+    // Twips that do not divide into pixels: a layout saved untouched keeps its numbers.
+    void untouchedWidthsSaveAsLoaded()
+    {
+        QWidget window;
+        window.setObjectName("frmWidths");
+        const QString key = QString("HKEY_CURRENT_USER\\") + registry::kProgramKey;
+        const auto make = [&] {
+            auto* grid = new FlexGrid(&window);
+            grid->setObjectName("grdList");
+            grid->setCols(3);
+            return grid;
+        };
+        FlexGrid* first = make();
+        first->setColWidth(0, 0);
+        first->setColWidth(1, 1010);
+        first->setColWidth(2, 2600);
+        SaveFlexGridLayout(first, &window);
+        QCOMPARE(GetRegistryValue(key, "frmWidths.grdList"), QString("0,1010,2600,"));
+
+        FlexGrid* second = make();
+        RestoreFlexGridLayout(second, &window);
+        SaveFlexGridLayout(second, &window);
+        QCOMPARE(GetRegistryValue(key, "frmWidths.grdList"), QString("0,1010,2600,"));
+
+        // A column the user dragged saves what it now is.
+        second->horizontalHeader()->resizeSection(2, 100);
+        QCOMPARE(second->ColWidth(1), 1010);
+        QCOMPARE(second->ColWidth(2), 1500);
     }
 
     void alignmentCodes_data()

@@ -131,11 +131,15 @@ private Q_SLOTS:
 
         exec("INSERT INTO Reservations (ID, RelatedOrderNum, txtPassenger1, txtPassenger2) "
              "VALUES (1, 500, 'O''Hara, Kim', '  Smith, Jo  ')");
-        exec("INSERT INTO Reservations (ID, RelatedOrderNum, txtPassenger1) VALUES (2, 600, '')");
+        exec("INSERT INTO Reservations (ID, RelatedOrderNum, txtPassenger1, txtPassenger3) "
+             "VALUES (2, 600, '', 'Lee, Ann')");
         QVERIFY(IsPassengerOnRelatedOrders("smith", 500));
         QVERIFY(IsPassengerOnRelatedOrders("", 500));
         QVERIFY(!IsPassengerOnRelatedOrders("Lee", 500));
-        QVERIFY(!IsPassengerOnRelatedOrders("", 600));
+        // A first passenger left empty still leaves the others to match.
+        QVERIFY(IsPassengerOnRelatedOrders("lee", 600));
+        QVERIFY(!IsPassengerOnRelatedOrders("Smith", 600));
+        QVERIFY(!IsPassengerOnRelatedOrders("", 601));
     }
 
     void accountAttention_data()
@@ -192,7 +196,7 @@ private Q_SLOTS:
     void deletesAndStatus()
     {
         exec("INSERT INTO Reservations (ID, RelatedOrderNum, txtPassenger1) VALUES (3, 0, 'X')");
-        SetConfirmationStatus(3, "Driver's Accepted");
+        QVERIFY(SetConfirmationStatus(3, "Driver's Accepted"));
         GetOnlineRecords(gstrCompanyID, "SELECT UserDefinedRef11 FROM Reservations WHERE ID = 3",
             gastrQueryResult);
         QCOMPARE(gastrQueryResult.Value(1, 1), QString("Driver's Accepted"));
@@ -203,11 +207,24 @@ private Q_SLOTS:
         QCOMPARE(countOf("SELECT Count(*) FROM VendorMaster WHERE VendorID = 'D1'"), 0);
         DeletePassenger("P1");
         QCOMPARE(countOf("SELECT Count(*) FROM PassPickupLocation WHERE PassengerID = 'P1'"), 0);
-        DeleteVehicle("7");
+        QVERIFY(DeleteVehicle("7"));
         QCOMPARE(countOf("SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '7'"), 0);
         // Quotes in an id stay inside the literal.
         DeleteVendor("x' OR '1'='1");
         QCOMPARE(countOf("SELECT Count(*) FROM VendorMaster"), 1);
+    }
+
+    void refusedWritesSaySo()
+    {
+        const QString company = gstrCompanyID;
+        gstrCompanyID = service.createCompany();
+        exec("DROP TABLE Reservations");
+        exec("DROP TABLE VehicleMaster");
+        const bool status = SetConfirmationStatus(3, "Driver's Accepted");
+        const bool vehicle = DeleteVehicle("7");
+        gstrCompanyID = company;
+        QVERIFY(!status);
+        QVERIFY(!vehicle);
     }
 
     void paymentTermsInEnglish()

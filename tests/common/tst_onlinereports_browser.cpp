@@ -2,6 +2,7 @@
 #include "companyfixture.h"
 #include "frmReportSelect.h"
 #include "globals.h"
+#include "panetext.h"
 #include "testenv.h"
 
 #include <QDate>
@@ -13,19 +14,6 @@
 class TestOnlineReportsBrowser : public QObject {
     Q_OBJECT
     DataServiceFixture m_service;
-
-    static QString textOf(BrowserPane* pane)
-    {
-        QString text;
-        bool done = false;
-        pane->readText([&](const QString& t) {
-            text = t;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
-            return {};
-        return text;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -56,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(!pane->isBusy());
         QCOMPARE(navigating.first().first().toUrl(), QUrl(gstrBrowserURL));
         QCOMPARE(pane->title(), "Revenue by Driver");
-        const QString text = textOf(pane);
+        const QString text = PaneText(pane);
         QVERIFY2(text.contains("D7\t\t1\t123.40\t12.00"), qPrintable(text));
     }
 
@@ -69,7 +57,7 @@ private Q_SLOTS:
             + "&md5=00000000000000000000000000000000");
         QVERIFY(finished.wait(20000));
         QCOMPARE(pane.title(), "Report not available");
-        QVERIFY(textOf(&pane).contains("not signed correctly"));
+        QVERIFY(PaneText(&pane).contains("not signed correctly"));
     }
 };
 

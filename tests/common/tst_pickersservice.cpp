@@ -95,7 +95,8 @@ private Q_SLOTS:
         gstrPickType = "VEH";
         frmSelectVendor picker;
         QCOMPARE(picker.CustomGrid1->TextMatrix(0, 1), QString("Vehicle - Int"));
-        QCOMPARE(picker.CustomGrid1->ColWidth(3), 1005); // 1000 twips to the nearest pixel
+        QCOMPARE(picker.CustomGrid1->ColWidth(3), 1000); // as set, drawn to the nearest pixel
+        QCOMPARE(picker.CustomGrid1->columnWidth(3), 67);
         picker.CustomGrid1->setRow(1);
         picker.cmdOK_Click();
         QCOMPARE(gstrPickedVendor, QString("SEDAN"));

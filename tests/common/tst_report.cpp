@@ -63,6 +63,18 @@ QString WriteFile(const QString& name, const QByteArray& text)
     return path;
 }
 
+// The texts of the first page of the template's run; error says why there are none.
+QStringList FirstPageTexts(const QString& path, QString* error)
+{
+    auto rpt = report::Report::Open(path, error);
+    if (!rpt || !rpt->run(error))
+        return {};
+    QStringList texts;
+    for (const auto& item : rpt->document().pages[0].items)
+        texts.append(item.text);
+    return texts;
+}
+
 } // namespace
 
 class TestReport : public QObject {
@@ -181,13 +193,36 @@ private Q_SLOTS:
             </report>
           </report>)");
         QString error;
-        auto rpt = report::Report::Open(path, &error);
-        QVERIFY2(rpt && rpt->run(&error), qPrintable(error));
-        QStringList texts;
-        for (const auto& item : rpt->document().pages[0].items)
-            texts.append(item.text);
+        const QStringList texts = FirstPageTexts(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         // Two rows of 200 twips fit a box of 450; the rest is cut.
         QCOMPARE(texts, QStringList({ "Passenger 1", "Passenger 2" }));
+    }
+
+    void joinedTablesKeepTheirSameNamedColumns()
+    {
+        const QString file = testenv::Dir() + "/joined.db";
+        SqliteDb db;
+        QVERIFY(db.open(file));
+        QVERIFY(db.exec("CREATE TABLE Invoices (AccountID TEXT, Name TEXT, Amount REAL);"
+                        "CREATE TABLE Accounts (AccountID TEXT, Name TEXT);"
+                        "INSERT INTO Invoices VALUES ('A1', 'Airport run', 95.5);"
+                        "INSERT INTO Accounts VALUES ('A1', 'Acme Limousines');"));
+        db.close();
+        const QString path = WriteFile("joined.rpt", QString(R"(<report name="Joined">
+            <table name="Invoices" location="%1"/>
+            <table name="Accounts" location="%1"/>
+            <query>SELECT * FROM Invoices JOIN Accounts ON Invoices.AccountID = Accounts.AccountID</query>
+            <section name="D" band="detail" height="200">
+              <text name="t" width="6000" height="200">{Invoices.Name}|{Accounts.Name}|{Accounts.Amount}</text>
+              <field name="f" column="Accounts.Name" left="6000" width="3000" height="200"/>
+            </section>
+          </report>)").arg(file).toUtf8());
+        QString error;
+        const QStringList texts = FirstPageTexts(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // A name both tables hold goes by its table; one only one holds, by its name.
+        QCOMPARE(texts, QStringList({ "Airport run|Acme Limousines|95.5", "Acme Limousines" }));
     }
 
     void templateErrorsAreClear_data()

@@ -3,8 +3,11 @@
 #include "testenv.h"
 #include "windowregistry.h"
 
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTimer>
 
 class TestWindowRegistry : public QObject {
     Q_OBJECT
@@ -55,6 +58,45 @@ private Q_SLOTS:
         QVERIFY(ShowWindow("frmInvoices"));
         QCOMPARE(created, 2);
         UnloadWindow("frmInvoices");
+    }
+
+    // A modal request waits until the window closes, whatever it is; asked again while it
+    // is open, it only comes to the front.
+    void modalWaitsForAnyWindow_data()
+    {
+        QTest::addColumn<bool>("inArea");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("top level") << false << false;
+        QTest::newRow("child of the main window") << true << false;
+        QTest::newRow("dialog") << false << true;
+    }
+    void modalWaitsForAnyWindow()
+    {
+        QFETCH(bool, inArea);
+        QFETCH(bool, dialog);
+        QTest::failOnWarning(QRegularExpression("Recursive"));
+        QMdiArea area;
+        area.show();
+        SetWindowArea(inArea ? &area : nullptr);
+        RegisterWindow("frmWaited", [dialog]() -> QWidget* {
+            return dialog ? new QDialog : new QWidget;
+        });
+        bool openWhileWaiting = false;
+        QWidget* again = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget* window = LoadedWindow("frmWaited");
+            openWhileWaiting = window && window->isVisible();
+            again = ShowWindow("frmWaited", ShowMode::Modal);
+            if (window)
+                window->close();
+        });
+        QWidget* shown = ShowWindow("frmWaited", ShowMode::Modal);
+        QVERIFY(shown);
+        QVERIFY(openWhileWaiting);
+        QCOMPARE(again, shown);
+        QVERIFY(!shown->isVisible());
+        UnloadAllWindows();
+        SetWindowArea(nullptr);
     }
 
     void loadedHiddenOnFirstUse()

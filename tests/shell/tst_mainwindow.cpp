@@ -47,6 +47,24 @@ private slots:
         QVERIFY(UpdateCheckDue("1/2/2016", QDate(2016, 1, 17)));
         QVERIFY(!UpdateCheckDue("1/2/2016", QDate(2016, 1, 16)));
     }
+    // Months count 30 days: 15 calendar days after 20 January are 14 counted ones, and 14
+    // after 20 February (2016) are 15.
+    void updateDueAtItsEdges_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("day before, over 31 January") << "1/20/2016" << QDate(2016, 2, 4) << false;
+        QTest::newRow("due day, over 31 January") << "1/20/2016" << QDate(2016, 2, 5) << true;
+        QTest::newRow("day before, over February") << "2/20/2016" << QDate(2016, 3, 4) << false;
+        QTest::newRow("due day, over February") << "2/20/2016" << QDate(2016, 3, 5) << true;
+    }
+    void updateDueAtItsEdges()
+    {
+        QFETCH(QString, last);
+        QFETCH(QDate, today);
+        QTEST(UpdateCheckDue(last, today), "due");
+    }
     void startWindowFor_data()
     {
         QTest::addColumn<QString>("form");

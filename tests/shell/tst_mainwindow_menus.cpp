@@ -274,7 +274,7 @@ private slots:
         Entry(window, "mnuVideoTutorial")->trigger();
         const QList<launcher::Launch> started = launches.launches();
         QCOMPARE(started.size(), 3);
-        QCOMPARE(started[0].program, programfolder::Executable("Inboxer"));
+        QCOMPARE(started[0].program, programfolder::Executable("inboxer"));
         QCOMPARE(started[0].arguments, QStringList({ "S" }));
         QCOMPARE(started[1].program, QString("/usr/bin/helpviewer"));
         QVERIFY(started[1].arguments.value(0).endsWith("HELP/Tavelle Quorvik.chm"));
