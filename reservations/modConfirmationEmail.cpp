@@ -2,17 +2,14 @@
 
 #include "modDateFunctions.h"
 #include "modFailedEmail.h"
+#include "modMailLog.h"
 #include "modMain.h"
 #include "modMessages.h"
 #include "msgbox.h"
-#include "programfolder.h"
 #include "smtpmail.h"
 #include "vbruntime.h"
 
 #include <QDate>
-#include <QFile>
-#include <QLocale>
-#include <QTime>
 
 namespace {
 
@@ -28,14 +25,7 @@ bool Blank(const QString& text)
 
 void AppendLog(const QStringList& lines)
 {
-    QFile log(programfolder::Path(QStringLiteral("SMTP.log")));
-    if (!log.open(QIODevice::Append | QIODevice::Text))
-        return;
-    const QLocale locale;
-    const QString stamp = locale.toString(QDate::currentDate(), QLocale::ShortFormat)
-        + QLatin1Char(' ') + locale.toString(QTime::currentTime(), QLocale::LongFormat);
-    for (const QString& line : lines)
-        log.write((stamp + line + QLatin1Char('\n')).toUtf8());
+    AppendStampedMailLog(kSmtpLog, lines);
 }
 
 } // namespace

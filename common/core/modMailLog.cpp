@@ -1,0 +1,53 @@
+#include "modMailLog.h"
+
+#include "ansi.h"
+#include "programfolder.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+QString MailLogStamp()
+{
+    const QLocale locale;
+    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(QTime::currentTime(), QLocale::LongFormat);
+}
+
+bool AppendMailLog(const QString& fileName, const QStringList& lines)
+{
+    QFile log(programfolder::Path(fileName));
+    if (!log.open(QIODevice::Append))
+        return false;
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += ansi::Encode(line) + "\r\n";
+    return log.write(bytes) == bytes.size();
+}
+
+bool AppendStampedMailLog(const QString& fileName, const QStringList& lines)
+{
+    const QString stamp = MailLogStamp();
+    QStringList stamped;
+    for (const QString& line : lines)
+        stamped << stamp + line;
+    return AppendMailLog(fileName, stamped);
+}
+
+QString ReadFileLinesCrLf(const QString& fileName)
+{
+    QFile file(programfolder::Path(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = ansi::Decode(file.readAll()).split(breaks);
+    // The last line break ends a line; it does not start one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
