@@ -26,7 +26,6 @@ public:
 
     void cmdSave_Click();
     void cmdDefault_Click();
-
-protected:
+    // Escape and the title bar count as Close.
     void reject() override;
 };
