@@ -163,8 +163,8 @@ void frmAutoSendMain::BuildControls()
     mail->addRow(QStringLiteral("Status"), txtStatus);
 
     auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 2);
-    columns->addLayout(mail, 3);
+    columns->addLayout(left, 1);
+    columns->addLayout(mail, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblVersion);
     buttons->addStretch();
@@ -175,7 +175,7 @@ void frmAutoSendMain::BuildControls()
     layout->setMenuBar(menuBar);
     layout->addLayout(columns);
     layout->addLayout(buttons);
-    resize(980, 640);
+    resize(1040, 640);
 
     connect(cmdSend, &QPushButton::clicked, this, &frmAutoSendMain::cmdSend_Click);
     connect(cmdTestMessage, &QPushButton::clicked, this, &frmAutoSendMain::cmdTestMessage_Click);

@@ -1,3 +1,4 @@
+#include "TextFileViewer.h"
 #include "ansi.h"
 #include "companyfixture.h"
 #include "frmAutoSendMain.h"
@@ -5,6 +6,7 @@
 #include "invoicingwindows.h"
 #include "modDateFunctions.h"
 #include "modEmailMessage.h"
+#include "modMailLog.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "modaldriver.h"
@@ -340,6 +342,51 @@ private slots:
         QCOMPARE(mails[0].to, QStringList { "bob@example.com" });
         QCOMPARE(mails[0].headers.value("X-Account"), QString("ACC1"));
         QCOMPARE(LogTexts("UserSMTP.log").count(" -- Outcome: SUCCESSFUL"), 2);
+    }
+
+    // The log opens in the text window; a missing template is written before anything else.
+    void displayLogAndFirstTemplate()
+    {
+        AppendMailLog("SMTP.log", { "earlier exchange" });
+        QVERIFY(QFile::remove(programfolder::Path("EmailMessage.htm")));
+        QString shown;
+        OnNextModal([&](QDialog* editor) {
+            QCOMPARE(editor->objectName(), QString("frmTextMessage"));
+            editor->findChild<QPushButton*>("cmdSave")->click();
+            OnNextModal([&](QDialog* dialog) {
+                auto* window = static_cast<frmAutoSendMain*>(dialog);
+                window->findChild<QAction*>("mnuDisplayLog")->trigger();
+                auto* viewer = window->findChild<TextFileViewer*>();
+                QVERIFY(viewer && viewer->isVisible());
+                shown = viewer->text();
+            });
+        });
+        Open("");
+        QVERIFY(QFile::exists(programfolder::Path("EmailMessage.htm")));
+        QCOMPARE(shown, QString("earlier exchange\n"));
+        QVERIFY(WriteEmailMessage({ "Dear %1,", "Your invoice, %1.", "Limo Co", "", "", "", "", "",
+            "" }));
+    }
+
+    void userLogViewer_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("last run's lines") << true;
+        QTest::newRow("no log") << false;
+    }
+    void userLogViewer()
+    {
+        QFETCH(bool, present);
+        if (present)
+            AppendStampedMailLog("UserSMTP.log", { " -- Invoice #: a", " -- Outcome: SUCCESSFUL" });
+        QString shown = "unread";
+        OnNextModal([&](QDialog* dialog) {
+            shown = dialog->findChild<QPlainTextEdit*>("txtUserSMTPLog")->toPlainText();
+            dialog->findChild<QPushButton*>("cmdClose")->click();
+        });
+        ShowWindow("frmUserSMTPLog", ShowMode::Modal);
+        QVERIFY(!LoadedWindow("frmUserSMTPLog"));
+        QCOMPARE(shown, present ? ReadLog("UserSMTP.log").replace("\r\n", "\n") : QString());
     }
 
     void missingFileSendsNothing()
