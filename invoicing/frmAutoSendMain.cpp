@@ -49,6 +49,18 @@ QPlainTextEdit* NewText(QWidget* parent, const char* name)
     return box;
 }
 
+QHBoxLayout* ListWithButtons(QTreeWidget* list, QPushButton* add, QPushButton* remove)
+{
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(list, 1);
+    row->addLayout(buttons);
+    return row;
+}
+
 void RemoveSelectedRow(QTreeWidget* list)
 {
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
@@ -130,23 +142,8 @@ void frmAutoSendMain::BuildControls()
     left->addLayout(account);
     left->addWidget(authentication);
     left->addWidget(chkSSL);
-    auto* listButtons = [this](QPushButton* add, QPushButton* remove) {
-        auto* column = new QVBoxLayout;
-        column->addWidget(add);
-        column->addWidget(remove);
-        column->addStretch();
-        return column;
-    }(cmdAdd, cmdRemove);
-    auto* attachments = new QHBoxLayout;
-    attachments->addWidget(lvwAttachments, 1);
-    attachments->addLayout(listButtons);
-    auto* headerButtons = new QVBoxLayout;
-    headerButtons->addWidget(cmdAddCustomHeader);
-    headerButtons->addWidget(cmdRemoveCustomHeader);
-    headerButtons->addStretch();
-    auto* headers = new QHBoxLayout;
-    headers->addWidget(lvwCustomHeaders, 1);
-    headers->addLayout(headerButtons);
+    auto* attachments = ListWithButtons(lvwAttachments, cmdAdd, cmdRemove);
+    auto* headers = ListWithButtons(lvwCustomHeaders, cmdAddCustomHeader, cmdRemoveCustomHeader);
     left->addWidget(new QLabel(QStringLiteral("Attachments"), this));
     left->addLayout(attachments);
     left->addWidget(new QLabel(QStringLiteral("Custom Headers"), this));
@@ -165,12 +162,8 @@ void frmAutoSendMain::BuildControls()
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(mail, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lblVersion);
-    buttons->addStretch();
-    buttons->addWidget(cmdTestMessage);
-    buttons->addWidget(cmdSend);
-    buttons->addWidget(cmdClose);
+    QHBoxLayout* buttons = ButtonRow({ cmdTestMessage, cmdSend, cmdClose });
+    buttons->insertWidget(0, lblVersion);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
     layout->addLayout(columns);

@@ -6,7 +6,7 @@
 #include "translateform.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,14 +33,9 @@ frmTextMessage::frmTextMessage(QWidget* parent)
     form->addRow(QStringLiteral("Signature"), signature[0]);
     for (int box = 1; box < signature.size(); ++box)
         form->addRow(QString(), signature[box]);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdDefault);
-    buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({ cmdSave, cmdDefault, cmdClose }));
     resize(560, sizeHint().height());
 
     connect(cmdSave, &QPushButton::clicked, this, &frmTextMessage::cmdSave_Click);

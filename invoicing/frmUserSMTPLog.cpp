@@ -6,7 +6,7 @@
 #include "translateform.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -21,12 +21,9 @@ frmUserSMTPLog::frmUserSMTPLog(QWidget* parent)
     txtUserSMTPLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtUserSMTPLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtUserSMTPLog);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({ cmdClose }));
     resize(760, 460);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 

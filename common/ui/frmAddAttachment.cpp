@@ -37,13 +37,9 @@ frmAddAttachment::frmAddAttachment(QWidget* owner)
     form->addRow(QStringLiteral("Name"), txtName);
     form->addRow(QStringLiteral("Type"), cmbType);
     form->addRow(QStringLiteral("Encoding"), cmbEncoding);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({ cmdOK, cmdCancel }));
     resize(460, sizeHint().height());
 
     connect(cmdBrowse, &QPushButton::clicked, this, &frmAddAttachment::cmdBrowse_Click);

@@ -4,7 +4,7 @@
 #include "msgbox.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -22,13 +22,9 @@ frmAddCustomHeader::frmAddCustomHeader(QWidget* owner)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name"), txtName);
     form->addRow(QStringLiteral("Value"), txtValue);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({ cmdOK, cmdCancel }));
     resize(380, sizeHint().height());
 
     connect(cmdOK, &QPushButton::clicked, this, &frmAddCustomHeader::cmdOK_Click);
