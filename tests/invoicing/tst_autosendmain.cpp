@@ -15,6 +15,7 @@
 #include "smtpserverfixture.h"
 #include "sqltext.h"
 #include "testenv.h"
+#include "vberror.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -75,18 +76,23 @@ private:
         ShowWindow("frmAutoSendMain", ShowMode::Modal);
     }
 
-private slots:
-    void initTestCase()
+    void RegisterOptions()
     {
-        QVERIFY(StartCompany(m_service));
-        SetMessages({ { 63, "Invoice from" }, { 64, "Test body" }, { 232, "Customer" } });
         RegisterWindow("frmOptions", [this] {
             auto* options = new QWidget;
             m_copyToSelf = new QCheckBox(options);
             m_copyToSelf->setObjectName("chkBliindCopyToSelf");
             return options;
         });
-        QVERIFY(LoadWindow("frmOptions"));
+        LoadWindow("frmOptions");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(m_service));
+        SetMessages({ { 63, "Invoice from" }, { 64, "Test body" }, { 232, "Customer" } });
+        RegisterOptions();
         RegisterInvoicingWindows();
         SaveStoredSetting("Registry", "txtTitle", "Limo Co");
         ExecuteOnlineSQL(gstrCompanyID,
@@ -201,6 +207,27 @@ private slots:
         QCOMPARE(LogTexts("SMTP.log").last(), QString(" -- Outcome: UNSUCCESSFUL"));
         QCOMPARE(msgbox::ShownPrompts(), QStringList { kInvoiceNotSent });
         QCOMPARE(Queue().Rows(), 1);
+        QCOMPARE(Queue()(1, 4), m_invoice);
+    }
+
+    // An error raised during the send is shown, logged as a failure and queued.
+    void runTimeErrorIsAFailure()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({ .reject = { "ann@example.com" } }));
+        UseServer(smtp);
+        UnloadWindow("frmOptions");
+        RegisterWindow("frmOptions", []() -> QWidget* {
+            throw VbError(VbError::ServiceUnavailable, "Options unavailable");
+        });
+        Open("ann@example.com|" + m_invoice);
+        RegisterOptions();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "10001: Options unavailable" });
+        QCOMPARE(msgbox::Shown()[0].title, QString("Error!"));
+        QCOMPARE(LogTexts("SMTP.log").last(), QString(" -- Outcome: UNSUCCESSFUL"));
+        QCOMPARE(LogTexts("UserSMTP.log").last(), QString(" -- Outcome: UNSUCCESSFUL"));
+        QCOMPARE(Queue().Rows(), 1);
+        QCOMPARE(Queue()(1, 4), m_invoice);
     }
 
     void batchRunsLeaveTheQueueAlone_data()
