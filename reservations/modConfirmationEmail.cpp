@@ -2,18 +2,15 @@
 
 #include "modDateFunctions.h"
 #include "modFailedEmail.h"
+#include "modMailLog.h"
 #include "modMain.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-#include "programfolder.h"
 #include "smtpmail.h"
 #include "vbruntime.h"
 
 #include <QDate>
-#include <QFile>
-#include <QLocale>
-#include <QTime>
 
 namespace {
 
@@ -29,15 +26,7 @@ bool Blank(const QString& text)
 
 void AppendLog(const QStringList& lines)
 {
-    QFile log(programfolder::Path(QStringLiteral("SMTP.log")));
-    if (!log.open(QIODevice::Append | QIODevice::Text))
-        return;
-    const QLocale locale;
-    const QDateTime now = Now();
-    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat);
-    for (const QString& line : lines)
-        log.write((stamp + line + QLatin1Char('\n')).toUtf8());
+    AppendStampedMailLog(kSmtpLog, lines);
 }
 
 } // namespace

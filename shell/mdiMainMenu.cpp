@@ -3,6 +3,7 @@
 #include "commandregistry.h"
 #include "customerwindows.h"
 #include "fleetwindows.h"
+#include "invoicingwindows.h"
 #include "formcontrols.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
@@ -784,6 +785,7 @@ void RegisterShellWindows()
     RegisterReservationWindows();
     RegisterFleetWindows();
     RegisterTripWindows();
+    RegisterInvoicingWindows();
     RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {

@@ -48,6 +48,9 @@ inline QString gstrGroupMode;
 inline QString gstrEditMode;       // "EDIT": the customers window maintains, not picks
 inline QString gstrNextNumberMode; // "INVOICE" or "ACCOUNTID" for the next-number editor
 inline QString gstrMailAttachment; // the e-mail window's attachment; empty: server set-up only
+// The e-mail hand-off: "address|path" in gstrMailAttachment, and the account whose
+// salutation the message carries.
+inline QString gstrMailAccountID;
 
 // Passengers and landmarks: "SELECT" opens a browser as a picker for one opening; the pick
 // comes back as display name, address text and record number (a landmark: place name and

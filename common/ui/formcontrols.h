@@ -1,8 +1,10 @@
 #pragma once
 // Small pieces every window builds its controls from, and the live options read by name.
 #include <QString>
+#include <initializer_list>
 
 class QCheckBox;
+class QHBoxLayout;
 class QColor;
 class QComboBox;
 class QLineEdit;
@@ -16,6 +18,8 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 // An editable list keeps what is typed out of its items.
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
+// A dialog's row of buttons, right-aligned in the given order.
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons);
 
 // The back colour the checks mark a box with (red) and clear it to (white).
 void SetBackColor(QWidget* box, const QColor& colour);

@@ -1,3 +1,4 @@
+#include "ansi.h"
 #include "companyfixture.h"
 #include "globals.h"
 #include "modConfirmationEmail.h"
@@ -53,7 +54,7 @@ private:
     QString Log()
     {
         QFile log(programfolder::Path("SMTP.log"));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        return log.open(QIODevice::ReadOnly) ? ansi::Decode(log.readAll()) : QString();
     }
 
 private slots:
@@ -130,7 +131,10 @@ private slots:
         QCOMPARE(msgbox::Shown().last().title, QString("m189"));
         QVERIFY(Queue().IsNoRows());
 
-        const QStringList lines = Log().split('\n', Qt::SkipEmptyParts);
+        // Windows-1252 lines that end in CR LF, as the office's editor reads them.
+        QVERIFY(Log().endsWith("\r\n"));
+        QCOMPARE(Log().count("\r\n"), Log().count('\n'));
+        const QStringList lines = Log().split("\r\n", Qt::SkipEmptyParts);
         const QStringList heads { " ---------------------", " Limo Co m1601234",
             " SERVER: 127.0.0.1", " PORT: " + QString::number(smtp.port()), " AUTH TYPE: 2",
             " FROM: Office <office@example.com>", " TO: ann@example.com" };

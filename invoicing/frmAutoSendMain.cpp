@@ -1,0 +1,301 @@
+#include "frmAutoSendMain.h"
+
+#include "TextFileViewer.h"
+#include "formcontrols.h"
+#include "frmAddAttachment.h"
+#include "frmAddCustomHeader.h"
+#include "frmTextMessage.h"
+#include "globals.h"
+#include "modAutoSend.h"
+#include "modEmailMessage.h"
+#include "modMailLog.h"
+#include "modMessages.h"
+#include "modStoredSettings.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "translateform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QTreeWidget* NewList(QWidget* parent, const char* name, const QStringList& columns)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels(columns);
+    list->setMinimumHeight(70);
+    return list;
+}
+
+QPlainTextEdit* NewText(QWidget* parent, const char* name)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QHBoxLayout* ListWithButtons(QTreeWidget* list, QPushButton* add, QPushButton* remove)
+{
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(list, 1);
+    row->addLayout(buttons);
+    return row;
+}
+
+void RemoveSelectedRow(QTreeWidget* list)
+{
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (!selected.isEmpty())
+        delete selected.first();
+}
+
+} // namespace
+
+frmAutoSendMain::frmAutoSendMain(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAutoSendMain"));
+    setWindowTitle(QStringLiteral("Sending e-Invoice to Customer..."));
+    BuildControls();
+}
+
+void frmAutoSendMain::BuildControls()
+{
+    auto* menuBar = new QMenuBar(this);
+    mnuOptions = menuBar->addMenu(QStringLiteral("Options"));
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    QAction* edit = mnuOptions->addAction(QStringLiteral("Edit Email Message"));
+    edit->setObjectName(QStringLiteral("mnuEditMessage"));
+    QAction* log = mnuOptions->addAction(QStringLiteral("Display Log"));
+    log->setObjectName(QStringLiteral("mnuDisplayLog"));
+    connect(edit, &QAction::triggered, this, &frmAutoSendMain::mnuEditMessage_Click);
+    connect(log, &QAction::triggered, this, &frmAutoSendMain::mnuDisplayLog_Click);
+
+    txtServer = NewBox(this, "txtServer");
+    txtPort = NewBox(this, "txtPort");
+    txtPort->setMaximumWidth(60);
+    txtMailFrom = NewBox(this, "txtMailFrom");
+    cmbAuth = NewCombo(this, "cmbAuth", false);
+    cmbAuth->addItems({ QStringLiteral("None"), QStringLiteral("Login"), QStringLiteral("Plain") });
+    txtUsername = NewBox(this, "txtUsername");
+    txtPassword = NewBox(this, "txtPassword");
+    txtPassword->setEchoMode(QLineEdit::Password);
+    chkSSL = NewCheck(this, "chkSSL", QStringLiteral("Use secure SSL/TLS"));
+
+    txtSendTo = NewBox(this, "txtSendTo");
+    txtCC = NewBox(this, "txtCC");
+    txtBCC = NewBox(this, "txtBCC");
+    txtMessageSubject = NewBox(this, "txtMessageSubject");
+    txtMessageSubject->setText(QStringLiteral("test message"));
+    txtMessageHTML = NewText(this, "txtMessageHTML");
+    txtMessageText = NewText(this, "txtMessageText");
+    txtStatus = NewText(this, "txtStatus");
+    txtStatus->setReadOnly(true);
+    lvwAttachments = NewList(this, "lvwAttachments",
+        { QStringLiteral("Name"), QStringLiteral("Path"), QStringLiteral("Type"),
+            QStringLiteral("Encoding") });
+    lvwCustomHeaders
+        = NewList(this, "lvwCustomHeaders", { QStringLiteral("Header"), QStringLiteral("Value") });
+    cmdAdd = NewButton(this, "cmdAdd", QStringLiteral("Add"));
+    cmdRemove = NewButton(this, "cmdRemove", QStringLiteral("Remove"));
+    cmdAddCustomHeader = NewButton(this, "cmdAddCustomHeader", QStringLiteral("Add"));
+    cmdRemoveCustomHeader = NewButton(this, "cmdRemoveCustomHeader", QStringLiteral("Remove"));
+    cmdSend = NewButton(this, "cmdSend", QStringLiteral("Send"));
+    cmdTestMessage = NewButton(this, "cmdTestMessage", QStringLiteral("Send &Test Msg"));
+    cmdTestMessage->setEnabled(false);
+    cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+
+    auto* server = new QHBoxLayout;
+    server->addWidget(txtServer, 1);
+    server->addWidget(new QLabel(QStringLiteral(":"), this));
+    server->addWidget(txtPort);
+    auto* account = new QFormLayout;
+    account->addRow(QStringLiteral("Server : Port"), server);
+    account->addRow(QStringLiteral("MailFrom"), txtMailFrom);
+    auto* authentication = new QGroupBox(QStringLiteral("Authentication"), this);
+    auto* auth = new QFormLayout(authentication);
+    auth->addRow(QStringLiteral("Type"), cmbAuth);
+    auth->addRow(QStringLiteral("Username"), txtUsername);
+    auth->addRow(QStringLiteral("Password"), txtPassword);
+    auto* left = new QVBoxLayout;
+    left->addLayout(account);
+    left->addWidget(authentication);
+    left->addWidget(chkSSL);
+    auto* attachments = ListWithButtons(lvwAttachments, cmdAdd, cmdRemove);
+    auto* headers = ListWithButtons(lvwCustomHeaders, cmdAddCustomHeader, cmdRemoveCustomHeader);
+    left->addWidget(new QLabel(QStringLiteral("Attachments"), this));
+    left->addLayout(attachments);
+    left->addWidget(new QLabel(QStringLiteral("Custom Headers"), this));
+    left->addLayout(headers);
+    left->addStretch();
+
+    auto* mail = new QFormLayout;
+    mail->addRow(QStringLiteral("To"), txtSendTo);
+    mail->addRow(QStringLiteral("CC"), txtCC);
+    mail->addRow(QStringLiteral("BCC"), txtBCC);
+    mail->addRow(QStringLiteral("Subject"), txtMessageSubject);
+    mail->addRow(QStringLiteral("HTML"), txtMessageHTML);
+    mail->addRow(QStringLiteral("Text"), txtMessageText);
+    mail->addRow(QStringLiteral("Status"), txtStatus);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(mail, 1);
+    QHBoxLayout* buttons = ButtonRow({ cmdTestMessage, cmdSend, cmdClose });
+    buttons->insertWidget(0, lblVersion);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
+    resize(1040, 640);
+
+    connect(cmdSend, &QPushButton::clicked, this, &frmAutoSendMain::cmdSend_Click);
+    connect(cmdTestMessage, &QPushButton::clicked, this, &frmAutoSendMain::cmdTestMessage_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmAutoSendMain::cmdAdd_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmAutoSendMain::cmdRemove_Click);
+    connect(cmdAddCustomHeader, &QPushButton::clicked, this,
+        &frmAutoSendMain::cmdAddCustomHeader_Click);
+    connect(cmdRemoveCustomHeader, &QPushButton::clicked, this,
+        &frmAutoSendMain::cmdRemoveCustomHeader_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmAutoSendMain::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    // A send made on opening ends the opening.
+    if (m_unloadAfterSend)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void frmAutoSendMain::Form_Load()
+{
+    const QStringList version = QCoreApplication::applicationVersion().split(u'.');
+    lblVersion->setText(QStringLiteral("Version ") + version.value(0, QStringLiteral("0")) + u'.'
+        + version.value(1, QStringLiteral("0")) + u'.' + version.value(3, QStringLiteral("0")));
+    TranslateForm(this, gstrLanguage);
+
+    SmtpSettings smtp;
+    LoadSmtpSettings(smtp);
+    txtServer->setText(smtp.server);
+    txtPort->setText(smtp.port);
+    txtMailFrom->setText(smtp.mailFrom);
+    cmbAuth->setCurrentIndex(qBound(0, smtp.auth, cmbAuth->count() - 1));
+    txtUsername->setText(smtp.userName);
+    txtPassword->setText(smtp.password);
+    chkSSL->setChecked(smtp.ssl != 0);
+
+    if (!EmailMessageExists()) {
+        frmTextMessage editor(this);
+        editor.exec();
+    }
+
+    // Settings mode: the account is edited and tested, nothing goes out by itself.
+    if (gstrMailAttachment.trimmed().isEmpty()) {
+        cmdSend->setEnabled(false);
+        cmdTestMessage->setEnabled(true);
+        return;
+    }
+
+    cmdSend->setEnabled(true);
+    cmdTestMessage->setEnabled(false);
+    cmdTestMessage->hide();
+    const QString body = ReadFileLinesCrLf(kEmailMessageFile);
+    txtMessageHTML->setPlainText(body);
+    txtMessageText->setPlainText(body);
+    txtMessageSubject->setText(MessageText(63) + QLatin1Char(' ')
+        + GetStoredSetting(QStringLiteral("Registry"), QStringLiteral("txtTitle")));
+
+    const MailHandOff handOff = SplitMailHandOff(gstrMailAttachment);
+    txtSendTo->setText(handOff.recipient);
+    strAttachmentPath = handOff.attachmentPath;
+    if (!QFileInfo(strAttachmentPath).isFile()) {
+        MsgBox(QStringLiteral("<<") + strAttachmentPath
+                + QStringLiteral(">> no longer exists.  Action aborted."),
+            vbOKOnly, QStringLiteral("Error"));
+        m_unloadAfterSend = true;
+        return;
+    }
+    lvwAttachments->addTopLevelItem(new QTreeWidgetItem(QStringList { QStringLiteral("No Name"),
+        strAttachmentPath, QStringLiteral("application / octet - stream"),
+        QStringLiteral("Base 64") }));
+
+    if (txtSendTo->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Recipient Email Address Must Be Specified.  \r\n"
+                              "Please enter email address into account setup, \r\n"
+                              "or enter the address into the highlighted box \r\n"
+                              "and click SEND"),
+            vbOKOnly, QStringLiteral("Invalid Email Address"));
+        SetBackColor(txtSendTo, QColor(255, 0, 0));
+        txtSendTo->setEnabled(true);
+        return;
+    }
+    SetBackColor(txtSendTo, QColor(255, 255, 255));
+    cmdSend_Click();
+    m_unloadAfterSend = true;
+}
+
+void frmAutoSendMain::cmdTestMessage_Click()
+{
+    txtMessageHTML->setPlainText(MessageText(64));
+    txtMessageText->setPlainText(MessageText(64));
+    cmdSend_Click();
+}
+
+void frmAutoSendMain::cmdAdd_Click()
+{
+    frmAddAttachment dialog(this);
+    dialog.exec();
+}
+
+void frmAutoSendMain::cmdRemove_Click()
+{
+    RemoveSelectedRow(lvwAttachments);
+}
+
+void frmAutoSendMain::cmdAddCustomHeader_Click()
+{
+    frmAddCustomHeader dialog(this);
+    dialog.exec();
+}
+
+void frmAutoSendMain::cmdRemoveCustomHeader_Click()
+{
+    RemoveSelectedRow(lvwCustomHeaders);
+}
+
+void frmAutoSendMain::mnuEditMessage_Click()
+{
+    frmTextMessage editor(this);
+    editor.exec();
+}
+
+void frmAutoSendMain::mnuDisplayLog_Click()
+{
+    TextFileViewer::Open(programfolder::Path(kSmtpLog), this);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// "Sending e-Invoice to Customer...": mails one file, usually a saved invoice, to the
+// address handed over in gstrMailAttachment ("address|path"), logs the exchange in
+// SMTP.log and UserSMTP.log and keeps the failed-mail queue. In send mode the window does
+// its whole job when it opens and closes itself; it stays open only to ask for a missing
+// address. An empty hand-off opens it on the company's SMTP account instead.
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class SmtpMail;
+
+class frmAutoSendMain : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAutoSendMain(QWidget* parent = nullptr);
+
+    // Server fields, filled from the stored account on every load.
+    QLineEdit* txtServer = nullptr;
+    QLineEdit* txtPort = nullptr;
+    QLineEdit* txtMailFrom = nullptr;
+    QComboBox* cmbAuth = nullptr;
+    QLineEdit* txtUsername = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QCheckBox* chkSSL = nullptr;
+    // The message.
+    QLineEdit* txtSendTo = nullptr;
+    QLineEdit* txtCC = nullptr;
+    QLineEdit* txtBCC = nullptr;
+    QLineEdit* txtMessageSubject = nullptr;
+    QPlainTextEdit* txtMessageHTML = nullptr;
+    QPlainTextEdit* txtMessageText = nullptr;
+    QPlainTextEdit* txtStatus = nullptr;
+    QTreeWidget* lvwAttachments = nullptr;
+    QTreeWidget* lvwCustomHeaders = nullptr;
+    QLabel* lblVersion = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdAddCustomHeader = nullptr;
+    QPushButton* cmdRemoveCustomHeader = nullptr;
+    QPushButton* cmdSend = nullptr;
+    QPushButton* cmdTestMessage = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QMenu* mnuOptions = nullptr;
+
+    QString strAttachmentPath;
+    bool blnSuccessful = false;
+    bool blnError = false;
+
+    void cmdSend_Click();
+    void cmdTestMessage_Click();
+    void cmdAdd_Click();
+    void cmdRemove_Click();
+    void cmdAddCustomHeader_Click();
+    void cmdRemoveCustomHeader_Click();
+    void mnuEditMessage_Click();
+    void mnuDisplayLog_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Form_Load();
+    void BuildControls();
+    void AppendStatus(const QString& line);
+    void FillMail(SmtpMail& mail);
+    void ReportOutcome(bool errorShown);
+
+    bool m_loaded = false;
+    bool m_unloadAfterSend = false;
+};

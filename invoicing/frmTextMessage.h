@@ -1,0 +1,31 @@
+#pragma once
+// "e-Invoice Message Definition": the editor of EmailMessage.htm. Without a file it
+// opens on the defaults and can only be left by saving, so the sender always finds one.
+#include "modEmailMessage.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class frmTextMessage : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmTextMessage(QWidget* parent = nullptr);
+
+    QLineEdit* Text1 = nullptr;
+    QPlainTextEdit* Text2 = nullptr;
+    QList<QLineEdit*> signature; // Text3 to Text9
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdDefault = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    EmailMessageBoxes Boxes() const;
+    void SetBoxes(const EmailMessageBoxes& boxes);
+
+    void cmdSave_Click();
+    void cmdDefault_Click();
+    // Escape and the title bar count as Close.
+    void reject() override;
+};

@@ -1,0 +1,4 @@
+#pragma once
+// Puts the e-mail windows into the window registry, so that the main window, the invoice
+// runs and the failed-mail queue open them by name.
+void RegisterInvoicingWindows();

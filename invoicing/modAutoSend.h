@@ -1,0 +1,22 @@
+#pragma once
+// The rules of the e-invoice sender that need no window.
+#include <QString>
+
+// The failed-mail queue's type of an e-invoice or statement, as the queue stores it.
+inline const QString kEInvoiceMessageType = QStringLiteral("Invoice/Statement");
+
+struct MailHandOff {
+    QString recipient;
+    QString attachmentPath;
+};
+// "address|path": the recipient before the first "|", the path after it; without a "|"
+// the whole text is the path and there is no recipient.
+MailHandOff SplitMailHandOff(const QString& handOff);
+
+// Every "%1" of the body replaced by the salutation name, escaped for the HTML body.
+QString SalutedBody(const QString& body, const QString& salutation);
+
+// The lines of the two logs: " -- Attachment: ", " -- Invoice #: " and the outcome.
+QString AttachmentLogLine(const QString& path);
+QString InvoiceLogLine(const QString& path);
+QString OutcomeLogLine(bool successful);
