@@ -4,6 +4,7 @@
 #include "frmBrowseVehicles.h"
 #include "frmCalendar.h"
 #include "frmEditVehicleClass.h"
+#include "frmVehicleAvailability.h"
 #include "windowregistry.h"
 
 void RegisterFleetWindows()
@@ -24,6 +25,12 @@ void RegisterFleetWindows()
         auto* window = new frmEditVehicleClass;
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
+    });
+    // Fresh for every opening: January of this year, the caller's presets.
+    RegisterWindow(QStringLiteral("frmVehicleAvailability"), [] {
+        auto* board = new frmVehicleAvailability;
+        board->setAttribute(Qt::WA_DeleteOnClose);
+        return board;
     });
     // The service tab's date picker, fresh for each pick; a registration made first is kept.
     if (!HasWindow(QStringLiteral("frmCalendar")))
