@@ -314,6 +314,22 @@ private Q_SLOTS:
         QVERIFY(board.lblTimeFrameNEW2->isVisible());
     }
 
+    // December's last night runs into January of the next year.
+    void decemberIntoJanuary()
+    {
+        gstrBoardVehicleType = "Sedan";
+        frmVehicleAvailability board;
+        board.show();
+        Choose(board.Combo1, "December");
+        Choose(board.Combo2, "2025");
+        ClickCell(board.MSHFlexGrid1, 32, 25);
+        QCOMPARE(Marks(board.MSHFlexGrid1), QStringList({ "33:2-2" }));
+        ClickCell(board.MSHFlexGrid1, 33, 2);
+        QCOMPARE(board.txtTODATE->text(), QString("January 1, 2026"));
+        QCOMPARE(gstrBoardDate, QString("12/31/2025"));
+        QCOMPARE(gstrBoardTimeTo, QString("01:00"));
+    }
+
     void pressPreview()
     {
         UseStandardTime(true);
