@@ -7,7 +7,6 @@
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
-#include "sqlitedb.h"
 #include "symbolfont.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -51,17 +50,7 @@ void ShowInList(QComboBox* list, const QString& text)
 // locale's when the file has none, so the board still has its months.
 QStringList MonthNames()
 {
-    QStringList names;
-    if (gdbTranslation && gdbTranslation->isOpen()) {
-        SqliteStatement query(gdbTranslation->handle(),
-            "SELECT TranslatedText FROM Translations WHERE FormName = 'MonthNames' AND "
-            "Language = ?1 ORDER BY SourceField");
-        if (query.isValid()) {
-            query.bind(1, gstrLanguage);
-            while (query.step() == SQLITE_ROW)
-                names << query.text(0);
-        }
-    }
+    QStringList names = LocalTranslatedTexts(QStringLiteral("MonthNames"));
     if (names.size() < 12) {
         names.clear();
         for (int month = 1; month <= 12; ++month)
