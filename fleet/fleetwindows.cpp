@@ -4,6 +4,8 @@
 #include "frmBrowseVehicles.h"
 #include "frmCalendar.h"
 #include "frmEditVehicleClass.h"
+#include "frmPrintGreetSign.h"
+#include "frmPrintRunSheets.h"
 #include "frmVehicleAvailability.h"
 #include "windowregistry.h"
 
@@ -31,6 +33,17 @@ void RegisterFleetWindows()
         auto* board = new frmVehicleAvailability;
         board->setAttribute(Qt::WA_DeleteOnClose);
         return board;
+    });
+    // The mode (gstrReportMode) and the sign's reservation are read as they open.
+    RegisterWindow(QStringLiteral("frmPrintRunSheets"), [] {
+        auto* window = new frmPrintRunSheets;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    RegisterWindow(QStringLiteral("frmPrintGreetSign"), [] {
+        auto* window = new frmPrintGreetSign;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
     });
     // The service tab's date picker, fresh for each pick; a registration made first is kept.
     if (!HasWindow(QStringLiteral("frmCalendar")))
