@@ -87,6 +87,8 @@ frmPrintRunSheets::frmPrintRunSheets(QWidget* parent) : QDialog(parent)
     lblProcessing = NewLabel(this, "lblProcessing", QStringLiteral("Processing..."));
     lblProcessing->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     lblProcessing->setVisible(false);
+    for (QPushButton* picker : { cmdSelectVendor, cmdDateFrom, cmdDateTo, cmdViewAccounts })
+        picker->setFixedWidth(32);
     crViewer = new ReportViewer(this);
     crViewer->setObjectName(QStringLiteral("crViewer"));
 
