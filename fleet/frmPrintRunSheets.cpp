@@ -38,13 +38,6 @@ namespace {
 const QString kTitle = QStringLiteral("Tavelle Quorvik");
 const QString kSummarySetting = QStringLiteral("RunSheetSumDet");
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 } // namespace
 
 frmPrintRunSheets::frmPrintRunSheets(QWidget* parent) : QDialog(parent)

@@ -31,11 +31,6 @@ constexpr quint32 kWhite = 0xFFFFFF;
 constexpr int kColTwips = 350;
 constexpr int kRowTwips = 270;
 
-QString TwoDigits(int number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-}
-
 // Shows a text in a list: its entry when it has one, else (editable lists) as typed.
 void ShowInList(QComboBox* list, const QString& text)
 {
@@ -57,13 +52,6 @@ QStringList MonthNames()
             names << QLocale::system().standaloneMonthName(month, QLocale::LongFormat);
     }
     return names;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 QLineEdit* NewShownBox(QWidget* parent, const char* name)
@@ -241,7 +229,7 @@ void frmVehicleAvailability::LayOutMonth()
     grid->setRows(3);
     grid->setRows(intMonthDays + 2);
     for (int day = 1; day <= intMonthDays; ++day)
-        grid->setTextMatrix(day + 1, 1, TwoDigits(day));
+        grid->setTextMatrix(day + 1, 1, vb::Format(day, u"00"));
     // The month's name runs down the first column; rows 11 to 25 exist in every month.
     for (int row = 11; row <= 25; ++row)
         grid->setTextMatrix(row, 0, QString());
@@ -435,7 +423,7 @@ void frmVehicleAvailability::MSHFlexGrid1_MouseDown()
     gstrBoardAmPmTo = endMark.trimmed();
     lblSelection->setText(Combo1->currentText() + QLatin1Char(' ') + grid->TextMatrix(row, 1)
         + QStringLiteral(", ") + Combo2->currentText() + QStringLiteral(" | ") + hourLabel
-        + QStringLiteral(":00 ") + startMark + QStringLiteral(" -to- ") + TwoDigits(endHour)
+        + QStringLiteral(":00 ") + startMark + QStringLiteral(" -to- ") + vb::Format(endHour, u"00")
         + QStringLiteral(":00") + endMark);
     strPickState = startNext ? QStringLiteral("A") : QStringLiteral("B");
 }
@@ -510,7 +498,7 @@ void frmVehicleAvailability::EndClick(int row, int col)
     const bool standardTime = CurrentDisplayOptions().standardTime;
     gstrBoardAmPmFrom = strStartAmPm;
     gstrBoardAmPmTo = strEndAmPm;
-    gstrBoardDate = TwoDigits(ChosenMonth()) + QLatin1Char('/')
+    gstrBoardDate = vb::Format(ChosenMonth(), u"00") + QLatin1Char('/')
         + MSHFlexGrid1->TextMatrix(varStartRow, 1) + QLatin1Char('/')
         + Combo2->currentText().trimmed();
     gstrBoardTimeFrom = BoardHandOverTime(Text2->text(), standardTime);

@@ -13,15 +13,9 @@ int HourOf(const QString& time)
     return int(vb::Val(vb::Left(time, 2)));
 }
 
-// The service compares EventDate with the day count since 30 December 1899.
 QString Serial(const QDate& day)
 {
-    return QString::number(QDate(1899, 12, 30).daysTo(day));
-}
-
-QString TwoDigits(int number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    return QString::number(ServiceDaySerial(day));
 }
 
 QString BookingsSQL(BoardChooser chooser, const QString& choice, const QString& dayCondition)
@@ -37,6 +31,11 @@ QString BookingsSQL(BoardChooser chooser, const QString& choice, const QString& 
 
 } // namespace
 
+int ServiceDaySerial(const QDate& day)
+{
+    return day.isValid() ? int(QDate(1899, 12, 30).daysTo(day)) : 0;
+}
+
 int DaysInMonth(int month, int year)
 {
     const QDate first(year, month, 1);
@@ -50,7 +49,7 @@ QStringList BoardHourLabels(bool standardTime)
         int shown = hour;
         if (standardTime)
             shown = hour % 12 == 0 ? 12 : hour % 12;
-        labels << TwoDigits(shown);
+        labels << vb::Format(shown, u"00");
     }
     return labels;
 }
@@ -169,12 +168,12 @@ QString EndAmPm(int endCol)
 
 QString StartTimeOfCol(int startCol)
 {
-    return TwoDigits(startCol - kBoardFirstHourCol) + QStringLiteral(":00");
+    return vb::Format(startCol - kBoardFirstHourCol, u"00") + QStringLiteral(":00");
 }
 
 QString EndTimeOfCol(int endCol)
 {
-    return TwoDigits(endCol - 1) + QStringLiteral(":00");
+    return vb::Format(endCol - 1, u"00") + QStringLiteral(":00");
 }
 
 QString BoardHandOverTime(const QString& shown, bool standardTime)

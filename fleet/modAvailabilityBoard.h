@@ -13,6 +13,8 @@ constexpr int kBoardFirstHourCol = 2;
 constexpr int kBoardLastHourCol = 25;
 
 int DaysInMonth(int month, int year);
+// The service's day number of a day: days since 30 December 1899.
+int ServiceDaySerial(const QDate& day);
 // The labels of row 1 over the hour columns: "12", "01".."11", "12", "01".."11" in 12-hour
 // display, else "00".."23".
 QStringList BoardHourLabels(bool standardTime);

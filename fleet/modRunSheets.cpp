@@ -1,5 +1,6 @@
 #include "modRunSheets.h"
 
+#include "modAvailabilityBoard.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -24,8 +25,7 @@ int RunSheetDaySerial(const QString& text, const QString& appDateFormat)
         return 0;
     const bool monthFirst = appDateFormat == u"MM/DD/YYYY";
     const QDate day(year, monthFirst ? a : b, monthFirst ? b : a);
-    // The service counts days from 30 December 1899.
-    return day.isValid() ? int(QDate(1899, 12, 30).daysTo(day)) : 0;
+    return ServiceDaySerial(day);
 }
 
 QString RunSheetSQL(const RunSheetChoice& choice, int fromSerial, int toSerial)
