@@ -3,6 +3,9 @@
 #include "frmAddVehicle.h"
 #include "frmBrowseVehicles.h"
 #include "frmEditVehicleClass.h"
+#include "frmPrintGreetSign.h"
+#include "frmPrintRunSheets.h"
+#include "frmVehicleAvailability.h"
 #include "windowregistry.h"
 
 void RegisterFleetWindows()
@@ -21,6 +24,23 @@ void RegisterFleetWindows()
     });
     RegisterWindow(QStringLiteral("frmEditVehicleClass"), [] {
         auto* window = new frmEditVehicleClass;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    // Fresh for every opening: January of this year, the caller's presets.
+    RegisterWindow(QStringLiteral("frmVehicleAvailability"), [] {
+        auto* board = new frmVehicleAvailability;
+        board->setAttribute(Qt::WA_DeleteOnClose);
+        return board;
+    });
+    // The mode (gstrReportMode) and the sign's reservation are read as they open.
+    RegisterWindow(QStringLiteral("frmPrintRunSheets"), [] {
+        auto* window = new frmPrintRunSheets;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    RegisterWindow(QStringLiteral("frmPrintGreetSign"), [] {
+        auto* window = new frmPrintGreetSign;
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });

@@ -15,7 +15,10 @@ public:
     void setRows(int rows) { gridModel()->setRows(rows); }
     void setCols(int cols) { gridModel()->setCols(cols); }
     int FixedRows() const { return 1; }
-    int FixedCols() const { return 1; }
+    int FixedCols() const { return gridModel()->fixedCols(); }
+    // The leading columns shown in the fixed colours; the window decides what a click on
+    // them does.
+    void setFixedCols(int cols) { gridModel()->setFixedCols(cols); }
 
     // Adds a record from a tab-separated text, at a row or at the end.
     void AddItem(const QString& tabbedCells, int row = -1);

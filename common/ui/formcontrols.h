@@ -7,6 +7,7 @@ class QCheckBox;
 class QHBoxLayout;
 class QColor;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -20,6 +21,7 @@ QComboBox* NewCombo(QWidget* parent, const char* name, bool editable);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
 // A dialog's row of buttons, right-aligned in the given order.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons);
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption = {});
 
 // The back colour the checks mark a box with (red) and clear it to (white).
 void SetBackColor(QWidget* box, const QColor& colour);

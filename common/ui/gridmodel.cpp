@@ -208,6 +208,13 @@ void GridModel::setFixedColours(const QColor& back, const QColor& fore)
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
 }
 
+void GridModel::setFixedCols(int fixed)
+{
+    m_fixedCols = std::max(fixed, 0);
+    if (rowCount() > 0 && cols() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, cols() - 1));
+}
+
 void GridModel::setRowColourFunction(std::function<QColor(int)> colour)
 {
     m_rowColour = std::move(colour);
@@ -247,7 +254,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(col));
     case Qt::BackgroundRole: {
-        if (col == 0 && m_fixedBack.isValid())
+        if (col < m_fixedCols && m_fixedBack.isValid())
             return m_fixedBack;
         const auto cell = m_cellBack.constFind((qint64(m_order[index.row()]) << 16) | col);
         if (cell != m_cellBack.constEnd())
@@ -260,7 +267,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     }
     case Qt::ForegroundRole:
-        if (col == 0 && m_fixedFore.isValid())
+        if (col < m_fixedCols && m_fixedFore.isValid())
             return m_fixedFore;
         return {};
     default:

@@ -36,6 +36,9 @@ public:
     void setAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment alignment(int col) const;
     void setFixedColours(const QColor& back, const QColor& fore);
+    // The leading columns drawn in the fixed colours (1 unless set).
+    void setFixedCols(int fixed);
+    int fixedCols() const { return m_fixedCols; }
     // Back colour of the record at a grid row, by its text in the status column.
     void setRowColourFunction(std::function<QColor(int row)> colour);
     void setCellBackColour(int row, int col, const QColor& colour);
@@ -55,6 +58,7 @@ private:
     QHash<int, Qt::Alignment> m_alignment;
     QHash<qint64, QColor> m_cellBack; // keyed by record index and column
     QColor m_fixedBack, m_fixedFore;
+    int m_fixedCols = 1;
     std::function<QColor(int)> m_rowColour;
 };
 

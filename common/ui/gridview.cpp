@@ -240,6 +240,7 @@ void GridView::resetLayoutState()
 void GridView::trackMouse(QObject* source, QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
+    m_mouseCol = columnAt(pos.x());
     if (source == horizontalHeader()->viewport()) {
         m_mouseRow = 0;
         return;
@@ -253,10 +254,10 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
     const bool header = watched == horizontalHeader()->viewport();
     if (watched == viewport() || header) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
             trackMouse(watched, static_cast<QMouseEvent*>(event));
             break;
+        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             trackMouse(watched, mouse);
@@ -273,8 +274,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
             const int button = mouse->button() == Qt::RightButton ? 2
                 : mouse->button() == Qt::MiddleButton             ? 4
                                                                   : 1;
-            emit MouseUp(
-                button, shift, float(pos.x() * TwipsPerPixel), float(pos.y() * TwipsPerPixel));
+            const float x = float(pos.x() * TwipsPerPixel), y = float(pos.y() * TwipsPerPixel);
+            if (event->type() == QEvent::MouseButtonPress)
+                emit MouseDown(button, shift, x, y);
+            else
+                emit MouseUp(button, shift, x, y);
             break;
         }
         default:

@@ -31,6 +31,8 @@ public:
     void setCol(int col);
     // The row under the mouse at its last press, move or release; 0 over the heading.
     int MouseRow() const { return m_mouseRow; }
+    // The column under the mouse at the same moments; -1 outside the columns.
+    int MouseCol() const { return m_mouseCol; }
 
     // A width set in twips reads back as set until the column's pixel width changes.
     int ColWidth(int col) const;
@@ -63,7 +65,9 @@ public:
 signals:
     void Click();
     void DblClick();
-    // Position in twips from the grid's top-left corner, the heading band included.
+    // A press and a release, with the position in twips from the grid's top-left corner,
+    // the heading band included.
+    void MouseDown(int button, int shift, float x, float y);
     void MouseUp(int button, int shift, float x, float y);
 
 protected:
@@ -83,6 +87,7 @@ private:
     QHash<int, SetWidth> m_setWidths;
     int m_col = 0;
     int m_mouseRow = 0;
+    int m_mouseCol = -1;
     int m_defaultRowTwips = 0;
     quint32 m_backFixed = 0x8000000F, m_foreFixed = 0x80000012;
     quint32 m_backSel = 0x8000000D, m_foreSel = 0x8000000E;

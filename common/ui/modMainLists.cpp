@@ -37,8 +37,9 @@ void selectFirst(QComboBox* list)
         list->setCurrentIndex(0);
 }
 
-// The translated texts of one form name of the current language, in source-field order.
-QStringList translatedTexts(const QString& formName)
+} // namespace
+
+QStringList LocalTranslatedTexts(const QString& formName)
 {
     QStringList texts;
     if (!gdbTranslation || !gdbTranslation->isOpen())
@@ -54,8 +55,6 @@ QStringList translatedTexts(const QString& formName)
         texts.append(query.text(0));
     return texts;
 }
-
-} // namespace
 
 void FillAirlines(QComboBox* list)
 {
@@ -119,7 +118,7 @@ void FillVehicleTypes(QComboBox* list)
 void FillPaymentTerms(QComboBox* list)
 {
     if (gstrTranslate == QLatin1String("1")) {
-        list->addItems(translatedTexts(QStringLiteral("PaymentTerms")));
+        list->addItems(LocalTranslatedTexts(QStringLiteral("PaymentTerms")));
         selectFirst(list);
         return;
     }
@@ -134,7 +133,7 @@ void FillPaymentTerms(QComboBox* list)
 
 void FillReservationStatuses(QComboBox* list, const QString& status)
 {
-    list->addItems(translatedTexts(QStringLiteral("ReservationStatus")));
+    list->addItems(LocalTranslatedTexts(QStringLiteral("ReservationStatus")));
     if (list->isEditable())
         list->setEditText(status);
     else

@@ -3,6 +3,7 @@
 // given (FillAccountEmails alone empties it first); the rows come from gstrCompanyID,
 // the payment terms and statuses from the local translation file.
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 
@@ -24,3 +25,6 @@ void FillPaymentTerms(QComboBox* list);
 void FillReservationStatuses(QComboBox* list, const QString& status);
 // Kept for its callers; the passenger lists are filled elsewhere.
 void FillPassengerList(QComboBox* list, const QString& filter);
+// The texts of one form name of the current language in the local translation file, in
+// source-field order; none while the file is not open.
+QStringList LocalTranslatedTexts(const QString& formName);

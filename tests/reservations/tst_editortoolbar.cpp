@@ -1,9 +1,13 @@
 #include "companyfixture.h"
+#include "fleetwindows.h"
+#include "flexgrid.h"
 #include "frmEditReservations.h"
+#include "frmVehicleAvailability.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "reservationwindows.h"
 #include "smtpserverfixture.h"
@@ -165,6 +169,49 @@ private Q_SLOTS:
         QCOMPARE(w.txtPickupTime[0]->text(), QString("08:00"));
         QCOMPARE(w.txtEventDate->text(), eventDate);
         QCOMPARE(w.cboVehicleType->currentText(), QString("Van"));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
+    // The real board: a pick of 9 to 12 on the 5th of January comes back; Cancel changes
+    // nothing.
+    void realBoardHandOff()
+    {
+        UnloadWindow("frmVehicleAvailability"); // the double of the tests before
+        RegisterFleetWindows();
+        SetClock([] { return QDateTime(QDate(2026, 3, 7), QTime(10, 0)); });
+        frmEditReservations w;
+        w.cboVehicleType->setEditText("Sedan");
+        w.cboDriverID->setEditText("Lee Park");
+        auto pick = [](QDialog* dialog) {
+            auto* board = qobject_cast<frmVehicleAvailability*>(dialog);
+            QVERIFY(board);
+            QCOMPARE(board->Combo3->currentText(), QString("Sedan"));
+            QCOMPARE(board->cboDriver->currentText(), QString("Lee Park"));
+            FlexGrid* grid = board->MSHFlexGrid1;
+            for (int col : { 11, 13 })
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(6 - 1, col)).center());
+        };
+        OnNextModal([pick](QDialog* dialog) {
+            pick(dialog);
+            qobject_cast<frmVehicleAvailability*>(dialog)->cmdOK->click();
+        });
+        w.Toolbar1_ButtonClick(1);
+        QCOMPARE(w.txtEventDate->text(), QString("01/05/2026"));
+        QCOMPARE(w.txtPickupTime[0]->text(), QString("09:00"));
+        QCOMPARE(w.txtPickupTime[4]->text(), QString("12:00"));
+        QCOMPARE(w.cboAMPM[4]->currentText(), QString("PM"));
+        QVERIFY(gstrBoardVehicleType.isEmpty() && gstrBoardDriver.isEmpty());
+
+        OnNextModal([pick](QDialog* dialog) {
+            pick(dialog);
+            qobject_cast<frmVehicleAvailability*>(dialog)->cmdClose->click();
+        });
+        w.txtPickupTime[0]->setText("08:00");
+        w.Toolbar1_ButtonClick(1);
+        QCOMPARE(w.txtPickupTime[0]->text(), QString("08:00"));
+        QCOMPARE(w.txtEventDate->text(), QString("01/05/2026"));
+        QCOMPARE(w.cboVehicleType->currentText(), QString("Sedan"));
         QVERIFY(msgbox::Shown().isEmpty());
     }
 

@@ -1,0 +1,145 @@
+#include "frmPrintGreetSign.h"
+
+#include "formcontrols.h"
+#include "frmBrowseReservations.h"
+#include "globals.h"
+#include "modInvoicesStaging.h"
+#include "modMessages.h"
+#include "modRunSheets.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "reportengine.h"
+#include "sqlitedb.h"
+#include "translateform.h"
+#include "vberror.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLogoTwips = 2000;
+
+} // namespace
+
+frmPrintGreetSign::frmPrintGreetSign(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPrintGreetSign"));
+    setWindowTitle(QStringLiteral("Print Meet & Greet Sign"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setMinimumSize(360, 160);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chkShowCompanyInfo = NewCheck(this, "chkShowCompanyInfo", QStringLiteral("Show Company Info"));
+    chkShowAccountName = NewCheck(this, "chkShowAccountName", QStringLiteral("Show Account Name"));
+    cmdPrint = NewButton(this, "cmdPrint", QStringLiteral("Print"));
+    cmdClose = NewButton(this, "cmdClose", QStringLiteral("Close"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdClose);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Label1, 1);
+    outer->addWidget(chkShowCompanyInfo);
+    outer->addWidget(chkShowAccountName);
+    outer->addLayout(buttons);
+
+    connect(cmdPrint, &QPushButton::clicked, this, &frmPrintGreetSign::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmPrintGreetSign::cmdClose_Click);
+    ShowSignPreview();
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmPrintGreetSign::ShowSignPreview()
+{
+    const QString held = frmBrowseReservations::strGreetSignReservNo;
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT ID, txtFirstName, txtLastName, txtPassenger1, txtPassenger2, "
+                       "txtPassenger3, txtPassenger4 FROM Reservations WHERE ID = ")
+            + QString::number(GreetSignReservationId(held)),
+        rows);
+    // The ID comes first: it is never empty, so an empty first cell means no row.
+    if (rows.IsNoRows() || rows.IsRowLimit())
+        return;
+    Label1->setText(GreetSignPreviewText(held, rows(1, 2), rows(1, 3),
+        { rows(1, 4), rows(1, 5), rows(1, 6), rows(1, 7) },
+        { MessageText(153), MessageText(232), MessageText(256) }));
+}
+
+bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
+{
+    const QString sql = GreetSignSQL(GreetSignReservationId(frmBrowseReservations::strGreetSignReservNo));
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, sql, rows);
+    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit()) {
+        *error = QStringLiteral("The reservation could not be read: ") + LastOnlineError();
+        return false;
+    }
+    try {
+        if (!gdbInvoice)
+            throw VbError(91, QStringLiteral("The local report file is not open."));
+        MirrorReservationRows(rows, *gdbInvoice);
+    } catch (const VbError& e) {
+        *error = e.displayText();
+        return false;
+    }
+    auto sign = report::Report::Open(programfolder::Path(QStringLiteral("custsign.rpt")), error);
+    if (!sign)
+        return false;
+    report::ReportTemplate& def = sign->definition();
+    if (def.sections.size() > 1)
+        for (report::ReportObject& object : def.sections[1].objects)
+            if (object.name == u"CustomLogo") {
+                object.width = kLogoTwips;
+                object.height = kLogoTwips;
+            }
+    if (!def.tables.isEmpty())
+        def.tables.first().location = programfolder::Path(QStringLiteral("Invoice.db"));
+    const QString showCompany = chkShowCompanyInfo->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString showAccount = chkShowAccountName->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    sign->setParameter(1, OptionValue(QStringLiteral("txtTitle")));
+    sign->setParameter(2, showCompany);
+    sign->setParameter(3, showAccount);
+    // The engine has no formulas: the sections that the two choices show are suppressed here.
+    for (report::Section& section : def.sections) {
+        if (section.name == u"CompanyInfo")
+            section.suppressed = showCompany != u"Y";
+        else if (section.name == u"AccountName")
+            section.suppressed = showAccount != u"Y";
+    }
+    // The staged table has the company table's name, so the same statement reads it.
+    sign->setSql(sql);
+    return sign->print(printer, error);
+}
+
+void frmPrintGreetSign::cmdPrint_Click()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QString error;
+    bool printed = false;
+    if (info.isNull()) {
+        error = QStringLiteral("No printer is set up.");
+    } else {
+        QPrinter printer(info);
+        printed = PrintSign(printer, &error);
+    }
+    if (!printed) {
+        MsgBox(QStringLiteral("The sign was not printed: ") + error, vbOKOnly | vbExclamation,
+            MessageText(21));
+        return;
+    }
+    close();
+}
+
+void frmPrintGreetSign::cmdClose_Click()
+{
+    close();
+}
