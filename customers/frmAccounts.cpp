@@ -326,6 +326,13 @@ void frmAccounts::cmdFetch_Click()
     const AccountListFilters filters { txtAccountIDFilter->text(), txtFirstNameFilter->text(),
         txtLastNameFilter->text(), chkShowInactive->isChecked() };
     GetOnlineRecords(gstrCompanyID, AccountListSQL(filters), gastrQueryResult);
+    if (NoOnlineAnswer()) {
+        // No answer is not "no accounts": the list keeps what it showed and says why.
+        lblMessage->setText(LastOnlineError());
+        lblMessage->adjustSize();
+        lblMessage->show();
+        return;
+    }
 
     grdAccounts->setRows(1);
     grdAccounts->setCols(kCols);

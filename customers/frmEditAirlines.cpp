@@ -120,8 +120,11 @@ void frmEditAirlines::LoadAirlines()
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
     CustomGrid1->setSQL(AirlinesSQL());
+    // "SELECT *" names no columns for the grid to show when there are no airlines yet.
+    CustomGrid1->setHeadings({ QString(), QStringLiteral("Airline"), QStringLiteral("Code") });
     CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
+    if (!CustomGrid1->LoadGrid())
+        TellLoadFailure(*CustomGrid1);
     CustomGrid1->setColWidth(1, 3000);
     CustomGrid1->setColWidth(2, 1500);
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);

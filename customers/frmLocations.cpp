@@ -137,7 +137,11 @@ void frmLocations::cmdFetch_Click()
     CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
     CustomGrid1->setSQL(RegionGridSQL(OptionValue("txtCurrencySymbol", QStringLiteral("$"))));
     CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
+    if (!CustomGrid1->LoadGrid()) {
+        // The regions shown stay; the status bar says why they were not refreshed.
+        StatusBar1->showMessage(CustomGrid1->LoadError());
+        return;
+    }
     if (CustomGrid1->Cols() >= 3) {
         CustomGrid1->setColWidth(1, 4000);
         CustomGrid1->setColAlignment(1, 1);

@@ -66,7 +66,10 @@ void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
     CustomGrid1->setDatabaseID(PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
     CustomGrid1->setSQL(sql);
     CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
+    if (!CustomGrid1->LoadGrid()) {
+        TellLoadFailure(*CustomGrid1);
+        return;
+    }
     if (CustomGrid1->Rows() > 1 && !CustomGrid1->TextMatrix(1, 1).isEmpty())
         for (int c = 0; c < widths.size(); ++c)
             CustomGrid1->setColWidth(c, widths[c]);

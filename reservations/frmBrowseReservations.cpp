@@ -304,7 +304,11 @@ void frmBrowseReservations::RefreshReservationGrid()
         CustomGrid1->setStatusColumn(2);
         CustomGrid1->setStatusColours(ReservationStatusColours(gastrStatusTexts, gastrStatusIndex));
         CustomGrid1->InitGrid();
-        CustomGrid1->LoadGrid();
+        if (!CustomGrid1->LoadGrid()) {
+            // The reservations shown stay as they were; panel 1 says why.
+            setPanelText(1, CustomGrid1->LoadError());
+            return;
+        }
         const QList<int>& widths = ReservationListWidths();
         for (int c = 0; c < widths.size(); ++c)
             CustomGrid1->setColWidth(c, widths[c]);
