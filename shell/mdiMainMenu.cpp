@@ -282,7 +282,11 @@ void mdiMainMenu::buildMenus()
         options, QStringLiteral("mnuOptionsConfigWiz"), QStringLiteral("Run Configuration Wizard"),
         [] {}, true);
     addItem(options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"),
-        [] { OpenModal(QStringLiteral("frmCheckUpdates")); });
+        [] {
+            frmCheckUpdates::blnAskedByUser = true;
+            OpenModal(QStringLiteral("frmCheckUpdates"));
+            frmCheckUpdates::blnAskedByUser = false;
+        });
     addItem(options, QStringLiteral("mnuOptionsInboxer"),
         QStringLiteral("Web Reservation Integration Setup"), [] {
             // Not checked: a missing Inboxer reports nothing.
