@@ -9,6 +9,7 @@
 #include "msgbox.h"
 #include "sqltext.h"
 #include "translateform.h"
+#include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QGroupBox>
@@ -149,6 +150,14 @@ void frmEditAirlines::ReplaceAirline(const QString& oldName)
 {
     txtAirline->setText(AirlineText(txtAirline->text()));
     txtCode->setText(AirlineText(txtCode->text()));
+    // A nameless row could never be picked in a reservation nor told apart in the list.
+    const bool noName = vb::Trim(txtAirline->text()).isEmpty();
+    SetBackColor(txtAirline, noName ? QColor(255, 0, 0) : QColor(255, 255, 255));
+    if (noName) {
+        MsgBox(QStringLiteral("An airline needs a name."), vbOKOnly | vbExclamation,
+            QStringLiteral("Invalid Entry"));
+        return;
+    }
     // An insert after a delete that did not go through would leave the name twice; one
     // that fails after the delete leaves the airline gone, so the user is told and the
     // boxes keep the texts for another try.
