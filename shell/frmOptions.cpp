@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -774,8 +775,11 @@ void frmOptions::txtCompanyHashID_LostFocus()
 
 void frmOptions::cmdLogo_Click()
 {
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(), vb::Trim(txtLogo->text()), QStringLiteral("Bitmaps (*.bmp)"));
+    // Without a logo yet the dialog starts in the user's documents, not the working folder.
+    const QString logo = vb::Trim(txtLogo->text());
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(),
+        logo.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : logo,
+        QStringLiteral("Bitmaps (*.bmp)"));
     if (!chosen.isEmpty())
         txtLogo->setText(chosen);
     txtLogo_LostFocus();
