@@ -395,6 +395,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         const QString target = testenv::Dir() + "/" + file;
+        Exec("UPDATE Accounts SET UserDefinedRef3 = 'Attn Pat Hale' WHERE FirstName = 'Acme Travel'");
         ReportViewer::setExportPrompt([&](QWidget*) { return target; });
         frmAccounts w;
         w.cmdExport_Click();
@@ -414,6 +415,10 @@ private Q_SLOTS:
         const QByteArray content = text.readAllStandardOutput();
         // Every account, inactive ones too, under the report's own heading.
         for (const char* expected : { "Customer List", "Acme Travel", "O'Neil Co", "Old Co" })
+            QVERIFY2(content.contains(expected), expected);
+        // Whole headings, and the contact is the attention line.
+        for (const char* expected : { "Contact", "State/Prov", "Zip/Postal", "Active",
+                 "Attn Pat Hale" })
             QVERIFY2(content.contains(expected), expected);
     }
 
