@@ -128,6 +128,7 @@ void frmEditAirlines::LoadAirlines()
         TellLoadFailure(*CustomGrid1);
     CustomGrid1->setColWidth(1, 3000);
     CustomGrid1->setColWidth(2, 1500);
+    CustomGrid1->WidenToHeadings();
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
 }
 

@@ -148,6 +148,7 @@ void frmLocations::cmdFetch_Click()
         CustomGrid1->setColAlignment(2, 4);
         CustomGrid1->setColAlignment(3, 4);
     }
+    CustomGrid1->WidenToHeadings();
     for (int row = 1; row < CustomGrid1->Rows(); ++row)
         for (int col : { 2, 3 })
             CustomGrid1->setTextMatrix(

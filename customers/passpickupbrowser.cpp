@@ -75,6 +75,7 @@ void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
             CustomGrid1->setColWidth(c, widths[c]);
     CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
     CustomGrid1->setFontName(QStringLiteral("Arial"));
+    CustomGrid1->WidenToHeadings();
 }
 
 void PassPickupBrowser::cmdRefresh_Click()

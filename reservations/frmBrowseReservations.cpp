@@ -327,6 +327,7 @@ void frmBrowseReservations::RefreshReservationGrid()
                 CustomGrid1->setColAlignment(c, 1);
         CustomGrid1->setFontSize(
             vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10"))));
+        CustomGrid1->WidenToHeadings();
 
         FormatPickupColumn();
         const QString first = CustomGrid1->TextMatrix(1, 1);

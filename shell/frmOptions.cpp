@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +137,9 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    // Every tab whole and in view: the window is as wide as its tab bar.
+    SSTab1->tabBar()->setUsesScrollButtons(false);
+    SSTab1->tabBar()->setElideMode(Qt::ElideNone);
     QHash<QString, QWidget*> pages;
     for (const QString& caption : { QStringLiteral("Defaults"), QStringLiteral("Invoicing"),
              QStringLiteral("Display"), QStringLiteral("Calculations"),

@@ -34,6 +34,7 @@
 #include "sysinfo.h"
 #include "translateform.h"
 #include "usersettings.h"
+#include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -229,6 +230,7 @@ mdiMainMenu::mdiMainMenu(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mdiMainMenu"));
     setWindowTitle(kTitle);
+    InstallWindowFit();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(mdiArea);

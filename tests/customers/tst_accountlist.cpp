@@ -215,9 +215,11 @@ private Q_SLOTS:
         frmAccounts w;
         w.cmdFetch_Click();
         QList<int> shown;
-        for (int c = 1; c <= 4; ++c)
+        for (int c = 1; c <= 3; ++c)
             shown.append(w.grdAccounts->ColWidth(c));
-        QCOMPARE(shown, widths);
+        QCOMPARE(shown, widths.mid(0, 3));
+        // The last column is widened where its heading "Active Y/N" would be cut.
+        QVERIFY(w.grdAccounts->ColWidth(4) >= widths[3]);
         QCOMPARE(AccountGridWidths(300, 0.5f), QList<int>({ 2100, 3450, 3450, 1050 }));
     }
 
