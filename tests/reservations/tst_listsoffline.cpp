@@ -11,6 +11,7 @@
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionsstub.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -26,20 +27,10 @@ namespace {
 
 QWidget* NewOptionsWindow()
 {
-    auto* options = new QWidget;
-    options->setObjectName("frmOptions");
-    const auto box = [options](const char* name, const QString& text) {
-        (new QLineEdit(text, options))->setObjectName(name);
-    };
-    box("txtFontSize", "10");
-    box("txtGridRowHeight", "300");
-    box("txtLocationDB", gstrCompanyID);
-    box("txtCurrencySymbol", "$");
-    box("txtCompanyHashID", "");
-    auto* suppress = new QCheckBox(options);
-    suppress->setObjectName("chkSuppressRealtimeDispatchGet");
-    suppress->setChecked(true);
-    return options;
+    return NewOptionsStub({ { "txtFontSize", "10" }, { "txtGridRowHeight", "300" },
+                              { "txtLocationDB", gstrCompanyID }, { "txtCurrencySymbol", "$" },
+                              { "txtCompanyHashID", "" } },
+        { "chkSuppressRealtimeDispatchGet" });
 }
 
 void Exec(const QString& sql)

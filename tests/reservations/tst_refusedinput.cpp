@@ -9,6 +9,7 @@
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionsstub.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -26,23 +27,13 @@ namespace {
 
 QWidget* NewOptionsWindow()
 {
-    auto* options = new QWidget;
-    options->setObjectName("frmOptions");
-    const auto box = [options](const char* name, const QString& text) {
-        (new QLineEdit(text, options))->setObjectName(name);
-    };
-    box("txtFontSize", "10");
-    box("txtGridRowHeight", "300");
-    box("txtLocationDB", gstrCompanyID);
-    box("txtCurrencySymbol", "$");
+    QWidget* options = NewOptionsStub({ { "txtFontSize", "10" }, { "txtGridRowHeight", "300" },
+                                          { "txtLocationDB", gstrCompanyID },
+                                          { "txtCurrencySymbol", "$" } },
+        { "chkSuppressRealtimeDispatchGet", "chkPromptSendResConfirm" });
     auto* processor = new QComboBox(options);
     processor->setObjectName("cboMerchantProcessor");
     processor->addItem("(None)");
-    for (const char* name : { "chkSuppressRealtimeDispatchGet", "chkPromptSendResConfirm" }) {
-        auto* check = new QCheckBox(options);
-        check->setObjectName(name);
-        check->setChecked(true);
-    }
     return options;
 }
 

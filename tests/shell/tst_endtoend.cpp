@@ -10,6 +10,7 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "modUserRights.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -29,18 +30,6 @@
 namespace {
 
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
-
-// Hides the splash with a key as soon as it shows.
-void AnswerSplash()
-{
-    QTimer::singleShot(20, [] {
-        if (QWidget* splash = QApplication::activeModalWidget();
-            splash && splash->objectName() == u"frmSplash")
-            QMetaObject::invokeMethod(splash, "accept", Qt::QueuedConnection);
-        else
-            AnswerSplash();
-    });
-}
 
 // Logs the given user in at the first login window.
 void AnswerLogin(const QString& user, const QString& password)
@@ -93,7 +82,7 @@ private slots:
         const QString initial = installation::Setting("InitialAdminPassword");
         {
             mdiMainMenu window;
-            AnswerSplash();
+            AcceptModalNamed("frmSplash");
             QVERIFY(window.MDIForm_Load());
             msgbox::ClearShown();
             msgbox::QueueAnswer(vbOK); // the security notice

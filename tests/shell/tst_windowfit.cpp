@@ -13,6 +13,7 @@
 #include "modLogin.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "modUserRights.h"
 #include "msgbox.h"
 #include "testenv.h"
@@ -37,18 +38,6 @@
 namespace {
 
 const QSize kScreen(1280, 800);
-
-// Hides the splash with a key as soon as it shows.
-void AnswerSplash()
-{
-    QTimer::singleShot(20, [] {
-        if (QWidget* splash = QApplication::activeModalWidget();
-            splash && splash->objectName() == u"frmSplash")
-            QMetaObject::invokeMethod(splash, "accept", Qt::QueuedConnection);
-        else
-            AnswerSplash();
-    });
-}
 
 QString Plain(QString text)
 {
@@ -170,7 +159,7 @@ private slots:
         // A first start as the README has it: the notice, then ADMIN with its password.
         m_main = new mdiMainMenu;
         m_main->resize(kScreen.width() - 40, kScreen.height() - 60);
-        AnswerSplash();
+        AcceptModalNamed("frmSplash");
         QVERIFY(m_main->MDIForm_Load());
         msgbox::QueueAnswer(vbOK);
         QStringList loginCut { "no login window" };
