@@ -62,8 +62,10 @@ QStringList SelectListNames(const QString& sql)
     for (const QString& item : items) {
         // The alias follows the last top-level " as ".
         const qsizetype as = item.lastIndexOf(QLatin1String(" as "), -1, Qt::CaseInsensitive);
-        if (as >= 0 && !item.mid(as + 4).contains(u'(')) {
-            names.append(Unbracketed(item.mid(as + 4)));
+        const QString alias = as >= 0 ? item.mid(as + 4).trimmed() : QString();
+        const bool bracketed = alias.startsWith(u'[') && alias.endsWith(u']');
+        if (bracketed || (!alias.isEmpty() && !alias.contains(u' ') && !alias.contains(u'('))) {
+            names.append(Unbracketed(alias));
             continue;
         }
         const QString column = Unbracketed(item);
