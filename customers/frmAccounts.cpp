@@ -19,6 +19,7 @@
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
+#include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -211,9 +213,17 @@ frmAccounts::frmAccounts(QWidget* parent) : QDialog(parent)
     mnuEdit->addSeparator();
     mnuEditExit = item("mnuEditExit", QStringLiteral("E&xit"), &frmAccounts::cmdClose_Click);
 
+    // The body is laid out by position and wider than a small screen: it scrolls rather
+    // than pushing the window past the screen.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrollBody"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_body);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_body, 1);
+    outer->setSpacing(0);
+    outer->addWidget(m_scroll, 1);
     outer->addWidget(StatusBar1);
 
     connect(cmdFetch, &QPushButton::clicked, this, &frmAccounts::cmdFetch_Click);
@@ -315,7 +325,12 @@ void frmAccounts::layOutButtons()
         top += w->height() + 6;
     }
     m_body->setMinimumSize(right + 16, std::max(grdAccounts->geometry().bottom(), top) + 8);
-    adjustSize();
+    // The whole body when the screen has room for it; the window fit trims it otherwise.
+    const QSize whole(m_body->minimumWidth() + 2,
+        m_body->minimumHeight() + StatusBar1->sizeHint().height() + 2);
+    if (size() != whole)
+        resize(whole);
+    FitWindow(this);
 }
 
 void frmAccounts::cmdFetch_Click()
@@ -326,6 +341,13 @@ void frmAccounts::cmdFetch_Click()
     const AccountListFilters filters { txtAccountIDFilter->text(), txtFirstNameFilter->text(),
         txtLastNameFilter->text(), chkShowInactive->isChecked() };
     GetOnlineRecords(gstrCompanyID, AccountListSQL(filters), gastrQueryResult);
+    if (NoOnlineAnswer()) {
+        // No answer is not "no accounts": the list keeps what it showed and says why.
+        lblMessage->setText(LastOnlineError());
+        lblMessage->adjustSize();
+        lblMessage->show();
+        return;
+    }
 
     grdAccounts->setRows(1);
     grdAccounts->setCols(kCols);
@@ -345,6 +367,7 @@ void frmAccounts::cmdFetch_Click()
     grdAccounts->setColWidth(0, 500);
     for (int c = 1; c < kCols; ++c)
         grdAccounts->setColWidth(c, widths[c - 1]);
+    grdAccounts->WidenToHeadings();
     grdAccounts->setColAlignment(1, 4); // centred
     grdAccounts->setColAlignment(2, 1); // left, vertically centred
     grdAccounts->setColAlignment(3, 1);

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class ReportViewer;
@@ -106,4 +107,5 @@ private:
 
     int m_gridRowHeight = 300;
     QWidget* m_body = nullptr;
+    QScrollArea* m_scroll = nullptr;
 };

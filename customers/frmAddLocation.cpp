@@ -85,7 +85,8 @@ void frmAddLocation::Form_Load(frmLocations* regions)
     }
     const QString currency = OptionValue("txtCurrencySymbol", QStringLiteral("$"));
     Label2->setText(
-        MessageText(30) + QStringLiteral(" (") + currency + QStringLiteral("/") + MessageText(31));
+        MessageText(30) + QStringLiteral(" (") + currency + QStringLiteral("/") + MessageText(31)
+        + QStringLiteral(")"));
     Label3->setText(MessageText(32) + QStringLiteral(" (") + currency + QStringLiteral(")"));
     TranslateForm(this, gstrLanguage);
 }
@@ -97,6 +98,8 @@ void frmAddLocation::cmdEdit_Click()
         return;
     }
     SetBackColor(txtRegion, Qt::white);
+    if (!CheckNumberBox(txtRegionRate, Label2->text()) || !CheckNumberBox(txtAirport, Label3->text()))
+        return;
     // A save the data service did not carry out keeps the dialog and its texts, so the
     // user can try again.
     if (!SaveRegion(txtRegion->text(), txtRegionRate->text(), txtAirport->text())) {

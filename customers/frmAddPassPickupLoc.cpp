@@ -164,6 +164,8 @@ void frmAddPassPickupLoc::cmdOK_Click()
         return;
     }
     SetBackColor(txtFirstName, Qt::white);
+    if (!CheckNumberBox(txtDefaultBaseRate, QStringLiteral("Base Rate")))
+        return;
     if (txtAccountID->text().isEmpty()) {
         MsgBox(QStringLiteral("No record number could be taken for this passenger; it was not "
                               "saved. Close the window and try again."),

@@ -9,6 +9,7 @@
 #include "msgbox.h"
 #include "sqltext.h"
 #include "translateform.h"
+#include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QGroupBox>
@@ -120,10 +121,14 @@ void frmEditAirlines::LoadAirlines()
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
     CustomGrid1->setSQL(AirlinesSQL());
+    // "SELECT *" names no columns for the grid to show when there are no airlines yet.
+    CustomGrid1->setHeadings({ QString(), QStringLiteral("Airline"), QStringLiteral("Code") });
     CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
+    if (!CustomGrid1->LoadGrid())
+        TellLoadFailure(*CustomGrid1);
     CustomGrid1->setColWidth(1, 3000);
     CustomGrid1->setColWidth(2, 1500);
+    CustomGrid1->WidenToHeadings();
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
 }
 
@@ -146,6 +151,14 @@ void frmEditAirlines::ReplaceAirline(const QString& oldName)
 {
     txtAirline->setText(AirlineText(txtAirline->text()));
     txtCode->setText(AirlineText(txtCode->text()));
+    // A nameless row could never be picked in a reservation nor told apart in the list.
+    const bool noName = vb::Trim(txtAirline->text()).isEmpty();
+    SetBackColor(txtAirline, noName ? QColor(255, 0, 0) : QColor(255, 255, 255));
+    if (noName) {
+        MsgBox(QStringLiteral("An airline needs a name."), vbOKOnly | vbExclamation,
+            QStringLiteral("Invalid Entry"));
+        return;
+    }
     // An insert after a delete that did not go through would leave the name twice; one
     // that fails after the delete leaves the airline gone, so the user is told and the
     // boxes keep the texts for another try.

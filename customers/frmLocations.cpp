@@ -137,13 +137,18 @@ void frmLocations::cmdFetch_Click()
     CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
     CustomGrid1->setSQL(RegionGridSQL(OptionValue("txtCurrencySymbol", QStringLiteral("$"))));
     CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
+    if (!CustomGrid1->LoadGrid()) {
+        // The regions shown stay; the status bar says why they were not refreshed.
+        StatusBar1->showMessage(CustomGrid1->LoadError());
+        return;
+    }
     if (CustomGrid1->Cols() >= 3) {
         CustomGrid1->setColWidth(1, 4000);
         CustomGrid1->setColAlignment(1, 1);
         CustomGrid1->setColAlignment(2, 4);
         CustomGrid1->setColAlignment(3, 4);
     }
+    CustomGrid1->WidenToHeadings();
     for (int row = 1; row < CustomGrid1->Rows(); ++row)
         for (int col : { 2, 3 })
             CustomGrid1->setTextMatrix(

@@ -223,12 +223,14 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
 
 bool DeleteAccount(const QString& accountId)
 {
-    if (MsgBox(MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?"),
-            vbYesNo | vbQuestion, MessageText(202))
-        != vbYes)
+    // The question says what Yes will do: without the delete option it only inactivates.
+    bool permanent = OptionValue(QStringLiteral("chkDeleteAcct")) == QLatin1String("1");
+    const QString question = permanent
+        ? MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?")
+        : QStringLiteral("Make account %1 inactive?").arg(accountId);
+    if (MsgBox(question, vbYesNo | vbQuestion, MessageText(202)) != vbYes)
         return false;
 
-    bool permanent = OptionValue(QStringLiteral("chkDeleteAcct")) == QLatin1String("1");
     if (permanent) {
         // Trips and reservations keep the account's id; deleting the row would hide them,
         // unpaid ones included, from every list that joins the account.

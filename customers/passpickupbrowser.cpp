@@ -66,12 +66,16 @@ void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
     CustomGrid1->setDatabaseID(PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
     CustomGrid1->setSQL(sql);
     CustomGrid1->InitGrid();
-    CustomGrid1->LoadGrid();
+    if (!CustomGrid1->LoadGrid()) {
+        TellLoadFailure(*CustomGrid1);
+        return;
+    }
     if (CustomGrid1->Rows() > 1 && !CustomGrid1->TextMatrix(1, 1).isEmpty())
         for (int c = 0; c < widths.size(); ++c)
             CustomGrid1->setColWidth(c, widths[c]);
     CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
     CustomGrid1->setFontName(QStringLiteral("Arial"));
+    CustomGrid1->WidenToHeadings();
 }
 
 void PassPickupBrowser::cmdRefresh_Click()

@@ -290,6 +290,14 @@ ReservationListFilters frmBrowseReservations::Filters() const
 
 void frmBrowseReservations::RefreshReservationGrid()
 {
+    // Listing without the typed bound would pass for the days the user asked for.
+    for (QLineEdit* box : { txtFilterEventDate, txtFilterEventDateTO }) {
+        if (!IsDateEntry(box->text())) {
+            SetBackColor(box, QColor(255, 0, 0));
+            setPanelText(1, QStringLiteral("\"%1\" is not a date.").arg(box->text()));
+            return;
+        }
+    }
     try {
         BusyCursor busy;
         // The pull may be limited to start-up: it costs web requests on every refresh.
@@ -304,7 +312,11 @@ void frmBrowseReservations::RefreshReservationGrid()
         CustomGrid1->setStatusColumn(2);
         CustomGrid1->setStatusColours(ReservationStatusColours(gastrStatusTexts, gastrStatusIndex));
         CustomGrid1->InitGrid();
-        CustomGrid1->LoadGrid();
+        if (!CustomGrid1->LoadGrid()) {
+            // The reservations shown stay as they were; panel 1 says why.
+            setPanelText(1, CustomGrid1->LoadError());
+            return;
+        }
         const QList<int>& widths = ReservationListWidths();
         for (int c = 0; c < widths.size(); ++c)
             CustomGrid1->setColWidth(c, widths[c]);
@@ -315,6 +327,7 @@ void frmBrowseReservations::RefreshReservationGrid()
                 CustomGrid1->setColAlignment(c, 1);
         CustomGrid1->setFontSize(
             vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10"))));
+        CustomGrid1->WidenToHeadings();
 
         FormatPickupColumn();
         const QString first = CustomGrid1->TextMatrix(1, 1);
@@ -371,12 +384,15 @@ bool frmBrowseReservations::eventFilter(QObject* watched, QEvent* event)
 }
 
 namespace {
+// A typed text that is no date stays in the box, marked, instead of vanishing.
 void NormaliseDateBox(QLineEdit* box)
 {
     QString text = ParseDateInput(box->text());
     if (!IsValidAppDate(text))
         text.clear();
-    if (text != box->text())
+    const bool noDate = text.isEmpty() && !vb::Trim(box->text()).isEmpty();
+    SetBackColor(box, noDate ? QColor(255, 0, 0) : QColor(255, 255, 255));
+    if (!noDate && text != box->text())
         box->setText(text);
 }
 } // namespace

@@ -217,8 +217,8 @@ void frmEditReservations::BuildWindow()
     heading(QStringLiteral("From"), 350, 170);
     heading(QStringLiteral("To"), 580, 170);
     heading(QStringLiteral("Wait (Hrs)"), 826, 62);
-    heading(QStringLiteral("Stops (#)"), 892, 50);
-    heading(QStringLiteral("Toll (km)"), 946, 62);
+    heading(QStringLiteral("Stops (#)"), 892, 60);
+    heading(QStringLiteral("Toll (km)"), 956, 62);
     for (int i = 0; i < 10; ++i)
         txtPickupTime << Tagged(Named(new QLineEdit, QStringLiteral("txtPickupTime"), i));
     for (int k = 0; k < 5; ++k) {
@@ -266,8 +266,8 @@ void frmEditReservations::BuildWindow()
         cboStops << Combo(nullptr, QStringLiteral("cboStops"), true, k);
         cboTollDist << Combo(nullptr, QStringLiteral("cboTollDist"), true, k);
         at(cboWait[k], 826, y, 62);
-        at(cboStops[k], 892, y, 50);
-        at(cboTollDist[k], 946, y, 62);
+        at(cboStops[k], 892, y, 60);
+        at(cboTollDist[k], 956, y, 62);
     }
     const int dismissTop = kRowTop + 4 * kRowStep;
     at(new QLabel(QStringLiteral("Final Dismiss Time")), 170, dismissTop, 150);
@@ -279,8 +279,8 @@ void frmEditReservations::BuildWindow()
         total->setAutoFillBackground(true);
     }
     at(lblWaitTotal, 826, dismissTop, 62);
-    at(lblStopsTotal, 892, dismissTop, 50);
-    at(lblTollDistTotal, 946, dismissTop, 62);
+    at(lblStopsTotal, 892, dismissTop, 60);
+    at(lblTollDistTotal, 956, dismissTop, 62);
     at(new QLabel(QStringLiteral("Primary Passenger Mobile Number")), 350, dismissTop + kRowStep,
         220);
     txtPassengerMobile = Tagged(Named(new QLineEdit, QStringLiteral("txtPassengerMobile")));

@@ -64,6 +64,11 @@ void frmEditReservations::cmdSave_Click()
 
 SaveOutcome frmEditReservations::SaveFromWindow()
 {
+    // A rate that is not a number would be quoted as 0, a date that is no date dropped.
+    if (!CheckDateBox(txtEventDate, QStringLiteral("The event date"))
+        || !CheckNumberBox(txtRate, QStringLiteral("The base rate"))
+        || !CheckNumberBox(txtToll, QStringLiteral("The toll charge")))
+        return {};
     EditorSaveValues v;
     ReservationRow& row = v.row;
     row.ID = lngCurrentReservID;
@@ -196,7 +201,12 @@ void frmEditReservations::cboAMPM_Click(int index)
 
 void frmEditReservations::txtEventDate_LostFocus()
 {
-    SetText(txtEventDate, ParseDateInput(txtEventDate->text()));
+    // A typed text that is no date stays, marked, so the user sees what to mend.
+    const QString date = ParseDateInput(txtEventDate->text());
+    const bool noDate = date.isEmpty() && !vb::Trim(txtEventDate->text()).isEmpty();
+    SetBackColor(txtEventDate, noDate ? QColor(255, 0, 0) : QColor(255, 255, 255));
+    if (!noDate)
+        SetText(txtEventDate, date);
 }
 
 void frmEditReservations::cmdSwitch_Click(int index)

@@ -66,6 +66,7 @@ frmCheckUpdates::frmCheckUpdates(QWidget* parent) : QDialog(parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(150);
     connect(Timer1, &QTimer::timeout, this, &frmCheckUpdates::Timer1_Timer);
+    m_askedByUser = blnAskedByUser;
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
@@ -121,12 +122,15 @@ void frmCheckUpdates::CheckForUpdates()
     if (!ftp.Connect(UpdateFtpAccount())) {
         // The next start checks again: LastAutoUpdate stays as it was.
         Timer1->stop();
+        TellUnreachable(UpdateFtpAccount().host);
         reject();
         return;
     }
 
     const QString own = OwnVersionText(QCoreApplication::applicationVersion());
     const httpclient::Response list = httpclient::Get(UpdateWebBase() + kListPath);
+    if (list.outcome == httpclient::Outcome::Failed)
+        TellUnreachable(UpdateWebBase());
     const QString listText = list.outcome == httpclient::Outcome::Ok && list.status == 200
         ? ansi::Decode(list.body)
         : QString();
@@ -199,6 +203,13 @@ void frmCheckUpdates::CheckForUpdates()
             + QString::fromLatin1(QUrl::toPercentEncoding(check.latest)));
     launcher::Start(QStringLiteral("/bin/sh"), { ScriptPath() }, programfolder::Path());
     EndProgram();
+}
+
+void frmCheckUpdates::TellUnreachable(const QString& address)
+{
+    if (m_askedByUser)
+        MsgBox(QStringLiteral("The update server at %1 cannot be reached.").arg(address),
+            vbOKOnly | vbExclamation, kTitle);
 }
 
 void frmCheckUpdates::Finish()

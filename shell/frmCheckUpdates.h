@@ -14,6 +14,10 @@ class frmCheckUpdates : public QDialog {
 public:
     explicit frmCheckUpdates(QWidget* parent = nullptr);
 
+    // Set while the user's menu command opens the window: that check says when the update
+    // server cannot be reached; the unattended check at start-up stays silent.
+    static inline bool blnAskedByUser = false;
+
     QLabel* lblStatus;
     QProgressBar* ProgressBar1;
     QTimer* Timer1;
@@ -32,5 +36,7 @@ protected:
 private:
     void Form_Load();
     void Finish();
+    void TellUnreachable(const QString& address);
     int m_step = 10;
+    bool m_askedByUser = false;
 };

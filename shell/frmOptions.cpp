@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -35,6 +36,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -130,6 +132,9 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    // Every tab whole and in view: the window is as wide as its tab bar.
+    SSTab1->tabBar()->setUsesScrollButtons(false);
+    SSTab1->tabBar()->setElideMode(Qt::ElideNone);
     QHash<QString, QWidget*> pages;
     for (const QString& caption : { QStringLiteral("Defaults"), QStringLiteral("Invoicing"),
              QStringLiteral("Display"), QStringLiteral("Calculations"),
@@ -769,8 +774,11 @@ void frmOptions::txtCompanyHashID_LostFocus()
 
 void frmOptions::cmdLogo_Click()
 {
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(), vb::Trim(txtLogo->text()), QStringLiteral("Bitmaps (*.bmp)"));
+    // Without a logo yet the dialog starts in the user's documents, not the working folder.
+    const QString logo = vb::Trim(txtLogo->text());
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(),
+        logo.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : logo,
+        QStringLiteral("Bitmaps (*.bmp)"));
     if (!chosen.isEmpty())
         txtLogo->setText(chosen);
     txtLogo_LostFocus();

@@ -39,6 +39,7 @@
 #include "translateform.h"
 #include "tripwindows.h"
 #include "usersettings.h"
+#include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -235,6 +236,7 @@ mdiMainMenu::mdiMainMenu(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mdiMainMenu"));
     setWindowTitle(kTitle);
+    InstallWindowFit();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(mdiArea);
@@ -288,7 +290,11 @@ void mdiMainMenu::buildMenus()
         options, QStringLiteral("mnuOptionsConfigWiz"), QStringLiteral("Run Configuration Wizard"),
         [] {}, true);
     addItem(options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"),
-        [] { OpenModal(QStringLiteral("frmCheckUpdates")); });
+        [] {
+            frmCheckUpdates::blnAskedByUser = true;
+            OpenModal(QStringLiteral("frmCheckUpdates"));
+            frmCheckUpdates::blnAskedByUser = false;
+        });
     addItem(options, QStringLiteral("mnuOptionsInboxer"),
         QStringLiteral("Web Reservation Integration Setup"), [] {
             // Not checked: a missing inboxer reports nothing.

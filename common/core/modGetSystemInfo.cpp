@@ -35,9 +35,14 @@ QString GetMachineName()
 QString GetLocaleString(int item)
 {
     if (item == sysinfo::kLocaleCurrencySymbol) {
+        // A symbol never set (or set empty) comes from the locale; a locale without one
+        // (C, POSIX) gives "$", so no caption reads "Rate (/Hour)".
         if (const auto own
-            = registry::ReadValue(registry::Root::CurrentUser, kInternational, kCurrencyValue))
+            = registry::ReadValue(registry::Root::CurrentUser, kInternational, kCurrencyValue);
+            own && !own->isEmpty())
             return *own;
+        const QString symbol = sysinfo::LocaleItem(item);
+        return symbol.isEmpty() ? QStringLiteral("$") : symbol;
     }
     return sysinfo::LocaleItem(item);
 }

@@ -9,7 +9,8 @@ bool IsPreVistaWindows();
 QString GetWindowsUserName();
 QString GetMachineName();
 // Locale item 6 (country name) or 20 (currency symbol) of the user's locale; the currency
-// symbol is the one last given to SetCurrencySymbol by this user, when there is one.
+// symbol is the one last given to SetCurrencySymbol by this user, when there is one, else the
+// locale's, else "$".
 QString GetLocaleString(int item);
 QString GetUserLocaleInfo(int item);
 // Keeps the symbol as this user's currency symbol; the machine's locale is not touched.

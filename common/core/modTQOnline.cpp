@@ -103,7 +103,10 @@ Fetched Fetch(const QString& address)
         return fetched;
     }
     if (response.outcome == httpclient::Outcome::Failed) {
-        SetStatus(OnlineStatus::Unreachable, response.error);
+        // The user gets a sentence; the client's own text, with its error number, is for
+        // whoever reads the log.
+        qWarning("data service request failed: %s", qPrintable(response.error));
+        SetStatus(OnlineStatus::Unreachable, ServiceUnreachableText());
         return fetched;
     }
     fetched.replied = true;
@@ -215,6 +218,32 @@ QString OnlineRequestAddress(
     const QString& databaseId, const QString& action, const QString& escapedStatement)
 {
     return AddressWith(databaseId, RequestSignature(databaseId), action, escapedStatement);
+}
+
+bool NoOnlineAnswer()
+{
+    return gStatus == OnlineStatus::Unreachable || gStatus == OnlineStatus::Busy
+        || gStatus == OnlineStatus::SignatureRefused;
+}
+
+QString ServiceUnreachableText()
+{
+    return QStringLiteral("The data service at %1 cannot be reached.")
+        .arg(installation::ServiceBase());
+}
+
+QString GetServiceReply(const QString& address)
+{
+    const Fetched fetched = Fetch(address);
+    if (!fetched.replied)
+        return {};
+    if (fetched.text.contains(QLatin1String("<LIMIT>")))
+        SetStatus(OnlineStatus::RowLimit);
+    else if (fetched.text.contains(QLatin1String("<Rec>")))
+        SetStatus(OnlineStatus::Done);
+    else
+        SetReplyStatus(fetched, WithoutXmlAndBreaks(fetched.text).trimmed(), false);
+    return fetched.text;
 }
 
 QString GetUrlText(const QString& address, int* httpStatus)

@@ -60,6 +60,15 @@ QString OnlineServiceAddress();
 QString OnlineRequestAddress(
     const QString& databaseId, const QString& action, const QString& escapedStatement);
 
+// The last request got no answer to go by (unreachable, busy, or the signature refused):
+// a list then keeps what it showed instead of showing "no rows".
+bool NoOnlineAnswer();
+// What the user is told when no answer came: names the service's address.
+QString ServiceUnreachableText();
+// A SEL request to the service at a full address: the reply text, with the outcome in
+// LastOnlineStatus() as GetOnlineRecords sets it ("" when nothing came back).
+QString GetServiceReply(const QString& address);
+
 // One HTTP GET; the body as Windows-1252 text, "" when nothing was read. An error page
 // of the web server is returned as its body. httpStatus gets the reply's HTTP status.
 QString GetUrlText(const QString& address, int* httpStatus = nullptr);

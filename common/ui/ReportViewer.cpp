@@ -3,7 +3,12 @@
 #include "reportengine.h"
 #include "reportpainter.h"
 
+#include "msgbox.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -16,8 +21,16 @@ namespace {
 
 QString AskExportFile(QWidget* parent)
 {
-    return QFileDialog::getSaveFileName(parent, ReportViewer::tr("Export Report"), QString(),
-        ReportViewer::tr("PDF document (*.pdf);;Excel workbook (*.xlsx)"));
+    const QString pdf = ReportViewer::tr("PDF document (*.pdf)");
+    const QString xlsx = ReportViewer::tr("Excel workbook (*.xlsx)");
+    QFileDialog dialog(parent, ReportViewer::tr("Export Report"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({ pdf, xlsx });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return ReportViewer::ExportPath(
+        dialog.selectedFiles().first(), dialog.selectedNameFilter() == xlsx);
 }
 
 ReportViewer::ExportPrompt& Prompt()
@@ -27,6 +40,16 @@ ReportViewer::ExportPrompt& Prompt()
 }
 
 } // namespace
+
+QString ReportViewer::ExportPath(const QString& typed, bool spreadsheet)
+{
+    if (typed.isEmpty())
+        return {};
+    const QString suffix = spreadsheet ? QStringLiteral("xlsx") : QStringLiteral("pdf");
+    if (QFileInfo(typed).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+        return typed;
+    return typed + u'.' + suffix;
+}
 
 void ReportViewer::setExportPrompt(ExportPrompt prompt)
 {
@@ -147,6 +170,8 @@ bool ReportViewer::exportReport()
         showError(error);
         return false;
     }
+    MsgBox(tr("The report was saved as %1.").arg(QDir::toNativeSeparators(path)),
+        vbOKOnly | vbInformation, tr("Export Report"));
     Q_EMIT exported(path);
     return true;
 }

@@ -40,6 +40,9 @@ public:
     // The question of exportReport: the chosen file, its suffix giving the format (.pdf,
     // .xlsx); empty when the user cancels. Tests put their own answer here.
     using ExportPrompt = std::function<QString(QWidget* parent)>;
+    // The file the export dialog's answer names: the chosen type decides the format, so a
+    // name without that type's extension gets it.
+    static QString ExportPath(const QString& typed, bool spreadsheet);
     static void setExportPrompt(ExportPrompt prompt);
 
     QPrintPreviewWidget* preview() const { return m_preview; }

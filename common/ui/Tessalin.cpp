@@ -1,6 +1,9 @@
 #include "Tessalin.h"
 
+#include "modMessages.h"
 #include "modTQOnline.h"
+#include "msgbox.h"
+#include "selectlist.h"
 
 #include <QHeaderView>
 
@@ -11,18 +14,33 @@ Tessalin::Tessalin(QWidget* parent) : GridView(parent)
 
 void Tessalin::InitGrid()
 {
+    // The rows shown stay until a load brings new ones: a list that gets no answer must
+    // not look as if its records were gone.
+    if (m_loaded)
+        return;
     resetLayoutState();
-    gridModel()->setTable(QStringList { QString(), QString() }, {});
+    QStringList heading = m_headings.isEmpty() ? SelectListNames(m_sql) : m_headings;
+    if (heading.size() < 2)
+        heading = QStringList { QString(), QString() };
+    gridModel()->setTable(heading, {});
     m_sortColumn = -1;
     m_sortDescending = false;
 }
 
-void Tessalin::LoadGrid()
+bool Tessalin::LoadGrid()
 {
     // The grid fetches on its own, so the program-wide result that the calling window may
     // still be reading stays untouched, and the reply's column names are kept.
-    const QString reply = GetUrlText(
+    const QString reply = GetServiceReply(
         OnlineRequestAddress(m_databaseId, QStringLiteral("SEL"), EncodeSQLForRecords(m_sql)));
+    const bool failedBefore = !m_loadError.isEmpty();
+    m_loadError.clear();
+    m_newFailure = false;
+    if (NoOnlineAnswer()) {
+        m_loadError = LastOnlineError();
+        m_newFailure = !failedBefore;
+        return false;
+    }
     QueryResult result;
     QStringList names;
     if (reply.contains(QLatin1String("<LIMIT>"))) {
@@ -32,16 +50,24 @@ void Tessalin::LoadGrid()
         ParseOnlineReply(reply, result, names, firstValues);
     }
     LoadTable(result, names);
+    return true;
 }
 
 void Tessalin::LoadTable(const QueryResult& result, const QStringList& names)
 {
     resetLayoutState();
-    const int cols = std::max<int>(std::max<int>(result.Columns(), int(names.size()) - 1), 1) + 1;
+    m_loaded = true;
+    // A reply without rows brings no column names: the window's own headings stand in, so
+    // an empty list still says what it would list.
+    const QStringList headings = names.size() > 1 ? names
+        : m_headings.isEmpty()                    ? SelectListNames(m_sql)
+                                                  : m_headings;
+    const int cols
+        = std::max<int>(std::max<int>(result.Columns(), int(headings.size()) - 1), 1) + 1;
     QStringList heading;
     heading.reserve(cols);
     for (int c = 0; c < cols; ++c)
-        heading.append(c == 0 ? QString() : names.value(c));
+        heading.append(c == 0 ? QString() : headings.value(c));
 
     std::vector<QStringList> records;
     // A parsed record brings its names, so a first row whose first column is empty (a
@@ -60,6 +86,13 @@ void Tessalin::LoadTable(const QueryResult& result, const QStringList& names)
     m_sortColumn = -1;
     m_sortDescending = false;
     updateRowColours();
+}
+
+void TellLoadFailure(const Tessalin& grid)
+{
+    // Windows that load on activation would otherwise ask again when the box closes.
+    if (grid.LoadFailureIsNew())
+        MsgBox(grid.LoadError(), vbOKOnly | vbExclamation, MessageText(21));
 }
 
 void Tessalin::setStatusColumn(int col)

@@ -16,9 +16,16 @@ public:
     void setSQL(const QString& sql) { m_sql = sql; }
     QString SQL() const { return m_sql; }
 
-    // The two load calls: InitGrid empties the grid, LoadGrid fetches and shows the rows.
+    // The two load calls: InitGrid readies an empty grid before its first load, LoadGrid
+    // fetches and shows the rows. When the service gives no answer LoadGrid keeps what the
+    // grid showed and returns false; LoadError() then says why.
     void InitGrid();
-    void LoadGrid();
+    bool LoadGrid();
+    QString LoadError() const { return m_loadError; }
+    // The last load failed after one that did not (or after the first load).
+    bool LoadFailureIsNew() const { return m_newFailure; }
+    // The column names shown when a reply brings none (no rows): headings[c] heads column c.
+    void setHeadings(const QStringList& headings) { m_headings = headings; }
     // Shows a query result under its column names (names[c] heads column c); what
     // LoadGrid does with the reply.
     void LoadTable(const QueryResult& result, const QStringList& names);
@@ -50,8 +57,15 @@ private:
 
     QString m_databaseId;
     QString m_sql;
+    QString m_loadError;
+    QStringList m_headings;
+    bool m_loaded = false;
+    bool m_newFailure = false;
     int m_statusColumn = -1;
     QHash<QString, int> m_statusNumbers;
     int m_sortColumn = -1;
     bool m_sortDescending = false;
 };
+
+// Tells the user once why the grid could not load, until a load succeeds again.
+void TellLoadFailure(const Tessalin& grid);

@@ -1,5 +1,8 @@
 #include "formcontrols.h"
 
+#include "modDateFunctions.h"
+#include "msgbox.h"
+#include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -66,6 +69,44 @@ void SetBackColor(QWidget* box, const QColor& colour)
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour);
     box->setPalette(palette);
+}
+
+bool IsNumberEntry(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    // The saves read the box with Val: "$12" or "1,500" would be stored as 0 and 1.
+    const std::optional<double> whole = vb::CDbl(text);
+    return whole && *whole == vb::Val(text);
+}
+
+bool IsDateEntry(const QString& text)
+{
+    return text.trimmed().isEmpty() || !ParseDateInput(text).isEmpty();
+}
+
+namespace {
+
+bool CheckEntry(QLineEdit* box, bool valid, const QString& message)
+{
+    SetBackColor(box, valid ? QColor(255, 255, 255) : QColor(255, 0, 0));
+    if (!valid)
+        MsgBox(message, vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+    return valid;
+}
+
+} // namespace
+
+bool CheckNumberBox(QLineEdit* box, const QString& caption)
+{
+    return CheckEntry(box, IsNumberEntry(box->text()),
+        QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(caption, box->text()));
+}
+
+bool CheckDateBox(QLineEdit* box, const QString& caption)
+{
+    return CheckEntry(box, IsDateEntry(box->text()),
+        QStringLiteral("%1 must be a date: \"%2\" is not one.").arg(caption, box->text()));
 }
 
 namespace {

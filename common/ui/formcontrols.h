@@ -26,6 +26,16 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption = {})
 // The back colour the checks mark a box with (red) and clear it to (white).
 void SetBackColor(QWidget* box, const QColor& colour);
 
+// The entry checks of a save. A money, rate or percent box holds a number or nothing
+// (which means 0); a date box a date or nothing. A box that holds anything else is marked
+// red and the user told (title "Invalid Entry"), so it is never saved as 0 or as no date;
+// a box that passes is white again. The caption names the box in the message.
+bool CheckNumberBox(QLineEdit* box, const QString& caption);
+bool CheckDateBox(QLineEdit* box, const QString& caption);
+// The same tests without marking or telling.
+bool IsNumberEntry(const QString& text);
+bool IsDateEntry(const QString& text);
+
 // The options window holds the live settings; reading one loads it hidden. A box's or
 // list's text, a check or option button as "1"/"0"; the fallback when the window or the
 // control is missing (tests and a run before the login have none).

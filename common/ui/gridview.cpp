@@ -100,6 +100,20 @@ void GridView::setCol(int col)
         m_col = col;
 }
 
+void GridView::WidenToHeadings()
+{
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c < Cols(); ++c) {
+        if (isColumnHidden(c) || columnWidth(c) == 0)
+            continue;
+        const int needed = metrics.horizontalAdvance(TextMatrix(0, c)) + 12;
+        if (columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
+}
+
 int GridView::ColWidth(int col) const
 {
     if (col < 0 || col >= Cols())

@@ -37,6 +37,9 @@ public:
     // A width set in twips reads back as set until the column's pixel width changes.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // Widens every shown column whose heading would be cut to the heading's width (bold, as
+    // the lists draw their headings); hidden (0-width) columns stay hidden.
+    void WidenToHeadings();
     int ColAlignment(int col) const { return m_alignCodes.value(col, 9); }
     void setColAlignment(int col, int code);
     // Row 0 is the heading band.

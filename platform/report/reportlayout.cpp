@@ -114,7 +114,8 @@ public:
         return m_doc;
     }
 
-    // Items of one section at a given top, with the row and range for its values.
+    // Items of one section at a given top, with the row and range for its values; pages
+    // place them right of the left margin, the spreadsheet's flow and subreports at 0.
     QList<PlacedItem> expand(const Section& s, int top, int row, Range range, int left = 0) const
     {
         QList<PlacedItem> items;
@@ -254,7 +255,7 @@ private:
                 continue;
             if (!m_fresh && m_y + s.height > m_limit)
                 newPage();
-            m_page->items += expand(s, m_y, row, range);
+            m_page->items += expand(s, m_y, row, range, m_r.page.marginLeft);
             m_doc.flow.append(FlowRow { band, s.height, expand(s, 0, row, range) });
             m_y += s.height;
             m_fresh = false;
@@ -279,7 +280,8 @@ private:
         if (m_doc.pages.size() == 1)
             for (const Section& s : m_r.sections)
                 if (matches(s, Band::ReportHeader, {})) {
-                    m_page->items += expand(s, m_y, 0, Range { 0, int(m_rows.rows.size()) - 1 });
+                    m_page->items += expand(
+                        s, m_y, 0, Range { 0, int(m_rows.rows.size()) - 1 }, m_r.page.marginLeft);
                     m_doc.flow.append(FlowRow { Band::ReportHeader, s.height,
                         expand(s, 0, 0, Range { 0, int(m_rows.rows.size()) - 1 }) });
                     m_y += s.height;
@@ -300,7 +302,7 @@ private:
         int y = m_headerTop;
         for (const Section& s : m_r.sections)
             if (matches(s, Band::PageHeader, {})) {
-                m_page->items += expand(s, y, row, m_pageRows);
+                m_page->items += expand(s, y, row, m_pageRows, m_r.page.marginLeft);
                 if (m_doc.pages.size() == 1)
                     m_doc.flow.insert(m_flowHeaderAt,
                         FlowRow { Band::PageHeader, s.height, expand(s, 0, row, m_pageRows) });
@@ -309,7 +311,7 @@ private:
         y = m_limit;
         for (const Section& s : m_r.sections)
             if (matches(s, Band::PageFooter, {})) {
-                m_page->items += expand(s, y, row, m_pageRows);
+                m_page->items += expand(s, y, row, m_pageRows, m_r.page.marginLeft);
                 y += s.height;
             }
         m_page = nullptr;

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modGrid.h"
 #include "modTQOnline.h"
+#include "selectlist.h"
 #include "testenv.h"
 
 // The list grid against the real data service: it fetches its own rows.
@@ -55,9 +56,41 @@ private Q_SLOTS:
     void emptyResultReadsEmpty()
     {
         Tessalin grid;
-        load(grid, "SELECT Region, RegionRate FROM Locations WHERE Region = 'Nowhere'");
+        load(grid, "SELECT Region, RegionRate as [Rate] FROM Locations WHERE Region = 'Nowhere'");
         QCOMPARE(grid.Rows(), 1);
         QCOMPARE(grid.TextMatrix(1, 1), QString());
+        // The reply names no columns; the statement's own names head the empty list.
+        QCOMPARE(grid.TextMatrix(0, 1), QString("Region"));
+        QCOMPARE(grid.TextMatrix(0, 2), QString("Rate"));
+        // "SELECT *" names nothing: the window's headings stand in.
+        Tessalin all;
+        all.setHeadings({ QString(), "Region", "Rate", "Fee" });
+        load(all, "SELECT * FROM Locations WHERE Region = 'Nowhere'");
+        QCOMPARE(all.TextMatrix(0, 3), QString("Fee"));
+    }
+
+    void selectListNames_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("aliases and plain columns")
+            << "SELECT PassengerID as ID, FirstName as [First Name], Address, t.City FROM P"
+            << QStringList { "", "ID", "First Name", "Address", "City" };
+        QTest::newRow("functions with commas, texts with FROM")
+            << "SELECT Month(D) & '/' & Day(D) as [Event Date], IIf(A, 'x, FROM y', B) AS Kind, "
+               "txtFirstName & ' ' & txtLastName as [Customer] FROM R WHERE 1"
+            << QStringList { "", "Event Date", "Kind", "Customer" };
+        QTest::newRow("bracketed alias with a parenthesis")
+            << "SELECT RegionRate as [Rate ($/Hour)] FROM Locations"
+            << QStringList { "", "Rate ($/Hour)" };
+        QTest::newRow("star") << "SELECT * FROM AirlineMaster" << QStringList {};
+        QTest::newRow("not a select") << "DELETE FROM T" << QStringList {};
+    }
+    void selectListNames()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, names);
+        QCOMPARE(SelectListNames(sql), names);
     }
 
     void statusColoursOnLoadedRows()

@@ -364,12 +364,15 @@ private Q_SLOTS:
 
     void unreachable()
     {
-        installation::SetValue("Installation", "ServiceHost", ClosedPortHost());
+        const QString host = ClosedPortHost();
+        installation::SetValue("Installation", "ServiceHost", host);
         QCOMPARE(GetOnlineValue("SELECT 1"), QStringList());
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
         QCOMPARE(ExecuteOnlineSQL(kId, "DELETE FROM T"), QString());
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
-        QVERIFY(!LastOnlineError().isEmpty());
+        // A sentence for the user; the client's own text goes to the log only.
+        QCOMPARE(LastOnlineError(), "The data service at http://" + host + " cannot be reached.");
+        QVERIFY(NoOnlineAnswer());
     }
 
     void settingsBatchesSent()

@@ -195,10 +195,15 @@ private Q_SLOTS:
 
     void currencySymbolIsPerUser()
     {
-        QCOMPARE(GetLocaleString(20), QLocale::system().currencySymbol());
+        const QString locale = QLocale::system().currencySymbol();
+        const QString fromLocale = locale.isEmpty() ? QString("$") : locale;
+        QCOMPARE(GetLocaleString(20), fromLocale);
         SetCurrencySymbol(QString(QChar(0x20AC)));
         QCOMPARE(GetLocaleString(20), QString(QChar(0x20AC)));
         QCOMPARE(GetUserLocaleInfo(20), QString(QChar(0x20AC)));
+        // A box applied empty is no symbol: the locale's comes back.
+        SetCurrencySymbol("");
+        QCOMPARE(GetLocaleString(20), fromLocale);
     }
 
     void userSettings()

@@ -96,6 +96,11 @@ private Q_SLOTS:
         QVERIFY(pages.size() >= 3);
         QCOMPARE(pages.size(), rpt->document().pages.size());
         QVERIFY(pages[0].contains("Acme Limousines"));
+        // Objects at left 0 stand at the page's left margin, not at the paper's edge.
+        int leftmost = INT_MAX;
+        for (const report::PlacedItem& item : rpt->document().pages[0].items)
+            leftmost = std::min(leftmost, item.rect.left());
+        QCOMPARE(leftmost, rpt->definition().page.marginLeft);
 
         const QRegularExpression detail(
             R"(^\s*(\d{4})\s+03/\d\d/2025\s+Passenger (\d+)\s+([\d,.]+)\s*$)");

@@ -4,6 +4,7 @@
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
+#include "msgbox.h"
 #include "testenv.h"
 
 namespace {
@@ -120,6 +121,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, answer);
         const QString target = answer.isEmpty() ? QString() : testenv::Dir() + u'/' + answer;
+        msgbox::ClearShown();
         ReportViewer viewer;
         int pagesWhenAsked = -1;
         ReportViewer::setExportPrompt([&](QWidget*) {
@@ -133,7 +135,30 @@ private Q_SLOTS:
             QFile out(target);
             QVERIFY(out.open(QIODevice::ReadOnly));
             QVERIFY(out.read(4) == (answer.endsWith(".pdf") ? "%PDF" : "PK\x03\x04"));
+            // A finished export says where the file went.
+            QCOMPARE(msgbox::ShownPrompts().value(0), "The report was saved as " + target + ".");
         }
+    }
+
+    void exportTypeDecidesTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("spreadsheet");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("spreadsheet, no extension") << "/d/list" << true << "/d/list.xlsx";
+        QTest::newRow("pdf, no extension") << "/d/list" << false << "/d/list.pdf";
+        QTest::newRow("spreadsheet, its own") << "/d/list.XLSX" << true << "/d/list.XLSX";
+        QTest::newRow("spreadsheet, the other's") << "/d/list.pdf" << true << "/d/list.pdf.xlsx";
+        QTest::newRow("cancelled") << "" << false << "";
+    }
+    void exportTypeDecidesTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, spreadsheet);
+        QFETCH(QString, path);
+        QCOMPARE(ReportViewer::ExportPath(typed, spreadsheet), path);
+        QCOMPARE(report::FormatForPath(path),
+            spreadsheet ? report::ExportFormat::Xlsx : report::ExportFormat::Pdf);
     }
 
     void viewModeDoesNotAsk()

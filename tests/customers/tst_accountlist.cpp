@@ -215,9 +215,11 @@ private Q_SLOTS:
         frmAccounts w;
         w.cmdFetch_Click();
         QList<int> shown;
-        for (int c = 1; c <= 4; ++c)
+        for (int c = 1; c <= 3; ++c)
             shown.append(w.grdAccounts->ColWidth(c));
-        QCOMPARE(shown, widths);
+        QCOMPARE(shown, widths.mid(0, 3));
+        // The last column is widened where its heading "Active Y/N" would be cut.
+        QVERIFY(w.grdAccounts->ColWidth(4) >= widths[3]);
         QCOMPARE(AccountGridWidths(300, 0.5f), QList<int>({ 2100, 3450, 3450, 1050 }));
     }
 
@@ -395,6 +397,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         const QString target = testenv::Dir() + "/" + file;
+        Exec("UPDATE Accounts SET UserDefinedRef3 = 'Attn Pat Hale' WHERE FirstName = 'Acme Travel'");
         ReportViewer::setExportPrompt([&](QWidget*) { return target; });
         frmAccounts w;
         w.cmdExport_Click();
@@ -414,6 +417,10 @@ private Q_SLOTS:
         const QByteArray content = text.readAllStandardOutput();
         // Every account, inactive ones too, under the report's own heading.
         for (const char* expected : { "Customer List", "Acme Travel", "O'Neil Co", "Old Co" })
+            QVERIFY2(content.contains(expected), expected);
+        // Whole headings, and the contact is the attention line.
+        for (const char* expected : { "Contact", "State/Prov", "Zip/Postal", "Active",
+                 "Attn Pat Hale" })
             QVERIFY2(content.contains(expected), expected);
     }
 

@@ -266,14 +266,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("done");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("active");
+        QTest::addColumn<QString>("question");
         using L = QList<int>;
-        QTest::newRow("no") << true << false << L { vbNo } << false << 1 << "Y";
-        QTest::newRow("inactivate") << false << false << L { vbYes } << true << 1 << "N";
-        QTest::newRow("delete") << true << false << L { vbYes } << true << 0 << "";
+        const QString del = "Delete account GONE?";
+        const QString inactive = "Make account GONE inactive?";
+        QTest::newRow("no") << true << false << L { vbNo } << false << 1 << "Y" << del;
+        QTest::newRow("inactivate")
+            << false << false << L { vbYes } << true << 1 << "N" << inactive;
+        QTest::newRow("inactivate, declined")
+            << false << false << L { vbNo } << false << 1 << "Y" << inactive;
+        QTest::newRow("delete") << true << false << L { vbYes } << true << 0 << "" << del;
         QTest::newRow("referenced, inactivate instead")
-            << true << true << L { vbYes, vbYes } << true << 1 << "N";
+            << true << true << L { vbYes, vbYes } << true << 1 << "N" << del;
         QTest::newRow("referenced, declined")
-            << true << true << L { vbYes, vbNo } << false << 1 << "Y";
+            << true << true << L { vbYes, vbNo } << false << 1 << "Y" << del;
     }
     void deleteAccount()
     {
@@ -283,6 +289,7 @@ private Q_SLOTS:
         QFETCH(bool, done);
         QFETCH(int, rows);
         QFETCH(QString, active);
+        QFETCH(QString, question);
         Exec("DELETE FROM Reservations");
         Exec("DELETE FROM Invoices");
         Exec("DELETE FROM Accounts WHERE AccountID = 'GONE'");
@@ -294,7 +301,7 @@ private Q_SLOTS:
         for (int answer : answers)
             msgbox::QueueAnswer(VbMsgBoxResult(answer));
         QCOMPARE(DeleteAccount("GONE"), done);
-        QCOMPARE(msgbox::ShownPrompts().first(), QString("Delete account GONE?"));
+        QCOMPARE(msgbox::ShownPrompts().first(), question);
         QCOMPARE(msgbox::Shown().first().title, QString("Please Confirm"));
         QCOMPARE(msgbox::Shown().size(), answers.size());
         QCOMPARE(Rows("GONE"), rows);

@@ -127,12 +127,21 @@ private Q_SLOTS:
         QCOMPARE(Listed(window), QStringList { "Other Air|OA" });
     }
 
-    void emptyNamesAreStoredAndNotPicked()
+    void emptyNamesAreRefusedAndNotPicked()
     {
         frmEditAirlines window;
+        window.txtAirline->setText("   ");
         window.txtCode->setText("NN");
+        msgbox::QueueAnswer(vbOK);
         window.cmdAdd_Click();
-        QCOMPARE(Stored(), QStringList { "|NN" });
+        QCOMPARE(Stored(), QStringList {});
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "An airline needs a name." });
+        QCOMPARE(window.txtAirline->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(window.txtCode->text(), QString("NN"));
+        // A nameless row stored by an older version is never picked either.
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO AirlineMaster VALUES ('', 'NN')")
+                    .startsWith("OK||"));
+        window.Form_Load();
         window.txtAirline->setText("typed");
         window.txtCode->setText("kept");
         window.CustomGrid1->setRow(1);

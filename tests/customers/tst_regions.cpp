@@ -108,7 +108,7 @@ private Q_SLOTS:
         frmLocations* window = Open();
         QVERIFY(window);
         OnNextModal([](QDialog* dialog) {
-            Fill(dialog, "O'Hare", "45.5x", "abc");
+            Fill(dialog, "O'Hare", "45.5", ""); // an empty fee is 0
             QCOMPARE(dialog->findChild<QPushButton*>("cmdEdit")->text(), MessageText(29));
             QTest::mouseClick(dialog->findChild<QPushButton*>("cmdEdit"), Qt::LeftButton);
         });

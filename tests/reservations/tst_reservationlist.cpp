@@ -302,9 +302,6 @@ private Q_SLOTS:
         QTest::newRow("no bound at all")
             << "txtFilterEventDate=;txtFilterEventDateTO="
             << QStringList { "1006", "1002", "1001", "1009", "1003", "1004", "12", "1005" };
-        QTest::newRow("a typed date that is no date drops its bound")
-            << "txtFilterEventDate=3/99/2026;txtFilterEventDateTO=03/11/2026"
-            << QStringList { "1006", "1002", "1001", "1009" };
         QTest::newRow("date typed as digits")
             << "txtFilterEventDate=03122026" << QStringList { "1003", "1004", "12" };
         QTest::newRow("vehicle") << "cboVehicles=Sedan" << QStringList { "1001" };

@@ -10,6 +10,7 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "modUserRights.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -30,18 +31,6 @@ namespace {
 
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 
-// Hides the splash with a key as soon as it shows.
-void AnswerSplash()
-{
-    QTimer::singleShot(20, [] {
-        if (QWidget* splash = QApplication::activeModalWidget();
-            splash && splash->objectName() == u"frmSplash")
-            QMetaObject::invokeMethod(splash, "accept", Qt::QueuedConnection);
-        else
-            AnswerSplash();
-    });
-}
-
 // Logs the given user in at the first login window.
 void AnswerLogin(const QString& user, const QString& password)
 {
@@ -52,6 +41,14 @@ void AnswerLogin(const QString& user, const QString& password)
         login->txtPassword->setText(password);
         login->cmdOK->click();
     });
+}
+
+int SecurityNotices()
+{
+    int notices = 0;
+    for (const msgbox::Box& box : msgbox::Shown())
+        notices += box.title == u"TAVELLE QUORVIK SECURITY NOTICE";
+    return notices;
 }
 
 } // namespace
@@ -82,20 +79,26 @@ private slots:
     void firstStartThenARestrictedUser()
     {
         QVERIFY(QFile::exists(programfolder::Path("softwareID.id")));
-        const QString marker = installation::Setting("FirstRunMarker");
+        const QString initial = installation::Setting("InitialAdminPassword");
         {
             mdiMainMenu window;
-            AnswerSplash();
+            AcceptModalNamed("frmSplash");
             QVERIFY(window.MDIForm_Load());
-            AnswerLogin("ADMIN", marker);
+            msgbox::ClearShown();
+            msgbox::QueueAnswer(vbOK); // the security notice
+            AnswerLogin("ADMIN", initial);
             window.MDIForm_Activate();
             QCOMPARE(m_ends, 0);
             // The set-up obtained a new company id and stored it.
             QVERIFY(gstrCompanyID.size() >= 5);
             QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), gstrCompanyID);
-            // The shipped marker file: login security off, the marker is ADMIN's password.
+            // The shipped first-run file: login security on, and the notice names the
+            // initial password that the administrator then logged in with.
             QVERIFY(!QFile::exists(programfolder::Path("softwareID.id")));
-            QCOMPARE(GetStoredSetting({}, "chkEnableLoginSecurity"), QString("0"));
+            QCOMPARE(SecurityNotices(), 1);
+            QVERIFY(msgbox::ShownPrompts().join("\n").contains(
+                "Username: ADMIN     Password: " + initial + "\r\n"));
+            QCOMPARE(GetStoredSetting({}, "chkEnableLoginSecurity"), QString("1"));
             QCOMPARE(gstrUserID, QString("ADMIN"));
             QVERIFY(!window.activationSteps.contains("ApplyUserRights"));
             for (const char* name :
@@ -132,9 +135,11 @@ private slots:
         options->setCurrentText("Reservations");
         mdiMainMenu window;
         QVERIFY(window.MDIForm_Load());
+        msgbox::ClearShown();
         AnswerLogin("CLERK", "Clerk#1");
         QVERIFY(LoginUser());
         QCOMPARE(gstrUserID, QString("CLERK"));
+        QCOMPARE(SecurityNotices(), 0);
         window.MDIForm_Activate();
         QVERIFY(window.activationSteps.contains("ApplyUserRights"));
         QVERIFY(!window.button(1)->isEnabled());

@@ -91,12 +91,14 @@ private:
 private slots:
     void initTestCase()
     {
-        // The first fill of the program folder brought the installation's marker file.
+        // The first fill of the program folder brought the installation's first-run file; it
+        // is not the marker, so a fresh installation starts with security and the notice.
         QFile shipped(programfolder::Path("softwareID.id"));
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         const QString field = FirstDelimitedField(QString::fromLatin1(shipped.readAll()));
-        QCOMPARE(DecipherSoftwareID(field), installation::Setting("FirstRunMarker"));
-        QCOMPARE(field, EncipherSoftwareID(installation::Setting("FirstRunMarker")));
+        QVERIFY(!DecipherSoftwareID(field).isEmpty());
+        QVERIFY(DecipherSoftwareID(field) != installation::Setting("FirstRunMarker"));
+        QCOMPARE(field, EncipherSoftwareID(DecipherSoftwareID(field)));
         shipped.close();
         QFile::remove(programfolder::Path("softwareID.id"));
 

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QtTest>
 #include <openssl/evp.h>
 
@@ -301,6 +302,34 @@ private slots:
         QVERIFY(msgbox::Shown().isEmpty());
         QCOMPARE(lastAutoUpdate(), QString("1/1/2020"));
         QCOMPARE(window.result(), int(QDialog::Rejected));
+    }
+
+    void unreachableServerIsToldWhenAsked_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("from the menu") << true;
+        QTest::newRow("at start-up") << false;
+    }
+    void unreachableServerIsToldWhenAsked()
+    {
+        QFETCH(bool, asked);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        const QString ftpHost = installation::Setting("UpdateFtpHost");
+        installation::SetValue("Installation", "UpdateFtpHost", host);
+        frmCheckUpdates::blnAskedByUser = asked;
+        frmCheckUpdates window;
+        frmCheckUpdates::blnAskedByUser = false;
+        msgbox::QueueAnswer(vbOK);
+        window.CheckForUpdates();
+        installation::SetValue("Installation", "UpdateFtpHost", ftpHost);
+
+        QCOMPARE(msgbox::ShownPrompts(),
+            asked ? QStringList { "The update server at " + host + " cannot be reached." }
+                  : QStringList {});
+        QCOMPARE(lastAutoUpdate(), QString("1/1/2020"));
     }
 
     void servicePages()

@@ -6,6 +6,17 @@
 #include <QTimer>
 #include <memory>
 
+void AcceptModalNamed(const char* objectName)
+{
+    QTimer::singleShot(20, [objectName] {
+        if (QWidget* dialog = QApplication::activeModalWidget();
+            dialog && dialog->objectName() == QLatin1String(objectName))
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        else
+            AcceptModalNamed(objectName);
+    });
+}
+
 void OnNextModal(std::function<void(QDialog*)> action)
 {
     auto* poll = new QTimer;

@@ -1,0 +1,87 @@
+#include "windowfit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// Room the window manager's frame takes before a frame is known (title bar, borders).
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 32;
+// The title bar's own buttons and icon beside the title.
+constexpr int kTitleButtons = 120;
+
+QRect Fitted(QRect geometry, const QRect& room, const QSize& minimum)
+{
+    geometry.setWidth(std::max(std::min(geometry.width(), room.width()), minimum.width()));
+    geometry.setHeight(std::max(std::min(geometry.height(), room.height()), minimum.height()));
+    if (geometry.right() > room.right())
+        geometry.moveRight(room.right());
+    if (geometry.bottom() > room.bottom())
+        geometry.moveBottom(room.bottom());
+    if (geometry.left() < room.left())
+        geometry.moveLeft(room.left());
+    if (geometry.top() < room.top())
+        geometry.moveTop(room.top());
+    return geometry;
+}
+
+class WindowFitFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (qobject_cast<QMdiSubWindow*>(widget) || widget->windowType() == Qt::Window
+                || widget->windowType() == Qt::Dialog)
+                FitWindow(widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void FitWindow(QWidget* window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window)) {
+        QMdiArea* area = frame->mdiArea();
+        if (!area)
+            return;
+        const QRect room = area->viewport()->rect();
+        const QRect fitted = Fitted(frame->geometry(), room, frame->minimumSize());
+        if (fitted != frame->geometry())
+            frame->setGeometry(fitted);
+        return;
+    }
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const int titleWidth = window->fontMetrics().horizontalAdvance(window->windowTitle())
+        + kTitleButtons;
+    if (window->width() < titleWidth && window->maximumWidth() >= titleWidth)
+        window->resize(std::min(titleWidth, available.width() - kFrameWidth), window->height());
+    const QRect room = available.adjusted(0, kFrameHeight - kFrameWidth / 2, -kFrameWidth,
+        -kFrameWidth / 2);
+    const QRect fitted = Fitted(window->geometry(), room, window->minimumSize());
+    if (fitted.size() != window->size())
+        window->resize(fitted.size());
+    // A window placed by the program is kept on the screen; others are placed by the desktop.
+    if (window->testAttribute(Qt::WA_Moved) && fitted.topLeft() != window->pos())
+        window->move(fitted.topLeft());
+}
+
+void InstallWindowFit()
+{
+    static WindowFitFilter* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new WindowFitFilter(qApp);
+    qApp->installEventFilter(filter);
+}
