@@ -32,6 +32,7 @@
 #include "modTranslate.h"
 #include "modUserRights.h"
 #include "msgbox.h"
+#include "payableswindows.h"
 #include "programfolder.h"
 #include "reservationwindows.h"
 #include "sysinfo.h"
@@ -784,6 +785,7 @@ void RegisterShellWindows()
     RegisterReservationWindows();
     RegisterFleetWindows();
     RegisterTripWindows();
+    RegisterPayablesWindows();
     RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {
