@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -89,7 +90,12 @@ void frmAddVendor::Form_Load()
 {
     m_heldName.clear();
     try {
-        FillVehicleTypes(txtSearchType);
+        {
+            // The rule's own request would empty the result the list is filled from.
+            const QSignalBlocker quiet(txtSearchType);
+            FillVehicleTypes(txtSearchType);
+        }
+        txtSearchType_Click();
         FillClassPermitCaptions();
         FillNationalities(txtEthnicity);
         FillLanguages(txtLanguage);
