@@ -69,6 +69,7 @@ frmBrowseVendors::frmBrowseVendors(QWidget* parent) : QDialog(parent)
     auto* filter = new QGroupBox(QStringLiteral("Filter"), this);
     filter->setObjectName(QStringLiteral("Frame1"));
     txtVendorType = NewCombo(filter, "txtVendorType", true);
+    txtVendorType->setMinimumWidth(70);
     lblVendorType = NewLabel(filter, "lblVendorType", QString());
     lblVendorType->setMinimumWidth(120);
     txtFilterCompany = NewBox(filter, "txtFilterCompany");
