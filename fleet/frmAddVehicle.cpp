@@ -31,13 +31,6 @@
 
 namespace {
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 // The colours of the local translation file, of every language it holds.
 QStringList TranslatedColours()
 {

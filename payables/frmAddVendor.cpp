@@ -28,13 +28,6 @@
 
 namespace {
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 // The calendar buttons' small picture: a sheet with a red top band and its day grid.
 QIcon CalendarIcon()
 {

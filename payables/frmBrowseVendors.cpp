@@ -33,13 +33,6 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kWidths[] = { 350, 1200, 600, 2000, 2000, 2000, 1000 };
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 // The menu's caption in the language of the run, from the local translation file.
 QString TranslatedMenuCaption(const QString& language)
 {

@@ -5,6 +5,7 @@
 class QCheckBox;
 class QColor;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -16,6 +17,8 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 // An editable list keeps what is typed out of its items.
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
+// Labels are named too, so that the translation finds their captions.
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption);
 
 // The back colour the checks mark a box with (red) and clear it to (white).
 void SetBackColor(QWidget* box, const QColor& colour);
