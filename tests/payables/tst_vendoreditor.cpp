@@ -260,6 +260,43 @@ private Q_SLOTS:
         QCOMPARE(msgbox::Shown().size(), 1);
     }
 
+    void failedRequestsKeepTheEditorOpen()
+    {
+        // Without an answer to the existence test nothing is written.
+        frmAddVendor editor;
+        editor.show();
+        editor.txtFirstName->setText("Kept");
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdOK_Click();
+        gstrCompanyID = company;
+        QVERIFY(editor.isVisible());
+        QVERIFY(msgbox::Shown().last().prompt.startsWith("The driver or vendor was not saved."));
+        QCOMPARE(VendorRows(), 0);
+
+        // A rename the service refuses is told; OK again carries it through.
+        AddDriver("520", "Rita", "Rename");
+        Run("INSERT INTO Reservations (ID, DriverID) VALUES (9, 'Rita Rename')");
+        gstrEditVendorID = "520";
+        frmAddVendor renaming;
+        renaming.show();
+        renaming.txtFirstName->setText("Reta");
+        {
+            RefusedWrites refused(service, "UPDATE", "Reservations", "reservations are locked");
+            msgbox::QueueAnswer(vbOK);
+            renaming.cmdOK_Click();
+        }
+        QVERIFY(renaming.isVisible());
+        QVERIFY(msgbox::Shown().last().prompt.contains("reservations are locked"));
+        QCOMPARE(Value("SELECT FirstName FROM VendorMaster WHERE VendorID = '520'"), QString("Reta"));
+        QCOMPARE(Value("SELECT DriverID FROM Reservations WHERE ID = 9"), QString("Rita Rename"));
+        renaming.cmdOK_Click();
+        QCOMPARE(renaming.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT DriverID FROM Reservations WHERE ID = 9"), QString("Reta Rename"));
+        QCOMPARE(msgbox::Shown().size(), 2);
+    }
+
     void newRecordNeverWritesOverATakenId()
     {
         Run("DELETE FROM NextNumber WHERE Type = 'VendorNum'");
