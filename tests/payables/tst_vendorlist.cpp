@@ -204,6 +204,17 @@ private Q_SLOTS:
         QCOMPARE(msgbox::Shown().first().prompt, QString("frmGPSDeviceKeys is not available."));
     }
 
+    void withoutTheServiceTheListIsEmpty()
+    {
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        frmBrowseVendors list;
+        gstrCompanyID = company;
+        QCOMPARE(list.CustomGrid1->Rows(), 1);
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 5), QString("LastName"));
+        QCOMPARE(msgbox::Shown().size(), 0);
+    }
+
     void opensModallyByName()
     {
         bool listed = false;
