@@ -239,6 +239,21 @@ private Q_SLOTS:
         QCOMPARE(drivers("Invoices"), renamed);
         QCOMPARE(drivers("Reservations"), renamed);
 
+        // The letter case alone is a new name too.
+        {
+            frmAddVendor editor;
+            editor.txtFirstName->setText("DAN");
+            editor.cmdOK_Click();
+        }
+        QCOMPARE(drivers("Invoices").first(), QString("DAN Drover"));
+        {
+            frmAddVendor editor;
+            QCOMPARE(editor.txtFirstName->text(), QString("DAN"));
+            editor.txtFirstName->setText("Dan");
+            editor.cmdOK_Click();
+        }
+        QCOMPARE(drivers("Reservations"), renamed);
+
         // Only the telephone changed: the update alone is sent.
         {
             frmAddVendor editor;
