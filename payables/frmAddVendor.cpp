@@ -99,14 +99,10 @@ frmAddVendor::frmAddVendor(QWidget* parent) : QDialog(parent)
 
     cmdOK = NewButton(this, "cmdOK", QStringLiteral("&OK"));
     cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("&Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(top);
     outer->addWidget(SSTab1);
-    outer->addLayout(buttons);
+    outer->addLayout(ButtonRow({ cmdOK, cmdCancel }));
 
     for (int i = 0; i < txtContactInfo.size(); ++i)
         txtContactInfo[i]->setProperty("index", i);

@@ -783,9 +783,9 @@ void RegisterShellWindows()
 {
     RegisterCustomerWindows();
     RegisterReservationWindows();
+    RegisterPayablesWindows();
     RegisterFleetWindows();
     RegisterTripWindows();
-    RegisterPayablesWindows();
     RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -44,10 +45,19 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption)
     return box;
 }
 
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
+    label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Small pieces every window builds its controls from, and the live options read by name.
 #include <QString>
+#include <initializer_list>
 
 class QCheckBox;
+class QHBoxLayout;
 class QColor;
 class QComboBox;
 class QLabel;
@@ -17,8 +19,9 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 // An editable list keeps what is typed out of its items.
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
-// Labels are named too, so that the translation finds their captions.
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption);
+// A dialog's row of buttons, right-aligned in the given order.
+QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons);
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption = {});
 
 // The back colour the checks mark a box with (red) and clear it to (white).
 void SetBackColor(QWidget* box, const QColor& colour);
