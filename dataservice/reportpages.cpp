@@ -160,10 +160,11 @@ bool RevenueTable(ServiceConnection& conn, const ServiceConfig& config, const st
         title = "Revenue by Driver";
         t.headings = { "Driver", "Name", "Trips", "Revenue", "Commission" };
         t.money = { false, false, false, true, true };
-        sql = std::string(
-                  "SELECT i.DriverID, COALESCE(TRIM(v.FirstName || ' ' || v.LastName), ''), "
-                  "COUNT(*), TOTAL(i.TotalAmount), TOTAL(i.DriverCommission) FROM Invoices i "
-                  "LEFT JOIN VendorMaster v ON v.VendorID = i.DriverID WHERE i.")
+        // Trips name their driver "First Last"; a driver on file shows the VendorID.
+        sql = std::string("SELECT COALESCE((SELECT MIN(v.VendorID) FROM VendorMaster v "
+                          "WHERE v.FirstName || ' ' || v.LastName = i.DriverID), ''), "
+                          "i.DriverID, COUNT(*), TOTAL(i.TotalAmount), TOTAL(i.DriverCommission) "
+                          "FROM Invoices i WHERE i.")
             + kSinceThreeYears + " GROUP BY i.DriverID ORDER BY TOTAL(i.TotalAmount) DESC";
     } else if (axn == "VEH") {
         title = "Revenue by Vehicle";

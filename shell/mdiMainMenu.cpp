@@ -33,6 +33,7 @@
 #include "modTranslate.h"
 #include "modUserRights.h"
 #include "msgbox.h"
+#include "payableswindows.h"
 #include "programfolder.h"
 #include "reservationwindows.h"
 #include "sysinfo.h"
@@ -789,6 +790,7 @@ void RegisterShellWindows()
 {
     RegisterCustomerWindows();
     RegisterReservationWindows();
+    RegisterPayablesWindows();
     RegisterFleetWindows();
     RegisterTripWindows();
     RegisterInvoicingWindows();

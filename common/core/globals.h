@@ -68,6 +68,8 @@ inline QString gstrAccountID;
 inline QString gstrAccountEditMode;
 inline QString gstrAccountFirstName;
 inline QString gstrAccountLastName;
+// The driver or vendor the editor opens on: its VendorID, "0" for a new record.
+inline QString gstrEditVendorID;
 // The reservation that the trip editor is settling, 0 when none; the account editor
 // pre-fills a new account from it.
 inline qint32 lngReservationNum = 0;

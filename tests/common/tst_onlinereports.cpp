@@ -46,7 +46,7 @@ private Q_SLOTS:
         for (const auto& [month, amount] : { std::pair { 3, 100.5 }, { 3, 50.0 }, { 4, 20.0 } })
             QCOMPARE(exe(QString("INSERT INTO Invoices (Date, AccountID, DriverID, VehicleID, "
                                  "Amount, TotalAmount, DriverCommission) VALUES "
-                                 "(%1, 'A1', 'D1', 'V1', %2, %2, 10)")
+                                 "(%1, 'A1', 'Dan Driver', 'V1', %2, %2, 10)")
                              .arg(year * 10000 + month * 100 + 15)
                              .arg(amount)),
                 QByteArray("OK||1"));

@@ -45,7 +45,8 @@ private Q_SLOTS:
         QCOMPARE(navigating.first().first().toUrl(), QUrl(gstrBrowserURL));
         QCOMPARE(pane->title(), "Revenue by Driver");
         const QString text = PaneText(pane);
-        QVERIFY2(text.contains("D7\t\t1\t123.40\t12.00"), qPrintable(text));
+        // The trip's driver has no row of its own: no id, the name as the trip carries it.
+        QVERIFY2(text.contains("\n\tD7\t1\t123.40\t12.00"), qPrintable(text));
     }
 
     void wrongSignatureGetsTheRefusalPage()

@@ -1,0 +1,86 @@
+#pragma once
+// "Vendor Details": one driver's or vendor's row for editing, or a new one. It opens on
+// gstrEditVendorID: "0" takes a new id from the 'VendorNum' counter at once, so a
+// cancelled new record leaves a gap in the numbers. OK saves and closes; a changed name
+// is carried into the trips and reservations that named the driver.
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QueryResult;
+
+class frmAddVendor : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAddVendor(QWidget* parent = nullptr);
+
+    // False when the load failed (its reason has been shown): there is nothing to edit
+    // and the window is not shown.
+    bool Opened() const { return m_opened; }
+
+    QLineEdit* txtAccountID = nullptr;
+    QLineEdit* txtFirstName = nullptr;
+    QLineEdit* txtLastName = nullptr;
+    QLineEdit* txtCompany = nullptr;
+    QComboBox* txtSearchType = nullptr;
+    QLabel* lblVendorType = nullptr;
+    QLabel* lblCommission = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    // (0) address .. (4) country, (5) telephone, (6) fax, (7) commission, (8) active flag
+    // (hidden), (9) e-mail, (10) mobile, (11) GPS device key, (12) GPS API key (hidden).
+    QList<QLineEdit*> txtContactInfo;
+    QCheckBox* chkIncludeTaxInPayables = nullptr;
+    QCheckBox* chkIncludeGratuityInPayables = nullptr;
+    QCheckBox* chkIncludeDiscountInPayables = nullptr;
+    QLabel* lblReminderType = nullptr;
+    QComboBox* cboReminderType = nullptr;
+    // Classes A to D; txtExpiry(0..3) the expiry dates, (4..7) the effective dates, each
+    // with its calendar button of the same index.
+    QList<QCheckBox*> chkClassPermit;
+    QList<QLineEdit*> txtExpiry;
+    QList<QPushButton*> cmdCalendarTO;
+    QComboBox* txtLanguage = nullptr;
+    QComboBox* txtEthnicity = nullptr;
+
+    void FillClassPermitCaptions();
+    void FillNationalities(QComboBox* list);
+    void FillLanguages(QComboBox* list);
+    void FillReminderTypes();
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdCalendarTO_Click(int index);
+    void txtSearchType_Click();
+    void txtCompany_LostFocus();
+    void txtFirstName_LostFocus();
+    void txtLastName_LostFocus();
+    void txtContactInfo_LostFocus(int index);
+    void txtLastName_Enter();
+
+private:
+    QWidget* BuildContactTab();
+    QWidget* BuildPermitsTab();
+    QWidget* BuildOtherTab();
+    void Form_Load();
+    // Steps that raise VbError close the window; the others are skipped when they fail.
+    void LoadNewRecord();
+    bool LoadRecord(const QString& id);
+    void LoadOptionalColumns(const QueryResult& row);
+    // Selects a vendor type code; VbError when the list does not hold it.
+    void SelectVendorType(const QString& code);
+    // Colours the date boxes; true when every ticked class's date is a day.
+    bool CheckPermitDates(const QList<int>& badDates);
+
+    bool m_opened = true;
+    bool m_newRecord = false;
+    // "First Last" as the boxes showed them after the load; empty for a new record.
+    QString m_heldName;
+};

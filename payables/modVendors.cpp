@@ -1,0 +1,308 @@
+#include "modVendors.h"
+
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modInvoicesStaging.h"
+#include "modNextNum.h"
+#include "modReservationChecks.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+#include <utility>
+
+namespace {
+
+const QDate kNoDate(1900, 1, 1);
+
+QString DateValue(const QDate& day)
+{
+    return SqlDateText(day.isValid() ? day : kNoDate);
+}
+
+// Column and SQL value in the order of both statements; VendorID first.
+QList<std::pair<QString, QString>> VendorValues(const VendorRecord& r)
+{
+    const QString blank = SqlText(QStringLiteral(" "));
+    const QString zero = QStringLiteral("0");
+    QList<std::pair<QString, QString>> v = {
+        { "VendorID", SqlText(r.VendorID) },
+        { "Company", SqlText(r.Company) },
+        { "FirstName", SqlText(r.FirstName) },
+        { "LastName", SqlText(r.LastName) },
+        { "Address", SqlText(r.Address) },
+        { "City", SqlText(r.City) },
+        { "Province", SqlText(r.Province) },
+        { "PostalCode", SqlText(r.PostalCode) },
+        { "Country", SqlText(r.Country) },
+        { "Telephone", SqlText(r.Telephone) },
+        { "Fax", SqlText(r.Fax) },
+        { "CommissionPC", SqlNumber(r.CommissionPC) },
+        { "ActiveYN", SqlText(r.ActiveYN) },
+        { "Email", SqlText(r.Email) },
+        { "SocialInsurance", blank },
+        { "BankTransitNumber", blank },
+        { "BankAccountNumber", blank },
+        { "SearchType", SqlText(r.SearchType) },
+        { "BaseSalary", zero },
+        { "StartDate", zero },
+        { "TerminateDate", zero },
+        { "UserDefinedAmount1", QString::number(r.UserDefinedAmount1) },
+        { "UserDefinedAmount2", QString::number(r.UserDefinedAmount2) },
+        { "UserDefinedAmount3", QString::number(r.UserDefinedAmount3) },
+        { "UserDefinedRef1", SqlText(r.UserDefinedRef1) },
+        { "UserDefinedRef2", SqlText(r.UserDefinedRef2) },
+        { "UserDefinedRef3", SqlText(r.UserDefinedRef3) },
+        { "Language", SqlText(r.Language) },
+        { "Ethnicity", SqlText(r.Ethnicity) },
+    };
+    const char* classes = "ABCD";
+    for (int k = 0; k < 4; ++k)
+        v.append({ QStringLiteral("Class%1Permit").arg(QLatin1Char(classes[k])),
+            QString::number(r.ClassPermit[k]) });
+    v.append({ "Mobile", SqlText(r.Mobile) });
+    for (int k = 0; k < 4; ++k)
+        v.append({ QStringLiteral("Class%1Expiry").arg(QLatin1Char(classes[k])),
+            DateValue(r.ClassExpiry[k]) });
+    for (int k = 0; k < 4; ++k)
+        v.append({ QStringLiteral("Class%1Effective").arg(QLatin1Char(classes[k])),
+            DateValue(r.ClassEffective[k]) });
+    return v;
+}
+
+QString RequestReason()
+{
+    if (LastOnlineStatus() == OnlineStatus::Unreachable)
+        return QStringLiteral("The data service could not be reached.");
+    const QString reason = LastOnlineError();
+    return reason.isEmpty() ? QStringLiteral("The data service did not answer.") : reason;
+}
+
+// The number of rows of the id; nothing when the count did not come back.
+std::optional<double> RowsOfId(const QString& id)
+{
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID, VendorCountSQL(id), count);
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return std::nullopt;
+    return vb::CDbl(count.Value(1, 1));
+}
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+QString StoredReminderType(
+    const QString& shown, const QString& detailText, const QString& summaryText)
+{
+    if (shown == detailText)
+        return kReminderDetail;
+    if (shown == summaryText)
+        return kReminderSummary;
+    return shown;
+}
+
+QString ShownReminderType(
+    const QString& stored, const QString& detailText, const QString& summaryText)
+{
+    if (vb::Trim(stored).isEmpty() || stored == kReminderDetail)
+        return detailText;
+    if (stored == kReminderSummary)
+        return summaryText;
+    return stored;
+}
+
+bool VendorNamesMissing(const QString& firstName, const QString& lastName)
+{
+    return vb::Trim(firstName).isEmpty() && vb::Trim(lastName).isEmpty();
+}
+
+QString DriverName(const QString& firstName, const QString& lastName)
+{
+    return firstName + u' ' + lastName;
+}
+
+std::optional<QDate> PermitBoxDate(const QString& text, const QString& appDateFormat)
+{
+    const QStringList parts = vb::Trim(text).split(u'/');
+    if (parts.size() != 3 || parts[2].size() != 4)
+        return std::nullopt;
+    const QDate day = QDate::fromString(
+        ReformatUserDateFormat(vb::Trim(text), appDateFormat), QStringLiteral("MM/dd/yyyy"));
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
+VendorRecord VendorRecordFromBoxes(
+    const VendorBoxes& b, const QString& appDateFormat, QList<int>* badDates)
+{
+    VendorRecord r;
+    r.VendorID = b.id;
+    r.FirstName = vb::Trim(b.firstName);
+    r.LastName = vb::Trim(b.lastName);
+    r.Company = vb::Trim(b.company).isEmpty() ? DriverName(r.FirstName, r.LastName) : b.company;
+    r.Address = b.contact[0];
+    r.City = b.contact[1];
+    r.Province = b.contact[2];
+    r.PostalCode = b.contact[3];
+    r.Country = b.contact[4];
+    r.Telephone = b.contact[5];
+    r.Fax = b.contact[6];
+    r.CommissionPC = LeadingNumber(b.contact[7]);
+    r.ActiveYN = b.contact[8];
+    r.Email = b.contact[9];
+    r.Mobile = b.contact[10];
+    r.UserDefinedRef2 = b.contact[11];
+    r.UserDefinedRef3 = b.contact[12];
+    r.SearchType = b.searchType;
+    r.UserDefinedRef1 = b.reminderType;
+    r.Language = b.language;
+    r.Ethnicity = b.ethnicity;
+    r.UserDefinedAmount1 = b.includeTax ? 1 : 0;
+    r.UserDefinedAmount2 = b.includeGratuity ? 1 : 0;
+    r.UserDefinedAmount3 = b.includeDiscount ? 1 : 0;
+    for (int k = 0; k < 4; ++k) {
+        r.ClassPermit[k] = b.classTicked[k] ? 1 : 0;
+        for (const int box : { k, k + 4 }) {
+            if (!b.classTicked[k] || vb::LTrim(b.dates[box]).isEmpty())
+                continue;
+            const std::optional<QDate> day = PermitBoxDate(b.dates[box], appDateFormat);
+            if (!day) {
+                if (badDates)
+                    badDates->append(box);
+                continue;
+            }
+            (box < 4 ? r.ClassExpiry : r.ClassEffective)[k] = *day;
+        }
+    }
+    return r;
+}
+
+QColor ExpiryColour(const QDate& day, const QDate& today)
+{
+    if (!day.isValid() || day.year() <= 1900)
+        return kPermitNone;
+    return day < today ? kPermitExpired : kPermitValid;
+}
+
+PermitBoxView ExpiryBoxView(const QString& stored, const QDate& today, const QString& appDateFormat)
+{
+    const QDate day = PermitExpiryDate(stored);
+    if (!day.isValid() || (day < today && day.year() <= 1900))
+        return { QString(), kPermitNone };
+    return { NormalizeDate(day.toString(QStringLiteral("MM/dd/yyyy")), appDateFormat),
+        ExpiryColour(day, today) };
+}
+
+PermitBoxView EffectiveBoxView(const QString& stored, const QString& appDateFormat)
+{
+    const QDate day = PermitExpiryDate(stored);
+    if (!day.isValid() || day.year() == 1900)
+        return { QString(), kPermitNone };
+    return { NormalizeDate(day.toString(QStringLiteral("MM/dd/yyyy")), appDateFormat), kPermitNone };
+}
+
+QString PhoneBoxText(const QString& text)
+{
+    const std::optional<double> number = vb::CDbl(text);
+    return number ? vb::Format(*number, u"###-###-####") : text;
+}
+
+QString VendorCountSQL(const QString& id)
+{
+    return QStringLiteral("SELECT COUNT(*) AS CNT FROM VendorMaster WHERE VendorID = ")
+        + SqlText(id);
+}
+
+QString VendorInsertSQL(const VendorRecord& record)
+{
+    return SqlInsert(QStringLiteral("VendorMaster"), VendorValues(record));
+}
+
+QString VendorUpdateSQL(const VendorRecord& record)
+{
+    QStringList assignments;
+    const auto values = VendorValues(record);
+    for (qsizetype i = 1; i < values.size(); ++i)
+        assignments << values[i].first + QStringLiteral(" = ") + values[i].second;
+    return QStringLiteral("UPDATE VendorMaster SET ") + assignments.join(QStringLiteral(", "))
+        + QStringLiteral(" WHERE VendorID = ") + SqlText(record.VendorID);
+}
+
+QString VendorTypeNameSQL(const QString& code)
+{
+    return QStringLiteral(
+               "SELECT Description1 FROM UserDefinedCodes WHERE System = 'VT' AND Code = ")
+        + SqlText(code);
+}
+
+QString VendorActiveSQL(const QString& id, bool active)
+{
+    return QStringLiteral("UPDATE VendorMaster SET ActiveYN = '%1' WHERE VendorID = %2")
+        .arg(active ? QStringLiteral("Y") : QStringLiteral("N"), SqlText(id));
+}
+
+std::optional<QString> VendorTypeName(const QString& code)
+{
+    QueryResult name;
+    GetOnlineRecords(gstrCompanyID, VendorTypeNameSQL(code), name);
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return std::nullopt;
+    return name.Value(1, 1);
+}
+
+bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error)
+{
+    std::optional<double> rows = RowsOfId(record.VendorID);
+    // Without the count it is not known whether to insert or update: nothing is written.
+    if (!rows) {
+        SetError(error, RequestReason());
+        return false;
+    }
+    try {
+        // A counter set back hands out an id that a driver already has.
+        while (newRecord && *rows > 0) {
+            record.VendorID = QString::number(NextVendorNum());
+            rows = RowsOfId(record.VendorID);
+            if (!rows) {
+                SetError(error, RequestReason());
+                return false;
+            }
+        }
+    } catch (const VbError& e) {
+        SetError(error, e.displayText());
+        return false;
+    }
+    if (!ExecuteOnlineSQLOK(
+            gstrCompanyID, *rows > 0 ? VendorUpdateSQL(record) : VendorInsertSQL(record))) {
+        SetError(error, RequestReason());
+        return false;
+    }
+    return true;
+}
+
+QString VendorListSQL(const VendorListFilters& f)
+{
+    QString where = QStringLiteral("WHERE VendorID > '0'");
+    if (!f.type.isEmpty())
+        where += QStringLiteral(" AND SearchType = ") + SqlText(f.type);
+    const auto like = [&where](const char* column, const QString& text) {
+        if (!text.isEmpty())
+            where += QStringLiteral(" AND %1 LIKE ").arg(QLatin1String(column))
+                + SqlText(u'%' + text + u'%');
+    };
+    like("Company", f.company);
+    like("FirstName", f.firstName);
+    like("LastName", f.lastName);
+    if (!f.showInactive)
+        where += QStringLiteral(" AND ActiveYN <> 'N'");
+    return QStringLiteral("SELECT VendorID, SearchType as Type, Company, FirstName, LastName, "
+                          "ActiveYN FROM VendorMaster ")
+        + where + QStringLiteral(" ORDER BY FirstName, LastName, Company, VendorID");
+}

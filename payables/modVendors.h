@@ -1,0 +1,101 @@
+#pragma once
+// The driver and vendor rows of VendorMaster: the record the editor saves, the statements
+// of the editor and of the list, and the rules between the editor's boxes and the stored
+// values. Texts go into SQL through SqlText once, here: callers hand them over as typed.
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// The 42 columns as the editor writes them; the three unused texts are one blank, the
+// three unused numbers 0. A permit date without a day is stored as 1 January 1900.
+struct VendorRecord {
+    QString VendorID, Company, FirstName, LastName, Address, City, Province, PostalCode,
+        Country, Telephone, Fax;
+    double CommissionPC = 0;
+    QString ActiveYN, Email, SearchType;
+    int UserDefinedAmount1 = 0, UserDefinedAmount2 = 0, UserDefinedAmount3 = 0;
+    QString UserDefinedRef1, UserDefinedRef2, UserDefinedRef3, Language, Ethnicity;
+    // Classes A to D.
+    std::array<int, 4> ClassPermit {};
+    std::array<QDate, 4> ClassExpiry, ClassEffective;
+    QString Mobile;
+};
+
+// The editor's boxes as the save reads them.
+struct VendorBoxes {
+    QString id, firstName, lastName, company;
+    std::array<QString, 13> contact; // txtContactInfo(0) .. (12)
+    QString searchType, reminderType, language, ethnicity;
+    bool includeTax = false, includeGratuity = false, includeDiscount = false;
+    std::array<bool, 4> classTicked {};
+    std::array<QString, 8> dates; // txtExpiry(0) .. (7): expiry A-D, then effective A-D
+};
+
+// The stored reminder types, which the dispatch e-mail program reads whatever language
+// the editor shows them in (messages 53 and 54).
+inline const QString kReminderDetail = QStringLiteral("Detail");
+inline const QString kReminderSummary = QStringLiteral("Summary");
+QString StoredReminderType(const QString& shown, const QString& detailText,
+    const QString& summaryText);
+QString ShownReminderType(const QString& stored, const QString& detailText,
+    const QString& summaryText);
+
+// Both names empty or blank: nothing can be saved.
+bool VendorNamesMissing(const QString& firstName, const QString& lastName);
+// "First Last" as trips and reservations name the driver.
+QString DriverName(const QString& firstName, const QString& lastName);
+
+// A typed permit date in the application date format; empty when it is not a real day
+// (month 13 or 30 February do not carry over).
+std::optional<QDate> PermitBoxDate(const QString& text, const QString& appDateFormat);
+
+// The record of the boxes. Each ticked class whose date box is not empty but holds no
+// day is listed in badDates by its box index; a date of a class that is not ticked is
+// dropped.
+VendorRecord VendorRecordFromBoxes(
+    const VendorBoxes& boxes, const QString& appDateFormat, QList<int>* badDates);
+
+// The back colours of the permit boxes.
+inline const QColor kPermitExpired(255, 0, 0);
+inline const QColor kPermitValid(50, 255, 50);
+inline const QColor kPermitNone(255, 255, 255);
+// What a permit box shows of a stored date text (read month first): the day in the
+// application format, or nothing for no day and for 1900. An expiry box is red for a
+// past day, light green for today or later, white without a day.
+struct PermitBoxView {
+    QString text;
+    QColor colour;
+};
+PermitBoxView ExpiryBoxView(const QString& stored, const QDate& today, const QString& appDateFormat);
+PermitBoxView EffectiveBoxView(const QString& stored, const QString& appDateFormat);
+// The colour of an expiry box that shows this day (invalid: no day).
+QColor ExpiryColour(const QDate& day, const QDate& today);
+
+// A numeric telephone, fax or mobile text as "###-###-####"; any other text as typed.
+QString PhoneBoxText(const QString& text);
+
+QString VendorCountSQL(const QString& id);
+QString VendorInsertSQL(const VendorRecord& record);
+QString VendorUpdateSQL(const VendorRecord& record);
+QString VendorTypeNameSQL(const QString& code);
+QString VendorActiveSQL(const QString& id, bool active);
+
+// The type's name of the 'VT' list; "" for an unknown code, nothing when the service did
+// not answer.
+std::optional<QString> VendorTypeName(const QString& code);
+
+// Writes the record: an update when its id has a row, else an insert. A new record whose
+// id is already taken moves to the next free vendor number (record.VendorID changes), so
+// an existing row is never written over. False with the reason when nothing was written.
+bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error);
+
+// The list's filters as the boxes hold them; a filter of blanks filters too.
+struct VendorListFilters {
+    QString type, company, firstName, lastName;
+    bool showInactive = false;
+};
+QString VendorListSQL(const VendorListFilters& filters);

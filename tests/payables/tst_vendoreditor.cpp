@@ -1,0 +1,559 @@
+#include "../fleet/fleetfixture.h"
+#include "frmAddVendor.h"
+#include "frmCalendar.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
+#include "modReservationChecks.h"
+#include "modaldriver.h"
+#include "msgbox.h"
+#include "payableswindows.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// The 42 stored columns of one row; empty when it has none.
+QStringList Stored(const QString& id)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID, "SELECT * FROM VendorMaster WHERE VendorID = '" + id + "'", row);
+    QStringList values;
+    if (row.IsNoRows())
+        return values;
+    for (int col = 1; col <= row.Columns(); ++col)
+        values << row(1, col);
+    return values;
+}
+
+int VendorRows()
+{
+    return Value("SELECT COUNT(*) FROM VendorMaster").toInt();
+}
+
+QColor Back(QWidget* box)
+{
+    return box->palette().color(QPalette::Base);
+}
+
+void UseDateFormat(const QString& format)
+{
+    SetDisplayOptionsProvider([format] {
+        DisplayOptions options;
+        options.appDateFormat = format;
+        return options;
+    });
+}
+
+void AddDriver(const QString& id, const QString& first, const QString& last,
+    const QString& extra = {}, const QString& extraValues = {})
+{
+    Run("INSERT INTO VendorMaster (VendorID, Company, FirstName, LastName, SearchType, ActiveYN"
+        + extra + ") VALUES ('" + id + "', '" + first + " " + last + "', '" + first + "', '" + last
+        + "', 'E', 'Y'" + extraValues + ")");
+}
+
+} // namespace
+
+class TestVendorEditor : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        gstrLanguage = "English";
+        LoadMessages();
+        QVERIFY(OpenLocalDatabases());
+        RegisterPayablesWindows();
+        SetClock([] { return QDateTime(QDate(2026, 6, 15), QTime(9, 0)); });
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        UseDateFormat("MM/DD/YYYY");
+        Run("DELETE FROM VendorMaster");
+        Run("DELETE FROM Invoices");
+        Run("DELETE FROM Reservations");
+        Run("DELETE FROM UserDefinedCodes WHERE System = 'CS'");
+        gstrEditVendorID = "0";
+    }
+
+    void newDriverStoresEveryValue()
+    {
+        Run("INSERT INTO UserDefinedCodes VALUES ('CS', 'B', 'Sedan', ' ')");
+        Run("INSERT INTO UserDefinedCodes VALUES ('CS', 'A', 'Limousine', ' ')");
+        frmAddVendor editor;
+        QVERIFY(editor.Opened());
+        QCOMPARE(editor.windowTitle(), QString("Vendor Details"));
+        const QString id = editor.txtAccountID->text();
+        QVERIFY(id.toInt() > 0);
+        QCOMPARE(editor.txtSearchType->currentText(), QString("E"));
+        QCOMPARE(editor.lblVendorType->text(), QString("Employee Driver"));
+        QCOMPARE(editor.cboReminderType->currentText(), MessageText(53));
+        QVERIFY(!editor.txtContactInfo[7]->isHidden());
+        QVERIFY(!editor.cboReminderType->isHidden());
+        QCOMPARE(editor.txtContactInfo[7]->text(), QString());
+        QCOMPARE(editor.chkClassPermit[0]->text(), QString("A - Limousine"));
+        QCOMPARE(editor.chkClassPermit[1]->text(), QString("B - Sedan"));
+        QCOMPARE(editor.chkClassPermit[2]->text(), QString("Check1"));
+        for (QLineEdit* date : editor.txtExpiry) {
+            QCOMPARE(date->text(), QString());
+            QCOMPARE(Back(date), QColor(Qt::white));
+        }
+
+        editor.txtFirstName->setText(" Dan");
+        editor.txtLastName->setText("Driver ");
+        const QStringList contact = { "1 King St", "Toronto", "ON", "M5H 1A1", "Canada",
+            "416-555-1234", "416-555-9999", "12.5%", "", "dan@example.com", "647-555-0000" };
+        for (int i = 0; i < contact.size(); ++i)
+            editor.txtContactInfo[i]->setText(contact[i]);
+        editor.chkIncludeTaxInPayables->setChecked(true);
+        editor.chkIncludeDiscountInPayables->setChecked(true);
+        editor.cboReminderType->setCurrentIndex(1);
+        editor.txtLanguage->setCurrentText("French");
+        editor.txtEthnicity->setCurrentText("Canadian");
+        editor.chkClassPermit[0]->setChecked(true);
+        editor.txtExpiry[0]->setText("05/06/2031");
+        editor.txtExpiry[4]->setText("01/02/2020");
+        editor.chkClassPermit[1]->setChecked(true);
+        editor.txtExpiry[2]->setText("07/08/2032"); // class C is not ticked
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(msgbox::Shown().size(), 0);
+
+        const QString none = "01/01/1900";
+        QCOMPARE(Stored(id),
+            QStringList({ id, "Dan Driver", "Driver", "Dan", "1 King St", "Toronto", "ON",
+                "M5H 1A1", "Canada", "416-555-1234", "416-555-9999", "12.5", "",
+                "dan@example.com", " ", " ", " ", "E", "0", "0", "0", "1", "0", "1", "Summary",
+                "", "", "French", "Canadian", "1", "01/02/2020", "05/06/2031", "1", none, none,
+                "0", none, none, "0", none, none, "647-555-0000" }));
+
+        // Reopened, it shows what was saved.
+        gstrEditVendorID = id;
+        frmAddVendor again;
+        QCOMPARE(again.txtFirstName->text(), QString("Dan"));
+        QCOMPARE(again.txtContactInfo[7]->text(), QString("12.5"));
+        QCOMPARE(again.txtContactInfo[10]->text(), QString("647-555-0000"));
+        QCOMPARE(again.cboReminderType->currentText(), MessageText(54));
+        QCOMPARE(again.txtLanguage->currentText(), QString("French"));
+        QCOMPARE(again.txtEthnicity->currentText(), QString("Canadian"));
+        QVERIFY(again.chkIncludeTaxInPayables->isChecked());
+        QVERIFY(!again.chkIncludeGratuityInPayables->isChecked());
+        QVERIFY(again.chkIncludeDiscountInPayables->isChecked());
+        QVERIFY(again.chkClassPermit[0]->isChecked());
+        QVERIFY(again.chkClassPermit[1]->isChecked());
+        QVERIFY(!again.chkClassPermit[2]->isChecked());
+        QCOMPARE(again.txtExpiry[0]->text(), QString("05/06/2031"));
+        QCOMPARE(Back(again.txtExpiry[0]), QColor(50, 255, 50));
+        QCOMPARE(again.txtExpiry[4]->text(), QString("01/02/2020"));
+        QCOMPARE(again.txtExpiry[1]->text(), QString());
+        QCOMPARE(Back(again.txtExpiry[1]), QColor(Qt::white));
+        QCOMPARE(again.txtExpiry[2]->text(), QString());
+    }
+
+    void blankNamesStopTheSave_data()
+    {
+        QTest::addColumn<QString>("blank");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void blankNamesStopTheSave()
+    {
+        QFETCH(QString, blank);
+        frmAddVendor editor;
+        editor.show();
+        editor.txtFirstName->setText(blank);
+        editor.txtLastName->setText(blank);
+        const int sent = service.loggedRequests(gstrCompanyID, "EXE");
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(Back(editor.txtFirstName), QColor(255, 0, 0));
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
+        QCOMPARE(VendorRows(), 0);
+        editor.txtLastName->setText("Smith");
+        editor.cmdOK_Click();
+        QCOMPARE(Back(editor.txtFirstName), QColor(Qt::white));
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT Company FROM VendorMaster"), blank.trimmed() + " Smith");
+    }
+
+    void changedNameRenamesTripsAndReservations()
+    {
+        AddDriver("501", "Dan", "Driver");
+        AddDriver("502", "Ann", "Smith  ");
+        const QStringList names = { "Dan Driver", "Dan Driverson", "Ann Smith  ", "Ann Smith" };
+        for (int i = 0; i < names.size(); ++i) {
+            Run(QString("INSERT INTO Invoices (OrderNum, DriverID) VALUES (%1, '%2')")
+                    .arg(i + 1)
+                    .arg(names[i]));
+            Run(QString("INSERT INTO Reservations (ID, DriverID) VALUES (%1, '%2')")
+                    .arg(i + 1)
+                    .arg(names[i]));
+        }
+        auto drivers = [](const QString& table) {
+            QueryResult rows;
+            GetOnlineRecords(gstrCompanyID,
+                "SELECT DriverID FROM " + table + " ORDER BY "
+                    + (table == "Invoices" ? "OrderNum" : "ID"),
+                rows);
+            QStringList values;
+            for (int r = 1; r <= rows.Rows(); ++r)
+                values << rows(r, 1);
+            return values;
+        };
+
+        // A refused update renames nothing, and the editor stays open with its texts.
+        gstrEditVendorID = "501";
+        {
+            frmAddVendor editor;
+            editor.show();
+            editor.txtLastName->setText("Drover");
+            RefusedWrites refused(service, "UPDATE", "VendorMaster", "drivers are locked");
+            msgbox::QueueAnswer(vbOK);
+            editor.cmdOK_Click();
+            QVERIFY(editor.isVisible());
+            QVERIFY(msgbox::Shown().last().prompt.contains("drivers are locked"));
+            QCOMPARE(editor.txtLastName->text(), QString("Drover"));
+        }
+        QCOMPARE(drivers("Invoices"), names);
+
+        {
+            frmAddVendor editor;
+            editor.txtLastName->setText("Drover");
+            editor.cmdOK_Click();
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+        }
+        const QStringList renamed = { "Dan Drover", "Dan Driverson", "Ann Smith  ", "Ann Smith" };
+        QCOMPARE(drivers("Invoices"), renamed);
+        QCOMPARE(drivers("Reservations"), renamed);
+
+        // The letter case alone is a new name too.
+        {
+            frmAddVendor editor;
+            editor.txtFirstName->setText("DAN");
+            editor.cmdOK_Click();
+        }
+        QCOMPARE(drivers("Invoices").first(), QString("DAN Drover"));
+        {
+            frmAddVendor editor;
+            QCOMPARE(editor.txtFirstName->text(), QString("DAN"));
+            editor.txtFirstName->setText("Dan");
+            editor.cmdOK_Click();
+        }
+        QCOMPARE(drivers("Reservations"), renamed);
+
+        // Only the telephone changed: the update alone is sent.
+        {
+            frmAddVendor editor;
+            editor.txtContactInfo[5]->setText("905-555-0101");
+            const int sent = service.loggedRequests(gstrCompanyID, "EXE");
+            editor.cmdOK_Click();
+            QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent + 1);
+        }
+
+        // A name loaded with trailing blanks is saved trimmed, and its trips follow.
+        gstrEditVendorID = "502";
+        {
+            frmAddVendor editor;
+            editor.cmdOK_Click();
+        }
+        QCOMPARE(Value("SELECT LastName FROM VendorMaster WHERE VendorID = '502'"), QString("Smith"));
+        QCOMPARE(drivers("Invoices").mid(2), QStringList({ "Ann Smith", "Ann Smith" }));
+        QCOMPARE(drivers("Reservations").mid(2), QStringList({ "Ann Smith", "Ann Smith" }));
+        QCOMPARE(msgbox::Shown().size(), 1);
+    }
+
+    void failedRequestsKeepTheEditorOpen()
+    {
+        // Without an answer to the existence test nothing is written.
+        frmAddVendor editor;
+        editor.show();
+        editor.txtFirstName->setText("Kept");
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdOK_Click();
+        gstrCompanyID = company;
+        QVERIFY(editor.isVisible());
+        QVERIFY(msgbox::Shown().last().prompt.startsWith("The driver or vendor was not saved."));
+        QCOMPARE(VendorRows(), 0);
+
+        // A rename the service refuses is told; OK again carries it through.
+        AddDriver("520", "Rita", "Rename");
+        Run("INSERT INTO Reservations (ID, DriverID) VALUES (9, 'Rita Rename')");
+        gstrEditVendorID = "520";
+        frmAddVendor renaming;
+        renaming.show();
+        renaming.txtFirstName->setText("Reta");
+        {
+            RefusedWrites refused(service, "UPDATE", "Reservations", "reservations are locked");
+            msgbox::QueueAnswer(vbOK);
+            renaming.cmdOK_Click();
+        }
+        QVERIFY(renaming.isVisible());
+        QVERIFY(msgbox::Shown().last().prompt.contains("reservations are locked"));
+        QCOMPARE(Value("SELECT FirstName FROM VendorMaster WHERE VendorID = '520'"), QString("Reta"));
+        QCOMPARE(Value("SELECT DriverID FROM Reservations WHERE ID = 9"), QString("Rita Rename"));
+        renaming.cmdOK_Click();
+        QCOMPARE(renaming.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT DriverID FROM Reservations WHERE ID = 9"), QString("Reta Rename"));
+        QCOMPARE(msgbox::Shown().size(), 2);
+    }
+
+    void newRecordNeverWritesOverATakenId()
+    {
+        Run("DELETE FROM NextNumber WHERE Type = 'VendorNum'");
+        Run("INSERT INTO NextNumber VALUES ('VendorNum', 700)");
+        frmAddVendor editor;
+        QCOMPARE(editor.txtAccountID->text(), QString("700"));
+        // Meanwhile the counter was set back under rows that exist.
+        AddDriver("700", "Old", "Seven");
+        AddDriver("701", "Old", "SevenOne");
+        editor.txtFirstName->setText("New");
+        editor.txtLastName->setText("Driver");
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(editor.txtAccountID->text(), QString("702"));
+        QCOMPARE(Stored("700").value(3), QString("Old"));
+        QCOMPARE(Stored("701").value(3), QString("Old"));
+        QCOMPARE(Stored("702").value(3), QString("New"));
+        QCOMPARE(VendorRows(), 3);
+    }
+
+    void savedPermitReadsBackMonthFirst_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("month first") << "MM/DD/YYYY" << "04/03/2030" << QDate(2030, 4, 3);
+        QTest::newRow("day first") << "DD/MM/YYYY" << "04/03/2030" << QDate(2030, 3, 4);
+        QTest::newRow("day first, day above 12") << "DD/MM/YYYY" << "25/12/2029"
+                                                 << QDate(2029, 12, 25);
+    }
+    void savedPermitReadsBackMonthFirst()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, typed);
+        QFETCH(QDate, day);
+        UseDateFormat(format);
+        frmAddVendor editor;
+        const QString id = editor.txtAccountID->text();
+        editor.txtFirstName->setText("Pat");
+        editor.chkClassPermit[1]->setChecked(true);
+        editor.txtExpiry[1]->setText(typed);
+        editor.txtExpiry[5]->setText(typed);
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        const QString stored
+            = Value("SELECT ClassBExpiry FROM VendorMaster WHERE VendorID = '" + id + "'");
+        QCOMPARE(stored, day.toString("MM/dd/yyyy"));
+        QCOMPARE(PermitExpiryDate(stored), day);
+        QCOMPARE(Value("SELECT ClassBEffective FROM VendorMaster WHERE VendorID = '" + id + "'"),
+            stored);
+
+        gstrEditVendorID = id;
+        frmAddVendor again;
+        QCOMPARE(again.txtExpiry[1]->text(), typed);
+        QCOMPARE(again.txtExpiry[5]->text(), typed);
+    }
+
+    void dateThatIsNoDayStopsTheSave()
+    {
+        frmAddVendor editor;
+        editor.show();
+        const QString id = editor.txtAccountID->text();
+        editor.txtFirstName->setText("Pat");
+        editor.chkClassPermit[0]->setChecked(true);
+        editor.txtExpiry[0]->setText("13/01/2024");
+        editor.txtExpiry[3]->setText("not a day"); // class D is not ticked
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(Back(editor.txtExpiry[0]), QColor(255, 0, 0));
+        QCOMPARE(VendorRows(), 0);
+        editor.txtExpiry[0]->setText("01/13/2024");
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT ClassAExpiry FROM VendorMaster WHERE VendorID = '" + id + "'"),
+            QString("01/13/2024"));
+        QCOMPARE(Value("SELECT ClassDExpiry FROM VendorMaster WHERE VendorID = '" + id + "'"),
+            QString("01/01/1900"));
+    }
+
+    void translatedReminderIsStoredInEnglish()
+    {
+        const QStringList messages = gastrMessages;
+        gastrMessages[53] = "Détaillé";
+        gastrMessages[54] = "Résumé";
+        frmAddVendor editor;
+        const QString id = editor.txtAccountID->text();
+        QCOMPARE(editor.cboReminderType->currentText(), QString("Détaillé"));
+        QCOMPARE(editor.cboReminderType->itemText(1), QString("Résumé"));
+        editor.txtFirstName->setText("Pat");
+        editor.cmdOK_Click();
+        const QString sql = "SELECT UserDefinedRef1 FROM VendorMaster WHERE VendorID = '" + id + "'";
+        QCOMPARE(Value(sql), QString("Detail"));
+        gstrEditVendorID = id;
+        {
+            frmAddVendor again;
+            QCOMPARE(again.cboReminderType->currentText(), QString("Détaillé"));
+            again.cboReminderType->setCurrentIndex(1);
+            again.cmdOK_Click();
+        }
+        QCOMPARE(Value(sql), QString("Summary"));
+        {
+            // A type typed outside the list is stored as typed.
+            frmAddVendor again;
+            QCOMPARE(again.cboReminderType->currentText(), QString("Résumé"));
+            again.cboReminderType->setEditText("Weekly");
+            again.cmdOK_Click();
+        }
+        QCOMPARE(Value(sql), QString("Weekly"));
+        gastrMessages = messages;
+    }
+
+    void storedPermitsShowTheirColours()
+    {
+        UseDateFormat("DD/MM/YYYY");
+        AddDriver("510", "Pat", "Permit",
+            ", ClassAPermit, ClassAExpiry, ClassAEffective, ClassBPermit, ClassBExpiry, "
+            "ClassCExpiry, ClassCEffective, ClassDExpiry",
+            ", 1, '06/15/2026', '01/01/1900', 1, '05/15/2026', '01/01/1900', '04/03/2027', "
+            "'soon'");
+        gstrEditVendorID = "510";
+        frmAddVendor editor;
+        QVERIFY(editor.chkClassPermit[0]->isChecked());
+        QCOMPARE(editor.txtExpiry[0]->text(), QString("15/06/2026"));
+        QCOMPARE(Back(editor.txtExpiry[0]), QColor(50, 255, 50));
+        QCOMPARE(editor.txtExpiry[1]->text(), QString("15/05/2026"));
+        QCOMPARE(Back(editor.txtExpiry[1]), QColor(255, 0, 0));
+        QCOMPARE(editor.txtExpiry[2]->text(), QString());
+        QCOMPARE(Back(editor.txtExpiry[2]), QColor(Qt::white));
+        QCOMPARE(editor.txtExpiry[3]->text(), QString());
+        QCOMPARE(editor.txtExpiry[4]->text(), QString());
+        QCOMPARE(editor.txtExpiry[6]->text(), QString("03/04/2027"));
+    }
+
+    void vendorTypeShowsAndHidesTheDriverFields()
+    {
+        frmAddVendor editor;
+        editor.txtContactInfo[7]->setText("15");
+        editor.txtSearchType->setCurrentIndex(editor.txtSearchType->findText("V"));
+        QCOMPARE(editor.lblVendorType->text(), QString("Vendor"));
+        for (QWidget* w : std::initializer_list<QWidget*> { editor.txtContactInfo[7],
+                 editor.cboReminderType, editor.lblCommission, editor.lblReminderType })
+            QVERIFY(w->isHidden());
+        editor.txtSearchType->setCurrentIndex(editor.txtSearchType->findText("E"));
+        QVERIFY(!editor.txtContactInfo[7]->isHidden());
+        QCOMPARE(editor.txtContactInfo[7]->text(), QString("15"));
+        // Hidden, the commission is saved all the same.
+        editor.txtSearchType->setCurrentIndex(editor.txtSearchType->findText("V"));
+        editor.txtFirstName->setText("Farm");
+        editor.cmdOK_Click();
+        QCOMPARE(Value("SELECT SearchType & '|' & CommissionPC FROM VendorMaster"),
+            QString("V|15"));
+    }
+
+    void boxesTidyWhenLeft()
+    {
+        frmAddVendor editor;
+        editor.show();
+        editor.txtContactInfo[10]->setText("6475550000");
+        editor.txtContactInfo_LostFocus(10);
+        QCOMPARE(editor.txtContactInfo[10]->text(), QString("647-555-0000"));
+        editor.txtContactInfo[5]->setText("647 555 0000");
+        editor.txtContactInfo_LostFocus(5);
+        QCOMPARE(editor.txtContactInfo[5]->text(), QString("647 555 0000"));
+        editor.txtFirstName->setText("  O'Neil");
+        editor.txtFirstName_LostFocus();
+        QCOMPARE(editor.txtFirstName->text(), QString("ONeil"));
+        editor.txtCompany->setText("  D'Arcy Cars ");
+        editor.txtCompany_LostFocus();
+        QCOMPARE(editor.txtCompany->text(), QString("D'Arcy Cars "));
+
+        // Enter in the last-name box leaves it tidied and saves.
+        const QString id = editor.txtAccountID->text();
+        editor.txtLastName->setText(" D'Souza");
+        QTest::keyClick(editor.txtLastName, Qt::Key_Return);
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT LastName & '|' & Company FROM VendorMaster WHERE VendorID = '" + id
+                     + "'"),
+            QString("DSouza|D'Arcy Cars "));
+    }
+
+    void calendarButtonFillsItsOwnBox()
+    {
+        frmAddVendor editor;
+        OnNextModal([](QDialog* dialog) {
+            auto* calendar = qobject_cast<frmCalendar*>(dialog);
+            QVERIFY(calendar);
+            calendar->Calendar1_Click(QDate(2027, 2, 3));
+        });
+        editor.cmdCalendarTO_Click(5);
+        QCOMPARE(editor.txtExpiry[5]->text(), QString("02/03/2027"));
+        QCOMPARE(editor.txtExpiry[1]->text(), QString());
+    }
+
+    void cancelSavesNothingAndSkipsTheNumber()
+    {
+        int first = 0;
+        {
+            frmAddVendor editor;
+            first = editor.txtAccountID->text().toInt();
+            editor.txtFirstName->setText("Gone");
+            editor.cmdCancel_Click();
+            QCOMPARE(editor.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(gstrEditVendorID, QString());
+        QCOMPARE(VendorRows(), 0);
+        gstrEditVendorID = "0";
+        frmAddVendor next;
+        QCOMPARE(next.txtAccountID->text().toInt(), first + 1);
+    }
+
+    void loadFailuresOpenNoEditor()
+    {
+        Run("DELETE FROM NextNumber WHERE Type = 'VendorNum'");
+        Run("INSERT INTO NextNumber VALUES ('VendorNum', 32768)");
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(ShowWindow("frmAddVendor", ShowMode::Modal), nullptr);
+        Run("DELETE FROM NextNumber WHERE Type = 'VendorNum'");
+        QVERIFY(msgbox::Shown().last().prompt.endsWith(": 6"));
+
+        gstrEditVendorID = "999";
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(ShowWindow("frmAddVendor", ShowMode::Modal), nullptr);
+        QVERIFY(msgbox::Shown().last().prompt.contains("no driver or vendor 999"));
+
+        // A stored type the list does not hold cannot be shown.
+        AddDriver("511", "Odd", "Type");
+        Run("UPDATE VendorMaster SET SearchType = 'X' WHERE VendorID = '511'");
+        gstrEditVendorID = "511";
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(ShowWindow("frmAddVendor", ShowMode::Modal), nullptr);
+        QCOMPARE(msgbox::Shown().last().prompt, QString("Invalid property value: 380"));
+
+        // Without the service no blank boxes are offered for saving over the row.
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(ShowWindow("frmAddVendor", ShowMode::Modal), nullptr);
+        gstrCompanyID = company;
+        QVERIFY(msgbox::Shown().last().prompt.startsWith("The driver or vendor 511 could not be read."));
+        QCOMPARE(msgbox::Shown().size(), 4);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestVendorEditor)
+#include "tst_vendoreditor.moc"

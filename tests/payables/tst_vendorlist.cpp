@@ -1,0 +1,237 @@
+#include "../fleet/fleetfixture.h"
+#include "Tessalin.h"
+#include "frmAddVendor.h"
+#include "frmBrowseVendors.h"
+#include "globals.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
+#include "modaldriver.h"
+#include "msgbox.h"
+#include "payableswindows.h"
+#include "sqlitedb.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// Column 1 of every listed row.
+QStringList Ids(const frmBrowseVendors& list)
+{
+    QStringList ids;
+    for (int row = 1; row < list.CustomGrid1->Rows(); ++row)
+        ids << list.CustomGrid1->TextMatrix(row, 1);
+    return ids;
+}
+
+int RowOf(const frmBrowseVendors& list, const QString& id)
+{
+    return int(Ids(list).indexOf(id)) + 1;
+}
+
+QString Active(const QString& id)
+{
+    return Value("SELECT ActiveYN FROM VendorMaster WHERE VendorID = '" + id + "'");
+}
+
+} // namespace
+
+class TestVendorList : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        gstrLanguage = "English";
+        LoadMessages();
+        QVERIFY(OpenLocalDatabases());
+        RegisterPayablesWindows();
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        Run("DELETE FROM VendorMaster");
+        const char* rows[] = { "'101', 'E', 'Acme', 'Ann', 'Able', 'Y'",
+            "'102', 'V', 'O''Hare Cars', 'Bob', 'Baker', 'Y'", "'007', 'E', 'Seven', 'Sev', 'En', ''",
+            "'103', 'E', 'Gone', 'Ina', 'Ctive', 'N'" };
+        for (const char* values : rows)
+            Run(QString("INSERT INTO VendorMaster (VendorID, SearchType, Company, FirstName, "
+                        "LastName, ActiveYN) VALUES (%1)")
+                    .arg(values));
+    }
+
+    void filters()
+    {
+        frmBrowseVendors list;
+        QCOMPARE(list.windowTitle(), QString("Browse Drivers and Vendors"));
+        // The first type only, and only active rows, by first name.
+        QCOMPARE(list.txtVendorType->currentText(), QString("E"));
+        QCOMPARE(list.lblVendorType->text(), QString("Employee Driver"));
+        QCOMPARE(Ids(list), QStringList({ "101", "007" }));
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 2), QString("Type"));
+        QCOMPARE(list.CustomGrid1->ColWidth(1), 1200);
+        QCOMPARE(list.CustomGrid1->ColWidth(6), 1000);
+
+        list.txtVendorType->setEditText("");
+        list.txtVendorType_Click();
+        QCOMPARE(list.lblVendorType->text(), QString());
+        list.RefreshVendorGrid();
+        QCOMPARE(Ids(list), QStringList({ "101", "102", "007" }));
+        list.chkShowInactive->click();
+        QCOMPARE(Ids(list), QStringList({ "101", "102", "103", "007" }));
+
+        list.txtFilterCompany->setText("o'h");
+        list.RefreshVendorGrid();
+        QCOMPARE(Ids(list), QStringList({ "102" }));
+        list.txtFilterCompany->clear();
+        list.txtFilterLastName->setText("t");
+        list.RefreshVendorGrid();
+        QCOMPARE(Ids(list), QStringList({ "103" }));
+
+        // No row: the headings still show.
+        list.txtFilterFirstName->setText("nobody");
+        list.RefreshVendorGrid();
+        QCOMPARE(list.CustomGrid1->Rows(), 1);
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 1), QString("VendorID"));
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 6), QString("ActiveYN"));
+    }
+
+    void activeSwitchKeepsTheIdAsShown()
+    {
+        frmBrowseVendors list;
+        const int row = RowOf(list, "007");
+        list.CustomGrid1->setRow(row);
+        list.CustomGrid1_Click();
+        QCOMPARE(gstrEditVendorID, QString("007"));
+        QCOMPARE(list.cmdSetActiveInactive->text(), MessageText(14));
+        list.cmdSetActiveInactive_Click();
+        QCOMPARE(Active("007"), QString("N"));
+        // It stays listed, showing N, until the next reload.
+        QCOMPARE(list.CustomGrid1->TextMatrix(row, 6), QString("N"));
+        QCOMPARE(list.cmdSetActiveInactive->text(), MessageText(14));
+        list.CustomGrid1_Click();
+        QCOMPARE(list.cmdSetActiveInactive->text(), MessageText(15));
+        list.cmdSetActiveInactive_Click();
+        QCOMPARE(Active("007"), QString("Y"));
+        QCOMPARE(list.CustomGrid1->TextMatrix(row, 6), QString("Y"));
+
+        {
+            RefusedWrites refused(service, "UPDATE", "VendorMaster", "drivers are locked");
+            msgbox::QueueAnswer(vbOK);
+            list.cmdSetActiveInactive_Click();
+        }
+        QCOMPARE(Active("007"), QString("Y"));
+        QCOMPARE(list.CustomGrid1->TextMatrix(row, 6), QString("Y"));
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.contains("drivers are locked"));
+
+        // Without a chosen row nothing is sent.
+        list.CustomGrid1->setRow(0);
+        const int sent = service.loggedRequests(gstrCompanyID, "EXE");
+        list.cmdSetActiveInactive_Click();
+        list.cmdDelete_Click();
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
+    }
+
+    void deleteAsksFirst()
+    {
+        frmBrowseVendors list;
+        list.CustomGrid1->setRow(RowOf(list, "007"));
+        msgbox::QueueAnswer(vbCancel);
+        list.cmdDelete_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(msgbox::Shown().first().prompt, MessageText(26));
+        QCOMPARE(msgbox::Shown().first().title, MessageText(27));
+        QCOMPARE(Ids(list), QStringList({ "101", "007" }));
+        msgbox::QueueAnswer(vbOK);
+        list.cmdDelete_Click();
+        QCOMPARE(Ids(list), QStringList({ "101" }));
+        QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("0"));
+    }
+
+    void addReloadsEditDoesNot()
+    {
+        frmBrowseVendors list;
+        OnNextModal([](QDialog* dialog) {
+            auto* editor = qobject_cast<frmAddVendor*>(dialog);
+            QVERIFY(editor);
+            editor->txtFirstName->setText("Abe");
+            editor->txtLastName->setText("Added");
+            editor->cmdOK_Click();
+        });
+        list.cmdAdd_Click();
+        QCOMPARE(list.CustomGrid1->Rows(), 4);
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 4), QString("Abe"));
+
+        list.CustomGrid1->setRow(RowOf(list, "101"));
+        OnNextModal([](QDialog* dialog) {
+            auto* editor = qobject_cast<frmAddVendor*>(dialog);
+            QVERIFY(editor);
+            QCOMPARE(editor->txtAccountID->text(), QString("101"));
+            editor->txtFirstName->setText("Annie");
+            editor->cmdOK_Click();
+        });
+        list.CustomGrid1_DblClick();
+        QCOMPARE(Value("SELECT FirstName FROM VendorMaster WHERE VendorID = '101'"), QString("Annie"));
+        QCOMPARE(list.CustomGrid1->TextMatrix(RowOf(list, "101"), 4), QString("Ann"));
+    }
+
+    void gpsDevicesAreNotThereYet()
+    {
+        QVERIFY(gdbTranslation->exec(
+            "INSERT INTO Translations (Language, FormName, SourceField, IndexNo, EnglishText, "
+            "TranslatedText) VALUES ('French', 'frmBrowseVendors', 'Toolbar_AssignGPS', '0', "
+            "'Assign GPS Devices to Drivers', 'Appareils GPS')"));
+        gstrLanguage = "French";
+        frmBrowseVendors french;
+        gstrLanguage = "English";
+        QCOMPARE(french.mnuGPSAssign->text(), QString("Appareils GPS"));
+        frmBrowseVendors list;
+        QCOMPARE(list.mnuGPSAssign->text(), QString("Assign GPS Devices to Drivers"));
+        msgbox::QueueAnswer(vbOK);
+        list.mnuGPSAssign->trigger();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(msgbox::Shown().first().prompt, QString("frmGPSDeviceKeys is not available."));
+    }
+
+    void withoutTheServiceTheListIsEmpty()
+    {
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany";
+        frmBrowseVendors list;
+        gstrCompanyID = company;
+        QCOMPARE(list.CustomGrid1->Rows(), 1);
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 5), QString("LastName"));
+        QCOMPARE(msgbox::Shown().size(), 0);
+    }
+
+    void opensModallyByName()
+    {
+        bool listed = false;
+        OnNextModal([&listed](QDialog* dialog) {
+            auto* list = qobject_cast<frmBrowseVendors*>(dialog);
+            listed = list && list->CustomGrid1->Rows() == 3;
+            if (list) {
+                QVERIFY(list->width() <= 1280);
+                QVERIFY(list->height() <= 800);
+                list->cmdClose_Click();
+            }
+        });
+        ShowWindow("frmBrowseVendors", ShowMode::Modal);
+        QVERIFY(listed);
+        QCOMPARE(LoadedWindow("frmBrowseVendors"), nullptr);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestVendorList)
+#include "tst_vendorlist.moc"
