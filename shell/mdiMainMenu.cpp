@@ -20,6 +20,7 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "invoicingwindows.h"
 #include "launcher.h"
 #include "modCompanySetup.h"
 #include "modDailyLog.h"
@@ -784,6 +785,7 @@ void RegisterShellWindows()
     RegisterReservationWindows();
     RegisterFleetWindows();
     RegisterTripWindows();
+    RegisterInvoicingWindows();
     RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {
