@@ -23,15 +23,19 @@ double Sum(const QString& sql, bool* ok)
 
 QString CurrentChargesSQL(int fromDate, int toDate, const QString& accountId)
 {
-    return QStringLiteral("SELECT SUM(Amount + Stop + Waiting + Toll + PhoneUse + MiscAmount + Gratuity "
-                          "+ TaxAmount + OtherAmount1) AS CURRPD FROM Invoices WHERE AccountID = ")
+    return QStringLiteral(
+               "SELECT SUM(Amount + Stop + Waiting + Toll + PhoneUse + MiscAmount + Gratuity "
+               "+ TaxAmount + OtherAmount1) AS CURRPD FROM Invoices WHERE AccountID = ")
         + SqlText(accountId)
-        + QStringLiteral(" AND [Date] >= %1 AND [Date] <= %2 AND InvoiceNum = 0").arg(fromDate).arg(toDate);
+        + QStringLiteral(" AND [Date] >= %1 AND [Date] <= %2 AND InvoiceNum = 0")
+              .arg(fromDate)
+              .arg(toDate);
 }
 
 QString PreviousBalanceSQL(int /*fromDate*/, int toDate, const QString& accountId)
 {
-    return QStringLiteral("SELECT SUM(AmtOutstanding) AS PREVBILLED FROM Invoices WHERE AccountID = ")
+    return QStringLiteral(
+               "SELECT SUM(AmtOutstanding) AS PREVBILLED FROM Invoices WHERE AccountID = ")
         + SqlText(accountId) + QStringLiteral(" AND [Date] < %1 AND InvoiceNum <> 0").arg(toDate);
 }
 

@@ -120,24 +120,28 @@ TripRow CreditLineRow(const CreditLine& line, const QString& accountId, int date
 
 QString AccountCreditSQL(const QString& accountId)
 {
-    return QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ") + SqlText(accountId);
+    return QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ")
+        + SqlText(accountId);
 }
 
 QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, qint32 invoiceNum)
 {
-    return QStringLiteral("SELECT SUM(Amount+Stop+Waiting+Toll+PhoneUse+Gratuity+MiscAmount+TaxAmount) "
-                          "AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
-                          "WHERE Invoices.AccountID = ")
-        + SqlText(accountId) + QStringLiteral(" AND Date >= %1 AND Date <= %2").arg(fromDate).arg(toDate)
-        + QStringLiteral(" AND Invoices.AccountID = Accounts.AccountID AND Invoices.AmtOutstanding <> 0 "
-                         "AND Invoices.InvoiceNum = ")
+    return QStringLiteral(
+               "SELECT SUM(Amount+Stop+Waiting+Toll+PhoneUse+Gratuity+MiscAmount+TaxAmount) "
+               "AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
+               "WHERE Invoices.AccountID = ")
+        + SqlText(accountId)
+        + QStringLiteral(" AND Date >= %1 AND Date <= %2").arg(fromDate).arg(toDate)
+        + QStringLiteral(
+            " AND Invoices.AccountID = Accounts.AccountID AND Invoices.AmtOutstanding <> 0 "
+            "AND Invoices.InvoiceNum = ")
         + QString::number(invoiceNum);
 }
 
 QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents)
 {
-    return QStringLiteral("UPDATE Accounts SET AccountCredit = AccountCredit + ") + CentsText(grossCents)
-        + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
+    return QStringLiteral("UPDATE Accounts SET AccountCredit = AccountCredit + ")
+        + CentsText(grossCents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
 }
 
 CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
@@ -186,13 +190,15 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
         // A line without its balance change would apply the same credit twice.
         const QString why = Reason();
         const bool removed = ExecuteOnlineSQLOK(gstrCompanyID,
-            QStringLiteral("DELETE FROM Invoices WHERE OrderNum = ") + QString::number(result.orderNum));
+            QStringLiteral("DELETE FROM Invoices WHERE OrderNum = ")
+                + QString::number(result.orderNum));
         result.outcome = CreditOutcome::Failed;
-        result.error = QStringLiteral("The account credit was not lowered (%1); trip %2 %3")
-                           .arg(why)
-                           .arg(result.orderNum)
-                           .arg(removed ? QStringLiteral("was taken out again")
-                                        : QStringLiteral("holds the credit line and must be deleted"));
+        result.error
+            = QStringLiteral("The account credit was not lowered (%1); trip %2 %3")
+                  .arg(why)
+                  .arg(result.orderNum)
+                  .arg(removed ? QStringLiteral("was taken out again")
+                               : QStringLiteral("holds the credit line and must be deleted"));
         return result;
     }
     result.outcome = CreditOutcome::Applied;
@@ -208,9 +214,9 @@ void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum, qint32 i
         row.PaidYN, invoiceNum, row.OrderStatus, row.AccountID, single(row.Amount),
         single(row.Stop), single(row.Waiting), single(row.Toll), single(row.PhoneUse),
         single(row.Gratuity), single(row.MiscAmount), single(row.TotalAmount), row.Passenger,
-        orderNum, row.Region, number(row.GratuityPC), number(row.RegionRate),
-        int(row.FlatRateYN), row.Notes, row.VehicleID, row.DriverID, row.DriverCommission,
-        row.AmtEndorsed, row.UserDefinedAmount1, row.UserDefinedAmount2, row.UserDefinedAmount3,
+        orderNum, row.Region, number(row.GratuityPC), number(row.RegionRate), int(row.FlatRateYN),
+        row.Notes, row.VehicleID, row.DriverID, row.DriverCommission, row.AmtEndorsed,
+        row.UserDefinedAmount1, row.UserDefinedAmount2, row.UserDefinedAmount3,
         row.UserDefinedAmount4, row.UserDefinedAmount5, row.UserDefinedRef1, row.UserDefinedRef2,
         row.UserDefinedRef3, row.UserDefinedRef4, row.UserDefinedRef5, row.UserDefinedRef6,
         row.UserDefinedRef7, row.UserDefinedRef8, row.UserDefinedRef9, row.UserDefinedRef10,

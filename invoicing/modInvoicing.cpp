@@ -15,16 +15,16 @@ namespace {
 // The report row, in the order the staging and the templates read it by position.
 const char* const kReportColumns[] = { "[Date]", "PickupTime", "DismissTime", "LocationFrom",
     "LocationTo", "AmtPaid", "AmtOutstanding", "PaidYN", "InvoiceNum", "OrderStatus",
-    "AutoSendInvoice", "Email", "InvoiceFormat", "A.AccountID", "Amount", "Stop", "Waiting",
-    "Toll", "PhoneUse", "Gratuity", "MiscAmount", "TotalAmount", "Passenger", "OrderNum",
-    "Region", "I.GratuityPC", "RegionRate", "FlatRateYN", "Notes", "VehicleID", "DriverID",
+    "AutoSendInvoice", "Email", "InvoiceFormat", "A.AccountID", "Amount", "Stop", "Waiting", "Toll",
+    "PhoneUse", "Gratuity", "MiscAmount", "TotalAmount", "Passenger", "OrderNum", "Region",
+    "I.GratuityPC", "RegionRate", "FlatRateYN", "Notes", "VehicleID", "DriverID",
     "DriverCommission", "AmtEndorsed", "I.UserDefinedAmount1", "I.UserDefinedAmount2",
-    "I.UserDefinedAmount3", "I.UserDefinedAmount4", "I.UserDefinedAmount5",
-    "I.UserDefinedRef1", "I.UserDefinedRef2", "I.UserDefinedRef3", "I.UserDefinedRef4",
-    "I.UserDefinedRef5", "I.UserDefinedRef6", "I.UserDefinedRef7", "I.UserDefinedRef8",
-    "I.UserDefinedRef9", "I.UserDefinedRef10", "I.UserDefinedRef11", "I.UserDefinedRef12",
-    "I.UserDefinedRef13", "I.UserDefinedRef14", "I.UserDefinedRef15", "OrderedBy",
-    "TaxAmount", "CommissionPaymentID", "OtherAmount1", "OtherAmount2", "OtherAmount3" };
+    "I.UserDefinedAmount3", "I.UserDefinedAmount4", "I.UserDefinedAmount5", "I.UserDefinedRef1",
+    "I.UserDefinedRef2", "I.UserDefinedRef3", "I.UserDefinedRef4", "I.UserDefinedRef5",
+    "I.UserDefinedRef6", "I.UserDefinedRef7", "I.UserDefinedRef8", "I.UserDefinedRef9",
+    "I.UserDefinedRef10", "I.UserDefinedRef11", "I.UserDefinedRef12", "I.UserDefinedRef13",
+    "I.UserDefinedRef14", "I.UserDefinedRef15", "OrderedBy", "TaxAmount", "CommissionPaymentID",
+    "OtherAmount1", "OtherAmount2", "OtherAmount3" };
 static_assert(std::size(kReportColumns) == 59);
 
 QString Int(qint64 value)
@@ -77,7 +77,9 @@ QString InvoiceSelectSQL(
         + QStringLiteral(" FROM Invoices I, Accounts A WHERE I.AccountID = ") + SqlText(accountId)
         + RangeCondition(range) + QStringLiteral(" AND I.AccountID = A.AccountID");
     if (kind == u"Invoice")
-        return sql + QStringLiteral(" AND I.AmtOutstanding <> 0 AND (I.InvoiceNum is null or I.InvoiceNum = ")
+        return sql
+            + QStringLiteral(
+                " AND I.AmtOutstanding <> 0 AND (I.InvoiceNum is null or I.InvoiceNum = ")
             + Int(invoiceNum) + QStringLiteral(") ORDER BY Date, PickupTime;");
     return sql + QStringLiteral(" ORDER BY Date, PickupTime");
 }
@@ -114,7 +116,8 @@ bool CancelInvoiceNumber(double invoiceNum)
 {
     const QString number = SqlNumber(invoiceNum);
     GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT Count(*) as CNT from Invoices WHERE AmtOutstanding = 0 AND InvoiceNum = ")
+        QStringLiteral(
+            "SELECT Count(*) as CNT from Invoices WHERE AmtOutstanding = 0 AND InvoiceNum = ")
             + number,
         gastrQueryResult);
     // Without the count the paid trips are unknown: releasing then could free a paid invoice.
@@ -128,7 +131,8 @@ bool CancelInvoiceNumber(double invoiceNum)
         return false;
     }
     if (!ExecuteOnlineSQLOK(gstrCompanyID,
-            QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
+            QStringLiteral(
+                "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
                 + number)) {
         MsgBox(QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, Reason()),
             vbExclamation | vbOKOnly, MessageText(21));
@@ -146,6 +150,6 @@ QString AccountsWithOpenOrdersSQL(const QString& fromDate, const QString& toDate
 QString AccountsWithActivitySQL(const QString& fromDate, const QString& toDate)
 {
     const DateRange range = InvoiceDateRange(fromDate, toDate);
-    return QStringLiteral("SELECT Distinct(AccountID) FROM Invoices WHERE Date >= ") + Int(range.from)
-        + QStringLiteral(" AND Date <= ") + Int(range.to);
+    return QStringLiteral("SELECT Distinct(AccountID) FROM Invoices WHERE Date >= ")
+        + Int(range.from) + QStringLiteral(" AND Date <= ") + Int(range.to);
 }
