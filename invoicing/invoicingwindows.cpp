@@ -1,6 +1,13 @@
 #include "invoicingwindows.h"
 
+#include "frmInvoice.h"
+#include "windowregistry.h"
+
 void RegisterInvoicingWindows()
 {
-    // The invoicing window registers here once it is built.
+    RegisterWindow(QStringLiteral("frmInvoice"), [] {
+        auto* window = new frmInvoice;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
 }

@@ -1,5 +1,5 @@
-#include "../fleet/fleetfixture.h"
 #include "globals.h"
+#include "invoicingfixture.h"
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
 #include "modDateFunctions.h"
@@ -17,89 +17,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QStringList Column(const QString& sql, int column = 1)
-{
-    QueryResult table;
-    GetOnlineRecords(gstrCompanyID, sql, table);
-    QStringList cells;
-    if (!table.IsNoRows())
-        for (int r = 1; r <= table.Rows(); ++r)
-            cells << table.Value(r, column);
-    return cells;
-}
-
-QStringList Row(const QString& sql)
-{
-    QueryResult table;
-    GetOnlineRecords(gstrCompanyID, sql, table);
-    QStringList cells;
-    for (int c = 1; c <= table.Columns(); ++c)
-        cells << table.Value(1, c);
-    return cells;
-}
-
-QString Quoted(const QString& text)
-{
-    return QString(text).replace("'", "''");
-}
-
-void AddAccount(const QString& account, double credit = 0)
-{
-    Run(QString("INSERT INTO Accounts (AccountID, LastName, AutoSendInvoice, InvoiceFormat, "
-                "AccountCredit) VALUES ('%1', 'Test', '1', 0, %2)")
-            .arg(Quoted(account))
-            .arg(credit));
-}
-
-QString Credit(const QString& account)
-{
-    return Value(
-        QString("SELECT AccountCredit FROM Accounts WHERE AccountID = '%1'").arg(Quoted(account)));
-}
-
-// A trip of the account; its gross is amount + gratuity + tax, its outstanding amount
-// that and the fuel surcharge less what was paid.
-struct Trip {
-    int date = 20260710;
-    double amount = 100;
-    double gratuity = 0;
-    double tax = 0;
-    double fuel = 0;
-    double paid = 0;
-    qint32 invoice = 0;
-    QString paidYN = "NIL";
-    QString pickup = "09:00";
-};
-
-qint32 AddTrip(const QString& account, const Trip& t)
-{
-    static qint32 next = 5000;
-    const qint32 number = ++next;
-    const double outstanding = t.amount + t.gratuity + t.tax + t.fuel - t.paid;
-    Run(QString("INSERT INTO Invoices ([Date], AccountID, PickupTime, DismissTime, Amount, Stop, "
-                "Waiting, Toll, PhoneUse, Gratuity, MiscAmount, TaxAmount, OtherAmount1, PaidYN, "
-                "AmtPaid, AmtOutstanding, OrderNum, InvoiceNum, OrderStatus, UserDefinedAmount2) "
-                "VALUES (%1, '%2', '%3', '10:00', %4, 0, 0, 0, 0, %5, 0, %6, %7, '%8', %9, %10, "
-                "%11, %12, 'Not Invoiced', 0)")
-            .arg(t.date)
-            .arg(Quoted(account), t.pickup)
-            .arg(t.amount)
-            .arg(t.gratuity)
-            .arg(t.tax)
-            .arg(t.fuel)
-            .arg(t.paidYN)
-            .arg(t.paid)
-            .arg(outstanding)
-            .arg(number)
-            .arg(t.invoice));
-    return number;
-}
-
-QString InvoiceOf(qint32 orderNum)
-{
-    return Value(QString("SELECT InvoiceNum FROM Invoices WHERE OrderNum = %1").arg(orderNum));
-}
 
 QStringList Orders(const QString& select)
 {
