@@ -31,6 +31,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -46,6 +48,9 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kGridCols = 11;
+// Room for every column of the grid without scrolling sideways.
+constexpr int kPreferredWidth = 1240;
+constexpr int kPreferredHeight = 700;
 
 template <typename T> T* Named(T* widget, const char* name)
 {
@@ -253,7 +258,8 @@ void frmInvoice::Form_Load()
     ApplyFlexGridColours(grdInvoice);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();
-        resize(std::min(1240, available.width() - 40), std::min(700, available.height() - 100));
+        resize(std::min(kPreferredWidth, available.width() - 40),
+            std::min(kPreferredHeight, available.height() - 100));
     }
     if (OptionTicked(QStringLiteral("chkSuppressPrint")))
         chkSuppressPrint->setChecked(true);
@@ -273,6 +279,19 @@ bool frmInvoice::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         txtAccountID_Click();
     return QWidget::eventFilter(watched, event);
+}
+
+void frmInvoice::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // In the main window the window takes no more room than its area offers.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (m_fitted || !frame || !frame->mdiArea())
+        return;
+    m_fitted = true;
+    const QSize room = frame->mdiArea()->viewport()->size();
+    frame->resize(
+        std::min(kPreferredWidth, room.width()), std::min(kPreferredHeight, room.height()));
 }
 
 void frmInvoice::mousePressEvent(QMouseEvent* event)
@@ -356,13 +375,16 @@ void frmInvoice::cmdFetch_Click()
         SetSingleRunsEnabled(true);
         cmdPrepareStatement->setEnabled(true);
         lblAccount->setText(name);
+        lblAccount->setToolTip(QString());
         SetBackColor(txtAccountID, QColor(255, 255, 255));
         FillInvoiceGrid();
     } else {
         SetInvoiceEnabled(false);
         SetSingleRunsEnabled(false);
         // Without an answer the account may well exist; the label says what happened.
-        lblAccount->setText(answered ? MessageText(137) : Reason());
+        lblAccount->setText(
+            answered ? MessageText(137) : QStringLiteral("The data service did not answer."));
+        lblAccount->setToolTip(answered ? QString() : Reason());
         SetBackColor(txtAccountID, QColor(255, 0, 0));
         blnSearchFailed = !answered;
     }
@@ -430,6 +452,7 @@ void frmInvoice::FillInvoiceGrid()
                 grdInvoice->setTextMatrix(k, c, cells[c - 1]);
         }
         // A statement can be made for a period without open trips.
+        FitShortColumns();
         SetInvoiceEnabled(!trips.IsNoRows());
         SetStatementEnabled(true);
         if (blnCopyForReport && !StageForReport(trips)) {
@@ -440,6 +463,24 @@ void frmInvoice::FillInvoiceGrid()
     }
     blnCopyForReport = false;
     grdInvoice->setMousePointer(0);
+}
+
+void frmInvoice::FitShortColumns()
+{
+    // Dates, times and amounts are never cut; the places may be, they can be long.
+    QFont bold = grdInvoice->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(grdInvoice->font()), heading(bold);
+    for (int c = 1; c < kGridCols; ++c) {
+        if (c == 4 || c == 5)
+            continue;
+        int widest = heading.horizontalAdvance(grdInvoice->TextMatrix(0, c));
+        for (int r = 1; r < grdInvoice->Rows(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(grdInvoice->TextMatrix(r, c)));
+        const int needed = (widest + 12) * kTwipsPerPixel;
+        if (grdInvoice->ColWidth(c) < needed)
+            grdInvoice->setColWidth(c, needed);
+    }
 }
 
 bool frmInvoice::StageForReport(const QueryResult& trips)

@@ -112,6 +112,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -122,10 +123,13 @@ private:
     void Form_Load();
     void FillInvoiceGrid();
     void LayOutGrid(int rowHeight);
+    void FitShortColumns();
     bool StageForReport(const QueryResult& trips);
     void RunCreate(const QString& kind);
     void SetInvoiceEnabled(bool enabled);
     void SetStatementEnabled(bool enabled);
     void SetSingleRunsEnabled(bool enabled);
     QPoint BelowButton(const QWidget* button) const;
+
+    bool m_fitted = false;
 };

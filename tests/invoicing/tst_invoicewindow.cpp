@@ -351,7 +351,7 @@ private Q_SLOTS:
         Search("ACME");
         QVERIFY(w->blnSearchFailed);
         QCOMPARE(Colour(w->txtAccountID), "#ff0000");
-        QVERIFY(w->lblAccount->text() != "The account does not exist.");
+        QCOMPARE(w->lblAccount->text(), "The data service did not answer.");
         w->chkUsePastInvoiceNo->setChecked(true);
         QCOMPARE(w->cboPastInvoiceNumbers->count(), 0);
         QCOMPARE(msgbox::Shown().size(), 1);
