@@ -180,6 +180,12 @@ private Q_SLOTS:
         QVERIFY(w->chkAutoEmailInvoice->isChecked());
         QCOMPARE(w->grdInvoice->ColWidth(4), 2700); // 300 x 0.5 x 18
 
+        // A click into the account box starts over.
+        QTest::mouseClick(w->txtAccountID, Qt::LeftButton);
+        QVERIFY(w->txtAccountID->text().isEmpty());
+        QVERIFY(w->lblAccount->text().isEmpty());
+        QCOMPARE(Actions(), QList<bool>({ false, false, false, false, true, true }));
+
         // None in the range: only a statement.
         Search("ACME", "01/01/2026", "31/01/2026");
         QCOMPARE(w->grdInvoice->Rows(), 1);
