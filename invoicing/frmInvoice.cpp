@@ -58,12 +58,6 @@ template <typename T> T* Named(T* widget, const char* name)
     return widget;
 }
 
-QString Reason()
-{
-    const QString reason = LastOnlineError();
-    return reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason;
-}
-
 void Tell(const QString& text)
 {
     MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
@@ -384,7 +378,7 @@ void frmInvoice::cmdFetch_Click()
         // Without an answer the account may well exist; the label says what happened.
         lblAccount->setText(
             answered ? MessageText(137) : QStringLiteral("The data service did not answer."));
-        lblAccount->setToolTip(answered ? QString() : Reason());
+        lblAccount->setToolTip(answered ? QString() : ServiceFailureReason());
         SetBackColor(txtAccountID, QColor(255, 0, 0));
         blnSearchFailed = !answered;
     }
@@ -438,8 +432,9 @@ void frmInvoice::FillInvoiceGrid()
         SetInvoiceEnabled(false);
         SetStatementEnabled(false);
         blnSearchFailed = true;
-        Tell(trips.IsRowLimit() ? MessageText(343)
-                                : QStringLiteral("The trips could not be read: ") + Reason());
+        Tell(trips.IsRowLimit()
+                ? MessageText(343)
+                : QStringLiteral("The trips could not be read: ") + ServiceFailureReason());
     } else {
         const DisplayOptions display = CurrentDisplayOptions();
         for (int k = 1; !trips.IsNoRows() && k <= trips.Rows(); ++k) {
@@ -505,7 +500,7 @@ bool frmInvoice::StageForReport(const QueryResult& trips)
         QueryResult account;
         GetAccount(account, txtAccountID->text());
         if (LastOnlineStatus() != OnlineStatus::Done || account.IsRowLimit())
-            return fail(Reason());
+            return fail(ServiceFailureReason());
         MirrorAccountRows(account, db);
         const int expected = grdInvoice->Rows() - 1;
         if (!grdInvoice->TextMatrix(1, 1).isEmpty() && expected > 0

@@ -3,6 +3,7 @@
 #include "frmInvoice.h"
 #include "modDateFunctions.h"
 #include "modInvoiceList.h"
+#include "modInvoicing.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -77,9 +78,8 @@ void frmInvoice::chkUsePastInvoiceNo_Click()
     bool answered = false;
     const QList<qint32> unused = UnusedPastInvoiceNumbers(Today(), &answered);
     if (!answered) {
-        const QString reason = LastOnlineError();
         MsgBox(QStringLiteral("The unused invoice numbers could not be read: ")
-                + (reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason),
+                + ServiceFailureReason(),
             vbOKOnly | vbExclamation, MessageText(21));
     }
     for (const qint32 n : unused)

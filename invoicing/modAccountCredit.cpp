@@ -30,12 +30,6 @@ QString CentsText(qint64 cents)
     return vb::CStr(Amount(cents));
 }
 
-QString Reason()
-{
-    const QString reason = LastOnlineError();
-    return reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason;
-}
-
 // One read into the program-wide current result; false when it did not come back.
 bool Read(const QString& sql)
 {
@@ -150,7 +144,7 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
     CreditResult result;
     auto fail = [&](const QString& what) {
         result.outcome = CreditOutcome::Failed;
-        result.error = what + QStringLiteral(": ") + Reason();
+        result.error = what + QStringLiteral(": ") + ServiceFailureReason();
         return result;
     };
     const DateRange range = InvoiceDateRange(fromDate, toDate);
@@ -188,7 +182,7 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
     }
     if (!ExecuteOnlineSQLOK(gstrCompanyID, LowerAccountCreditSQL(accountId, result.line.gross))) {
         // A line without its balance change would apply the same credit twice.
-        const QString why = Reason();
+        const QString why = ServiceFailureReason();
         const bool removed = ExecuteOnlineSQLOK(gstrCompanyID,
             QStringLiteral("DELETE FROM Invoices WHERE OrderNum = ")
                 + QString::number(result.orderNum));

@@ -38,13 +38,13 @@ QString RangeCondition(const DateRange& range)
         + Int(range.to);
 }
 
-QString Reason()
+} // namespace
+
+QString ServiceFailureReason()
 {
     const QString reason = LastOnlineError();
     return reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason;
 }
-
-} // namespace
 
 DateRange InvoiceDateRange(const QString& fromDate, const QString& toDate)
 {
@@ -96,7 +96,7 @@ QString PrepareInvoiceOrders(qint32 invoiceNum, const QString& accountId, const 
         && error)
         *error = QStringLiteral("Invoice %1 was not stamped on the trips: %2")
                      .arg(invoiceNum)
-                     .arg(Reason());
+                     .arg(ServiceFailureReason());
     return InvoiceSelectSQL(invoiceNum, accountId, range, kind);
 }
 
@@ -122,7 +122,8 @@ bool CancelInvoiceNumber(double invoiceNum)
         gastrQueryResult);
     // Without the count the paid trips are unknown: releasing then could free a paid invoice.
     if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsNoRows()) {
-        MsgBox(QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, Reason()),
+        MsgBox(
+            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, ServiceFailureReason()),
             vbExclamation | vbOKOnly, MessageText(21));
         return false;
     }
@@ -134,7 +135,8 @@ bool CancelInvoiceNumber(double invoiceNum)
             QStringLiteral(
                 "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
                 + number)) {
-        MsgBox(QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, Reason()),
+        MsgBox(
+            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, ServiceFailureReason()),
             vbExclamation | vbOKOnly, MessageText(21));
         return false;
     }
