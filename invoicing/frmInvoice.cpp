@@ -390,14 +390,15 @@ void frmInvoice::LayOutGrid(int rowHeight)
     // A height of 0 would hide every row.
     if (rowHeight <= 0)
         rowHeight = 300;
-    const double fontSize
-        = vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+    // A font size of 0 would make every column 0 wide, hiding it.
+    double fontSize = vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+    if (fontSize <= 0)
+        fontSize = 10;
     gsngGridScale = float(fontSize * 0.05);
     grdInvoice->setRows(1);
     grdInvoice->setCols(kGridCols);
     grdInvoice->setRowHeightAll(rowHeight);
-    if (fontSize > 0)
-        grdInvoice->setFontSize(fontSize);
+    grdInvoice->setFontSize(fontSize);
     const QStringList headings = InvoiceGridHeadings();
     for (int c = 1; c < kGridCols; ++c)
         grdInvoice->setTextMatrix(0, c, headings[c - 1]);
