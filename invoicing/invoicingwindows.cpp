@@ -1,6 +1,7 @@
 #include "invoicingwindows.h"
 
 #include "frmAutoSendMain.h"
+#include "frmInvoice.h"
 #include "frmTextMessage.h"
 #include "frmUserSMTPLog.h"
 #include "windowregistry.h"
@@ -21,6 +22,7 @@ template <class Window> void RegisterFresh(const char* name)
 
 void RegisterInvoicingWindows()
 {
+    RegisterFresh<frmInvoice>("frmInvoice");
     RegisterFresh<frmAutoSendMain>("frmAutoSendMain");
     RegisterFresh<frmTextMessage>("frmTextMessage");
     RegisterFresh<frmUserSMTPLog>("frmUserSMTPLog");

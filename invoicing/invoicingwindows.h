@@ -1,4 +1,4 @@
 #pragma once
-// Puts the e-mail windows into the window registry, so that the main window, the invoice
-// runs and the failed-mail queue open them by name.
+// Puts the invoicing and e-mail windows into the window registry, so that the main window,
+// the invoice runs and the failed-mail queue open them by name.
 void RegisterInvoicingWindows();

@@ -1,0 +1,50 @@
+#include "modAccountBalances.h"
+
+#include "globals.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+namespace {
+
+double Sum(const QString& sql, bool* ok)
+{
+    QueryResult sum;
+    GetOnlineRecords(gstrCompanyID, sql, sum);
+    if (ok)
+        *ok = LastOnlineStatus() == OnlineStatus::Done;
+    if (sum.IsRowLimit())
+        return 0;
+    // The rows hold whole cents; the sum's binary residue is dropped.
+    return vb::RoundHalfAway(vb::Val(sum.Value(1, 1)), 2);
+}
+
+} // namespace
+
+QString CurrentChargesSQL(int fromDate, int toDate, const QString& accountId)
+{
+    return QStringLiteral(
+               "SELECT SUM(Amount + Stop + Waiting + Toll + PhoneUse + MiscAmount + Gratuity "
+               "+ TaxAmount + OtherAmount1) AS CURRPD FROM Invoices WHERE AccountID = ")
+        + SqlText(accountId)
+        + QStringLiteral(" AND [Date] >= %1 AND [Date] <= %2 AND InvoiceNum = 0")
+              .arg(fromDate)
+              .arg(toDate);
+}
+
+QString PreviousBalanceSQL(int /*fromDate*/, int toDate, const QString& accountId)
+{
+    return QStringLiteral(
+               "SELECT SUM(AmtOutstanding) AS PREVBILLED FROM Invoices WHERE AccountID = ")
+        + SqlText(accountId) + QStringLiteral(" AND [Date] < %1 AND InvoiceNum <> 0").arg(toDate);
+}
+
+double GetCurrAR(int fromDate, int toDate, const QString& accountId, bool* ok)
+{
+    return Sum(CurrentChargesSQL(fromDate, toDate, accountId), ok);
+}
+
+double GetPrevAR(int fromDate, int toDate, const QString& accountId, bool* ok)
+{
+    return Sum(PreviousBalanceSQL(fromDate, toDate, accountId), ok);
+}

@@ -1,0 +1,223 @@
+#include "modAccountCredit.h"
+
+#include "formcontrols.h"
+#include "globals.h"
+#include "modInvoicesStaging.h"
+#include "modInvoicing.h"
+#include "modMessages.h"
+#include "modRegions.h"
+#include "modTQOnline.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+#include <QVariantList>
+#include <cmath>
+
+namespace {
+
+qint64 Cents(double amount)
+{
+    return std::llround(vb::RoundHalfAway(amount, 2) * 100);
+}
+
+double Amount(qint64 cents)
+{
+    return double(cents) / 100;
+}
+
+QString CentsText(qint64 cents)
+{
+    return vb::CStr(Amount(cents));
+}
+
+// One read into the program-wide current result; false when it did not come back.
+bool Read(const QString& sql)
+{
+    GetOnlineRecords(gstrCompanyID, sql, gastrQueryResult);
+    return LastOnlineStatus() == OnlineStatus::Done && !gastrQueryResult.IsRowLimit();
+}
+
+// The trip editor's settlement link must never mark a reservation from a credit line.
+class NoReservationLink {
+public:
+    NoReservationLink() : mKept(std::exchange(lngCrtAcctReservNum, 0)) { }
+    ~NoReservationLink() { lngCrtAcctReservNum = mKept; }
+
+private:
+    qint32 mKept;
+};
+
+} // namespace
+
+CreditLine ComputeCreditLine(const CreditFigures& f)
+{
+    CreditLine line;
+    line.noTaxOnGratuity = f.noTaxOnGratuity;
+    line.taxPercent = vb::CInt(vb::RoundHalfEven(f.taxPercent)).value_or(0);
+    const qint64 credit = Cents(float(f.credit));
+    const qint64 open = Cents(f.openTotal);
+    const qint64 applied = std::min(credit, open);
+    // A credit never charges: no open total (or a negative one) leaves the credit alone.
+    if (applied <= 0)
+        return line;
+    line.gross = -applied;
+    const double factor = 1 + f.taxPercent / 100;
+    if (f.noTaxOnGratuity) {
+        const qint64 gratuity = Cents(f.openGratuity);
+        line.gratuity = -gratuity;
+        const double base = Amount(gratuity + line.gross) / factor;
+        line.base = Cents(base);
+        line.tax = line.gross - line.gratuity - line.base;
+        line.total = line.base + line.tax;
+        // A base of 0 (the credit equals the open gratuity) has no gratuity percent.
+        line.gratuityPercent = line.base == 0 ? 0 : Amount(gratuity) / base * -100;
+    } else {
+        line.base = Cents(Amount(line.gross) / factor);
+        line.tax = line.gross - line.base;
+        line.total = line.base;
+    }
+    return line;
+}
+
+TripRow CreditLineRow(const CreditLine& line, const QString& accountId, int dateNumber)
+{
+    TripRow row;
+    row.Date = dateNumber;
+    row.AccountID = accountId;
+    row.PickupTime = row.DismissTime = QStringLiteral("00:00");
+    row.Amount = float(Amount(line.base));
+    row.Gratuity = float(Amount(line.gratuity));
+    row.TotalAmount = float(Amount(line.total));
+    row.LocationFrom = MessageText(327);
+    row.LocationTo = MessageText(328);
+    row.PaidYN = QStringLiteral("NIL");
+    row.AmtPaid = QStringLiteral("0");
+    row.AmtOutstanding = CentsText(line.gross);
+    row.Region = line.noTaxOnGratuity ? QString::fromLatin1(kDefaultRegion) : QString();
+    row.RegionRate = CentsText(line.base);
+    row.GratuityPC = vb::CStr(line.gratuityPercent);
+    row.FlatRateYN = 1;
+    row.VehicleID = MessageText(157);
+    row.DriverID = MessageText(148);
+    row.UserDefinedAmount4 = line.taxPercent;
+    row.UserDefinedRef6.clear();
+    row.UserDefinedRef10.clear();
+    row.UserDefinedRef11.clear();
+    row.UserDefinedRef12.clear();
+    row.UserDefinedRef13.clear();
+    row.UserDefinedRef14.clear();
+    row.OrderedBy.clear();
+    row.TaxAmount = CentsText(line.tax);
+    row.OtherAmount1 = row.OtherAmount2 = QStringLiteral("0");
+    return row;
+}
+
+QString AccountCreditSQL(const QString& accountId)
+{
+    return QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ")
+        + SqlText(accountId);
+}
+
+QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, qint32 invoiceNum)
+{
+    return QStringLiteral(
+               "SELECT SUM(Amount+Stop+Waiting+Toll+PhoneUse+Gratuity+MiscAmount+TaxAmount) "
+               "AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
+               "WHERE Invoices.AccountID = ")
+        + SqlText(accountId)
+        + QStringLiteral(" AND Date >= %1 AND Date <= %2").arg(fromDate).arg(toDate)
+        + QStringLiteral(
+            " AND Invoices.AccountID = Accounts.AccountID AND Invoices.AmtOutstanding <> 0 "
+            "AND Invoices.InvoiceNum = ")
+        + QString::number(invoiceNum);
+}
+
+QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents)
+{
+    return QStringLiteral("UPDATE Accounts SET AccountCredit = AccountCredit + ")
+        + CentsText(grossCents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
+}
+
+CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
+    const QString& fromDate, const QString& toDate, bool simulate)
+{
+    CreditResult result;
+    auto fail = [&](const QString& what) {
+        result.outcome = CreditOutcome::Failed;
+        result.error = what + QStringLiteral(": ") + ServiceFailureReason();
+        return result;
+    };
+    const DateRange range = InvoiceDateRange(fromDate, toDate);
+    if (!Read(AccountCreditSQL(accountId)))
+        return fail(QStringLiteral("The account credit could not be read"));
+    CreditFigures figures;
+    figures.credit = float(vb::Val(gastrQueryResult.Value(1, 1)));
+    if (std::llround(figures.credit * 100) == 0)
+        return result;
+    if (!Read(OpenTotalSQL(accountId, range.from, range.to, invoiceNum)))
+        return fail(QStringLiteral("The open trips could not be totalled"));
+    figures.openTotal = vb::Val(gastrQueryResult.Value(1, 1));
+    figures.openGratuity = vb::Val(gastrQueryResult.Value(1, 2));
+    figures.taxPercent = vb::Val(OptionValue(QStringLiteral("txtGSTPercent")));
+    figures.noTaxOnGratuity = OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"));
+
+    result.line = ComputeCreditLine(figures);
+    if (result.line.gross == 0)
+        return result;
+    result.row = CreditLineRow(result.line, accountId, range.from);
+    if (simulate) {
+        result.outcome = CreditOutcome::Simulated;
+        return result;
+    }
+
+    QString error;
+    {
+        NoReservationLink guard;
+        result.orderNum = SaveOrderRecord(QStringLiteral("ADD"), 0, result.row, &error);
+    }
+    if (result.orderNum == 0) {
+        result.outcome = CreditOutcome::Failed;
+        result.error = QStringLiteral("The credit line was not added: ") + error;
+        return result;
+    }
+    if (!ExecuteOnlineSQLOK(gstrCompanyID, LowerAccountCreditSQL(accountId, result.line.gross))) {
+        // A line without its balance change would apply the same credit twice.
+        const QString why = ServiceFailureReason();
+        const bool removed = ExecuteOnlineSQLOK(gstrCompanyID,
+            QStringLiteral("DELETE FROM Invoices WHERE OrderNum = ")
+                + QString::number(result.orderNum));
+        result.outcome = CreditOutcome::Failed;
+        result.error
+            = QStringLiteral("The account credit was not lowered (%1); trip %2 %3")
+                  .arg(why)
+                  .arg(result.orderNum)
+                  .arg(removed ? QStringLiteral("was taken out again")
+                               : QStringLiteral("holds the credit line and must be deleted"));
+        return result;
+    }
+    result.outcome = CreditOutcome::Applied;
+    return result;
+}
+
+void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum, qint32 invoiceNum)
+{
+    const auto number = [](const QString& text) { return vb::Val(text); };
+    const auto single = [](float value) { return double(value); };
+    QVariantList values = { QString::number(row.Date), row.PickupTime, row.DismissTime,
+        row.LocationFrom, row.LocationTo, number(row.AmtPaid), number(row.AmtOutstanding),
+        row.PaidYN, invoiceNum, row.OrderStatus, row.AccountID, single(row.Amount),
+        single(row.Stop), single(row.Waiting), single(row.Toll), single(row.PhoneUse),
+        single(row.Gratuity), single(row.MiscAmount), single(row.TotalAmount), row.Passenger,
+        orderNum, row.Region, number(row.GratuityPC), number(row.RegionRate), int(row.FlatRateYN),
+        row.Notes, row.VehicleID, row.DriverID, row.DriverCommission, row.AmtEndorsed,
+        row.UserDefinedAmount1, row.UserDefinedAmount2, row.UserDefinedAmount3,
+        row.UserDefinedAmount4, row.UserDefinedAmount5, row.UserDefinedRef1, row.UserDefinedRef2,
+        row.UserDefinedRef3, row.UserDefinedRef4, row.UserDefinedRef5, row.UserDefinedRef6,
+        row.UserDefinedRef7, row.UserDefinedRef8, row.UserDefinedRef9, row.UserDefinedRef10,
+        row.UserDefinedRef11, row.UserDefinedRef12, row.UserDefinedRef13, row.UserDefinedRef14,
+        ProtectTripCard(row.CardNumber, row.CardExpiry), row.OrderedBy, number(row.TaxAmount),
+        number(row.OtherAmount1), number(row.OtherAmount2) };
+    Q_ASSERT(values.size() == LocalInvoiceColumns().size());
+    CreateStagingTables(db);
+    InsertLocalInvoiceRow(db, values);
+}

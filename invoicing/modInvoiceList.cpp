@@ -1,0 +1,150 @@
+#include "modInvoiceList.h"
+
+#include "ansi.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modTQOnline.h"
+#include "programfolder.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+const QString kCommentFile = QStringLiteral("InvoiceComments.sav");
+
+QString Money(const QString& text)
+{
+    return vb::Format(vb::Val(text), u"#.00");
+}
+
+QString Time(const QString& stored, bool standardTime)
+{
+    return standardTime ? ConvertDBTimeToStandard(stored, true) : stored;
+}
+
+QList<qint32> Numbers(const QueryResult& rows)
+{
+    QList<qint32> numbers;
+    if (rows.IsNoRows() || rows.IsRowLimit())
+        return numbers;
+    for (int r = 1; r <= rows.Rows(); ++r)
+        numbers.append(vb::CLng(vb::Val(rows.Value(r, 1))).value_or(0));
+    return numbers;
+}
+
+bool Answered(const QueryResult& rows)
+{
+    return LastOnlineStatus() == OnlineStatus::Done && !rows.IsRowLimit();
+}
+
+} // namespace
+
+QStringList InvoiceGridCells(
+    const QueryResult& rows, int row, const QString& appDateFormat, bool standardTime)
+{
+    const auto cell = [&](int column) { return rows.Value(row, column); };
+    const int dateNumber = vb::CLng(vb::Val(cell(1))).value_or(0);
+    return { NormalizeDate(DateNumberToText(dateNumber), appDateFormat),
+        Time(cell(2), standardTime), Time(cell(3), standardTime), cell(4), cell(5), cell(9),
+        vb::Format(vb::Val(cell(7)) + vb::Val(cell(6)), u"#.00"), cell(8), Money(cell(7)),
+        cell(10) };
+}
+
+QStringList InvoiceGridHeadings()
+{
+    return { QStringLiteral("Date"), QStringLiteral("Pickup"), QStringLiteral("Dismiss"),
+        QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Invoice #"),
+        QStringLiteral("Total +Tax"), QStringLiteral("PaidYN"), QStringLiteral("Outstand."),
+        QStringLiteral("Status") };
+}
+
+QList<int> InvoiceGridWidths(int rowHeight, float gridScale)
+{
+    QList<int> widths;
+    for (const int factor : { 8, 7, 7, 18, 18, 7, 9, 7, 7, 12 }) {
+        // Single arithmetic, as the scale is a Single.
+        const float twips = float(rowHeight) * gridScale * float(factor);
+        widths.append(int(vb::RoundHalfEven(double(twips))));
+    }
+    return widths;
+}
+
+QString PastInvoiceNumbersSQL(int sinceDateNumber)
+{
+    return QStringLiteral("Select Distinct(InvoiceNum) as [INVNO] FROM Invoices WHERE Date >= ")
+        + QString::number(sinceDateNumber)
+        + QStringLiteral(" and LocationFrom <> '~USEPASTINV~' ORDER BY InvoiceNum");
+}
+
+QList<qint32> InvoiceNumberGaps(const QList<qint32>& ascending)
+{
+    QList<qint32> gaps;
+    qint32 previous = 0;
+    for (const qint32 n : ascending) {
+        if (previous != 0)
+            for (qint64 k = qint64(previous) + 1; k < n; ++k)
+                gaps.append(qint32(k));
+        previous = n;
+    }
+    return gaps;
+}
+
+QList<qint32> UnusedPastInvoiceNumbers(const QDate& today, bool* answered)
+{
+    if (answered)
+        *answered = false;
+    const QDate since = today.addDays(-365);
+    QueryResult recent;
+    GetOnlineRecords(gstrCompanyID,
+        PastInvoiceNumbersSQL(since.year() * 10000 + since.month() * 100 + since.day()), recent);
+    if (!Answered(recent))
+        return {};
+    QList<qint32> gaps = InvoiceNumberGaps(Numbers(recent));
+    if (!gaps.isEmpty()) {
+        // A trip older than the period may still carry a gap's number: offered, it would
+        // put two invoices under one number. One query covers every gap.
+        QueryResult used;
+        GetOnlineRecords(gstrCompanyID,
+            QStringLiteral("SELECT Distinct(InvoiceNum) FROM Invoices WHERE InvoiceNum >= %1 AND "
+                           "InvoiceNum <= %2")
+                .arg(gaps.first())
+                .arg(gaps.last()),
+            used);
+        if (!Answered(used))
+            return {};
+        const QList<qint32> taken = Numbers(used);
+        gaps.removeIf([&](qint32 n) { return taken.contains(n); });
+    }
+    if (answered)
+        *answered = true;
+    return gaps;
+}
+
+bool SaveInvoiceComment(const QString& comment)
+{
+    if (vb::LTrim(comment).isEmpty())
+        return false;
+    QString text = comment;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\n', QStringLiteral("\r\n"));
+    QSaveFile file(programfolder::Path(kCommentFile));
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(ansi::Encode(text + QStringLiteral("\r\n"))) < 0 || !file.commit())
+        throw VbError(75, QStringLiteral("Path/File access error: ") + file.errorString());
+    return true;
+}
+
+std::optional<QString> LastInvoiceComment()
+{
+    QFile file(programfolder::Path(kCommentFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return ansi::Decode(line);
+}

@@ -1,0 +1,157 @@
+#include "modInvoicing.h"
+
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+#include <QStringList>
+
+namespace {
+
+// The report row, in the order the staging and the templates read it by position.
+const char* const kReportColumns[] = { "[Date]", "PickupTime", "DismissTime", "LocationFrom",
+    "LocationTo", "AmtPaid", "AmtOutstanding", "PaidYN", "InvoiceNum", "OrderStatus",
+    "AutoSendInvoice", "Email", "InvoiceFormat", "A.AccountID", "Amount", "Stop", "Waiting", "Toll",
+    "PhoneUse", "Gratuity", "MiscAmount", "TotalAmount", "Passenger", "OrderNum", "Region",
+    "I.GratuityPC", "RegionRate", "FlatRateYN", "Notes", "VehicleID", "DriverID",
+    "DriverCommission", "AmtEndorsed", "I.UserDefinedAmount1", "I.UserDefinedAmount2",
+    "I.UserDefinedAmount3", "I.UserDefinedAmount4", "I.UserDefinedAmount5", "I.UserDefinedRef1",
+    "I.UserDefinedRef2", "I.UserDefinedRef3", "I.UserDefinedRef4", "I.UserDefinedRef5",
+    "I.UserDefinedRef6", "I.UserDefinedRef7", "I.UserDefinedRef8", "I.UserDefinedRef9",
+    "I.UserDefinedRef10", "I.UserDefinedRef11", "I.UserDefinedRef12", "I.UserDefinedRef13",
+    "I.UserDefinedRef14", "I.UserDefinedRef15", "OrderedBy", "TaxAmount", "CommissionPaymentID",
+    "OtherAmount1", "OtherAmount2", "OtherAmount3" };
+static_assert(std::size(kReportColumns) == 59);
+
+QString Int(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString RangeCondition(const DateRange& range)
+{
+    return QStringLiteral(" AND Date >= ") + Int(range.from) + QStringLiteral(" AND Date <= ")
+        + Int(range.to);
+}
+
+} // namespace
+
+QString ServiceFailureReason()
+{
+    const QString reason = LastOnlineError();
+    return reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason;
+}
+
+DateRange InvoiceDateRange(const QString& fromDate, const QString& toDate)
+{
+    return { DateTextToNumber(fromDate.isEmpty() ? QStringLiteral("0") : fromDate),
+        DateTextToNumber(toDate.isEmpty() ? QStringLiteral("12/31/9999") : toDate) };
+}
+
+int InvoiceDateNumber()
+{
+    return DateTextToNumber(NormalizeDate(vb::Format(Today(), u"mm/dd/yyyy")));
+}
+
+QString InvoiceStampSQL(qint32 invoiceNum, const QString& accountId, const DateRange& range,
+    const QString& orderStatus, int invoiceDate)
+{
+    return QStringLiteral("UPDATE Invoices SET InvoiceNum = ") + Int(invoiceNum)
+        + QStringLiteral(", OrderStatus = ") + SqlText(orderStatus)
+        + QStringLiteral(", UserDefinedAmount2 = ") + Int(invoiceDate)
+        + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId) + RangeCondition(range)
+        + QStringLiteral(" and PaidYN <> 'FULL' AND (InvoiceNum < 1 or InvoiceNum is null)");
+}
+
+QString InvoiceSelectSQL(
+    qint32 invoiceNum, const QString& accountId, const DateRange& range, const QString& kind)
+{
+    QStringList columns;
+    for (const char* column : kReportColumns)
+        columns << QString::fromLatin1(column);
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM Invoices I, Accounts A WHERE I.AccountID = ") + SqlText(accountId)
+        + RangeCondition(range) + QStringLiteral(" AND I.AccountID = A.AccountID");
+    if (kind == u"Invoice")
+        return sql
+            + QStringLiteral(
+                " AND I.AmtOutstanding <> 0 AND (I.InvoiceNum is null or I.InvoiceNum = ")
+            + Int(invoiceNum) + QStringLiteral(") ORDER BY Date, PickupTime;");
+    return sql + QStringLiteral(" ORDER BY Date, PickupTime");
+}
+
+QString PrepareInvoiceOrders(qint32 invoiceNum, const QString& accountId, const QString& fromDate,
+    const QString& toDate, const QString& orderStatus, const QString& kind, QString* error)
+{
+    if (error)
+        error->clear();
+    const DateRange range = InvoiceDateRange(fromDate, toDate);
+    if (invoiceNum > 0
+        && !ExecuteOnlineSQLOK(gstrCompanyID,
+            InvoiceStampSQL(invoiceNum, accountId, range, orderStatus, InvoiceDateNumber()))
+        && error)
+        *error = QStringLiteral("Invoice %1 was not stamped on the trips: %2")
+                     .arg(invoiceNum)
+                     .arg(ServiceFailureReason());
+    return InvoiceSelectSQL(invoiceNum, accountId, range, kind);
+}
+
+bool InvoiceNumberExists(double invoiceNum, bool* answered)
+{
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT count(*) as INVCNT FROM Invoices WHERE InvoiceNum = ")
+            + SqlNumber(invoiceNum) + QLatin1Char(';'),
+        count);
+    if (answered)
+        *answered = LastOnlineStatus() == OnlineStatus::Done && !count.IsNoRows();
+    return !count.IsRowLimit() && vb::Val(count.Value(1, 1)) != 0;
+}
+
+bool CancelInvoiceNumber(double invoiceNum)
+{
+    const QString number = SqlNumber(invoiceNum);
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral(
+            "SELECT Count(*) as CNT from Invoices WHERE AmtOutstanding = 0 AND InvoiceNum = ")
+            + number,
+        gastrQueryResult);
+    // Without the count the paid trips are unknown: releasing then could free a paid invoice.
+    if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsNoRows()) {
+        MsgBox(
+            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, ServiceFailureReason()),
+            vbExclamation | vbOKOnly, MessageText(21));
+        return false;
+    }
+    if (vb::Val(gastrQueryResult.Value(1, 1)) > 0) {
+        MsgBox(MessageText(323), vbExclamation | vbOKOnly, MessageText(21));
+        return false;
+    }
+    if (!ExecuteOnlineSQLOK(gstrCompanyID,
+            QStringLiteral(
+                "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
+                + number)) {
+        MsgBox(
+            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, ServiceFailureReason()),
+            vbExclamation | vbOKOnly, MessageText(21));
+        return false;
+    }
+    return true;
+}
+
+QString AccountsWithOpenOrdersSQL(const QString& fromDate, const QString& toDate)
+{
+    return AccountsWithActivitySQL(fromDate, toDate)
+        + QStringLiteral(" AND AmtOutstanding <> 0 AND InvoiceNum < 1");
+}
+
+QString AccountsWithActivitySQL(const QString& fromDate, const QString& toDate)
+{
+    const DateRange range = InvoiceDateRange(fromDate, toDate);
+    return QStringLiteral("SELECT Distinct(AccountID) FROM Invoices WHERE Date >= ")
+        + Int(range.from) + QStringLiteral(" AND Date <= ") + Int(range.to);
+}
