@@ -1,4 +1,4 @@
-#include "fleetfixture.h"
+#include "companystatements.h"
 #include "fleetwindows.h"
 #include "flexgrid.h"
 #include "frmVehicleAvailability.h"

@@ -1,5 +1,5 @@
 #include "ReportViewer.h"
-#include "fleetfixture.h"
+#include "companystatements.h"
 #include "fleetwindows.h"
 #include "frmBrowseReservations.h"
 #include "frmPrintGreetSign.h"

@@ -1,5 +1,5 @@
 #include "Tessalin.h"
-#include "fleetfixture.h"
+#include "companystatements.h"
 #include "frmEditVehicleClass.h"
 #include "globals.h"
 #include "modMessages.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the invoicing tests share: statements on the test company (through the fleet tests'
 // helpers), accounts and trips made to measure.
-#include "../fleet/fleetfixture.h"
+#include "companystatements.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "../fleet/fleetfixture.h"
+#include "companystatements.h"
 #include "frmAddVendor.h"
 #include "frmCalendar.h"
 #include "globals.h"

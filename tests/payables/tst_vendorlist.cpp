@@ -1,4 +1,4 @@
-#include "../fleet/fleetfixture.h"
+#include "companystatements.h"
 #include "Tessalin.h"
 #include "frmAddVendor.h"
 #include "frmBrowseVendors.h"

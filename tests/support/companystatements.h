@@ -1,12 +1,12 @@
 #pragma once
-// What the fleet tests share: statements on the test company, and the operator's command
-// for what the service's own requests refuse (a trigger that makes it refuse a write).
+// Statements on the test company, and the operator's command for what the service's own
+// requests refuse (a trigger that makes it refuse a write).
 #include "companyfixture.h"
 #include "modTQOnline.h"
 #include "programfolder.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 inline void Run(const QString& sql)
 {
