@@ -145,6 +145,7 @@ void frmEdit::BuildWindow()
     StatusBar1->setSizeGripEnabled(false);
     outer->addWidget(StatusBar1);
 
+    connect(cmdEdit, &QPushButton::clicked, this, &frmEdit::cmdEdit_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEdit::cmdCancel_Click);
     ConnectChargeHandlers();
     ConnectTimeHandlers();
@@ -463,6 +464,21 @@ void frmEdit::paintEvent(QPaintEvent* event)
     if (blnTripLocked && cmdEdit->isEnabled())
         cmdEdit->setEnabled(false);
     QDialog::paintEvent(event);
+}
+
+void frmEdit::SetListText(QComboBox* box, const QString& text)
+{
+    if (box->currentText() != text)
+        box->setEditText(text);
+}
+
+void frmEdit::SetRegionText(QComboBox* regions, const QString& region)
+{
+    const int index = regions->findText(region);
+    if (index >= 0)
+        regions->setCurrentIndex(index);
+    else
+        SetListText(regions, region);
 }
 
 void frmEdit::cmdCancel_Click()

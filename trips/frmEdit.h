@@ -6,6 +6,7 @@
 // Controls are public members named as the design names them; arrays are QLists whose
 // elements carry the dynamic property "index"; the property "tag" groups the boxes that are
 // emptied after a new trip is added.
+#include "modInvoices.h"
 #include "modTripCharges.h"
 #include "tripchargeboxes.h"
 
@@ -145,6 +146,11 @@ public:
     int intRegionListIndex = 0;
     const RegionList& Regions() const { return m_regions; }
 
+    // An editable list's text, written only when it differs (its change rule runs then).
+    static void SetListText(QComboBox* box, const QString& text);
+    // A stored region: selected when the list has it (its click rule runs), else typed in.
+    static void SetRegionText(QComboBox* regions, const QString& region);
+
     // Activation: the currency labels every time, the set-up of the mode once.
     void Form_Activate();
 
@@ -201,6 +207,9 @@ public slots:
     // Print Screen's page: the window as it shows; false when the printer fails.
     bool PrintWindowImage(QPrinter& printer);
 
+    // Checking and saving (frmEdit_save.cpp).
+    void cmdEdit_Click();
+
     void cmdCancel_Click();
 
 public:
@@ -226,6 +235,9 @@ private:
     void StoredTripSetup();
     void SettleReservationSetup();
     void ApplyLockRule(const QString& invoiceNum);
+    // The boxes as the trip row they save; false (error 13) when a charge box is no number.
+    bool GatherTripRow(TripRow& row, const QString& amtPaid) const;
+    void ClearAfterNewTrip();
     // The save refused for this opening: the trip or reservation it would write is not there.
     void RefuseSave();
 

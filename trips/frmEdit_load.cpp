@@ -47,16 +47,6 @@ bool Ticked(const QString& text)
     return vb::CInt(vb::Val(text)).value_or(0) == 1;
 }
 
-// A stored region: selected when the list has it (its click rule runs), else typed in.
-void SetRegionText(QComboBox* regions, const QString& region)
-{
-    const int index = regions->findText(region);
-    if (index >= 0)
-        regions->setCurrentIndex(index);
-    else if (regions->currentText() != region)
-        regions->setEditText(region);
-}
-
 } // namespace
 
 void frmEdit::SetCurrencyLabels()
@@ -191,10 +181,8 @@ void frmEdit::StoredTripSetup()
     SetTextOf(txtGratuityPC, col(8));
     chkOverrideGratuity->setChecked(Ticked(col(9)));
     chkOverrideFuelSurcharge->setChecked(Ticked(col(10)));
-    if (cboDriverID->currentText() != col(11))
-        cboDriverID->setEditText(col(11));
-    if (cboVehicle->currentText() != col(12))
-        cboVehicle->setEditText(col(12));
+    SetListText(cboDriverID, col(11));
+    SetListText(cboVehicle, col(12));
     SetRegionText(cboRegions, col(13));
     SetTextOf(txtRegionRate, col(14));
     SetTextOf(txtRegionRate, Formatted(txtRegionRate->text()));

@@ -43,12 +43,6 @@ QPoint UnderButton(const QWidget* button)
     return button->mapToGlobal(QPoint(5, 20));
 }
 
-void SetComboText(QComboBox* box, const QString& text)
-{
-    if (box->currentText() != text)
-        box->setEditText(text);
-}
-
 } // namespace
 
 void frmEdit::ConnectLookupHandlers()
@@ -97,7 +91,7 @@ void frmEdit::cmdPassenger_Click()
             account.isEmpty() || account == u"N/A" ? QString() : txtAccountID->text())
         || gstrPassengerName.isEmpty())
         return;
-    SetComboText(txtPassenger, gstrPassengerName);
+    SetListText(txtPassenger, gstrPassengerName);
     txtPassenger_Click();
 }
 
@@ -125,7 +119,7 @@ void frmEdit::cmdShowAcct_Click()
             cmdEdit->setEnabled(true);
         txtGratuityPC->setText(vb::LTrim(GetAccountGratuityPC(id)));
         FillPassengerList(txtPassenger, id);
-        SetComboText(txtPassenger, passenger);
+        SetListText(txtPassenger, passenger);
     } catch (const VbError&) {
         // The account pick ends quietly on an error, as it always has.
     }
@@ -213,7 +207,7 @@ void frmEdit::txtAccountID_LostFocus()
         if (!keepTyped || vb::Trim(txtAccountDiscount->text()).isEmpty())
             txtAccountDiscount->setText(GetAccountDiscountPC(id));
         FillPassengerList(txtPassenger, id);
-        SetComboText(txtPassenger, passenger);
+        SetListText(txtPassenger, passenger);
     };
 
     QString name;

@@ -59,3 +59,46 @@ int AirportChargeBox(const std::array<QString, 5>& labels, const std::array<QStr
             return k + 1;
     return -1;
 }
+
+SettledLines SettledReservationLines(const QStringList& waits, const QStringList& stops,
+    const QStringList& tollDistances)
+{
+    auto sum = [](const QStringList& texts) {
+        double total = 0;
+        for (const QString& t : texts)
+            total += vb::Val(t);
+        return total;
+    };
+    SettledLines lines;
+    const double wait = sum(waits);
+    if (wait > 0)
+        lines.wait = QStringLiteral(">> ") + MessageText(339) + QStringLiteral(" -   ")
+            + vb::Format(wait, u"0.0");
+    const int stopCount = vb::CInt(sum(stops)).value_or(0);
+    if (stopCount >= 1)
+        lines.stops = QStringLiteral(">> ") + MessageText(340) + QStringLiteral(" -   ")
+            + QString::number(stopCount);
+    const int distance = vb::CInt(sum(tollDistances)).value_or(0);
+    if (distance >= 1)
+        lines.tollDistance = QStringLiteral(">> ") + MessageText(341) + QStringLiteral(" -   ")
+            + QString::number(distance);
+    return lines;
+}
+
+QString SettledPassengerText(const QStringList& passengers)
+{
+    QString text = passengers.value(0);
+    for (int k = 1; k < passengers.size(); ++k)
+        if (!vb::LTrim(passengers[k]).isEmpty())
+            return text + QStringLiteral(" +");
+    return text;
+}
+
+QString SettledDestination(const QStringList& toAddresses)
+{
+    QString to;
+    for (int k = 0; k < toAddresses.size(); ++k)
+        if (k == 0 || !vb::LTrim(toAddresses[k]).isEmpty())
+            to = toAddresses[k];
+    return to;
+}

@@ -3,6 +3,7 @@
 // captions that carry the tax percent, the date and time boxes of a stored trip or a
 // pick, and the charge that the airport pickup fills.
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // A loaded trip is locked (no save) when nothing is outstanding on a total that is not 0,
@@ -38,3 +39,15 @@ StdTimeParts StoredStdTime(const QString& storedTime, bool standardTime);
 // upper-cased, contains the airport word and whose amount is 0; -1 when none.
 int AirportChargeBox(const std::array<QString, 5>& labels, const std::array<QString, 9>& amounts,
     const QString& airportWord);
+
+// A settled reservation's information lines: waiting hours ("0.0"), stops and toll
+// distance (whole numbers), each empty when its sum is nothing.
+struct SettledLines {
+    QString wait, stops, tollDistance;
+};
+SettledLines SettledReservationLines(
+    const QStringList& waits, const QStringList& stops, const QStringList& tollDistances);
+// The first passenger, with " +" when any other slot holds one.
+QString SettledPassengerText(const QStringList& passengers);
+// The to-address of the last leg that has one (leg 1's as it is).
+QString SettledDestination(const QStringList& toAddresses);

@@ -1,4 +1,4 @@
-#include "companyfixture.h"
+#include "tripeditorfixture.h"
 #include "frmEdit.h"
 #include "globals.h"
 #include "launcher.h"
@@ -27,14 +27,6 @@
 #include <QtTest>
 
 namespace {
-
-DisplayOptions gDisplay;
-
-void Exec(const QString& sql)
-{
-    ExecuteOnlineSQL(gstrCompanyID, sql);
-    QVERIFY2(LastOnlineStatus() == OnlineStatus::Done, qPrintable(LastOnlineError()));
-}
 
 // A picker that closes without a pick.
 class CancelledPicker : public QDialog {
@@ -112,45 +104,15 @@ class TestTripEditor : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(StartCompany(service));
-        SetMessages({ { 21, "Tavelle" }, { 28, "Update" }, { 29, "Add" }, { 31, "Hour" },
-            { 124, "Total +" }, { 125, "% Tax" }, { 126, "Total + Gratuity" },
-            { 127, "Trip # " }, { 128, " " }, { 129, "Invoice #" }, { 130, "Invoice #" },
-            { 131, "Not Invoiced" }, { 132, "Not Invoiced Yet" }, { 133, "Subtotal +" },
-            { 134, "Airport" }, { 137, "This account does not exist." },
-            { 138, "Add it now?" }, { 139, "Unknown Account" }, { 147, "AIRPORT" },
-            { 157, "-- Vehicle --" } });
-        SetDisplayOptionsProvider([] { return gDisplay; });
-        RegisterWindow("frmOptions", [this] {
-            options = new QWidget;
-            for (const char* check : { "chkDoNotApplyTaxOnGratuity", "chkMinOneHourCharge",
-                     "chkHalfHrIncrement", "chkIncludeMisc" })
-                (new QCheckBox(options))->setObjectName(check);
-            auto* flat = new QRadioButton(options);
-            flat->setObjectName("optModeFlatRate");
-            const QList<QPair<QString, QString>> boxes = { { "txtCurrencySymbol", "EUR" },
-                { "txtGSTPercent", "5" }, { "txtTaxName", "GST" }, { "txtAirportFee", "25.00" },
-                { "txtBaseCity", "Hamilton" }, { "txtBaseState", "ON" },
-                { "txtBaseCountry", "Canada" }, { "txtFuelSurcharge", "" } };
-            for (const auto& [name, value] : boxes)
-                (new QLineEdit(value, options))->setObjectName(name);
-            return options;
-        });
-        QVERIFY(LoadWindow("frmOptions"));
-        Exec("DELETE FROM Locations");
-        QVERIFY(SaveRegion("B Region", "80", "70"));
-        QVERIFY(SaveRegion("A Region", "50", "45"));
-        Exec("INSERT INTO Accounts (AccountID, LastName, FirstName, GratuityPC, "
-             "UserDefinedAmount2) VALUES ('ACME', 'Acme Ltd', 'Pat', 15, 10)");
+        options = StartTripEditorCompany(service);
+        QVERIFY(options);
         RegisterTripWindows();
         RegisterWindow("frmBrowsePassPickupLoc", [] { return new CancelledPicker; });
     }
 
     void init()
     {
-        gDisplay = DisplayOptions();
-        for (QAbstractButton* b : options->findChildren<QAbstractButton*>())
-            b->setChecked(false);
+        ClearTripOptions(options);
         gstrTripEditMode = "A";
         TripListSelection::dblCopyTripNo = 0;
         TripListSelection::selectedTripText = nullptr;
@@ -318,7 +280,7 @@ private slots:
         TripRow row = StoredSample();
         row.AmtOutstanding = outstanding;
         const qint32 number = AddTrip(row);
-        Exec(QStringLiteral("UPDATE Invoices SET InvoiceNum = %1 WHERE OrderNum = %2")
+        TripExec(QStringLiteral("UPDATE Invoices SET InvoiceNum = %1 WHERE OrderNum = %2")
                  .arg(invoice)
                  .arg(number));
         TripListSelection::selectedTripText = [number] { return QString::number(number); };
@@ -350,7 +312,7 @@ private slots:
 
     void standardTimeAcrossMidnight()
     {
-        gDisplay.standardTime = true;
+        gTripDisplay.standardTime = true;
         frmEdit w;
         w.Form_Activate();
         // The 12-hour boxes stand where the 24-hour boxes stood.
@@ -502,5 +464,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTripEditor)
+TAVELLE_TEST_MAIN(TestTripEditor)
 #include "tst_tripeditor.moc"
