@@ -6,6 +6,7 @@
 #include "msgbox.h"
 #include "tripeditorfixture.h"
 #include "tripselection.h"
+#include "triprows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,19 +17,9 @@
 
 namespace {
 
-QStringList Row(const QString& sql)
-{
-    QueryResult rows;
-    GetOnlineRecords(gstrCompanyID, sql, rows);
-    QStringList cells;
-    for (int c = 1; c <= rows.Columns(); ++c)
-        cells << rows.Value(1, c);
-    return cells;
-}
-
 int TripCount()
 {
-    return Row("SELECT COUNT(*) FROM Invoices").value(0).toInt();
+    return FirstRowCells("SELECT COUNT(*) FROM Invoices").value(0).toInt();
 }
 
 ReservationRow Reservation(qint32 id)
@@ -167,11 +158,11 @@ private slots:
         w.cmdEdit_Click();
         QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
         QVERIFY(!w.isVisible());
-        const QStringList link = Row(QStringLiteral("SELECT RelatedOrderNum, ConvertedToOrderYN, "
+        const QStringList link = FirstRowCells(QStringLiteral("SELECT RelatedOrderNum, ConvertedToOrderYN, "
                                                     "UserDefinedRef11 FROM Reservations WHERE ID = %1")
                                          .arg(reservation));
         QCOMPARE(link.mid(1), QStringList({ "Y", "Converted to Trip" }));
-        const QStringList trip = Row(QStringLiteral("SELECT [Date], AccountID, Passenger, "
+        const QStringList trip = FirstRowCells(QStringLiteral("SELECT [Date], AccountID, Passenger, "
                                                     "LocationTo, Toll, Amount, PickupTime, "
                                                     "DismissTime, Notes FROM Invoices WHERE "
                                                     "OrderNum = %1")
@@ -234,7 +225,7 @@ private slots:
 
         w.cmdEdit_Click();
         QCOMPARE(msgbox::Shown().size(), 1);
-        QCOMPARE(Row("SELECT AmtPaid, AmtOutstanding, PaidYN, Region, DriverID, VehicleID, "
+        QCOMPARE(FirstRowCells("SELECT AmtPaid, AmtOutstanding, PaidYN, Region, DriverID, VehicleID, "
                      "UserDefinedAmount4, Amount FROM Invoices WHERE OrderNum = 7000"),
             QStringList({ "75", "30", "PARTIAL", "A Region", "-- Driver --", "-- Vehicle --", "5",
                 "100" }));
@@ -271,7 +262,7 @@ private slots:
         w.cmdEdit_Click();
         QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
         QVERIFY(!w.isVisible());
-        QCOMPARE(Row(QStringLiteral("SELECT Notes, [Date], OrderNum FROM Invoices WHERE OrderNum = %1")
+        QCOMPARE(FirstRowCells(QStringLiteral("SELECT Notes, [Date], OrderNum FROM Invoices WHERE OrderNum = %1")
                          .arg(number)),
             QStringList({ "Changed", "20260503", QString::number(number) }));
         TripListSelection::selectedTripText = nullptr;
