@@ -378,6 +378,26 @@ private slots:
         QCOMPARE(w.txtTo->text(), QString());
     }
 
+    void passengerAddressFill()
+    {
+        TripExec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
+                 "SearchType, Address, City) VALUES ('P1', 'ACME', 'O''Hara', 'Kim', 'P', "
+                 "'1 Bay St', 'Toronto'), ('P2', 'ACME', 'Other', 'Ann', 'P', '9 Elm Rd', '')");
+        frmEdit w;
+        w.Form_Activate();
+        w.txtPassenger->setEditText("O'Hara, Kim");
+        w.txtPassenger_Click();
+        QCOMPARE(w.txtFrom->text(), QString("1 Bay St, Toronto"));
+        w.txtPassenger->setEditText("Other, Ann");
+        w.txtPassenger_Click();
+        QCOMPARE(w.txtTo->text(), QString("9 Elm Rd"));
+        // Both filled: nothing is read or changed.
+        w.txtPassenger->setEditText("O'Hara, Kim");
+        w.txtPassenger_Click();
+        QCOMPARE(w.txtFrom->text(), QString("1 Bay St, Toronto"));
+        QCOMPARE(w.txtTo->text(), QString("9 Elm Rd"));
+    }
+
     void unknownAccountAnsweredNo()
     {
         frmEdit w;

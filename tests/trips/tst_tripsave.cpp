@@ -239,6 +239,19 @@ private slots:
         QVERIFY(!w.cmdEdit->isEnabled());
     }
 
+    void retainedDate()
+    {
+        options->findChild<QAbstractButton*>("chkRetainDate")->setChecked(true);
+        frmEdit w;
+        FillNewTrip(w);
+        w.cmdEdit_Click();
+        QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
+        QCOMPARE(w.txtMonth->text(), QString("05"));
+        QCOMPARE(w.txtYear->text(), QString("2026"));
+        QCOMPARE(w.txtHour->text(), QString());
+        QCOMPARE(w.txtAmount[0]->text(), QString());
+    }
+
     void editRewritesAndCloses()
     {
         gTripDisplay.appDateFormat = "DD/MM/YYYY";
