@@ -1,6 +1,7 @@
 #include "frmDataEntry.h"
 
 #include "flexgrid.h"
+#include "focushooks.h"
 #include "formcontrols.h"
 #include "frmCalendar.h"
 #include "frmSelectVendor.h"
@@ -34,12 +35,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <QScopeGuard>
 
 namespace {
 
@@ -176,11 +176,10 @@ void frmDataEntry::BuildWindow()
     connect(cmdPassenger, &QPushButton::clicked, this, &frmDataEntry::cmdPassenger_Click);
     connect(txtFilterDate, &QLineEdit::textChanged, this, &frmDataEntry::txtFilterDate_Change);
     connect(txtFilterDateTO, &QLineEdit::textChanged, this, &frmDataEntry::txtFilterDateTO_Change);
-    connect(txtFilterDate, &QLineEdit::editingFinished, this,
-        &frmDataEntry::txtFilterDate_LostFocus);
-    connect(txtFilterDateTO, &QLineEdit::editingFinished, this,
-        &frmDataEntry::txtFilterDateTO_LostFocus);
-    connect(txtFilterInvoice, &QLineEdit::textChanged, this, &frmDataEntry::txtFilterInvoice_Change);
+    OnFocusOut(txtFilterDate, [this] { txtFilterDate_LostFocus(); });
+    OnFocusOut(txtFilterDateTO, [this] { txtFilterDateTO_LostFocus(); });
+    connect(
+        txtFilterInvoice, &QLineEdit::textChanged, this, &frmDataEntry::txtFilterInvoice_Change);
     connect(Grid1, &GridView::DblClick, this, &frmDataEntry::Grid1_DblClick);
     connect(Grid1, &GridView::MouseUp, this, [this](int button, int shift, float x, float y) {
         SortGridByClickedColumn(Grid1, button, shift, x, y);
@@ -196,8 +195,8 @@ void frmDataEntry::Form_Load()
     // The grid colour is kept as a VB colour number.
     QPalette palette = Grid1->palette();
     palette.setColor(QPalette::Base,
-        VbColour(quint32(vb::Val(OptionValue(QStringLiteral("txtGridColour"),
-                     QStringLiteral("16777215")))),
+        VbColour(quint32(vb::Val(
+                     OptionValue(QStringLiteral("txtGridColour"), QStringLiteral("16777215")))),
             palette));
     Grid1->setPalette(palette);
     m_rowHeight = int(NumberSetting("txtGridRowHeight", "300"));
@@ -425,8 +424,7 @@ void frmDataEntry::StartSqlTool()
         return;
     }
     // The company id is one argument of its own, never part of a command line.
-    if (!launcher::Start(program,
-            { OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID) }))
+    if (!launcher::Start(program, { OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID) }))
         MsgBox(QStringLiteral("The SQL tool (%1) is not available: it could not be started.")
                    .arg(program),
             vbOKOnly | vbExclamation, MessageText(21));

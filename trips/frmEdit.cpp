@@ -321,8 +321,8 @@ QWidget* frmEdit::BuildAmountsFrame()
     m_amountsLayout->addWidget(AmountRow(Caption(QStringLiteral("Base Amount")), { txtAmount[0] }));
     txtAccountDiscount = MoneyBox(Frame4, "txtAccountDiscount", "Amounts");
     txtAccountDiscount->setEnabled(false);
-    m_amountsLayout->addWidget(AmountRow(
-        Caption(QStringLiteral("Account Discount %")), { txtAccountDiscount }));
+    m_amountsLayout->addWidget(
+        AmountRow(Caption(QStringLiteral("Account Discount %")), { txtAccountDiscount }));
     txtDiscountAmount = Hidden(Tagged(NewBox(Frame4, "txtDiscountAmount"), "Key"));
 
     const char* charges[] = { "Stop", "Waiting", "Toll", "Meet & Greet", "Airport Pickup" };
@@ -428,14 +428,16 @@ void frmEdit::Form_Load()
 
     if (OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"))) {
         Label16->setText(SubtotalLabelText(QStringLiteral("Subtotal +"),
-            OptionValue(QStringLiteral("txtGSTPercent")), OptionValue(QStringLiteral("txtTaxName"))));
+            OptionValue(QStringLiteral("txtGSTPercent")),
+            OptionValue(QStringLiteral("txtTaxName"))));
         lblTotalPlusGST->setText(QStringLiteral("Total + Gratuity"));
         frameSubtotalPreTax->setVisible(true);
         setTabOrder(txtAmount[5], txtSubtotalPreTax);
         setTabOrder(txtSubtotalPreTax, txtAmount[7]);
         // The subtotal with its tax right under the subtotal before tax, the gratuity after.
         m_amountsLayout->removeWidget(frameSubtotal);
-        m_amountsLayout->insertWidget(m_amountsLayout->indexOf(frameSubtotalPreTax) + 1, frameSubtotal);
+        m_amountsLayout->insertWidget(
+            m_amountsLayout->indexOf(frameSubtotalPreTax) + 1, frameSubtotal);
         Line1->setVisible(false);
         m_amountsLayout->removeWidget(frameGratuity);
         m_amountsLayout->insertWidget(m_amountsLayout->indexOf(frameSubtotal) + 1, frameGratuity);

@@ -115,8 +115,7 @@ void frmEdit::ApplyLockRule(const QString& invoiceNum)
 void frmEdit::StoredTripSetup()
 {
     cmdEdit->setText(MessageText(28));
-    const qint32 orderNum
-        = vb::CLng(vb::Val(TripListSelection::SelectedTripText())).value_or(0);
+    const qint32 orderNum = vb::CLng(vb::Val(TripListSelection::SelectedTripText())).value_or(0);
     txtOrderNum->setText(QString::number(orderNum));
 
     QueryResult trip;
@@ -128,8 +127,9 @@ void frmEdit::StoredTripSetup()
             ? QStringLiteral("Trip %1 was not found. It may have been deleted.").arg(orderNum)
             : QStringLiteral("Trip %1 could not be read: %2")
                   .arg(orderNum)
-                  .arg(LastOnlineError().isEmpty() ? QStringLiteral("the data service did not answer")
-                                                   : LastOnlineError());
+                  .arg(LastOnlineError().isEmpty()
+                          ? QStringLiteral("the data service did not answer")
+                          : LastOnlineError());
         StatusBar1->showMessage(reason);
         MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
         return;
@@ -188,8 +188,7 @@ void frmEdit::StoredTripSetup()
     SetTextOf(txtRegionRate, Formatted(txtRegionRate->text()));
 
     Skippable([&] {
-        const TripDateBoxes date
-            = StoredTripDate(int(vb::Val(col(15))), display.appDateFormat);
+        const TripDateBoxes date = StoredTripDate(int(vb::Val(col(15))), display.appDateFormat);
         txtDate->setText(date.txtDate);
         SetTextOf(txtMonth, date.txtMonth);
         SetTextOf(txtDay, date.txtDay);

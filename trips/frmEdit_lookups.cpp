@@ -87,8 +87,7 @@ void frmEdit::txtPassenger_Click()
 void frmEdit::cmdPassenger_Click()
 {
     const QString account = vb::LTrim(txtAccountID->text());
-    if (!PickPassenger(
-            account.isEmpty() || account == u"N/A" ? QString() : txtAccountID->text())
+    if (!PickPassenger(account.isEmpty() || account == u"N/A" ? QString() : txtAccountID->text())
         || gstrPassengerName.isEmpty())
         return;
     SetListText(txtPassenger, gstrPassengerName);

@@ -136,7 +136,8 @@ void frmEdit::cmdEdit_Click()
             for (QLineEdit* box : { txtDismissHr, txtDismissMin })
                 if (BlankOrOneSpace(box->text()))
                     box->setText(QStringLiteral("00"));
-        if (!vb::LTrim(txtDismissHr->text()).isEmpty() && !vb::LTrim(txtDismissMin->text()).isEmpty())
+        if (!vb::LTrim(txtDismissHr->text()).isEmpty()
+            && !vb::LTrim(txtDismissMin->text()).isEmpty())
             txtDismissTime->setText(
                 vb::RTrim(txtDismissHr->text()) + u':' + vb::RTrim(txtDismissMin->text()));
         else
@@ -167,7 +168,7 @@ void frmEdit::cmdEdit_Click()
         const qint32 saved = adding
             ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error)
             : SaveOrderRecord(QStringLiteral("EDIT"),
-                  vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row, &error);
+                vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row, &error);
         if (saved == 0) {
             cmdEdit->setEnabled(true);
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));

@@ -79,8 +79,9 @@ void frmEdit::SettleReservationSetup()
                   .arg(reservation)
             : QStringLiteral("Reservation %1 could not be read: %2")
                   .arg(reservation)
-                  .arg(LastOnlineError().isEmpty() ? QStringLiteral("the data service did not answer")
-                                                   : LastOnlineError());
+                  .arg(LastOnlineError().isEmpty()
+                          ? QStringLiteral("the data service did not answer")
+                          : LastOnlineError());
         StatusBar1->showMessage(reason);
         MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
         return;

@@ -4,7 +4,8 @@
 #include "modMessages.h"
 #include "vbruntime.h"
 
-bool TripLocked(const QString& amtOutstanding, const QString& totalPlusTax, const QString& invoiceNum)
+bool TripLocked(
+    const QString& amtOutstanding, const QString& totalPlusTax, const QString& invoiceNum)
 {
     return (vb::Val(amtOutstanding) == 0 && vb::Val(totalPlusTax) != 0) || vb::Val(invoiceNum) != 0;
 }
@@ -60,8 +61,8 @@ int AirportChargeBox(const std::array<QString, 5>& labels, const std::array<QStr
     return -1;
 }
 
-SettledLines SettledReservationLines(const QStringList& waits, const QStringList& stops,
-    const QStringList& tollDistances)
+SettledLines SettledReservationLines(
+    const QStringList& waits, const QStringList& stops, const QStringList& tollDistances)
 {
     auto sum = [](const QStringList& texts) {
         double total = 0;

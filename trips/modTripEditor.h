@@ -8,7 +8,8 @@
 
 // A loaded trip is locked (no save) when nothing is outstanding on a total that is not 0,
 // or when it carries an invoice number.
-bool TripLocked(const QString& amtOutstanding, const QString& totalPlusTax, const QString& invoiceNum);
+bool TripLocked(
+    const QString& amtOutstanding, const QString& totalPlusTax, const QString& invoiceNum);
 
 // lblTotalPlusGST: messages 124, the tax percent and 125; message 126 when tax is not
 // charged on gratuity.

@@ -43,8 +43,8 @@ QList<int> TripListWidths(int rowHeight, float gridScale)
 QList<int> TripListAlignments()
 {
     constexpr int left = 1, centre = 4, right = 6, general = 9;
-    return { general, centre, centre, centre, left, left, left, centre, right, right, right,
-        right, centre, general, centre, right, right, left };
+    return { general, centre, centre, centre, left, left, left, centre, right, right, right, right,
+        centre, general, centre, right, right, left };
 }
 
 namespace {
@@ -64,8 +64,7 @@ QString DateCell(const QString& number, const QString& appDateFormat)
 QStringList TripListCells(const QStringList& result, const QString& appDateFormat)
 {
     auto r = [&result](int column) { return result.value(column - 1); };
-    const QString invoiceDate
-        = vb::Val(r(15)) != 0 ? DateCell(r(15), appDateFormat) : QString();
+    const QString invoiceDate = vb::Val(r(15)) != 0 ? DateCell(r(15), appDateFormat) : QString();
     return { QString(), r(1), DateCell(r(5), appDateFormat), r(6), r(7), r(8), r(9), r(10),
         Money(r(11)), Money(r(12)), vb::Format(vb::Val(r(14)) + vb::Val(r(13)), u"0.00"), r(4),
         invoiceDate, r(3), r(16), Money(r(13)), vb::Format(r(14), u""), r(17) };

@@ -11,7 +11,8 @@ inline constexpr int kTripListCols = 18;
 
 // The from date at opening: the cut-off setting when its last four characters are above
 // "2000" (as text), else today less two calendar months in the application format.
-QString DefaultTripListFrom(const QString& cutoffSetting, const QDate& today, const QString& appDateFormat);
+QString DefaultTripListFrom(
+    const QString& cutoffSetting, const QDate& today, const QString& appDateFormat);
 
 // The 17 headings of columns 1 to 17.
 QStringList TripListHeadings();

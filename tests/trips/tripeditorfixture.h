@@ -29,14 +29,14 @@ inline QWidget* StartTripEditorCompany(DataServiceFixture& service)
         return nullptr;
     SetMessages({ { 13, "Trips listed:" }, { 21, "Tavelle" }, { 28, "Update" }, { 29, "Add" },
         { 31, "Hour" }, { 120, "Loading..." }, { 121, "This trip is on invoice" },
-        { 122, " and cannot be deleted." }, { 123, "Select a trip first." },
-        { 124, "Total +" }, { 125, "% Tax" }, { 126, "Total + Gratuity" }, { 127, "Trip # " },
-        { 128, " " }, { 129, "Invoice #" }, { 130, "Invoice #" }, { 131, "Not Invoiced" },
+        { 122, " and cannot be deleted." }, { 123, "Select a trip first." }, { 124, "Total +" },
+        { 125, "% Tax" }, { 126, "Total + Gratuity" }, { 127, "Trip # " }, { 128, " " },
+        { 129, "Invoice #" }, { 130, "Invoice #" }, { 131, "Not Invoiced" },
         { 132, "Not Invoiced Yet" }, { 133, "Subtotal +" }, { 134, "Airport" },
-        { 137, "This account does not exist." }, { 138, "Add it now?" },
-        { 139, "Unknown Account" }, { 147, "AIRPORT" }, { 148, "-- Driver --" },
-        { 157, "-- Vehicle --" }, { 322, "Delete this trip?" }, { 326, "Converted to Trip" },
-        { 339, "Wait Hours" }, { 340, "Stops" }, { 341, "Toll Distance" },
+        { 137, "This account does not exist." }, { 138, "Add it now?" }, { 139, "Unknown Account" },
+        { 147, "AIRPORT" }, { 148, "-- Driver --" }, { 157, "-- Vehicle --" },
+        { 322, "Delete this trip?" }, { 326, "Converted to Trip" }, { 339, "Wait Hours" },
+        { 340, "Stops" }, { 341, "Toll Distance" },
         { 343, "Too many trips: narrow the filter." } });
     SetDisplayOptionsProvider([] { return gTripDisplay; });
     RegisterWindow("frmOptions", [] {
@@ -47,10 +47,9 @@ inline QWidget* StartTripEditorCompany(DataServiceFixture& service)
         (new QRadioButton(options))->setObjectName("optModeFlatRate");
         const QList<QPair<QString, QString>> boxes = { { "txtCurrencySymbol", "EUR" },
             { "txtGSTPercent", "5" }, { "txtTaxName", "GST" }, { "txtAirportFee", "25.00" },
-            { "txtBaseCity", "Hamilton" }, { "txtBaseState", "ON" },
-            { "txtBaseCountry", "Canada" }, { "txtFuelSurcharge", "" },
-            { "txtDateShowFrom", "01/01/1990" }, { "txtFontSize", "10" },
-            { "txtGridRowHeight", "300" } };
+            { "txtBaseCity", "Hamilton" }, { "txtBaseState", "ON" }, { "txtBaseCountry", "Canada" },
+            { "txtFuelSurcharge", "" }, { "txtDateShowFrom", "01/01/1990" },
+            { "txtFontSize", "10" }, { "txtGridRowHeight", "300" } };
         for (const auto& [name, value] : boxes)
             (new QLineEdit(value, options))->setObjectName(name);
         return options;

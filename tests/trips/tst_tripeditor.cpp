@@ -1,4 +1,3 @@
-#include "tripeditorfixture.h"
 #include "frmEdit.h"
 #include "globals.h"
 #include "launcher.h"
@@ -10,6 +9,7 @@
 #include "modTripEditor.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "tripeditorfixture.h"
 #include "tripselection.h"
 #include "tripwindows.h"
 #include "windowregistry.h"
@@ -127,10 +127,18 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("invoice");
         QTest::addColumn<bool>("locked");
-        QTest::newRow("nothing owed on nothing") << "0.00" << "0.00" << "0" << false;
-        QTest::newRow("fully paid") << "0.00" << "125.00" << "" << true;
-        QTest::newRow("invoiced, owing") << "50.00" << "125.00" << "3007" << true;
-        QTest::newRow("open") << "50.00" << "125.00" << "" << false;
+        QTest::newRow("nothing owed on nothing") << "0.00"
+                                                 << "0.00"
+                                                 << "0" << false;
+        QTest::newRow("fully paid") << "0.00"
+                                    << "125.00"
+                                    << "" << true;
+        QTest::newRow("invoiced, owing") << "50.00"
+                                         << "125.00"
+                                         << "3007" << true;
+        QTest::newRow("open") << "50.00"
+                              << "125.00"
+                              << "" << false;
     }
     void lockRule()
     {
@@ -147,8 +155,14 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("date");
-        QTest::newRow("month first") << "MM/DD/YYYY" << "05" << "03" << "05/03/2026";
-        QTest::newRow("day first") << "DD/MM/YYYY" << "03" << "05" << "03/05/2026";
+        QTest::newRow("month first") << "MM/DD/YYYY"
+                                     << "05"
+                                     << "03"
+                                     << "05/03/2026";
+        QTest::newRow("day first") << "DD/MM/YYYY"
+                                   << "03"
+                                   << "05"
+                                   << "03/05/2026";
     }
     void dateBoxes()
     {
@@ -169,8 +183,8 @@ private slots:
 
     void airportCharge()
     {
-        std::array<QString, 5> labels = { "Stop", "Waiting", "Toll", "Airport Meet",
-            "Airport Pickup" };
+        std::array<QString, 5> labels
+            = { "Stop", "Waiting", "Toll", "Airport Meet", "Airport Pickup" };
         std::array<QString, 9> amounts = { ".00", ".00", ".00", ".00", "10.00", ".00" };
         // The first airport charge has an amount: the next one that is 0 takes the fee.
         QCOMPARE(AirportChargeBox(labels, amounts, "AIRPORT"), 5);
@@ -262,8 +276,8 @@ private slots:
         QCOMPARE(w.cmdEdit->text(), QString("Update"));
         QCOMPARE(gstrTripEditMode, QString(copy ? "A" : "U"));
         QCOMPARE(TripListSelection::dblCopyTripNo, 0.0);
-        QCOMPARE(w.SSTab1->tabText(0),
-            copy ? QString("Trip # 0 ") : QString("Trip # %1 ").arg(number));
+        QCOMPARE(
+            w.SSTab1->tabText(0), copy ? QString("Trip # 0 ") : QString("Trip # %1 ").arg(number));
     }
 
     void paidOrInvoicedTripIsLocked_data()
@@ -281,8 +295,8 @@ private slots:
         row.AmtOutstanding = outstanding;
         const qint32 number = AddTrip(row);
         TripExec(QStringLiteral("UPDATE Invoices SET InvoiceNum = %1 WHERE OrderNum = %2")
-                 .arg(invoice)
-                 .arg(number));
+                     .arg(invoice)
+                     .arg(number));
         TripListSelection::selectedTripText = [number] { return QString::number(number); };
         gstrTripEditMode = "U";
         frmEdit w;

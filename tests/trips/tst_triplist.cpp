@@ -17,8 +17,8 @@
 
 namespace {
 
-qint32 AddTrip(int date, const QString& driver, const QString& passenger,
-    const QString& outstanding = "52.50")
+qint32 AddTrip(
+    int date, const QString& driver, const QString& passenger, const QString& outstanding = "52.50")
 {
     TripRow row;
     row.Date = date;
@@ -83,7 +83,8 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::newRow("old cut-off") << "01/01/1990" << QDate(2026, 4, 30) << "MM/DD/YYYY"
                                      << "02/28/2026";
-        QTest::newRow("day first") << "" << QDate(2026, 4, 30) << "DD/MM/YYYY" << "28/02/2026";
+        QTest::newRow("day first") << "" << QDate(2026, 4, 30) << "DD/MM/YYYY"
+                                   << "28/02/2026";
         QTest::newRow("recent cut-off") << "03/15/2023" << QDate(2026, 4, 30) << "MM/DD/YYYY"
                                         << "03/15/2023";
     }
@@ -103,14 +104,38 @@ private slots:
         QTest::addColumn<QString>("passenger");
         QTest::addColumn<QString>("invoice");
         QTest::addColumn<bool>("listed");
-        QTest::newRow("none") << "" << "-- Driver --" << "-- Passenger --" << "" << true;
-        QTest::newRow("trip 007 is not 7") << "007" << "" << "" << "" << false;
-        QTest::newRow("trip 7") << "7" << "" << "" << "" << true;
-        QTest::newRow("driver") << "" << " Bob Driver " << "" << "" << true;
-        QTest::newRow("driver in capitals") << "" << "BOB DRIVER" << "" << "" << false;
-        QTest::newRow("passenger part") << "" << "" << "Smith" << "" << true;
-        QTest::newRow("passenger case") << "" << "" << "smith" << "" << false;
-        QTest::newRow("invoice") << "" << "" << "" << "3007" << false;
+        QTest::newRow("none") << ""
+                              << "-- Driver --"
+                              << "-- Passenger --"
+                              << "" << true;
+        QTest::newRow("trip 007 is not 7") << "007"
+                                           << ""
+                                           << ""
+                                           << "" << false;
+        QTest::newRow("trip 7") << "7"
+                                << ""
+                                << ""
+                                << "" << true;
+        QTest::newRow("driver") << ""
+                                << " Bob Driver "
+                                << ""
+                                << "" << true;
+        QTest::newRow("driver in capitals") << ""
+                                            << "BOB DRIVER"
+                                            << ""
+                                            << "" << false;
+        QTest::newRow("passenger part") << ""
+                                        << ""
+                                        << "Smith"
+                                        << "" << true;
+        QTest::newRow("passenger case") << ""
+                                        << ""
+                                        << "smith"
+                                        << "" << false;
+        QTest::newRow("invoice") << ""
+                                 << ""
+                                 << ""
+                                 << "3007" << false;
     }
     void rowFilters()
     {

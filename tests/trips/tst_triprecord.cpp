@@ -12,9 +12,11 @@
 
 namespace {
 
+constexpr auto Cells = &FirstRowCells;
+
 QStringList StoredTrip(qint32 orderNum)
 {
-    return FirstRowCells(QStringLiteral("SELECT * FROM Invoices WHERE OrderNum = %1").arg(orderNum));
+    return Cells(QStringLiteral("SELECT * FROM Invoices WHERE OrderNum = %1").arg(orderNum));
 }
 
 void Exec(const QString& sql)
@@ -186,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(row.value(30), QString("0"));
         QCOMPARE(row.value(33), QString("4711"));
         QCOMPARE(row.value(39), QString("CHQ 12"));
-        QCOMPARE(FirstRowCells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number))
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number))
                      .value(0),
             QString("1"));
     }
@@ -212,7 +214,7 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(SaveOrderRecord(mode, existing, bad, &error), 0);
         QVERIFY(!error.isEmpty());
-        QCOMPARE(FirstRowCells("SELECT RelatedOrderNum, ConvertedToOrderYN, AccountID FROM Reservations "
+        QCOMPARE(Cells("SELECT RelatedOrderNum, ConvertedToOrderYN, AccountID FROM Reservations "
                        "WHERE ID = 3101"),
             QStringList({ "0", "N", "FIRST" }));
         QCOMPARE(StoredTrip(existing).value(12), QString("O'Hare Airport"));
@@ -246,10 +248,10 @@ private Q_SLOTS:
         QString error;
         QVERIFY(DeleteOrderRecord(number, &error));
         QVERIFY(error.isEmpty());
-        QCOMPARE(FirstRowCells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number))
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number))
                      .value(0),
             QString("0"));
-        QCOMPARE(FirstRowCells("SELECT RelatedOrderNum, ConvertedToOrderYN FROM Reservations WHERE ID = "
+        QCOMPARE(Cells("SELECT RelatedOrderNum, ConvertedToOrderYN FROM Reservations WHERE ID = "
                        "3101"),
             QStringList({ "0", "Y" }));
     }
@@ -260,7 +262,7 @@ private Q_SLOTS:
         lngCrtAcctReservNum = 3102;
         const qint32 number = AddSample();
         QVERIFY(number > 0);
-        QCOMPARE(FirstRowCells("SELECT AccountID, RelatedOrderNum, ConvertedToOrderYN, UserDefinedRef11 "
+        QCOMPARE(Cells("SELECT AccountID, RelatedOrderNum, ConvertedToOrderYN, UserDefinedRef11 "
                        "FROM Reservations WHERE ID = 3102"),
             QStringList({ "O'NEIL", QString::number(number), "Y", "Converted to Trip" }));
 
@@ -268,7 +270,7 @@ private Q_SLOTS:
         lngCrtAcctReservNum = 0;
         SaveReservationFor(3103, "KEEP");
         QVERIFY(AddSample() > 0);
-        QCOMPARE(FirstRowCells("SELECT AccountID, ConvertedToOrderYN FROM Reservations WHERE ID = 3103"),
+        QCOMPARE(Cells("SELECT AccountID, ConvertedToOrderYN FROM Reservations WHERE ID = 3103"),
             QStringList({ "KEEP", "N" }));
     }
 
@@ -278,7 +280,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!MarkReservationConverted(3104, 999999, &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(FirstRowCells("SELECT AccountID, RelatedOrderNum, ConvertedToOrderYN, UserDefinedRef11 "
+        QCOMPARE(Cells("SELECT AccountID, RelatedOrderNum, ConvertedToOrderYN, UserDefinedRef11 "
                        "FROM Reservations WHERE ID = 3104"),
             QStringList({ "KEEP", "0", "N", "Confirmed" }));
     }
@@ -289,10 +291,10 @@ private Q_SLOTS:
         SaveReservationFor(3105, "O'NEIL");
         QVERIFY(RenameDriverID("Jo Ann Smith", "Jo-Ann O'Smith"));
         QCOMPARE(StoredTrip(number).value(26), QString("Jo-Ann O'Smith"));
-        QCOMPARE(FirstRowCells("SELECT COUNT(*) FROM Reservations WHERE DriverID = 'Jo-Ann O''Smith'")
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Reservations WHERE DriverID = 'Jo-Ann O''Smith'")
                      .value(0),
-            FirstRowCells("SELECT COUNT(*) FROM Reservations").value(0));
-        QCOMPARE(FirstRowCells("SELECT COUNT(*) FROM Invoices WHERE DriverID = 'Jo Ann Smith'").value(0),
+            Cells("SELECT COUNT(*) FROM Reservations").value(0));
+        QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE DriverID = 'Jo Ann Smith'").value(0),
             QString("0"));
 
         const int sent = service.loggedRequests(gstrCompanyID, "EXE");

@@ -5,8 +5,8 @@
 #include "modTripEditor.h"
 #include "msgbox.h"
 #include "tripeditorfixture.h"
-#include "tripselection.h"
 #include "triprows.h"
+#include "tripselection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,9 +93,8 @@ private slots:
 
     void settledLines()
     {
-        const SettledLines lines
-            = SettledReservationLines({ "1.5", "0", "2", "0" }, { "0", "0", "0", "0" },
-                { "0", "0", "12", "0" });
+        const SettledLines lines = SettledReservationLines(
+            { "1.5", "0", "2", "0" }, { "0", "0", "0", "0" }, { "0", "0", "12", "0" });
         QCOMPARE(lines.wait, QString(">> Wait Hours -   3.5"));
         QCOMPARE(lines.stops, QString());
         QCOMPARE(lines.tollDistance, QString(">> Toll Distance -   12"));
@@ -111,8 +110,10 @@ private slots:
         QTest::addColumn<int>("reservation");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("date");
-        QTest::newRow("month first") << "MM/DD/YYYY" << 1532 << "3" << "3/7/2026";
-        QTest::newRow("day first") << "DD/MM/YYYY" << 1533 << "7" << "7/3/2026";
+        QTest::newRow("month first") << "MM/DD/YYYY" << 1532 << "3"
+                                     << "3/7/2026";
+        QTest::newRow("day first") << "DD/MM/YYYY" << 1533 << "7"
+                                   << "7/3/2026";
     }
     void settleAddsTheTrip()
     {
@@ -158,17 +159,20 @@ private slots:
         w.cmdEdit_Click();
         QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
         QVERIFY(!w.isVisible());
-        const QStringList link = FirstRowCells(QStringLiteral("SELECT RelatedOrderNum, ConvertedToOrderYN, "
-                                                    "UserDefinedRef11 FROM Reservations WHERE ID = %1")
-                                         .arg(reservation));
+        const QStringList link
+            = FirstRowCells(QStringLiteral("SELECT RelatedOrderNum, ConvertedToOrderYN, "
+                                           "UserDefinedRef11 FROM Reservations WHERE ID = %1")
+                                .arg(reservation));
         QCOMPARE(link.mid(1), QStringList({ "Y", "Converted to Trip" }));
-        const QStringList trip = FirstRowCells(QStringLiteral("SELECT [Date], AccountID, Passenger, "
-                                                    "LocationTo, Toll, Amount, PickupTime, "
-                                                    "DismissTime, Notes FROM Invoices WHERE "
-                                                    "OrderNum = %1")
-                                         .arg(link.value(0)));
-        QCOMPARE(trip, QStringList({ "20260307", "ACME", "Smith, John +", "Terminal 1", "6.5",
-                           "189", "22:00", "01:30", "Sign: O'Brien" }));
+        const QStringList trip
+            = FirstRowCells(QStringLiteral("SELECT [Date], AccountID, Passenger, "
+                                           "LocationTo, Toll, Amount, PickupTime, "
+                                           "DismissTime, Notes FROM Invoices WHERE "
+                                           "OrderNum = %1")
+                                .arg(link.value(0)));
+        QCOMPARE(trip,
+            QStringList({ "20260307", "ACME", "Smith, John +", "Terminal 1", "6.5", "189", "22:00",
+                "01:30", "Sign: O'Brien" }));
         QCOMPARE(lngCrtAcctReservNum, 0);
     }
 
@@ -200,7 +204,8 @@ private slots:
         const auto shown = msgbox::Shown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().title, QString("Error:13"));
-        QCOMPARE(shown.first().prompt, QString("Error: Please ensure the amounts \nare all numeric."));
+        QCOMPARE(
+            shown.first().prompt, QString("Error: Please ensure the amounts \nare all numeric."));
         QVERIFY(w.cmdEdit->isEnabled());
         QCOMPARE(TripCount(), before);
         // The defaults were filled in for the save.
@@ -225,8 +230,9 @@ private slots:
 
         w.cmdEdit_Click();
         QCOMPARE(msgbox::Shown().size(), 1);
-        QCOMPARE(FirstRowCells("SELECT AmtPaid, AmtOutstanding, PaidYN, Region, DriverID, VehicleID, "
-                     "UserDefinedAmount4, Amount FROM Invoices WHERE OrderNum = 7000"),
+        QCOMPARE(
+            FirstRowCells("SELECT AmtPaid, AmtOutstanding, PaidYN, Region, DriverID, VehicleID, "
+                          "UserDefinedAmount4, Amount FROM Invoices WHERE OrderNum = 7000"),
             QStringList({ "75", "30", "PARTIAL", "A Region", "-- Driver --", "-- Vehicle --", "5",
                 "100" }));
         // Cleared for the next trip.
@@ -275,8 +281,9 @@ private slots:
         w.cmdEdit_Click();
         QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
         QVERIFY(!w.isVisible());
-        QCOMPARE(FirstRowCells(QStringLiteral("SELECT Notes, [Date], OrderNum FROM Invoices WHERE OrderNum = %1")
-                         .arg(number)),
+        QCOMPARE(FirstRowCells(QStringLiteral(
+                     "SELECT Notes, [Date], OrderNum FROM Invoices WHERE OrderNum = %1")
+                                   .arg(number)),
             QStringList({ "Changed", "20260503", QString::number(number) }));
         TripListSelection::selectedTripText = nullptr;
     }
