@@ -12,6 +12,7 @@
 #include "tripselection.h"
 #include "tripwindows.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -302,6 +303,22 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().prompt, QString("Too many trips: narrow the filter."));
         QCOMPARE(shown.first().title, QString(20, u'*'));
+    }
+
+    // Last of all: without the service nothing passes for an empty list or a saved trip.
+    void serviceStopped()
+    {
+        service.stop();
+        frmDataEntry w;
+        QCOMPARE(Listed(w), 0);
+        QVERIFY(w.StatusBar1->currentMessage().startsWith("The trips could not be read"));
+        gstrTripEditMode = "A";
+        frmEdit editor;
+        editor.Form_Activate();
+        QCOMPARE(editor.cboRegions->count(), 0);
+        QCOMPARE(editor.txtAmount[0]->text(), QString(".00"));
+        editor.cmdEdit_Click();
+        QVERIFY(editor.txtMonth->palette().color(QPalette::Base) == QColor(255, 0, 0));
     }
 };
 
