@@ -76,6 +76,9 @@ inline qint32 lngReservationNum = 0;
 // The reservation that the trip editor's current opening settles, 0 at every other opening:
 // a trip added while it is set marks that reservation converted.
 inline qint32 lngCrtAcctReservNum = 0;
+// "Y" while the trip editor empties its boxes after adding a trip, so that the time and
+// date boxes neither move the focus nor rebuild the date text; "N" otherwise.
+inline QString gstrClearingTrip = QStringLiteral("N");
 // Column widths of the list grids scale with the font-size setting: the setting x 0.05.
 inline float gsngGridScale = 0.5f;
 // The recipient handed to the account e-mail editor: its address (empty = new) and the

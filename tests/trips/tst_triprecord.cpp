@@ -8,18 +8,11 @@
 #include "modTripCharges.h"
 #include "msgbox.h"
 #include "testenv.h"
+#include "triprows.h"
 
 namespace {
 
-QStringList Cells(const QString& sql)
-{
-    QueryResult table;
-    GetOnlineRecords(gstrCompanyID, sql, table);
-    QStringList cells;
-    for (int c = 1; c <= table.Columns(); ++c)
-        cells << table.Value(1, c);
-    return cells;
-}
+constexpr auto Cells = &FirstRowCells;
 
 QStringList StoredTrip(qint32 orderNum)
 {

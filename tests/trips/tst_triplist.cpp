@@ -1,0 +1,326 @@
+#include "flexgrid.h"
+#include "frmDataEntry.h"
+#include "frmEdit.h"
+#include "globals.h"
+#include "installation.h"
+#include "launcher.h"
+#include "modInvoices.h"
+#include "modTripList.h"
+#include "modaldriver.h"
+#include "msgbox.h"
+#include "tripeditorfixture.h"
+#include "tripselection.h"
+#include "tripwindows.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+
+namespace {
+
+qint32 AddTrip(
+    int date, const QString& driver, const QString& passenger, const QString& outstanding = "52.50")
+{
+    TripRow row;
+    row.Date = date;
+    row.AccountID = "ACME";
+    row.PickupTime = "09:00";
+    row.DismissTime = "10:00";
+    row.Amount = 50;
+    row.MiscAmount = 2.5f;
+    row.Region = "A Region";
+    row.RegionRate = "50";
+    row.AmtPaid = "10";
+    row.AmtOutstanding = outstanding;
+    row.DriverID = driver;
+    row.Passenger = passenger;
+    QString error;
+    const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
+    [&] { QVERIFY2(number > 0, qPrintable(error)); }();
+    return number;
+}
+
+int Listed(const frmDataEntry& w)
+{
+    return w.Grid1->Rows() - 1;
+}
+
+} // namespace
+
+class TestTripList : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QWidget* options = nullptr;
+    qint32 invoiced = 0;
+
+private slots:
+    void initTestCase()
+    {
+        options = StartTripEditorCompany(service);
+        QVERIFY(options);
+        SetClock([] { return QDateTime(QDate(2026, 5, 10), QTime(9, 0)); });
+        RegisterTripWindows();
+        AddTrip(20260503, "Bob Driver", "Smith, John");
+        invoiced = AddTrip(20260504, "Ann Other", "Doe, Jane");
+        TripExec(QStringLiteral("UPDATE Invoices SET InvoiceNum = 3007, UserDefinedAmount2 = "
+                                "20260505 WHERE OrderNum = %1")
+                     .arg(invoiced));
+        AddTrip(20260505, "Bob Driver", "Brown, Ann");
+        // Before the default from date.
+        AddTrip(20260101, "Bob Driver", "Old, Trip");
+    }
+
+    void init()
+    {
+        ClearTripOptions(options);
+        msgbox::ClearShown();
+    }
+
+    void defaultFromDate_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("from");
+        QTest::newRow("old cut-off") << "01/01/1990" << QDate(2026, 4, 30) << "MM/DD/YYYY"
+                                     << "02/28/2026";
+        QTest::newRow("day first") << "" << QDate(2026, 4, 30) << "DD/MM/YYYY"
+                                   << "28/02/2026";
+        QTest::newRow("recent cut-off") << "03/15/2023" << QDate(2026, 4, 30) << "MM/DD/YYYY"
+                                        << "03/15/2023";
+    }
+    void defaultFromDate()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QDate, today);
+        QFETCH(QString, format);
+        QFETCH(QString, from);
+        QCOMPARE(DefaultTripListFrom(setting, today, format), from);
+    }
+
+    void rowFilters_data()
+    {
+        QTest::addColumn<QString>("orderNum");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("passenger");
+        QTest::addColumn<QString>("invoice");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("none") << ""
+                              << "-- Driver --"
+                              << "-- Passenger --"
+                              << "" << true;
+        QTest::newRow("trip 007 is not 7") << "007"
+                                           << ""
+                                           << ""
+                                           << "" << false;
+        QTest::newRow("trip 7") << "7"
+                                << ""
+                                << ""
+                                << "" << true;
+        QTest::newRow("driver") << ""
+                                << " Bob Driver "
+                                << ""
+                                << "" << true;
+        QTest::newRow("driver in capitals") << ""
+                                            << "BOB DRIVER"
+                                            << ""
+                                            << "" << false;
+        QTest::newRow("passenger part") << ""
+                                        << ""
+                                        << "Smith"
+                                        << "" << true;
+        QTest::newRow("passenger case") << ""
+                                        << ""
+                                        << "smith"
+                                        << "" << false;
+        QTest::newRow("invoice") << ""
+                                 << ""
+                                 << ""
+                                 << "3007" << false;
+    }
+    void rowFilters()
+    {
+        QFETCH(QString, orderNum);
+        QFETCH(QString, driver);
+        QFETCH(QString, passenger);
+        QFETCH(QString, invoice);
+        QFETCH(bool, listed);
+        const QStringList result = { "7", "Bob Driver", "Smith, John", "0", "20260503" };
+        QCOMPARE(TripRowListed({ orderNum, driver, passenger, invoice }, result,
+                     [](const QString&, double) { return false; }),
+            listed);
+    }
+
+    void keySequence()
+    {
+        auto completions = [](const QString& typed) {
+            QString buffer;
+            int count = 0;
+            for (QChar c : typed) {
+                bool complete = false;
+                buffer = TripListKeyBuffer(buffer, c, complete);
+                count += complete;
+            }
+            return count;
+        };
+        QCOMPARE(completions("gosql"), 1);
+        QCOMPARE(completions("GOSQL"), 1);
+        QCOMPARE(completions("GOGOSQL"), 0);
+        QCOMPARE(completions("xGOSQLGOSQL"), 2);
+    }
+
+    void listsTheTrips()
+    {
+        frmDataEntry w;
+        QCOMPARE(w.txtFilterDate->text(), QString("03/10/2026"));
+        QCOMPARE(w.DateFromNumber(), QString("20260310"));
+        QCOMPARE(w.Grid1->Cols(), 18);
+        QCOMPARE(Listed(w), 3);
+        QCOMPARE(w.StatusBar1->currentMessage(), QString("Trips listed: 3"));
+        QCOMPARE(w.Grid1->TextMatrix(0, 1), QString("Trip #"));
+        QCOMPARE(w.Grid1->TextMatrix(0, 17), QString("Driver"));
+        // The invoiced trip, in the order of the dates.
+        QStringList cells;
+        for (int c = 0; c < 18; ++c)
+            cells << w.Grid1->TextMatrix(2, c);
+        QCOMPARE(cells,
+            QStringList({ "", QString::number(invoiced), "05/04/2026", "ACME", "Acme Ltd", "Pat",
+                "A Region", "10:00", "50.00", "2.50", "62.50", "3007", "05/05/2026", "Doe, Jane",
+                "NIL", "10.00", "52.5", "Ann Other" }));
+        QCOMPARE(w.Grid1->TextMatrix(1, 12), QString());
+        QVERIFY(w.Grid1->ColWidth(1) > 500);
+        QCOMPARE(w.Grid1->ColWidth(8), 0);
+
+        // An emptied from date is an open start; the to date bounds the end.
+        w.txtFilterDate->clear();
+        w.txtFilterDateTO->setText("05/04/2026");
+        w.cmdFetch_Click();
+        QCOMPARE(Listed(w), 3);
+        QCOMPARE(w.Grid1->TextMatrix(1, 13), QString("Old, Trip"));
+        w.txtFilterDateTO->setText("0504202");
+        w.txtFilterDateTO_LostFocus();
+        QCOMPARE(w.txtFilterDateTO->text(), QString());
+        w.txtFilterDateTO->setText("05042026");
+        w.txtFilterDateTO_LostFocus();
+        QCOMPARE(w.txtFilterDateTO->text(), QString("05/04/2026"));
+
+        w.cboFilterDriver->setEditText("Bob Driver");
+        w.cmdFetch_Click();
+        QCOMPARE(Listed(w), 2);
+        w.cboPassengers->setEditText("Old");
+        w.cmdFetch_Click();
+        QCOMPARE(Listed(w), 1);
+    }
+
+    void deleteAndCopy()
+    {
+        frmDataEntry w;
+        QCOMPARE(Listed(w), 3);
+        w.DeleteSelectedTrip();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "Select a trip first." }));
+        w.Grid1->setRow(2);
+        w.DeleteSelectedTrip();
+        QCOMPARE(msgbox::ShownPrompts().last(),
+            QString("This trip is on invoice 3007 and cannot be deleted."));
+        QCOMPARE(Listed(w), 3);
+
+        // The copy opens the editor on the selected trip as a new one, which is saved.
+        w.Grid1->setRow(1);
+        const QString copied = w.Grid1->TextMatrix(1, 1);
+        msgbox::QueueAnswer(vbYes);
+        bool wasNew = false;
+        OnNextModal([&](QDialog* dialog) {
+            auto* editor = qobject_cast<frmEdit*>(dialog);
+            QVERIFY(editor);
+            wasNew = gstrTripEditMode == u"A" && editor->txtOrderNum->text() == copied;
+            editor->cmdEdit_Click();
+        });
+        w.CopySelectedTrip();
+        QVERIFY(wasNew);
+        QCOMPARE(TripListSelection::dblCopyTripNo, 0.0);
+        QCOMPARE(Listed(w), 4);
+
+        // A confirmed delete of an open trip takes its row out.
+        w.Grid1->setRow(1);
+        const QString deleted = w.Grid1->TextMatrix(1, 1);
+        msgbox::QueueAnswer(vbYes);
+        w.DeleteSelectedTrip();
+        QCOMPARE(Listed(w), 3);
+        for (int r = 1; r <= Listed(w); ++r)
+            QVERIFY(w.Grid1->TextMatrix(r, 1) != deleted);
+    }
+
+    void widthsPersist()
+    {
+        {
+            frmDataEntry w;
+            w.Grid1->setColWidth(4, 3000);
+            w.close();
+        }
+        frmDataEntry again;
+        QCOMPARE(again.Grid1->ColWidth(4), 3000);
+        again.Grid1->setColWidth(4, 2100);
+        again.close();
+    }
+
+    void sqlTool()
+    {
+        frmDataEntry w;
+        installation::SetValue("Installation", "SqlTool", "");
+        w.Grid1_KeyPress(u'G');
+        for (QChar c : QString("OSQL"))
+            w.Grid1_KeyPress(c);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::ShownPrompts().first().contains("not available"));
+
+        installation::SetValue("Installation", "SqlTool", "sqltool");
+        launcher::Recording recording;
+        QTest::keyClicks(w.Grid1, "gogosql");
+        QCOMPARE(recording.launches().size(), 0);
+        QTest::keyClicks(w.Grid1, "gosql");
+        w.txtFilterInvoice->setText("GoSql");
+        QCOMPARE(w.txtFilterInvoice->text(), QString());
+        const auto launches = recording.launches();
+        QCOMPARE(launches.size(), 2);
+        for (const auto& launch : launches) {
+            QCOMPARE(launch.program, QString("sqltool"));
+            QCOMPARE(launch.arguments, QStringList({ gstrCompanyID }));
+        }
+        installation::SetValue("Installation", "SqlTool", "");
+    }
+
+    // Last: the service restarts with a row limit of 2.
+    void rowLimit()
+    {
+        service.stop();
+        installation::SetValue("DataService", "RowLimit", 2);
+        const bool started = service.start(service.dataDir());
+        installation::SetValue("DataService", "RowLimit", 32767);
+        QVERIFY(started);
+        frmDataEntry w;
+        QCOMPARE(Listed(w), 0);
+        const auto shown = msgbox::Shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().prompt, QString("Too many trips: narrow the filter."));
+        QCOMPARE(shown.first().title, QString(20, u'*'));
+    }
+
+    // Last of all: without the service nothing passes for an empty list or a saved trip.
+    void serviceStopped()
+    {
+        service.stop();
+        frmDataEntry w;
+        QCOMPARE(Listed(w), 0);
+        QVERIFY(w.StatusBar1->currentMessage().startsWith("The trips could not be read"));
+        gstrTripEditMode = "A";
+        frmEdit editor;
+        editor.Form_Activate();
+        QCOMPARE(editor.cboRegions->count(), 0);
+        QCOMPARE(editor.txtAmount[0]->text(), QString(".00"));
+        editor.cmdEdit_Click();
+        QVERIFY(editor.txtMonth->palette().color(QPalette::Base) == QColor(255, 0, 0));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestTripList)
+#include "tst_triplist.moc"

@@ -1,0 +1,296 @@
+#include "frmEdit.h"
+#include "globals.h"
+#include "modInvoices.h"
+#include "modReservations.h"
+#include "modTripEditor.h"
+#include "msgbox.h"
+#include "tripeditorfixture.h"
+#include "triprows.h"
+#include "tripselection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+
+int TripCount()
+{
+    return FirstRowCells("SELECT COUNT(*) FROM Invoices").value(0).toInt();
+}
+
+ReservationRow Reservation(qint32 id)
+{
+    ReservationRow r;
+    r.ID = id;
+    r.EventDate = "03/07/2026";
+    r.AccountID = "ACME";
+    r.txtFirstName = "Jane";
+    r.txtLastName = "Doe";
+    r.txtPassenger1 = "Smith, John";
+    r.txtPassenger3 = "Brown, Ann";
+    r.cboVehicleType = "Sedan";
+    r.txtPickupTime1 = "22:00";
+    r.FinalDismiss = "01:30";
+    r.txtAddressFrom1 = "1 Main St";
+    r.txtAddressTo1 = "Hotel Royal";
+    r.txtAddressTo3 = "Terminal 1";
+    r.txtSpecialInstructions = "Sign: O'Brien";
+    r.DriverID = "Bob Driver";
+    r.OrderedBy = "Pat";
+    r.UserDefinedRef3 = "B Region";
+    r.UserDefinedRef4 = "60";
+    r.UserDefinedRef7 = "E-17";
+    r.UserDefinedRef8 = "CC-9";
+    r.UserDefinedRef9 = "6.50";
+    r.UserDefinedRef11 = "Confirmed";
+    r.CardNumber = "4111111111111111";
+    r.CardExpiry = "0927";
+    r.WaitHours = { 1.5, 0, 2, 0 };
+    r.TollDistance = { 0, 0, 12, 0 };
+    return r;
+}
+
+} // namespace
+
+class TestTripSave : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QWidget* options = nullptr;
+
+    // A new trip on 3 May 2026, 09:00 to 11:00 for ACME, on the first region (50.00).
+    void FillNewTrip(frmEdit& w)
+    {
+        w.Form_Activate();
+        w.txtMonth->setText("05");
+        w.txtDay->setText("03");
+        w.txtYear->setText("2026");
+        w.txtDate->setText("05/03/2026");
+        w.txtAccountID->setText("ACME");
+        w.txtHour->setText("09");
+        w.txtMinute->setText("00");
+        w.txtDismissHr->setText("11");
+        w.txtDismissMin->setText("00");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        options = StartTripEditorCompany(service);
+        QVERIFY(options);
+    }
+
+    void init()
+    {
+        ClearTripOptions(options);
+        gstrTripEditMode = "A";
+        TripListSelection::dblCopyTripNo = 0;
+        msgbox::ClearShown();
+    }
+
+    void settledLines()
+    {
+        const SettledLines lines = SettledReservationLines(
+            { "1.5", "0", "2", "0" }, { "0", "0", "0", "0" }, { "0", "0", "12", "0" });
+        QCOMPARE(lines.wait, QString(">> Wait Hours -   3.5"));
+        QCOMPARE(lines.stops, QString());
+        QCOMPARE(lines.tollDistance, QString(">> Toll Distance -   12"));
+        QCOMPARE(SettledPassengerText({ "", "Brown, Ann", "", "" }), QString(" +"));
+        QCOMPARE(SettledPassengerText({ "Smith, John", "", "", "" }), QString("Smith, John"));
+        QCOMPARE(SettledDestination({ "A", "", "C", "" }), QString("C"));
+        QCOMPARE(SettledDestination({ "", "", "", "" }), QString());
+    }
+
+    void settleAddsTheTrip_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("reservation");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("month first") << "MM/DD/YYYY" << 1532 << "3"
+                                     << "3/7/2026";
+        QTest::newRow("day first") << "DD/MM/YYYY" << 1533 << "7"
+                                   << "7/3/2026";
+    }
+    void settleAddsTheTrip()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, reservation);
+        QFETCH(QString, first);
+        QFETCH(QString, date);
+        QString error;
+        ReservationRow stored = Reservation(reservation);
+        QVERIFY2(SaveReservation(stored, &error), qPrintable(error));
+        gTripDisplay.appDateFormat = format;
+        gstrTripEditMode = QStringLiteral("R%1").arg(reservation);
+        frmEdit w;
+        w.show();
+        QCOMPARE(lngReservationNum, reservation);
+        QCOMPARE(lngCrtAcctReservNum, reservation);
+        QCOMPARE(gstrTripEditMode, QString("A"));
+        QCOMPARE(w.cmdEdit->text(), QString("Add"));
+        QCOMPARE(w.txtMonth->text(), first);
+        QCOMPARE(w.txtYear->text(), QString("2026"));
+        QCOMPARE(w.txtDate->text(), date);
+        QCOMPARE(w.txtPassenger->currentText(), QString("Smith, John +"));
+        QCOMPARE(w.txtFrom->text(), QString("1 Main St"));
+        QCOMPARE(w.txtTo->text(), QString("Terminal 1"));
+        QCOMPARE(w.lblAccountName->text(), QString("Doe, Jane"));
+        QCOMPARE(w.lblWait->text(), QString(">> Wait Hours -   3.5"));
+        QCOMPARE(w.lblStops->text(), QString());
+        QCOMPARE(w.lblTollDist->text(), QString(">> Toll Distance -   12"));
+        QCOMPARE(w.txtNotes->text(), QString("Sign: O'Brien"));
+        QCOMPARE(w.txtCustEmployeeID->text(), QString("E-17"));
+        QCOMPARE(w.txtCreditCardNumber->text(), QString("4111111111111111"));
+        QCOMPARE(w.txtExpiryDate->text(), QString("0927"));
+        QCOMPARE(w.cboDriverID->currentText(), QString("Bob Driver"));
+        QCOMPARE(w.cboVehicle->currentText(), QString("Sedan"));
+        QCOMPARE(w.cboRegions->currentText(), QString("B Region"));
+        QCOMPARE(w.txtRegionRate->text(), QString("60"));
+        QCOMPARE(w.Label24->text(), QString("/Hour"));
+        QCOMPARE(w.txtGratuityPC->text(), QString("15"));
+        // 3.5 hours at 60.00 less the account's 10 %, and the toll.
+        QCOMPARE(w.txtAmount[0]->text(), QString("189.00"));
+        QCOMPARE(w.txtAmount[3]->text(), QString("6.50"));
+
+        w.cmdEdit_Click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QVERIFY(!w.isVisible());
+        const QStringList link
+            = FirstRowCells(QStringLiteral("SELECT RelatedOrderNum, ConvertedToOrderYN, "
+                                           "UserDefinedRef11 FROM Reservations WHERE ID = %1")
+                                .arg(reservation));
+        QCOMPARE(link.mid(1), QStringList({ "Y", "Converted to Trip" }));
+        const QStringList trip
+            = FirstRowCells(QStringLiteral("SELECT [Date], AccountID, Passenger, "
+                                           "LocationTo, Toll, Amount, PickupTime, "
+                                           "DismissTime, Notes FROM Invoices WHERE "
+                                           "OrderNum = %1")
+                                .arg(link.value(0)));
+        QCOMPARE(trip,
+            QStringList({ "20260307", "ACME", "Smith, John +", "Terminal 1", "6.5", "189", "22:00",
+                "01:30", "Sign: O'Brien" }));
+        QCOMPARE(lngCrtAcctReservNum, 0);
+    }
+
+    void missingReservationCannotBeSaved()
+    {
+        gstrTripEditMode = "R999999";
+        frmEdit w;
+        w.Form_Activate();
+        QVERIFY(!w.cmdEdit->isEnabled());
+        QCOMPARE(lngCrtAcctReservNum, 0);
+        QVERIFY(msgbox::ShownPrompts().join(" ").contains("999999"));
+    }
+
+    void checksStopTheSave()
+    {
+        const int before = TripCount();
+        frmEdit w;
+        FillNewTrip(w);
+        w.txtDay->clear();
+        w.cmdEdit_Click();
+        QCOMPARE(BackColorOf(w.txtMonth), QColor(255, 0, 0));
+        QCOMPARE(BackColorOf(w.txtYear), QColor(255, 0, 0));
+        QVERIFY(msgbox::Shown().isEmpty());
+
+        w.txtDay->setText("03");
+        w.txtAmount[1]->setText("12abc");
+        w.cmdEdit_Click();
+        QCOMPARE(BackColorOf(w.txtMonth), QColor(255, 255, 255));
+        const auto shown = msgbox::Shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, QString("Error:13"));
+        QCOMPARE(
+            shown.first().prompt, QString("Error: Please ensure the amounts \nare all numeric."));
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(TripCount(), before);
+        // The defaults were filled in for the save.
+        QCOMPARE(w.cboDriverID->currentText(), QString("-- Driver --"));
+        QCOMPARE(w.txtPickup->text(), QString("09:00"));
+    }
+
+    void failedSaveCountsThePaymentOnce()
+    {
+        frmEdit w;
+        FillNewTrip(w);
+        w.txtAmtPaid->setText("50");
+        w.txtCurrentPay->setText("25");
+        TripExec("DELETE FROM NextNumber WHERE Type = 'OrderNum'");
+        w.cmdEdit_Click();
+        TripExec("INSERT INTO NextNumber VALUES ('OrderNum', 7000)");
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(w.txtAmtPaid->text(), QString("50.00"));
+        QCOMPARE(w.txtCurrentPay->text(), QString("25.00"));
+        QCOMPARE(w.txtAccountID->text(), QString("ACME"));
+
+        w.cmdEdit_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(
+            FirstRowCells("SELECT AmtPaid, AmtOutstanding, PaidYN, Region, DriverID, VehicleID, "
+                          "UserDefinedAmount4, Amount FROM Invoices WHERE OrderNum = 7000"),
+            QStringList({ "75", "30", "PARTIAL", "A Region", "-- Driver --", "-- Vehicle --", "5",
+                "100" }));
+        // Cleared for the next trip.
+        QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
+        QCOMPARE(w.txtAccountID->text(), QString());
+        QCOMPARE(w.txtMonth->text(), QString());
+        QCOMPARE(w.txtTotalPlusGST->text(), QString("0.00"));
+        QCOMPARE(w.txtCurrentPay->text(), QString());
+        QCOMPARE(w.txtAdditionalChargeOverride[0]->text(), QString("Stop"));
+        QVERIFY(!w.cmdEdit->isEnabled());
+    }
+
+    void retainedDate()
+    {
+        options->findChild<QAbstractButton*>("chkRetainDate")->setChecked(true);
+        frmEdit w;
+        FillNewTrip(w);
+        w.cmdEdit_Click();
+        QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
+        QCOMPARE(w.txtMonth->text(), QString("05"));
+        QCOMPARE(w.txtYear->text(), QString("2026"));
+        QCOMPARE(w.txtHour->text(), QString());
+        QCOMPARE(w.txtAmount[0]->text(), QString());
+    }
+
+    void editRewritesAndCloses()
+    {
+        gTripDisplay.appDateFormat = "DD/MM/YYYY";
+        TripRow row;
+        row.Date = 20260503;
+        row.AccountID = "ACME";
+        row.PickupTime = "09:00";
+        row.DismissTime = "10:00";
+        row.Region = "A Region";
+        row.RegionRate = "50";
+        row.AmtOutstanding = "52.50";
+        QString error;
+        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
+        QVERIFY2(number > 0, qPrintable(error));
+        TripListSelection::selectedTripText = [number] { return QString::number(number); };
+        gstrTripEditMode = "U";
+        frmEdit w;
+        w.show();
+        QCOMPARE(w.txtDate->text(), QString("03/05/2026"));
+        w.txtNotes->setText("Changed");
+        w.cmdEdit_Click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(FirstRowCells(QStringLiteral(
+                     "SELECT Notes, [Date], OrderNum FROM Invoices WHERE OrderNum = %1")
+                                   .arg(number)),
+            QStringList({ "Changed", "20260503", QString::number(number) }));
+        TripListSelection::selectedTripText = nullptr;
+    }
+
+private:
+    static QColor BackColorOf(QWidget* box) { return box->palette().color(QPalette::Base); }
+};
+
+TAVELLE_TEST_MAIN(TestTripSave)
+#include "tst_tripsave.moc"

@@ -1,0 +1,242 @@
+// The trip editor's charge boxes on the pricing chain, the regions and the driver's figures.
+#include "focushooks.h"
+#include "formcontrols.h"
+#include "frmEdit.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modDriverCommission.h"
+#include "modMain.h"
+#include "modTQOnline.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using timeboxes::SetTextOf;
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const QColor kWhite(255, 255, 255);
+
+} // namespace
+
+void frmEdit::ConnectChargeHandlers()
+{
+    for (int i = 0; i < txtAmount.size(); ++i) {
+        OnFocusOut(txtAmount[i], [this, i] { txtAmount_LostFocus(i); });
+        OnFocusIn(txtAmount[i], [this, i] { txtAmount_GotFocus(i); });
+    }
+    OnFocusOut(txtGratuityPC, [this] { txtGratuityPC_LostFocus(); });
+    OnFocusOut(txtTotalPlusGST, [this] { txtTotalPlusGST_LostFocus(); });
+    OnFocusOut(txtRegionRate, [this] { txtRegionRate_LostFocus(); });
+    OnFocusOut(txtCurrentPay, [this] { txtCurrentPay_LostFocus(); });
+    OnFocusOut(txtDriverCommission, [this] { txtDriverCommission_LostFocus(); });
+    connect(txtRegionRate, &QLineEdit::textChanged, this, &frmEdit::txtRegionRate_Change);
+    connect(cboRegions, &QComboBox::currentIndexChanged, this, &frmEdit::cboRegions_Click);
+    connect(chkAirport, &QCheckBox::toggled, this, &frmEdit::chkAirport_Click);
+    connect(chkOverrideGratuity, &QCheckBox::toggled, this, &frmEdit::chkOverrideGratuity_Click);
+    connect(
+        chkOverrideCommission, &QCheckBox::toggled, this, &frmEdit::chkOverrideCommission_Click);
+    connect(cboDriverID, &QComboBox::editTextChanged, this, &frmEdit::cboDriverID_Change);
+}
+
+TripChargeBoxes frmEdit::ChargeBoxes() const
+{
+    TripChargeBoxes b;
+    for (int k = 0; k < 9; ++k)
+        b.txtAmount[k] = txtAmount[k]->text();
+    b.txtSubtotalPreTax = txtSubtotalPreTax->text();
+    b.txtTaxAmount = txtTaxAmount->text();
+    b.txtTotalPlusGST = txtTotalPlusGST->text();
+    b.txtAmtPaid = txtAmtPaid->text();
+    b.txtCurrentPay = txtCurrentPay->text();
+    b.txtAmtOutstand = txtAmtOutstand->text();
+    b.txtPaidYN = txtPaidYN->text();
+    b.txtGratuityPC = txtGratuityPC->text();
+    b.txtRegionRate = txtRegionRate->text();
+    b.txtAccountDiscount = txtAccountDiscount->text();
+    b.txtDiscountAmount = txtDiscountAmount->text();
+    b.txtFederalTaxPC = txtFederalTaxPC->text();
+    b.chkAirport = chkAirport->isChecked();
+    b.chkOverrideFuelSurcharge = chkOverrideFuelSurcharge->isChecked();
+    b.chkOverrideGratuity = chkOverrideGratuity->isChecked();
+    b.gratuityPCVisible = !txtGratuityPC->isHidden();
+    b.txtDriverCommission = txtDriverCommission->text();
+    b.txtDriverCommissionTax = txtDriverCommissionTax->text();
+    b.chkOverrideCommission = chkOverrideCommission->isChecked();
+    return b;
+}
+
+TripTimes frmEdit::Times() const
+{
+    TripTimes t;
+    t.txtHour = txtHour->text();
+    t.txtMinute = txtMinute->text();
+    t.txtDismissHr = txtDismissHr->text();
+    t.txtDismissMin = txtDismissMin->text();
+    for (int i = 0; i < 4; ++i)
+        t.txtStdTime[i] = txtStdTime[i]->text();
+    for (int k = 0; k < 2; ++k)
+        t.cboAMPM[k] = cboAMPM[k]->currentText();
+    return t;
+}
+
+void frmEdit::WriteChargeBoxes(const TripChargeBoxes& b)
+{
+    for (int k = 0; k < 9; ++k)
+        SetTextOf(txtAmount[k], b.txtAmount[k]);
+    SetTextOf(txtSubtotalPreTax, b.txtSubtotalPreTax);
+    SetTextOf(txtTaxAmount, b.txtTaxAmount);
+    SetTextOf(txtTotalPlusGST, b.txtTotalPlusGST);
+    SetTextOf(txtAmtPaid, b.txtAmtPaid);
+    SetTextOf(txtCurrentPay, b.txtCurrentPay);
+    SetTextOf(txtAmtOutstand, b.txtAmtOutstand);
+    SetTextOf(txtPaidYN, b.txtPaidYN);
+    SetTextOf(txtGratuityPC, b.txtGratuityPC);
+    SetTextOf(txtAccountDiscount, b.txtAccountDiscount);
+    SetTextOf(txtDiscountAmount, b.txtDiscountAmount);
+    SetTextOf(txtFederalTaxPC, b.txtFederalTaxPC);
+    SetTextOf(txtDriverCommission, b.txtDriverCommission);
+    SetTextOf(txtDriverCommissionTax, b.txtDriverCommissionTax);
+    for (QWidget* w : std::initializer_list<QWidget*> { txtGratuityPC, Label20, Label23 })
+        w->setVisible(b.gratuityPCVisible);
+    // Last: its change rule reprices from the boxes written above.
+    SetTextOf(txtRegionRate, b.txtRegionRate);
+}
+
+void frmEdit::Recalculate(int index)
+{
+    TripChargeBoxes b = ChargeBoxes();
+    RecalculateCharges(b, index, CurrentChargeSettings(), driverFigures);
+    WriteChargeBoxes(b);
+}
+
+void frmEdit::RepriceDiscounted()
+{
+    TripChargeBoxes b = ChargeBoxes();
+    ApplyAccountDiscount(b, Times(), CurrentChargeSettings(), driverFigures);
+    WriteChargeBoxes(b);
+}
+
+void frmEdit::RepriceBase(bool recalculate)
+{
+    const ChargeSettings settings = CurrentChargeSettings();
+    TripChargeBoxes b = ChargeBoxes();
+    b.txtAmount[0] = CalcBaseAmount(b, Times(), settings);
+    if (recalculate)
+        RecalculateCharges(b, 0, settings, driverFigures);
+    WriteChargeBoxes(b);
+}
+
+void frmEdit::txtAmount_LostFocus(int index)
+{
+    Recalculate(index);
+}
+
+void frmEdit::txtGratuityPC_LostFocus()
+{
+    Recalculate(0);
+}
+
+void frmEdit::txtTotalPlusGST_LostFocus()
+{
+    QString total = txtTotalPlusGST->text();
+    if (NumericOrZero(total))
+        txtTotalPlusGST->setText(total);
+    Recalculate(0);
+}
+
+void frmEdit::txtRegionRate_Change()
+{
+    RepriceDiscounted();
+}
+
+void frmEdit::txtRegionRate_LostFocus()
+{
+    TripChargeBoxes b = ChargeBoxes();
+    RegionRateLostFocus(b, Times(), CurrentChargeSettings());
+    WriteChargeBoxes(b);
+}
+
+void frmEdit::txtCurrentPay_LostFocus()
+{
+    TripChargeBoxes b = ChargeBoxes();
+    CurrentPayLostFocus(b);
+    WriteChargeBoxes(b);
+}
+
+void frmEdit::txtDriverCommission_LostFocus()
+{
+    TripChargeBoxes b = ChargeBoxes();
+    DriverCommissionLostFocus(b, driverFigures);
+    WriteChargeBoxes(b);
+}
+
+bool frmEdit::LoadRegions()
+{
+    m_regions = LoadRegionList();
+    if (m_regions.names.isEmpty())
+        return false;
+    cboRegions->addItems(m_regions.names);
+    if (cboRegions->currentIndex() != 0)
+        cboRegions->setCurrentIndex(0);
+    else
+        cboRegions_Click();
+    return true;
+}
+
+void frmEdit::cboRegions_Click()
+{
+    const int index = cboRegions->currentIndex();
+    if (index < 0 || index >= m_regions.names.size())
+        return;
+    intRegionItem = index + 1;
+    intRegionListIndex = index;
+    SetTextOf(txtRegionRate, RegionRateText(m_regions, index, chkAirport->isChecked()));
+    RepriceBase(true);
+}
+
+void frmEdit::chkAirport_Click()
+{
+    const bool ticked = chkAirport->isChecked();
+    QString remembered = m_rememberedRate;
+    const QStringList texts = FlatRateRateTexts(ticked, m_regions, intRegionItem,
+        txtRegionRate->text(), remembered, strFirstActivation == u"Y");
+    if (texts.isEmpty())
+        return;
+    m_rememberedRate = remembered;
+    SetTextOf(txtRegionRate, texts.first());
+    Label24->setText(FlatRateLabel(ticked));
+    for (qsizetype i = 1; i < texts.size(); ++i)
+        SetTextOf(txtRegionRate, texts[i]);
+}
+
+void frmEdit::chkOverrideGratuity_Click()
+{
+    const bool ticked = chkOverrideGratuity->isChecked();
+    SetBackColor(txtAmount[6], ticked ? kYellow : kWhite);
+    txtAmount[6]->setEnabled(ticked);
+    Recalculate(0);
+}
+
+void frmEdit::chkOverrideCommission_Click()
+{
+    const bool ticked = chkOverrideCommission->isChecked();
+    txtDriverCommission->setReadOnly(!ticked);
+    SetBackColor(txtDriverCommission, ticked ? kYellow : kWhite);
+    if (!ticked)
+        txtRegionRate_Change();
+}
+
+void frmEdit::cboDriverID_Change()
+{
+    const QString vendorId = GetVendorIdByName(cboDriverID->currentText());
+    QueryResult figures;
+    GetOnlineRecords(gstrCompanyID, DriverFiguresSQL(vendorId), figures);
+    driverFigures = DriverFiguresFromResult(figures);
+    txtRegionRate_Change();
+    Recalculate(0);
+}

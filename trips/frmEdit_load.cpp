@@ -1,0 +1,241 @@
+// Opening the trip editor: the activation, a new trip and a stored trip or its copy.
+#include "formcontrols.h"
+#include "frmEdit.h"
+#include "frmEditReservations.h"
+#include "globals.h"
+#include "modAccounts.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modInvoices.h"
+#include "modMainLists.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "modTripEditor.h"
+#include "msgbox.h"
+#include "tripselection.h"
+#include "vbruntime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+using timeboxes::SetTextOf;
+
+namespace {
+
+// A step of the set-up that fails is skipped; the next one runs.
+template <class Step> void Skippable(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+QString Formatted(const QString& text)
+{
+    return vb::Format(vb::Val(text), u"#.00");
+}
+
+// A value read as a whole number, as a check box takes it.
+bool Ticked(const QString& text)
+{
+    return vb::CInt(vb::Val(text)).value_or(0) == 1;
+}
+
+} // namespace
+
+void frmEdit::SetCurrencyLabels()
+{
+    const QString symbol = OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$"));
+    for (QLabel* label : { Label8, Label25, Label27, Label33 })
+        label->setText(symbol);
+}
+
+void frmEdit::Form_Activate()
+{
+    SetCurrencyLabels();
+    if (strFirstActivation != u"Y")
+        return;
+    // Set before anything can open another window, whose closing activates this one again.
+    strFirstActivation = QStringLiteral("N");
+
+    for (QLineEdit* box : txtAmount)
+        box->setText(QStringLiteral(".00"));
+    bool regions = false;
+    Skippable([&] { regions = LoadRegions(); });
+    if (!regions)
+        return;
+    Skippable([&] { FillVehicles(cboVehicle, cboVehicle); });
+
+    if (gstrTripEditMode == u"A")
+        NewTripSetup();
+    else if (gstrTripEditMode == u"U")
+        StoredTripSetup();
+    else if (gstrTripEditMode.startsWith(u'R'))
+        SettleReservationSetup();
+}
+
+void frmEdit::SetRateLabelForFlatRate()
+{
+    Label24->setText(chkAirport->isChecked() ? QString() : u'/' + MessageText(31));
+}
+
+void frmEdit::NewTripSetup()
+{
+    cmdEdit->setText(MessageText(29));
+    const QString taxPercent = OptionValue(QStringLiteral("txtGSTPercent"));
+    lblTotalPlusGST->setText(
+        TotalLabelText(OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity")), taxPercent));
+    if (OptionTicked(QStringLiteral("optModeFlatRate"))) {
+        chkAirport->setChecked(true);
+        Label24->clear();
+        SetTextOf(txtRegionRate, RegionRateText(m_regions, cboRegions->currentIndex(), true));
+    }
+    txtFederalTaxPC->setText(taxPercent);
+}
+
+void frmEdit::RefuseSave()
+{
+    blnTripLocked = true;
+    cmdEdit->setEnabled(false);
+}
+
+void frmEdit::ApplyLockRule(const QString& invoiceNum)
+{
+    blnTripLocked = TripLocked(txtAmtOutstand->text(), txtTotalPlusGST->text(), invoiceNum);
+    cmdEdit->setEnabled(!blnTripLocked);
+    lblOrderComplete->setVisible(blnTripLocked);
+}
+
+void frmEdit::StoredTripSetup()
+{
+    cmdEdit->setText(MessageText(28));
+    const qint32 orderNum = vb::CLng(vb::Val(TripListSelection::SelectedTripText())).value_or(0);
+    txtOrderNum->setText(QString::number(orderNum));
+
+    QueryResult trip;
+    LoadOrderRecord(orderNum, trip);
+    if (trip.IsNoRows() || trip.IsRowLimit()) {
+        // A trip deleted in the meantime, or no answer: nothing may be saved over it.
+        RefuseSave();
+        const QString reason = LastOnlineStatus() == OnlineStatus::Done
+            ? QStringLiteral("Trip %1 was not found. It may have been deleted.").arg(orderNum)
+            : QStringLiteral("Trip %1 could not be read: %2")
+                  .arg(orderNum)
+                  .arg(LastOnlineError().isEmpty()
+                          ? QStringLiteral("the data service did not answer")
+                          : LastOnlineError());
+        StatusBar1->showMessage(reason);
+        MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    auto col = [&trip](int c) { return trip.Value(1, c); };
+    const QString invoiceNum = col(3);
+    const ChargeSettings settings = CurrentChargeSettings();
+    const DisplayOptions display = CurrentDisplayOptions();
+
+    Skippable([&] {
+        chkAirport->setChecked(col(1) == u"1");
+        SetRateLabelForFlatRate();
+    });
+    if (TripListSelection::dblCopyTripNo > 0) {
+        SSTab1->setTabText(0, MessageText(127) + QStringLiteral("0") + MessageText(128));
+        gstrTripEditMode = QStringLiteral("A");
+        TripListSelection::dblCopyTripNo = 0;
+    } else {
+        SSTab1->setTabText(0, MessageText(127) + col(2) + MessageText(128));
+    }
+    if (vb::Val(invoiceNum) != 0) {
+        lblLastInvoice->setText(u' ' + MessageText(129) + u' ' + invoiceNum);
+        StatusBar1->showMessage(u' ' + MessageText(130) + u' ' + invoiceNum);
+    } else {
+        lblLastInvoice->setText(MessageText(131));
+        StatusBar1->showMessage(MessageText(132));
+    }
+    txtFederalTaxPC->setText(col(4));
+    txtTaxAmount->setText(col(5));
+    const QString taxShown = vb::Format(vb::Val(txtFederalTaxPC->text()), u"#.000");
+    if (!settings.doNotApplyTaxOnGratuity) {
+        lblTotalPlusGST->setText(TotalLabelText(false, taxShown));
+    } else {
+        lblTotalPlusGST->setText(TotalLabelText(true, taxShown));
+        Label16->setText(SubtotalLabelText(
+            MessageText(133), taxShown, OptionValue(QStringLiteral("txtTaxName"))));
+    }
+
+    Skippable([&] {
+        const StdTimeParts pickup = StoredStdTime(col(6), display.standardTime);
+        SetTextOf(txtStdTime[0], pickup.hour);
+        SetTextOf(txtStdTime[1], pickup.minute);
+        SetTextOf(cboAMPM[0], pickup.amPm);
+        const StdTimeParts dismiss = StoredStdTime(col(7), display.standardTime);
+        SetTextOf(txtStdTime[2], dismiss.hour);
+        SetTextOf(txtStdTime[3], dismiss.minute);
+        SetTextOf(cboAMPM[1], dismiss.amPm);
+    });
+    SetTextOf(txtGratuityPC, col(8));
+    chkOverrideGratuity->setChecked(Ticked(col(9)));
+    chkOverrideFuelSurcharge->setChecked(Ticked(col(10)));
+    SetListText(cboDriverID, col(11));
+    SetListText(cboVehicle, col(12));
+    SetRegionText(cboRegions, col(13));
+    SetTextOf(txtRegionRate, col(14));
+    SetTextOf(txtRegionRate, Formatted(txtRegionRate->text()));
+
+    Skippable([&] {
+        const TripDateBoxes date = StoredTripDate(int(vb::Val(col(15))), display.appDateFormat);
+        txtDate->setText(date.txtDate);
+        SetTextOf(txtMonth, date.txtMonth);
+        SetTextOf(txtDay, date.txtDay);
+        SetTextOf(txtYear, date.txtYear);
+    });
+    SetTextOf(txtAccountID, col(16));
+    txtAccountDiscount->setText(GetAccountDiscountPC(col(16)));
+    lblAccountName->setText(AccountDisplayName(col(17), col(18)));
+    SetTextOf(txtPickup, col(6));
+    SetTextOf(txtHour, vb::Mid(col(6), 1, 2));
+    SetTextOf(txtMinute, vb::Mid(col(6), 4, 2));
+    SetTextOf(txtDismissTime, col(7));
+    SetTextOf(txtDismissHr, vb::Mid(col(7), 1, 2));
+    SetTextOf(txtDismissMin, vb::Mid(col(7), 4, 2));
+    txtFrom->setText(col(20));
+    txtTo->setText(col(21));
+
+    // The stored amounts last: nothing after them recalculates, so they show as stored.
+    for (int k = 0; k < 9; ++k)
+        txtAmount[k]->setText(Formatted(col(k == 8 ? 30 : 22 + k)));
+    txtTaxAmount->setText(col(5));
+    for (int k = 0; k < 5; ++k)
+        txtAdditionalChargeOverride[k]->setText(col(31 + k));
+    txtNotes->setText(col(36));
+    txtPassenger->setEditText(col(37));
+    txtPaidYN->setText(col(38));
+    txtAmtPaid->setText(col(39));
+    ChargeSettings untaxedGratuity = settings;
+    untaxedGratuity.doNotApplyTaxOnGratuity = true;
+    txtSubtotalPreTax->setText(vb::CStr(AddTotal(ChargeBoxes(), untaxedGratuity)));
+    txtAmtOutstand->setText(col(42));
+    txtTotalPlusGST->setText(vb::CStr(vb::Val(col(42)) + vb::Val(col(39))));
+    for (QLineEdit* box : { txtSubtotalPreTax, txtAmtPaid, txtTotalPlusGST, txtAmtOutstand })
+        box->setText(Formatted(box->text()));
+    ApplyLockRule(invoiceNum);
+
+    txtDriverCommission->setText(Formatted(col(43)));
+    chkOverrideCommission->setChecked(Ticked(col(40)));
+    txtDriverCommission_LostFocus();
+    txtCustEmployeeID->setText(col(44));
+    txtCustCostCentre->setText(col(45));
+    txtOrderedBy->setText(col(19));
+    QString number, expiry;
+    if (SplitEditorCardField(ReadReservationCardField(col(41)), number, expiry)) {
+        txtCreditCardNumber->setText(number);
+        txtExpiryDate->setText(vb::Trim(expiry));
+    }
+    for (QLineEdit* box : { txtMonth, txtDay, txtYear })
+        box->setEnabled(false);
+}

@@ -1,0 +1,216 @@
+// The trip editor's save: the boxes completed and checked, the row written, then the
+// editor cleared for the next trip or closed.
+#include "formcontrols.h"
+#include "frmEdit.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modInvoices.h"
+#include "modMessages.h"
+#include "modRegions.h"
+#include "msgbox.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+using timeboxes::SetTextOf;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+bool BlankOrOneSpace(const QString& text)
+{
+    return text.isEmpty() || text == u" ";
+}
+
+// A charge box as the Single it is stored as; a text that is not a number as a whole is
+// refused, as the save's conversion refuses it.
+bool SingleOf(const QString& text, float& value)
+{
+    const std::optional<double> number = vb::CDbl(text);
+    if (!number)
+        return false;
+    value = static_cast<float>(*number);
+    return true;
+}
+
+int CheckValue(const QCheckBox* box)
+{
+    return box->isChecked() ? 1 : 0;
+}
+
+} // namespace
+
+bool frmEdit::GatherTripRow(TripRow& row, const QString& amtPaid) const
+{
+    float* singles[] = { &row.Amount, &row.Stop, &row.Waiting, &row.Toll, &row.PhoneUse,
+        &row.MiscAmount, &row.Gratuity, &row.TotalAmount };
+    for (int k = 0; k < 8; ++k)
+        if (!SingleOf(txtAmount[k]->text(), *singles[k]))
+            return false;
+    float fuel = 0;
+    if (!SingleOf(txtAmount[8]->text(), fuel))
+        return false;
+
+    row.Date = DateTextToNumber(txtDate->text());
+    row.AccountID = txtAccountID->text();
+    row.PickupTime = txtPickup->text();
+    row.DismissTime = txtDismissTime->text();
+    row.LocationFrom = txtFrom->text();
+    row.LocationTo = txtTo->text();
+    row.Passenger = txtPassenger->currentText();
+    row.PaidYN = txtPaidYN->text();
+    row.AmtPaid = amtPaid;
+    row.AmtOutstanding = txtAmtOutstand->text();
+    row.Region = cboRegions->currentText();
+    row.GratuityPC = txtGratuityPC->text();
+    row.RegionRate = txtRegionRate->text();
+    row.FlatRateYN = qint16(CheckValue(chkAirport));
+    row.Notes = txtNotes->text();
+    row.OrderStatus = QStringLiteral("Not Invoiced");
+    row.VehicleID = cboVehicle->currentText();
+    row.DriverID = cboDriverID->currentText();
+    row.DriverCommission = vb::Val(txtDriverCommission->text());
+    row.AmtEndorsed = 0;
+    row.UserDefinedAmount1 = CheckValue(chkOverrideFuelSurcharge);
+    row.UserDefinedAmount2 = 0;
+    row.UserDefinedAmount3 = CheckValue(chkOverrideCommission);
+    row.UserDefinedAmount4 = vb::CInt(vb::Val(txtFederalTaxPC->text())).value_or(0);
+    row.UserDefinedAmount5 = 0;
+    QString* labels[] = { &row.UserDefinedRef1, &row.UserDefinedRef2, &row.UserDefinedRef3,
+        &row.UserDefinedRef4, &row.UserDefinedRef5 };
+    for (int k = 0; k < 5; ++k)
+        *labels[k] = txtAdditionalChargeOverride[k]->text();
+    row.UserDefinedRef7 = txtCustEmployeeID->text();
+    row.UserDefinedRef8 = txtCustCostCentre->text();
+    row.UserDefinedRef9 = QString::number(CheckValue(chkOverrideGratuity));
+    row.CardNumber = txtCreditCardNumber->text();
+    row.CardExpiry = txtExpiryDate->text();
+    row.OrderedBy = txtOrderedBy->text();
+    row.TaxAmount = txtTaxAmount->text();
+    row.OtherAmount1 = txtAmount[8]->text();
+    row.OtherAmount2 = txtDriverCommissionTax->text();
+    return true;
+}
+
+void frmEdit::cmdEdit_Click()
+{
+    try {
+        NormalizeStdTimes();
+        ValidateStandardTimeFields(txtStdTime[0], txtStdTime[1]);
+        ValidateStandardTimeFields(txtStdTime[2], txtStdTime[3]);
+        StdTimesTo24Hour();
+        txtCurrentPay_LostFocus();
+
+        const bool dated = !txtYear->text().isEmpty() && !txtMonth->text().isEmpty()
+            && !txtDay->text().isEmpty();
+        for (QLineEdit* box : { txtYear, txtMonth, txtDay })
+            SetBackColor(box, dated ? kWhite : kRed);
+        if (!dated)
+            return;
+        SetBackColor(txtRegionRate, txtRegionRate->text().isEmpty() ? kRed : kWhite);
+        if (txtRegionRate->text().isEmpty())
+            return;
+        if (vb::LTrim(cboRegions->currentText()).isEmpty())
+            SetListText(cboRegions, QString::fromLatin1(kDefaultRegion));
+
+        cmdEdit->setEnabled(false);
+        if (vb::LTrim(cboDriverID->currentText()).isEmpty())
+            SetListText(cboDriverID, MessageText(148));
+        if (vb::LTrim(cboVehicle->currentText()).isEmpty())
+            SetListText(cboVehicle, MessageText(157));
+
+        for (QLineEdit* box : { txtHour, txtMinute })
+            if (BlankOrOneSpace(box->text()))
+                box->setText(QStringLiteral("00"));
+        txtPickup->setText(vb::RTrim(txtHour->text()) + u':' + vb::RTrim(txtMinute->text()));
+        if (!chkAirport->isChecked())
+            for (QLineEdit* box : { txtDismissHr, txtDismissMin })
+                if (BlankOrOneSpace(box->text()))
+                    box->setText(QStringLiteral("00"));
+        if (!vb::LTrim(txtDismissHr->text()).isEmpty()
+            && !vb::LTrim(txtDismissMin->text()).isEmpty())
+            txtDismissTime->setText(
+                vb::RTrim(txtDismissHr->text()) + u':' + vb::RTrim(txtDismissMin->text()));
+        else
+            txtDismissTime->clear();
+
+        for (QLineEdit* box : txtAmount)
+            if (box->text().isEmpty())
+                box->setText(QStringLiteral("0.00"));
+        for (QLineEdit* box : { txtTotalPlusGST, txtAmtPaid, txtAmtOutstand })
+            if (box->text().isEmpty())
+                box->setText(QStringLiteral("0.00"));
+        // The current payment joins the paid amount in the row; the boxes take it only once
+        // the row is written, so a save that fails and is tried again counts it once.
+        const QString amtPaid
+            = vb::CStr(vb::Val(txtAmtPaid->text()) + vb::Val(txtCurrentPay->text()));
+        if (txtOrderedBy->text().isEmpty())
+            txtOrderedBy->setText(QStringLiteral(" "));
+
+        TripRow row;
+        if (!GatherTripRow(row, amtPaid)) {
+            cmdEdit->setEnabled(true);
+            MsgBox(QStringLiteral("Error: Please ensure the amounts \nare all numeric."), vbOKOnly,
+                QStringLiteral("Error:13"));
+            return;
+        }
+        const bool adding = gstrTripEditMode == u"A";
+        QString error;
+        const qint32 saved = adding
+            ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error)
+            : SaveOrderRecord(QStringLiteral("EDIT"),
+                vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row, &error);
+        if (saved == 0) {
+            cmdEdit->setEnabled(true);
+            MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
+        txtAmtPaid->setText(amtPaid);
+        txtCurrentPay->clear();
+        // The trip is saved; a reservation that could not be marked is said so.
+        if (!error.isEmpty())
+            MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
+        if (adding)
+            ClearAfterNewTrip();
+        else
+            accept();
+    } catch (const VbError& e) {
+        cmdEdit->setEnabled(true);
+        MsgBox(e.description(), vbOKOnly);
+    } catch (const std::exception& e) {
+        cmdEdit->setEnabled(true);
+        MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+    }
+}
+
+void frmEdit::ClearAfterNewTrip()
+{
+    gstrClearingTrip = QStringLiteral("Y");
+    const bool retainDate = OptionTicked(QStringLiteral("chkRetainDate"));
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        const QString tag = box->property("tag").toString();
+        if (tag == u"Key" || tag == u"Amounts" || tag == u"Total"
+            || (tag == u"Date" && !retainDate))
+            box->clear();
+        else if (tag == u"TotalPlusTax")
+            box->setText(QStringLiteral("0.00"));
+    }
+    gstrClearingTrip = QStringLiteral("N");
+    if (lngReservationNum != 0) {
+        accept();
+        return;
+    }
+    QFont font = StatusBar1->font();
+    font.setPointSize(12);
+    StatusBar1->setFont(font);
+    StatusBar1->showMessage(QStringLiteral("** New Invoice Added **"));
+}

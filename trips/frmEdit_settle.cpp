@@ -1,0 +1,178 @@
+// Settling a reservation: the editor's set-up for a mode "R" followed by its number.
+#include "formcontrols.h"
+#include "frmEdit.h"
+#include "frmEditReservations.h"
+#include "globals.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modInvoices.h"
+#include "modMessages.h"
+#include "modReservations.h"
+#include "modTQOnline.h"
+#include "modTripEditor.h"
+#include "msgbox.h"
+#include "vbruntime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+using timeboxes::SetTextOf;
+
+namespace {
+
+// Positions in the row of LoadReservationRecord.
+enum Column {
+    kFirstName = 3,
+    kLastName = 4,
+    kPassenger1 = 12,
+    kVehicleType = 16,
+    kPickupTime1 = 17,
+    kAddressFrom1 = 18,
+    kAddressTo1 = 19, // then every third column, to leg 4
+    kSpecialInstructions = 33,
+    kEventDate = 34,
+    kAccountID = 36,
+    kDriverID = 38,
+    kFinalDismiss = 39,
+    kPrearranged = 40, // UserDefinedAmount1
+    kRegion = 47, // UserDefinedRef3
+    kRate = 48,
+    kFlatRate = 49,
+    kEmployeeID = 51,
+    kCostCentre = 52,
+    kToll = 53,
+    kCard = 59,
+    kOrderedBy = 60,
+    kWaitHours1 = 61,
+    kStops1 = 65,
+    kTollDistance1 = 79,
+};
+
+} // namespace
+
+void frmEdit::SettleReservationSetup()
+{
+    const qint32 reservation = vb::CLng(vb::Val(gstrTripEditMode.mid(1))).value_or(0);
+    lngReservationNum = reservation;
+    lngCrtAcctReservNum = reservation;
+    cmdEdit->setText(MessageText(29));
+    gstrTripEditMode = QStringLiteral("A");
+    txtFederalTaxPC->setText(OptionValue(QStringLiteral("txtGSTPercent")));
+    if (OptionTicked(QStringLiteral("optModeFlatRate"))) {
+        chkAirport->setChecked(true);
+        Label24->clear();
+        SetTextOf(txtRegionRate, RegionRateText(m_regions, cboRegions->currentIndex(), true));
+    }
+
+    QueryResult row;
+    LoadReservationRecord(reservation, row);
+    if (row.IsNoRows() || row.IsRowLimit()) {
+        // No trip may be saved for a reservation that is not there.
+        RefuseSave();
+        lngCrtAcctReservNum = 0;
+        const QString reason = LastOnlineStatus() == OnlineStatus::Done
+            ? QStringLiteral("Reservation %1 was not found; no trip can be saved for it.")
+                  .arg(reservation)
+            : QStringLiteral("Reservation %1 could not be read: %2")
+                  .arg(reservation)
+                  .arg(LastOnlineError().isEmpty()
+                          ? QStringLiteral("the data service did not answer")
+                          : LastOnlineError());
+        StatusBar1->showMessage(reason);
+        MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    auto col = [&row](int c) { return row.Value(1, c); };
+
+    SetListText(cboDriverID, col(kDriverID));
+    SetListText(cboVehicle, col(kVehicleType));
+    cboDriverID_Change();
+
+    // The event date is month/day/year; the year box comes last, so that its change rule
+    // turns the date text around for the day-first format.
+    // A time of day after the date (the service writes one when the row has it) is no part
+    // of the trip's date.
+    const QString eventDate = col(kEventDate).section(u' ', 0, 0);
+    txtDate->setText(eventDate);
+    const QStringList parts = eventDate.split(u'/');
+    const QString month = parts.value(0), day = parts.value(1), year = parts.value(2);
+    const bool dayFirst = CurrentDisplayOptions().appDateFormat == u"DD/MM/YYYY";
+    SetTextOf(txtMonth, dayFirst ? day : month);
+    SetTextOf(txtDay, dayFirst ? month : day);
+    SetTextOf(txtYear, year);
+
+    SetTextOf(txtAccountID, col(kAccountID));
+    txtGratuityPC->setText(vb::LTrim(GetAccountGratuityPC(col(kAccountID))));
+    txtAccountDiscount->setText(GetAccountDiscountPC(col(kAccountID)));
+    lblAccountName->setText(vb::LTrim(col(kFirstName)).isEmpty()
+            ? col(kLastName)
+            : col(kLastName) + QStringLiteral(", ") + col(kFirstName));
+    if (vb::Val(col(kPrearranged)) == 1)
+        cmdAirplaneFROM_Click();
+    if (vb::Val(col(kToll)) != 0)
+        txtAmount[3]->setText(col(kToll));
+
+    const QString pickup = col(kPickupTime1);
+    const QString dismiss = col(kFinalDismiss);
+    SetTextOf(txtPickup, pickup);
+    SetTextOf(txtHour, vb::Mid(pickup, 1, 2));
+    SetTextOf(txtMinute, vb::Mid(pickup, 4, 5));
+    SetTextOf(txtDismissHr, vb::Mid(dismiss, 1, 2));
+    SetTextOf(txtDismissMin, vb::Mid(dismiss, 4, 5));
+    const bool standardTime = CurrentDisplayOptions().standardTime;
+    if (pickup.size() > 2) {
+        const StdTimeParts t = StoredStdTime(pickup, standardTime);
+        SetTextOf(txtStdTime[0], t.hour);
+        SetTextOf(txtStdTime[1], t.minute);
+        SetTextOf(cboAMPM[0], t.amPm);
+    }
+    if (dismiss.size() > 2) {
+        const StdTimeParts t = StoredStdTime(dismiss, standardTime);
+        SetTextOf(txtStdTime[2], t.hour);
+        SetTextOf(txtStdTime[3], t.minute);
+        SetTextOf(cboAMPM[1], t.amPm);
+    }
+    txtOrderedBy->setText(col(kOrderedBy));
+
+    txtFrom->setText(col(kAddressFrom1));
+    QStringList toAddresses, passengers;
+    for (int leg = 0; leg < 4; ++leg)
+        toAddresses << col(kAddressTo1 + 3 * leg);
+    for (int k = 0; k < 4; ++k)
+        passengers << col(kPassenger1 + k);
+    txtTo->setText(SettledDestination(toAddresses));
+    txtPassenger->setEditText(SettledPassengerText(passengers));
+    txtCustEmployeeID->setText(col(kEmployeeID));
+    txtCustCostCentre->setText(col(kCostCentre));
+    txtNotes->setText(col(kSpecialInstructions));
+
+    SetRegionText(cboRegions, col(kRegion));
+    const QString flatRate = vb::Trim(col(kFlatRate));
+    if (vb::IsNumeric(flatRate))
+        chkAirport->setChecked(vb::CInt(vb::Val(flatRate)).value_or(0) == 1);
+    SetTextOf(txtRegionRate, col(kRate));
+    SetRateLabelForFlatRate();
+
+    QString number, expiry;
+    if (SplitEditorCardField(ReadReservationCardField(col(kCard)), number, expiry)) {
+        txtCreditCardNumber->setText(number);
+        txtExpiryDate->setText(vb::Trim(expiry));
+    }
+
+    QStringList waits, stops, tolls;
+    for (int k = 0; k < 4; ++k) {
+        waits << col(kWaitHours1 + k);
+        stops << col(kStops1 + k);
+        tolls << col(kTollDistance1 + k);
+    }
+    const SettledLines lines = SettledReservationLines(waits, stops, tolls);
+    lblWait->setText(lines.wait);
+    lblStops->setText(lines.stops);
+    lblTollDist->setText(lines.tollDistance);
+
+    txtRegionRate_Change();
+}

@@ -1,0 +1,97 @@
+#include "modTripList.h"
+
+#include "modDateFunctions.h"
+#include "modMessages.h"
+#include "vbruntime.h"
+
+#include <cmath>
+
+QString DefaultTripListFrom(
+    const QString& cutoffSetting, const QDate& today, const QString& appDateFormat)
+{
+    if (!cutoffSetting.isEmpty() && vb::Right(cutoffSetting, 4) > QLatin1String("2000"))
+        return cutoffSetting;
+    const QDate from = today.addMonths(-2); // a day past the shorter month's end is its last
+    return NormalizeDate(
+        QStringLiteral("%1/%2/%3").arg(from.month()).arg(from.day()).arg(from.year()),
+        appDateFormat);
+}
+
+QStringList TripListHeadings()
+{
+    return { QStringLiteral("Trip #"), QStringLiteral("Date"), QStringLiteral("Acct ID"),
+        QStringLiteral("Account Name 1"), QStringLiteral("Account Name 2"),
+        QStringLiteral("Region"), QStringLiteral("Hrs Worked"), QStringLiteral("Amount"),
+        QStringLiteral("Misc"), QStringLiteral("Total"), QStringLiteral("Invoice #"),
+        QStringLiteral("Invoice Date"), QStringLiteral("Passenger"), QStringLiteral("Pay Status"),
+        QStringLiteral("Amt Paid"), QStringLiteral("Balance"), QStringLiteral("Driver") };
+}
+
+QList<int> TripListWidths(int rowHeight, float gridScale)
+{
+    // Column factors; 0 hides a column. The trip number gets a factor of its own, so its
+    // numbers and heading show (a fixed 100 twips is narrower than one digit).
+    const int factors[kTripListCols]
+        = { 0, 6, 10, 9, 14, 14, 16, 0, 0, 0, 8, 8, 10, 20, 9, 9, 9, 19 };
+    QList<int> widths;
+    for (int c = 0; c < kTripListCols; ++c)
+        widths << (c == 0 ? 500
+                          : int(std::lround(double(rowHeight) * double(gridScale) * factors[c])));
+    return widths;
+}
+
+QList<int> TripListAlignments()
+{
+    constexpr int left = 1, centre = 4, right = 6, general = 9;
+    return { general, centre, centre, centre, left, left, left, centre, right, right, right, right,
+        centre, general, centre, right, right, left };
+}
+
+namespace {
+
+QString Money(const QString& text)
+{
+    return vb::Format(vb::Val(text), u"0.00");
+}
+
+QString DateCell(const QString& number, const QString& appDateFormat)
+{
+    return NormalizeDate(DateNumberToText(int(vb::Val(number))), appDateFormat);
+}
+
+} // namespace
+
+QStringList TripListCells(const QStringList& result, const QString& appDateFormat)
+{
+    auto r = [&result](int column) { return result.value(column - 1); };
+    const QString invoiceDate = vb::Val(r(15)) != 0 ? DateCell(r(15), appDateFormat) : QString();
+    return { QString(), r(1), DateCell(r(5), appDateFormat), r(6), r(7), r(8), r(9), r(10),
+        Money(r(11)), Money(r(12)), vb::Format(vb::Val(r(14)) + vb::Val(r(13)), u"0.00"), r(4),
+        invoiceDate, r(3), r(16), Money(r(13)), vb::Format(r(14), u""), r(17) };
+}
+
+bool TripRowListed(const TripListFilters& filters, const QStringList& result,
+    const std::function<bool(const QString&, double)>& onRelatedReservation)
+{
+    auto r = [&result](int column) { return result.value(column - 1); };
+    if (!filters.orderNum.isEmpty() && r(1) != filters.orderNum)
+        return false;
+    const QString driver = vb::Trim(filters.driver);
+    if (!driver.isEmpty() && filters.driver != u"-- Driver --" && vb::Trim(r(2)) != driver)
+        return false;
+    const QString passenger = vb::Trim(filters.passenger);
+    if (!passenger.isEmpty() && passenger != u"-- Passenger --"
+        && !onRelatedReservation(filters.passenger, vb::Val(r(1)))
+        && !vb::Trim(r(3)).contains(filters.passenger))
+        return false;
+    return filters.invoice.isEmpty() || r(4) == filters.invoice;
+}
+
+QString TripListKeyBuffer(const QString& buffer, QChar typed, bool& complete)
+{
+    const QString next = buffer + typed.toUpper();
+    complete = next == u"GOSQL";
+    if (!complete && QStringLiteral("GOSQL").startsWith(next))
+        return next;
+    return QString();
+}
