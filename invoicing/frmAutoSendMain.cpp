@@ -32,40 +32,11 @@
 
 namespace {
 
-QTreeWidget* NewList(QWidget* parent, const char* name, const QStringList& columns)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels(columns);
-    list->setMinimumHeight(70);
-    return list;
-}
-
 QPlainTextEdit* NewText(QWidget* parent, const char* name)
 {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(QLatin1String(name));
     return box;
-}
-
-QHBoxLayout* ListWithButtons(QTreeWidget* list, QPushButton* add, QPushButton* remove)
-{
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addWidget(list, 1);
-    row->addLayout(buttons);
-    return row;
-}
-
-void RemoveSelectedRow(QTreeWidget* list)
-{
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    if (!selected.isEmpty())
-        delete selected.first();
 }
 
 } // namespace
