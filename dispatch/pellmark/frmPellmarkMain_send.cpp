@@ -57,8 +57,12 @@ void frmPellmarkMain::AppendStatus(const QString& line)
 void frmPellmarkMain::SendDriverMessage()
 {
     const QStringList version = QCoreApplication::applicationVersion().split(u'.');
-    lblVersion->setText(QStringLiteral("Version ") + version.value(0, QStringLiteral("0")) + u'.'
-        + version.value(1, QStringLiteral("0")) + u'.' + version.value(2, QStringLiteral("0")));
+    const auto part = [&](int i) {
+        const QString number = version.value(i);
+        return number.isEmpty() ? QStringLiteral("0") : number;
+    };
+    lblVersion->setText(
+        QStringLiteral("Version ") + part(0) + u'.' + part(1) + u'.' + part(2));
     cmbAuth->setCurrentIndex(SmtpMail::AuthPlain);
 
     // The account is read again for every message, so a change reaches the next driver.
