@@ -68,56 +68,17 @@ void frmPellmarkMain::BuildControls()
     log->setObjectName(QStringLiteral("DisplayLog"));
     connect(log, &QAction::triggered, this, &frmPellmarkMain::mnuDisplayLog_Click);
 
-    txtServer = NewBox(this, "txtServer");
-    txtPort = NewBox(this, "txtPort");
-    txtPort->setMaximumWidth(60);
-    txtMailFrom = NewBox(this, "txtMailFrom");
-    cmbAuth = NewCombo(this, "cmbAuth", false);
-    cmbAuth->addItems({ QStringLiteral("None"), QStringLiteral("Login"), QStringLiteral("Plain") });
-    txtUsername = NewBox(this, "txtUsername");
-    txtPassword = NewBox(this, "txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
-    chkSSL = NewCheck(this, "chkSSL", QStringLiteral("Use secure SSL/TLS"));
+    QVBoxLayout* left = BuildMailControls(this);
     txtSendTo = NewBox(this, "txtSendTo");
     txtCC = NewBox(this, "txtCC");
     txtBCC = NewBox(this, "txtBCC");
     txtStatus = new QPlainTextEdit(this);
     txtStatus->setObjectName(QStringLiteral("txtStatus"));
     txtStatus->setReadOnly(true);
-    lvwAttachments = NewList(this, "lvwAttachments",
-        { QStringLiteral("Name"), QStringLiteral("Path"), QStringLiteral("Type"),
-            QStringLiteral("Encoding") });
-    lvwCustomHeaders
-        = NewList(this, "lvwCustomHeaders", { QStringLiteral("Header"), QStringLiteral("Value") });
-    cmdAdd = NewButton(this, "cmdAdd", QStringLiteral("Add"));
-    cmdRemove = NewButton(this, "cmdRemove", QStringLiteral("Remove"));
-    cmdAddCustomHeader = NewButton(this, "cmdAddCustomHeader", QStringLiteral("Add"));
-    cmdRemoveCustomHeader = NewButton(this, "cmdRemoveCustomHeader", QStringLiteral("Remove"));
     cmdSend = NewButton(this, "cmdSend", QStringLiteral("Send"));
     cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-
-    auto* server = new QHBoxLayout;
-    server->addWidget(txtServer, 1);
-    server->addWidget(new QLabel(QStringLiteral(":"), this));
-    server->addWidget(txtPort);
-    auto* account = new QFormLayout;
-    account->addRow(QStringLiteral("Server : Port"), server);
-    account->addRow(QStringLiteral("MailFrom"), txtMailFrom);
-    auto* authentication = new QGroupBox(QStringLiteral("Authentication"), this);
-    auto* auth = new QFormLayout(authentication);
-    auth->addRow(QStringLiteral("Type"), cmbAuth);
-    auth->addRow(QStringLiteral("Username"), txtUsername);
-    auth->addRow(QStringLiteral("Password"), txtPassword);
-    auto* left = new QVBoxLayout;
-    left->addLayout(account);
-    left->addWidget(authentication);
-    left->addWidget(chkSSL);
-    left->addWidget(new QLabel(QStringLiteral("Attachments"), this));
-    left->addLayout(ListWithButtons(lvwAttachments, cmdAdd, cmdRemove));
-    left->addWidget(new QLabel(QStringLiteral("Custom Headers"), this));
-    left->addLayout(ListWithButtons(lvwCustomHeaders, cmdAddCustomHeader, cmdRemoveCustomHeader));
 
     auto* mail = new QFormLayout;
     mail->addRow(QStringLiteral("To"), txtSendTo);

@@ -8,48 +8,33 @@
 #include "modDriverMessage.h"
 #include "modPellmarkCommandLine.h"
 #include "modPellmarkSettings.h"
+#include "mailwindowcontrols.h"
 
 #include <QList>
 #include <QWidget>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeWidget;
 class SmtpMail;
 
 // Beside the program folder's other logs, in its "Scheduler" folder.
 inline const QString kSchedulerLog = QStringLiteral("Scheduler/Scheduler.log");
 inline constexpr auto kPellmarkTitle = "Pellmark SMTP Setup";
 
-class frmPellmarkMain : public QWidget {
+class frmPellmarkMain : public QWidget, public MailWindowControls {
     Q_OBJECT
 public:
     explicit frmPellmarkMain(QWidget* parent = nullptr);
 
-    QLineEdit* txtServer = nullptr;
-    QLineEdit* txtPort = nullptr;
-    QLineEdit* txtMailFrom = nullptr;
-    QComboBox* cmbAuth = nullptr;
-    QLineEdit* txtUsername = nullptr;
-    QLineEdit* txtPassword = nullptr;
-    QCheckBox* chkSSL = nullptr;
     QLineEdit* txtSendTo = nullptr;
     QLineEdit* txtCC = nullptr;
     QLineEdit* txtBCC = nullptr;
     QPlainTextEdit* txtStatus = nullptr;
-    QTreeWidget* lvwAttachments = nullptr;
-    QTreeWidget* lvwCustomHeaders = nullptr;
     QLabel* lblVersion = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdRemove = nullptr;
-    QPushButton* cmdAddCustomHeader = nullptr;
-    QPushButton* cmdRemoveCustomHeader = nullptr;
     QPushButton* cmdSend = nullptr;
     QPushButton* cmdClose = nullptr;
     QMenu* mnuOptions = nullptr;

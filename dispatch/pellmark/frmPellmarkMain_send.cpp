@@ -49,9 +49,7 @@ void frmPellmarkMain::Report(const QString& prompt, int buttons, const QString& 
 
 void frmPellmarkMain::AppendStatus(const QString& line)
 {
-    txtStatus->moveCursor(QTextCursor::End);
-    txtStatus->insertPlainText(line + QLatin1Char('\n'));
-    txtStatus->moveCursor(QTextCursor::End);
+    AppendStatusLine(txtStatus, line);
 }
 
 void frmPellmarkMain::SendDriverMessage()
