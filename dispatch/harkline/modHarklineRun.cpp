@@ -5,9 +5,9 @@
 #include "installation.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
+#include "modDispatchSettings.h"
 #include "modLocalDatabase.h"
 #include "modRegistry.h"
-#include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -16,46 +16,26 @@
 
 #include <QFile>
 
-namespace {
-
-int SettingNumber(const QString& text)
-{
-    return vb::CInt(vb::Val(QLatin1Char('0') + text)).value_or(0);
-}
-
-} // namespace
-
 HarklineSettings LoadHarklineSettings()
 {
     HarklineSettings s;
-    const auto read = [](const char* code, QString& value) {
-        const QString stored = GetStoredSetting(ProgramKeyPath(), QLatin1String(code));
-        if (!stored.isEmpty())
-            value = stored;
-    };
-    QString number;
-    const auto readNumber = [&](const char* code, int& value) {
-        number.clear();
-        read(code, number);
-        value = SettingNumber(number);
-    };
-    read("txtTitle", s.companyName);
-    read("chkUseStandardTime", s.standardTime);
-    read("txtSMSUsername", s.userName);
-    read("txtSMSPasswordEncrypt", s.password);
+    ReadDispatchSetting("txtTitle", s.companyName);
+    ReadDispatchSetting("chkUseStandardTime", s.standardTime);
+    ReadDispatchSetting("txtSMSUsername", s.userName);
+    ReadDispatchSetting("txtSMSPasswordEncrypt", s.password);
     s.password = UnscrambleText(s.password, MailScrambleKey());
-    read("txtSMSFromPhone", s.fromPhone);
+    ReadDispatchSetting("txtSMSFromPhone", s.fromPhone);
     QString lead;
-    read("cboNumHrsAdvanceHarkline", lead);
+    ReadDispatchSetting("cboNumHrsAdvanceHarkline", lead);
     s.leadHours = vb::CInt(vb::Val(lead)).value_or(0);
-    read("cboUTCOffset", s.utcOffset);
+    ReadDispatchSetting("cboUTCOffset", s.utcOffset);
     if (!s.utcOffset.isEmpty())
         s.utcOffset = vb::IsNumeric(s.utcOffset) ? vb::CStr(vb::Val(s.utcOffset)) : QStringLiteral("0");
-    read("Language", s.language);
-    read("txtTelephoneCountryCode", s.countryCode);
-    readNumber("chkExcludeCancelledOrdersFromReminders", s.excludeCancelled);
-    readNumber("chkExcludeSpcInstSMS", s.excludeSpcInst);
-    readNumber("txtMaxMessageLength", s.maxMessageLength);
+    ReadDispatchSetting("Language", s.language);
+    ReadDispatchSetting("txtTelephoneCountryCode", s.countryCode);
+    ReadDispatchNumber("chkExcludeCancelledOrdersFromReminders", s.excludeCancelled);
+    ReadDispatchNumber("chkExcludeSpcInstSMS", s.excludeSpcInst);
+    ReadDispatchNumber("txtMaxMessageLength", s.maxMessageLength);
     return s;
 }
 
@@ -116,17 +96,21 @@ int frmHarklineMain::Form_Load(const QString& commandLine)
     LoadTranslations();
     if (vb::Trim(settings.userName).isEmpty())
         return 0;
-    sqlGetOpenReservations();
-    return 0;
+    return sqlGetOpenReservations() ? 0 : 1;
 }
 
-void frmHarklineMain::sqlGetOpenReservations()
+bool frmHarklineMain::sqlGetOpenReservations()
 {
     const QDateTime now = Now();
     const QString sql = OpenReservationsSQL(now.date(), settings.leadHours);
     LogLine(sql);
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, sql, rows);
+    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit()) {
+        qWarning("Harkline: the jobs could not be read: %s",
+            qPrintable(rows.IsRowLimit() ? QStringLiteral("too many rows") : LastOnlineError()));
+        return false;
+    }
     const QTimeZone pickupZone = PickupZone(settings.utcOffset, now.timeZone());
     const QTimeZone gatewayZone = SmsGatewayZone();
     for (const SmsJob& job : SmsJobsFromResult(rows)) {
@@ -145,6 +129,7 @@ void frmHarklineMain::sqlGetOpenReservations()
         LogLine(WithoutPassword(address));
         SendSMS(address);
     }
+    return true;
 }
 
 void frmHarklineMain::SendSMS(const QString& vURL)

@@ -17,10 +17,11 @@ public:
     bool debug = false; // the command line is "DEBUG"
     int requestsSent = 0;
 
-    // The whole run; the exit status.
+    // The whole run; the exit status (1 when the jobs could not be read).
     int Form_Load(const QString& commandLine);
-    // Selects the due jobs and sends one message for each.
-    void sqlGetOpenReservations();
+    // Selects the due jobs and sends one message for each; false when the jobs could not
+    // be read.
+    bool sqlGetOpenReservations();
     // The gateway request, logged (password blanked) in a "DEBUG" run; the answer is dropped.
     void SendSMS(const QString& vURL);
 

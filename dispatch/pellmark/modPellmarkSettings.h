@@ -16,10 +16,6 @@ struct PellmarkSettings {
     int blindCopySelf = 0; // chkBliindCopyToSelf
 };
 
-// A numeric setting: the number at the start of "0" and the text, halves to even; 0 for
-// an empty or non-numeric text.
-int DispatchSettingNumber(const QString& text);
-
 // Whether times are shown in the 12-hour form.
 bool UsesStandardTime(const PellmarkSettings& settings);
 
