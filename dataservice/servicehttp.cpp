@@ -132,7 +132,7 @@ private:
         auto response = std::make_shared<http::response<http::string_body>>(
             static_cast<http::status>(reply.status), version);
         response->set(http::field::server, "dataservice");
-        response->set(http::field::content_type, "text/html; charset=windows-1252");
+        response->set(http::field::content_type, reply.contentType);
         response->keep_alive(keepAlive);
         response->body() = std::move(reply.body);
         response->prepare_payload();

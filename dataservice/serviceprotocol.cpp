@@ -2,6 +2,7 @@
 
 #include "ansi.h"
 #include "confirmpages.h"
+#include "imagepages.h"
 #include "jetsql.h"
 #include "modMD5.h"
 #include "reportpages.h"
@@ -627,6 +628,8 @@ ServiceReply HandleServiceRequest(
     if (IsConfirmPage(path))
         return ConfirmPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
+    if (IsImagePage(path))
+        return ImagePage(path);
     if (IsUpdatePage(path))
         return UpdatePage(config, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));

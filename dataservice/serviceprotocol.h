@@ -11,6 +11,7 @@
 struct ServiceReply {
     int status = 200;
     std::string body;
+    std::string contentType = "text/html; charset=windows-1252";
     // For the request log; never holds the signature or the statement.
     std::string page;
     std::string id;

@@ -32,40 +32,11 @@
 
 namespace {
 
-QTreeWidget* NewList(QWidget* parent, const char* name, const QStringList& columns)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels(columns);
-    list->setMinimumHeight(70);
-    return list;
-}
-
 QPlainTextEdit* NewText(QWidget* parent, const char* name)
 {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(QLatin1String(name));
     return box;
-}
-
-QHBoxLayout* ListWithButtons(QTreeWidget* list, QPushButton* add, QPushButton* remove)
-{
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addWidget(list, 1);
-    row->addLayout(buttons);
-    return row;
-}
-
-void RemoveSelectedRow(QTreeWidget* list)
-{
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    if (!selected.isEmpty())
-        delete selected.first();
 }
 
 } // namespace
@@ -90,17 +61,7 @@ void frmAutoSendMain::BuildControls()
     connect(edit, &QAction::triggered, this, &frmAutoSendMain::mnuEditMessage_Click);
     connect(log, &QAction::triggered, this, &frmAutoSendMain::mnuDisplayLog_Click);
 
-    txtServer = NewBox(this, "txtServer");
-    txtPort = NewBox(this, "txtPort");
-    txtPort->setMaximumWidth(60);
-    txtMailFrom = NewBox(this, "txtMailFrom");
-    cmbAuth = NewCombo(this, "cmbAuth", false);
-    cmbAuth->addItems({ QStringLiteral("None"), QStringLiteral("Login"), QStringLiteral("Plain") });
-    txtUsername = NewBox(this, "txtUsername");
-    txtPassword = NewBox(this, "txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
-    chkSSL = NewCheck(this, "chkSSL", QStringLiteral("Use secure SSL/TLS"));
-
+    QVBoxLayout* left = BuildMailControls(this);
     txtSendTo = NewBox(this, "txtSendTo");
     txtCC = NewBox(this, "txtCC");
     txtBCC = NewBox(this, "txtBCC");
@@ -110,15 +71,6 @@ void frmAutoSendMain::BuildControls()
     txtMessageText = NewText(this, "txtMessageText");
     txtStatus = NewText(this, "txtStatus");
     txtStatus->setReadOnly(true);
-    lvwAttachments = NewList(this, "lvwAttachments",
-        { QStringLiteral("Name"), QStringLiteral("Path"), QStringLiteral("Type"),
-            QStringLiteral("Encoding") });
-    lvwCustomHeaders
-        = NewList(this, "lvwCustomHeaders", { QStringLiteral("Header"), QStringLiteral("Value") });
-    cmdAdd = NewButton(this, "cmdAdd", QStringLiteral("Add"));
-    cmdRemove = NewButton(this, "cmdRemove", QStringLiteral("Remove"));
-    cmdAddCustomHeader = NewButton(this, "cmdAddCustomHeader", QStringLiteral("Add"));
-    cmdRemoveCustomHeader = NewButton(this, "cmdRemoveCustomHeader", QStringLiteral("Remove"));
     cmdSend = NewButton(this, "cmdSend", QStringLiteral("Send"));
     cmdTestMessage = NewButton(this, "cmdTestMessage", QStringLiteral("Send &Test Msg"));
     cmdTestMessage->setEnabled(false);
@@ -126,28 +78,6 @@ void frmAutoSendMain::BuildControls()
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
 
-    auto* server = new QHBoxLayout;
-    server->addWidget(txtServer, 1);
-    server->addWidget(new QLabel(QStringLiteral(":"), this));
-    server->addWidget(txtPort);
-    auto* account = new QFormLayout;
-    account->addRow(QStringLiteral("Server : Port"), server);
-    account->addRow(QStringLiteral("MailFrom"), txtMailFrom);
-    auto* authentication = new QGroupBox(QStringLiteral("Authentication"), this);
-    auto* auth = new QFormLayout(authentication);
-    auth->addRow(QStringLiteral("Type"), cmbAuth);
-    auth->addRow(QStringLiteral("Username"), txtUsername);
-    auth->addRow(QStringLiteral("Password"), txtPassword);
-    auto* left = new QVBoxLayout;
-    left->addLayout(account);
-    left->addWidget(authentication);
-    left->addWidget(chkSSL);
-    auto* attachments = ListWithButtons(lvwAttachments, cmdAdd, cmdRemove);
-    auto* headers = ListWithButtons(lvwCustomHeaders, cmdAddCustomHeader, cmdRemoveCustomHeader);
-    left->addWidget(new QLabel(QStringLiteral("Attachments"), this));
-    left->addLayout(attachments);
-    left->addWidget(new QLabel(QStringLiteral("Custom Headers"), this));
-    left->addLayout(headers);
     left->addStretch();
 
     auto* mail = new QFormLayout;

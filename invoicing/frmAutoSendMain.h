@@ -4,6 +4,8 @@
 // SMTP.log and UserSMTP.log and keeps the failed-mail queue. In send mode the window does
 // its whole job when it opens and closes itself; it stays open only to ask for a missing
 // address. An empty hand-off opens it on the company's SMTP account instead.
+#include "mailwindowcontrols.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -16,20 +18,13 @@ class QPushButton;
 class QTreeWidget;
 class SmtpMail;
 
-class frmAutoSendMain : public QDialog {
+class frmAutoSendMain : public QDialog, public MailWindowControls {
     Q_OBJECT
 public:
     explicit frmAutoSendMain(QWidget* parent = nullptr);
 
-    // Server fields, filled from the stored account on every load.
-    QLineEdit* txtServer = nullptr;
-    QLineEdit* txtPort = nullptr;
-    QLineEdit* txtMailFrom = nullptr;
-    QComboBox* cmbAuth = nullptr;
-    QLineEdit* txtUsername = nullptr;
-    QLineEdit* txtPassword = nullptr;
-    QCheckBox* chkSSL = nullptr;
-    // The message.
+    // The message; the account and the lists are MailWindowControls, filled from the
+    // stored account on every load.
     QLineEdit* txtSendTo = nullptr;
     QLineEdit* txtCC = nullptr;
     QLineEdit* txtBCC = nullptr;
@@ -37,13 +32,7 @@ public:
     QPlainTextEdit* txtMessageHTML = nullptr;
     QPlainTextEdit* txtMessageText = nullptr;
     QPlainTextEdit* txtStatus = nullptr;
-    QTreeWidget* lvwAttachments = nullptr;
-    QTreeWidget* lvwCustomHeaders = nullptr;
     QLabel* lblVersion = nullptr;
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdRemove = nullptr;
-    QPushButton* cmdAddCustomHeader = nullptr;
-    QPushButton* cmdRemoveCustomHeader = nullptr;
     QPushButton* cmdSend = nullptr;
     QPushButton* cmdTestMessage = nullptr;
     QPushButton* cmdClose = nullptr;

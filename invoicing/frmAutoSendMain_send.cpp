@@ -23,10 +23,7 @@
 
 void frmAutoSendMain::AppendStatus(const QString& line)
 {
-    // The caret stays at the end, so the newest line is the one in view.
-    txtStatus->moveCursor(QTextCursor::End);
-    txtStatus->insertPlainText(line + QLatin1Char('\n'));
-    txtStatus->moveCursor(QTextCursor::End);
+    AppendStatusLine(txtStatus, line);
 }
 
 void frmAutoSendMain::FillMail(SmtpMail& mail)

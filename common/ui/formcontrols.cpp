@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTreeWidget>
 
 QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength)
 {
@@ -135,4 +136,33 @@ bool OptionTicked(const QString& control)
 {
     auto* button = qobject_cast<QAbstractButton*>(OptionControl(control));
     return button && button->isChecked();
+}
+
+QTreeWidget* NewList(QWidget* parent, const char* name, const QStringList& columns)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels(columns);
+    list->setMinimumHeight(70);
+    return list;
+}
+
+QHBoxLayout* ListWithButtons(QTreeWidget* list, QPushButton* add, QPushButton* remove)
+{
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(list, 1);
+    row->addLayout(buttons);
+    return row;
+}
+
+void RemoveSelectedRow(QTreeWidget* list)
+{
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (!selected.isEmpty())
+        delete selected.first();
 }

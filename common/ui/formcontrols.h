@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces every window builds its controls from, and the live options read by name.
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 class QCheckBox;
@@ -10,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeWidget;
 class QWidget;
 
 // Controls carry their design names as object names, so code and tests find them by name.
@@ -19,6 +21,12 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 // An editable list keeps what is typed out of its items.
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
+// A flat list with column headings (the mail windows' attachments and custom headers).
+QTreeWidget* NewList(QWidget* parent, const char* name, const QStringList& columns);
+// A list with its Add and Remove buttons beside it.
+QHBoxLayout* ListWithButtons(QTreeWidget* list, QPushButton* add, QPushButton* remove);
+// Removes the list's selected row; nothing without one.
+void RemoveSelectedRow(QTreeWidget* list);
 // A dialog's row of buttons, right-aligned in the given order.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons);
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption = {});

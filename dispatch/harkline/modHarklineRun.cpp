@@ -1,0 +1,149 @@
+#include "modHarklineRun.h"
+
+#include "ansi.h"
+#include "globals.h"
+#include "installation.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modDispatchSettings.h"
+#include "modLocalDatabase.h"
+#include "modRegistry.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "sqlitedb.h"
+#include "vbruntime.h"
+
+#include <QFile>
+
+HarklineSettings LoadHarklineSettings()
+{
+    HarklineSettings s;
+    ReadDispatchSetting("txtTitle", s.companyName);
+    ReadDispatchSetting("chkUseStandardTime", s.standardTime);
+    ReadDispatchSetting("txtSMSUsername", s.userName);
+    ReadDispatchSetting("txtSMSPasswordEncrypt", s.password);
+    s.password = UnscrambleText(s.password, MailScrambleKey());
+    ReadDispatchSetting("txtSMSFromPhone", s.fromPhone);
+    QString lead;
+    ReadDispatchSetting("cboNumHrsAdvanceHarkline", lead);
+    s.leadHours = vb::CInt(vb::Val(lead)).value_or(0);
+    ReadDispatchSetting("cboUTCOffset", s.utcOffset);
+    if (!s.utcOffset.isEmpty())
+        s.utcOffset = vb::IsNumeric(s.utcOffset) ? vb::CStr(vb::Val(s.utcOffset)) : QStringLiteral("0");
+    ReadDispatchSetting("Language", s.language);
+    ReadDispatchSetting("txtTelephoneCountryCode", s.countryCode);
+    ReadDispatchNumber("chkExcludeCancelledOrdersFromReminders", s.excludeCancelled);
+    ReadDispatchNumber("chkExcludeSpcInstSMS", s.excludeSpcInst);
+    ReadDispatchNumber("txtMaxMessageLength", s.maxMessageLength);
+    return s;
+}
+
+QString SmsGatewayUrl()
+{
+    return installation::Value(QStringLiteral("Installation"), QStringLiteral("SmsGatewayUrl"))
+        .toString();
+}
+
+QTimeZone SmsGatewayZone()
+{
+    const QString name
+        = installation::Value(QStringLiteral("Installation"), QStringLiteral("SmsGatewayTimeZone"))
+              .toString();
+    QTimeZone zone(name.trimmed().toLatin1());
+    if (!zone.isValid())
+        zone = QTimeZone(QByteArrayLiteral("Australia/Sydney"));
+    return zone.isValid() ? zone : QTimeZone(10 * 3600);
+}
+
+void frmHarklineMain::LogLine(const QString& text) const
+{
+    if (!debug)
+        return;
+    // A log that cannot be written never stops a request.
+    QFile log(programfolder::Path(QStringLiteral("SMSURL.txt")));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(ansi::Encode(QLatin1Char('"') + text + QStringLiteral("\"\r\n")));
+}
+
+void frmHarklineMain::LoadTranslations()
+{
+    QList<std::pair<QString, QString>> rows;
+    if (gdbTranslation) {
+        SqliteStatement select(gdbTranslation->handle(),
+            "SELECT SourceField, TranslatedText FROM Translations WHERE Language = ? AND "
+            "FormName = ? ORDER BY SourceField");
+        if (select.isValid()) {
+            select.bind(1, settings.language);
+            select.bind(2, kDispatchFormName);
+            while (select.step() == SQLITE_ROW)
+                rows.append({ select.text(0), select.text(1) });
+        }
+    }
+    texts = DispatchTextsFromRows(rows);
+}
+
+int frmHarklineMain::Form_Load(const QString& commandLine)
+{
+    debug = IsDebugCommandLine({ commandLine });
+    gstrCompanyID
+        = GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), RegistryTrim::Both);
+    LocalDbError error;
+    if (!OpenLocalDatabases(&error))
+        qWarning("Harkline: the local translation file could not be opened: %s",
+            qPrintable(error.description));
+    settings = LoadHarklineSettings();
+    LoadTranslations();
+    if (vb::Trim(settings.userName).isEmpty())
+        return 0;
+    return sqlGetOpenReservations() ? 0 : 1;
+}
+
+bool frmHarklineMain::sqlGetOpenReservations()
+{
+    const QDateTime now = Now();
+    const QString sql = OpenReservationsSQL(now.date(), settings.leadHours);
+    LogLine(sql);
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, sql, rows);
+    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit()) {
+        qWarning("Harkline: the jobs could not be read: %s",
+            qPrintable(rows.IsRowLimit() ? QStringLiteral("too many rows") : LastOnlineError()));
+        return false;
+    }
+    const QTimeZone pickupZone = PickupZone(settings.utcOffset, now.timeZone());
+    const QTimeZone gatewayZone = SmsGatewayZone();
+    for (const SmsJob& job : SmsJobsFromResult(rows)) {
+        const std::optional<QDateTime> moment = SmsSendMoment(job, settings.leadHours, pickupZone);
+        if (!moment) {
+            qWarning("Harkline: a job of %s at \"%s\" has no pickup time that can be sent",
+                qPrintable(job.EventDate), qPrintable(job.txtPickupTime1));
+            continue;
+        }
+        if (!IsStillAhead(*moment, now))
+            continue;
+        const QString address = SmsRequestAddress(SmsGatewayUrl(),
+            { settings.userName, settings.password, SmsRecipient(settings.countryCode, job.Mobile),
+                settings.fromPhone, SmsMessageText(texts, settings, job),
+                GatewayDateTimeText(*moment, gatewayZone) });
+        LogLine(WithoutPassword(address));
+        SendSMS(address);
+    }
+    return true;
+}
+
+void frmHarklineMain::SendSMS(const QString& vURL)
+{
+    LogLine(WithoutPassword(vURL));
+    ++requestsSent;
+    GetUrlText(vURL);
+}
+
+int StartHarkline(const QStringList& arguments)
+{
+    const QString commandLine = arguments.join(QLatin1Char(' '));
+    msgbox::SetUnattended(true);
+    SetOnlineRequestLog(IsDebugCommandLine({ commandLine }));
+    frmHarklineMain run;
+    return run.Form_Load(commandLine);
+}

@@ -1,0 +1,159 @@
+#include "modSmsMessage.h"
+
+#include "modDateFunctions.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+// Two digits: "03", "12", "24".
+QString LeadHour(int leadHours)
+{
+    return vb::Right(QLatin1Char('0') + QString::number(leadHours), 2);
+}
+
+} // namespace
+
+QList<SmsJob> SmsJobsFromResult(const QueryResult& rows)
+{
+    QList<SmsJob> jobs;
+    if (rows.IsNoRows() || rows.IsRowLimit())
+        return jobs;
+    for (int r = 1; r <= rows.Rows(); ++r) {
+        int c = 0;
+        const auto next = [&] { return rows.Value(r, ++c); };
+        SmsJob j;
+        j.txtPassenger1 = next();
+        j.txtPickupTime1 = next();
+        j.txtAddressFrom1 = next();
+        j.txtAddressTo1 = next();
+        j.cboAirline = next();
+        j.cboTerminal = next();
+        j.txtFlightNo = next();
+        j.txtSpecialInstructions = next();
+        j.EventDate = next();
+        j.UserDefinedAmount1 = next();
+        j.UserDefinedRef7 = next();
+        j.UserDefinedRef8 = next();
+        j.Mobile = next();
+        jobs << j;
+    }
+    return jobs;
+}
+
+QString OpenReservationsSQL(const QDate& today, int leadHours)
+{
+    const QString lead = SqlText(LeadHour(leadHours));
+    return QStringLiteral(
+               "SELECT Reservations.txtPassenger1, Reservations.txtPickupTime1, "
+               "Reservations.txtAddressFrom1, Reservations.txtAddressTo1, Reservations.cboAirline, "
+               "Reservations.cboTerminal, Reservations.txtFlightNo, "
+               "Reservations.txtSpecialInstructions, Reservations.EventDate, "
+               "Reservations.UserDefinedAmount1, Reservations.UserDefinedRef7, "
+               "Reservations.UserDefinedRef8, VendorMaster.Mobile "
+               "FROM Reservations, VendorMaster WHERE Nz(VendorMaster.ActiveYN) <> 'N' "
+               "AND Len(Trim(Nz(Reservations.UserDefinedRef10))) = 0 "
+               "AND VendorMaster.FirstName & ' ' & VendorMaster.LastName = Reservations.DriverID "
+               "AND Trim(Nz(VendorMaster.Mobile)) <> '' "
+               "AND ((Reservations.EventDate = ")
+        + SqlDate(today) + QStringLiteral(" AND Left(Reservations.txtPickupTime1, 2) >= ") + lead
+        + QStringLiteral(") OR (Reservations.EventDate = ") + SqlDate(today.addDays(1))
+        + QStringLiteral(" AND Left(Reservations.txtPickupTime1, 2) < ") + lead
+        + QStringLiteral(")) ORDER BY Reservations.EventDate, Reservations.txtPickupTime1");
+}
+
+QString SmsMessageText(const DispatchTextSet& t, const HarklineSettings& s, const SmsJob& job)
+{
+    const QString colon = QStringLiteral(": ");
+    const QChar blank = QLatin1Char(' ');
+    QString text = t.Text(48) + blank + s.companyName + colon + t.Text(49) + blank + job.EventDate
+        + QStringLiteral(" @ ")
+        + ConvertDBTimeToStandard(job.txtPickupTime1, vb::Val(s.standardTime) == 1)
+        + QStringLiteral(" - ") + job.txtAddressFrom1;
+    if (!vb::Trim(job.txtAddressTo1).isEmpty())
+        text += blank + t.Text(41) + blank + job.txtAddressTo1;
+    text += QStringLiteral(" - ") + job.txtPassenger1 + blank;
+    if (job.txtAddressFrom1.toUpper().contains(t.Text(42)) || vb::Val(job.UserDefinedAmount1) == 1)
+        text += t.Text(31) + colon + job.cboAirline + blank + t.Text(43) + colon + job.cboTerminal
+            + blank + t.Text(33) + colon + job.txtFlightNo + blank;
+    if (const QString v = vb::LTrim(job.UserDefinedRef7); !v.isEmpty())
+        text += QStringLiteral("  ") + t.Text(44) + colon + v + blank;
+    if (const QString v = vb::LTrim(job.UserDefinedRef8); !v.isEmpty())
+        text += QStringLiteral("  ") + t.Text(45) + colon + v + blank;
+    if (s.excludeSpcInst != 1)
+        text += t.Text(46) + colon + job.txtSpecialInstructions;
+    if (s.maxMessageLength > 0)
+        text = text.left(s.maxMessageLength);
+    return text;
+}
+
+QTimeZone PickupZone(const QString& utcOffset, const QTimeZone& local)
+{
+    const QString offset = vb::Trim(utcOffset);
+    if (!vb::IsNumeric(offset) || vb::Val(offset) == 0)
+        return local;
+    return QTimeZone(int(std::lround(vb::Val(offset) * 3600)));
+}
+
+std::optional<QDateTime> SmsSendMoment(const SmsJob& job, int leadHours, const QTimeZone& pickupZone)
+{
+    const QStringList date = job.EventDate.split(QLatin1Char('/'));
+    const QTime time = QTime::fromString(vb::Trim(job.txtPickupTime1), QStringLiteral("H:mm"));
+    if (date.size() != 3 || !time.isValid())
+        return std::nullopt;
+    const QDate day(date[2].toInt(), date[0].toInt(), date[1].toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    return QDateTime(day, time, pickupZone).addSecs(-qint64(leadHours) * 3600);
+}
+
+bool IsStillAhead(const QDateTime& moment, const QDateTime& now)
+{
+    const QDateTime minute = now.addSecs(-now.time().second()).addMSecs(-now.time().msec());
+    return moment > minute;
+}
+
+QString GatewayDateTimeText(const QDateTime& moment, const QTimeZone& gatewayZone)
+{
+    return moment.toTimeZone(gatewayZone).toString(QStringLiteral("yyyy-M-d HH:mm:00"));
+}
+
+QString SmsRecipient(const QString& countryCode, const QString& mobile)
+{
+    QString digits;
+    for (const QChar c : countryCode + mobile)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+QString URLEncode(const QString& StringToEncode, bool UsePlusRatherThanHexForSpace)
+{
+    QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(StringToEncode));
+    if (UsePlusRatherThanHexForSpace)
+        encoded.replace(QStringLiteral("%20"), QStringLiteral("+"));
+    return encoded;
+}
+
+QString SmsRequestAddress(const QString& gateway, const SmsRequest& r)
+{
+    return gateway + QStringLiteral("?action=sendsms&user=") + URLEncode(r.user, false)
+        + QStringLiteral("&password=") + URLEncode(r.password, false) + QStringLiteral("&to=")
+        + r.to + QStringLiteral("&from=") + URLEncode(r.from, false) + QStringLiteral("&text=")
+        + URLEncode(r.text, false) + QStringLiteral("&scheduledatetime=")
+        + URLEncode(r.scheduled, false);
+}
+
+QString WithoutPassword(const QString& address)
+{
+    const qsizetype key = address.indexOf(QStringLiteral("&password="));
+    if (key < 0)
+        return address;
+    const qsizetype value = key + 10;
+    const qsizetype end = address.indexOf(QLatin1Char('&'), value);
+    return address.left(value) + (end < 0 ? QString() : address.mid(end));
+}

@@ -1,0 +1,83 @@
+#pragma once
+// What Harkline sends for one job: the selection of the due jobs, the message text, the
+// moment the gateway is to deliver it, and the gateway request.
+#include "modDispatchTexts.h"
+#include "queryresult.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+#include <optional>
+
+struct HarklineSettings {
+    QString companyName; // 'RG' txtTitle
+    QString standardTime = QStringLiteral("1"); // chkUseStandardTime
+    QString userName; // txtSMSUsername: none, nothing is sent
+    QString password; // txtSMSPasswordEncrypt, unscrambled
+    QString fromPhone; // txtSMSFromPhone
+    int leadHours = 0; // cboNumHrsAdvanceHarkline
+    QString utcOffset; // cboUTCOffset: "0", "Default" or empty for the PC's own zone
+    QString language;
+    QString countryCode; // txtTelephoneCountryCode
+    int excludeCancelled = 0;
+    int excludeSpcInst = 0;
+    int maxMessageLength = 0; // 0 or less: no limit
+};
+
+// The columns of the selection, in the order of SmsJob.
+struct SmsJob {
+    QString txtPassenger1;
+    QString txtPickupTime1; // "HH:MM", 24-hour
+    QString txtAddressFrom1;
+    QString txtAddressTo1;
+    QString cboAirline;
+    QString cboTerminal;
+    QString txtFlightNo;
+    QString txtSpecialInstructions;
+    QString EventDate; // month/day/year
+    QString UserDefinedAmount1; // the pre-arranged flag
+    QString UserDefinedRef7;
+    QString UserDefinedRef8;
+    QString Mobile; // the driver's
+};
+QList<SmsJob> SmsJobsFromResult(const QueryResult& rows);
+
+// The open jobs of active drivers with a mobile whose message falls due between now and
+// the same time tomorrow: today's from the lead hour on, tomorrow's before it. A Null
+// cancellation date counts as not cancelled.
+QString OpenReservationsSQL(const QDate& today, int leadHours);
+
+QString SmsMessageText(const DispatchTextSet& texts, const HarklineSettings& settings, const SmsJob& job);
+
+// The zone the pickup times are meant in: the PC's (the clock's own zone) unless the
+// offset setting is a number other than 0.
+QTimeZone PickupZone(const QString& utcOffset, const QTimeZone& local);
+// The delivery moment: the pickup less the lead hours. None when the job's date or time
+// cannot be read.
+std::optional<QDateTime> SmsSendMoment(const SmsJob& job, int leadHours, const QTimeZone& pickupZone);
+// Whether a moment lies after the present minute.
+bool IsStillAhead(const QDateTime& moment, const QDateTime& now);
+// "2009-3-5 07:05:00": the moment on the gateway's clock.
+QString GatewayDateTimeText(const QDateTime& moment, const QTimeZone& gatewayZone);
+
+// The digits of the country code and of the mobile number.
+QString SmsRecipient(const QString& countryCode, const QString& mobile);
+
+// Percent-encoding of the UTF-8 bytes (RFC 3986): letters, digits and "-", ".", "_", "~"
+// stay; a blank is "+" or "%20".
+QString URLEncode(const QString& StringToEncode, bool UsePlusRatherThanHexForSpace);
+
+struct SmsRequest {
+    QString user;
+    QString password;
+    QString to;
+    QString from;
+    QString text;
+    QString scheduled; // GatewayDateTimeText
+};
+// The gateway's address followed by the seven keys of the request.
+QString SmsRequestAddress(const QString& gateway, const SmsRequest& request);
+// The same address with the value of password left empty, as the request log keeps it.
+QString WithoutPassword(const QString& address);

@@ -1,0 +1,195 @@
+// The send of Pellmark: the message of the window's fields, the copy to self, the
+// dispatch log and the status of the dispatched reservations.
+#include "frmPellmarkMain.h"
+
+#include "modMailLog.h"
+#include "modMain.h"
+#include "modStoredSettings.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "smtpmail.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+void AppendLog(const QStringList& lines, bool stamped)
+{
+    QDir().mkpath(QFileInfo(programfolder::Path(kSchedulerLog)).path());
+    if (stamped)
+        AppendStampedMailLog(kSchedulerLog, lines);
+    else
+        AppendMailLog(kSchedulerLog, lines);
+}
+
+} // namespace
+
+void frmPellmarkMain::Failed(const QString& line)
+{
+    m_failed = true;
+    AppendLog({ line }, true);
+}
+
+void frmPellmarkMain::Report(const QString& prompt, int buttons, const QString& title)
+{
+    if (command.mode == PellmarkMode::Daily)
+        Failed(QStringLiteral(" -- ") + title + QStringLiteral(": ") + prompt);
+    else
+        MsgBox(prompt, buttons, title);
+}
+
+void frmPellmarkMain::AppendStatus(const QString& line)
+{
+    AppendStatusLine(txtStatus, line);
+}
+
+void frmPellmarkMain::SendDriverMessage()
+{
+    const QStringList version = QCoreApplication::applicationVersion().split(u'.');
+    const auto part = [&](int i) {
+        const QString number = version.value(i);
+        return number.isEmpty() ? QStringLiteral("0") : number;
+    };
+    lblVersion->setText(
+        QStringLiteral("Version ") + part(0) + u'.' + part(1) + u'.' + part(2));
+    cmbAuth->setCurrentIndex(SmtpMail::AuthPlain);
+
+    // The account is read again for every message, so a change reaches the next driver.
+    SmtpSettings smtp;
+    smtp.port = QStringLiteral("25");
+    LoadSmtpSettings(smtp);
+    txtServer->setText(smtp.server);
+    txtPort->setText(smtp.port);
+    txtMailFrom->setText(smtp.mailFrom);
+    if (smtp.auth >= 0 && smtp.auth < cmbAuth->count())
+        cmbAuth->setCurrentIndex(smtp.auth);
+    txtUsername->setText(smtp.userName);
+    txtPassword->setText(smtp.password);
+    if (smtp.ssl == 0 || smtp.ssl == 1)
+        chkSSL->setChecked(smtp.ssl == 1);
+
+    // A driver without an address, and the jobs without a driver, go to the dispatcher.
+    if (!txtSendTo->text().contains(QLatin1Char('@'))) {
+        DispatchSettings dispatch;
+        LoadDispatchSettings(dispatch);
+        txtSendTo->setText(dispatch.recipient);
+    }
+    if (command.mode != PellmarkMode::Setup)
+        cmdSend_Click();
+}
+
+void frmPellmarkMain::FillMail(SmtpMail& mail) const
+{
+    SmtpSettings account;
+    account.server = txtServer->text();
+    account.port = txtPort->text();
+    account.mailFrom = txtMailFrom->text();
+    account.auth = cmbAuth->currentIndex();
+    account.userName = txtUsername->text();
+    account.password = txtPassword->text();
+    account.ssl = chkSSL->isChecked() ? 1 : 0;
+    ApplySmtpSettings(account, mail);
+    mail.sendTo = txtSendTo->text();
+    mail.cc = txtCC->text();
+    mail.bcc = txtBCC->text();
+    mail.subject = strMessageSubject;
+    mail.textBody = messageBuffer;
+    if (bUseEmailHTML)
+        mail.htmlBody = messageBuffer;
+}
+
+void frmPellmarkMain::cmdSend_Click()
+{
+    AppendLog({ kMailLogRule }, false);
+    AppendLog({ QStringLiteral(" -- Attachment: ") + strAttachmentPath }, true);
+    blnSuccessful = false;
+    try {
+        if (vb::LTrim(txtSendTo->text()).isEmpty()) {
+            const QString prompt = QStringLiteral("Recipient Email Address cannot be blank!");
+            if (command.mode == PellmarkMode::Driver)
+                MsgBox(prompt, vbOKOnly, QStringLiteral("Error"));
+            else if (command.mode == PellmarkMode::Daily)
+                Failed(QStringLiteral(" -- ") + prompt + QStringLiteral(" (") + strMessageSubject
+                    + QLatin1Char(')'));
+            return;
+        }
+        SmtpMail oSMTP;
+        FillMail(oSMTP);
+        oSMTP.onStatusChanged = [this](const QString& status) {
+            AppendStatus(status);
+            AppendLog({ QStringLiteral(" -- ") + status }, true);
+        };
+        oSMTP.onError = [this](int number, const QString& description) {
+            AppendStatus(QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ")
+                + description);
+            blnError = true;
+        };
+        txtStatus->clear();
+        // The driver's message alone decides; the copy is the office's record of it.
+        blnSuccessful = oSMTP.Send();
+        if (settings.blindCopySelf == 1) {
+            oSMTP.onError = [this](int number, const QString& description) {
+                AppendStatus(QStringLiteral("Error ") + QString::number(number)
+                    + QStringLiteral(": ") + description);
+            };
+            oSMTP.subject = QStringLiteral("COPY: ") + oSMTP.subject;
+            oSMTP.sendTo = txtMailFrom->text();
+            oSMTP.Send();
+        }
+        Outcome(oSMTP);
+    } catch (const VbError& error) {
+        m_failed = true;
+        Report(QString::number(error.number()) + QStringLiteral(": ") + error.description()
+                + texts.Text(5),
+            vbOKOnly, texts.Text(3));
+    } catch (const std::exception& error) {
+        m_failed = true;
+        Report(QStringLiteral("0: ") + QString::fromLocal8Bit(error.what()) + texts.Text(5),
+            vbOKOnly, texts.Text(3));
+    }
+}
+
+void frmPellmarkMain::Outcome(const SmtpMail& mail)
+{
+    const QString& commandLine = command.commandLine;
+    if (blnSuccessful) {
+        AppendLog({ QStringLiteral(" -- Outcome: SUCCESSFUL") }, true);
+        if (!commandLine.isEmpty()) {
+            MarkReservationsDispatched();
+            Report(texts.Text(2), vbOKOnly | vbInformation, texts.Text(4));
+        }
+        const QString start = vb::LTrim(commandLine);
+        if (!start.isEmpty() && !vb::IsNumeric(start)) {
+            m_ended = true;
+            if (command.mode == PellmarkMode::Setup)
+                close();
+        }
+        return;
+    }
+    m_failed = true;
+    AppendLog({ QStringLiteral("Server: ") + mail.server + QStringLiteral(" - Port: ")
+                  + QString::number(mail.port) + QStringLiteral(" - SSL: ")
+                  + (mail.ssl ? QStringLiteral("True") : QStringLiteral("False"))
+                  + QStringLiteral(" - AuthTy: ") + QString::number(mail.authType) },
+        false);
+    AppendLog({ QStringLiteral(" -- Outcome: UNSUCCESSFUL") }, true);
+    if (!commandLine.isEmpty())
+        Report(texts.Text(1), vbOKOnly, texts.Text(3));
+}
+
+void frmPellmarkMain::MarkReservationsDispatched()
+{
+    for (const qint32 id : reservationIds)
+        if (!SetConfirmationStatus(id, texts.Text(47)))
+            Failed(QStringLiteral(" -- The status of reservation ") + QString::number(id)
+                + QStringLiteral(" could not be written."));
+}

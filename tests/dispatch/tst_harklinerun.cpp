@@ -1,0 +1,253 @@
+#include "companyfixture.h"
+#include "globals.h"
+#include "installation.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modHarklineRun.h"
+#include "modRegistry.h"
+#include "modStoredSettings.h"
+#include "modTQOnline.h"
+#include "programfolder.h"
+#include "testenv.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+namespace {
+
+// The SMS gateway on loopback: records each request's decoded query and answers with a
+// one-line acknowledgement; a recipient ending in 500 is answered 500, one ending in 999
+// never.
+class FakeGateway : public QObject {
+public:
+    QList<QMap<QString, QString>> requests;
+
+    bool start()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url() const
+    {
+        return QString("http://127.0.0.1:%1/http-api.php").arg(m_server.serverPort());
+    }
+
+private:
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        const QByteArray target = buffer.split(' ').value(1);
+        const QUrlQuery query(QString::fromLatin1(target.mid(target.indexOf('?') + 1)));
+        QMap<QString, QString> values;
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+            values[key] = value;
+        requests << values;
+        const QString to = values.value("to");
+        if (to.endsWith("999"))
+            return;
+        const QByteArray body = to.endsWith("500") ? "ERROR" : "OK: 0; Sent queued message ID: 1\n";
+        socket->write((to.endsWith("500") ? "HTTP/1.1 500 Internal Server Error" : "HTTP/1.1 200 OK")
+            + QByteArray("\r\nContent-Length: ") + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+void Exec(const QString& sql)
+{
+    QVERIFY2(ExecuteOnlineSQLOK(gstrCompanyID, sql), qPrintable(sql + ": " + LastOnlineError()));
+}
+
+QStringList LogLines()
+{
+    return QString::fromLatin1(testenv::ReadFile(programfolder::Path("SMSURL.txt")))
+        .split("\r\n", Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Harkline runs with a fixed clock and zone against the data service and a fake gateway.
+class TestHarklineRun : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    FakeGateway gateway;
+
+    void driver(const char* first, const char* last, const char* active, const char* mobile)
+    {
+        Exec(QString("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, "
+                     "ActiveYN, Mobile) VALUES ('%1', '%1', '%2', 'E', '%3', '%4')")
+                 .arg(first, last, active, mobile));
+    }
+    void job(int id, const char* driver, const char* date, const char* time, const char* cancelled = "Null")
+    {
+        Exec(QString("INSERT INTO Reservations (ID, DriverID, EventDate, txtPickupTime1, "
+                     "txtAddressFrom1, txtAddressTo1, txtPassenger1, txtSpecialInstructions, "
+                     "UserDefinedRef10) VALUES (%1, '%2', #%3#, '%4', 'From %1', 'To %1', "
+                     "'Mary', 'Ring', %5)")
+                 .arg(id)
+                 .arg(driver, date, time, cancelled));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        QVERIFY(gateway.start());
+        installation::SetValue("Installation", "SmsGatewayUrl", gateway.url());
+        installation::SetValue("Installation", "ServiceTimeout", 1);
+        SetRegistryValue(ProgramKeyPath(), "txtLocationDB", gstrCompanyID);
+        const auto set = [](const char* code, const QString& value) {
+            SaveStoredSetting(ProgramKeyPath(), code, value);
+        };
+        set("txtTitle", "Acme Limo");
+        set("chkUseStandardTime", "0");
+        set("txtSMSUsername", "acct");
+        set("txtSMSPasswordEncrypt", ScrambleText("s3cret&", MailScrambleKey()));
+        set("txtSMSFromPhone", "+61400111222");
+        set("cboNumHrsAdvanceHarkline", "3");
+        set("cboUTCOffset", "Default");
+        set("Language", "English");
+        set("txtTelephoneCountryCode", "+1");
+        // A run at midnight in New York; the gateway keeps Sydney's summer time.
+        SetClock([] {
+            return QDateTime(QDate(2026, 12, 15), QTime(0, 0), QTimeZone("America/New_York"));
+        });
+        driver("John", "Smith", "Y", "555-010.1 2");
+        driver("Ann", "Lee", "N", "555-0200");
+        driver("Gina", "Fail", "Y", "500");
+        driver("Hank", "Hang", "Y", "999");
+        job(1, "John Smith", "12/15/2026", "14:30");
+        job(2, "John Smith", "12/16/2026", "01:30", "''");
+        job(3, "John Smith", "12/15/2026", "03:00"); // due now: passed over
+        job(4, "John Smith", "12/15/2026", "02:00"); // before the lead hour: not selected
+        job(5, "Ann Lee", "12/15/2026", "15:00"); // inactive driver
+        job(6, "Gina Fail", "12/15/2026", "16:00");
+        job(7, "Hank Hang", "12/15/2026", "17:00");
+        job(8, "John Smith", "12/15/2026", "18:00");
+        job(9, "John Smith", "12/15/2026", "19:00", "'12/1/2026'"); // cancelled
+        job(10, "John Smith", "12/16/2026", "04:00"); // tomorrow after the lead hour
+    }
+    void init()
+    {
+        gateway.requests.clear();
+        QFile::remove(programfolder::Path("SMSURL.txt"));
+    }
+
+    // Every due job, in pickup order; a gateway that refuses or never answers does not
+    // stop the run.
+    void aDaysJobsReachTheGateway()
+    {
+        QCOMPARE(StartHarkline({}), 0);
+        QCOMPARE(gateway.requests.size(), 5);
+        const auto first = gateway.requests[0];
+        QCOMPARE(first.value("action"), QString("sendsms"));
+        QCOMPARE(first.value("user"), QString("acct"));
+        QCOMPARE(first.value("password"), QString("s3cret&"));
+        QCOMPARE(first.value("to"), QString("155501012"));
+        QCOMPARE(first.value("from"), QString("+61400111222"));
+        QCOMPARE(first.value("text"),
+            QString("Job from Acme Limo: Date 12/15/2026 @ 14:30 - From 1 to To 1 - Mary "
+                    "Instructions: Ring"));
+        // 11:30 in New York is 03:30 the next day in Sydney.
+        QCOMPARE(first.value("scheduledatetime"), QString("2026-12-16 03:30:00"));
+        QStringList order;
+        for (const auto& request : gateway.requests)
+            order << request.value("to") + " " + request.value("scheduledatetime");
+        QCOMPARE(order,
+            QStringList({ "155501012 2026-12-16 03:30:00", "1500 2026-12-16 05:00:00",
+                "1999 2026-12-16 06:00:00", "155501012 2026-12-16 07:00:00",
+                "155501012 2026-12-16 14:30:00" }));
+        QVERIFY(!QFile::exists(programfolder::Path("SMSURL.txt")));
+    }
+
+    void aFixedOffsetReplacesTheLocalZone()
+    {
+        SaveStoredSetting(ProgramKeyPath(), "cboUTCOffset", "-8");
+        QCOMPARE(StartHarkline({}), 0);
+        SaveStoredSetting(ProgramKeyPath(), "cboUTCOffset", "Default");
+        // Pickups at UTC-8: job 3 (00:00 there, 08:00 UTC) now lies ahead and goes first;
+        // job 1's 11:30 is 19:30 UTC, 06:30 in Sydney.
+        QCOMPARE(gateway.requests.value(0).value("scheduledatetime"), QString("2026-12-15 19:00:00"));
+        QVERIFY(gateway.requests.value(1).value("text").contains("From 1 to To 1"));
+        QCOMPARE(gateway.requests.value(1).value("scheduledatetime"), QString("2026-12-16 06:30:00"));
+    }
+
+    void debugLogsWithThePasswordBlank()
+    {
+        QCOMPARE(StartHarkline({ "DEBUG" }), 0);
+        SetOnlineRequestLog(false);
+        const QStringList lines = LogLines();
+        QCOMPARE(lines.size(), 2 + 2 * 5);
+        QVERIFY(lines[0].startsWith("\"SELECT Reservations.txtPassenger1"));
+        QVERIFY(lines[1].contains("t4v3113qu0rv1k0n11n3_5q1.asp"));
+        QCOMPARE(lines[2], lines[3]);
+        QVERIFY(lines[2].startsWith("\"" + gateway.url() + "?action=sendsms&user=acct&password=&to=155501012&"));
+        QVERIFY(!testenv::ReadFile(programfolder::Path("SMSURL.txt")).contains("s3cret"));
+    }
+
+    void noUserNameSendsNothing()
+    {
+        SaveStoredSetting(ProgramKeyPath(), "txtSMSUsername", "  ");
+        QCOMPARE(StartHarkline({}), 0);
+        SaveStoredSetting(ProgramKeyPath(), "txtSMSUsername", "acct");
+        QVERIFY(gateway.requests.isEmpty());
+    }
+
+    void pieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("full stop kept") << "Pick up: 9:30 A&B Co." << "Pick%20up%3A%209%3A30%20A%26B%20Co.";
+        QTest::newRow("plus kept") << "+61400" << "%2B61400";
+        QTest::newRow("time") << "2009-12-25 23:00:00" << "2009-12-25%2023%3A00%3A00";
+        QTest::newRow("accents as UTF-8") << "é" << "%C3%A9";
+    }
+    void pieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(URLEncode(text, false), encoded);
+    }
+
+    void messageText()
+    {
+        HarklineSettings s;
+        s.companyName = "Acme";
+        s.standardTime = "1";
+        SmsJob j;
+        j.EventDate = "3/5/2009";
+        j.txtPickupTime1 = "07:05";
+        j.txtAddressFrom1 = "Pearson Airport";
+        j.txtPassenger1 = "Mary";
+        j.cboAirline = "AC";
+        j.cboTerminal = "1";
+        j.txtFlightNo = "100";
+        j.UserDefinedRef7 = " E1";
+        const DispatchTextSet t = ShippedDispatchTexts();
+        QCOMPARE(SmsMessageText(t, s, j),
+            QString("Job from Acme: Date 3/5/2009 @ 07:05 AM - Pearson Airport - Mary Airline: AC "
+                    "Terminal: 1 Flight: 100   Employee ID: E1 Instructions: "));
+        s.maxMessageLength = 20;
+        QCOMPARE(SmsMessageText(t, s, j), QString("Job from Acme: Date "));
+        // 5 March 2009 at 7:05, Sydney summer time, given in Sydney.
+        const QTimeZone sydney("Australia/Sydney");
+        const auto moment = SmsSendMoment(j, 0, sydney);
+        QVERIFY(moment);
+        QCOMPARE(GatewayDateTimeText(*moment, sydney), QString("2009-3-5 07:05:00"));
+        j.txtPickupTime1 = "7h";
+        QVERIFY(!SmsSendMoment(j, 0, sydney));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestHarklineRun)
+#include "tst_harklinerun.moc"

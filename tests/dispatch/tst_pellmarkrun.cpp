@@ -1,0 +1,257 @@
+#include "ansi.h"
+#include "companyfixture.h"
+#include "frmPellmarkMain.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modRegistry.h"
+#include "modStoredSettings.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "smtpserverfixture.h"
+#include "testenv.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+// The log's lines without the date and time that begin most of them.
+QStringList LogTexts()
+{
+    QFile log(programfolder::Path(kSchedulerLog));
+    QStringList texts;
+    if (!log.open(QIODevice::ReadOnly))
+        return texts;
+    for (const QString& line : ansi::Decode(log.readAll()).split("\r\n", Qt::SkipEmptyParts)) {
+        const qsizetype at = line.indexOf(" -- ");
+        texts << (at < 0 ? line : line.mid(at));
+    }
+    return texts;
+}
+
+// The attempts of the log: its rule, attachment and outcome lines (status lines dropped).
+QStringList Attempts()
+{
+    QStringList kept;
+    for (const QString& line : LogTexts())
+        if (line.startsWith("---") || line.startsWith(" -- Attachment") || line.contains("Outcome")
+            || line.startsWith("Server: "))
+            kept << line;
+    return kept;
+}
+
+const QStringList kSuccess
+    = { QString(61, '-'), " -- Attachment: ", " -- Outcome: SUCCESSFUL" };
+
+void Exec(const QString& sql)
+{
+    QVERIFY2(ExecuteOnlineSQLOK(gstrCompanyID, sql), qPrintable(sql + ": " + LastOnlineError()));
+}
+
+} // namespace
+
+// Whole Pellmark runs against the data service and a mail server on loopback.
+class TestPellmarkRun : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    SmtpServerFixture smtp;
+
+    QString status(int reservation)
+    {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT Nz(UserDefinedRef11, '-') FROM Reservations WHERE ID = "
+                + QString::number(reservation),
+            rows);
+        return rows.Value(1, 1);
+    }
+    void useServer(quint16 port)
+    {
+        QVERIFY(SaveSmtpSettings({ "127.0.0.1", QString::number(port), "office@example.com", 0, {},
+            {}, 0 }));
+    }
+    std::optional<int> run(const QString& commandLine)
+    {
+        frmPellmarkMain window;
+        return window.Form_Load(commandLine);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        SetRegistryValue(ProgramKeyPath(), "txtLocationDB", gstrCompanyID);
+        QVERIFY(smtp.start({}));
+        SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
+        SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", gstrCompanyID);
+        SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(8, 0)); });
+        Exec("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, "
+             "UserDefinedRef1, Email) VALUES ('12', 'John', 'Smith', 'E', 'Detail', "
+             "'john@example.com')");
+        Exec("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, "
+             "UserDefinedRef1, Email) VALUES ('13', 'Ann', 'Lee', 'E', 'Summary', 'no address')");
+        Exec("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType) "
+             "VALUES ('20', 'Vic', 'Vendor', 'V')");
+        const auto reservation = [](int id, const char* driver, const char* date, const char* time,
+                                     const char* cancelled) {
+            Exec(QString("INSERT INTO Reservations (ID, DriverID, EventDate, txtPickupTime1, "
+                         "txtAddressFrom1, txtAddressTo1, txtFirstName, txtLastName, AccountID, "
+                         "UserDefinedRef10) VALUES (%1, %2, #%3#, '%4', 'From %1', 'To %1', "
+                         "'Mary', 'Major', 'A1', %5)")
+                     .arg(id)
+                     .arg(driver ? QString("'%1'").arg(driver) : QString("Null"), date, time,
+                         cancelled));
+        };
+        reservation(345, "John Smith", "12/15/2026", "14:30", "''");
+        reservation(346, "John Smith", "12/15/2026", "09:00", "Null");
+        reservation(347, "Ann Lee", "12/15/2026", "10:00", "''");
+        reservation(348, "-- Driver --", "12/15/2026", "11:00", "''");
+        reservation(349, nullptr, "12/15/2026", "12:00", "''");
+        reservation(350, "John Smith", "12/16/2026", "07:00", "''");
+    }
+    void init()
+    {
+        useServer(smtp.port());
+        msgbox::ClearShown();
+        QFile::remove(programfolder::Path(kSchedulerLog));
+        Exec("UPDATE Reservations SET UserDefinedRef11 = Null");
+    }
+
+    // Every driver's day, then the jobs without a driver to the default address; nothing is
+    // marked and no box is shown.
+    void dailyRun()
+    {
+        const qsizetype before = smtp.messages().size();
+        QCOMPARE(run(""), std::optional<int>(0));
+        const auto mails = smtp.messages().mid(before);
+        QCOMPARE(mails.size(), 3);
+        QCOMPARE(mails[0].to, QStringList { "john@example.com" });
+        QCOMPARE(mails[0].subject, QString("Daily Dispatch for John Smith"));
+        QVERIFY(mails[0].html.indexOf("From 346") < mails[0].html.indexOf("From 345"));
+        QVERIFY(!mails[0].html.contains("From 350"));
+        QVERIFY(!mails[0].html.contains("Confirm_Status"));
+        // Ann has no address: her summary goes to the dispatcher, as plain text.
+        QCOMPARE(mails[1].to, QStringList { "dispatch@example.com" });
+        QCOMPARE(mails[1].subject, QString("Daily Dispatch for Ann Lee"));
+        QVERIFY(mails[1].html.isEmpty());
+        QVERIFY(mails[1].text.contains("Pickup: 10:00 AM from From 347"));
+        QCOMPARE(mails[2].to, QStringList { "dispatch@example.com" });
+        QCOMPARE(mails[2].subject, QString("Unassigned Jobs"));
+        QVERIFY(mails[2].html.contains("From 348"));
+        QVERIFY(mails[2].html.contains("From 349"));
+        QCOMPARE(Attempts(), kSuccess + kSuccess + kSuccess);
+        QVERIFY(msgbox::Shown().isEmpty());
+        for (int id : { 345, 346, 347, 348, 349 })
+            QCOMPARE(status(id), QString("-"));
+    }
+
+    void dispatchMarksTheReservation()
+    {
+        const qsizetype before = smtp.messages().size();
+        QCOMPARE(run("12 #345"), std::optional<int>(0));
+        const auto mails = smtp.messages().mid(before);
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails[0].subject, QString("Dispatch for John Smith"));
+        QVERIFY(mails[0].html.contains("a=Accept"));
+        QCOMPARE(status(345), QString("Dispatched"));
+        QCOMPARE(status(346), QString("-"));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "The dispatch e-mail has been sent." });
+        QCOMPARE(Attempts(), kSuccess);
+    }
+
+    void dispatchWithoutDriverGoesToTheDefaultAddress()
+    {
+        const qsizetype before = smtp.messages().size();
+        QCOMPARE(run("#347"), std::optional<int>(0));
+        const auto mails = smtp.messages().mid(before);
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails[0].to, QStringList { "dispatch@example.com" });
+        QCOMPARE(mails[0].subject, QString("Unassigned Jobs"));
+        QCOMPARE(status(347), QString("Dispatched"));
+        // A vendor is no employee driver: nothing goes, nothing is marked.
+        QCOMPARE(run("20 #346"), std::optional<int>(0));
+        QCOMPARE(smtp.messages().size(), before + 1);
+        QCOMPARE(status(346), QString("-"));
+    }
+
+    void driverRunMarksEveryReservationSent()
+    {
+        // A Null cancellation date is no cancellation.
+        SaveStoredSetting(ProgramKeyPath(), "chkExcludeCancelledOrdersFromReminders", "1");
+        const qsizetype before = smtp.messages().size();
+        QCOMPARE(run("12"), std::optional<int>(0));
+        SaveStoredSetting(ProgramKeyPath(), "chkExcludeCancelledOrdersFromReminders", "0");
+        QCOMPARE(smtp.messages().size(), before + 1);
+        QCOMPARE(status(345), QString("Dispatched"));
+        QCOMPARE(status(346), QString("Dispatched"));
+        QCOMPARE(status(350), QString("-"));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "The dispatch e-mail has been sent.", "The dispatch e-mail has been sent." }));
+        QCOMPARE(msgbox::Shown().last().title, QString("Dispatch Sent"));
+    }
+
+    void followedLinksRecordTheAnswer()
+    {
+        const qsizetype before = smtp.messages().size();
+        QCOMPARE(run("12 #346"), std::optional<int>(0));
+        const QString html = smtp.messages().value(before).html;
+        const QRegularExpression href("<a href=\"([^\"]*a=Decline[^\"]*)\"><img src=\"([^\"]*)\"");
+        const auto match = href.match(html);
+        QVERIFY2(match.hasMatch(), qPrintable(html));
+        const QString prefix = "http://" + service.host();
+        QString link = match.captured(1).replace("&amp;", "&");
+        QVERIFY(link.startsWith(prefix));
+        QCOMPARE(service.get(link.mid(prefix.size()).toLatin1()).status, 200);
+        QCOMPARE(service.get(("/kp/Confirm_Status_Get.asp?i=" + gstrCompanyID).toLatin1()).body
+                     .contains(",346,Declined,Decline|"),
+            true);
+        const auto image = service.get(match.captured(2).mid(prefix.size()).toLatin1());
+        QCOMPARE(image.status, 200);
+        QVERIFY(image.body.startsWith("GIF89a"));
+        QCOMPARE(service.get("/Kp/Images/_accept_Deutsch.gif").status, 404);
+    }
+
+    // The daily run nobody watches: the failure goes to the log and the run ends non-zero.
+    void failedDailyRunIsLoggedWithoutBoxes()
+    {
+        quint16 port = 0;
+        {
+            SmtpServerFixture closed;
+            QVERIFY(closed.start({}));
+            port = closed.port();
+        }
+        useServer(port);
+        QCOMPARE(run(""), std::optional<int>(1));
+        const QStringList failure = { QString(61, '-'), " -- Attachment: ",
+            "Server: 127.0.0.1 - Port: " + QString::number(port) + " - SSL: False - AuthTy: 0",
+            " -- Outcome: UNSUCCESSFUL" };
+        QCOMPARE(Attempts(), failure + failure + failure);
+        QVERIFY(msgbox::Shown().isEmpty());
+        QCOMPARE(status(345), QString("-"));
+    }
+
+    void setupWindowSendsNothing()
+    {
+        const qsizetype before = smtp.messages().size();
+        frmPellmarkMain window;
+        QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), QString("Pellmark SMTP Setup"));
+        QCOMPARE(window.txtServer->text(), QString("127.0.0.1"));
+        QCOMPARE(window.txtSendTo->text(), QString("dispatch@example.com"));
+        QCOMPARE(window.txtPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(smtp.messages().size(), before);
+        // Send tries the account with an empty message, then the program ends.
+        window.cmdSend_Click();
+        QCOMPARE(smtp.messages().size(), before + 1);
+        QVERIFY(!window.isVisible());
+        if (qEnvironmentVariableIsSet("PELLMARK_GRAB")) {
+            window.show();
+            window.grab().save(qEnvironmentVariable("PELLMARK_GRAB"));
+        }
+    }
+};
+
+TAVELLE_TEST_MAIN(TestPellmarkRun)
+#include "tst_pellmarkrun.moc"
