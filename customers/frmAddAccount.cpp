@@ -56,9 +56,7 @@ bool HasRecord(const Tessalin* grid)
 
 QString SaveFailureText()
 {
-    const QString reason = LastOnlineError();
-    return QStringLiteral("The account was not saved: %1")
-        .arg(reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason);
+    return QStringLiteral("The account was not saved: %1").arg(OnlineFailureReason());
 }
 
 } // namespace
@@ -322,11 +320,9 @@ bool frmAddAccount::FillFromAccount()
     GetAccount(row, gstrAccountID);
     if (LastOnlineStatus() != OnlineStatus::Done || row.IsNoRows()) {
         // Saving blank boxes here would overwrite the row, or bring back a deleted account.
-        QString reason = LastOnlineStatus() == OnlineStatus::Done
+        const QString reason = LastOnlineStatus() == OnlineStatus::Done
             ? QStringLiteral("it no longer exists")
-            : LastOnlineError();
-        if (reason.isEmpty())
-            reason = QStringLiteral("the data service did not answer");
+            : OnlineFailureReason();
         MsgBox(QStringLiteral("The account %1 could not be opened: %2.").arg(gstrAccountID, reason),
             vbOKOnly | vbExclamation);
         return false;
@@ -646,10 +642,7 @@ void frmAddAccount::cmdDeleteEmail_Click()
         != vbOK)
         return;
     if (!DeleteAccountEmail(txtAccountID->text(), address))
-        MsgBox(
-            QStringLiteral("The recipient was not deleted: %1")
-                .arg(LastOnlineError().isEmpty() ? QStringLiteral("the data service did not answer")
-                                                 : LastOnlineError()),
+        MsgBox(QStringLiteral("The recipient was not deleted: %1").arg(OnlineFailureReason()),
             vbOKOnly | vbExclamation);
     LoadAccountEmails();
 }

@@ -69,10 +69,7 @@ void frmAddAccountEmails::cmdOK_Click()
 {
     if (!SaveAccountEmail(txtCompany->text(), txtEmail->text(), txtName->text())) {
         // The typed recipient stays on screen instead of vanishing with a lost write.
-        MsgBox(
-            QStringLiteral("The recipient could not be saved: %1")
-                .arg(LastOnlineError().isEmpty() ? QStringLiteral("the data service did not answer")
-                                                 : LastOnlineError()),
+        MsgBox(QStringLiteral("The recipient could not be saved: %1").arg(OnlineFailureReason()),
             vbOKOnly | vbExclamation);
         return;
     }

@@ -378,7 +378,7 @@ void frmInvoice::cmdFetch_Click()
         // Without an answer the account may well exist; the label says what happened.
         lblAccount->setText(
             answered ? MessageText(137) : QStringLiteral("The data service did not answer."));
-        lblAccount->setToolTip(answered ? QString() : ServiceFailureReason());
+        lblAccount->setToolTip(answered ? QString() : OnlineFailureReason());
         SetBackColor(txtAccountID, QColor(255, 0, 0));
         blnSearchFailed = !answered;
     }
@@ -435,7 +435,7 @@ void frmInvoice::FillInvoiceGrid()
         blnSearchFailed = true;
         Tell(trips.IsRowLimit()
                 ? MessageText(343)
-                : QStringLiteral("The trips could not be read: ") + ServiceFailureReason());
+                : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
     } else {
         const DisplayOptions display = CurrentDisplayOptions();
         for (int k = 1; !trips.IsNoRows() && k <= trips.Rows(); ++k) {
@@ -501,7 +501,7 @@ bool frmInvoice::StageForReport(const QueryResult& trips)
         QueryResult account;
         GetAccount(account, txtAccountID->text());
         if (LastOnlineStatus() != OnlineStatus::Done || account.IsRowLimit())
-            return fail(ServiceFailureReason());
+            return fail(OnlineFailureReason());
         MirrorAccountRows(account, db);
         const int expected = grdInvoice->Rows() - 1;
         if (!grdInvoice->TextMatrix(1, 1).isEmpty() && expected > 0

@@ -79,7 +79,7 @@ void frmInvoice::chkUsePastInvoiceNo_Click()
     const QList<qint32> unused = UnusedPastInvoiceNumbers(Today(), &answered);
     if (!answered) {
         MsgBox(QStringLiteral("The unused invoice numbers could not be read: ")
-                + ServiceFailureReason(),
+                + OnlineFailureReason(),
             vbOKOnly | vbExclamation, MessageText(21));
     }
     for (const qint32 n : unused)

@@ -144,7 +144,7 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
     CreditResult result;
     auto fail = [&](const QString& what) {
         result.outcome = CreditOutcome::Failed;
-        result.error = what + QStringLiteral(": ") + ServiceFailureReason();
+        result.error = what + QStringLiteral(": ") + OnlineFailureReason();
         return result;
     };
     const DateRange range = InvoiceDateRange(fromDate, toDate);
@@ -182,7 +182,7 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
     }
     if (!ExecuteOnlineSQLOK(gstrCompanyID, LowerAccountCreditSQL(accountId, result.line.gross))) {
         // A line without its balance change would apply the same credit twice.
-        const QString why = ServiceFailureReason();
+        const QString why = OnlineFailureReason();
         const bool removed = ExecuteOnlineSQLOK(gstrCompanyID,
             QStringLiteral("DELETE FROM Invoices WHERE OrderNum = ")
                 + QString::number(result.orderNum));

@@ -40,12 +40,6 @@ QString RangeCondition(const DateRange& range)
 
 } // namespace
 
-QString ServiceFailureReason()
-{
-    const QString reason = LastOnlineError();
-    return reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason;
-}
-
 DateRange InvoiceDateRange(const QString& fromDate, const QString& toDate)
 {
     return { DateTextToNumber(fromDate.isEmpty() ? QStringLiteral("0") : fromDate),
@@ -96,7 +90,7 @@ QString PrepareInvoiceOrders(qint32 invoiceNum, const QString& accountId, const 
         && error)
         *error = QStringLiteral("Invoice %1 was not stamped on the trips: %2")
                      .arg(invoiceNum)
-                     .arg(ServiceFailureReason());
+                     .arg(OnlineFailureReason());
     return InvoiceSelectSQL(invoiceNum, accountId, range, kind);
 }
 
@@ -123,7 +117,7 @@ bool CancelInvoiceNumber(double invoiceNum)
     // Without the count the paid trips are unknown: releasing then could free a paid invoice.
     if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsNoRows()) {
         MsgBox(
-            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, ServiceFailureReason()),
+            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, OnlineFailureReason()),
             vbExclamation | vbOKOnly, MessageText(21));
         return false;
     }
@@ -136,7 +130,7 @@ bool CancelInvoiceNumber(double invoiceNum)
                 "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
                 + number)) {
         MsgBox(
-            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, ServiceFailureReason()),
+            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, OnlineFailureReason()),
             vbExclamation | vbOKOnly, MessageText(21));
         return false;
     }

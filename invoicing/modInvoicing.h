@@ -8,9 +8,6 @@
 // bound (0), an empty to date 12/31/9999.
 #include <QString>
 
-// Why the last request of the data service client failed, for the messages of this folder.
-QString ServiceFailureReason();
-
 // The date numbers (YYYYMMDD) of a range as the callers hand it over.
 struct DateRange {
     int from = 0;

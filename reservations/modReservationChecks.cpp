@@ -68,8 +68,7 @@ bool FetchRows(const QString& sql, QueryResult& rows, QString& error)
 {
     GetOnlineRecords(gstrCompanyID, sql, rows);
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit()) {
-        error = LastOnlineError().isEmpty() ? QStringLiteral("the data service did not answer")
-                                            : LastOnlineError();
+        error = OnlineFailureReason();
         return false;
     }
     return true;

@@ -244,9 +244,8 @@ void frmDataEntry::cmdFetch_Click()
     }
     if (LastOnlineStatus() != OnlineStatus::Done) {
         // An empty list must not pass for "no trips".
-        StatusBar1->showMessage(QStringLiteral("The trips could not be read: ")
-            + (LastOnlineError().isEmpty() ? QStringLiteral("the data service did not answer")
-                                           : LastOnlineError()));
+        StatusBar1->showMessage(
+            QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
         return;
     }
     if (gastrQueryResult.IsNoRows())

@@ -127,9 +127,7 @@ void frmEdit::StoredTripSetup()
             ? QStringLiteral("Trip %1 was not found. It may have been deleted.").arg(orderNum)
             : QStringLiteral("Trip %1 could not be read: %2")
                   .arg(orderNum)
-                  .arg(LastOnlineError().isEmpty()
-                          ? QStringLiteral("the data service did not answer")
-                          : LastOnlineError());
+                  .arg(OnlineFailureReason());
         StatusBar1->showMessage(reason);
         MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
         return;

@@ -79,9 +79,7 @@ void frmEdit::SettleReservationSetup()
                   .arg(reservation)
             : QStringLiteral("Reservation %1 could not be read: %2")
                   .arg(reservation)
-                  .arg(LastOnlineError().isEmpty()
-                          ? QStringLiteral("the data service did not answer")
-                          : LastOnlineError());
+                  .arg(OnlineFailureReason());
         StatusBar1->showMessage(reason);
         MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
         return;

@@ -117,10 +117,7 @@ QString Where(qint32 orderNum)
 // The reason of a failed request, for the callers' messages.
 QString Failure(const QString& what)
 {
-    QString reason = LastOnlineError();
-    if (reason.isEmpty())
-        reason = QStringLiteral("the data service did not answer");
-    return what + QStringLiteral(": ") + reason;
+    return what + QStringLiteral(": ") + OnlineFailureReason();
 }
 
 bool Answered()
@@ -235,7 +232,8 @@ bool DeleteOrderRecord(qint32 orderNum, QString* error)
         SetError(error, Failure(QStringLiteral("Trip %1 could not be deleted").arg(orderNum)));
         return false;
     }
-    if (!Execute(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
+    if (!Execute(
+            QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
             + Int(orderNum)))
         SetError(error,
             Failure(QStringLiteral("Trip %1 was deleted, but its reservation still names it")
@@ -293,17 +291,19 @@ bool MarkReservationConverted(qint32 reservationId, qint32 orderNum, QString* er
         gastrQueryResult);
     if (!Answered() || gastrQueryResult.IsNoRows() || gastrQueryResult.IsRowLimit()) {
         SetError(error,
-            Answered() ? QStringLiteral("Trip %1 was not found; reservation %2 was not marked")
-                             .arg(orderNum)
-                             .arg(reservationId)
-                       : Failure(QStringLiteral("Reservation %1 was not marked").arg(reservationId)));
+            Answered()
+                ? QStringLiteral("Trip %1 was not found; reservation %2 was not marked")
+                      .arg(orderNum)
+                      .arg(reservationId)
+                : Failure(QStringLiteral("Reservation %1 was not marked").arg(reservationId)));
         return false;
     }
     const QString account = gastrQueryResult.Value(1, 2);
     if (!Execute(QStringLiteral("UPDATE Reservations SET AccountID = ") + SqlText(account)
             + QStringLiteral(", RelatedOrderNum = ") + Int(orderNum)
             + QStringLiteral(", ConvertedToOrderYN = 'Y' WHERE ID = ") + Int(reservationId))) {
-        SetError(error, Failure(QStringLiteral("Reservation %1 was not marked").arg(reservationId)));
+        SetError(
+            error, Failure(QStringLiteral("Reservation %1 was not marked").arg(reservationId)));
         return false;
     }
     SetConfirmationStatus(reservationId, MessageText(326));

@@ -226,6 +226,12 @@ bool NoOnlineAnswer()
         || gStatus == OnlineStatus::SignatureRefused;
 }
 
+QString OnlineFailureReason()
+{
+    const QString reason = LastOnlineError();
+    return reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason;
+}
+
 QString ServiceUnreachableText()
 {
     return QStringLiteral("The data service at %1 cannot be reached.")

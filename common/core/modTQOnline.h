@@ -21,6 +21,9 @@ enum class OnlineStatus {
 // The status of the last request of the client, and the service's error text with it.
 OnlineStatus LastOnlineStatus();
 QString LastOnlineError();
+// Why the last request failed, as a clause for a message: the service's error text (which
+// names the service's address when it could not be reached), else that it did not answer.
+QString OnlineFailureReason();
 // The HTTP status of the last reply; 0 when none came.
 int LastOnlineHttpStatus();
 
