@@ -2,6 +2,7 @@
 
 #include "ansi.h"
 #include "confirmpages.h"
+#include "gpspages.h"
 #include "jetsql.h"
 #include "modMD5.h"
 #include "reportpages.h"
@@ -629,6 +630,9 @@ ServiceReply HandleServiceRequest(
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (IsUpdatePage(path))
         return UpdatePage(config, path,
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
+    if (IsGpsPage(path))
+        return GpsPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     ServiceReply reply;
     if (SameNoCase(path, kNewIdPage)) {
