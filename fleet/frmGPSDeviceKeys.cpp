@@ -9,7 +9,7 @@
 #include "httpclient.h"
 #include "installation.h"
 #include "modGetSystemInfo.h"
-#include "modGrid.h"
+#include "modConfirmStatus.h"
 #include "modMessages.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
@@ -142,8 +142,7 @@ bool frmGPSDeviceKeys::Form_Activate()
         MsgBox(ServiceUnreachableText(), vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
-    m_devices = ParseDeviceList(DeviceListReply(OptionValue(QStringLiteral("txtCompanyHashID"),
-        GetStoredSetting(ProgramKeyPath(), QStringLiteral("txtCompanyHashID")))));
+    m_devices = ParseDeviceList(DeviceListReply(ConfirmationInstanceID()));
     if (m_devices.count == 0) {
         MsgBox(MessageText(338), vbOKOnly | vbExclamation, MessageText(21));
         return false;

@@ -28,6 +28,11 @@ QString PositionServiceEndpoint()
     return installation::Setting(QStringLiteral("GpsPositionUrl")).trimmed();
 }
 
+bool MakerServerReachable()
+{
+    return httpclient::CheckConnection(installation::ServiceBase());
+}
+
 bool BrowserWindowOpen()
 {
     QWidget* window = LoadedWindow(QStringLiteral("frmWebBrowser"));
@@ -106,7 +111,7 @@ QString GetDriverByDevice(const QString& deviceKey)
 
 QString ShowDriverPositions(const QString& keyList)
 {
-    if (!httpclient::CheckConnection(installation::ServiceBase())) {
+    if (!MakerServerReachable()) {
         MsgBox(MessageText(337), vbOKOnly | vbExclamation, MessageText(21));
         return {};
     }
@@ -133,8 +138,10 @@ QString GetGPSCoordinates()
 {
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, DeviceApiKeysSQL(), rows);
+    // No answer is not "no drivers": no map then. The maker's server down is told as such.
     if (NoOnlineAnswer()) {
-        MsgBox(ServiceUnreachableText(), vbOKOnly | vbExclamation, MessageText(21));
+        MsgBox(MakerServerReachable() ? ServiceUnreachableText() : MessageText(337),
+            vbOKOnly | vbExclamation, MessageText(21));
         return {};
     }
     QStringList keys;

@@ -189,8 +189,15 @@ private Q_SLOTS:
         QCOMPARE(GetDriverByDevice(device), driver);
     }
 
+    void unreachableServerOpensNoMap_data()
+    {
+        QTest::addColumn<bool>("fromTheMenu");
+        QTest::newRow("key list") << true;
+        QTest::newRow("positions") << false;
+    }
     void unreachableServerOpensNoMap()
     {
+        QFETCH(bool, fromTheMenu);
         const QString host = installation::Setting("ServiceHost");
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -199,7 +206,10 @@ private Q_SLOTS:
         closed.close();
         gstrBrowserURL = "kept";
         msgbox::QueueAnswer(vbOK);
-        ShowDriverPositions("key1");
+        if (fromTheMenu)
+            RunCommand("GetGPSCoordinates");
+        else
+            ShowDriverPositions("key1");
         installation::SetValue("Installation", "ServiceHost", host);
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "The maker's web server cannot be reached." });
         QCOMPARE(msgbox::Shown().first().title, QString("Warning"));
