@@ -8,8 +8,8 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
-#include "modGetSystemInfo.h"
 #include "modConfirmStatus.h"
+#include "modGetSystemInfo.h"
 #include "modMessages.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
@@ -51,10 +51,12 @@ frmGPSDeviceKeys::frmGPSDeviceKeys(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmGPSDeviceKeys"));
     setWindowTitle(QStringLiteral("Assign GPS Devices"));
 
-    lblDeviceKeyAssignment = NewLabel(this, "lblDeviceKeyAssignment", QStringLiteral("Device Key Assignment"));
+    lblDeviceKeyAssignment
+        = NewLabel(this, "lblDeviceKeyAssignment", QStringLiteral("Device Key Assignment"));
     CustomGrid1 = new Tessalin(this);
     CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
-    lblAvailableDeviceKeys = NewLabel(this, "lblAvailableDeviceKeys", QStringLiteral("Available Device Keys"));
+    lblAvailableDeviceKeys
+        = NewLabel(this, "lblAvailableDeviceKeys", QStringLiteral("Available Device Keys"));
     lstAvailableKeys = new QListWidget(this);
     lstAvailableKeys->setObjectName(QStringLiteral("lstAvailableKeys"));
     cmdLeft = NewButton(this, "cmdLeft", QStringLiteral("<"));
@@ -125,7 +127,8 @@ void frmGPSDeviceKeys::showEvent(QShowEvent* event)
 bool frmGPSDeviceKeys::Form_Activate()
 {
     LoadFleetGrid(CustomGrid1, DeviceGridSQL(),
-        { QStringLiteral("VendorID"), QStringLiteral("Driver"), QStringLiteral("ASSIGNED DEVICE") });
+        { QStringLiteral("VendorID"), QStringLiteral("Driver"),
+            QStringLiteral("ASSIGNED DEVICE") });
     CustomGrid1->setColWidth(0, 0);
     CustomGrid1->setColWidth(1, 0);
     CustomGrid1->setColWidth(2, 3000);
@@ -160,7 +163,8 @@ void frmGPSDeviceKeys::cmdLeft_Click()
 {
     const int row = CustomGrid1->Row();
     QListWidgetItem* key = lstAvailableKeys->currentItem();
-    if (row < 1 || !vb::Trim(CustomGrid1->TextMatrix(row, 3)).isEmpty() || !key || !key->isSelected())
+    if (row < 1 || !vb::Trim(CustomGrid1->TextMatrix(row, 3)).isEmpty() || !key
+        || !key->isSelected())
         return;
     CustomGrid1->setTextMatrix(row, 3, key->text());
     delete key;
@@ -179,8 +183,8 @@ void frmGPSDeviceKeys::cmdSave_Click()
 {
     for (int row = 1; row < CustomGrid1->Rows(); ++row) {
         const QString device = vb::Trim(CustomGrid1->TextMatrix(row, 3));
-        const QString sql
-            = DeviceAssignmentSQL(CustomGrid1->TextMatrix(row, 1), device, DeviceApiKey(m_devices, device));
+        const QString sql = DeviceAssignmentSQL(
+            CustomGrid1->TextMatrix(row, 1), device, DeviceApiKey(m_devices, device));
         // Rows without a device are written too: that clears them.
         if (!FleetWrite(sql)) {
             FleetRequestDone(QStringLiteral("The device assignments were not all saved."));
@@ -200,7 +204,8 @@ void frmGPSDeviceKeys::cmdStartStopGPSAlerts_Click()
     if (!txtGPSAlertPC->text().isEmpty()) {
         const taskscheduler::Outcome deleted = taskscheduler::DeleteTask(OstrandTask().name);
         if (!deleted) {
-            MsgBox(QStringLiteral("The driver movement alerts could not be stopped: ") + deleted.error,
+            MsgBox(
+                QStringLiteral("The driver movement alerts could not be stopped: ") + deleted.error,
                 vbOKOnly | vbExclamation, MessageText(21));
             return;
         }

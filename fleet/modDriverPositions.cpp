@@ -78,16 +78,17 @@ QString MapAddress(
     QString address = serviceBase + QStringLiteral("/Kp/gps/?");
     for (qsizetype i = 0; i < positions.size(); ++i) {
         const QString n = QString::number(i + 1);
-        address += u'q' + n + QStringLiteral("a=") + Encoded(positions[i].latitude) + QStringLiteral("&q")
-            + n + QStringLiteral("b=") + Encoded(positions[i].longitude) + QStringLiteral("&q") + n
-            + QStringLiteral("c=") + Encoded(names.value(i)) + u'&';
+        address += u'q' + n + QStringLiteral("a=") + Encoded(positions[i].latitude)
+            + QStringLiteral("&q") + n + QStringLiteral("b=") + Encoded(positions[i].longitude)
+            + QStringLiteral("&q") + n + QStringLiteral("c=") + Encoded(names.value(i)) + u'&';
     }
     return address + QStringLiteral("NoC=") + QString::number(positions.size());
 }
 
 QString DriverByDeviceSQL(const QString& deviceKey, bool firstTenOnly)
 {
-    const QString select = QStringLiteral("SELECT FirstName & ' ' & LastName FROM VendorMaster WHERE ");
+    const QString select
+        = QStringLiteral("SELECT FirstName & ' ' & LastName FROM VendorMaster WHERE ");
     if (!firstTenOnly)
         return select + QStringLiteral("UserDefinedRef2 = ") + SqlText(deviceKey);
     return select + QStringLiteral("Left(UserDefinedRef2, 10) = ") + SqlText(deviceKey.left(10));

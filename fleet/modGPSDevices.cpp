@@ -41,8 +41,9 @@ QString DeviceListAddress(const QString& serviceBase, const QString& companyKey)
 
 QString DeviceGridSQL()
 {
-    return QStringLiteral("SELECT VendorID, LastName & ', ' & FirstName AS Driver, "
-                          "UserDefinedRef2 AS [ASSIGNED DEVICE] FROM VendorMaster ORDER BY LastName");
+    return QStringLiteral(
+        "SELECT VendorID, LastName & ', ' & FirstName AS Driver, "
+        "UserDefinedRef2 AS [ASSIGNED DEVICE] FROM VendorMaster ORDER BY LastName");
 }
 
 QStringList UnassignedDeviceKeys(const GpsDeviceList& list, const QStringList& gridDevices)
@@ -70,7 +71,8 @@ QString DeviceApiKey(const GpsDeviceList& list, const QString& deviceKey)
     return api;
 }
 
-QString DeviceAssignmentSQL(const QString& vendorId, const QString& deviceKey, const QString& apiKey)
+QString DeviceAssignmentSQL(
+    const QString& vendorId, const QString& deviceKey, const QString& apiKey)
 {
     // The id is the grid's text as stored, so "007" finds its own row.
     return QStringLiteral("UPDATE VendorMaster SET UserDefinedRef2 = %1, UserDefinedRef3 = %2 "
@@ -80,5 +82,6 @@ QString DeviceAssignmentSQL(const QString& vendorId, const QString& deviceKey, c
 
 taskscheduler::EveryMinutesTask OstrandTask()
 {
-    return { QStringLiteral("Ostrand"), programfolder::Executable(QStringLiteral("ostrand")), {}, 5 };
+    return { QStringLiteral("Ostrand"), programfolder::Executable(QStringLiteral("ostrand")), {},
+        5 };
 }

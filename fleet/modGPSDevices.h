@@ -26,7 +26,8 @@ QStringList UnassignedDeviceKeys(const GpsDeviceList& list, const QStringList& g
 // The API key of the device: the last entry with that key wins; empty when none.
 QString DeviceApiKey(const GpsDeviceList& list, const QString& deviceKey);
 // Writes both columns of the driver's row; an empty device key clears them.
-QString DeviceAssignmentSQL(const QString& vendorId, const QString& deviceKey, const QString& apiKey);
+QString DeviceAssignmentSQL(
+    const QString& vendorId, const QString& deviceKey, const QString& apiKey);
 
 // The movement checker's task: every 5 minutes, the program beside this one.
 taskscheduler::EveryMinutesTask OstrandTask();

@@ -116,8 +116,8 @@ private Q_SLOTS:
                              << QStringList { "d1 45.5 -73.25", "d2 46 -74" };
         QTest::newRow("line ends CR LF, blank lines") << "head\r\n\r\nd1,a,1,45.5,-73.25\r\n"
                                                       << QStringList { "d1 45.5 -73.25" };
-        QTest::newRow("short line is no device") << "head\nd1,a,1,45.5\nd2,b,2,1,2"
-                                                 << QStringList { "d2 1 2" };
+        QTest::newRow("short line is no device")
+            << "head\nd1,a,1,45.5\nd2,b,2,1,2" << QStringList { "d2 1 2" };
         QTest::newRow("nothing") << "" << QStringList();
     }
     void positionReply()
@@ -176,11 +176,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("driver");
-        QTest::newRow("whole key") << "TRACKER-0002" << "Bob Moss";
-        QTest::newRow("first ten") << "TRACKER-00xx" << "Ann Lee";
-        QTest::newRow("none") << "NOBODY-0001" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("apostrophe") << "TRACKER-'1" << "";
+        QTest::newRow("whole key") << "TRACKER-0002"
+                                   << "Bob Moss";
+        QTest::newRow("first ten") << "TRACKER-00xx"
+                                   << "Ann Lee";
+        QTest::newRow("none") << "NOBODY-0001"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("apostrophe") << "TRACKER-'1"
+                                    << "";
     }
     void driverByDevice()
     {
@@ -211,7 +216,8 @@ private Q_SLOTS:
         else
             ShowDriverPositions("key1");
         installation::SetValue("Installation", "ServiceHost", host);
-        QCOMPARE(msgbox::ShownPrompts(), QStringList { "The maker's web server cannot be reached." });
+        QCOMPARE(
+            msgbox::ShownPrompts(), QStringList { "The maker's web server cannot be reached." });
         QCOMPARE(msgbox::Shown().first().title, QString("Warning"));
         QCOMPARE(gstrBrowserURL, QString("kept"));
         QVERIFY(positions.targets().isEmpty());
@@ -269,7 +275,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(service.dataDir() + "/GpsDevices"));
         QVERIFY(testenv::WriteFile(
             service.dataDir() + "/GpsDevices/" + gstrCompanyID + ".txt", "D1,A1|D2,A2"));
-        QCOMPARE(service.get("/Kp/gps/retrieve_gps_device_keys.asp?i=" + gstrCompanyID.toUtf8()).body,
+        QCOMPARE(
+            service.get("/Kp/gps/retrieve_gps_device_keys.asp?i=" + gstrCompanyID.toUtf8()).body,
             QByteArray("D1,A1|D2,A2"));
         QCOMPARE(service.get("/Kp/gps/retrieve_gps_device_keys.asp?i=NoSuchCompany").status, 404);
         QCOMPARE(service.get("/Kp/gps/retrieve_gps_device_keys.asp?i=..%2F..%2Fx").status, 404);
@@ -277,7 +284,8 @@ private Q_SLOTS:
             "/Kp/gps/?q1a=45.5&q1b=-73&q1c=%3Cscript%3EAnn%20%26%20Co&q2a=1&NoC=99999999999");
         QCOMPARE(map.status, 200);
         QVERIFY(map.body.contains("<title>Driver positions</title>"));
-        QVERIFY2(map.body.contains("<tr><td>&lt;script&gt;Ann &amp; Co</td><td>45.5</td><td>-73</td></tr>"),
+        QVERIFY2(map.body.contains(
+                     "<tr><td>&lt;script&gt;Ann &amp; Co</td><td>45.5</td><td>-73</td></tr>"),
             map.body.constData());
         QVERIFY(!map.body.contains("<script"));
         QVERIFY(!map.body.contains("src="));

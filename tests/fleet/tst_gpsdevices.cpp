@@ -14,9 +14,9 @@
 #include "windowregistry.h"
 
 #include <QDir>
-#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QtTest>
@@ -42,7 +42,8 @@ int GridRowOf(const frmGPSDeviceKeys& window, const QString& vendorId)
 // "Ref2|Ref3" of the driver's row.
 QString Assignment(const QString& vendorId)
 {
-    return Value("SELECT UserDefinedRef2 & '|' & UserDefinedRef3 FROM VendorMaster WHERE VendorID = '"
+    return Value(
+        "SELECT UserDefinedRef2 & '|' & UserDefinedRef3 FROM VendorMaster WHERE VendorID = '"
         + vendorId + "'");
 }
 
@@ -56,7 +57,8 @@ class TestGpsDevices : public QObject {
     void publishDevices(const QByteArray& list)
     {
         QDir().mkpath(service.dataDir() + "/GpsDevices");
-        QVERIFY(testenv::WriteFile(service.dataDir() + "/GpsDevices/" + gstrCompanyID + ".txt", list));
+        QVERIFY(
+            testenv::WriteFile(service.dataDir() + "/GpsDevices/" + gstrCompanyID + ".txt", list));
     }
     // The window as it opens; shown, so its devices are loaded.
     void open(frmGPSDeviceKeys& window)
@@ -90,7 +92,8 @@ private Q_SLOTS:
         Run("DELETE FROM VendorMaster");
         Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName, UserDefinedRef2, "
             "UserDefinedRef3) VALUES ('007', 'Ann', 'Lee', 'DEV-AAAA-01', 'old')");
-        Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName) VALUES ('12', 'Bob', 'Moss')");
+        Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName) VALUES ('12', 'Bob', "
+            "'Moss')");
         Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName, UserDefinedRef2) "
             "VALUES ('13', 'Cy', 'Abel', 'GONE-DEVICE')");
         // An empty entry keeps its place; a key with blanks and a tab is listed tidied.
@@ -131,7 +134,8 @@ private Q_SLOTS:
         window.activateWindow();
         QApplication::processEvents();
         QCOMPARE(ListItems(window.lstAvailableKeys), QStringList({ "DEV-BBBB-02" }));
-        QCOMPARE(window.CustomGrid1->TextMatrix(GridRowOf(window, "12"), 3), QString("DEV-CCCC-03"));
+        QCOMPARE(
+            window.CustomGrid1->TextMatrix(GridRowOf(window, "12"), 3), QString("DEV-CCCC-03"));
     }
 
     void assignReleaseAndSave()
