@@ -622,6 +622,9 @@ ServiceReply HandleServiceRequest(
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (SameNoCase(path, kStatementPage))
         return StatementPage(config, store, query);
+    if (IsGpsPage(path))
+        return GpsPage(config, store, path,
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (IsReportPage(path))
         return ReportPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
@@ -630,9 +633,6 @@ ServiceReply HandleServiceRequest(
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (IsUpdatePage(path))
         return UpdatePage(config, path,
-            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
-    if (IsGpsPage(path))
-        return GpsPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     ServiceReply reply;
     if (SameNoCase(path, kNewIdPage)) {
