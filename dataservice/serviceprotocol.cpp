@@ -2,6 +2,7 @@
 
 #include "ansi.h"
 #include "confirmpages.h"
+#include "gpspages.h"
 #include "imagepages.h"
 #include "jetsql.h"
 #include "modMD5.h"
@@ -622,6 +623,9 @@ ServiceReply HandleServiceRequest(
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (SameNoCase(path, kStatementPage))
         return StatementPage(config, store, query);
+    if (IsGpsPage(path))
+        return GpsPage(config, store, path,
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (IsReportPage(path))
         return ReportPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));

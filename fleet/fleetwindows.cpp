@@ -2,10 +2,14 @@
 
 #include "frmAddVehicle.h"
 #include "frmBrowseVehicles.h"
+#include "commandregistry.h"
 #include "frmEditVehicleClass.h"
+#include "frmGPSDeviceKeys.h"
 #include "frmPrintGreetSign.h"
 #include "frmPrintRunSheets.h"
 #include "frmVehicleAvailability.h"
+#include "frmWebBrowser.h"
+#include "modDriverPositions.h"
 #include "windowregistry.h"
 
 void RegisterFleetWindows()
@@ -43,5 +47,19 @@ void RegisterFleetWindows()
         auto* window = new frmPrintGreetSign;
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
+    });
+    // Both load afresh for every opening: the devices and settings, gstrBrowserURL.
+    RegisterWindow(QStringLiteral("frmGPSDeviceKeys"), [] {
+        auto* window = new frmGPSDeviceKeys;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    RegisterWindow(QStringLiteral("frmWebBrowser"), [] {
+        auto* window = new frmWebBrowser;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    RegisterCommand(QStringLiteral("GetGPSCoordinates"), [](const QVariantList&) {
+        return QVariant(GetGPSCoordinates());
     });
 }

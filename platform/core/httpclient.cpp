@@ -4,6 +4,7 @@
 #include "installation.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QEventLoop>
 #include <atomic>
 #include <curl/curl.h>
@@ -164,11 +165,16 @@ QByteArray TransportAddress(const QString& address)
 
 Response Get(const QString& address)
 {
+    return Get(address, TotalTimeoutMs());
+}
+
+Response Get(const QString& address, int totalMs)
+{
     Request request;
     request.url = TransportAddress(address);
     request.userAgent = ansi::Encode(installation::Setting(QStringLiteral("ServiceUserAgent")));
-    request.connectMs = ConnectTimeoutMs();
-    request.totalMs = TotalTimeoutMs();
+    request.connectMs = std::min(ConnectTimeoutMs(), totalMs);
+    request.totalMs = totalMs;
     return Wait(request);
 }
 

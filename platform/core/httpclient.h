@@ -25,6 +25,8 @@ struct Response {
 
 // Fetches the address. An HTTP error page is a reply like any other.
 Response Get(const QString& address);
+// The same with its own time-out for the whole transfer, in milliseconds.
+Response Get(const QString& address, int totalMs);
 
 // Whether a request of this thread is waiting for its reply.
 bool IsBusy();

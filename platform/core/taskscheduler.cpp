@@ -128,7 +128,11 @@ QString CrontabProgram()
     return program.isEmpty() ? QStringLiteral("crontab") : program;
 }
 
-QString TaskLine(const DailyTask& task, const QString& programFolder, const QString& configFolder,
+namespace {
+
+// The line of a task whose schedule (the five time fields) is already checked.
+QString ScheduledLine(const QStringList& schedule, const QString& name, const QString& program,
+    const QStringList& arguments, const QString& programFolder, const QString& configFolder,
     QString* error)
 {
     auto refuse = [error](const QString& why) {
@@ -136,30 +140,69 @@ QString TaskLine(const DailyTask& task, const QString& programFolder, const QStr
             *error = why;
         return QString();
     };
-    if (!IsTaskName(task.name))
-        return refuse(QStringLiteral("\"%1\" cannot name a scheduled task.").arg(task.name));
-    if (!QFileInfo(task.program).isAbsolute())
+    if (!IsTaskName(name))
+        return refuse(QStringLiteral("\"%1\" cannot name a scheduled task.").arg(name));
+    if (!QFileInfo(program).isAbsolute())
         return refuse(QStringLiteral("The program of a scheduled task needs its full path."));
-    if (!task.at.isValid())
-        return refuse(QStringLiteral("The scheduled task has no valid time."));
-    QStringList values { task.program, programFolder, configFolder };
-    values << task.arguments;
+    QStringList values { program, programFolder, configFolder };
+    values << arguments;
     for (const QString& value : std::as_const(values))
         if (!FitsCrontab(value))
             return refuse(QStringLiteral(
                 "A path or argument with \"%\" or a line break cannot be scheduled: %1")
                               .arg(value));
 
-    QStringList words { QString::number(task.at.minute()), QString::number(task.at.hour()),
-        QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*") };
+    QStringList words = schedule;
     words << QStringLiteral("TAVELLE_HOME=") + ShellQuoted(programFolder);
     if (!configFolder.isEmpty())
         words << QStringLiteral("XDG_CONFIG_HOME=") + ShellQuoted(configFolder);
-    words << QStringLiteral("QT_QPA_PLATFORM=offscreen") << ShellQuoted(task.program);
-    for (const QString& argument : task.arguments)
+    words << QStringLiteral("QT_QPA_PLATFORM=offscreen") << ShellQuoted(program);
+    for (const QString& argument : arguments)
         words << ShellQuoted(argument);
-    words << kTag + task.name;
+    words << kTag + name;
     return words.join(u' ');
+}
+
+Outcome WriteTaskLine(const QString& name, const QString& line, const QString& error)
+{
+    if (line.isEmpty())
+        return Failure(error);
+    QString table;
+    if (const Outcome read = ReadTable(table); !read)
+        return read;
+    const QString written = ReplaceTaskLine(table, name, line);
+    if (written == table)
+        return { true, {} };
+    return WriteTable(written);
+}
+
+} // namespace
+
+QString TaskLine(const DailyTask& task, const QString& programFolder, const QString& configFolder,
+    QString* error)
+{
+    if (!task.at.isValid()) {
+        if (error)
+            *error = QStringLiteral("The scheduled task has no valid time.");
+        return {};
+    }
+    return ScheduledLine({ QString::number(task.at.minute()), QString::number(task.at.hour()),
+                             QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*") },
+        task.name, task.program, task.arguments, programFolder, configFolder, error);
+}
+
+QString TaskLine(const EveryMinutesTask& task, const QString& programFolder,
+    const QString& configFolder, QString* error)
+{
+    if (task.minutes < 1 || task.minutes > 59) {
+        if (error)
+            *error = QStringLiteral("A scheduled task runs every 1 to 59 minutes.");
+        return {};
+    }
+    return ScheduledLine({ QStringLiteral("*/") + QString::number(task.minutes),
+                             QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"),
+                             QStringLiteral("*") },
+        task.name, task.program, task.arguments, programFolder, configFolder, error);
 }
 
 bool IsTaskLine(const QString& line, const QString& name)
@@ -239,15 +282,15 @@ Outcome CreateDailyTask(const DailyTask& task)
     QString error;
     const QString line
         = TaskLine(task, programfolder::Path(), qEnvironmentVariable("XDG_CONFIG_HOME"), &error);
-    if (line.isEmpty())
-        return Failure(error);
-    QString table;
-    if (const Outcome read = ReadTable(table); !read)
-        return read;
-    const QString written = ReplaceTaskLine(table, task.name, line);
-    if (written == table)
-        return { true, {} };
-    return WriteTable(written);
+    return WriteTaskLine(task.name, line, error);
+}
+
+Outcome CreateEveryMinutesTask(const EveryMinutesTask& task)
+{
+    QString error;
+    const QString line
+        = TaskLine(task, programfolder::Path(), qEnvironmentVariable("XDG_CONFIG_HOME"), &error);
+    return WriteTaskLine(task.name, line, error);
 }
 
 Outcome DeleteTask(const QString& name)

@@ -24,8 +24,17 @@ struct DailyTask {
     QTime at = QTime(0, 0);
 };
 
+// A task that runs every few minutes, all day.
+struct EveryMinutesTask {
+    QString name;
+    QString program; // absolute path
+    QStringList arguments;
+    int minutes = 5; // 1 to 59
+};
+
 // Adds the task, replacing a line of the same name, so creating twice leaves one line.
 Outcome CreateDailyTask(const DailyTask& task);
+Outcome CreateEveryMinutesTask(const EveryMinutesTask& task);
 // Removes the task's line; a task that is not there is no failure.
 Outcome DeleteTask(const QString& name);
 // Starts the task's program at once, with the environment of its line, without waiting.
@@ -42,6 +51,9 @@ QString CrontabProgram();
 // that cron hands the line to, then the tag. Empty with error set for a task no line can carry.
 QString TaskLine(const DailyTask& task, const QString& programFolder, const QString& configFolder,
     QString* error = nullptr);
+// The same line with "*/minutes * * * *" for its schedule.
+QString TaskLine(const EveryMinutesTask& task, const QString& programFolder,
+    const QString& configFolder, QString* error = nullptr);
 // True for a line tagged with this task's name.
 bool IsTaskLine(const QString& line, const QString& name);
 // The words of a tagged line's command as the shell would run them: the leading

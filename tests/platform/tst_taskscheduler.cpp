@@ -86,6 +86,43 @@ private slots:
             CommandWords(line), QStringList({ "/opt/my progs/pellmark", "DEBUG", "it's one" }));
     }
 
+    // Every few minutes, all day; a count cron cannot hold is refused before the table is read.
+    void everyMinutesTask_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("schedule");
+        QTest::newRow("five") << 5 << "*/5 * * * * ";
+        QTest::newRow("one") << 1 << "*/1 * * * * ";
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("an hour") << 60 << "";
+    }
+    void everyMinutesTask()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, schedule);
+        const EveryMinutesTask task { "Ostrand", "/opt/tavelle/ostrand", {}, minutes };
+        QString error;
+        const QString line = TaskLine(task, "/data", {}, &error);
+        const Outcome created = CreateEveryMinutesTask(task);
+        if (schedule.isEmpty()) {
+            QVERIFY(line.isEmpty());
+            QVERIFY(!created);
+            QCOMPARE(created.error, error);
+            QVERIFY(!QFile::exists(m_table));
+            return;
+        }
+        QVERIFY(line.startsWith(schedule + "TAVELLE_HOME='/data' QT_QPA_PLATFORM=offscreen "));
+        QCOMPARE(CommandWords(line), QStringList { "/opt/tavelle/ostrand" });
+        QVERIFY2(created, qPrintable(created.error));
+        QVERIFY(CreateEveryMinutesTask(task));
+        const QStringList lines = Table().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().startsWith(schedule));
+        QVERIFY(IsTaskLine(lines.first(), "Ostrand"));
+        QVERIFY(DeleteTask("Ostrand"));
+        QCOMPARE(Table(), QString());
+    }
+
     void refusedTasks_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,11 +1,14 @@
 #include "browserpane.h"
 #include "companyfixture.h"
+#include "frmWebBrowser.h"
 #include "globals.h"
+#include "installation.h"
 #include "mdiMainMenu.h"
 #include "modLocalDatabase.h"
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "panetext.h"
+#include "positionservicefixture.h"
 #include "programstart.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -20,6 +23,7 @@
 class TestProgramStart : public QObject {
     Q_OBJECT
     DataServiceFixture m_service;
+    PositionServiceFixture m_positions;
 
     // The page's title and text once the pane has loaded one.
     static QPair<QString, QString> pageOf(BrowserPane* pane)
@@ -42,9 +46,47 @@ private Q_SLOTS:
         // Boxes go to the log, as in every test; the rest of the start stays the program's.
         msgbox::SetPresenter(nullptr);
         QCOMPARE(m_service.request(gstrCompanyID, "EXE",
-                     "INSERT INTO VendorMaster (VendorID, Company, FirstName, LastName) "
-                     "VALUES ('V9', 'Nightline Cars', 'Ann', 'Lee')"),
+                     "INSERT INTO VendorMaster (VendorID, Company, FirstName, LastName, "
+                     "UserDefinedRef2, UserDefinedRef3) "
+                     "VALUES ('V9', 'Nightline Cars', 'Ann', 'Lee', 'TRACKER-0009', 'key9')"),
             QByteArray("OK||1"));
+        QVERIFY(m_positions.start());
+        installation::SetValue("Installation", "GpsPositionUrl", m_positions.endpoint());
+    }
+
+    // "Track Drivers by GPS": the map page of the service in the browser window, captioned
+    // with its title; Refresh reloads the same window with the new positions.
+    void driversMapShowsInTheBrowserWindow()
+    {
+        m_positions.setReply("InstaMapper API v1.00\nTRACKER-0009,Ann,1700000000,45.5,-73.25\n");
+        mdiMainMenu window;
+        QString caption, firstText, refreshedText;
+        int browserWindows = 0;
+        OnNextModal([&](QDialog* dialog) {
+            auto* browser = qobject_cast<frmWebBrowser*>(dialog);
+            auto* pane = dialog->findChild<BrowserPane*>();
+            if (!browser || !pane)
+                return;
+            firstText = pageOf(pane).second;
+            QTest::qWaitFor([&] { return dialog->windowTitle() == "Driver positions"; }, 10000);
+            caption = dialog->windowTitle();
+            m_positions.setReply(
+                "InstaMapper API v1.00\nTRACKER-0009,Ann,1700000001,46.75,-74.5\n");
+            browser->cmdRefresh->click();
+            QTest::qWaitFor([&] { return pageOf(pane).second.contains("46.75"); }, 20000);
+            refreshedText = PaneText(pane);
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            browserWindows = int(std::count_if(windows.begin(), windows.end(),
+                [](QWidget* w) { return qobject_cast<frmWebBrowser*>(w) != nullptr; }));
+        });
+        window.findChild<QAction*>("mnuGPS")->trigger();
+        QCOMPARE(caption, QString("Driver positions"));
+        QVERIFY2(firstText.contains("Ann Lee\t45.5\t-73.25"), qPrintable(firstText));
+        QVERIFY2(refreshedText.contains("Ann Lee\t46.75\t-74.5"), qPrintable(refreshedText));
+        QCOMPARE(browserWindows, 1);
+        QCOMPARE(m_positions.targets().size(), 2);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(gstrBrowserURL, QString());
     }
 
     void reportsButtonShowsTheServicePage()

@@ -1,0 +1,108 @@
+#include "gpspages.h"
+
+#include "reportpages.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+constexpr std::string_view kDeviceListPage = "/Kp/gps/retrieve_gps_device_keys.asp";
+constexpr std::string_view kMapPage = "/Kp/gps/";
+// Far more than a company's devices; a longer file is not a device list.
+constexpr std::uintmax_t kMaxListBytes = 1024 * 1024;
+
+// Decoded pairs; "+" is a blank, the first of a name counts.
+std::map<std::string, std::string> Pairs(std::string_view query)
+{
+    std::map<std::string, std::string> values;
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        std::string pair(query.substr(0, amp));
+        std::replace(pair.begin(), pair.end(), '+', ' ');
+        const auto eq = pair.find('=');
+        const std::string_view text(pair);
+        values.emplace(PercentDecode(text.substr(0, eq)),
+            eq == std::string::npos ? std::string() : PercentDecode(text.substr(eq + 1)));
+        if (amp == std::string_view::npos)
+            break;
+        query.remove_prefix(amp + 1);
+    }
+    return values;
+}
+
+std::string Value(const std::map<std::string, std::string>& pairs, const std::string& name)
+{
+    const auto it = pairs.find(name);
+    return it == pairs.end() ? std::string() : it->second;
+}
+
+ServiceReply DeviceList(const ServiceConfig& config, CompanyStore& store, std::string_view query)
+{
+    ServiceReply reply;
+    reply.page = "gps device keys";
+    const std::string id = Value(Pairs(query), "i");
+    if (!ValidCompanyId(id) || id == kTranslationId || !store.exists(id)) {
+        reply.id = ValidCompanyId(id) ? id : "(invalid)";
+        reply.status = 404;
+        reply.outcome = "unknown company";
+        return reply;
+    }
+    reply.id = id;
+    const auto file = std::filesystem::path(config.dataDir) / "GpsDevices" / (id + ".txt");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)
+        || std::filesystem::file_size(file, error) > kMaxListBytes || error) {
+        reply.outcome = "no devices";
+        return reply;
+    }
+    std::ifstream in(file, std::ios::binary);
+    reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return reply;
+}
+
+ServiceReply Map(std::string_view query)
+{
+    ServiceReply reply;
+    reply.page = "gps map";
+    const auto pairs = Pairs(query);
+    long count = 0;
+    try {
+        count = std::stol(Value(pairs, "NoC"));
+    } catch (...) {
+        count = 0;
+    }
+    // Every device takes its pairs, so a larger count names devices that are not there.
+    count = std::clamp(count, 0L, static_cast<long>(pairs.size()));
+    std::string rows;
+    for (long n = 1; n <= count; ++n) {
+        const std::string q = "q" + std::to_string(n);
+        rows += "<tr><td>" + HtmlEscape(Value(pairs, q + "c")) + "</td><td>"
+            + HtmlEscape(Value(pairs, q + "a")) + "</td><td>" + HtmlEscape(Value(pairs, q + "b"))
+            + "</td></tr>";
+    }
+    reply.outcome = "devices " + std::to_string(count);
+    reply.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Driver positions"
+                 "</title></head><body><h2>Driver positions</h2><table><tr><th>Driver</th>"
+                 "<th>Latitude</th><th>Longitude</th></tr>"
+        + rows + "</table><p>" + std::to_string(count) + " devices</p></body></html>\n";
+    return reply;
+}
+
+} // namespace
+
+bool IsGpsPage(std::string_view path)
+{
+    return SameNoCase(path, kDeviceListPage) || SameNoCase(path, kMapPage);
+}
+
+ServiceReply GpsPage(
+    const ServiceConfig& config, CompanyStore& store, std::string_view path, std::string_view query)
+{
+    if (SameNoCase(path, kDeviceListPage))
+        return DeviceList(config, store, query);
+    return Map(query);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The company's GPS devices as the maker's device-list page lists them, and their
+// assignment to drivers (UserDefinedRef2 the device key, UserDefinedRef3 its key for the
+// position service). The device window gathers its grid and list and calls these.
+#include "taskscheduler.h"
+
+#include <QString>
+#include <QStringList>
+
+// The reply's entries in reply order; an empty entry keeps its place and stays empty.
+struct GpsDeviceList {
+    QStringList deviceKeys;
+    QStringList apiKeys;
+    int count = 0; // the non-empty entries
+};
+
+// "device,api|device,api|...".
+GpsDeviceList ParseDeviceList(const QString& reply);
+// The maker's device-list page for the company key, the key encoded.
+QString DeviceListAddress(const QString& serviceBase, const QString& companyKey);
+
+// Every driver with his device, by last name: VendorID, "Last, First", the device key.
+QString DeviceGridSQL();
+// The device keys no grid cell holds, in list order, as the list shows them.
+QStringList UnassignedDeviceKeys(const GpsDeviceList& list, const QStringList& gridDevices);
+// The API key of the device: the last entry with that key wins; empty when none.
+QString DeviceApiKey(const GpsDeviceList& list, const QString& deviceKey);
+// Writes both columns of the driver's row; an empty device key clears them.
+QString DeviceAssignmentSQL(
+    const QString& vendorId, const QString& deviceKey, const QString& apiKey);
+
+// The movement checker's task: every 5 minutes, the program beside this one.
+taskscheduler::EveryMinutesTask OstrandTask();

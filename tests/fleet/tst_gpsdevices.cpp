@@ -1,0 +1,293 @@
+#include "Tessalin.h"
+#include "fleetfixture.h"
+#include "fleetwindows.h"
+#include "frmGPSDeviceKeys.h"
+#include "globals.h"
+#include "installation.h"
+#include "modGPSDevices.h"
+#include "modGetSystemInfo.h"
+#include "modRegistry.h"
+#include "modStoredSettings.h"
+#include "modaldriver.h"
+#include "msgbox.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+QStringList ListItems(const QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+int GridRowOf(const frmGPSDeviceKeys& window, const QString& vendorId)
+{
+    for (int row = 1; row < window.CustomGrid1->Rows(); ++row)
+        if (window.CustomGrid1->TextMatrix(row, 1) == vendorId)
+            return row;
+    return 0;
+}
+
+// "Ref2|Ref3" of the driver's row.
+QString Assignment(const QString& vendorId)
+{
+    return Value(
+        "SELECT UserDefinedRef2 & '|' & UserDefinedRef3 FROM VendorMaster WHERE VendorID = '"
+        + vendorId + "'");
+}
+
+} // namespace
+
+class TestGpsDevices : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QString m_table;
+
+    void publishDevices(const QByteArray& list)
+    {
+        QDir().mkpath(service.dataDir() + "/GpsDevices");
+        QVERIFY(
+            testenv::WriteFile(service.dataDir() + "/GpsDevices/" + gstrCompanyID + ".txt", list));
+    }
+    // The window as it opens; shown, so its devices are loaded.
+    void open(frmGPSDeviceKeys& window)
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        gstrLanguage = "English";
+        SetMessages({ { 21, "Warning" }, { 247, "Start" }, { 248, "Stop" },
+            { 337, "The maker's web server cannot be reached." },
+            { 338, "No GPS device is listed for this company." } });
+        SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", gstrCompanyID);
+        installation::SetValue(
+            "Installation", "Crontab", testenv::SourcePath("tests/platform/fakecrontab"));
+        m_table = testenv::Dir() + "/crontab.txt";
+        qputenv("FAKE_CRONTAB_FILE", m_table.toUtf8());
+        RegisterFleetWindows();
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        qunsetenv("FAKE_CRONTAB_FAIL");
+        QFile::remove(m_table);
+        SaveStoredSetting(ProgramKeyPath(), "GPSAlert_PC", "");
+        Run("DELETE FROM VendorMaster");
+        Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName, UserDefinedRef2, "
+            "UserDefinedRef3) VALUES ('007', 'Ann', 'Lee', 'DEV-AAAA-01', 'old')");
+        Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName) VALUES ('12', 'Bob', "
+            "'Moss')");
+        Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName, UserDefinedRef2) "
+            "VALUES ('13', 'Cy', 'Abel', 'GONE-DEVICE')");
+        // An empty entry keeps its place; a key with blanks and a tab is listed tidied.
+        publishDevices("DEV-AAAA-01,api-a||  DEV-B\tBBB-02, api-b |DEV-CCCC-03,api-c|");
+    }
+
+    void deviceListKeepsEmptyEntries()
+    {
+        const GpsDeviceList list = ParseDeviceList("a,1||b,2|c|");
+        QCOMPARE(list.deviceKeys, QStringList({ "a", "", "b", "c", "" }));
+        QCOMPARE(list.apiKeys, QStringList({ "1", "", "2", "", "" }));
+        QCOMPARE(list.count, 3);
+        QCOMPARE(ParseDeviceList("").count, 0);
+        QCOMPARE(DeviceApiKey(ParseDeviceList("k,1|k , 2 |j,3"), "k"), QString("2"));
+        QCOMPARE(DeviceApiKey(ParseDeviceList("k,1"), ""), QString());
+    }
+
+    // Drivers by last name with their devices; the devices nobody holds are the list.
+    void opensWithTheDriversAndFreeDevices()
+    {
+        frmGPSDeviceKeys window;
+        open(window);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), QString("Assign GPS Devices"));
+        QCOMPARE(window.CustomGrid1->Rows(), 4);
+        QCOMPARE(window.CustomGrid1->TextMatrix(1, 2), QString("Abel, Cy"));
+        QCOMPARE(window.CustomGrid1->TextMatrix(0, 3), QString("ASSIGNED DEVICE"));
+        QCOMPARE(window.CustomGrid1->ColWidth(1), 0);
+        QCOMPARE(window.CustomGrid1->ColWidth(2), 3000);
+        QCOMPARE(ListItems(window.lstAvailableKeys), QStringList({ "DEV-BBBB-02", "DEV-CCCC-03" }));
+        QCOMPARE(window.DeviceList().deviceKeys.size(), 5);
+        QCOMPARE(msgbox::Shown().size(), 0);
+        // Activated again (a box closed, another program): nothing doubles, nothing is lost.
+        window.CustomGrid1->setRow(GridRowOf(window, "12"));
+        window.lstAvailableKeys->setCurrentRow(1);
+        window.cmdLeft_Click();
+        QApplication::setActiveWindow(nullptr);
+        window.activateWindow();
+        QApplication::processEvents();
+        QCOMPARE(ListItems(window.lstAvailableKeys), QStringList({ "DEV-BBBB-02" }));
+        QCOMPARE(
+            window.CustomGrid1->TextMatrix(GridRowOf(window, "12"), 3), QString("DEV-CCCC-03"));
+    }
+
+    void assignReleaseAndSave()
+    {
+        frmGPSDeviceKeys window;
+        open(window);
+        const int ann = GridRowOf(window, "007"), bob = GridRowOf(window, "12");
+        // "<" on a driver with a device, or without a chosen device, does nothing.
+        window.CustomGrid1->setRow(ann);
+        window.lstAvailableKeys->setCurrentRow(1);
+        window.cmdLeft_Click();
+        QCOMPARE(window.CustomGrid1->TextMatrix(ann, 3), QString("DEV-AAAA-01"));
+        QCOMPARE(window.lstAvailableKeys->count(), 2);
+        window.CustomGrid1->setRow(bob);
+        window.lstAvailableKeys->setCurrentRow(-1);
+        window.cmdLeft_Click();
+        QCOMPARE(window.CustomGrid1->TextMatrix(bob, 3), QString());
+        // ">" on a driver without a device does nothing.
+        window.cmdRight_Click();
+        QCOMPARE(window.lstAvailableKeys->count(), 2);
+
+        window.lstAvailableKeys->setCurrentRow(1);
+        window.cmdLeft_Click();
+        QCOMPARE(window.CustomGrid1->TextMatrix(bob, 3), QString("DEV-CCCC-03"));
+        QCOMPARE(ListItems(window.lstAvailableKeys), QStringList({ "DEV-BBBB-02" }));
+        window.CustomGrid1->setRow(ann);
+        window.cmdRight_Click();
+        QCOMPARE(window.CustomGrid1->TextMatrix(ann, 3), QString());
+        QCOMPARE(ListItems(window.lstAvailableKeys), QStringList({ "DEV-BBBB-02", "DEV-AAAA-01" }));
+
+        window.cmdSave_Click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(msgbox::Shown().size(), 0);
+        // Every row is written: the released one cleared, the one missing from the list
+        // keeps its device without a key; "007" is found as stored.
+        QCOMPARE(Assignment("007"), QString("|"));
+        QCOMPARE(Assignment("12"), QString("DEV-CCCC-03|api-c"));
+        QCOMPARE(Assignment("13"), QString("GONE-DEVICE|"));
+    }
+
+    void refusedSaveKeepsTheWindow()
+    {
+        frmGPSDeviceKeys window;
+        open(window);
+        const int ann = GridRowOf(window, "007");
+        window.CustomGrid1->setRow(ann);
+        window.cmdRight_Click();
+        {
+            RefusedWrites refused(service, "UPDATE", "VendorMaster", "drivers are locked");
+            msgbox::QueueAnswer(vbOK);
+            window.cmdSave_Click();
+        }
+        QVERIFY(window.isVisible());
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY(msgbox::ShownPrompts().first().contains("drivers are locked"));
+        QCOMPARE(window.CustomGrid1->TextMatrix(ann, 3), QString());
+        QCOMPARE(Assignment("007"), QString("DEV-AAAA-01|old"));
+    }
+
+    void withoutDevicesTheWindowCloses_data()
+    {
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::newRow("no device listed")
+            << false << QStringList { "No GPS device is listed for this company." };
+        QTest::newRow("server unreachable")
+            << true
+            << QStringList { "The maker's web server cannot be reached.",
+                   "No GPS device is listed for this company." };
+    }
+    void withoutDevicesTheWindowCloses()
+    {
+        QFETCH(bool, serverDown);
+        QFETCH(QStringList, prompts);
+        publishDevices("|");
+        const QString host = installation::Setting("ServiceHost");
+        QTcpServer closed;
+        if (serverDown) {
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            installation::SetValue(
+                "Installation", "ServiceHost", QString("127.0.0.1:%1").arg(closed.serverPort()));
+            closed.close();
+        }
+        for (int i = 0; i < prompts.size(); ++i)
+            msgbox::QueueAnswer(vbOK);
+        // Found still open, the window must close by itself; should it not, the test goes on.
+        bool closedItself = true;
+        OnNextModal([&](QDialog* dialog) {
+            QPointer<QDialog> guard(dialog);
+            closedItself = QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 5000);
+        });
+        ShowWindow("frmGPSDeviceKeys", ShowMode::Modal);
+        installation::SetValue("Installation", "ServiceHost", host);
+        QCOMPARE(msgbox::ShownPrompts(), prompts);
+        QVERIFY(closedItself);
+    }
+
+    void startAndStopTheAlerts()
+    {
+        frmGPSDeviceKeys window;
+        QCOMPARE(window.cmdStartStopGPSAlerts->text(), QString("Start"));
+        QVERIFY(window.cmdStartStopGPSAlerts->isEnabled());
+        window.cmdStartStopGPSAlerts_Click();
+        QCOMPARE(window.cmdStartStopGPSAlerts->text(), QString("Stop"));
+        QCOMPARE(window.txtGPSAlertPC->text(), GetMachineName());
+        QCOMPARE(GetStoredSetting(ProgramKeyPath(), "GPSAlert_Status"), QString("ON"));
+        QCOMPARE(GetStoredSetting(ProgramKeyPath(), "GPSAlert_PC"), GetMachineName());
+        const QString table = QString::fromUtf8(testenv::ReadFile(m_table));
+        QVERIFY2(table.startsWith("*/5 * * * * "), qPrintable(table));
+        QVERIFY(table.contains("'" + programfolder::Executable("ostrand") + "'"));
+        QVERIFY(table.trimmed().endsWith("# tavelle-task:Ostrand"));
+
+        // Reopened on this computer it stops; the refused stop changes nothing.
+        frmGPSDeviceKeys again;
+        QCOMPARE(again.cmdStartStopGPSAlerts->text(), QString("Stop"));
+        qputenv("FAKE_CRONTAB_FAIL", "write");
+        msgbox::QueueAnswer(vbOK);
+        again.cmdStartStopGPSAlerts_Click();
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY(msgbox::ShownPrompts().first().contains("not allowed"));
+        QCOMPARE(again.cmdStartStopGPSAlerts->text(), QString("Stop"));
+        QCOMPARE(again.txtGPSAlertPC->text(), GetMachineName());
+        QCOMPARE(GetStoredSetting(ProgramKeyPath(), "GPSAlert_Status"), QString("ON"));
+        qunsetenv("FAKE_CRONTAB_FAIL");
+        again.cmdStartStopGPSAlerts_Click();
+        QCOMPARE(again.cmdStartStopGPSAlerts->text(), QString("Start"));
+        QCOMPARE(again.txtGPSAlertPC->text(), QString());
+        QCOMPARE(GetStoredSetting(ProgramKeyPath(), "GPSAlert_Status"), QString("OFF"));
+        QCOMPARE(GetStoredSetting(ProgramKeyPath(), "GPSAlert_PC"), QString());
+        QVERIFY(!testenv::ReadFile(m_table).contains("Ostrand"));
+    }
+
+    void refusedStartChangesNothing()
+    {
+        qputenv("FAKE_CRONTAB_FAIL", "read");
+        frmGPSDeviceKeys window;
+        msgbox::QueueAnswer(vbOK);
+        window.cmdStartStopGPSAlerts_Click();
+        QVERIFY(msgbox::ShownPrompts().value(0).contains("permission denied"));
+        QCOMPARE(window.cmdStartStopGPSAlerts->text(), QString("Start"));
+        QCOMPARE(window.txtGPSAlertPC->text(), QString());
+        QCOMPARE(GetStoredSetting(ProgramKeyPath(), "GPSAlert_PC"), QString());
+    }
+
+    void anotherComputersTaskCannotBeStoppedHere()
+    {
+        SaveStoredSetting(ProgramKeyPath(), "GPSAlert_PC", "  FRONT-DESK ");
+        frmGPSDeviceKeys window;
+        QCOMPARE(window.txtGPSAlertPC->text(), QString("FRONT-DESK"));
+        QVERIFY(!window.cmdStartStopGPSAlerts->isEnabled());
+    }
+};
+
+TAVELLE_TEST_MAIN(TestGpsDevices)
+#include "tst_gpsdevices.moc"
