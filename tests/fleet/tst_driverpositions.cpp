@@ -1,6 +1,6 @@
 #include "browsercontrol.h"
 #include "commandregistry.h"
-#include "fleetfixture.h"
+#include "companystatements.h"
 #include "fleetwindows.h"
 #include "frmWebBrowser.h"
 #include "globals.h"

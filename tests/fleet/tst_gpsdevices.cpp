@@ -1,5 +1,5 @@
 #include "Tessalin.h"
-#include "fleetfixture.h"
+#include "companystatements.h"
 #include "fleetwindows.h"
 #include "frmGPSDeviceKeys.h"
 #include "globals.h"
