@@ -60,7 +60,8 @@ QByteArray HeaderValue(const Headers& headers, const char* name)
 // The main value of a structured header ("text/plain; charset=x" gives "text/plain").
 QByteArray MainValue(const QByteArray& value)
 {
-    return value.left(value.indexOf(';')).trimmed().toLower();
+    const qsizetype semicolon = value.indexOf(';');
+    return (semicolon < 0 ? value : value.left(semicolon)).trimmed().toLower();
 }
 
 QByteArray Parameter(const QByteArray& value, const char* name)

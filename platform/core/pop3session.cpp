@@ -131,8 +131,6 @@ bool Pop3Session::Open(const QString& server, int port, const QString& user, con
                    .toString()
                    .toLocal8Bit();
     m_deletions = false;
-    m_quitAcknowledged = false;
-    m_closing = false;
 
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -154,8 +152,6 @@ bool Pop3Session::Open(const QString& server, int port, const QString& user, con
     m_trace = [this](const QString& line, int type) {
         if (type == StatusReceived) {
             m_lastLine = line;
-            if (m_closing && line.startsWith(QLatin1String("+OK")))
-                m_quitAcknowledged = true;
             status(line, type);
         } else {
             status(ShownCommand(line), type);
@@ -246,15 +242,18 @@ bool Pop3Session::Close()
 {
     if (!m_curl)
         return true;
-    m_closing = true;
-    // The cleanup sends the QUIT that commits the deletions.
-    curl_easy_cleanup(static_cast<CURL*>(m_curl));
+    CURL* curl = static_cast<CURL*>(m_curl);
+    // The QUIT goes as a command of its own, so its acknowledgement is seen: the cleanup
+    // would send it through a handle without the trace.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    Reply reply;
+    const bool acknowledged = perform({}, "QUIT", reply) && m_lastLine.startsWith(QLatin1String("+OK"));
+    curl_easy_cleanup(curl);
     m_curl = nullptr;
-    m_closing = false;
-    const bool committed = !m_deletions || m_quitAcknowledged;
+    const bool committed = !m_deletions || acknowledged;
     status(QStringLiteral("Closed"), StatusInfo);
-    if (!committed && onError)
-        onError(CURLE_RECV_ERROR, QStringLiteral("The mailbox did not acknowledge the deletions"));
+    if (!committed)
+        fail(CURLE_RECV_ERROR, QStringLiteral("The mailbox did not acknowledge the deletions"));
     if (onClosed)
         onClosed();
     return committed;

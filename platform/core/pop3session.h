@@ -58,8 +58,6 @@ private:
     QByteArray m_password;
     QByteArray m_caFile;
     bool m_deletions = false;
-    bool m_quitAcknowledged = false;
-    bool m_closing = false;
     QString m_lastLine;
     std::function<void(const QString&, int)> m_trace; // the connection's lines
 };
