@@ -292,8 +292,10 @@ private slots:
     {
         QTemporaryDir root;
         QDir(root.path()).mkpath("home");
+        // Delivered once and deleted since: the fill does not bring it back.
         QFile stamp(root.filePath("home/.filled"));
         QVERIFY(stamp.open(QIODevice::WriteOnly));
+        stamp.write("Inboxer.db\n");
         stamp.close();
         QProcess inboxer;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
