@@ -1,7 +1,7 @@
 #include "pop3session.h"
 
 #include "httpclient.h"
-#include "installation.h"
+#include "mailtls.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -127,9 +127,6 @@ bool Pop3Session::Open(const QString& server, int port, const QString& user, con
                  .toUtf8();
     m_user = user.toUtf8();
     m_password = password.toUtf8();
-    m_caFile = installation::Value(QStringLiteral("Installation"), QStringLiteral("MailCAFile"))
-                   .toString()
-                   .toLocal8Bit();
     m_deletions = false;
 
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
@@ -139,16 +136,8 @@ bool Pop3Session::Open(const QString& server, int port, const QString& user, con
     curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    if (ssl || implicitTls) {
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        // The company's own CA comes on top of the system's, not in their place.
-        if (!m_caFile.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.constData());
-            curl_easy_setopt(curl, CURLOPT_CAPATH, "/etc/ssl/certs");
-        }
-    }
+    if (ssl || implicitTls)
+        RequireMailTls(curl);
     m_trace = [this](const QString& line, int type) {
         if (type == StatusReceived) {
             m_lastLine = line;

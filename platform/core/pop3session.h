@@ -56,7 +56,6 @@ private:
     QByteArray m_base; // pop3[s]://host:port
     QByteArray m_user;
     QByteArray m_password;
-    QByteArray m_caFile;
     bool m_deletions = false;
     QString m_lastLine;
     std::function<void(const QString&, int)> m_trace; // the connection's lines

@@ -1,5 +1,7 @@
 #include "pop3serverfixture.h"
 
+#include "serverprocess.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -72,14 +74,8 @@ bool Pop3ServerFixture::start(const Options& options)
 
     m_caFile = m_dir.filePath(QStringLiteral("cert.pem"));
     const QString key = m_dir.filePath(QStringLiteral("key.pem"));
-    const int rc = QProcess::execute(QStringLiteral("openssl"),
-        { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-            "-keyout", key, "-out", m_caFile, "-days", "2", "-subj", "/CN=localhost", "-addext",
-            "subjectAltName=DNS:localhost,IP:127.0.0.1" });
-    if (rc != 0) {
-        qWarning("openssl could not make the test certificate");
+    if (!MakeTestCertificate(m_caFile, key))
         return false;
-    }
 
     // Dovecot serves no mail to root: as root the mail belongs to nobody, and the folder
     // must be readable by dovecot's own users; otherwise everything runs as the test's user.
