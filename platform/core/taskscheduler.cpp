@@ -128,8 +128,11 @@ QString CrontabProgram()
     return program.isEmpty() ? QStringLiteral("crontab") : program;
 }
 
-QString TaskLine(const DailyTask& task, const QString& programFolder, const QString& configFolder,
-    QString* error)
+namespace {
+
+// The tagged line of a task run at its time on the days of the weekday field.
+QString ScheduledLine(const DailyTask& task, const QString& weekdays, const QString& programFolder,
+    const QString& configFolder, QString* error)
 {
     auto refuse = [error](const QString& why) {
         if (error)
@@ -151,7 +154,7 @@ QString TaskLine(const DailyTask& task, const QString& programFolder, const QStr
                               .arg(value));
 
     QStringList words { QString::number(task.at.minute()), QString::number(task.at.hour()),
-        QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*") };
+        QStringLiteral("*"), QStringLiteral("*"), weekdays };
     words << QStringLiteral("TAVELLE_HOME=") + ShellQuoted(programFolder);
     if (!configFolder.isEmpty())
         words << QStringLiteral("XDG_CONFIG_HOME=") + ShellQuoted(configFolder);
@@ -160,6 +163,38 @@ QString TaskLine(const DailyTask& task, const QString& programFolder, const QStr
         words << ShellQuoted(argument);
     words << kTag + task.name;
     return words.join(u' ');
+}
+
+Outcome WriteTaskLine(const QString& name, const QString& line, const QString& error)
+{
+    if (line.isEmpty())
+        return Failure(error);
+    QString table;
+    if (const Outcome read = ReadTable(table); !read)
+        return read;
+    const QString written = ReplaceTaskLine(table, name, line);
+    if (written == table)
+        return { true, {} };
+    return WriteTable(written);
+}
+
+} // namespace
+
+QString TaskLine(const DailyTask& task, const QString& programFolder, const QString& configFolder,
+    QString* error)
+{
+    return ScheduledLine(task, QStringLiteral("*"), programFolder, configFolder, error);
+}
+
+QString WeeklyTaskLine(const WeeklyTask& task, const QString& programFolder, const QString& configFolder,
+    QString* error)
+{
+    if (task.dayOfWeek < 0 || task.dayOfWeek > 6) {
+        if (error)
+            *error = QStringLiteral("The scheduled task has no valid day of the week.");
+        return {};
+    }
+    return ScheduledLine(task, QString::number(task.dayOfWeek), programFolder, configFolder, error);
 }
 
 bool IsTaskLine(const QString& line, const QString& name)
@@ -239,15 +274,15 @@ Outcome CreateDailyTask(const DailyTask& task)
     QString error;
     const QString line
         = TaskLine(task, programfolder::Path(), qEnvironmentVariable("XDG_CONFIG_HOME"), &error);
-    if (line.isEmpty())
-        return Failure(error);
-    QString table;
-    if (const Outcome read = ReadTable(table); !read)
-        return read;
-    const QString written = ReplaceTaskLine(table, task.name, line);
-    if (written == table)
-        return { true, {} };
-    return WriteTable(written);
+    return WriteTaskLine(task.name, line, error);
+}
+
+Outcome CreateWeeklyTask(const WeeklyTask& task)
+{
+    QString error;
+    const QString line
+        = WeeklyTaskLine(task, programfolder::Path(), qEnvironmentVariable("XDG_CONFIG_HOME"), &error);
+    return WriteTaskLine(task.name, line, error);
 }
 
 Outcome DeleteTask(const QString& name)

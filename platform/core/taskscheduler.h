@@ -24,8 +24,14 @@ struct DailyTask {
     QTime at = QTime(0, 0);
 };
 
+// A task run once a week, on one day, at its time.
+struct WeeklyTask : DailyTask {
+    int dayOfWeek = 0; // 0 Sunday to 6 Saturday, as cron counts
+};
+
 // Adds the task, replacing a line of the same name, so creating twice leaves one line.
 Outcome CreateDailyTask(const DailyTask& task);
+Outcome CreateWeeklyTask(const WeeklyTask& task);
 // Removes the task's line; a task that is not there is no failure.
 Outcome DeleteTask(const QString& name);
 // Starts the task's program at once, with the environment of its line, without waiting.
@@ -41,6 +47,9 @@ QString CrontabProgram();
 // QT_QPA_PLATFORM=offscreen, the program and its arguments, each quoted for the shell
 // that cron hands the line to, then the tag. Empty with error set for a task no line can carry.
 QString TaskLine(const DailyTask& task, const QString& programFolder, const QString& configFolder,
+    QString* error = nullptr);
+// The same with the day of the week in place of the last "*".
+QString WeeklyTaskLine(const WeeklyTask& task, const QString& programFolder, const QString& configFolder,
     QString* error = nullptr);
 // True for a line tagged with this task's name.
 bool IsTaskLine(const QString& line, const QString& name);
