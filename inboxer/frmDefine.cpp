@@ -42,7 +42,7 @@ frmDefine::frmDefine(QWidget* parent) : QWidget(parent)
     layout->addWidget(txtADD, 1, 0);
     layout->addWidget(lstClientFields, 2, 0);
     layout->addLayout(buttons, 1, 1, 2, 1);
-    resize(6000 / 15, 6000 / 15);
+    setMinimumSize(7500 / 15, 6500 / 15);
 
     connect(cmdADD, &QPushButton::clicked, this, &frmDefine::cmdADD_Click);
     connect(txtADD, &QLineEdit::returnPressed, this, &frmDefine::cmdADD_Click);

@@ -86,7 +86,9 @@ frmMappings::frmMappings(QWidget* parent) : QWidget(parent)
     layout->addLayout(buttons, 3, 0, 1, 3);
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(2, 1);
-    resize(11000 / 15, 8000 / 15);
+    CustomGrid1->setMinimumSize(6700 / 15, 5000 / 15);
+    cmdSelect->setFixedWidth(600 / 15);
+    setMinimumSize(13500 / 15, 8500 / 15);
 
     connect(lstClientFields, &QListWidget::itemDoubleClicked, this, &frmMappings::lstClientFields_DblClick);
     connect(cmdSelect, &QPushButton::clicked, this, &frmMappings::cmdSelect_Click);

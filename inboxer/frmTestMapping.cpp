@@ -61,7 +61,8 @@ frmTestMapping::frmTestMapping(QWidget* parent) : QWidget(parent)
     layout->addWidget(txtMessage, 1, 0);
     layout->addWidget(CustomGrid1, 1, 1);
     layout->addLayout(buttons, 2, 0, 1, 2);
-    resize(12000 / 15, 7000 / 15);
+    CustomGrid1->setMinimumWidth(6800 / 15);
+    setMinimumSize(13500 / 15, 8000 / 15);
 
     connect(cmdRun, &QPushButton::clicked, this, &frmTestMapping::cmdRun_Click);
     connect(cmdSAVE, &QPushButton::clicked, this, &frmTestMapping::cmdSAVE_Click);

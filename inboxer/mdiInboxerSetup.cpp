@@ -56,7 +56,7 @@ mdiInboxerSetup::mdiInboxerSetup(QWidget* parent) : QMainWindow(parent)
     connect(mnuDownloadMapFile, &QAction::triggered, this, &mdiInboxerSetup::mnuDownloadMapFile_Click);
     resize(1200, 760);
 
-    // The headings editor opens with the set-up.
+    // The headings editor opens with the set-up, once the set-up is shown.
     QMetaObject::invokeMethod(this, [] { ShowSetupStep(QStringLiteral("frmDefine")); }, Qt::QueuedConnection);
 }
 

@@ -13,6 +13,8 @@
 #include "modCreditCardPayment.h"
 #include "modInboxerSettings.h"
 #include "modInboxerSetup.h"
+#include "modInboxerStart.h"
+#include "modRegistry.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "passwordcipher.h"
@@ -24,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +86,7 @@ private slots:
     {
         RegisterInboxerWindows();
         QVERIFY(StartCompany(service));
+        SetRegistryValue("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle", "txtLocationDB", gstrCompanyID);
         installation::SetValue("Installation", "Crontab", testenv::SourcePath("tests/platform/fakecrontab"));
         crontab = testenv::Dir() + "/crontab.txt";
         qputenv("FAKE_CRONTAB_FILE", crontab.toUtf8());
@@ -103,6 +107,30 @@ private slots:
     {
         UnloadAllWindows();
         gdbInboxer.reset();
+    }
+
+    // "S" opens the set-up with the headings editor; the steps come back to the top-left
+    // corner, the mailbox window to the screen's; the download item is never seen.
+    void setupWindow()
+    {
+        gdbInboxer.reset();
+        QVERIFY(!StartInboxer({ "S" }));
+        auto* setup = qobject_cast<mdiInboxerSetup*>(LoadedWindow(kSetupWindowName));
+        QVERIFY(setup);
+        QCOMPARE(setup->windowTitle(), QString("TAVELLE QUORVIK - Inboxer Setup"));
+        QVERIFY(!setup->mnuTasksDownload->isVisible());
+        QTRY_VERIFY(LoadedWindow("frmDefine"));
+        QWidget* frame = LoadedWindow("frmDefine")->parentWidget();
+        QVERIFY(qobject_cast<QMdiSubWindow*>(frame));
+        frame->move(40, 30);
+        setup->mnuTasksDefine->trigger();
+        QCOMPARE(frame->pos(), QPoint(0, 0));
+        setup->mnuTasksSchedule->trigger();
+        QVERIFY(qobject_cast<QMdiSubWindow*>(LoadedWindow(kScheduleWindowName)->parentWidget()));
+        setup->mnuTasksPOP3->trigger();
+        QWidget* mailbox = LoadedWindow("frmPOPSetup");
+        QVERIFY(mailbox && mailbox->isWindow());
+        QCOMPARE(mailbox->pos(), QPoint(0, 0));
     }
 
     void headingsEditor()
