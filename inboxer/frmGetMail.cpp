@@ -153,10 +153,7 @@ void frmGetMail::CollectMatchingMessages()
     astrMatchedSubjects.clear();
     try {
         SqliteDb& db = InboxerDb();
-        gastrMappedFieldNames = LoadMappedFieldNames(db);
-        gastrMappedColumns = LoadMappedColumnNames(db);
-        gastrMappedEmailFields = LoadMappedEmailFields(db);
-        gastrClientHeadings = LoadClientHeadings(db);
+        LoadParserLists(db);
         const QString keyword = ReadInboxerSetting(db, QLatin1String(inboxerkey::kSubject)).value_or(QString());
         const int count = oSession->MessageCount();
         for (int i = 1; i <= count; ++i) {
@@ -202,12 +199,9 @@ void frmGetMail::CreateReservationFromEmail(int number, const QString& subject, 
         const QString statement = BuildWebReservationInsert(row, &unreadableDates);
         for (const QString& date : unreadableDates)
             LogUnreadableEmailDate(subject, date);
-        const QString reply = ExecuteOnlineSQL(gstrCompanyID, statement);
         // The message leaves the mailbox only once its reservation is written.
-        if (LastOnlineStatus() != OnlineStatus::Done || reply != QLatin1String("OK||1"))
-            throw VbError(kErrorReservationNotSaved,
-                QStringLiteral("The reservation of \"%1\" was not saved: %2")
-                    .arg(subject, LastOnlineError().isEmpty() ? reply : LastOnlineError()));
+        SendWebReservationInsert(
+            gstrCompanyID, statement, QStringLiteral("The reservation of \"%1\"").arg(subject));
         if (!oSession->Delete(number) && mInteractive)
             throw VbError(mLastErrorNumber, mLastErrorDescription);
     } catch (const VbError& error) {

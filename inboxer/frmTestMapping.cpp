@@ -109,10 +109,7 @@ void frmTestMapping::cmdRun_Click()
 {
     try {
         SqliteDb& db = InboxerDb();
-        gastrMappedFieldNames = LoadMappedFieldNames(db);
-        gastrMappedColumns = LoadMappedColumnNames(db);
-        gastrMappedEmailFields = LoadMappedEmailFields(db);
-        gastrClientHeadings = LoadClientHeadings(db);
+        LoadParserLists(db);
         gastrEmailValues = ParseEmailFields(gastrMappedEmailFields, txtMessage->toPlainText());
         // A failed parse stops here; with no mapped field there is nothing to show, and a
         // ticked box still tries the reservation, which says why it cannot be made.
@@ -148,11 +145,8 @@ void frmTestMapping::CreateTestReservation()
         // The columns are checked before a number is taken.
         BuildWebReservationInsert(row);
         row.id = NextReservationNum();
-        const QString reply = ExecuteOnlineSQL(gstrCompanyID, BuildWebReservationInsert(row));
-        if (LastOnlineStatus() != OnlineStatus::Done || reply != QLatin1String("OK||1"))
-            throw VbError(kErrorReservationNotSaved,
-                QStringLiteral("The test reservation was not saved: %1")
-                    .arg(LastOnlineError().isEmpty() ? reply : LastOnlineError()));
+        SendWebReservationInsert(
+            gstrCompanyID, BuildWebReservationInsert(row), QStringLiteral("The test reservation"));
     } catch (const VbError& error) {
         MsgBox(QStringLiteral("Error %1: %2").arg(error.number()).arg(error.description()), vbOKOnly);
     }

@@ -1,6 +1,7 @@
 #include "modMailDownload.h"
 
 #include "modEmailNormalize.h"
+#include "modTQOnline.h"
 #include "reservationcolumns.h"
 #include "sqltext.h"
 #include "vberror.h"
@@ -94,4 +95,13 @@ QString BuildWebReservationInsert(const WebReservation& row, QStringList* unread
     }
     return QStringLiteral("INSERT INTO Reservations (%1) VALUES (%2)")
         .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+}
+
+void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what)
+{
+    const QString reply = ExecuteOnlineSQL(companyId, statement);
+    if (LastOnlineStatus() != OnlineStatus::Done || reply != QLatin1String("OK||1"))
+        throw VbError(kErrorReservationNotSaved,
+            QStringLiteral("%1 was not saved: %2")
+                .arg(what, LastOnlineError().isEmpty() ? reply : LastOnlineError()));
 }

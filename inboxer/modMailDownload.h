@@ -42,3 +42,7 @@ struct WebReservation {
 // trimmed. Raises a VbError when the mapping names a column that Reservations lacks.
 // unreadableDates receives the date texts that made no date.
 QString BuildWebReservationInsert(const WebReservation& row, QStringList* unreadableDates = nullptr);
+
+// Sends the insert; raises kErrorReservationNotSaved, with the service's reason, unless the
+// data service confirmed exactly one row. what names the reservation in the error.
+void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what);
