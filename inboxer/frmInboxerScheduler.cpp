@@ -173,8 +173,10 @@ void frmInboxerScheduler::cmdStart_Click()
     }
     cmdStart->setEnabled(false);
     cmdStop->setEnabled(true);
-    if (!SaveSchedule())
+    if (!SaveSchedule()) {
+        cmdStart->setEnabled(true);
         return;
+    }
     taskscheduler::WeeklyTask task;
     task.name = QLatin1String(kDownloadTaskName);
     task.program = programfolder::Executable(QStringLiteral("inboxer"));
