@@ -1,3 +1,4 @@
+#include "inboxerwindows.h"
 #include "modInboxerStart.h"
 #include "msgboxpresenter.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(kInboxerTitle));
     InstallWidgetPresenter();
+    RegisterInboxerWindows();
     if (const std::optional<int> finished = StartInboxer(arguments))
         return *finished;
     return app.exec();

@@ -188,3 +188,11 @@ QStringList ParseEmailFields(const QStringList& emailFields, const QString& text
     }
     return values;
 }
+
+void LoadParserLists(SqliteDb& db)
+{
+    gastrMappedFieldNames = LoadMappedFieldNames(db);
+    gastrMappedColumns = LoadMappedColumnNames(db);
+    gastrMappedEmailFields = LoadMappedEmailFields(db);
+    gastrClientHeadings = LoadClientHeadings(db);
+}

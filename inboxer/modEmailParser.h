@@ -21,6 +21,9 @@ QStringList LoadMappedFieldNames(SqliteDb& db);
 QStringList LoadMappedColumnNames(SqliteDb& db);
 QStringList LoadMappedEmailFields(SqliteDb& db);
 QStringList LoadClientHeadings(SqliteDb& db);
+// The four lists above into gastrMappedFieldNames, gastrMappedColumns,
+// gastrMappedEmailFields and gastrClientHeadings, as a parse needs them.
+void LoadParserLists(SqliteDb& db);
 
 // The message text as the parser searches it: line feeds, carriage returns and tabs as
 // blanks, every apostrophe doubled (the values go into SQL text as they come out).

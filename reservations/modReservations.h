@@ -4,6 +4,7 @@
 // goes into SQL through SqlText, once, here: callers hand over the texts as typed.
 #include "modCreditCardPayment.h"
 #include "queryresult.h"
+#include "reservationcolumns.h"
 
 #include <QDate>
 #include <QLocale>
@@ -48,9 +49,6 @@ struct ReservationRow {
     QString UserDefinedRef16, UserDefinedRef17, UserDefinedRef18, UserDefinedRef19,
         UserDefinedRef20;
 };
-
-// The 82 column names in stored order, the order of SELECT * and of the loader.
-const QStringList& ReservationColumns();
 
 // "ADMIN - 5 Dec 2026": the user, the day without a leading zero, the month's first three
 // letters in the locale's language and the year.

@@ -4,8 +4,41 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "selectlist.h"
+#include "sqlitedb.h"
 
 #include <QHeaderView>
+
+namespace {
+
+// The rows of a query on a local SQLite file, read-only; no rows when it cannot be read.
+void ReadLocalFile(const QString& path, const QString& sql, QueryResult& result, QStringList& names)
+{
+    SqliteDb db;
+    if (!db.open(path, SQLITE_OPEN_READONLY))
+        return;
+    SqliteStatement statement(db.handle(), sql.toStdString());
+    if (!statement.isValid())
+        return;
+    std::vector<QStringList> rows;
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < statement.columnCount(); ++c)
+            row << statement.text(c);
+        rows.push_back(row);
+    }
+    if (rc != SQLITE_DONE)
+        return;
+    names = QStringList { QString() };
+    for (int c = 0; c < statement.columnCount(); ++c)
+        names << statement.columnName(c);
+    result = QueryResult(int(rows.size()), statement.columnCount());
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            result.SetValue(r + 1, c + 1, rows[r][c]);
+}
+
+} // namespace
 
 Tessalin::Tessalin(QWidget* parent) : GridView(parent)
 {
@@ -29,6 +62,13 @@ void Tessalin::InitGrid()
 
 bool Tessalin::LoadGrid()
 {
+    if (IsLocalFile()) {
+        QueryResult result;
+        QStringList names;
+        ReadLocalFile(m_databaseId, m_sql, result, names);
+        LoadTable(result, names);
+        return;
+    }
     // The grid fetches on its own, so the program-wide result that the calling window may
     // still be reading stays untouched, and the reply's column names are kept.
     const QString reply = GetServiceReply(

@@ -1,6 +1,7 @@
 #pragma once
 // The list grid: given the company database id and one SELECT, it fetches its own rows
-// through the data service client. Row 0 holds the reply's column names, column 0 is
+// through the data service client; given the path of a local SQLite file in place of the
+// id, it reads the rows from that file. Row 0 holds the reply's column names, column 0 is
 // the fixed leading column, the statement's columns are 1 onward. A heading click sorts
 // by that column, ascending first, then alternating.
 #include "gridview.h"
@@ -13,6 +14,8 @@ public:
 
     void setDatabaseID(const QString& id) { m_databaseId = id; }
     QString DatabaseID() const { return m_databaseId; }
+    // A path (ids never hold a "/") names a local file.
+    bool IsLocalFile() const { return m_databaseId.contains(QLatin1Char('/')); }
     void setSQL(const QString& sql) { m_sql = sql; }
     QString SQL() const { return m_sql; }
 

@@ -116,13 +116,16 @@ QWidget* LoadWindow(const QString& name)
     if (it == S().entries.end())
         return nullptr;
     if (!it->window) {
+        // The area as it was before: a window that makes the area while it is created (a
+        // program's main window) is not put into it.
+        QMdiArea* area = S().area;
         QWidget* window = it->factory ? it->factory() : nullptr;
         if (!window)
             return nullptr;
         if (window->objectName().isEmpty())
             window->setObjectName(name);
-        if (S().area && !qobject_cast<QDialog*>(window)) {
-            QMdiSubWindow* frame = S().area->addSubWindow(window);
+        if (area && area == S().area && !qobject_cast<QDialog*>(window)) {
+            QMdiSubWindow* frame = area->addSubWindow(window);
             // The frame goes with its window, so that a closed window is created afresh.
             QObject::connect(window, &QObject::destroyed, frame, &QObject::deleteLater);
             frame->hide();

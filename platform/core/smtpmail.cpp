@@ -1,6 +1,6 @@
 #include "smtpmail.h"
 
-#include "installation.h"
+#include "mailtls.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -273,10 +273,6 @@ bool SmtpMail::Send()
         rcpt = curl_slist_append(rcpt, ("<" + to.toUtf8() + ">").constData());
     const QByteArray user = userName.toUtf8();
     const QByteArray pass = password.toUtf8();
-    const QByteArray caFile
-        = installation::Value(QStringLiteral("Installation"), QStringLiteral("MailCAFile"))
-              .toString()
-              .toLocal8Bit();
     Upload upload { BuildMessage() };
     Exchange exchange { false, &mStatus, &onStatusChanged };
     char errorText[CURL_ERROR_SIZE] = {};
@@ -295,16 +291,8 @@ bool SmtpMail::Send()
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Trace);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &exchange);
-    if (ssl) {
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        // The company's own CA comes on top of the system's, not in their place.
-        if (!caFile.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-            curl_easy_setopt(curl, CURLOPT_CAPATH, "/etc/ssl/certs");
-        }
-    }
+    if (ssl)
+        RequireMailTls(curl);
     if (authType > AuthNone) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());

@@ -191,6 +191,25 @@ QString TaskLine(const DailyTask& task, const QString& programFolder, const QStr
         task.name, task.program, task.arguments, programFolder, configFolder, error);
 }
 
+QString WeeklyTaskLine(const WeeklyTask& task, const QString& programFolder,
+    const QString& configFolder, QString* error)
+{
+    if (task.dayOfWeek < 0 || task.dayOfWeek > 6) {
+        if (error)
+            *error = QStringLiteral("The scheduled task has no valid day of the week.");
+        return {};
+    }
+    if (!task.at.isValid()) {
+        if (error)
+            *error = QStringLiteral("The scheduled task has no valid time.");
+        return {};
+    }
+    return ScheduledLine({ QString::number(task.at.minute()), QString::number(task.at.hour()),
+                             QStringLiteral("*"), QStringLiteral("*"),
+                             QString::number(task.dayOfWeek) },
+        task.name, task.program, task.arguments, programFolder, configFolder, error);
+}
+
 QString TaskLine(const EveryMinutesTask& task, const QString& programFolder,
     const QString& configFolder, QString* error)
 {
@@ -282,6 +301,14 @@ Outcome CreateDailyTask(const DailyTask& task)
     QString error;
     const QString line
         = TaskLine(task, programfolder::Path(), qEnvironmentVariable("XDG_CONFIG_HOME"), &error);
+    return WriteTaskLine(task.name, line, error);
+}
+
+Outcome CreateWeeklyTask(const WeeklyTask& task)
+{
+    QString error;
+    const QString line = WeeklyTaskLine(
+        task, programfolder::Path(), qEnvironmentVariable("XDG_CONFIG_HOME"), &error);
     return WriteTaskLine(task.name, line, error);
 }
 

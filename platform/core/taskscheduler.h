@@ -35,6 +35,11 @@ struct EveryMinutesTask {
 // Adds the task, replacing a line of the same name, so creating twice leaves one line.
 Outcome CreateDailyTask(const DailyTask& task);
 Outcome CreateEveryMinutesTask(const EveryMinutesTask& task);
+// A task run once a week, on one day, at its time.
+struct WeeklyTask : DailyTask {
+    int dayOfWeek = 0; // 0 Sunday to 6 Saturday, as cron counts
+};
+Outcome CreateWeeklyTask(const WeeklyTask& task);
 // Removes the task's line; a task that is not there is no failure.
 Outcome DeleteTask(const QString& name);
 // Starts the task's program at once, with the environment of its line, without waiting.
@@ -53,6 +58,9 @@ QString TaskLine(const DailyTask& task, const QString& programFolder, const QStr
     QString* error = nullptr);
 // The same line with "*/minutes * * * *" for its schedule.
 QString TaskLine(const EveryMinutesTask& task, const QString& programFolder,
+    const QString& configFolder, QString* error = nullptr);
+// The daily line with the day of the week in place of the last "*".
+QString WeeklyTaskLine(const WeeklyTask& task, const QString& programFolder,
     const QString& configFolder, QString* error = nullptr);
 // True for a line tagged with this task's name.
 bool IsTaskLine(const QString& line, const QString& name);

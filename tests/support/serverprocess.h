@@ -10,3 +10,7 @@
 // print within ten seconds.
 QByteArray StartServerProcess(
     QProcess& process, const QString& program, const QStringList& arguments, const char* server);
+
+// A self-signed certificate for localhost and 127.0.0.1 (PEM), made by openssl for the
+// servers that speak TLS; false, with a qWarning, when openssl fails.
+bool MakeTestCertificate(const QString& certFile, const QString& keyFile);

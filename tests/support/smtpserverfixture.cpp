@@ -107,14 +107,8 @@ bool SmtpServerFixture::start(const Options& options)
     const QString cert = m_dir.filePath(QStringLiteral("cert.pem"));
     const QString key = m_dir.filePath(QStringLiteral("key.pem"));
     if (options.security != Plain) {
-        const int rc = QProcess::execute(QStringLiteral("openssl"),
-            { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext",
-                "subjectAltName=DNS:localhost,IP:127.0.0.1" });
-        if (rc != 0) {
-            qWarning("openssl could not make the test certificate");
+        if (!MakeTestCertificate(cert, key))
             return false;
-        }
         m_caFile = cert;
     }
     const char* security = options.security == Plain ? "plain"

@@ -1,0 +1,234 @@
+#include "frmGetMail.h"
+
+#include "formcontrols.h"
+#include "inboxerglobals.h"
+#include "modEmailNormalize.h"
+#include "modDateFunctions.h"
+#include "modEmailParser.h"
+#include "modInboxerSettings.h"
+#include "modMailDownload.h"
+#include "modNextNum.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "passwordcipher.h"
+#include "vberror.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+
+const QString kConnect = QStringLiteral("Connect");
+const QString kDisconnect = QStringLiteral("Disconnect");
+
+QLabel* Caption(QWidget* parent, const QString& text)
+{
+    return new QLabel(text, parent);
+}
+
+} // namespace
+
+frmGetMail::frmGetMail(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmGetMail"));
+    setWindowTitle(QStringLiteral("Download Email"));
+    txtServer = NewBox(this, "txtServer");
+    txtPort = NewBox(this, "txtPort");
+    txtPort->setText(QString::number(kDefaultPop3Port));
+    txtLogin = NewBox(this, "txtLogin");
+    txtPassword = NewBox(this, "txtPassword");
+    txtPassword->setEchoMode(QLineEdit::Password);
+    chkSSL = NewCheck(this, "chkSSL", QStringLiteral("Use SSL"));
+    cmdConnect = NewButton(this, "cmdConnect", kConnect);
+    txtStatus = new QPlainTextEdit(this);
+    txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    txtStatus->setReadOnly(true);
+    txtMessage = new QPlainTextEdit(this);
+    txtMessage->setObjectName(QStringLiteral("txtMessage"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Caption(this, QStringLiteral("Server")), 0, 0);
+    layout->addWidget(txtServer, 0, 1);
+    layout->addWidget(txtPort, 0, 2);
+    layout->addWidget(Caption(this, QStringLiteral("Login")), 1, 0);
+    layout->addWidget(txtLogin, 1, 1, 1, 2);
+    layout->addWidget(Caption(this, QStringLiteral("Password")), 2, 0);
+    layout->addWidget(txtPassword, 2, 1, 1, 2);
+    layout->addWidget(chkSSL, 3, 1);
+    layout->addWidget(cmdConnect, 3, 2);
+    layout->addWidget(txtStatus, 4, 0, 1, 3);
+    layout->addWidget(txtMessage, 5, 0, 1, 3);
+
+    connect(cmdConnect, &QPushButton::clicked, this, &frmGetMail::cmdConnect_Click);
+    // Each entry of the status box is seen as it arrives.
+    connect(txtStatus, &QPlainTextEdit::textChanged, this,
+        [this] { txtStatus->verticalScrollBar()->setValue(txtStatus->verticalScrollBar()->maximum()); });
+    Form_Load();
+}
+
+void frmGetMail::Form_Load()
+{
+    // The run reports its errors only when the set-up started it with "S" exactly.
+    mInteractive = vb::Trim(gstrCommandLine) == QLatin1String("S");
+    if (QWidget* progress = ShowWindow(QStringLiteral("frmIXProgress")))
+        progress->raise();
+    LoadPOPSettings();
+    oSession = std::make_unique<Pop3Session>();
+    oSession->onConnected = [this] {
+        cmdConnect->setText(kDisconnect);
+        cmdConnect->setEnabled(true);
+    };
+    oSession->onClosed = [this] {
+        cmdConnect->setText(kConnect);
+        cmdConnect->setEnabled(true);
+    };
+    oSession->onError
+        = [this](int number, const QString& description) { oSession_ErrorPOP3(number, description); };
+    oSession->onStatusChanged
+        = [this](const QString& status, int type) { oSession_StatusChanged(status, type); };
+    cmdConnect_Click();
+    UnloadWindow(QStringLiteral("frmIXProgress"));
+}
+
+void frmGetMail::LoadPOPSettings()
+{
+    SqliteDb& db = InboxerDb();
+    if (const auto server = ReadInboxerSetting(db, QLatin1String(inboxerkey::kPOPServer)))
+        txtServer->setText(*server);
+    if (const auto login = ReadInboxerSetting(db, QLatin1String(inboxerkey::kPOPLogin)))
+        txtLogin->setText(*login);
+    if (const auto password = ReadInboxerSetting(db, QLatin1String(inboxerkey::kPOPPassword)))
+        txtPassword->setText(Decipher(*password));
+    if (const auto port = ReadInboxerSetting(db, QLatin1String(inboxerkey::kPOPPort)))
+        txtPort->setText(*port);
+    if (const auto ssl = ReadInboxerSetting(db, QLatin1String(inboxerkey::kPOPUseSSL)))
+        chkSSL->setChecked(std::trunc(vb::Val(*ssl)) == 1);
+}
+
+void frmGetMail::cmdConnect_Click()
+{
+    cmdConnect->setEnabled(false);
+    if (cmdConnect->text() != kConnect)
+        return;
+    mStatusText.clear();
+    txtStatus->clear();
+    try {
+        oSession->ssl = chkSSL->isChecked();
+        const int port = Pop3PortOf(txtPort->text());
+        if (port == kDefaultPop3Port)
+            txtPort->setText(QString::number(kDefaultPop3Port));
+        if (!oSession->Open(txtServer->text(), port, txtLogin->text(), txtPassword->text())) {
+            cmdConnect->setText(kConnect);
+            cmdConnect->setEnabled(true);
+            return;
+        }
+        const int count = oSession->MessageCount();
+        if (count > 0) {
+            CollectMatchingMessages();
+            for (int i = 0; i < astrMatchedMessages.size() && oSession->IsConnected(); ++i) {
+                txtMessage->setPlainText(astrMatchedMessages[i]);
+                CreateReservationFromEmail(
+                    alngMatchedNumbers[i], astrMatchedSubjects[i], astrMatchedMessages[i]);
+            }
+        }
+        oSession->Close();
+    } catch (const VbError& error) {
+        oSession->Close();
+        ReportError(error.number(), error.description());
+    }
+}
+
+void frmGetMail::CollectMatchingMessages()
+{
+    astrMatchedMessages.clear();
+    alngMatchedNumbers.clear();
+    astrMatchedSubjects.clear();
+    try {
+        SqliteDb& db = InboxerDb();
+        LoadParserLists(db);
+        const QString keyword = ReadInboxerSetting(db, QLatin1String(inboxerkey::kSubject)).value_or(QString());
+        const int count = oSession->MessageCount();
+        for (int i = 1; i <= count; ++i) {
+            const std::optional<MailMessage> message = oSession->Message(i);
+            if (!message) {
+                // Unattended, the error went to the log and the others are still read.
+                if (mInteractive)
+                    throw VbError(mLastErrorNumber, mLastErrorDescription);
+                if (!oSession->IsConnected())
+                    break;
+                continue;
+            }
+            if (SubjectMatches(message->subject, keyword)) {
+                astrMatchedMessages << message->text;
+                alngMatchedNumbers << i;
+                astrMatchedSubjects << message->subject;
+            }
+        }
+    } catch (const VbError& error) {
+        // The messages selected before the error are still imported.
+        ReportError(error.number(), error.description());
+    }
+}
+
+void frmGetMail::CreateReservationFromEmail(int number, const QString& subject, const QString& text)
+{
+    try {
+        gastrEmailValues = ParseEmailFields(gastrMappedEmailFields, text);
+        if (gastrEmailValues.isEmpty())
+            throw VbError(kErrorMessageUnreadable,
+                QStringLiteral("The message \"%1\" does not fit the mapping.").arg(subject));
+        WebReservation row;
+        row.columns = gastrMappedColumns;
+        row.values = gastrEmailValues;
+        row.mapped = int(gastrMappedEmailFields.size()) - 1;
+        row.dateFormat = GetDateFormatSetting();
+        row.today = Today();
+        // The column check comes before the number, so a refused mapping takes none.
+        row.id = 0;
+        BuildWebReservationInsert(row);
+        row.id = NextReservationNum();
+        QStringList unreadableDates;
+        const QString statement = BuildWebReservationInsert(row, &unreadableDates);
+        for (const QString& date : unreadableDates)
+            LogUnreadableEmailDate(subject, date);
+        // The message leaves the mailbox only once its reservation is written.
+        SendWebReservationInsert(
+            gstrCompanyID, statement, QStringLiteral("The reservation of \"%1\"").arg(subject));
+        if (!oSession->Delete(number) && mInteractive)
+            throw VbError(mLastErrorNumber, mLastErrorDescription);
+    } catch (const VbError& error) {
+        ReportError(error.number(), error.description());
+    }
+}
+
+void frmGetMail::ReportError(int number, const QString& description)
+{
+    if (mInteractive || msgbox::IsUnattended())
+        MsgBox(QStringLiteral("Error %1: %2").arg(number).arg(description), vbOKOnly);
+}
+
+void frmGetMail::oSession_ErrorPOP3(int number, const QString& description)
+{
+    mLastErrorNumber = number;
+    mLastErrorDescription = description;
+    cmdConnect->setText(oSession && oSession->IsConnected() ? kDisconnect : kConnect);
+    cmdConnect->setEnabled(true);
+    // A refused connection or login is told in every mode; the other errors of the
+    // mailbox only go to the log of an unattended run.
+    if (number == Pop3Session::kErrorConnectFailed || msgbox::IsUnattended())
+        MsgBox(QStringLiteral("Error %1: %2").arg(number).arg(description), vbOKOnly);
+}
+
+void frmGetMail::oSession_StatusChanged(const QString& status, int type)
+{
+    mStatusText = AppendStatusLine(mStatusText, status, type);
+    txtStatus->setPlainText(mStatusText);
+}

@@ -1,0 +1,50 @@
+#include "inboxerwindows.h"
+
+#include "frmDefine.h"
+#include "frmGetMail.h"
+#include "frmIXProgress.h"
+#include "frmInboxerScheduler.h"
+#include "frmMappings.h"
+#include "frmPOPSetup.h"
+#include "frmTestMapping.h"
+#include "mdiInboxerSetup.h"
+#include "modInboxerStart.h"
+#include "windowregistry.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+// A closed step is made afresh at its next opening, so it reads what the others saved.
+template <typename Window>
+QWidget* Fresh()
+{
+    auto* window = new Window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+}
+
+} // namespace
+
+void RegisterInboxerWindows()
+{
+    RegisterWindow(QLatin1String(kSetupWindowName), [] { return new mdiInboxerSetup; });
+    RegisterWindow(QLatin1String(kDownloadWindowName), [] { return new frmGetMail; });
+    RegisterWindow(QStringLiteral("frmIXProgress"), [] { return new frmIXProgress; });
+    RegisterWindow(QStringLiteral("frmDefine"), &Fresh<frmDefine>);
+    RegisterWindow(QStringLiteral("frmMappings"), &Fresh<frmMappings>);
+    RegisterWindow(QStringLiteral("frmTestMapping"), &Fresh<frmTestMapping>);
+    RegisterWindow(QLatin1String(kScheduleWindowName), &Fresh<frmInboxerScheduler>);
+    RegisterWindow(QStringLiteral("frmPOPSetup"), &Fresh<frmPOPSetup>);
+}
+
+void ShowSetupStep(const QString& name)
+{
+    QWidget* window = ShowWindow(name);
+    if (!window)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->move(0, 0);
+    else
+        window->move(0, 0);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What the mailbox download computes: the port, the subject selection, the status box and
+// the reservation insert of one web order. The download window gathers the boxes and the
+// mailbox and calls these.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Errors of one import that the run reports.
+inline constexpr int kErrorMessageUnreadable = 5; // the parse found nothing
+inline constexpr int kErrorColumnRefused = 3265; // a mapped column outside Reservations
+inline constexpr int kErrorReservationNotSaved = 3146; // the data service did not confirm
+
+// 110 for a text that is not a number or whose whole part is 0; else the whole part.
+int Pop3PortOf(const QString& portText);
+inline constexpr int kDefaultPop3Port = 110;
+
+// A message is a web order when its subject, upper-cased and trimmed, contains the keyword
+// the same way; the keyword without line breaks, and "" takes every message.
+bool SubjectMatches(const QString& subject, const QString& keyword);
+
+// The status box after one more line: its prefix by type ("< " 1, "> " 2, "# " 4, "! " 8,
+// "? " else), the last 32000 characters, then an empty line.
+QString AppendStatusLine(const QString& box, const QString& status, int type);
+
+// One web reservation's values as the mapping gives them.
+struct WebReservation {
+    int id = 0; // the next reservation number
+    QStringList columns; // the mapped columns, slot k for mapped field k (slot 0 unused)
+    QStringList values; // the parsed values, apostrophes doubled as the parser gives them
+    int mapped = 0; // the number of mapped fields
+    QString dateFormat; // the DateFormat setting
+    QDate today;
+    // The download marks the row 'Order Created'; the mapping test leaves the status
+    // empty and passes over a mapped row without a column.
+    bool orderCreated = true;
+};
+
+// "INSERT INTO Reservations (ID, ...) VALUES (...)": the fixed columns, then each mapped
+// column with its value: EventDate normalised to a date, the pickup times and FinalDismiss
+// to 24-hour times, an empty AccountID as 'N/A'; every value without carriage returns and
+// trimmed. Raises a VbError when the mapping names a column that Reservations lacks.
+// unreadableDates receives the date texts that made no date.
+QString BuildWebReservationInsert(const WebReservation& row, QStringList* unreadableDates = nullptr);
+
+// Sends the insert; raises kErrorReservationNotSaved, with the service's reason, unless the
+// data service confirmed exactly one row. what names the reservation in the error.
+void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what);

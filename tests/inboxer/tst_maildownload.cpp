@@ -1,0 +1,288 @@
+#include "companyfixture.h"
+#include "inboxerglobals.h"
+#include "inboxerwindows.h"
+#include "installation.h"
+#include "modInboxerSettings.h"
+#include "modInboxerStart.h"
+#include "modRegistry.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "passwordcipher.h"
+#include "pop3serverfixture.h"
+#include "programfolder.h"
+#include "sqlitedb.h"
+#include "testenv.h"
+#include "vberror.h"
+#include "windowregistry.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
+
+QByteArray Mail(const QByteArray& subject, const QByteArray& body,
+    const QByteArray& type = "text/plain; charset=utf-8", const QByteArray& extra = {})
+{
+    return "From: web@example.com\r\nTo: office@example.com\r\nSubject: " + subject
+        + "\r\nMIME-Version: 1.0\r\nContent-Type: " + type + "\r\n" + extra + "\r\n" + body;
+}
+
+// Ann's order in plain text, with an apostrophe and a two-word time.
+const QByteArray kAnn = Mail("Online Reservation Submitted",
+    "First Name: Ann\r\nLast Name: O'Lee\r\nDate: March 5 2027\r\nTime: 9:30 pm\r\nAccount: A100\r\n");
+// Zoe's order in an encoded subject, text and HTML alternatives, the text in base64; no
+// date and no account.
+const QByteArray kZoe = Mail("=?UTF-8?Q?Re:_online_reservation_submitted?=",
+    "--b1\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        + QByteArray("First Name: Zo\xc3\xab\r\nLast Name: Roe\r\nTime: 10 30 PM\r\n").toBase64()
+        + "\r\n--b1\r\nContent-Type: text/html\r\n\r\n<p>First Name: X</p>\r\n--b1--\r\n",
+    "multipart/alternative; boundary=\"b1\"");
+const QByteArray kNewsletter = Mail("Newsletter", "First Name: Spam\r\n");
+const QByteArray kOther = Mail("Reservation", "First Name: Other\r\n");
+
+struct Row {
+    QString id, first, last, date, time, account, status, driver, web, ref1, ref3, ref5;
+};
+
+QList<Row> Reservations()
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        "SELECT ID, txtFirstName, txtLastName, Format(EventDate, 'mm/dd/yyyy'), txtPickupTime1, "
+        "AccountID, UserDefinedRef11, DriverID, UserDefinedRef6, UserDefinedRef1, "
+        "UserDefinedRef3, UserDefinedRef5 FROM Reservations ORDER BY ID",
+        rows);
+    QList<Row> list;
+    if (rows.IsNoRows())
+        return list;
+    for (int r = 1; r <= rows.Rows(); ++r)
+        list << Row { rows(r, 1), rows(r, 2), rows(r, 3), rows(r, 4), rows(r, 5), rows(r, 6),
+            rows(r, 7), rows(r, 8), rows(r, 9), rows(r, 10), rows(r, 11), rows(r, 12) };
+    return list;
+}
+
+// The counter at a number of the test's choosing.
+void SetReservationCounter(int next)
+{
+    ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'ReservationNum'");
+    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID,
+                 QString("INSERT INTO NextNumber (Type, NextNum) VALUES ('ReservationNum', %1)").arg(next)),
+        QString("OK||1"));
+}
+
+int ReservationCounter()
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, "SELECT NextNum FROM NextNumber WHERE Type = 'ReservationNum'", rows);
+    return rows(1, 1).toInt();
+}
+
+} // namespace
+
+class TestMailDownload : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DataServiceFixture> service;
+    std::unique_ptr<Pop3ServerFixture> pop3;
+
+    void exec(const QString& sql)
+    {
+        QVERIFY2(gdbInboxer->exec(sql.toStdString()), qPrintable(gdbInboxer->errorText()));
+    }
+    // The mailbox's settings as the set-up stores them, the password enciphered.
+    void mailboxSettings(const QString& password, bool ssl, quint16 port)
+    {
+        SqliteDb& db = *gdbInboxer;
+        SaveInboxerSetting(db, inboxerkey::kPOPServer, "127.0.0.1");
+        SaveInboxerSetting(db, inboxerkey::kPOPLogin, "office");
+        SaveInboxerSetting(db, inboxerkey::kPOPPassword, Encipher(password));
+        SaveInboxerSetting(db, inboxerkey::kPOPPort, QString::number(port));
+        SaveInboxerSetting(db, inboxerkey::kPOPUseSSL, ssl ? "1" : "0");
+    }
+    void startMailbox(const QByteArrayList& messages)
+    {
+        pop3 = std::make_unique<Pop3ServerFixture>();
+        QVERIFY(pop3->start({ .user = "office", .password = "secret", .messages = messages }));
+        installation::SetValue("Installation", "MailCAFile", pop3->caFile());
+        mailboxSettings("secret", true, pop3->port());
+    }
+    // The unattended run, as the reservation list and the schedule start it.
+    int runDownload(const QStringList& arguments = {})
+    {
+        gdbInboxer.reset();
+        const std::optional<int> finished = StartInboxer(arguments);
+        return finished.value_or(-1);
+    }
+    void reopenSettings()
+    {
+        gdbInboxer = std::make_shared<SqliteDb>();
+        QVERIFY(gdbInboxer->open(programfolder::Path("Inboxer.db")));
+    }
+
+private slots:
+    void initTestCase() { RegisterInboxerWindows(); }
+
+    void init()
+    {
+        service = std::make_unique<DataServiceFixture>();
+        QVERIFY(StartCompany(*service));
+        SetRegistryValue(kProgramKey, "txtLocationDB", gstrCompanyID);
+        const QString file = programfolder::Path("Inboxer.db");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(":/programfolder/Inboxer.db", file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        reopenSettings();
+        exec("INSERT INTO ClientHeadings VALUES (1, 'First Name:'), (2, 'Last Name:'), "
+             "(3, 'Date:'), (4, 'Time:'), (5, 'Account:')");
+        exec("UPDATE Mapping SET EmailField = 'First Name:', SequenceNumber = 10 WHERE TQColName = 'txtFirstName'");
+        exec("UPDATE Mapping SET EmailField = 'Last Name:', SequenceNumber = 20 WHERE TQColName = 'txtLastName'");
+        exec("UPDATE Mapping SET EmailField = 'Date:', SequenceNumber = 30 WHERE TQColName = 'EventDate'");
+        exec("UPDATE Mapping SET EmailField = 'Time:', SequenceNumber = 40 WHERE TQColName = 'txtPickupTime1'");
+        exec("UPDATE Mapping SET EmailField = 'Account:', SequenceNumber = 50 WHERE TQColName = 'AccountID'");
+        SaveInboxerSetting(*gdbInboxer, inboxerkey::kSubject, "Online Reservation Submitted");
+        msgbox::ClearShown();
+    }
+    void cleanup()
+    {
+        UnloadAllWindows();
+        gdbInboxer.reset();
+        msgbox::SetUnattended(false);
+        pop3.reset();
+        service.reset();
+    }
+
+    // Two of four messages are web orders: each becomes one reservation, and only those
+    // two leave the mailbox.
+    void importsTheMatchingMessages()
+    {
+        startMailbox({ kAnn, kNewsletter, kZoe, kOther });
+        const int first = 500;
+        SetReservationCounter(first);
+
+        QCOMPARE(runDownload(), 0);
+
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join('\n')));
+        QCOMPARE(ReservationCounter(), first + 2);
+        const QList<Row> rows = Reservations();
+        QCOMPARE(rows.size(), 2);
+        const QString lastDay = QString("12/31/%1").arg(QDate::currentDate().year());
+        const QList<QStringList> expected {
+            { QString::number(first), "Ann", "O'Lee", "03/05/2027", "21:30", "A100" },
+            { QString::number(first + 1), "Zo\u00eb", "Roe", lastDay, "22:30", "N/A" },
+        };
+        for (int i = 0; i < 2; ++i) {
+            const Row& r = rows[i];
+            QCOMPARE((QStringList { r.id, r.first, r.last, r.date, r.time, r.account }), expected[i]);
+            QCOMPARE((QStringList { r.status, r.driver, r.web, r.ref1, r.ref3, r.ref5 }),
+                (QStringList { "Order Created", "-- Driver --", "Y", " ", " ", "0" }));
+        }
+        QCOMPARE(pop3->mailbox(), (QByteArrayList { kNewsletter, kOther }));
+    }
+
+    // A row the service refuses keeps its message; the next message is still imported.
+    void refusedInsertKeepsItsMessage()
+    {
+        service->stop();
+        {
+            SqliteDb company;
+            QVERIFY(company.open(service->dataDir() + "/" + gstrCompanyID + ".db"));
+            QVERIFY(company.exec("CREATE TRIGGER refuse BEFORE INSERT ON Reservations "
+                                 "WHEN NEW.txtLastName = 'O''Lee' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        }
+        QVERIFY(service->start(service->dataDir()));
+        startMailbox({ kAnn, kZoe });
+
+        QCOMPARE(runDownload(), 1);
+
+        QCOMPARE(Reservations().size(), 1);
+        QCOMPARE(Reservations().first().first, QString("Zo\u00eb"));
+        QCOMPARE(pop3->mailbox(), QByteArrayList { kAnn });
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("Error 3146: "));
+    }
+
+    // Without a reservation number nothing is sent and nothing leaves the mailbox.
+    void unreadableCounterDeletesNothing()
+    {
+        startMailbox({ kAnn, kZoe });
+        service->stop();
+
+        QCOMPARE(runDownload(), 1);
+
+        QCOMPARE(pop3->mailbox(), (QByteArrayList { kAnn, kZoe }));
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QVERIFY(msgbox::Shown().first().prompt.contains("ReservationNum"));
+    }
+
+    // A settings file naming another table or a piece of SQL as a column inserts nothing
+    // and takes no number.
+    void columnOutsideReservationsInsertsNothing_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("another table") << "NextNumber";
+        QTest::newRow("SQL") << "txtLastName) VALUES (1, 2); DELETE FROM Reservations; --";
+    }
+    void columnOutsideReservationsInsertsNothing()
+    {
+        QFETCH(QString, column);
+        startMailbox({ kAnn });
+        exec(QString("UPDATE Mapping SET TQColName = %1 WHERE TQColName = 'txtLastName'")
+                 .arg("'" + QString(column).replace("'", "''") + "'"));
+        const int first = 500;
+        SetReservationCounter(first);
+
+        QCOMPARE(runDownload(), 1);
+
+        QVERIFY(Reservations().isEmpty());
+        QCOMPARE(ReservationCounter(), first);
+        QCOMPARE(pop3->mailbox(), QByteArrayList { kAnn });
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("Error 3265: "));
+    }
+
+    // A refused login is told in both modes and nothing is imported.
+    void wrongPasswordIsReported()
+    {
+        startMailbox({ kAnn });
+        mailboxSettings("wrong", false, pop3->port());
+
+        QCOMPARE(runDownload(), 1);
+
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("Error 12009: "));
+        QVERIFY(!msgbox::Shown().first().prompt.contains("wrong"));
+        QVERIFY(Reservations().isEmpty());
+        QCOMPARE(pop3->mailbox(), QByteArrayList { kAnn });
+    }
+
+    // Started from the set-up, only "S" in capitals reports a message that does not fit.
+    void interactiveModeNeedsCapitalS_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("S") << "S" << 1;
+        QTest::newRow("s") << "s" << 0;
+    }
+    void interactiveModeNeedsCapitalS()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(int, boxes);
+        // A message with its headings in another order than the list fails the parse.
+        const QByteArray backwards = Mail("Online Reservation Submitted",
+            "Account: A1\r\nTime: 9\r\nDate: 1/2/2027\r\nLast Name: Lee\r\nFirst Name: Bo\r\n");
+        startMailbox({ backwards, kAnn });
+        gstrCommandLine = commandLine;
+        gstrInboxerPath = programfolder::Path("Inboxer.db");
+
+        QVERIFY(LoadWindow(kDownloadWindowName));
+
+        QCOMPARE(msgbox::Shown().size(), boxes);
+        if (boxes)
+            QVERIFY(msgbox::Shown().first().prompt.startsWith("Error 5: "));
+        QCOMPARE(Reservations().size(), 1);
+        QCOMPARE(pop3->mailbox(), QByteArrayList { backwards });
+    }
+};
+
+TAVELLE_TEST_MAIN(TestMailDownload)
+#include "tst_maildownload.moc"
