@@ -23,10 +23,10 @@ namespace {
 
 const QString kUnmap = QStringLiteral("<UNMAP>");
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
+// The mapping window's captions are long and wrap.
+QLabel* NewWrappedLabel(QWidget* parent, const char* name, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
+    QLabel* label = NewLabel(parent, name, text);
     label->setWordWrap(true);
     return label;
 }
@@ -52,13 +52,13 @@ frmMappings::frmMappings(QWidget* parent) : QWidget(parent)
     cmdSave = NewButton(this, "cmdSave", QStringLiteral("SAVE"));
     cmdTest = NewButton(this, "cmdTest", QStringLiteral("TEST MAPPING"));
     cmdClose = NewButton(this, "cmdClose", QStringLiteral("CLOSE"));
-    Label1 = NewLabel(this, "Label1",
+    Label1 = NewWrappedLabel(this, "Label1",
         QStringLiteral("Double-Click on the field or, for concatenated mappings, highlight the desired "
                        "rows and click the left-ward arrow in the middle of the screen."));
-    Label2 = NewLabel(this, "Label2", QStringLiteral("Available Email Fields:"));
-    Label3 = NewLabel(this, "Label3", QStringLiteral("Date Format"));
-    Label4 = NewLabel(this, "Label4", QStringLiteral("E-Mail SUBJECT Key Word(s)"));
-    Label5 = NewLabel(this, "Label5",
+    Label2 = NewWrappedLabel(this, "Label2", QStringLiteral("Available Email Fields:"));
+    Label3 = NewWrappedLabel(this, "Label3", QStringLiteral("Date Format"));
+    Label4 = NewWrappedLabel(this, "Label4", QStringLiteral("E-Mail SUBJECT Key Word(s)"));
+    Label5 = NewWrappedLabel(this, "Label5",
         QStringLiteral("The purpose of this is to assist in the proper identification of a "
                        "legitimate email (ie. to avoid spam emails)"));
 

@@ -67,7 +67,7 @@ bool Tessalin::LoadGrid()
         QStringList names;
         ReadLocalFile(m_databaseId, m_sql, result, names);
         LoadTable(result, names);
-        return;
+        return true;
     }
     // The grid fetches on its own, so the program-wide result that the calling window may
     // still be reading stays untouched, and the reply's column names are kept.
