@@ -130,6 +130,8 @@ frmFarmout::frmFarmout(QWidget* parent) : QWidget(parent)
     layout->addWidget(lblProcessing);
     layout->addWidget(Toolbar1);
 
+    resize(1000, 720);
+
     connect(cboVendor, &QComboBox::activated, this, &frmFarmout::ShowDriverDetails);
     connect(cmdSelectVendor, &QPushButton::clicked, this, &frmFarmout::cmdSelectVendor_Click);
     connect(cmdDateFrom, &QPushButton::clicked, this, [this] { PickDateInto(txtDateFrom); });
