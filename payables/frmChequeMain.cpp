@@ -11,6 +11,7 @@
 #include "modMessages.h"
 #include "modPayables.h"
 #include "msgbox.h"
+#include "payablestoolbar.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -49,19 +50,9 @@ frmChequeMain::frmChequeMain(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmChequeMain"));
     setWindowTitle(QStringLiteral("Payables - Main Menu"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    const struct {
-        const char* caption;
-        int picture;
-    } buttons[] = { { "Add", 57 }, { "Delete", 59 }, { "Find", 49 }, { "Close", 60 } };
-    for (const auto& b : buttons) {
-        QAction* action = Toolbar1->addAction(QString::fromLatin1(b.caption));
-        action->setProperty("picture", b.picture);
-        const int index = int(toolbarButtons.size()) + 1;
-        connect(action, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
-        toolbarButtons << action;
-    }
+    Toolbar1 = NewToolbar(
+        this, { { "Add", 57 }, { "Delete", 59 }, { "Find", 49 }, { "Close", 60 } },
+        [this](int index) { Toolbar1_ButtonClick(index); }, toolbarButtons);
 
     auto* filters = new QGroupBox(QStringLiteral("Filters"), this);
     filters->setObjectName(QStringLiteral("Frame1"));

@@ -15,6 +15,7 @@
 #include "modPayables.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "payablestoolbar.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -36,11 +37,6 @@ namespace {
 constexpr int kDescriptionSize = 80;
 constexpr int kVendorInvoiceSize = 20;
 
-QString ServiceReason()
-{
-    return NoOnlineAnswer() ? ServiceUnreachableText() : LastOnlineError();
-}
-
 QString AmountText(const QString& stored)
 {
     return stored.isEmpty() ? QString() : vb::Format(vb::Val(stored), u"#.00");
@@ -53,20 +49,9 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmEndorse"));
     setWindowTitle(QStringLiteral("Payment Details"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    const struct {
-        const char* caption;
-        int picture;
-    } buttons[] = { { "Save", 62 }, { "Print", 48 }, { "Find", 49 }, { "Void", 59 },
-        { "Close", 60 } };
-    for (const auto& b : buttons) {
-        QAction* action = Toolbar1->addAction(QString::fromLatin1(b.caption));
-        action->setProperty("picture", b.picture);
-        const int index = int(toolbarButtons.size()) + 1;
-        connect(action, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
-        toolbarButtons << action;
-    }
+    Toolbar1 = NewToolbar(
+        this, { { "Save", 62 }, { "Print", 48 }, { "Find", 49 }, { "Void", 59 }, { "Close", 60 } },
+        [this](int index) { Toolbar1_ButtonClick(index); }, toolbarButtons);
     toolbarButtons[0]->setEnabled(false);
 
     txtPaymentID = NewBox(this, "txtPaymentID");
@@ -114,13 +99,14 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
 
     DataGrid1 = new QTableWidget(0, 3, this);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setHorizontalHeaderLabels(
-        { QStringLiteral("Amount"), QStringLiteral("Description"), QStringLiteral("Vendor Invoice #") });
+    DataGrid1->setHorizontalHeaderLabels({ QStringLiteral("Amount"), QStringLiteral("Description"),
+        QStringLiteral("Vendor Invoice #") });
     DataGrid1->setColumnWidth(1, 4000 / 15);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
     DataGrid1->setMinimumSize(620, 180);
 
-    lblVoidConfirm = NewLabel(this, "lblVoidConfirm", QStringLiteral("Click SAVE to void this payment"));
+    lblVoidConfirm
+        = NewLabel(this, "lblVoidConfirm", QStringLiteral("Click SAVE to void this payment"));
     lblVoidConfirm->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     lblVoidConfirm->setVisible(false);
 
@@ -166,7 +152,9 @@ bool frmEndorse::LoadStoredPayment(int paymentId)
     QueryResult header;
     GetOnlineRecords(gstrCompanyID, PaymentHeaderSQL(paymentId), header);
     if (LastOnlineStatus() != OnlineStatus::Done || header.IsRowLimit()) {
-        MsgBox(QStringLiteral("Payment %1 could not be read.\n\n%2").arg(paymentId).arg(ServiceReason()),
+        MsgBox(QStringLiteral("Payment %1 could not be read.\n\n%2")
+                   .arg(paymentId)
+                   .arg(PaymentServiceReason()),
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
@@ -205,7 +193,7 @@ bool frmEndorse::LoadStoredPayment(int paymentId)
         // Without its lines the window would save the payment without them.
         MsgBox(QStringLiteral("The lines of payment %1 could not be read.\n\n%2")
                    .arg(paymentId)
-                   .arg(ServiceReason()),
+                   .arg(PaymentServiceReason()),
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
@@ -371,7 +359,7 @@ void frmEndorse::PrintPaymentCheque()
         MsgBox(QStringLiteral("The cheque was printed, but payment %1 could not be marked "
                               "printed.\n\n%2")
                    .arg(n)
-                   .arg(ServiceReason()),
+                   .arg(PaymentServiceReason()),
             vbOKOnly | vbExclamation, MessageText(21));
         return done();
     }

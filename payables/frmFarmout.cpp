@@ -13,6 +13,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "payablestoolbar.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
@@ -76,7 +77,8 @@ frmFarmout::frmFarmout(QWidget* parent) : QWidget(parent)
         button->setFixedWidth(32);
     for (QLineEdit* date : { txtDateFrom, txtDateTo, txtCommissionAmt })
         date->setFixedWidth(100);
-    for (QLineEdit* detail : { txtDriverAddress, txtDriverCityZipPostal, txtDriverTelephone, txtDriverEmail })
+    for (QLineEdit* detail :
+        { txtDriverAddress, txtDriverCityZipPostal, txtDriverTelephone, txtDriverEmail })
         detail->setMinimumWidth(180);
 
     auto* grid = new QGridLayout(top);
@@ -108,20 +110,10 @@ frmFarmout::frmFarmout(QWidget* parent) : QWidget(parent)
     CRViewer1->setMinimumSize(640, 320);
     lblProcessing = NewLabel(this, "lblProcessing", QStringLiteral(" "));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    const struct {
-        const char* caption;
-        int picture;
-    } buttons[] = { { "Run Report", 61 }, { "Print", 48 }, { "Create A/P", 26 },
-        { "   Close   ", 60 } };
-    for (const auto& b : buttons) {
-        QAction* action = Toolbar1->addAction(QString::fromLatin1(b.caption));
-        action->setProperty("picture", b.picture);
-        const int index = int(toolbarButtons.size()) + 1;
-        connect(action, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
-        toolbarButtons << action;
-    }
+    Toolbar1 = NewToolbar(
+        this,
+        { { "Run Report", 61 }, { "Print", 48 }, { "Create A/P", 26 }, { "   Close   ", 60 } },
+        [this](int index) { Toolbar1_ButtonClick(index); }, toolbarButtons);
     toolbarButtons[1]->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -181,7 +173,8 @@ bool frmFarmout::StageTrips(const QString& driver, int fromNumber, int toNumber)
         return false;
     }
     QueryResult accounts;
-    GetOnlineRecords(gstrCompanyID, DriverServicesAccountsSQL(driver, fromNumber, toNumber), accounts);
+    GetOnlineRecords(
+        gstrCompanyID, DriverServicesAccountsSQL(driver, fromNumber, toNumber), accounts);
     if (LastOnlineStatus() != OnlineStatus::Done || accounts.IsRowLimit()) {
         TellError(QStringLiteral("General Error encountered.  Please wait and try again."));
         return false;
@@ -197,7 +190,8 @@ bool frmFarmout::StageTrips(const QString& driver, int fromNumber, int toNumber)
             return false;
         }
     } catch (const VbError& e) {
-        TellError(QStringLiteral("The trips could not be copied for the report: ") + e.displayText());
+        TellError(
+            QStringLiteral("The trips could not be copied for the report: ") + e.displayText());
         return false;
     }
     return true;
@@ -206,7 +200,8 @@ bool frmFarmout::StageTrips(const QString& driver, int fromNumber, int toNumber)
 void frmFarmout::ShowReport(const QString& driver, int fromNumber, int toNumber)
 {
     QString error;
-    auto rpt = report::Report::Open(programfolder::Path(QStringLiteral("DriverServices.rpt")), &error);
+    auto rpt
+        = report::Report::Open(programfolder::Path(QStringLiteral("DriverServices.rpt")), &error);
     if (rpt) {
         const QString logo = OptionValue(QStringLiteral("txtLogo")).trimmed();
         DriverServicesReportValues values;
@@ -225,8 +220,7 @@ void frmFarmout::ShowReport(const QString& driver, int fromNumber, int toNumber)
         values.companyName = OptionValue(QStringLiteral("txtTitle"));
         values.showAccountId = OptionTicked(QStringLiteral("chkSuppressCustomerOnFarmout"));
         values.logo = logo;
-        PrepareDriverServicesReport(*rpt, values,
-            programfolder::Path(QStringLiteral("Invoice.db")),
+        PrepareDriverServicesReport(*rpt, values, programfolder::Path(QStringLiteral("Invoice.db")),
             programfolder::Path(QStringLiteral("Translation.db")));
         rpt->setSql(DriverServicesLocalSQL(driver, fromNumber, toNumber));
     }
@@ -247,8 +241,8 @@ bool frmFarmout::RunDriverServicesReport()
         TellError(QStringLiteral("The report's labels could not be prepared: ") + error);
         return false;
     }
-    const DriverServicesRange range = DriverServicesDates(txtDateFrom->text(), txtDateTo->text(),
-        CurrentDisplayOptions().appDateFormat);
+    const DriverServicesRange range = DriverServicesDates(
+        txtDateFrom->text(), txtDateTo->text(), CurrentDisplayOptions().appDateFormat);
     if (!range.error.isEmpty()) {
         lblProcessing->setText(QStringLiteral(" "));
         MsgBox(range.error, vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
@@ -273,7 +267,8 @@ void frmFarmout::CreateCommissionPayable()
 {
     if (MsgBox(MessageText(211), vbYesNo | vbQuestion, MessageText(202)) != vbYes)
         return;
-    const CommissionRange range { cboVendor->currentText(), txtDateFrom->text(), txtDateTo->text() };
+    const CommissionRange range { cboVendor->currentText(), txtDateFrom->text(),
+        txtDateTo->text() };
     CommissionOutcome outcome;
     {
         WaitCursor wait;

@@ -21,11 +21,6 @@ QString RangeConditions(const QString& driver, int fromNumber, int toNumber)
         + QStringLiteral(" AND Invoices.AccountID IN (SELECT AccountID FROM Accounts)");
 }
 
-QString ServiceReason()
-{
-    return NoOnlineAnswer() ? ServiceUnreachableText() : LastOnlineError();
-}
-
 // The one total of a query: the text as returned, false when no answer came.
 bool ReadTotal(const QString& sql, QString* text)
 {
@@ -43,8 +38,8 @@ CommissionDates CommissionRangeDates(
     const CommissionRange& range, const QString& appDateFormat, const QDate& today)
 {
     CommissionDates dates;
-    const QString from
-        = range.fromBox.trimmed().isEmpty() ? QStringLiteral("01/01/1990") : range.fromBox.trimmed();
+    const QString from = range.fromBox.trimmed().isEmpty() ? QStringLiteral("01/01/1990")
+                                                           : range.fromBox.trimmed();
     const QString to = range.toBox.trimmed().isEmpty() ? TodayInFormat(appDateFormat, today)
                                                        : range.toBox.trimmed();
     dates.fromNumber = DateTextToNumber(from, appDateFormat);
@@ -112,7 +107,7 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
     }
     QString total;
     if (!ReadTotal(UnpaidCommissionSQL(range.driver, dates.fromNumber, dates.toNumber), &total)) {
-        outcome.error = ServiceReason();
+        outcome.error = PaymentServiceReason();
         return outcome;
     }
     if (total.isEmpty() || LeadingNumber(total) == 0) {
@@ -129,7 +124,7 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
     // Undoes what a failed step left; the reason of the first failure is kept.
     const auto fail = [&](const QStringList& undo) {
         outcome.kind = CommissionOutcome::Failed;
-        outcome.error = ServiceReason();
+        outcome.error = PaymentServiceReason();
         QString undoError;
         if (!RunPaymentStatements(undo, &undoError))
             outcome.error += QStringLiteral("\n\nThe trips still carry payment number %1: "
@@ -139,8 +134,8 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
         return outcome;
     };
     const QStringList release { ReleaseTripsSQL(n) };
-    ExecuteOnlineSQL(gstrCompanyID,
-        CommissionStampSQL(n, range.driver, dates.fromNumber, dates.toNumber));
+    ExecuteOnlineSQL(
+        gstrCompanyID, CommissionStampSQL(n, range.driver, dates.fromNumber, dates.toNumber));
     if (LastOnlineStatus() != OnlineStatus::Done)
         return fail(release);
     if (!ReadTotal(StampedCommissionSQL(n), &total))
@@ -163,9 +158,9 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
     ExecuteOnlineSQL(
         gstrCompanyID, CommissionHeaderSQL(n, amount, payee, range, today, openStatus));
     if (LastOnlineStatus() != OnlineStatus::Done)
-        return fail({ QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ")
-                + QString::number(n),
-            ledgerDelete, ReleaseTripsSQL(n) });
+        return fail(
+            { QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + QString::number(n),
+                ledgerDelete, ReleaseTripsSQL(n) });
     outcome.kind = CommissionOutcome::Created;
     return outcome;
 }

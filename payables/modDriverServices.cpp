@@ -44,7 +44,8 @@ DriverServicesRange DriverServicesDates(
     const QString& fromBox, const QString& toBox, const QString& appDateFormat)
 {
     DriverServicesRange range;
-    range.fromNumber = fromBox.trimmed().isEmpty() ? 19900101 : DateTextToNumber(fromBox, appDateFormat);
+    range.fromNumber
+        = fromBox.trimmed().isEmpty() ? 19900101 : DateTextToNumber(fromBox, appDateFormat);
     range.toNumber = toBox.trimmed().isEmpty() ? 99991231 : DateTextToNumber(toBox, appDateFormat);
     if (range.fromNumber == 0)
         range.error = QStringLiteral("The from date \"%1\" is not a date.").arg(fromBox);

@@ -33,7 +33,8 @@ QString BuildPaymentListQuery(int paymentId, const QString& payeeName, int showP
 
 QString ReleaseTripsSQL(int paymentId)
 {
-    return QStringLiteral("UPDATE Invoices SET CommissionPaymentID = 0 WHERE CommissionPaymentID = ")
+    return QStringLiteral(
+               "UPDATE Invoices SET CommissionPaymentID = 0 WHERE CommissionPaymentID = ")
         + QString::number(paymentId);
 }
 
@@ -45,13 +46,18 @@ QStringList DeletePaymentSQL(int paymentId)
         QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n };
 }
 
+QString PaymentServiceReason()
+{
+    return NoOnlineAnswer() ? ServiceUnreachableText() : LastOnlineError();
+}
+
 bool RunPaymentStatements(const QStringList& statements, QString* error)
 {
     for (const QString& sql : statements) {
         ExecuteOnlineSQL(gstrCompanyID, sql);
         if (LastOnlineStatus() != OnlineStatus::Done) {
             if (error)
-                *error = NoOnlineAnswer() ? ServiceUnreachableText() : LastOnlineError();
+                *error = PaymentServiceReason();
             return false;
         }
     }
@@ -72,7 +78,7 @@ bool DeletePayment(int paymentId)
         stored);
     QString error;
     if (LastOnlineStatus() != OnlineStatus::Done) {
-        error = NoOnlineAnswer() ? ServiceUnreachableText() : LastOnlineError();
+        error = PaymentServiceReason();
     } else {
         const QString status = stored(1, 1).trimmed();
         if (status == QLatin1String(kPaymentVoided)) {

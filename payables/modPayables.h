@@ -27,6 +27,9 @@ QStringList DeletePaymentSQL(int paymentId);
 // nothing was deleted or a statement was refused; the user has been told.
 bool DeletePayment(int paymentId);
 
+// Why the last request of the client failed: the service's address when no answer came.
+QString PaymentServiceReason();
+
 // Runs the statements in order until one is not answered OK; true when all were. The
 // failed statement's reason goes to error.
 bool RunPaymentStatements(const QStringList& statements, QString* error);

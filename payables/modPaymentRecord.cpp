@@ -18,8 +18,8 @@ QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding)
                 + QString::number(number) + QStringLiteral(", ") + SqlText(line.vendorInvoice)
                 + QStringLiteral(", ") + SqlText(line.description) + QStringLiteral(", ")
                 + SqlNumber(LeadingNumber(line.amount)) + QStringLiteral(", ")
-                + SqlText(payment.payeeId) + QStringLiteral(", 'A', ")
-                + SqlText(payment.chequeDate) + QStringLiteral(", ") + n + QStringLiteral(")");
+                + SqlText(payment.payeeId) + QStringLiteral(", 'A', ") + SqlText(payment.chequeDate)
+                + QStringLiteral(", ") + n + QStringLiteral(")");
     }
     sql << QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n;
     sql << QStringLiteral("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentDate, "
@@ -27,7 +27,8 @@ QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding)
             + n + QStringLiteral(", ") + SqlText(payment.payeeId) + QStringLiteral(", ")
             + SqlNumber(LeadingNumber(payment.amount)) + QStringLiteral(", ")
             + SqlText(payment.chequeDate) + QStringLiteral(", ") + SqlText(payment.notes)
-            + QStringLiteral(", ") + SqlText(voiding ? QString::fromLatin1(kPaymentVoided) : payment.status)
+            + QStringLiteral(", ")
+            + SqlText(voiding ? QString::fromLatin1(kPaymentVoided) : payment.status)
             + QStringLiteral(", ") + SqlNumber(LeadingNumber(payment.chequeNumber))
             + QStringLiteral(", ") + SqlText(payment.payeeName) + QStringLiteral(")");
     if (voiding)

@@ -2,6 +2,7 @@
 // The payables tests' company: two drivers, accounts and trips of November 2026 (payment
 // numbers start at 1), and the rows a payment leaves.
 #include "companystatements.h"
+#include "modDateFunctions.h"
 
 #include <QStringList>
 
@@ -24,8 +25,8 @@ inline void AddTrip(int order, const QString& driver, int day, double commission
 
 inline void ResetPayables()
 {
-    for (const char* table : { "Invoices", "Accounts", "VendorMaster", "PaymentsHeader", "APLedger",
-             "PaymentsDetail" })
+    for (const char* table :
+        { "Invoices", "Accounts", "VendorMaster", "PaymentsHeader", "APLedger", "PaymentsDetail" })
         Run(QString("DELETE FROM %1").arg(table));
     Run("DELETE FROM NextNumber WHERE Type = 'PaymentNum'");
     Run("INSERT INTO NextNumber VALUES ('PaymentNum', 1)");
@@ -62,4 +63,13 @@ inline QString Rows(const QString& sql)
         lines << cells.join("|");
     }
     return lines.join("\n");
+}
+
+inline void UseDateFormat(const QString& format)
+{
+    SetDisplayOptionsProvider([format] {
+        DisplayOptions options;
+        options.appDateFormat = format;
+        return options;
+    });
 }

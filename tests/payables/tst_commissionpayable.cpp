@@ -1,11 +1,10 @@
-#include "payablesfixture.h"
-
 #include "globals.h"
 #include "modCommissionPayable.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modPayables.h"
 #include "msgbox.h"
+#include "payablesfixture.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -13,15 +12,6 @@
 namespace {
 
 const QString kDriver = "Ann O'Able";
-
-void UseDateFormat(const char* format)
-{
-    SetDisplayOptionsProvider([format] {
-        DisplayOptions options;
-        options.appDateFormat = QString::fromLatin1(format);
-        return options;
-    });
-}
 
 CommissionOutcome Create(const QString& from, const QString& to, const char* format = "MM/DD/YYYY")
 {
@@ -63,8 +53,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("month first") << "MM/DD/YYYY" << "11/01/2026" << "11/30/2026";
-        QTest::newRow("day first") << "DD/MM/YYYY" << "01/11/2026" << "30/11/2026";
+        QTest::newRow("month first") << "MM/DD/YYYY"
+                                     << "11/01/2026"
+                                     << "11/30/2026";
+        QTest::newRow("day first") << "DD/MM/YYYY"
+                                   << "01/11/2026"
+                                   << "30/11/2026";
     }
     void createsOnePayable()
     {
@@ -81,7 +75,8 @@ private Q_SLOTS:
             QString("1||Commission|15.75|101|A|11/30/2026|1"));
         QCOMPARE(Rows("SELECT PaymentID, Payee, Amount, PaymentDate, Notes, PaymentStatus, "
                       "ChequeNumber, PayeeName FROM PaymentsHeader"),
-            QString("1|101|15.75|12/15/2026|Vendor Services %1 - %2|Open|0|Ann O'Able").arg(from, to));
+            QString("1|101|15.75|12/15/2026|Vendor Services %1 - %2|Open|0|Ann O'Able")
+                .arg(from, to));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0", "4:99", "5:0", "6:0" }));
 
         QCOMPARE(Create(from, to, f.constData()).kind, CommissionOutcome::NothingToPay);

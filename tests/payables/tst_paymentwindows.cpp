@@ -1,6 +1,5 @@
-#include "payablesfixture.h"
-
 #include "ReportViewer.h"
+#include "Tessalin.h"
 #include "commandregistry.h"
 #include "frmChequeMain.h"
 #include "frmEndorse.h"
@@ -11,10 +10,10 @@
 #include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "msgbox.h"
+#include "payablesfixture.h"
 #include "payableswindows.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
-#include "Tessalin.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -30,15 +29,6 @@
 namespace {
 
 const QString kDriver = "Ann O'Able";
-
-void UseDateFormat(const QString& format)
-{
-    SetDisplayOptionsProvider([format] {
-        DisplayOptions options;
-        options.appDateFormat = format;
-        return options;
-    });
-}
 
 int CreatePayable()
 {
@@ -181,7 +171,8 @@ private Q_SLOTS:
         QVERIFY(!window.lblVoidConfirm->isVisibleTo(&window));
         // Saved again it is open again, its trips still paid.
         QVERIFY(window.SavePayment());
-        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|1234"));
+        QCOMPARE(
+            Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|1234"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
     }
 
@@ -196,8 +187,8 @@ private Q_SLOTS:
         SetCell(window, 0, 0, "999");
         QCOMPARE(window.txtChequeAmt->text(), QString("999"));
         {
-            RefusedWrites refused(service, "INSERT", "APLedger FOR EACH ROW WHEN NEW.GrossAmt = 999",
-                "line refused");
+            RefusedWrites refused(
+                service, "INSERT", "APLedger FOR EACH ROW WHEN NEW.GrossAmt = 999", "line refused");
             QVERIFY(!window.SavePayment());
         }
         QVERIFY(msgbox::ShownPrompts().last().contains("line refused"));
@@ -254,7 +245,8 @@ private Q_SLOTS:
         QCOMPARE(window.txtDriverAddress->text(), QString("1 Main St"));
         QCOMPARE(window.txtDriverCityZipPostal->text(), QString("Town, ON, K1A"));
         QVERIFY(window.RunDriverServicesReport());
-        QVERIFY2(window.CRViewer1->errorText().isEmpty(), qPrintable(window.CRViewer1->errorText()));
+        QVERIFY2(
+            window.CRViewer1->errorText().isEmpty(), qPrintable(window.CRViewer1->errorText()));
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
         SqliteStatement staged(gdbInvoice->handle(), "SELECT OrderNum, OtherAmount2 FROM Invoices");
         QVERIFY(staged.step() == SQLITE_ROW);
@@ -289,8 +281,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no driver") << "" << "11/01/2026" << "General Error encountered.  Please wait and try again.";
-        QTest::newRow("no date") << kDriver << "someday" << "The from date \"someday\" is not a date.";
+        QTest::newRow("no driver") << ""
+                                   << "11/01/2026"
+                                   << "General Error encountered.  Please wait and try again.";
+        QTest::newRow("no date") << kDriver << "someday"
+                                 << "The from date \"someday\" is not a date.";
     }
     void driverServicesRefusals()
     {
