@@ -298,6 +298,19 @@ bool frmEndorse::SavePayment()
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
+    // An amount that is no number would be paid as 0.
+    const QList<PaymentLine> lines = Lines();
+    for (int r = 0; r < lines.size(); ++r)
+        if (!IsNumberEntry(lines[r].amount)) {
+            DataGrid1->setCurrentCell(r, 0);
+            MsgBox(QStringLiteral("The amount of line %1, \"%2\", is not a number.")
+                       .arg(r + 1)
+                       .arg(lines[r].amount),
+                vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+            return false;
+        }
+    if (!CheckNumberBox(txtChequeAmt, QStringLiteral("Amount")))
+        return false;
     if (txtChequeDate->text().isEmpty())
         txtChequeDate->setText(TodayInFormat(CurrentDisplayOptions().appDateFormat));
     PaymentRecord payment;
@@ -309,7 +322,7 @@ bool frmEndorse::SavePayment()
     payment.notes = txtChequeNotes->text();
     payment.status = MessageText(204);
     payment.chequeNumber = txtChequeNumber->text();
-    payment.lines = Lines();
+    payment.lines = lines;
     QString error;
     if (RunPaymentStatements(SavePaymentSQL(payment, blnVoidPayment), &error)) {
         m_stored = true;

@@ -192,6 +192,11 @@ private Q_SLOTS:
             QVERIFY(!window.SavePayment());
         }
         QVERIFY(msgbox::ShownPrompts().last().contains("line refused"));
+        // Amounts that are no numbers are refused before anything is written.
+        SetCell(window, 0, 0, "$45");
+        QVERIFY(!window.SavePayment());
+        QCOMPARE(msgbox::ShownPrompts().last(),
+            QString("The amount of line 1, \"$45\", is not a number."));
         QCOMPARE(Rows("SELECT DocumentNumber, GrossAmt, Description FROM APLedger"),
             QString("1|15.75|Commission"));
         QCOMPARE(Rows("SELECT Amount, PaymentStatus FROM PaymentsHeader"), QString("15.75|Open"));
@@ -297,6 +302,32 @@ private Q_SLOTS:
         window.txtDateFrom->setText(from);
         QVERIFY(!window.RunDriverServicesReport());
         QCOMPARE(msgbox::ShownPrompts(), QStringList({ shown }));
+    }
+
+    // Without the service nothing opens on blank boxes and nothing is written.
+    void withoutTheService()
+    {
+        const int n = CreatePayable();
+        service.stop();
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = n;
+        frmEndorse details;
+        QVERIFY(!details.Opened());
+        QVERIFY(msgbox::ShownPrompts().last().contains("could not be read"));
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse added;
+        QVERIFY(!added.Opened());
+        const CommissionOutcome outcome = WriteCommissionPayable(
+            { kDriver, "", "" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+        QCOMPARE(outcome.kind, CommissionOutcome::Failed);
+        QVERIFY(outcome.error.contains("cannot be reached"));
+        frmChequeMain list;
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 1), QString("PaymentID"));
+        QCOMPARE(list.CustomGrid1->Rows(), 1);
+        frmFarmout report;
+        report.cboVendor->setEditText(kDriver);
+        QVERIFY(!report.RunDriverServicesReport());
+        QVERIFY(service.start(service.dataDir()));
     }
 
     // Create A/P: the payable of the range, opened in the details window.
