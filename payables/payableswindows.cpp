@@ -2,6 +2,9 @@
 
 #include "frmAddVendor.h"
 #include "frmBrowseVendors.h"
+#include "frmChequeMain.h"
+#include "frmEndorse.h"
+#include "frmFarmout.h"
 #include "windowregistry.h"
 
 void RegisterPayablesWindows()
@@ -21,5 +24,27 @@ void RegisterPayablesWindows()
         }
         editor->setAttribute(Qt::WA_DeleteOnClose);
         return editor;
+    });
+    // Child windows, each once: a second request brings the open one to the front.
+    RegisterWindow(QStringLiteral("frmFarmout"), [] {
+        auto* window = new frmFarmout;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    RegisterWindow(QStringLiteral("frmChequeMain"), [] {
+        auto* window = new frmChequeMain;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    // Reads the hand-over of frmChequeMain as it loads; a payment it could not number or
+    // read has been told and does not open.
+    RegisterWindow(QStringLiteral("frmEndorse"), []() -> QWidget* {
+        auto* window = new frmEndorse;
+        if (!window->Opened()) {
+            delete window;
+            return nullptr;
+        }
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
     });
 }

@@ -1,0 +1,410 @@
+#include "frmEndorse.h"
+
+#include "commandregistry.h"
+#include "formcontrols.h"
+#include "frmCalendar.h"
+#include "frmChequeMain.h"
+#include "frmSelectVendor.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modGetSystemInfo.h"
+#include "modInvoicesStaging.h"
+#include "modMain.h"
+#include "modMessages.h"
+#include "modNextNum.h"
+#include "modPayables.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "payablestoolbar.h"
+#include "translateform.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kDescriptionSize = 80;
+constexpr int kVendorInvoiceSize = 20;
+
+QString AmountText(const QString& stored)
+{
+    return stored.isEmpty() ? QString() : vb::Format(vb::Val(stored), u"#.00");
+}
+
+} // namespace
+
+frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmEndorse"));
+    setWindowTitle(QStringLiteral("Payment Details"));
+
+    Toolbar1 = NewToolbar(
+        this, { { "Save", 62 }, { "Print", 48 }, { "Find", 49 }, { "Void", 59 }, { "Close", 60 } },
+        [this](int index) { Toolbar1_ButtonClick(index); }, toolbarButtons);
+    toolbarButtons[0]->setEnabled(false);
+
+    txtPaymentID = NewBox(this, "txtPaymentID");
+    txtPaymentID->setReadOnly(true);
+    txtChequeNumber = NewBox(this, "txtChequeNumber");
+    cboVendors = NewCombo(this, "cboVendors", true);
+    cboVendors->setMinimumWidth(240);
+    cmdSearchVendor = NewButton(this, "cmdSearchVendor", QStringLiteral("..."));
+    cmdSearchVendor->setFixedWidth(32);
+    lblCurrency = NewLabel(this, "lblCurrency");
+    txtChequeAmt = NewBox(this, "txtChequeAmt");
+    txtChequeDate = NewBox(this, "txtChequeDate", 10);
+    txtChequeDate->setReadOnly(true);
+    cmdDate = NewButton(this, "cmdDate", QStringLiteral("..."));
+    cmdDate->setFixedWidth(32);
+    txtChequeNotes = NewBox(this, "txtChequeNotes");
+    txtChequeNotes->setMinimumWidth(360);
+
+    auto* fields = new QGridLayout;
+    const auto add = [&](int row, const char* name, const char* caption, QWidget* box,
+                         QWidget* extra = nullptr) {
+        fields->addWidget(NewLabel(this, name, QString::fromLatin1(caption)), row, 0);
+        if (extra) {
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(box);
+            pair->addWidget(extra);
+            pair->addStretch();
+            fields->addLayout(pair, row, 1);
+        } else {
+            fields->addWidget(box, row, 1, Qt::AlignLeft);
+        }
+    };
+    add(0, "Label1", "Payment ID", txtPaymentID);
+    add(1, "Label2", "Cheque Number", txtChequeNumber);
+    add(2, "Label3", "Payee", cboVendors, cmdSearchVendor);
+    auto* amount = new QHBoxLayout;
+    amount->addWidget(lblCurrency);
+    amount->addWidget(txtChequeAmt);
+    amount->addStretch();
+    fields->addWidget(NewLabel(this, "Label4", QStringLiteral("Amount")), 3, 0);
+    fields->addLayout(amount, 3, 1);
+    add(4, "Label5", "Cheque Date", txtChequeDate, cmdDate);
+    add(5, "Label6", "Memo", txtChequeNotes);
+    fields->setColumnStretch(1, 1);
+
+    DataGrid1 = new QTableWidget(0, 3, this);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setHorizontalHeaderLabels({ QStringLiteral("Amount"), QStringLiteral("Description"),
+        QStringLiteral("Vendor Invoice #") });
+    DataGrid1->setColumnWidth(1, 4000 / 15);
+    DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    DataGrid1->setMinimumSize(620, 180);
+
+    lblVoidConfirm
+        = NewLabel(this, "lblVoidConfirm", QStringLiteral("Click SAVE to void this payment"));
+    lblVoidConfirm->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblVoidConfirm->setVisible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Toolbar1);
+    layout->addLayout(fields);
+    layout->addWidget(DataGrid1, 1);
+    layout->addWidget(lblVoidConfirm);
+
+    connect(cboVendors, &QComboBox::editTextChanged, this, &frmEndorse::cboVendors_Change);
+    connect(cmdSearchVendor, &QPushButton::clicked, this,
+        [this] { PickVendorInto(QString(), cboVendors); });
+    connect(cmdDate, &QPushButton::clicked, this, [this] { PickDateInto(txtChequeDate); });
+    connect(txtChequeAmt, &QLineEdit::editingFinished, this, &frmEndorse::txtChequeAmt_LostFocus);
+    connect(txtChequeNumber, &QLineEdit::textChanged, this, &frmEndorse::txtChequeNumber_Change);
+    connect(DataGrid1, &QTableWidget::cellChanged, this, &frmEndorse::DataGrid1_AfterColEdit);
+    Form_Load();
+}
+
+void frmEndorse::Form_Load()
+{
+    blnVoidPayment = false;
+    lblCurrency->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), GetLocaleString(20)));
+    SetLines({ PaymentLine {} });
+    const QString mode = frmChequeMain::strAPFormMode;
+    if (mode == QLatin1String("ADD")) {
+        try {
+            txtPaymentID->setText(QString::number(NextPaymentNum()));
+        } catch (const VbError& e) {
+            MsgBox(e.displayText(), vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
+    } else if (mode == QLatin1String("UPDATE")) {
+        if (!LoadStoredPayment(frmChequeMain::lngAPPaymentID))
+            return;
+    }
+    TranslateForm(this, gstrLanguage);
+    m_opened = true;
+}
+
+bool frmEndorse::LoadStoredPayment(int paymentId)
+{
+    QueryResult header;
+    GetOnlineRecords(gstrCompanyID, PaymentHeaderSQL(paymentId), header);
+    if (LastOnlineStatus() != OnlineStatus::Done || header.IsRowLimit()) {
+        MsgBox(QStringLiteral("Payment %1 could not be read.\n\n%2")
+                   .arg(paymentId)
+                   .arg(PaymentServiceReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+    if (!header.IsNoRows()) {
+        m_stored = true;
+        m_loaded.paymentId = int(vb::Val(header(1, 1)));
+        m_loaded.payeeName = header(1, 2);
+        m_loaded.chequeDate = header(1, 3);
+        m_loaded.notes = header(1, 4);
+        m_loaded.amount = header(1, 5);
+        m_loaded.chequeNumber = header(1, 6);
+        m_loaded.status = header(1, 7);
+        m_loaded.payeeId = header(1, 8);
+        txtPaymentID->setText(header(1, 1).trimmed());
+        if (!m_loaded.payeeName.isEmpty())
+            cboVendors->setEditText(m_loaded.payeeName);
+        // Stored month first; shown in the application's format.
+        txtChequeDate->setText(NormalizeDate(m_loaded.chequeDate));
+        txtChequeNotes->setText(m_loaded.notes);
+        txtChequeNumber->setText(m_loaded.chequeNumber);
+        txtChequeAmt->setText(AmountText(m_loaded.amount));
+        if (m_loaded.status == QLatin1String(kPaymentVoided)) {
+            lblVoidConfirm->setText(QStringLiteral("VOIDED"));
+            lblVoidConfirm->setVisible(true);
+            m_readOnly = true;
+            for (int i = 0; i < 4; ++i)
+                toolbarButtons[i]->setEnabled(false);
+        }
+    }
+    LoadPaymentLines();
+    if (m_stored && LastOnlineStatus() == OnlineStatus::Done) {
+        m_loaded.lines = Lines();
+        return true;
+    }
+    if (m_stored) {
+        // Without its lines the window would save the payment without them.
+        MsgBox(QStringLiteral("The lines of payment %1 could not be read.\n\n%2")
+                   .arg(paymentId)
+                   .arg(PaymentServiceReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+    return true;
+}
+
+int frmEndorse::PaymentNumber() const
+{
+    return int(LeadingNumber(txtPaymentID->text()));
+}
+
+void frmEndorse::SetLines(const QList<PaymentLine>& lines)
+{
+    m_filling = true;
+    DataGrid1->setRowCount(0);
+    DataGrid1->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        DataGrid1->setItem(r, 0, new QTableWidgetItem(AmountText(lines[r].amount)));
+        DataGrid1->setItem(r, 1, new QTableWidgetItem(lines[r].description));
+        DataGrid1->setItem(r, 2, new QTableWidgetItem(lines[r].vendorInvoice));
+    }
+    m_filling = false;
+}
+
+QList<PaymentLine> frmEndorse::Lines() const
+{
+    QList<PaymentLine> lines;
+    const auto cell = [this](int r, int c) {
+        const QTableWidgetItem* item = DataGrid1->item(r, c);
+        return item ? item->text() : QString();
+    };
+    for (int r = 0; r < DataGrid1->rowCount(); ++r)
+        lines.append({ cell(r, 0), cell(r, 1), cell(r, 2) });
+    return lines;
+}
+
+void frmEndorse::LoadPaymentLines()
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, PaymentLinesSQL(PaymentNumber()), rows);
+    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsNoRows() || rows.IsRowLimit())
+        return;
+    QList<PaymentLine> lines;
+    for (int r = 1; r <= rows.Rows(); ++r)
+        lines.append({ rows(r, 1), rows(r, 2), rows(r, 3) });
+    SetLines(lines);
+}
+
+double frmEndorse::SumLineAmounts() const
+{
+    // In whole cents, so the box never shows the residue of a float sum.
+    qint64 cents = 0;
+    for (const PaymentLine& line : Lines())
+        cents += qint64(vb::RoundHalfAway(LeadingNumber(line.amount) * 100));
+    return double(cents) / 100;
+}
+
+void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
+{
+    if (m_filling)
+        return;
+    QTableWidgetItem* item = DataGrid1->item(row, column);
+    const int size = column == 1 ? kDescriptionSize : column == 2 ? kVendorInvoiceSize : 0;
+    if (item && size > 0 && item->text().size() > size) {
+        m_filling = true;
+        item->setText(item->text().left(size));
+        m_filling = false;
+    }
+    if (column == 0)
+        txtChequeAmt->setText(vb::CStr(SumLineAmounts()));
+    // A filled last line makes room for the next one.
+    if (row == DataGrid1->rowCount() - 1 && item && !item->text().trimmed().isEmpty()) {
+        m_filling = true;
+        DataGrid1->insertRow(DataGrid1->rowCount());
+        m_filling = false;
+    }
+}
+
+void frmEndorse::txtChequeAmt_LostFocus()
+{
+    if (vb::IsNumeric(txtChequeAmt->text()))
+        txtChequeAmt->setText(vb::Format(vb::Val(txtChequeAmt->text()), u"#.00"));
+}
+
+void frmEndorse::txtChequeNumber_Change()
+{
+    if (!vb::IsNumeric(txtChequeNumber->text()))
+        txtChequeNumber->setText(QStringLiteral("0"));
+}
+
+void frmEndorse::cboVendors_Change()
+{
+    if (!m_readOnly)
+        toolbarButtons[0]->setEnabled(cboVendors->currentText() != QLatin1String(" "));
+}
+
+bool frmEndorse::SavePayment()
+{
+    const int n = PaymentNumber();
+    if (n <= 0) {
+        MsgBox(QStringLiteral("There is no payment number to save this payment under."),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+    // An amount that is no number would be paid as 0.
+    const QList<PaymentLine> lines = Lines();
+    for (int r = 0; r < lines.size(); ++r)
+        if (!IsNumberEntry(lines[r].amount)) {
+            DataGrid1->setCurrentCell(r, 0);
+            MsgBox(QStringLiteral("The amount of line %1, \"%2\", is not a number.")
+                       .arg(r + 1)
+                       .arg(lines[r].amount),
+                vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+            return false;
+        }
+    if (!CheckNumberBox(txtChequeAmt, QStringLiteral("Amount")))
+        return false;
+    if (txtChequeDate->text().isEmpty())
+        txtChequeDate->setText(TodayInFormat(CurrentDisplayOptions().appDateFormat));
+    PaymentRecord payment;
+    payment.paymentId = n;
+    payment.payeeName = cboVendors->currentText();
+    payment.payeeId = GetVendorIdByName(payment.payeeName);
+    payment.amount = txtChequeAmt->text();
+    payment.chequeDate = ReformatUserDateFormat(txtChequeDate->text());
+    payment.notes = txtChequeNotes->text();
+    payment.status = MessageText(204);
+    payment.chequeNumber = txtChequeNumber->text();
+    payment.lines = lines;
+    QString error;
+    if (RunPaymentStatements(SavePaymentSQL(payment, blnVoidPayment), &error)) {
+        m_stored = true;
+        m_loaded = payment;
+        if (blnVoidPayment)
+            m_loaded.status = QString::fromLatin1(kPaymentVoided);
+        return true;
+    }
+    QString text = QStringLiteral("Payment %1 was not saved.\n\n%2").arg(n).arg(error);
+    QString undoError;
+    if (!RunPaymentStatements(RestorePaymentSQL(m_loaded, m_stored, n), &undoError))
+        text += QStringLiteral("\n\nIt could not be put back as it was either: save it again "
+                               "once the data service answers.");
+    MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
+    return false;
+}
+
+void frmEndorse::PrintPaymentCheque()
+{
+    if (blnVoidPayment) {
+        MsgBox(QStringLiteral("This payment is to be voided: save it to void it, or close the "
+                              "window to keep it."),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    QString number = txtChequeNumber->text();
+    if (LeadingNumber(number) <= 0)
+        number = InputBox(MessageText(205), MessageText(202)).trimmed();
+    if (number.isEmpty())
+        return;
+    const double value = LeadingNumber(number);
+    if (value <= 0 || value > 2147483647 || value != std::floor(value)) {
+        MsgBox(QStringLiteral("\"%1\" is not a cheque number.").arg(number),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    lblVoidConfirm->setText(MessageText(206));
+    lblVoidConfirm->setVisible(true);
+    const auto done = [this] { lblVoidConfirm->setVisible(false); };
+    // The cheque is printed from the stored payment.
+    if (!SavePayment())
+        return done();
+    const int n = PaymentNumber();
+    if (!RunCommand(QStringLiteral("PrintCheque"), { n }).toBool())
+        return done();
+    if (!RunPaymentStatements({ MarkPrintedSQL(n, int(value)) }, nullptr)) {
+        MsgBox(QStringLiteral("The cheque was printed, but payment %1 could not be marked "
+                              "printed.\n\n%2")
+                   .arg(n)
+                   .arg(PaymentServiceReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return done();
+    }
+    m_loaded.status = QString::fromLatin1(kPaymentPrinted);
+    m_loaded.chequeNumber = QString::number(qint64(value));
+    txtChequeNumber->setText(QString::number(qint64(value)));
+    done();
+}
+
+void frmEndorse::Toolbar1_ButtonClick(int index)
+{
+    switch (index) {
+    case 1:
+        if (SavePayment())
+            close();
+        break;
+    case 2:
+        PrintPaymentCheque();
+        break;
+    case 3:
+        LoadPaymentLines();
+        break;
+    case 4:
+        blnVoidPayment = true;
+        lblVoidConfirm->setText(QStringLiteral("Click SAVE to void this payment"));
+        lblVoidConfirm->setVisible(true);
+        toolbarButtons[0]->setEnabled(true);
+        break;
+    case 5:
+        close();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// "Payment Details": one payment's header and lines, entered or corrected, saved, voided
+// and its cheque printed. It reads frmChequeMain::strAPFormMode and lngAPPaymentID once,
+// while it loads; a load that cannot give the payment a number, or cannot read it, has said
+// why and the window does not open.
+#include "modPaymentRecord.h"
+
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolBar;
+
+class frmEndorse : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmEndorse(QWidget* parent = nullptr);
+    bool Opened() const { return m_opened; }
+
+    QToolBar* Toolbar1 = nullptr;
+    QList<QAction*> toolbarButtons; // Save, Print, Find, Void, Close
+    QLineEdit* txtPaymentID = nullptr;
+    QLineEdit* txtChequeNumber = nullptr;
+    QComboBox* cboVendors = nullptr;
+    QPushButton* cmdSearchVendor = nullptr;
+    QLabel* lblCurrency = nullptr;
+    QLineEdit* txtChequeAmt = nullptr;
+    QLineEdit* txtChequeDate = nullptr;
+    QPushButton* cmdDate = nullptr;
+    QLineEdit* txtChequeNotes = nullptr;
+    QTableWidget* DataGrid1 = nullptr;
+    QLabel* lblVoidConfirm = nullptr;
+    bool blnVoidPayment = false;
+
+    void LoadPaymentLines();
+    double SumLineAmounts() const;
+    // Writes the lines and the header; false (the user told, the stored payment put back as
+    // it was loaded) when the service refused a statement.
+    bool SavePayment();
+    void PrintPaymentCheque();
+    void Toolbar1_ButtonClick(int index);
+
+    // The lines as the grid holds them.
+    QList<PaymentLine> Lines() const;
+
+private:
+    void Form_Load();
+    bool LoadStoredPayment(int paymentId);
+    void SetLines(const QList<PaymentLine>& lines);
+    void DataGrid1_AfterColEdit(int row, int column);
+    void txtChequeAmt_LostFocus();
+    void txtChequeNumber_Change();
+    void cboVendors_Change();
+    int PaymentNumber() const;
+
+    bool m_opened = false;
+    bool m_filling = false;
+    bool m_readOnly = false; // a voided payment
+    bool m_stored = false; // the payment has rows as loaded
+    PaymentRecord m_loaded;
+};

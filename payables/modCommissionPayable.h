@@ -1,0 +1,50 @@
+#pragma once
+// The driver's pay: the unpaid commissions of a driver and a date range become one payment
+// (a ledger line and a header) whose number the trips carry. The trips are stamped first and
+// the total is taken over what was stamped, so the cheque pays exactly the trips it marks,
+// and a payable started at the same time elsewhere cannot take the same trips.
+#include <QDate>
+#include <QString>
+
+// The driver and the two date boxes as typed (application format, either may be empty).
+struct CommissionRange {
+    QString driver;
+    QString fromBox;
+    QString toBox;
+};
+
+// The range as the statements use it; ok is false (with the box named in error) when a box
+// holds text that is no date.
+struct CommissionDates {
+    int fromNumber = 0;
+    int toNumber = 0;
+    QString toMonthFirst; // "MM/DD/YYYY"
+    bool ok = false;
+    QString error;
+};
+// An empty from box is 01/01/1990, an empty to box today.
+CommissionDates CommissionRangeDates(
+    const CommissionRange& range, const QString& appDateFormat, const QDate& today);
+
+// The trips a payable takes: the driver's unpaid trips of the range whose account exists.
+QString UnpaidCommissionSQL(const QString& driver, int fromNumber, int toNumber);
+QString CommissionStampSQL(int paymentId, const QString& driver, int fromNumber, int toNumber);
+QString StampedCommissionSQL(int paymentId);
+QString CommissionLedgerSQL(
+    int paymentId, double total, const QString& payeeId, const QString& toMonthFirst);
+QString CommissionHeaderSQL(int paymentId, double total, const QString& payeeId,
+    const CommissionRange& range, const QDate& today, const QString& openStatus);
+
+struct CommissionOutcome {
+    enum Kind { NothingToPay, Created, Failed } kind = Failed;
+    int paymentId = 0;
+    QString totalText; // as the service returned it
+    QString error;
+};
+
+// Writes the payable: checks that there is something to pay, takes the payment number,
+// stamps the trips, totals them and writes the ledger line and the header. A total of 0
+// releases the trips again (NothingToPay); a step the service refuses releases the trips
+// and removes what was written (Failed, error says why). Asks nothing and shows nothing.
+CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QString& appDateFormat,
+    const QDate& today, const QString& openStatus);

@@ -1,0 +1,355 @@
+#include "ReportViewer.h"
+#include "Tessalin.h"
+#include "commandregistry.h"
+#include "frmChequeMain.h"
+#include "frmEndorse.h"
+#include "frmFarmout.h"
+#include "globals.h"
+#include "modCommissionPayable.h"
+#include "modDateFunctions.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
+#include "msgbox.h"
+#include "payablesfixture.h"
+#include "payableswindows.h"
+#include "reportengine.h"
+#include "sqlitedb.h"
+#include "testenv.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kDriver = "Ann O'Able";
+
+int CreatePayable()
+{
+    const CommissionOutcome outcome = WriteCommissionPayable(
+        { kDriver, "11/01/2026", "11/30/2026" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+    return outcome.kind == CommissionOutcome::Created ? outcome.paymentId : 0;
+}
+
+void SetCell(frmEndorse& window, int row, int column, const QString& text)
+{
+    window.DataGrid1->setItem(row, column, new QTableWidgetItem(text));
+}
+
+} // namespace
+
+class TestPaymentWindows : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        gstrLanguage = "English";
+        LoadMessages();
+        QVERIFY(OpenLocalDatabases());
+        RegisterPayablesWindows();
+        SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        ResetPayables();
+        UseDateFormat("MM/DD/YYYY");
+        AddTrip(1, kDriver, 3, 10.5, "ACME", 0, 0.75);
+        AddTrip(2, kDriver, 30, 5.25, "~FARMOUT~");
+        AddTrip(3, "Bob Baker", 10, 20);
+        RegisterCommand("PrintCheque", {});
+    }
+
+    void cleanup() { UnloadAllWindows(); }
+
+    // A new payment: the amount follows the lines, empty lines keep their numbers, the date
+    // is stored month first whatever the format.
+    void newPaymentSavesNumberedLines()
+    {
+        UseDateFormat("DD/MM/YYYY");
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        QCOMPARE(window.txtPaymentID->text(), QString("1"));
+        QCOMPARE(window.DataGrid1->rowCount(), 1);
+        QVERIFY(!window.toolbarButtons[0]->isEnabled());
+        window.cboVendors->setEditText(" ");
+        QVERIFY(!window.toolbarButtons[0]->isEnabled());
+        window.cboVendors->setEditText(kDriver);
+        QVERIFY(window.toolbarButtons[0]->isEnabled());
+        SetCell(window, 0, 0, "100");
+        QCOMPARE(window.txtChequeAmt->text(), QString("100"));
+        emit window.txtChequeAmt->editingFinished();
+        QCOMPARE(window.txtChequeAmt->text(), QString("100.00"));
+        SetCell(window, 0, 1, "Airport runs");
+        SetCell(window, 1, 1, "no amount");
+        SetCell(window, 2, 0, "0.1");
+        SetCell(window, 2, 2, "INV-7");
+        QCOMPARE(window.txtChequeAmt->text(), QString("100.1"));
+        window.txtChequeNumber->setText("12a");
+        QCOMPARE(window.txtChequeNumber->text(), QString("0"));
+        window.txtChequeDate->setText("05/11/2026");
+        QVERIFY(window.SavePayment());
+        QCOMPARE(Rows("SELECT DocumentNumber, GrossAmt, Description, VendorInvoice, Payee, "
+                      "DateCreated FROM APLedger ORDER BY DocumentNumber"),
+            QString("1|100|Airport runs||101|11/5/2026\n3|0.1||INV-7|101|11/5/2026"));
+        QCOMPARE(Rows("SELECT Payee, Amount, PaymentDate, PaymentStatus, ChequeNumber, PayeeName "
+                      "FROM PaymentsHeader WHERE PaymentID = 1"),
+            QString("101|100.1|11/5/2026|Open|0|Ann O'Able"));
+    }
+
+    // Loading shows the stored date in the application's format; void then save frees the
+    // trips, and the payment opens read-only after.
+    void voidThenSaveFreesTheTrips()
+    {
+        UseDateFormat("DD/MM/YYYY");
+        const int n = CreatePayable();
+        QVERIFY(n > 0);
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = n;
+        {
+            frmEndorse window;
+            QVERIFY(window.Opened());
+            QCOMPARE(window.cboVendors->currentText(), kDriver);
+            QCOMPARE(window.txtChequeAmt->text(), QString("15.75"));
+            QCOMPARE(window.txtChequeDate->text(), QString("15/12/2026"));
+            QCOMPARE(window.DataGrid1->item(0, 1)->text(), QString("Commission"));
+            window.Toolbar1_ButtonClick(4);
+            QVERIFY(window.lblVoidConfirm->isVisibleTo(&window));
+            window.Toolbar1_ButtonClick(2); // refused while voiding
+            QCOMPARE(Value("SELECT PaymentStatus FROM PaymentsHeader"), QString("Open"));
+            QVERIFY(window.SavePayment());
+        }
+        QCOMPARE(Value("SELECT PaymentStatus FROM PaymentsHeader"), QString("Voided"));
+        QCOMPARE(Value("SELECT PaymentDate FROM PaymentsHeader"), QString("12/15/2026"));
+        QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0" }));
+        frmEndorse again;
+        QVERIFY(again.Opened());
+        QCOMPARE(again.lblVoidConfirm->text(), QString("VOIDED"));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!again.toolbarButtons[i]->isEnabled());
+        again.cboVendors->setEditText("Bob Baker");
+        QVERIFY(!again.toolbarButtons[0]->isEnabled());
+    }
+
+    // Printed only when the cheque printer says so; the number asked for is kept.
+    void printMarksOnlyAPrintedCheque()
+    {
+        const int n = CreatePayable();
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = n;
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        msgbox::QueueInput(QString()); // cancelled: nothing happens
+        window.PrintPaymentCheque();
+        msgbox::QueueInput("1234");
+        window.PrintPaymentCheque(); // no cheque printer yet
+        QVERIFY(msgbox::ShownPrompts().last().contains("PrintCheque is not available"));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
+
+        QVariantList asked;
+        RegisterCommand("PrintCheque", [&asked](const QVariantList& arguments) {
+            asked = arguments;
+            return QVariant(true);
+        });
+        msgbox::QueueInput("1234");
+        window.PrintPaymentCheque();
+        QCOMPARE(asked, QVariantList({ n }));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+            QString("Printed|1234"));
+        QCOMPARE(window.txtChequeNumber->text(), QString("1234"));
+        QVERIFY(!window.lblVoidConfirm->isVisibleTo(&window));
+        // Saved again it is open again, its trips still paid.
+        QVERIFY(window.SavePayment());
+        QCOMPARE(
+            Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|1234"));
+        QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
+    }
+
+    // A refused statement puts the lines and the header back as loaded.
+    void refusedSaveRestoresThePayment()
+    {
+        const int n = CreatePayable();
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = n;
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        SetCell(window, 0, 0, "999");
+        QCOMPARE(window.txtChequeAmt->text(), QString("999"));
+        {
+            RefusedWrites refused(
+                service, "INSERT", "APLedger FOR EACH ROW WHEN NEW.GrossAmt = 999", "line refused");
+            QVERIFY(!window.SavePayment());
+        }
+        QVERIFY(msgbox::ShownPrompts().last().contains("line refused"));
+        // Amounts that are no numbers are refused before anything is written.
+        SetCell(window, 0, 0, "$45");
+        QVERIFY(!window.SavePayment());
+        QCOMPARE(msgbox::ShownPrompts().last(),
+            QString("The amount of line 1, \"$45\", is not a number."));
+        QCOMPARE(Rows("SELECT DocumentNumber, GrossAmt, Description FROM APLedger"),
+            QString("1|15.75|Commission"));
+        QCOMPARE(Rows("SELECT Amount, PaymentStatus FROM PaymentsHeader"), QString("15.75|Open"));
+        QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
+    }
+
+    // The list in both states; Delete refuses a voided row; Add twice opens one window.
+    void paymentsList()
+    {
+        const int n = CreatePayable();
+        Run("INSERT INTO PaymentsHeader (PaymentID, Payee, PayeeName, Amount, PaymentDate, "
+            "ChequeNumber, PaymentStatus) VALUES (9, '102', 'Bob Baker', 12.5, '11/05/2026', 77, "
+            "'Voided')");
+        UseDateFormat("DD/MM/YYYY");
+        frmChequeMain list;
+        QCOMPARE(list.CustomGrid1->Rows(), 2);
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 1), QString::number(n));
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 4), QString("15.75"));
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 6), QString("15/12/2026"));
+        list.chkShowPrintedPayments->setChecked(true);
+        list.txtFilterPaymentID->setText("9abc");
+        list.Toolbar1_ButtonClick(3);
+        QCOMPARE(list.CustomGrid1->Rows(), 2);
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 4), QString("12.50"));
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 6), QString("05/11/2026"));
+        list.CustomGrid1->setRow(1);
+        msgbox::QueueAnswer(vbOK);
+        list.Toolbar1_ButtonClick(2);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ MessageText(116) }));
+        QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("2"));
+
+        list.Toolbar1_ButtonClick(1);
+        list.Toolbar1_ButtonClick(1);
+        auto* details = qobject_cast<frmEndorse*>(LoadedWindow("frmEndorse"));
+        QVERIFY(details);
+        QCOMPARE(details->txtPaymentID->text(), QString::number(n + 1));
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'PaymentNum'"),
+            QString::number(n + 2));
+    }
+
+    // The driver's details, the staged trips (not the farm-out account's), the 16
+    // parameters and the report as PDF.
+    void driverServicesReport()
+    {
+        frmFarmout window;
+        QCOMPARE(window.txtDateFrom->text(), QString("11/01/2026"));
+        QCOMPARE(window.txtDateTo->text(), QString("11/30/2026"));
+        window.cboVendor->setEditText(kDriver);
+        window.ShowDriverDetails();
+        QCOMPARE(window.lblDriverCompany->text(), QString("[Able Cars]"));
+        QCOMPARE(window.txtDriverAddress->text(), QString("1 Main St"));
+        QCOMPARE(window.txtDriverCityZipPostal->text(), QString("Town, ON, K1A"));
+        QVERIFY(window.RunDriverServicesReport());
+        QVERIFY2(
+            window.CRViewer1->errorText().isEmpty(), qPrintable(window.CRViewer1->errorText()));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        SqliteStatement staged(gdbInvoice->handle(), "SELECT OrderNum, OtherAmount2 FROM Invoices");
+        QVERIFY(staged.step() == SQLITE_ROW);
+        QCOMPARE(staged.text(0), QString("1"));
+        QCOMPARE(staged.text(1), QString("0.75"));
+        QVERIFY(staged.step() != SQLITE_ROW);
+        const auto rpt = window.CRViewer1->reportSource();
+        QVERIFY(rpt);
+        const QStringList parameters = rpt->definition().parameterValues;
+        QCOMPARE(parameters.size(), 16);
+        QCOMPARE(parameters.mid(0, 6),
+            QStringList({ "0", "0", "11/01/2026", "11/30/2026", "0", "[Able Cars]" }));
+        QCOMPARE(parameters.mid(10, 2), QStringList({ "1 Main St", "Town, ON, K1A" }));
+        QCOMPARE(parameters.last(), QString("0"));
+        QCOMPARE(rpt->definition().findObject("RH", "CompanyAddress1")->left, 0);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("driverservices.pdf");
+        QString error;
+        QVERIFY2(rpt->exportTo(pdf, report::ExportFormat::Pdf, &error), qPrintable(error));
+        QProcess text;
+        text.start("pdftotext", { pdf, "-" });
+        QVERIFY(text.waitForFinished(20000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains("Ann O'Able") && out.contains("Acme Travel") && out.contains("10.50")
+                && !out.contains("Farm-out"),
+            qPrintable(out));
+    }
+
+    void driverServicesRefusals_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no driver") << ""
+                                   << "11/01/2026"
+                                   << "General Error encountered.  Please wait and try again.";
+        QTest::newRow("no date") << kDriver << "someday"
+                                 << "The from date \"someday\" is not a date.";
+    }
+    void driverServicesRefusals()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, from);
+        QFETCH(QString, shown);
+        frmFarmout window;
+        window.cboVendor->setEditText(driver);
+        window.txtDateFrom->setText(from);
+        QVERIFY(!window.RunDriverServicesReport());
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ shown }));
+    }
+
+    // Without the service nothing opens on blank boxes and nothing is written.
+    void withoutTheService()
+    {
+        const int n = CreatePayable();
+        service.stop();
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = n;
+        frmEndorse details;
+        QVERIFY(!details.Opened());
+        QVERIFY(msgbox::ShownPrompts().last().contains("could not be read"));
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse added;
+        QVERIFY(!added.Opened());
+        const CommissionOutcome outcome = WriteCommissionPayable(
+            { kDriver, "", "" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+        QCOMPARE(outcome.kind, CommissionOutcome::Failed);
+        QVERIFY(outcome.error.contains("cannot be reached"));
+        frmChequeMain list;
+        QCOMPARE(list.CustomGrid1->TextMatrix(0, 1), QString("PaymentID"));
+        QCOMPARE(list.CustomGrid1->Rows(), 1);
+        frmFarmout report;
+        report.cboVendor->setEditText(kDriver);
+        QVERIFY(!report.RunDriverServicesReport());
+        QVERIFY(service.start(service.dataDir()));
+    }
+
+    // Create A/P: the payable of the range, opened in the details window.
+    void createPayableFromTheWindow()
+    {
+        frmFarmout window;
+        window.cboVendor->setEditText(kDriver);
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        window.CreateCommissionPayable();
+        QCOMPARE(window.txtCommissionAmt->text(), QString("15.75"));
+        auto* details = qobject_cast<frmEndorse*>(LoadedWindow("frmEndorse"));
+        QVERIFY(details);
+        QCOMPARE(details->txtPaymentID->text(), QString("1"));
+        QCOMPARE(msgbox::ShownPrompts().last(), MessageText(213));
+        QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        window.CreateCommissionPayable();
+        QCOMPARE(msgbox::ShownPrompts().last(), MessageText(212));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestPaymentWindows)
+#include "tst_paymentwindows.moc"
