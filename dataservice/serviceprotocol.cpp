@@ -4,6 +4,7 @@
 #include "confirmpages.h"
 #include "jetsql.h"
 #include "modMD5.h"
+#include "promotionpages.h"
 #include "reportpages.h"
 #include "updatepages.h"
 
@@ -627,6 +628,8 @@ ServiceReply HandleServiceRequest(
     if (IsConfirmPage(path))
         return ConfirmPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
+    if (IsPromotionPage(path))
+        return PromotionPage(config, path);
     if (IsUpdatePage(path))
         return UpdatePage(config, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
