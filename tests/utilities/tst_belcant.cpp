@@ -15,6 +15,8 @@ class TestBelcant : public QObject {
     Q_OBJECT
 
     QDateTime m_now { QDate(2026, 3, 14), QTime(9, 26, 53) };
+    // No player really starts in this test.
+    launcher::Recording m_launches;
 
     void at(const QDateTime& when)
     {
@@ -64,7 +66,7 @@ private Q_SLOTS:
 
     void startSecondStartDismissAndClose()
     {
-        launcher::Recording launches;
+        m_launches.clear();
         // A fresh folder has no alert file: the first start makes it.
         QVERIFY(!QFile::exists(AlertFilePath()));
         frmAlert first("Pickup <b>late</b>|Car 4 is stuck|1234");
@@ -75,8 +77,8 @@ private Q_SLOTS:
         QCOMPARE(rowsText(), "1234 P 03/14/2026 09:26:53");
         // The sound, once, from the program folder (aplay is in tools/install-deps).
         if (first.soundStarted()) {
-            QCOMPARE(launches.launches().size(), 1);
-            QCOMPARE(launches.launches().first().arguments.last(),
+            QCOMPARE(m_launches.launches().size(), 1);
+            QCOMPARE(m_launches.launches().first().arguments.last(),
                 programfolder::Path("notify.wav"));
         }
         QVERIFY(QFile::exists(programfolder::Path("notify.wav")));

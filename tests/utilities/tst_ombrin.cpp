@@ -94,8 +94,6 @@ private Q_SLOTS:
         frmPromotions window(50);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.size(), QSize(386, 310));
-        if (const QByteArray dir = qgetenv("TAVELLE_SCREENS"); !dir.isEmpty())
-            window.grab().save(QString::fromLocal8Bit(dir) + "/ombrin.png");
         window.close();
     }
 
