@@ -47,7 +47,9 @@ private Q_SLOTS:
         frmPromotions window(50);
         QSignalSpy unloaded(&window, &frmPromotions::unloaded);
         QCOMPARE(window.windowTitle(), "PLEASE WAIT - ");
-        // The stand-in's first load completed: visible, but no click taken yet.
+        // The stand-in loads nothing: hidden until a page is in, and no click taken yet.
+        QVERIFY(!window.isVisible());
+        Q_EMIT window.WebBrowser1->loadFinished(true);
         QVERIFY(window.isVisible());
         QStringList captions;
         QList<bool> enabled;
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void laterNavigationHidesUntilTheTextBoxLosesFocus()
     {
         frmPromotions window(50);
+        Q_EMIT window.WebBrowser1->loadFinished(true);
+        QVERIFY(window.isVisible());
         QCOMPARE(window.navigationState(), 1);
         const QUrl click("http://example.com/offer");
         Q_EMIT window.WebBrowser1->beforeNavigate(click);
@@ -92,6 +96,7 @@ private Q_SLOTS:
     void windowFitsTheScreen()
     {
         frmPromotions window(50);
+        Q_EMIT window.WebBrowser1->loadFinished(true);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.size(), QSize(386, 310));
         window.close();

@@ -1,9 +1,11 @@
 #include "browserpane.h"
 #include "dataservicefixture.h"
 #include "frmPromotions.h"
+#include "installation.h"
 #include "testenv.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 // The promotions window on the real browser engine: its own first loads, which the engine
@@ -41,6 +43,27 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 20000);
         QCOMPARE(window.navigationState(), 2);
         window.close();
+    }
+
+    void unreachablePageNeverShows()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            port = closed.serverPort();
+        }
+        installation::SetValue("Installation", "OmbrinPromotionsUrl",
+            QString("http://127.0.0.1:%1/Kp/Promotions/").arg(port));
+        frmPromotions window(50);
+        QSignalSpy finished(window.WebBrowser1, &BrowserControl::loadFinished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(!window.isVisible());
+        for (int tick = 1; tick <= 20; ++tick)
+            window.Timer1_Timer();
+        QVERIFY(!window.Timer1->isActive());
+        installation::SetValue("Installation", "OmbrinPromotionsUrl", QString());
     }
 };
 
