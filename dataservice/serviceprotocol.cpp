@@ -6,6 +6,7 @@
 #include "imagepages.h"
 #include "jetsql.h"
 #include "modMD5.h"
+#include "promotionpages.h"
 #include "reportpages.h"
 #include "updatepages.h"
 
@@ -634,6 +635,8 @@ ServiceReply HandleServiceRequest(
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (IsImagePage(path))
         return ImagePage(path);
+    if (IsPromotionPage(path))
+        return PromotionPage(config, path);
     if (IsUpdatePage(path))
         return UpdatePage(config, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));

@@ -89,19 +89,6 @@ int CompareVersionText(const std::string& a, const std::string& b)
     return 0;
 }
 
-bool ReadFile(const std::filesystem::path& file, std::string& bytes)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return false;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxDownloadBytes)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
-}
-
 ServiceReply VersionLog(const ServiceConfig& config, std::string_view query)
 {
     ServiceReply reply;
@@ -109,7 +96,7 @@ ServiceReply VersionLog(const ServiceConfig& config, std::string_view query)
     const std::string from = QueryValue(query, "VersionFrom");
     const std::string to = QueryValue(query, "VersionTo");
     std::string list;
-    ReadFile(DownloadsFolder(config) / kVersionList, list);
+    ReadServedFile(DownloadsFolder(config) / kVersionList, list);
     std::string rows;
     std::stringstream in(list);
     std::string version;
@@ -131,6 +118,19 @@ ServiceReply VersionLog(const ServiceConfig& config, std::string_view query)
 
 } // namespace
 
+bool ReadServedFile(const std::filesystem::path& file, std::string& bytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxDownloadBytes)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
 bool SafeDownloadName(std::string_view name)
 {
     if (name.empty() || name.front() == '.' || name.size() > 255)
@@ -139,6 +139,20 @@ bool SafeDownloadName(std::string_view name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
             return false;
     return true;
+}
+
+bool SafeDownloadPath(std::string_view path)
+{
+    // Sub-folders (SQL_Repository/) are served; each part must be a plain name, so no
+    // part can be "..", empty or hidden.
+    while (true) {
+        const auto slash = path.find('/');
+        if (!SafeDownloadName(path.substr(0, slash)))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        path.remove_prefix(slash + 1);
+    }
 }
 
 bool IsUpdatePage(std::string_view path)
@@ -153,7 +167,7 @@ ServiceReply UpdatePage(const ServiceConfig& config, std::string_view path, std:
     ServiceReply reply;
     reply.page = "download";
     const std::string name = PercentDecoded(path.substr(kDownloadsPrefix.size()));
-    if (!SafeDownloadName(name) || !ReadFile(DownloadsFolder(config) / name, reply.body)) {
+    if (!SafeDownloadPath(name) || !ReadServedFile(DownloadsFolder(config) / name, reply.body)) {
         reply.status = 404;
         reply.outcome = "not found";
         reply.body.clear();

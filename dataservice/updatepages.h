@@ -4,6 +4,8 @@
 #include "serviceconfig.h"
 #include "serviceprotocol.h"
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 // True for /Kp/Downloads/<file> and /Kp/getversionlog.asp.
@@ -14,3 +16,9 @@ ServiceReply UpdatePage(const ServiceConfig& config, std::string_view path, std:
 // A file name the downloads folder may answer for: letters, digits, ".", "_", "-", not
 // starting with "."; nothing that could leave the folder.
 bool SafeDownloadName(std::string_view name);
+// A path below the downloads folder: safe names joined by "/" (SQL_Repository/Mendrel.txt).
+bool SafeDownloadPath(std::string_view path);
+
+// A file's bytes for a page (at most the largest installer); false when it is no readable
+// regular file.
+bool ReadServedFile(const std::filesystem::path& file, std::string& bytes);

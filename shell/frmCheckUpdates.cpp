@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "launcher.h"
+#include "makersignature.h"
 #include "modCompanySetup.h"
 #include "modDateFunctions.h"
 #include "modGetSystemInfo.h"
@@ -13,7 +14,6 @@
 #include "modUpdate.h"
 #include "msgbox.h"
 #include "programfolder.h"
-#include "signature.h"
 #include "translateform.h"
 #include "usersettings.h"
 
@@ -168,11 +168,9 @@ void frmCheckUpdates::CheckForUpdates()
     }
 
     // An installer runs only with the maker's signature; one bad file stops the update.
-    const QString key = UpdatePublicKey();
     bool allSigned = true;
     for (const QString& installer : downloaded)
-        allSigned
-            = allSigned && VerifyFileSignature(installer, installer + QStringLiteral(".sig"), key);
+        allSigned = allSigned && VerifyInstallerSignature(installer);
     if (!allSigned) {
         for (const QString& installer : downloaded) {
             QFile::remove(installer);

@@ -77,8 +77,3 @@ QString UpdateWebBase()
         scheme = QStringLiteral("http");
     return scheme + QStringLiteral("://") + host;
 }
-
-QString UpdatePublicKey()
-{
-    return installation::Setting(QStringLiteral("UpdatePublicKey"));
-}

@@ -2,7 +2,7 @@
 // The auto-updater's rules: the version list, version order, the maker's web server and
 // signing key, and the script that runs the installers once the program has ended. The
 // downloads go through FtpSession (ftpsession.h) with UpdateFtpAccount (ftpaccounts.h),
-// and each installer through VerifyFileSignature (signature.h).
+// and each installer through VerifyInstallerSignature (makersignature.h).
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -35,5 +35,3 @@ QString LastAutoUpdateText(const QDate& day);
 // The maker's web server for the version list and history page: ServiceScheme and
 // UpdateWebHost, or ServiceHost when that is empty.
 QString UpdateWebBase();
-// The public key installers must be signed with: UpdatePublicKey.
-QString UpdatePublicKey();

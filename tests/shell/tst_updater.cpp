@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "programfolder.h"
 #include "signature.h"
+#include "signingkey.h"
 #include "testenv.h"
 #include "usersettings.h"
 
@@ -22,39 +23,10 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QtTest>
-#include <openssl/evp.h>
 
 namespace {
 
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
-
-// An Ed25519 key pair of the test, standing in for the maker's.
-class SigningKey {
-public:
-    SigningKey() { m_key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"); }
-    ~SigningKey() { EVP_PKEY_free(m_key); }
-    QString publicHex() const
-    {
-        unsigned char raw[32];
-        size_t size = sizeof raw;
-        EVP_PKEY_get_raw_public_key(m_key, raw, &size);
-        return QByteArray(reinterpret_cast<const char*>(raw), int(size)).toHex();
-    }
-    QByteArray sign(const QByteArray& data) const
-    {
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        unsigned char sig[64];
-        size_t size = sizeof sig;
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key);
-        EVP_DigestSign(
-            ctx, sig, &size, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
-        EVP_MD_CTX_free(ctx);
-        return QByteArray(reinterpret_cast<const char*>(sig), int(size));
-    }
-
-private:
-    EVP_PKEY* m_key = nullptr;
-};
 
 using testenv::ReadFile;
 using testenv::WriteFile;

@@ -1,0 +1,28 @@
+#include "promotionpages.h"
+
+#include "updatepages.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr std::string_view kFirstPage = "/Kp/Promotions/Promotions.asp";
+constexpr std::string_view kSecondPage = "/Kp/Promotions/Promotions2.asp";
+
+} // namespace
+
+bool IsPromotionPage(std::string_view path)
+{
+    return SameNoCase(path, kFirstPage) || SameNoCase(path, kSecondPage);
+}
+
+ServiceReply PromotionPage(const ServiceConfig& config, std::string_view path)
+{
+    ServiceReply reply;
+    reply.page = "promotions";
+    const char* file = SameNoCase(path, kFirstPage) ? "Promotions.html" : "Promotions2.html";
+    if (!ReadServedFile(std::filesystem::path(config.dataDir) / "Promotions" / file, reply.body))
+        reply.body = "<html><head><title>Promotions</title></head><body>"
+                     "<p>There are no promotions at present.</p></body></html>";
+    return reply;
+}

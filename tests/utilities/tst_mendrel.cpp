@@ -1,0 +1,153 @@
+#include "companyfixture.h"
+#include "installation.h"
+#include "modMendrel.h"
+#include "modRegistry.h"
+#include "modTQOnline.h"
+#include "programfolder.h"
+#include "signingkey.h"
+#include "testenv.h"
+
+#include <QFile>
+#include <QtTest>
+
+using testenv::WriteFile;
+
+// The SQL patch runner against the real data service, which publishes the patch in its
+// downloads folder's SQL_Repository/.
+class TestMendrel : public QObject {
+    Q_OBJECT
+
+    DataServiceFixture m_service;
+    SigningKey m_key;
+    int m_table = 0;
+
+    QString published() const
+    {
+        return m_service.dataDir() + "/Downloads/SQL_Repository/Mendrel.txt";
+    }
+    void publish(const QByteArray& patch, const QByteArray& signature)
+    {
+        QVERIFY(WriteFile(published(), patch));
+        QFile::remove(published() + ".sig");
+        if (!signature.isEmpty())
+            QVERIFY(WriteFile(published() + ".sig", signature));
+    }
+    // A script on a table of its own, so the cases do not see each other's rows.
+    QByteArray script(const QString& table) const
+    {
+        return QString("[Patch 2026-03]\r\n"
+                       "' the notes table\r\n"
+                       "\r\n"
+                       "    \r\n"
+                       "  # made by hand\r\n"
+                       "CREATE TABLE %1 (Note TEXT)\r\n"
+                       "INSERT INTO Missing VALUES (1)\r\n"
+                       "INSERT INTO %1 VALUES ('first')\r\n"
+                       "   INSERT INTO %1 VALUES ('  second')\r\n")
+            .arg(table)
+            .toLatin1();
+    }
+    QString notes(const QString& table) const
+    {
+        return QString::fromLatin1(
+            m_service.request(gstrCompanyID, "SEL", "SELECT Note FROM " + table + " ORDER BY rowid"));
+    }
+    QString nextTable() { return QString("PatchNotes%1").arg(++m_table); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        installation::SetValue("Installation", "UpdatePublicKey", m_key.publicHex());
+        QVERIFY(StartCompany(m_service));
+        // Leading and trailing blanks of the registry value are dropped.
+        SetRegistryValue(ProgramKeyPath(), "txtLocationDB", "  " + gstrCompanyID + " ");
+    }
+
+    void filterKeepsStatementsAsRead()
+    {
+        QCOMPARE(ScriptStatements(script("T")),
+            QStringList({ "CREATE TABLE T (Note TEXT)", "INSERT INTO Missing VALUES (1)",
+                "INSERT INTO T VALUES ('first')", "   INSERT INTO T VALUES ('  second')" }));
+        QCOMPARE(ScriptStatements("SELECT 'caf\xe9'\n#x\n'y\n[z]"), QStringList({ "SELECT 'café'" }));
+    }
+
+    void downloadsServeTheRepositoryOnly()
+    {
+        QVERIFY(WriteFile(m_service.dataDir() + "/secret.txt", "secret"));
+        publish("SELECT 1", {});
+        QCOMPARE(m_service.get("/Kp/Downloads/SQL_Repository/Mendrel.txt").body, QByteArray("SELECT 1"));
+        for (const char* target : { "/Kp/Downloads/SQL_Repository/..%2F..%2Fsecret.txt",
+                 "/Kp/Downloads/SQL_Repository/../../secret.txt", "/Kp/Downloads//secret.txt",
+                 "/Kp/Downloads/SQL_Repository/", "/Kp/Downloads/.hidden/x" })
+            QCOMPARE(m_service.get(target).status, 404);
+    }
+
+    void signedPatchRunsLineByLine()
+    {
+        const QString table = nextTable();
+        publish(script(table), m_key.sign(script(table)));
+        const MendrelRun run = RunMendrel("");
+        QCOMPARE(run.script, FetchedPatchPath());
+        QCOMPARE(run.executed, 4);
+        // The refused insert does not stop the lines after it.
+        QCOMPARE(run.failed, 1);
+        QCOMPARE(notes(table), "<xml><Rec><Note>||first</Note></Rec><Rec><Note>||  second</Note></Rec></xml>");
+        QVERIFY(!QFile::exists(FetchedPatchPath()));
+        QVERIFY(!QFile::exists(FetchedPatchPath() + ".sig"));
+    }
+
+    void unsignedPatchIsRefused_data()
+    {
+        QTest::addColumn<bool>("withSignature");
+        QTest::newRow("no signature") << false;
+        QTest::newRow("signature of other bytes") << true;
+    }
+    void unsignedPatchIsRefused()
+    {
+        QFETCH(bool, withSignature);
+        const QString table = nextTable();
+        publish(script(table), withSignature ? m_key.sign("SELECT 1") : QByteArray());
+        const int before = m_service.loggedRequests(gstrCompanyID, "EXE");
+        const MendrelRun run = RunMendrel("");
+        QVERIFY(run.script.isEmpty());
+        QVERIFY(!run.refusal.isEmpty());
+        QCOMPARE(m_service.loggedRequests(gstrCompanyID, "EXE"), before);
+        QVERIFY(!QFile::exists(FetchedPatchPath()));
+    }
+
+    void namedScriptRunsUnsignedAndThePatchIsDeleted()
+    {
+        const QString patchTable = nextTable();
+        publish(script(patchTable), m_key.sign(script(patchTable)));
+        const QString table = nextTable();
+        QVERIFY(WriteFile(programfolder::Path("fix.sql"),
+            "CREATE TABLE " + table.toLatin1() + " (Note TEXT)\nINSERT INTO " + table.toLatin1()
+                + " VALUES ('own')\n"));
+        const MendrelRun run = RunMendrel("  fix.sql ");
+        QCOMPARE(run.script, programfolder::Path("fix.sql"));
+        QCOMPARE(run.executed, 2);
+        QCOMPARE(run.failed, 0);
+        QCOMPARE(notes(table), "<xml><Rec><Note>||own</Note></Rec></xml>");
+        QVERIFY(notes(patchTable).contains("no such table"));
+        QVERIFY(!QFile::exists(FetchedPatchPath()));
+    }
+
+    void nothingRunsWithoutAPatchOrScript()
+    {
+        QFile::remove(published());
+        const int before = m_service.loggedRequests(gstrCompanyID, "EXE");
+        MendrelRun run = RunMendrel("");
+        QVERIFY(run.script.isEmpty());
+        run = RunMendrel("nosuchfile.sql");
+        QVERIFY(run.script.isEmpty());
+        QCOMPARE(m_service.loggedRequests(gstrCompanyID, "EXE"), before);
+        // No service at all.
+        m_service.stop();
+        run = RunMendrel("");
+        QVERIFY(run.script.isEmpty());
+        QVERIFY(!QFile::exists(FetchedPatchPath()));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestMendrel)
+#include "tst_mendrel.moc"
