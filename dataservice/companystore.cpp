@@ -26,7 +26,13 @@ bool ValidCompanyId(std::string_view id)
 
 ServiceConnection::~ServiceConnection()
 {
+    statements.clear();
     sqlite3_close_v2(db);
+}
+
+void ConfigureSqliteForService()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 namespace {

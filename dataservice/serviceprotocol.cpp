@@ -149,10 +149,20 @@ std::string FirstKeyword(std::string_view sql)
     return word;
 }
 
+// The statement of one request: the connection's kept one, or a fresh one finalized after.
+// A kept one is reset however the request ends: left stepping, it would hold its read
+// snapshot open for the next request on the connection.
 class Prepared {
 public:
-    ~Prepared() { sqlite3_finalize(stmt); }
+    ~Prepared()
+    {
+        if (kept)
+            sqlite3_reset(stmt);
+        else
+            sqlite3_finalize(stmt);
+    }
     sqlite3_stmt* stmt = nullptr;
+    bool kept = false;
     std::string error;
 };
 
@@ -173,6 +183,12 @@ bool PrepareOne(
     conn.refusal.clear();
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    // The same text passed every check below when it was kept; SQLite prepares it again
+    // itself (authorizer included) when the schema has changed since.
+    if ((p.stmt = conn.statements.find(jetSql))) {
+        p.kept = true;
+        return true;
+    }
     // SQLite would stop reading at the NUL and run the statement cut short.
     if (jetSql.find('\0') != std::string_view::npos) {
         p.error = "a statement may not hold a NUL character";
@@ -214,6 +230,7 @@ bool PrepareOne(
         tail = nextTail;
     }
     conn.refusal.clear();
+    p.kept = conn.statements.keep(jetSql, p.stmt);
     return true;
 }
 
@@ -516,17 +533,25 @@ std::string RunSelect(
     Prepared p;
     if (!PrepareOne(config, conn, jetSql, p))
         return ErrorReply(p.error);
-    const int columns = sqlite3_column_count(p.stmt);
-    std::vector<std::string> open(columns);
-    std::vector<std::string> close(columns);
-    std::vector<char> dates(columns);
-    for (int i = 0; i < columns; ++i) {
-        std::string tag;
-        AppendReplyText(tag, sqlite3_column_name(p.stmt, i), true);
-        open[i] = "<" + tag + ">||";
-        close[i] = "</" + tag + ">";
-        dates[i] = IsDateColumn(p.stmt, i);
-    }
+    // The columns are read at the first row: a kept statement that SQLite prepares again
+    // on its first step (the schema changed) may come back with other columns.
+    int columns = -1;
+    std::vector<std::string> open;
+    std::vector<std::string> close;
+    std::vector<char> dates;
+    const auto readColumns = [&] {
+        columns = sqlite3_column_count(p.stmt);
+        open.resize(columns);
+        close.resize(columns);
+        dates.resize(columns);
+        for (int i = 0; i < columns; ++i) {
+            std::string tag;
+            AppendReplyText(tag, sqlite3_column_name(p.stmt, i), true);
+            open[i] = "<" + tag + ">||";
+            close[i] = "</" + tag + ">";
+            dates[i] = IsDateColumn(p.stmt, i);
+        }
+    };
     std::string out;
     // Large replies otherwise grow by repeated copies into freshly faulted pages.
     out.reserve(64 * 1024);
@@ -541,6 +566,8 @@ std::string RunSelect(
                 overflow = true;
                 return false;
             }
+            if (columns < 0)
+                readColumns();
             out += "<Rec>";
             for (int i = 0; i < columns; ++i) {
                 out += open[i];
