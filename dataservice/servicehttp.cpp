@@ -33,16 +33,24 @@ namespace {
 void LogRequest(
     const std::string& remote, const ServiceReply& reply, std::chrono::steady_clock::duration took)
 {
+    // The time stamp is made once a second per thread, the duration without floating point:
+    // both were a good part of a small request's own time.
+    thread_local std::time_t stampSecond = -1;
+    thread_local char stamp[32];
     const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm {};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    if (now != stampSecond) {
+        std::tm tm {};
+        gmtime_r(&now, &tm);
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+        stampSecond = now;
+    }
+    const long long tenths
+        = (std::chrono::duration_cast<std::chrono::microseconds>(took).count() + 50) / 100;
     char line[512];
-    const int n = std::snprintf(line, sizeof line, "%s %s %s id=%s %s %.200s %zu bytes %.1f ms\n",
-        stamp, remote.c_str(), reply.page.c_str(), reply.id.c_str(), reply.action.c_str(),
-        reply.outcome.c_str(), reply.body.size(), ms);
+    const int n = std::snprintf(line, sizeof line,
+        "%s %s %s id=%s %s %.200s %zu bytes %lld.%lld ms\n", stamp, remote.c_str(),
+        reply.page.c_str(), reply.id.c_str(), reply.action.c_str(), reply.outcome.c_str(),
+        reply.body.size(), tenths / 10, tenths % 10);
     // One write per line: lines of parallel requests never interleave, and no lock is held.
     if (n > 0)
         (void)!::write(
