@@ -223,13 +223,21 @@ private:
                 return;
             }
         }
-        asio::async_write(m_stream, Rest(buffers, sent),
-            [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-                if (!ec)
-                    self->written(keepAlive);
-                else
-                    self->shutdown();
-            });
+        const auto done = [self = this->shared_from_this(), keepAlive](
+                              beast::error_code ec, std::size_t) {
+            if (!ec)
+                self->written(keepAlive);
+            else
+                self->shutdown();
+        };
+        if constexpr (kPlain) {
+            asio::async_write(m_stream, Rest(buffers, sent), done);
+        } else {
+            // Beast's TLS stream writes the head alone when head and body pass 16 KiB together,
+            // and then nothing of the body: it gets one buffer.
+            m_head += m_body;
+            asio::async_write(m_stream, asio::buffer(m_head), done);
+        }
     }
 
     void written(bool keepAlive)
