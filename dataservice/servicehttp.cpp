@@ -59,7 +59,8 @@ void LogRequest(
 
 // The status line and headers of a reply, written into out (whose room is kept for the
 // next reply of the connection): what Beast's serializer wrote, without its per-field nodes.
-void WriteHead(std::string& out, int status, unsigned version, bool keepAlive, std::size_t bodySize)
+void WriteHead(std::string& out, int status, std::string_view contentType, unsigned version,
+    bool keepAlive, std::size_t bodySize)
 {
     const auto reason = http::obsolete_reason(static_cast<http::status>(status));
     char number[24];
@@ -67,7 +68,9 @@ void WriteHead(std::string& out, int status, unsigned version, bool keepAlive, s
     out.append(number, std::to_chars(number, number + sizeof number, status).ptr);
     out += ' ';
     out.append(reason.data(), reason.size());
-    out += "\r\nServer: dataservice\r\nContent-Type: text/html; charset=windows-1252\r\n";
+    out += "\r\nServer: dataservice\r\nContent-Type: ";
+    out += contentType;
+    out += "\r\n";
     if (version == 10 && keepAlive)
         out += "Connection: keep-alive\r\n";
     else if (version != 10 && !keepAlive)
@@ -205,7 +208,8 @@ private:
     void respond(ServiceReply reply, unsigned version, bool keepAlive)
     {
         m_body = std::move(reply.body);
-        WriteHead(m_head, reply.status, version, keepAlive, m_body.size());
+        WriteHead(m_head, reply.status, "text/html; charset=windows-1252", version, keepAlive,
+            m_body.size());
         const std::array<asio::const_buffer, 2> buffers { asio::buffer(m_head),
             asio::buffer(m_body) };
         std::size_t sent = 0;
