@@ -290,9 +290,10 @@ BENCHMARK(Direct10k)->Threads(1)->Threads(8)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // The allocator settings of the service, so the in-process figure is a fair ceiling.
+    // The allocator and SQLite settings of the service, so the in-process figure is a fair ceiling.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    ConfigureSqliteForService();
     TheService();
     TheFloor();
     benchmark::Initialize(&argc, argv);

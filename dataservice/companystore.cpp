@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,13 @@ bool ValidCompanyId(std::string_view id)
 
 ServiceConnection::~ServiceConnection()
 {
+    statements.clear();
     sqlite3_close_v2(db);
+}
+
+void ConfigureSqliteForService()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 namespace {
@@ -131,8 +138,9 @@ std::string CompanyStore::pathOf(std::string_view id) const
 
 bool CompanyStore::exists(std::string_view id) const
 {
-    std::error_code ec;
-    return ValidCompanyId(id) && fs::is_regular_file(pathOf(id), ec);
+    // Asked on every request: stat itself, without std::filesystem's parse of the path.
+    struct stat st;
+    return ValidCompanyId(id) && ::stat(pathOf(id).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool CompanyStore::prepare(std::string* error)

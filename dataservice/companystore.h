@@ -2,6 +2,7 @@
 // The company databases: one SQLite file per company id in the data folder, plus the
 // shared "Translation" database, each with a small pool of open connections.
 #include "serviceconfig.h"
+#include "statementcache.h"
 
 #include <chrono>
 #include <map>
@@ -20,8 +21,14 @@ struct ServiceConnection {
     sqlite3* db = nullptr;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     std::string refusal; // why the authorizer refused the last statement
+    StatementCache statements;
     ~ServiceConnection();
 };
+
+// SQLite's process-wide settings for the service; before the first database is opened.
+// Without the memory statistics no allocation of any connection takes SQLite's global
+// mutex, which the threads otherwise queue on.
+void ConfigureSqliteForService();
 
 // Opens a database file for the service (no creation). Null with a message on failure.
 std::unique_ptr<ServiceConnection> OpenServiceConnection(

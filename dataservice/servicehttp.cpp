@@ -5,10 +5,13 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -30,26 +33,73 @@ namespace {
 void LogRequest(
     const std::string& remote, const ServiceReply& reply, std::chrono::steady_clock::duration took)
 {
+    // The time stamp is made once a second per thread, the duration without floating point:
+    // both were a good part of a small request's own time.
+    thread_local std::time_t stampSecond = -1;
+    thread_local char stamp[32];
     const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm {};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    if (now != stampSecond) {
+        std::tm tm {};
+        gmtime_r(&now, &tm);
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+        stampSecond = now;
+    }
+    const long long tenths
+        = (std::chrono::duration_cast<std::chrono::microseconds>(took).count() + 50) / 100;
     char line[512];
-    const int n = std::snprintf(line, sizeof line, "%s %s %s id=%s %s %.200s %zu bytes %.1f ms\n",
-        stamp, remote.c_str(), reply.page.c_str(), reply.id.c_str(), reply.action.c_str(),
-        reply.outcome.c_str(), reply.body.size(), ms);
+    const int n = std::snprintf(line, sizeof line,
+        "%s %s %s id=%s %s %.200s %zu bytes %lld.%lld ms\n", stamp, remote.c_str(),
+        reply.page.c_str(), reply.id.c_str(), reply.action.c_str(), reply.outcome.c_str(),
+        reply.body.size(), tenths / 10, tenths % 10);
     // One write per line: lines of parallel requests never interleave, and no lock is held.
     if (n > 0)
         (void)!::write(
             2, line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
 }
 
+// The status line and headers of a reply, written into out (whose room is kept for the
+// next reply of the connection): what Beast's serializer wrote, without its per-field nodes.
+void WriteHead(std::string& out, int status, std::string_view contentType, unsigned version,
+    bool keepAlive, std::size_t bodySize)
+{
+    const auto reason = http::obsolete_reason(static_cast<http::status>(status));
+    char number[24];
+    out.assign(version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ");
+    out.append(number, std::to_chars(number, number + sizeof number, status).ptr);
+    out += ' ';
+    out.append(reason.data(), reason.size());
+    out += "\r\nServer: dataservice\r\nContent-Type: ";
+    out += contentType;
+    out += "\r\n";
+    if (version == 10 && keepAlive)
+        out += "Connection: keep-alive\r\n";
+    else if (version != 10 && !keepAlive)
+        out += "Connection: close\r\n";
+    out += "Content-Length: ";
+    out.append(number, std::to_chars(number, number + sizeof number, bodySize).ptr);
+    out += "\r\n\r\n";
+}
+
+// What of the two buffers is left after sent bytes went out.
+std::array<asio::const_buffer, 2> Rest(std::array<asio::const_buffer, 2> buffers, std::size_t sent)
+{
+    if (sent < buffers[0].size()) {
+        buffers[0] += sent;
+    } else {
+        buffers[1] += sent - buffers[0].size();
+        buffers[0] = asio::const_buffer();
+    }
+    return buffers;
+}
+
 template <class Stream> class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
+    static constexpr bool kPlain = std::is_same_v<Stream, beast::tcp_stream>;
+    static constexpr auto kIdle = std::chrono::seconds(60);
+
     Session(Stream stream, const ServiceConfig& config, CompanyStore& store)
-        : m_stream(std::move(stream)), m_config(config), m_store(store)
+        : m_stream(std::move(stream)), m_config(config), m_store(store),
+          m_idle(m_stream.get_executor())
     {
     }
 
@@ -64,26 +114,54 @@ public:
         } catch (const std::exception&) {
             m_remote = "?";
         }
-        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
-            read();
+        if constexpr (kPlain) {
+            // Replies are written at once where the socket takes them (see respond).
+            beast::error_code ec;
+            m_stream.socket().non_blocking(true, ec);
+            begin();
         } else {
             beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(30));
             m_stream.async_handshake(asio::ssl::stream_base::server,
                 [self = this->shared_from_this()](beast::error_code ec) {
+                    beast::get_lowest_layer(self->m_stream).expires_never();
                     if (!ec)
-                        self->read();
+                        self->begin();
                 });
         }
     }
 
 private:
+    void begin()
+    {
+        m_lastActive = std::chrono::steady_clock::now();
+        watchIdle();
+        read();
+    }
+
+    // A connection quiet for a minute is closed. One timer a minute per connection, not one
+    // armed and cancelled around every read: each of those reprogrammed the reactor's timer.
+    void watchIdle()
+    {
+        m_idle.expires_at(m_lastActive + kIdle);
+        m_idle.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
+            const auto self = weak.lock();
+            if (ec || !self)
+                return;
+            if (std::chrono::steady_clock::now() - self->m_lastActive < kIdle) {
+                self->watchIdle();
+                return;
+            }
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->m_stream).socket().close(ignored);
+        });
+    }
+
     void read()
     {
         m_parser.emplace();
         // Whole statements travel in the request line; Beast's 8 KiB default is far too small.
         m_parser->header_limit(static_cast<std::uint32_t>(m_config.maxRequestBytes));
         m_parser->body_limit(m_config.maxRequestBytes);
-        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(60));
         http::async_read(m_stream, m_buffer, *m_parser,
             [self = this->shared_from_this()](
                 beast::error_code ec, std::size_t) { self->onRead(ec); });
@@ -91,8 +169,7 @@ private:
 
     void onRead(beast::error_code ec)
     {
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout
-            || ec == asio::error::operation_aborted) {
+        if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted) {
             shutdown();
             return;
         }
@@ -113,6 +190,7 @@ private:
         }
         const auto& request = m_parser->get();
         const auto started = std::chrono::steady_clock::now();
+        m_lastActive = started;
         ServiceReply reply;
         if (request.method() != http::verb::get && request.method() != http::verb::head) {
             reply.status = 405;
@@ -129,40 +207,66 @@ private:
 
     void respond(ServiceReply reply, unsigned version, bool keepAlive)
     {
-        auto response = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(reply.status), version);
-        response->set(http::field::server, "dataservice");
-        response->set(http::field::content_type, reply.contentType);
-        response->keep_alive(keepAlive);
-        response->body() = std::move(reply.body);
-        response->prepare_payload();
-        m_response = response;
-        http::async_write(m_stream, *response,
-            [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-                self->m_response.reset();
-                if (!ec && keepAlive)
-                    self->read();
-                else
-                    self->shutdown();
-            });
+        m_body = std::move(reply.body);
+        WriteHead(m_head, reply.status, reply.contentType, version, keepAlive, m_body.size());
+        const std::array<asio::const_buffer, 2> buffers { asio::buffer(m_head),
+            asio::buffer(m_body) };
+        std::size_t sent = 0;
+        if constexpr (kPlain) {
+            // Most replies fit the socket's buffer: one send here, without a round through
+            // the reactor. What does not fit goes on asynchronously.
+            beast::error_code ec;
+            sent = m_stream.socket().write_some(buffers, ec);
+            if (ec && ec != asio::error::would_block) {
+                shutdown();
+                return;
+            }
+            if (sent == m_head.size() + m_body.size()) {
+                written(keepAlive);
+                return;
+            }
+        }
+        const auto done = [self = this->shared_from_this(), keepAlive](
+                              beast::error_code ec, std::size_t) {
+            if (!ec)
+                self->written(keepAlive);
+            else
+                self->shutdown();
+        };
+        if constexpr (kPlain) {
+            asio::async_write(m_stream, Rest(buffers, sent), done);
+        } else {
+            // Beast's TLS stream writes the head alone when head and body pass 16 KiB together,
+            // and then nothing of the body: it gets one buffer.
+            m_head += m_body;
+            asio::async_write(m_stream, asio::buffer(m_head), done);
+        }
+    }
+
+    void written(bool keepAlive)
+    {
+        m_lastActive = std::chrono::steady_clock::now();
+        if (keepAlive)
+            read();
+        else
+            shutdown();
     }
 
     void shutdown()
     {
         beast::error_code ec;
-        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
-            m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-        } else {
-            beast::get_lowest_layer(m_stream).socket().shutdown(tcp::socket::shutdown_send, ec);
-        }
+        beast::get_lowest_layer(m_stream).socket().shutdown(tcp::socket::shutdown_send, ec);
     }
 
     Stream m_stream;
     const ServiceConfig& m_config;
     CompanyStore& m_store;
+    asio::steady_timer m_idle;
+    std::chrono::steady_clock::time_point m_lastActive;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
-    std::shared_ptr<void> m_response;
+    std::string m_head;
+    std::string m_body;
     std::string m_remote;
 };
 

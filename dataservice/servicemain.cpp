@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     // formatting the rows. Keep freed memory for the next reply instead.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    ConfigureSqliteForService();
     QCoreApplication app(argc, argv);
     std::string data;
     std::string listen;

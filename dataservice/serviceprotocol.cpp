@@ -10,12 +10,13 @@
 #include "reportpages.h"
 #include "updatepages.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,7 @@ void AppendEscapedByte(std::string& out, unsigned char b, bool brackets)
     out += static_cast<char>(b);
 }
 
+// The pairs of a query, decoded and sorted by name; of a repeated name the first counts.
 class Query {
 public:
     explicit Query(std::string_view query)
@@ -94,32 +96,59 @@ public:
             if (pair.empty())
                 continue;
             const auto eq = pair.find('=');
-            std::string name = PercentDecode(pair.substr(0, eq));
-            std::string value
-                = eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1));
-            m_values.emplace(std::move(name), std::move(value)); // the first one counts
+            m_values.push_back({ PercentDecode(pair.substr(0, eq)),
+                eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1)),
+                m_values.size() });
         }
+        std::sort(m_values.begin(), m_values.end(), [](const Pair& a, const Pair& b) {
+            return a.name < b.name || (a.name == b.name && a.order < b.order);
+        });
     }
-    const std::string* find(const std::string& name) const
+    const std::string* find(std::string_view name) const
     {
-        auto it = m_values.find(name);
-        return it == m_values.end() ? nullptr : &it->second;
+        const auto it = std::lower_bound(m_values.begin(), m_values.end(), name,
+            [](const Pair& pair, std::string_view n) { return pair.name < n; });
+        return it != m_values.end() && it->name == name ? &it->value : nullptr;
     }
-    std::string value(const std::string& name) const
+    const std::string& value(std::string_view name) const
     {
+        static const std::string none;
         const std::string* v = find(name);
-        return v ? *v : std::string();
+        return v ? *v : none;
     }
 
 private:
-    std::map<std::string, std::string> m_values;
+    struct Pair {
+        std::string name;
+        std::string value;
+        std::size_t order;
+    };
+    std::vector<Pair> m_values;
 };
 
-bool SignatureOk(const ServiceConfig& config, const std::string& id, const std::string& md5)
+// A station sends the same company id all day, and its signature depends on nothing else:
+// the last one that matched is kept per thread, and a repeated request skips the digest.
+bool SignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5)
 {
-    const std::string text = config.signaturePrefix + id + config.signatureSuffix;
-    return Md5HexOfBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())))
-        == QLatin1String(md5.c_str());
+    struct Matched {
+        std::string prefix;
+        std::string id;
+        std::string suffix;
+        std::string md5;
+    };
+    thread_local Matched last;
+    if (!last.md5.empty() && md5 == last.md5 && id == last.id
+        && config.signaturePrefix == last.prefix && config.signatureSuffix == last.suffix)
+        return true;
+    std::string text;
+    text.reserve(config.signaturePrefix.size() + id.size() + config.signatureSuffix.size());
+    text.append(config.signaturePrefix).append(id).append(config.signatureSuffix);
+    const QString expected
+        = Md5HexOfBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (expected != QLatin1StringView(md5.data(), static_cast<qsizetype>(md5.size())))
+        return false;
+    last = { config.signaturePrefix, std::string(id), config.signatureSuffix, std::string(md5) };
+    return true;
 }
 
 std::string ErrorReply(std::string_view message)
@@ -152,10 +181,20 @@ std::string FirstKeyword(std::string_view sql)
     return word;
 }
 
+// The statement of one request: the connection's kept one, or a fresh one finalized after.
+// A kept one is reset however the request ends: left stepping, it would hold its read
+// snapshot open for the next request on the connection.
 class Prepared {
 public:
-    ~Prepared() { sqlite3_finalize(stmt); }
+    ~Prepared()
+    {
+        if (kept)
+            sqlite3_reset(stmt);
+        else
+            sqlite3_finalize(stmt);
+    }
     sqlite3_stmt* stmt = nullptr;
+    bool kept = false;
     std::string error;
 };
 
@@ -176,6 +215,12 @@ bool PrepareOne(
     conn.refusal.clear();
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    // The same text passed every check below when it was kept; SQLite prepares it again
+    // itself (authorizer included) when the schema has changed since.
+    if ((p.stmt = conn.statements.find(jetSql))) {
+        p.kept = true;
+        return true;
+    }
     // SQLite would stop reading at the NUL and run the statement cut short.
     if (jetSql.find('\0') != std::string_view::npos) {
         p.error = "a statement may not hold a NUL character";
@@ -217,6 +262,7 @@ bool PrepareOne(
         tail = nextTail;
     }
     conn.refusal.clear();
+    p.kept = conn.statements.keep(jetSql, p.stmt);
     return true;
 }
 
@@ -403,20 +449,22 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
 
 std::string PercentDecode(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // Written through a pointer: the statement comes escaped byte by byte.
+    std::string out(text.size(), '\0');
+    char* o = out.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
             const int hi = HexDigit(text[i + 1]);
             const int lo = HexDigit(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
+                *o++ = static_cast<char>(hi * 16 + lo);
                 i += 2;
                 continue;
             }
         }
-        out += text[i];
+        *o++ = text[i];
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
@@ -425,12 +473,15 @@ std::string AnsiToUtf8(std::string_view bytes)
     const Codec& codec = TheCodec();
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += c;
-        else
-            out += codec.toUtf8[b];
+    // Statements are mostly ASCII: runs of it are copied whole.
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t end = i;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
+            ++end;
+        out.append(bytes.data() + i, end - i);
+        if (end < bytes.size())
+            out += codec.toUtf8[static_cast<unsigned char>(bytes[end])];
+        i = end + 1;
     }
     return out;
 }
@@ -519,17 +570,25 @@ std::string RunSelect(
     Prepared p;
     if (!PrepareOne(config, conn, jetSql, p))
         return ErrorReply(p.error);
-    const int columns = sqlite3_column_count(p.stmt);
-    std::vector<std::string> open(columns);
-    std::vector<std::string> close(columns);
-    std::vector<char> dates(columns);
-    for (int i = 0; i < columns; ++i) {
-        std::string tag;
-        AppendReplyText(tag, sqlite3_column_name(p.stmt, i), true);
-        open[i] = "<" + tag + ">||";
-        close[i] = "</" + tag + ">";
-        dates[i] = IsDateColumn(p.stmt, i);
-    }
+    // The columns are read at the first row: a kept statement that SQLite prepares again
+    // on its first step (the schema changed) may come back with other columns.
+    int columns = -1;
+    std::vector<std::string> open;
+    std::vector<std::string> close;
+    std::vector<char> dates;
+    const auto readColumns = [&] {
+        columns = sqlite3_column_count(p.stmt);
+        open.resize(columns);
+        close.resize(columns);
+        dates.resize(columns);
+        for (int i = 0; i < columns; ++i) {
+            std::string tag;
+            AppendReplyText(tag, sqlite3_column_name(p.stmt, i), true);
+            open[i] = "<" + tag + ">||";
+            close[i] = "</" + tag + ">";
+            dates[i] = IsDateColumn(p.stmt, i);
+        }
+    };
     std::string out;
     // Large replies otherwise grow by repeated copies into freshly faulted pages.
     out.reserve(64 * 1024);
@@ -544,6 +603,8 @@ std::string RunSelect(
                 overflow = true;
                 return false;
             }
+            if (columns < 0)
+                readColumns();
             out += "<Rec>";
             for (int i = 0; i < columns; ++i) {
                 out += open[i];
@@ -672,9 +733,10 @@ bool SameNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // ASCII only: the names compared are ASCII, and the locale's tolower costs a call a byte.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i]))
-            != std::tolower(static_cast<unsigned char>(b[i])))
+        if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
             return false;
     return true;
 }

@@ -245,6 +245,34 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_service.dataDir() + "/NoSuchCompany123.db"));
     }
 
+    // A statement comes again on the same pooled connection: it sees the latest data, the
+    // columns of the table as it is now, and the table's absence once it is dropped.
+    void keptStatements()
+    {
+        QCOMPARE(exe("CREATE TABLE Kept (A TEXT)"), QByteArray("OK||0"));
+        QCOMPARE(exe("INSERT INTO Kept (A) VALUES ('x'), ('y')"), QByteArray("OK||2"));
+        const QString all = "SELECT * FROM Kept ORDER BY A";
+        QCOMPARE(sel(all), QByteArray("<xml><Rec><A>||x</A></Rec><Rec><A>||y</A></Rec></xml>"));
+        // SIN stops at its first row: the statement must not keep its snapshot for the next.
+        QCOMPARE(m_service.request(m_id, "SIN", "SELECT A FROM Kept ORDER BY A"), QByteArray("x"));
+        QProcess admin;
+        admin.start(programfolder::Executable("dataservice"),
+            { "--data", m_service.dataDir(), "--settings", installation::File(), "--exec", m_id,
+                "UPDATE Kept SET A = 'z' WHERE A = 'x'" });
+        QVERIFY(admin.waitForFinished(10000));
+        QCOMPARE(admin.readAllStandardOutput(), QByteArray("OK 1\n"));
+        QCOMPARE(m_service.request(m_id, "SIN", "SELECT COUNT(*) FROM Kept WHERE A = 'z'"),
+            QByteArray("1"));
+        QCOMPARE(m_service.request(m_id, "SIN", "SELECT A FROM Kept ORDER BY A"), QByteArray("y"));
+
+        QCOMPARE(exe("ALTER TABLE Kept ADD COLUMN B TEXT"), QByteArray("OK||0"));
+        QCOMPARE(sel(all),
+            QByteArray("<xml><Rec><A>||y</A><B>||</B></Rec><Rec><A>||z</A><B>||</B></Rec></xml>"));
+        QCOMPARE(exe("DROP TABLE Kept"), QByteArray("OK||0"));
+        const QByteArray gone = sel(all);
+        QVERIFY2(gone.startsWith("ERROR||") && gone.contains("no such table"), gone.constData());
+    }
+
     void translationDatabase()
     {
         QCOMPARE(m_service.request(
