@@ -209,6 +209,7 @@ private Q_SLOTS:
         const auto image = service.get(match.captured(2).mid(prefix.size()).toLatin1());
         QCOMPARE(image.status, 200);
         QVERIFY(image.body.startsWith("GIF89a"));
+        QCOMPARE(image.contentType, QByteArray("image/gif"));
         QCOMPARE(service.get("/Kp/Images/_accept_Deutsch.gif").status, 404);
     }
 

@@ -107,6 +107,9 @@ DataServiceFixture::Reply DataServiceFixture::get(const QByteArray& target) cons
     if (!data.startsWith("HTTP/1.") || end < 0)
         return reply;
     reply.status = data.mid(9, 3).toInt();
+    for (const QByteArray& line : data.left(end).split('\n'))
+        if (line.toLower().startsWith("content-type:"))
+            reply.contentType = line.mid(13).trimmed();
     reply.body = data.mid(end + 4);
     return reply;
 }

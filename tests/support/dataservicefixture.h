@@ -41,6 +41,7 @@ public:
 
     struct Reply {
         int status = 0; // 0: no HTTP reply at all
+        QByteArray contentType;
         QByteArray body;
     };
     // One HTTP GET of a raw target ("/Kp/...?..."), on its own connection.
