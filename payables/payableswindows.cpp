@@ -1,7 +1,10 @@
 #include "payableswindows.h"
 
+#include "commandregistry.h"
 #include "frmAddVendor.h"
 #include "frmBrowseVendors.h"
+#include "frmChequeFormat.h"
+#include "modChequePrintPayment.h"
 #include "windowregistry.h"
 
 void RegisterPayablesWindows()
@@ -21,5 +24,15 @@ void RegisterPayablesWindows()
         }
         editor->setAttribute(Qt::WA_DeleteOnClose);
         return editor;
+    });
+    // Save and Close unload the layout window, so each opening reads the file afresh.
+    RegisterWindow(QStringLiteral("frmChequeFormat"), [] {
+        auto* window = new frmChequeFormat;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    // The payment's cheque (argument: its payment number); true only when it was printed.
+    RegisterCommand(QStringLiteral("PrintCheque"), [](const QVariantList& arguments) {
+        return QVariant(PrintChequeOfPayment(arguments.value(0).toInt()));
     });
 }
