@@ -1,11 +1,11 @@
 #include "modChequePrint.h"
 #include "modDateFunctions.h"
 #include "msgbox.h"
+#include "pdftext.h"
 #include "testenv.h"
 #include "usersettings.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -33,19 +33,10 @@ QList<QPointF> CopyCorners(const ChequeLayout& layout)
     return corners;
 }
 
-int PdfPages(const QString& file)
-{
-    return QString::fromLatin1(testenv::ReadFile(file))
-        .count(QRegularExpression("/Type\\s*/Page(?!s)"));
-}
-
 // The top-left corners, in points of the page, of each word of the PDF equal to word.
 QList<QPointF> WordCorners(const QString& pdf, const QString& word)
 {
-    QProcess text;
-    text.start("pdftotext", { "-bbox", pdf, "-" });
-    text.waitForFinished(30000);
-    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    const QString html = PdfToText(pdf, { "-bbox" });
     QList<QPointF> corners;
     const QRegularExpression box(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>" + QRegularExpression::escape(word)
@@ -53,13 +44,6 @@ QList<QPointF> WordCorners(const QString& pdf, const QString& word)
     for (const auto& m : box.globalMatch(html))
         corners << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
     return corners;
-}
-
-void PdfPrinter(QPrinter& printer, const QString& file)
-{
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
 }
 
 } // namespace
@@ -224,9 +208,9 @@ private Q_SLOTS:
         const QString first = dir.filePath("first.pdf"), second = dir.filePath("second.pdf");
         for (const QString& file : { first, second }) {
             QPrinter printer;
-            PdfPrinter(printer, file);
+            PrintToPdf(printer, file);
             QVERIFY(PrintCheque(printer, TwoCopyLayout(), kCheque));
-            QCOMPARE(PdfPages(file), 1);
+            QCOMPARE(PdfPageCount(file), 1);
         }
         QVERIFY(msgbox::Shown().isEmpty());
 
@@ -251,7 +235,7 @@ private Q_SLOTS:
     {
         const QString file = dir.filePath("refused.pdf");
         QPrinter printer;
-        PdfPrinter(printer, file);
+        PrintToPdf(printer, file);
         ChequeTexts cheque = kCheque;
         cheque.amount = "1,234.56";
         QVERIFY(!PrintCheque(printer, TwoCopyLayout(), cheque));
