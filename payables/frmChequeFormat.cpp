@@ -78,17 +78,8 @@ frmChequeFormat::frmChequeFormat(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmChequeFormat"));
     setWindowTitle(QStringLiteral("Print Cheques"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // The pictures are the main toolbar's numbers, kept on each button.
-    const std::pair<const char*, int> buttons[]
-        = { { "   Save   ", 62 }, { "Print Sample", 48 }, { "Close", 60 } };
-    for (const auto& [caption, picture] : buttons) {
-        QAction* action = Toolbar1->addAction(QString::fromLatin1(caption));
-        action->setProperty("picture", picture);
-        toolbarButtons << action;
-    }
+    Toolbar1 = NewToolbar(
+        this, { { "   Save   ", 62 }, { "Print Sample", 48 }, { "Close", 60 } }, toolbarButtons);
     for (int i = 0; i < toolbarButtons.size(); ++i)
         connect(toolbarButtons[i], &QAction::triggered, this,
             [this, i] { Toolbar1_ButtonClick(i + 1); });
@@ -150,16 +141,16 @@ void frmChequeFormat::BuildLayoutFrame()
         ++row;
     };
     headings();
-    boxRow("lblPayee", QStringLiteral("Payee"), txtPosPayToOrdX, "txtPosPayToOrdX",
-        txtPosPayToOrdY, "txtPosPayToOrdY");
+    boxRow("lblPayee", QStringLiteral("Payee"), txtPosPayToOrdX, "txtPosPayToOrdX", txtPosPayToOrdY,
+        "txtPosPayToOrdY");
     boxRow("lblAmtDescription", QStringLiteral("Amt Description"), txtPosAmtWordsX,
         "txtPosAmtWordsX", txtPosAmtWordsY, "txtPosAmtWordsY");
     boxRow("lblAmtNumeric", QStringLiteral("Amt Numeric"), txtPosAmtNumX, "txtPosAmtNumX",
         txtPosAmtNumY, "txtPosAmtNumY");
-    boxRow("lblDate", QStringLiteral("Date"), txtPosDateX, "txtPosDateX", txtPosDateY,
-        "txtPosDateY");
-    boxRow("lblMemo", QStringLiteral("Memo"), txtPosMemoX, "txtPosMemoX", txtPosMemoY,
-        "txtPosMemoY");
+    boxRow(
+        "lblDate", QStringLiteral("Date"), txtPosDateX, "txtPosDateX", txtPosDateY, "txtPosDateY");
+    boxRow(
+        "lblMemo", QStringLiteral("Memo"), txtPosMemoX, "txtPosMemoX", txtPosMemoY, "txtPosMemoY");
 
     QLabel* copies = NewLabel(Frame1, "lblCopies",
         QStringLiteral("The following coordinates determine the position of the cheque relative "
@@ -184,8 +175,8 @@ void frmChequeFormat::BuildLayoutFrame()
     Frame1->setFixedWidth(300);
 
     cboDateFormat = NewCombo(this, "cboDateFormat", true);
-    cboDateFormat->addItems({ QStringLiteral("YYYYMMDD"), QStringLiteral("MMDDYYYY"),
-        QStringLiteral("DDMMYYYY") });
+    cboDateFormat->addItems(
+        { QStringLiteral("YYYYMMDD"), QStringLiteral("MMDDYYYY"), QStringLiteral("DDMMYYYY") });
 }
 
 void frmChequeFormat::BuildPreview()
@@ -201,10 +192,11 @@ void frmChequeFormat::BuildPreview()
     DrawLine(cheque, "Line2", 0.3, 1.95, 6.5);
     DrawLine(cheque, "Line3", 0.4, 3.1, 3.6);
     DrawLine(cheque, "Line4", 5.0, 3.1, 3.1);
-    NewCaption(cheque, "lblSignature", QStringLiteral("Signature"))->move(Pixels(5.0), Pixels(3.15));
+    NewCaption(cheque, "lblSignature", QStringLiteral("Signature"))
+        ->move(Pixels(5.0), Pixels(3.15));
 
-    txtPayToTheOrderOf
-        = NewPreviewBox(cheque, "txtPayToTheOrderOf", QStringLiteral("Cheque Recipient (Payee)"), 3.5);
+    txtPayToTheOrderOf = NewPreviewBox(
+        cheque, "txtPayToTheOrderOf", QStringLiteral("Cheque Recipient (Payee)"), 3.5);
     txtAmountWords = NewPreviewBox(
         cheque, "txtAmountWords", QStringLiteral("Description of Amount in Words"), 5.2);
     txtAmountNum = NewPreviewBox(cheque, "txtAmountNum", QString(), 1.1);
@@ -267,8 +259,8 @@ void frmChequeFormat::Form_Load()
 QList<QLineEdit*> frmChequeFormat::LayoutBoxes() const
 {
     return { txtPosPayToOrdX, txtPosPayToOrdY, txtPosAmtWordsX, txtPosAmtWordsY, txtPosAmtNumX,
-        txtPosAmtNumY, txtPosDateX, txtPosDateY, txtPosMemoX, txtPosMemoY, txtPagePosX,
-        txtPagePosY, txtPagePosX2, txtPagePosY2, txtPagePosX3, txtPagePosY3 };
+        txtPosAmtNumY, txtPosDateX, txtPosDateY, txtPosMemoX, txtPosMemoY, txtPagePosX, txtPagePosY,
+        txtPagePosX2, txtPagePosY2, txtPagePosX3, txtPagePosY3 };
 }
 
 void frmChequeFormat::LayoutChequePreview()

@@ -50,9 +50,9 @@ bool IsChequeAmount(const QString& amount)
 QList<PrintedText> ChequePage(const ChequeLayout& layout, const ChequeTexts& texts)
 {
     const QString words = numbertowords::AmountInWords(LeadingNumber(texts.amount));
-    const std::pair<const QString&, ChequeLayoutLine> items[] = { { texts.payee, PayeeX },
-        { words, WordsX }, { texts.amount, AmountX }, { texts.date, DateX },
-        { texts.memo, MemoX } };
+    const std::pair<const QString&, ChequeLayoutLine> items[]
+        = { { texts.payee, PayeeX }, { words, WordsX }, { texts.amount, AmountX },
+              { texts.date, DateX }, { texts.memo, MemoX } };
     const auto at = [&layout](int line) { return LeadingNumber(layout[line]); };
 
     QList<PrintedText> page;

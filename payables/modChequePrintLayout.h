@@ -5,8 +5,22 @@
 #include <array>
 
 enum ChequeLayoutLine {
-    PayeeX, PayeeY, WordsX, WordsY, AmountX, AmountY, DateX, DateY, MemoX, MemoY,
-    Copy1X, Copy1Y, Copy2X, Copy2Y, Copy3X, Copy3Y,
+    PayeeX,
+    PayeeY,
+    WordsX,
+    WordsY,
+    AmountX,
+    AmountY,
+    DateX,
+    DateY,
+    MemoX,
+    MemoY,
+    Copy1X,
+    Copy1Y,
+    Copy2X,
+    Copy2Y,
+    Copy3X,
+    Copy3Y,
     ChequeLayoutLines
 };
 

@@ -15,9 +15,9 @@ bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
             .arg(paymentId),
         row);
     if (NoOnlineAnswer() || LastOnlineStatus() != OnlineStatus::Done) {
-        MsgBox(NoOnlineAnswer() ? ServiceUnreachableText()
-                                : QStringLiteral("The payment could not be read: ")
-                    + LastOnlineError(),
+        MsgBox(NoOnlineAnswer()
+                ? ServiceUnreachableText()
+                : QStringLiteral("The payment could not be read: ") + LastOnlineError(),
             vbOKOnly | vbExclamation);
         return false;
     }
@@ -31,8 +31,7 @@ bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
     texts.amount = vb::Format(vb::Val(row(1, 2)), u"#.00");
     // The service answers dates month first, a time of day after a blank.
     const QString date = row(1, 3).section(u' ', 0, 0);
-    texts.date
-        = FormatChequeDate(date, ChequeDateFormatSetting(), QStringLiteral("MM/DD/YYYY"));
+    texts.date = FormatChequeDate(date, ChequeDateFormatSetting(), QStringLiteral("MM/DD/YYYY"));
     texts.memo = row(1, 4);
     return true;
 }

@@ -11,8 +11,8 @@ namespace {
 const char* const kUnits[] = { "Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven",
     "Eight", "Nine", "Ten", "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen",
     "Seventeen", "Eighteen", "Nineteen" };
-const char* const kTens[] = { "", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy",
-    "Eighty", "Ninety" };
+const char* const kTens[]
+    = { "", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety" };
 // Each step is a thousand times the one before; the list ends below a trillion.
 const char* const kScales[] = { "", " Thousand", " Million", " Billion" };
 

@@ -1,8 +1,10 @@
 #pragma once
 // Small pieces every window builds its controls from, and the live options read by name.
+#include <QList>
 #include <QString>
 #include <initializer_list>
 
+class QAction;
 class QCheckBox;
 class QHBoxLayout;
 class QColor;
@@ -10,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolBar;
 class QWidget;
 
 // Controls carry their design names as object names, so code and tests find them by name.
@@ -22,6 +25,15 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
 // A dialog's row of buttons, right-aligned in the given order.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons);
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption = {});
+
+// A window's "Toolbar1" of text buttons, added to buttons in order. Each keeps the number of
+// its picture in the main toolbar's image list as the property "picture".
+struct ToolbarButton {
+    const char* caption;
+    int picture;
+};
+QToolBar* NewToolbar(
+    QWidget* parent, std::initializer_list<ToolbarButton> captions, QList<QAction*>& buttons);
 
 // The back colour the checks mark a box with (red) and clear it to (white).
 void SetBackColor(QWidget* box, const QColor& colour);

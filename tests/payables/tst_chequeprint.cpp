@@ -38,9 +38,8 @@ QList<QPointF> WordCorners(const QString& pdf, const QString& word)
 {
     const QString html = PdfToText(pdf, { "-bbox" });
     QList<QPointF> corners;
-    const QRegularExpression box(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>" + QRegularExpression::escape(word)
-        + "</word>");
+    const QRegularExpression box("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>"
+        + QRegularExpression::escape(word) + "</word>");
     for (const auto& m : box.globalMatch(html))
         corners << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
     return corners;
@@ -63,9 +62,9 @@ private Q_SLOTS:
     void twoCopyPage()
     {
         const QList<PrintedText> page = ChequePage(TwoCopyLayout(), kCheque);
-        const QList<std::tuple<QString, float, float>> expected {
-            { "Mary Driver", 2520, 2520 }, { kWords, 1080, 3240 }, { "1234.56", 10080, 2520 },
-            { "2010/03/25", 9720, 1440 }, { "March runs", 1440, 4680 },
+        const QList<std::tuple<QString, float, float>> expected { { "Mary Driver", 2520, 2520 },
+            { kWords, 1080, 3240 }, { "1234.56", 10080, 2520 }, { "2010/03/25", 9720, 1440 },
+            { "March runs", 1440, 4680 },
             // Copy 2: its empty X is the printable area's left edge.
             { "Mary Driver", 2160, 7200 }, { kWords, 720, 7920 }, { "1234.56", 9720, 7200 },
             { "2010/03/25", 9360, 6120 }, { "March runs", 1080, 9360 } };
@@ -84,17 +83,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("copy3Y");
         QTest::addColumn<QList<QPointF>>("corners");
         const QPointF copy1(0, 0);
-        QTest::newRow("no duplicates") << "" << "" << "" << QList<QPointF> { copy1 };
-        QTest::newRow("copy 2 at Y 0") << "1" << "0" << "" << QList<QPointF> { copy1 };
-        QTest::newRow("copy 2 Y no number") << "1" << "abc" << "" << QList<QPointF> { copy1 };
-        QTest::newRow("copy 2 Y with a unit") << "1" << "3.5in" << "" << QList<QPointF> { copy1 };
-        QTest::newRow("copy 2 without X")
-            << "" << "3.5" << "" << QList<QPointF> { copy1, QPointF(0, 5040) };
+        QTest::newRow("no duplicates") << ""
+                                       << ""
+                                       << "" << QList<QPointF> { copy1 };
+        QTest::newRow("copy 2 at Y 0") << "1"
+                                       << "0"
+                                       << "" << QList<QPointF> { copy1 };
+        QTest::newRow("copy 2 Y no number") << "1"
+                                            << "abc"
+                                            << "" << QList<QPointF> { copy1 };
+        QTest::newRow("copy 2 Y with a unit") << "1"
+                                              << "3.5in"
+                                              << "" << QList<QPointF> { copy1 };
+        QTest::newRow("copy 2 without X") << ""
+                                          << "3.5"
+                                          << "" << QList<QPointF> { copy1, QPointF(0, 5040) };
         QTest::newRow("copy 3 without copy 2")
-            << "" << "" << "7" << QList<QPointF> { copy1, QPointF(0, 10080) };
-        QTest::newRow("three copies") << "0.5" << "3.5" << "7"
-                                      << QList<QPointF> { copy1, QPointF(720, 5040),
-                                             QPointF(0, 10080) };
+            << ""
+            << ""
+            << "7" << QList<QPointF> { copy1, QPointF(0, 10080) };
+        QTest::newRow("three copies")
+            << "0.5"
+            << "3.5"
+            << "7" << QList<QPointF> { copy1, QPointF(720, 5040), QPointF(0, 10080) };
     }
     void copiesChosen()
     {
@@ -114,12 +125,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("offset");
         QTest::addColumn<QString>("copy");
         QTest::addColumn<float>("twips");
-        QTest::newRow("empty") << "" << "" << 0.0f;
-        QTest::newRow("no number") << "left" << "0.5" << 720.0f;
-        QTest::newRow("with a unit") << "1.25in" << "" << 1800.0f;
-        QTest::newRow("offset and copy") << "2" << "0.5" << 3600.0f;
-        QTest::newRow("negative") << "-0.75" << "0.5" << -360.0f;
-        QTest::newRow("comma stops") << "1,5" << "" << 1440.0f;
+        QTest::newRow("empty") << ""
+                               << "" << 0.0f;
+        QTest::newRow("no number") << "left"
+                                   << "0.5" << 720.0f;
+        QTest::newRow("with a unit") << "1.25in"
+                                     << "" << 1800.0f;
+        QTest::newRow("offset and copy") << "2"
+                                         << "0.5" << 3600.0f;
+        QTest::newRow("negative") << "-0.75"
+                                  << "0.5" << -360.0f;
+        QTest::newRow("comma stops") << "1,5"
+                                     << "" << 1440.0f;
     }
     void offsetsByLeadingNumber()
     {
@@ -165,18 +182,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("appFormat");
         QTest::addColumn<QString>("result");
         const QString mdy = "MM/DD/YYYY", dmy = "DD/MM/YYYY";
-        QTest::newRow("month first, YYYYMMDD") << "03/25/2010" << "YYYYMMDD" << mdy << "2010/03/25";
-        QTest::newRow("month first, no setting") << "03/25/2010" << "" << mdy << "2010/03/25";
-        QTest::newRow("month first, MMDDYYYY") << "03/25/2010" << "MMDDYYYY" << mdy << "03/25/2010";
-        QTest::newRow("month first, DDMMYYYY") << "03/25/2010" << "DDMMYYYY" << mdy << "25/03/2010";
-        QTest::newRow("day first, YYYYMMDD") << "25/03/2010" << "YYYYMMDD" << dmy << "2010/03/25";
-        QTest::newRow("day first, MMDDYYYY") << "25/03/2010" << "MMDDYYYY" << dmy << "03/25/2010";
-        QTest::newRow("day first, DDMMYYYY") << "25/03/2010" << "DDMMYYYY" << dmy << "25/03/2010";
-        QTest::newRow("short fields get two digits")
-            << "3/5/2010" << "MMDDYYYY" << mdy << "03/05/2010";
-        QTest::newRow("layout not in the list") << "03/25/2010" << "yyyymmdd" << mdy << "";
-        QTest::newRow("no date") << "" << "YYYYMMDD" << mdy << "";
-        QTest::newRow("not three numbers stays") << "25 March" << "YYYYMMDD" << dmy << "25 March";
+        QTest::newRow("month first, YYYYMMDD") << "03/25/2010"
+                                               << "YYYYMMDD" << mdy << "2010/03/25";
+        QTest::newRow("month first, no setting") << "03/25/2010"
+                                                 << "" << mdy << "2010/03/25";
+        QTest::newRow("month first, MMDDYYYY") << "03/25/2010"
+                                               << "MMDDYYYY" << mdy << "03/25/2010";
+        QTest::newRow("month first, DDMMYYYY") << "03/25/2010"
+                                               << "DDMMYYYY" << mdy << "25/03/2010";
+        QTest::newRow("day first, YYYYMMDD") << "25/03/2010"
+                                             << "YYYYMMDD" << dmy << "2010/03/25";
+        QTest::newRow("day first, MMDDYYYY") << "25/03/2010"
+                                             << "MMDDYYYY" << dmy << "03/25/2010";
+        QTest::newRow("day first, DDMMYYYY") << "25/03/2010"
+                                             << "DDMMYYYY" << dmy << "25/03/2010";
+        QTest::newRow("short fields get two digits") << "3/5/2010"
+                                                     << "MMDDYYYY" << mdy << "03/05/2010";
+        QTest::newRow("layout not in the list") << "03/25/2010"
+                                                << "yyyymmdd" << mdy << "";
+        QTest::newRow("no date") << ""
+                                 << "YYYYMMDD" << mdy << "";
+        QTest::newRow("not three numbers stays") << "25 March"
+                                                 << "YYYYMMDD" << dmy << "25 March";
     }
     void formatChequeDate()
     {

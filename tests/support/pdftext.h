@@ -1,12 +1,12 @@
 #pragma once
 // What a printed PDF holds, read back with poppler's pdftotext: the tests' view of a page.
+#include "testenv.h"
+
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-
-#include "testenv.h"
 
 // The text of the file; options such as "-bbox" or "-layout" go before it.
 inline QString PdfToText(const QString& pdf, const QStringList& options = {})
