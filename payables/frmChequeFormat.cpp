@@ -244,16 +244,16 @@ void frmChequeFormat::ConnectItems()
 void frmChequeFormat::Form_Load()
 {
     lblDollarSign->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")));
-    lblDollarSign->adjustSize();
 
     const ChequeLayout layout = ReadChequeLayoutFile(ChequeLayoutFilePath());
     const QList<QLineEdit*> boxes = LayoutBoxes();
     for (int line = 0; line < ChequeLayoutLines; ++line)
         boxes[line]->setText(ChequeLayoutBoxText(layout[line]));
-    LayoutChequePreview();
 
     cboDateFormat->setEditText(ChequeDateFormatSetting());
     TranslateForm(this, gstrLanguage);
+    // After the translation, so that the captions stand left of their boxes at their new width.
+    LayoutChequePreview();
 }
 
 QList<QLineEdit*> frmChequeFormat::LayoutBoxes() const
@@ -270,8 +270,10 @@ void frmChequeFormat::LayoutChequePreview()
         item.preview->move(qRound(LeadingNumber(item.x->text()) * inch),
             qRound(LeadingNumber(item.y->text()) * inch));
         const QRect box = item.preview->geometry();
-        if (item.caption)
+        if (item.caption) {
+            item.caption->adjustSize();
             item.caption->move(box.left() - item.caption->width(), box.top());
+        }
     }
     const QRect words = txtAmountWords->geometry();
     lbl100->move(words.right() + 1 + 20 / kTwipsPerPixel, words.top());
