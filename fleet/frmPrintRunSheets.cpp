@@ -45,17 +45,8 @@ frmPrintRunSheets::frmPrintRunSheets(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPrintRunSheets"));
     setWindowTitle(QStringLiteral("Print Run Sheets"));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // The pictures are the main toolbar's numbers, kept on each button.
-    const std::pair<const char*, int> buttons[] = { { "Show", 49 }, { "Print", 48 },
-        { "Close", 60 } };
-    for (const auto& [caption, picture] : buttons) {
-        QAction* action = Toolbar1->addAction(QString::fromLatin1(caption));
-        action->setProperty("picture", picture);
-        toolbarButtons << action;
-    }
+    Toolbar1
+        = NewToolbar(this, { { "Show", 49 }, { "Print", 48 }, { "Close", 60 } }, toolbarButtons);
     Label1 = NewLabel(this, "Label1",
         QStringLiteral("Select a driver and the date range for the runs you wish to print (leave "
                        "blank to select orders that are UNASSIGNED; click the checkbox to select "

@@ -1,10 +1,13 @@
 #include "payableswindows.h"
 
+#include "commandregistry.h"
 #include "frmAddVendor.h"
 #include "frmBrowseVendors.h"
+#include "frmChequeFormat.h"
 #include "frmChequeMain.h"
 #include "frmEndorse.h"
 #include "frmFarmout.h"
+#include "modChequePrintPayment.h"
 #include "windowregistry.h"
 
 void RegisterPayablesWindows()
@@ -46,5 +49,15 @@ void RegisterPayablesWindows()
         }
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
+    });
+    // Save and Close unload the layout window, so each opening reads the file afresh.
+    RegisterWindow(QStringLiteral("frmChequeFormat"), [] {
+        auto* window = new frmChequeFormat;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    // The payment's cheque (argument: its payment number); true only when it was printed.
+    RegisterCommand(QStringLiteral("PrintCheque"), [](const QVariantList& arguments) {
+        return QVariant(PrintChequeOfPayment(arguments.value(0).toInt()));
     });
 }

@@ -5,6 +5,7 @@
 #include "vbruntime.h"
 #include "windowregistry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QToolBar>
 
 QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength)
 {
@@ -30,6 +32,20 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     return button;
+}
+
+QToolBar* NewToolbar(
+    QWidget* parent, std::initializer_list<ToolbarButton> captions, QList<QAction*>& buttons)
+{
+    auto* toolbar = new QToolBar(parent);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const ToolbarButton& button : captions) {
+        QAction* action = toolbar->addAction(QString::fromLatin1(button.caption));
+        action->setProperty("picture", button.picture);
+        buttons << action;
+    }
+    return toolbar;
 }
 
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable)

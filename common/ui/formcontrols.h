@@ -1,9 +1,11 @@
 #pragma once
 // Small pieces every window builds its controls from, and the live options read by name.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
 
+class QAction;
 class QCheckBox;
 class QHBoxLayout;
 class QColor;
@@ -12,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QToolBar;
 class QWidget;
 
 // Controls carry their design names as object names, so code and tests find them by name.
@@ -30,6 +33,15 @@ void RemoveSelectedRow(QTreeWidget* list);
 // A dialog's row of buttons, right-aligned in the given order.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons);
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption = {});
+
+// A window's "Toolbar1" of text buttons, added to buttons in order. Each keeps the number of
+// its picture in the main toolbar's image list as the property "picture".
+struct ToolbarButton {
+    const char* caption;
+    int picture;
+};
+QToolBar* NewToolbar(
+    QWidget* parent, std::initializer_list<ToolbarButton> captions, QList<QAction*>& buttons);
 
 // The back colour the checks mark a box with (red) and clear it to (white).
 void SetBackColor(QWidget* box, const QColor& colour);

@@ -1,0 +1,51 @@
+#include "modChequePrintPayment.h"
+
+#include "globals.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "queryresult.h"
+#include "vbruntime.h"
+
+bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT PayeeName, Amount, PaymentDate, Notes FROM PaymentsHeader WHERE "
+                       "PaymentID = %1")
+            .arg(paymentId),
+        row);
+    if (NoOnlineAnswer() || LastOnlineStatus() != OnlineStatus::Done) {
+        MsgBox(NoOnlineAnswer()
+                ? ServiceUnreachableText()
+                : QStringLiteral("The payment could not be read: ") + LastOnlineError(),
+            vbOKOnly | vbExclamation);
+        return false;
+    }
+    if (row.IsNoRows()) {
+        MsgBox(QStringLiteral("Payment %1 was not found, so no cheque was printed.").arg(paymentId),
+            vbOKOnly | vbExclamation);
+        return false;
+    }
+    texts.payee = row(1, 1);
+    // The figures as the payment window shows them; the words are said of the same cents.
+    texts.amount = vb::Format(vb::Val(row(1, 2)), u"#.00");
+    // The service answers dates month first, a time of day after a blank.
+    const QString date = row(1, 3).section(u' ', 0, 0);
+    texts.date = FormatChequeDate(date, ChequeDateFormatSetting(), QStringLiteral("MM/DD/YYYY"));
+    texts.memo = row(1, 4);
+    return true;
+}
+
+bool PrintChequeOfPayment(int paymentId)
+{
+    ChequeTexts texts;
+    return ReadPaymentCheque(paymentId, texts)
+        && PrintCheque(ReadChequeLayoutFile(ChequeLayoutFilePath()), texts);
+}
+
+bool PrintChequeOfPayment(int paymentId, QPrinter& printer)
+{
+    ChequeTexts texts;
+    return ReadPaymentCheque(paymentId, texts)
+        && PrintCheque(printer, ReadChequeLayoutFile(ChequeLayoutFilePath()), texts);
+}

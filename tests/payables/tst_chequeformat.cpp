@@ -1,0 +1,265 @@
+#include "commandregistry.h"
+#include "companystatements.h"
+#include "frmChequeFormat.h"
+#include "modChequePrintPayment.h"
+#include "modDateFunctions.h"
+#include "msgbox.h"
+#include "optionsstub.h"
+#include "payableswindows.h"
+#include "pdftext.h"
+#include "testenv.h"
+#include "usersettings.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray kSixteenLines = "1.50\r\nabc\r\n0.25\r\n1.75\r\n6.75\r\n1.25\r\n6.5\r\n0.5\r\n"
+                                 "-0.5\r\n2.75\r\n0.25\r\n0.5\r\n\r\n3.75\r\n\r\n\r\n";
+
+bool WriteLayout(const QByteArray& bytes)
+{
+    return testenv::WriteFile(ChequeLayoutFilePath(), bytes);
+}
+
+QStringList BoxTexts(const frmChequeFormat& w)
+{
+    QStringList texts;
+    for (QLineEdit* box : w.LayoutBoxes())
+        texts << box->text();
+    return texts;
+}
+
+QList<QRect> PreviewGeometry(const frmChequeFormat& w)
+{
+    QList<QRect> geometry;
+    for (QLineEdit* box :
+        { w.txtPayToTheOrderOf, w.txtAmountWords, w.txtAmountNum, w.txtDate, w.txtMemo })
+        geometry << box->geometry();
+    return geometry;
+}
+
+QColor Back(QWidget* box)
+{
+    return box->palette().color(QPalette::Base);
+}
+
+} // namespace
+
+class TestChequeFormat : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // No print server: the default printer is missing whatever the machine has.
+        qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath("no-cups.sock")));
+        QVERIFY(StartCompany(service));
+        RegisterPayablesWindows();
+        RegisterWindow("frmOptions", [] {
+            return NewOptionsStub({ { "txtCurrencySymbol", QString::fromUtf8("€") } }, {});
+        });
+        SetClock([] { return QDateTime(QDate(2010, 3, 5), QTime(9, 0)); });
+    }
+    void init()
+    {
+        QFile::remove(ChequeLayoutFilePath());
+        SaveChequeDateFormatSetting("");
+        msgbox::ClearShown();
+    }
+
+    void opensWithoutLayoutFile()
+    {
+        frmChequeFormat w;
+        QCOMPARE(BoxTexts(w), QStringList(16, "0"));
+        for (const QRect& box : PreviewGeometry(w))
+            QCOMPARE(box.topLeft(), QPoint(0, 0));
+        QCOMPARE(w.cboDateFormat->currentText(), QString("YYYYMMDD"));
+        QCOMPARE(w.lblDollarSign->text(), QString::fromUtf8("€"));
+        QCOMPARE(w.windowTitle(), QString("Print Cheques"));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
+    // The boxes show each line's number; Save writes the boxes as they stand, so "abc" stays
+    // in the file until then, and empty copy boxes are empty lines that read back as 0.
+    void fileRoundTrip()
+    {
+        QVERIFY(WriteLayout(kSixteenLines));
+        QPointer<QWidget> window = ShowWindow("frmChequeFormat");
+        auto* w = qobject_cast<frmChequeFormat*>(window.data());
+        QVERIFY(w);
+        QCOMPARE(BoxTexts(*w),
+            QStringList({ "1.5", "0", "0.25", "1.75", "6.75", "1.25", "6.5", "0.5", "-0.5", "2.75",
+                "0.25", "0.5", "0", "3.75", "0", "0" }));
+        QCOMPARE(testenv::ReadFile(ChequeLayoutFilePath()), kSixteenLines);
+
+        w->txtPosPayToOrdY->setText("1.25in");
+        for (QLineEdit* copy : { w->txtPagePosX2, w->txtPagePosX3, w->txtPagePosY3 })
+            copy->clear();
+        w->txtPagePosY2->setText(QString::fromUtf8("3,5é"));
+        w->cboDateFormat->setEditText("MMDDYYYY");
+        w->toolbarButtons[0]->trigger();
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(testenv::ReadFile(ChequeLayoutFilePath()),
+            QByteArray("1.5\r\n1.25in\r\n0.25\r\n1.75\r\n6.75\r\n1.25\r\n6.5\r\n0.5\r\n-0.5\r\n"
+                       "2.75\r\n0.25\r\n0.5\r\n\r\n3,5\xE9\r\n\r\n\r\n"));
+        QCOMPARE(GetSetting("Tavelle", "Settings", "ChequeDateFormat"), QString("MMDDYYYY"));
+        QVERIFY(msgbox::Shown().isEmpty());
+
+        frmChequeFormat again;
+        QCOMPARE(again.txtPosPayToOrdY->text(), QString("1.25"));
+        QCOMPARE(again.txtPagePosX2->text(), QString("0"));
+        QCOMPARE(again.txtPagePosY2->text(), QString("3"));
+        QCOMPARE(again.cboDateFormat->currentText(), QString("MMDDYYYY"));
+    }
+
+    void shortFileReadsMissingLinesAsZero()
+    {
+        QVERIFY(WriteLayout("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10"));
+        frmChequeFormat w;
+        QCOMPARE(BoxTexts(w),
+            QStringList({ "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "0", "0", "0", "0",
+                "0", "0" }));
+    }
+
+    // A date layout outside the list is kept as typed; the cheques then print no date.
+    void typedDateLayoutStoredAsTyped()
+    {
+        frmChequeFormat w;
+        w.cboDateFormat->setEditText("YYMMDD");
+        QVERIFY(w.cmdSave_Click());
+        QCOMPARE(ChequeDateFormatSetting(), QString("YYMMDD"));
+        QCOMPARE(FormatChequeDate("03/25/2010"), QString());
+    }
+
+    void unwritableFileKeepsTheWindowOpen()
+    {
+        QVERIFY(QDir().mkpath(ChequeLayoutFilePath())); // a folder in the file's place
+        QPointer<QWidget> window = ShowWindow("frmChequeFormat");
+        auto* w = qobject_cast<frmChequeFormat*>(window.data());
+        QVERIFY(w);
+        w->cboDateFormat->setEditText("DDMMYYYY");
+        w->toolbarButtons[0]->trigger();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::ShownPrompts().first().contains("ChequeFormat.ini"));
+        QVERIFY(!window.isNull());
+        QVERIFY(w->isVisible());
+        QCOMPARE(ChequeDateFormatSetting(), QString("YYYYMMDD"));
+        w->toolbarButtons[2]->trigger();
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(QDir().rmdir(ChequeLayoutFilePath()));
+    }
+
+    void previewFollowsTheItemBoxes()
+    {
+        frmChequeFormat w;
+        w.txtPosPayToOrdX->setText("4.25");
+        w.txtPosPayToOrdY->setText("1");
+        const int inch = w.frameChequeLayout->width() / 8.5;
+        QCOMPARE(w.txtPayToTheOrderOf->pos(), QPoint(w.frameChequeLayout->width() / 2, inch));
+        QCOMPARE(w.lblPayToOrdText->geometry().right() + 1, w.txtPayToTheOrderOf->x());
+        QCOMPARE(w.lblPayToOrdText->y(), w.txtPayToTheOrderOf->y());
+
+        w.txtPosAmtWordsX->setText("0.5in");
+        w.txtPosAmtWordsY->setText("2");
+        QCOMPARE(w.txtAmountWords->pos(), QPoint(inch / 2, 2 * inch));
+        QCOMPARE(w.lbl100->pos(), QPoint(w.txtAmountWords->geometry().right() + 2, 2 * inch));
+
+        const QList<QRect> before = PreviewGeometry(w);
+        for (QLineEdit* copy : { w.txtPagePosX, w.txtPagePosY2, w.txtPagePosX3 })
+            copy->setText("3");
+        QCOMPARE(PreviewGeometry(w), before);
+    }
+
+    void focusShowsTheItemsGuide()
+    {
+        QVERIFY(WriteLayout(kSixteenLines));
+        frmChequeFormat w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtPosDateY->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.DateVERT->isVisible());
+        QCOMPARE(Back(w.txtDate), QColor(0, 255, 0));
+        for (QLineEdit* other :
+            { w.txtPayToTheOrderOf, w.txtAmountWords, w.txtAmountNum, w.txtMemo })
+            QCOMPARE(Back(other), QColor(255, 255, 255));
+        QCOMPARE(w.DateVERT->geometry(), QRect(w.txtDate->x(), 0, 1, w.txtDate->y()));
+        QVERIFY(!w.DateHORIZ->isVisible());
+
+        w.txtPosPayToOrdX->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!w.DateVERT->isVisible());
+        QVERIFY(w.PayToOrdHORIZ->isVisible());
+        QCOMPARE(w.PayToOrdHORIZ->geometry(),
+            QRect(0, w.txtPayToTheOrderOf->y(), w.txtPayToTheOrderOf->x(), 1));
+        QCOMPARE(Back(w.txtPayToTheOrderOf), QColor(0, 255, 0));
+        QCOMPARE(Back(w.txtDate), QColor(255, 255, 255));
+    }
+
+    void amountTypedShowsItsWords()
+    {
+        frmChequeFormat w;
+        w.txtAmountNum->setText("1234.56");
+        QCOMPARE(w.txtAmountWords->text(), QString("One Thousand Two Hundred Thirty-Four and 56"));
+        w.txtAmountNum->setText("15 dollars");
+        QCOMPARE(w.txtAmountWords->text(), QString("Fifteen and 00"));
+    }
+
+    void sampleCheque()
+    {
+        QVERIFY(WriteLayout(kSixteenLines));
+        frmChequeFormat w;
+        const QString pdf = dir.filePath("sample.pdf");
+        QPrinter printer;
+        PrintToPdf(printer, pdf);
+        QVERIFY(w.PrintSampleCheque(printer));
+        QCOMPARE(PdfPageCount(pdf), 1);
+        const QString text = PdfToText(pdf);
+        for (const char* expected : { "John Sample", "1234.56", "5/3/2010", "Sample Cheque Print",
+                 "One Thousand Two Hundred Thirty-Four and 56" })
+            QVERIFY2(text.count(expected) == 2, expected); // copy 2 stands 3.75 in down
+
+        w.toolbarButtons[1]->trigger();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "484: No default printer is set up." });
+    }
+
+    // The payables windows print a stored payment's cheque through the command.
+    void chequeOfAPayment()
+    {
+        QVERIFY(WriteLayout(kSixteenLines));
+        SaveChequeDateFormatSetting("DDMMYYYY");
+        Run("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentDate, Notes, "
+            "PaymentStatus, ChequeNumber, PayeeName) VALUES (41, '7', 1234.5, #3/5/2010#, "
+            "'March runs', 'Open', 57, 'Ann O''Hara')");
+        const QString pdf = dir.filePath("payment.pdf");
+        QPrinter printer;
+        PrintToPdf(printer, pdf);
+        QVERIFY(PrintChequeOfPayment(41, printer));
+        QCOMPARE(PdfPageCount(pdf), 1);
+        const QString text = PdfToText(pdf);
+        for (const char* expected : { "Ann O'Hara", "1234.50", "05/03/2010", "March runs",
+                 "One Thousand Two Hundred Thirty-Four and 50" })
+            QVERIFY2(text.count(expected) == 2, qPrintable(text));
+        QVERIFY(msgbox::Shown().isEmpty());
+
+        QCOMPARE(RunCommand("PrintCheque", { 41 }), QVariant(false));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "484: No default printer is set up." });
+
+        msgbox::ClearShown();
+        QCOMPARE(RunCommand("PrintCheque", { 42 }), QVariant(false));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "Payment 42 was not found, so no cheque was printed." });
+    }
+};
+
+TAVELLE_TEST_MAIN(TestChequeFormat)
+#include "tst_chequeformat.moc"

@@ -1,0 +1,32 @@
+#pragma once
+// What a printed PDF holds, read back with poppler's pdftotext: the tests' view of a page.
+#include "testenv.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// The text of the file; options such as "-bbox" or "-layout" go before it.
+inline QString PdfToText(const QString& pdf, const QStringList& options = {})
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), options + QStringList { pdf, QStringLiteral("-") });
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+inline int PdfPageCount(const QString& pdf)
+{
+    return QString::fromLatin1(testenv::ReadFile(pdf))
+        .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)")));
+}
+
+// A printer that writes the file, its printable area half an inch in from the paper's edges.
+inline void PrintToPdf(QPrinter& printer, const QString& pdf)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+}
