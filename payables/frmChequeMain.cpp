@@ -11,7 +11,6 @@
 #include "modMessages.h"
 #include "modPayables.h"
 #include "msgbox.h"
-#include "payablestoolbar.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"

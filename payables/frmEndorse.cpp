@@ -15,7 +15,6 @@
 #include "modPayables.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-#include "payablestoolbar.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"

@@ -13,7 +13,6 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-#include "payablestoolbar.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"

@@ -48,6 +48,18 @@ QToolBar* NewToolbar(
     return toolbar;
 }
 
+QToolBar* NewToolbar(QWidget* parent, std::initializer_list<ToolbarButton> captions,
+    const std::function<void(int)>& click, QList<QAction*>& buttons)
+{
+    const qsizetype first = buttons.size();
+    QToolBar* toolbar = NewToolbar(parent, captions, buttons);
+    for (qsizetype i = first; i < buttons.size(); ++i) {
+        const int index = int(i) + 1;
+        QObject::connect(buttons[i], &QAction::triggered, parent, [click, index] { click(index); });
+    }
+    return toolbar;
+}
+
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable)
 {
     auto* combo = new QComboBox(parent);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 
 class QAction;
@@ -42,6 +43,9 @@ struct ToolbarButton {
 };
 QToolBar* NewToolbar(
     QWidget* parent, std::initializer_list<ToolbarButton> captions, QList<QAction*>& buttons);
+// The same, each button reporting its position from 1 to click.
+QToolBar* NewToolbar(QWidget* parent, std::initializer_list<ToolbarButton> captions,
+    const std::function<void(int)>& click, QList<QAction*>& buttons);
 
 // The back colour the checks mark a box with (red) and clear it to (white).
 void SetBackColor(QWidget* box, const QColor& colour);
