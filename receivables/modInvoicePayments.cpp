@@ -167,7 +167,7 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
         QStringLiteral("The date of invoice %1 could not be read").arg(invoiceNum));
     const qint32 invoiceDate = vb::CLng(vb::Val(date.Value(1, 1))).value_or(0);
     const qint64 cents = Cents(amount);
-    TripRow row;
+    TripRow row = SystemTripRow();
     row.Date = invoiceDate;
     row.AccountID = accountId;
     row.PickupTime = row.DismissTime = QStringLiteral("23:59");
@@ -179,17 +179,7 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
     row.LocationFrom = MessageText(342);
     row.Region = QString::fromLatin1(kDefaultRegion);
     row.GratuityPC = QStringLiteral("0");
-    row.FlatRateYN = 1;
-    row.VehicleID = MessageText(157);
-    row.DriverID = MessageText(148);
     row.TaxAmount = row.OtherAmount1 = row.OtherAmount2 = QStringLiteral("0");
-    row.UserDefinedRef6.clear();
-    row.UserDefinedRef10.clear();
-    row.UserDefinedRef11.clear();
-    row.UserDefinedRef12.clear();
-    row.UserDefinedRef13.clear();
-    row.UserDefinedRef14.clear();
-    row.OrderedBy.clear();
 
     // The trip editor's settlement link must never mark a reservation from this line.
     const qint32 keptLink = std::exchange(lngCrtAcctReservNum, 0);
