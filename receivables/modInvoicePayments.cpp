@@ -88,8 +88,8 @@ void BookSurplus(qint32 invoiceNum, const QString& accountId, qint64 surplus, qi
         return;
     if (accountId.isEmpty())
         throw VbError(VbError::ServiceUnavailable,
-            QStringLiteral("Receipt %1 was written, but invoice %2 has no trips: the overpayment of "
-                           "%3 stands only on the receipt")
+            QStringLiteral("Receipt %1 was written, but no account was found for invoice %2: the "
+                           "overpayment of %3 stands only on the receipt")
                 .arg(receiptNum)
                 .arg(invoiceNum)
                 .arg(vb::Format(CentsAmount(surplus), u"#.00")));
