@@ -210,6 +210,17 @@ private Q_SLOTS:
                                   QString::number(kInvoiceDate), "Card surcharge", account }));
     }
 
+    void paymentOnAnInvoiceWithoutTrips()
+    {
+        const qint32 invoice = 9999;
+        const QString count = QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
+        pay(invoice, 12);
+        QCOMPARE(Value(count), "1");
+        // A credit with no account to go to is said, the money standing on the receipt.
+        QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 12, "ACCOUNTCREDIT"));
+        QCOMPARE(Value(count), "2");
+    }
+
     void voidGivesBackItsReceipt_data()
     {
         QTest::addColumn<QList<double>>("payments");
