@@ -216,11 +216,13 @@ bool SnapshotTable(ServiceConnection& conn, const ServiceConfig& config, const s
     title = "Financial Snapshot";
     t.headings = { "Year", "Month", "Revenue", "Receipts", "Payables" };
     t.money = { false, false, true, true, true };
+    // Receipts count while they stand: a void marks its receipt 'VOIDED' ('Y' on older rows).
     const char* sql = "WITH m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12) "
                       "SELECT ?1, printf('%02d', n), "
                       "(SELECT TOTAL(TotalAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS "
                       "INTEGER) * 100 + n), "
-                      "(SELECT TOTAL(Amount) FROM ARReceipts WHERE COALESCE(Voided, '') <> 'Y' AND "
+                      "(SELECT TOTAL(Amount) FROM ARReceipts WHERE COALESCE(TRIM(Voided), '') NOT IN "
+                      "('Y', 'VOIDED') AND "
                       "strftime('%Y%m', julianday('1899-12-30') + ReceiptDate) = "
                       "printf('%04d%02d', CAST(?1 AS INTEGER), n)), "
                       "(SELECT TOTAL(GrossAmt) FROM APLedger WHERE "

@@ -81,7 +81,7 @@ CreditLine ComputeCreditLine(const CreditFigures& f)
 
 TripRow CreditLineRow(const CreditLine& line, const QString& accountId, int dateNumber)
 {
-    TripRow row;
+    TripRow row = SystemTripRow();
     row.Date = dateNumber;
     row.AccountID = accountId;
     row.PickupTime = row.DismissTime = QStringLiteral("00:00");
@@ -96,17 +96,7 @@ TripRow CreditLineRow(const CreditLine& line, const QString& accountId, int date
     row.Region = line.noTaxOnGratuity ? QString::fromLatin1(kDefaultRegion) : QString();
     row.RegionRate = CentsText(line.base);
     row.GratuityPC = vb::CStr(line.gratuityPercent);
-    row.FlatRateYN = 1;
-    row.VehicleID = MessageText(157);
-    row.DriverID = MessageText(148);
     row.UserDefinedAmount4 = line.taxPercent;
-    row.UserDefinedRef6.clear();
-    row.UserDefinedRef10.clear();
-    row.UserDefinedRef11.clear();
-    row.UserDefinedRef12.clear();
-    row.UserDefinedRef13.clear();
-    row.UserDefinedRef14.clear();
-    row.OrderedBy.clear();
     row.TaxAmount = CentsText(line.tax);
     row.OtherAmount1 = row.OtherAmount2 = QStringLiteral("0");
     return row;

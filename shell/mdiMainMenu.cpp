@@ -35,6 +35,7 @@
 #include "msgbox.h"
 #include "payableswindows.h"
 #include "programfolder.h"
+#include "receivableswindows.h"
 #include "reservationwindows.h"
 #include "sysinfo.h"
 #include "translateform.h"
@@ -794,6 +795,7 @@ void RegisterShellWindows()
     RegisterFleetWindows();
     RegisterTripWindows();
     RegisterInvoicingWindows();
+    RegisterReceivablesWindows();
     RegisterUserWindows();
     // Without its tips file the tip window does not open; nothing is said.
     RegisterWindow(QStringLiteral("frmTip"), []() -> QWidget* {

@@ -153,6 +153,18 @@ QString AccountValue(const QString& column, const QString& accountId)
 
 } // namespace
 
+TripRow SystemTripRow()
+{
+    TripRow row;
+    row.FlatRateYN = 1;
+    row.VehicleID = MessageText(157);
+    row.DriverID = MessageText(148);
+    for (QString* text : { &row.UserDefinedRef6, &row.UserDefinedRef10, &row.UserDefinedRef11,
+             &row.UserDefinedRef12, &row.UserDefinedRef13, &row.UserDefinedRef14, &row.OrderedBy })
+        text->clear();
+    return row;
+}
+
 QString ProtectTripCard(const QString& number, const QString& expiry)
 {
     return ProtectReservationCard(ReservationCardClear(number, expiry));

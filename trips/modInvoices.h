@@ -40,6 +40,11 @@ struct TripRow {
     QString TaxAmount, OtherAmount1, OtherAmount2;
 };
 
+// A line that the system adds to an invoice itself (a credit or surcharge line): flat rate,
+// the no-vehicle and no-driver placeholders (messages 157, 148), and the reference texts
+// that a typed trip holds as one blank left empty.
+TripRow SystemTripRow();
+
 // The card column: number padded with blanks (or cut) to 26 characters, then the expiry,
 // scrambled with the card key.
 QString ProtectTripCard(const QString& number, const QString& expiry);

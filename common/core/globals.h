@@ -51,6 +51,9 @@ inline QString gstrMailAttachment; // the e-mail window's attachment; empty: ser
 // The e-mail hand-off: "address|path" in gstrMailAttachment, and the account whose
 // salutation the message carries.
 inline QString gstrMailAccountID;
+// The overpayment dialog's choice for a surplus: "ACCOUNTCREDIT", "CCSURCHARGE", "CANCEL",
+// or empty (the surplus stands only on the receipt); the payment terminal empties it.
+inline QString gstrOverageReason;
 
 // Passengers and landmarks: "SELECT" opens a browser as a picker for one opening; the pick
 // comes back as display name, address text and record number (a landmark: place name and

@@ -50,6 +50,14 @@ private Q_SLOTS:
                              .arg(year * 10000 + month * 100 + 15)
                              .arg(amount)),
                 QByteArray("OK||1"));
+        // Receipts of May: one standing, one voided by a void, one by the older mark.
+        for (const char* voided : { " ", "VOIDED", "Y" })
+            QCOMPARE(exe(QString("INSERT INTO ARReceipts VALUES (700, 1000, '05/10/%1', %2, 'A', "
+                                 "'%3', ' ', ' ')")
+                             .arg(year)
+                             .arg(voided[0] == ' ' ? 70 : 30)
+                             .arg(voided)),
+                QByteArray("OK||1"));
     }
 
     void chooserSendsSignedAddresses_data()
@@ -165,7 +173,9 @@ private Q_SLOTS:
             "English") << QStringList { "<td>0</td><td align=\"right\">0.00</td>" };
         QTest::newRow("snapshot") << SnapshotReportPage(y, "English")
                                   << QStringList { "<title>Financial Snapshot</title>",
-                                         "<td>03</td><td align=\"right\">150.50</td>" };
+                                         "<td>03</td><td align=\"right\">150.50</td>",
+                                         "<td>05</td><td align=\"right\">0.00</td>"
+                                         "<td align=\"right\">70.00</td>" };
     }
     void revenuePages()
     {

@@ -1,0 +1,29 @@
+#pragma once
+// A customer payment on an invoice: spread over the invoice's open trips oldest first, one
+// receipt row (ARReceipts) per payment, the surplus booked as account credit or as a
+// surcharge line, and the void that takes a receipt's amount back off its trips. Amounts
+// are carried in whole cents. Every statement goes to gstrCompanyID; one that the data
+// service does not answer OK raises VbError with the reason, and the statements after it
+// are not sent.
+#include <QString>
+
+// Applies amount to invoice invoiceNum with reference (approval code or the cash word).
+// receiptNum 0 takes the next receipt number and hands it back. The receipt is written
+// before any trip changes, also when no trip is open: the whole amount is then surplus,
+// booked on the account of any trip of the invoice. cardText and expiryText (one blank each
+// for cash) are stored scrambled with the card key.
+void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
+    qint32& receiptNum, const QString& cardText, const QString& expiryText);
+// The same with the amount as a text: the number at its start.
+void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QString& amount,
+    qint32& receiptNum, const QString& cardText, const QString& expiryText);
+
+// Adds a paid line of amount to the invoice (the card surcharge), dated on the invoice date
+// at 23:59, through the trip save, and puts it on the invoice.
+void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount);
+
+// Takes amount back off the invoice's paid trips and marks the receipt 'VOIDED': first
+// from the trips that carry the receipt's number, newest first, then from the other paid
+// trips oldest first. The amount taken is at most the receipt's own amount; a receipt
+// already voided raises and changes nothing. reference is accepted and not used.
+void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum);

@@ -1,0 +1,5 @@
+#include "receivableswindows.h"
+
+void RegisterReceivablesWindows()
+{
+}

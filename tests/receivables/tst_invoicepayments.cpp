@@ -1,0 +1,326 @@
+#include "../invoicing/invoicingfixture.h"
+#include "globals.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modInvoicePayments.h"
+#include "modNextNum.h"
+#include "testenv.h"
+#include "vberror.h"
+#include "vbruntime.h"
+
+namespace {
+
+const QDate kToday(2026, 8, 3);
+const int kInvoiceDate = 20260731;
+
+// A trip of the invoice: its gross is amount + gratuity.
+struct TripSpec {
+    int date;
+    QString pickup;
+    double amount;
+    double gratuity = 0;
+};
+
+// The invoice's trips, each "PaidYN AmtPaid AmtOutstanding" in the order they were made.
+QStringList States(const QList<qint32>& orders)
+{
+    QStringList states;
+    for (qint32 order : orders) {
+        const QStringList r = Row(
+            QString("SELECT PaidYN, AmtPaid, AmtOutstanding FROM Invoices WHERE OrderNum = %1").arg(order));
+        const QString money = QStringLiteral("0.00");
+        QString state = r[0] + " " + vb::Format(vb::Val(r[1]), money) + " " + vb::Format(vb::Val(r[2]), money);
+        // A settled trip owes exactly nothing, no floating residue.
+        if (r[0] == "FULL" && vb::Val(r[2]) != 0)
+            state += " residue " + r[2];
+        states << state;
+    }
+    return states;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<TripSpec>)
+
+// Payments spread over an invoice's trips, their receipts, the surplus and the void,
+// through the real data service.
+class TestInvoicePayments : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    qint32 nextInvoice = 700;
+
+    // A fresh account and invoice with the trips given; the trips' numbers in that order.
+    QList<qint32> makeInvoice(const QList<TripSpec>& specs, qint32& invoice, QString& account)
+    {
+        invoice = ++nextInvoice;
+        account = QString("ACC'%1").arg(invoice);
+        AddAccount(account);
+        QList<qint32> orders;
+        for (const TripSpec& s : specs) {
+            Trip t;
+            t.date = s.date;
+            t.pickup = s.pickup;
+            t.amount = s.amount;
+            t.gratuity = s.gratuity;
+            t.invoice = invoice;
+            orders << AddTrip(account, t);
+        }
+        Run(QString("UPDATE Invoices SET UserDefinedAmount2 = %1 WHERE InvoiceNum = %2")
+                .arg(kInvoiceDate)
+                .arg(invoice));
+        return orders;
+    }
+
+    qint32 pay(qint32 invoice, double amount, const QString& reason = QString())
+    {
+        gstrOverageReason = reason;
+        qint32 receipt = 0;
+        ApplyInvoicePayment(invoice, "APP1", amount, receipt, "4111111111111111", "1228");
+        return receipt;
+    }
+
+    static QList<TripSpec> threeTrips()
+    {
+        // The second trip is the oldest by its pickup time.
+        return { { 20260701, "09:00", 100 }, { 20260701, "08:00", 50 }, { 20260702, "07:00", 30 } };
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        SetMessages({ { 95, "Cash" }, { 142, "Paid" }, { 148, "-- Driver --" }, { 157, "-- Vehicle --" },
+            { 342, "Card surcharge" } });
+        SetClock([] { return QDateTime(kToday, QTime(9, 0)); });
+    }
+
+    void receiptRowAndCounter()
+    {
+        qint32 invoice;
+        QString account;
+        makeInvoice(threeTrips(), invoice, account);
+        const qint32 first = pay(invoice, 20);
+        QCOMPARE(first, 1000);
+        QStringList r = Row(QString("SELECT InvoiceNum, ReceiptNum, ReceiptDate, Amount, ApprovalCode, "
+                                    "Voided, CreditCardNumber, CreditCardExpiryMMYY FROM ARReceipts "
+                                    "WHERE ReceiptNum = %1").arg(first));
+        QCOMPARE(r.mid(0, 2), (QStringList { QString::number(invoice), "1000" }));
+        // The service answers the date month first.
+        QCOMPARE(QDate::fromString(r[2].section(' ', 0, 0), "M/d/yyyy"), kToday);
+        QCOMPARE(r.mid(3, 3), (QStringList { "20", "APP1", " " }));
+        QCOMPARE(UnscrambleText(r[6], CardScrambleKey()), "4111111111111111");
+        QVERIFY(r[6] != "4111111111111111");
+        QCOMPARE(UnscrambleText(r[7], CardScrambleKey()), "1228");
+        QCOMPARE(NextReceiptNum(), 1001);
+
+        // A number taken before a card sale is used as given; cash stores blanks, scrambled.
+        qint32 given = 2500;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoice, "Cash", QString("5.25 paid"), given, " ", " ");
+        QCOMPARE(given, 2500);
+        r = Row("SELECT Amount, ApprovalCode, CreditCardNumber FROM ARReceipts WHERE ReceiptNum = 2500");
+        QCOMPARE(r[0], "5.25");
+        QCOMPARE(r[1], "Cash");
+        QCOMPARE(UnscrambleText(r[2], CardScrambleKey()), " ");
+    }
+
+    void paymentsSpreadOldestFirst_data()
+    {
+        QTest::addColumn<QList<TripSpec>>("trips");
+        QTest::addColumn<QList<double>>("payments");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("states");
+        QTest::addColumn<double>("credit");
+        QTest::addColumn<double>("surcharge");
+        const QList<TripSpec> three = threeTrips();
+        QTest::newRow("the open total")
+            << three << QList<double> { 180 } << "ACCOUNTCREDIT"
+            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0 << 0.0;
+        QTest::newRow("exactly the oldest trip")
+            << three << QList<double> { 50 } << ""
+            << QStringList { "NIL 0.00 100.00", "FULL 50.00 0.00", "NIL 0.00 30.00" } << 0.0 << 0.0;
+        QTest::newRow("less than the oldest trip")
+            << three << QList<double> { 20 } << ""
+            << QStringList { "NIL 0.00 100.00", "PARTIAL 20.00 30.00", "NIL 0.00 30.00" } << 0.0 << 0.0;
+        QTest::newRow("a second payment on a part-paid trip")
+            << three << QList<double> { 20, 60 } << ""
+            << QStringList { "PARTIAL 30.00 70.00", "FULL 50.00 0.00", "NIL 0.00 30.00" } << 0.0 << 0.0;
+        QTest::newRow("surplus to the account credit")
+            << three << QList<double> { 200.1 } << "ACCOUNTCREDIT"
+            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 20.1 << 0.0;
+        QTest::newRow("surplus to a surcharge line")
+            << three << QList<double> { 200.55 } << "CCSURCHARGE"
+            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0 << 20.55;
+        QTest::newRow("surplus without a choice")
+            << three << QList<double> { 200 } << ""
+            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0 << 0.0;
+        // 0.1 + 0.2 is 0.30000000000000004 in doubles; 10.3 - 10.1 is 0.20000000000000107.
+        QTest::newRow("residue of a sum")
+            << QList<TripSpec> { { 20260701, "09:00", 0.1, 0.2 } } << QList<double> { 0.3 } << ""
+            << QStringList { "FULL 0.30 0.00" } << 0.0 << 0.0;
+        QTest::newRow("residue of a difference")
+            << QList<TripSpec> { { 20260701, "09:00", 10.3 } } << QList<double> { 10.1, 0.2 } << ""
+            << QStringList { "FULL 10.30 0.00" } << 0.0 << 0.0;
+        QTest::newRow("no open trip: all surplus")
+            << QList<TripSpec> { { 20260701, "09:00", 40 } } << QList<double> { 40, 15 } << "ACCOUNTCREDIT"
+            << QStringList { "FULL 40.00 0.00" } << 15.0 << 0.0;
+    }
+    void paymentsSpreadOldestFirst()
+    {
+        QFETCH(QList<TripSpec>, trips);
+        QFETCH(QList<double>, payments);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, states);
+        QFETCH(double, credit);
+        QFETCH(double, surcharge);
+        qint32 invoice;
+        QString account;
+        const QList<qint32> orders = makeInvoice(trips, invoice, account);
+        QList<qint32> receipts;
+        for (double amount : payments)
+            receipts << pay(invoice, amount, reason);
+        QCOMPARE(States(orders), states);
+        QCOMPARE(vb::Val(Credit(account)), credit);
+        // Each receipt holds the whole amount received, under its own number.
+        for (int i = 0; i < receipts.size(); ++i)
+            QCOMPARE(vb::Val(Value(QString("SELECT Amount FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                                           "ReceiptNum = %2").arg(invoice).arg(receipts[i]))),
+                payments[i]);
+        // A trip paid carries the reference and the receipt of the last payment it took.
+        for (int i = 0; i < orders.size(); ++i)
+            if (!states[i].startsWith("NIL")) {
+                const QStringList trail = Row(QString("SELECT UserDefinedRef6, UserDefinedAmount5 FROM "
+                                                      "Invoices WHERE OrderNum = %1").arg(orders[i]));
+                QCOMPARE(trail[0], "APP1");
+                QVERIFY(receipts.contains(trail[1].toInt()));
+            }
+
+        const QStringList line = Row(QString("SELECT Amount, TotalAmount, AmtPaid, AmtOutstanding, PaidYN, "
+                                             "[Date], PickupTime, DismissTime, UserDefinedAmount1, "
+                                             "UserDefinedAmount2, LocationFrom, AccountID FROM Invoices "
+                                             "WHERE InvoiceNum = %1 AND UserDefinedAmount1 = 1").arg(invoice));
+        if (surcharge == 0) {
+            QCOMPARE(line.value(0), "");
+            return;
+        }
+        QCOMPARE(vb::Val(line[0]), surcharge);
+        QCOMPARE(vb::Val(line[1]), surcharge);
+        QCOMPARE(vb::Val(line[2]), surcharge);
+        QCOMPARE(line.mid(3), (QStringList { "0", "Paid", QString::number(kInvoiceDate), "23:59", "23:59", "1",
+                                  QString::number(kInvoiceDate), "Card surcharge", account }));
+    }
+
+    void paymentOnAnInvoiceWithoutTrips()
+    {
+        const qint32 invoice = 9999;
+        const QString count = QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
+        pay(invoice, 12);
+        QCOMPARE(Value(count), "1");
+        // A credit with no account to go to is said, the money standing on the receipt.
+        QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 12, "ACCOUNTCREDIT"));
+        QCOMPARE(Value(count), "2");
+    }
+
+    void voidGivesBackItsReceipt_data()
+    {
+        QTest::addColumn<QList<double>>("payments");
+        QTest::addColumn<int>("voided"); // which payment, from 0
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QStringList>("states");
+        // Trips of 100, 50 and 30 (the 50 oldest).
+        QTest::newRow("the later receipt")
+            << QList<double> { 70, 60 } << 1 << 60.0
+            << QStringList { "PARTIAL 20.00 80.00", "FULL 50.00 0.00", "NIL 0.00 30.00" };
+        QTest::newRow("the earlier receipt")
+            << QList<double> { 70, 60 } << 0 << 70.0
+            << QStringList { "PARTIAL 60.00 40.00", "NIL 0.00 50.00", "NIL 0.00 30.00" };
+        QTest::newRow("more than was paid")
+            << QList<double> { 200 } << 0 << 200.0
+            << QStringList { "NIL 0.00 100.00", "NIL 0.00 50.00", "NIL 0.00 30.00" };
+        QTest::newRow("part of the receipt")
+            << QList<double> { 180 } << 0 << 40.0
+            << QStringList { "PARTIAL 90.00 10.00", "FULL 50.00 0.00", "NIL 0.00 30.00" };
+        QTest::newRow("beyond the receipt's amount")
+            << QList<double> { 120, 30 } << 1 << 500.0
+            << QStringList { "PARTIAL 70.00 30.00", "FULL 50.00 0.00", "NIL 0.00 30.00" };
+    }
+    void voidGivesBackItsReceipt()
+    {
+        QFETCH(QList<double>, payments);
+        QFETCH(int, voided);
+        QFETCH(double, amount);
+        QFETCH(QStringList, states);
+        qint32 invoice;
+        QString account;
+        const QList<qint32> orders = makeInvoice(threeTrips(), invoice, account);
+        QList<qint32> receipts;
+        for (double a : payments)
+            receipts << pay(invoice, a);
+        VoidInvoicePayment(invoice, "VOID1", amount, receipts[voided]);
+        QCOMPARE(States(orders), states);
+        const QString receiptSql = QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1");
+        QCOMPARE(Value(receiptSql.arg(receipts[voided])), "VOIDED");
+        for (int i = 0; i < receipts.size(); ++i)
+            if (i != voided)
+                QCOMPARE(Value(receiptSql.arg(receipts[i])), " ");
+        // A cleared trip carries no payment trail.
+        for (int i = 0; i < orders.size(); ++i)
+            if (states[i].startsWith("NIL")) {
+                const QStringList trail = Row(QString("SELECT UserDefinedRef6, UserDefinedAmount5 FROM "
+                                                      "Invoices WHERE OrderNum = %1").arg(orders[i]));
+                QCOMPARE(vb::Trim(trail[0]), "");
+                QCOMPARE(vb::Val(trail[1]), 0.0);
+            }
+
+        // A second void of the same receipt changes nothing.
+        QVERIFY_THROWS_EXCEPTION(VbError, VoidInvoicePayment(invoice, "VOID2", amount, receipts[voided]));
+        QCOMPARE(States(orders), states);
+    }
+
+    void refusedStatementsAreRaised()
+    {
+        qint32 invoice;
+        QString account;
+        const QList<qint32> orders = makeInvoice(threeTrips(), invoice, account);
+        const QString receipts
+            = QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
+        const QStringList untouched { "NIL 0.00 100.00", "NIL 0.00 50.00", "NIL 0.00 30.00" };
+        {
+            RefusedWrites refused(service, "INSERT", "ARReceipts", "receipts closed");
+            try {
+                pay(invoice, 20);
+                QFAIL("no error raised");
+            } catch (const VbError& e) {
+                QVERIFY2(e.description().contains("receipts closed"), qPrintable(e.description()));
+            }
+        }
+        // Without its receipt no trip was marked paid.
+        QCOMPARE(States(orders), untouched);
+        QCOMPARE(Value(receipts), "0");
+        {
+            RefusedWrites refused(service, "UPDATE", "Invoices", "trips locked");
+            QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 20));
+        }
+        // The money taken is on the books.
+        QCOMPARE(Value(receipts), "1");
+        {
+            RefusedWrites refused(service, "INSERT", "Invoices", "no new trips");
+            QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 200, "CCSURCHARGE"));
+        }
+        QCOMPARE(Value(QString("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "3");
+        {
+            RefusedWrites refused(service, "UPDATE", "Accounts", "accounts locked");
+            QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 10, "ACCOUNTCREDIT"));
+        }
+        QCOMPARE(vb::Val(Credit(account)), 0.0);
+        {
+            RefusedWrites refused(service, "UPDATE", "ARReceipts", "receipts closed");
+            const qint32 receipt
+                = Value(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)).toInt();
+            QVERIFY_THROWS_EXCEPTION(VbError, VoidInvoicePayment(invoice, "V", 10, receipt));
+        }
+    }
+};
+
+TAVELLE_TEST_MAIN(TestInvoicePayments)
+#include "tst_invoicepayments.moc"
