@@ -73,9 +73,15 @@ function(tavelle_tests)
   endforeach()
 endfunction()
 
-# tavelle_test(NAME SOURCES ... LIBS ... [ENV ...] [TIMEOUT n])
+# tavelle_test(NAME [BROWSER] SOURCES ... LIBS ... [ENV ...] [TIMEOUT n])
+# BROWSER: the test starts the browser engine; such tests run one at a time (each starts a
+# dozen processes) and, as tests may run as root, without the engine's sandbox.
 function(tavelle_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "BROWSER" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(ARG_BROWSER)
+    list(APPEND ARG_ENV "QTWEBENGINE_DISABLE_SANDBOX=1"
+      "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tavelle_testsupport ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
@@ -88,4 +94,7 @@ function(tavelle_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVELLE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TAVELLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+  if(ARG_BROWSER)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK browser_engine)
+  endif()
 endfunction()

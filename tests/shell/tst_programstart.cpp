@@ -30,7 +30,7 @@ class TestProgramStart : public QObject {
     {
         if (!QTest::qWaitFor([&] { return !pane->isBusy() && !pane->title().isEmpty()
                                        && !pane->title().startsWith("http"); },
-                20000))
+                60000))
             return {};
         return { pane->title(), PaneText(pane) };
     }

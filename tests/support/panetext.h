@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-// "" when the page does not hand its text over within 10 s.
+// "" when the page does not hand its text over within 30 s.
 inline QString PaneText(BrowserPane* pane)
 {
     QString text;
@@ -13,7 +13,7 @@ inline QString PaneText(BrowserPane* pane)
         text = t;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!QTest::qWaitFor([&] { return done; }, 30000))
         return {};
     return text;
 }
