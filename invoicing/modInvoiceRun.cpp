@@ -316,8 +316,11 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind)
 
     // 16. Upload.
     if (!simulate && !vb::LTrim(OptionValue(QStringLiteral("txtFTPServer"))).isEmpty()) {
-        const QString why = FtpUploadInvoice(
-            path, UploadDocumentName(w.txtNewInvoiceNum->text(), format), account);
+        // A statement keeps its own name: under the invoice box's (empty) number every
+        // statement of the account would replace the last one as "Invoice #.pdf".
+        const QString remote = invoice ? UploadDocumentName(w.txtNewInvoiceNum->text(), format)
+                                       : QFileInfo(path).fileName();
+        const QString why = FtpUploadInvoice(path, remote, account);
         if (!why.isEmpty()) {
             const QString text = QStringLiteral("The document was not uploaded: ") + why;
             // A batch logs it instead of stopping at a box.
