@@ -230,6 +230,44 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList({ "Airport run|Acme Limousines|95.5", "Acme Limousines" }));
     }
 
+    void summedColumnsParametersAndShownSums()
+    {
+        const QString file = testenv::Dir() + "/amounts.db";
+        SqliteDb db;
+        QVERIFY(db.open(file));
+        // Single-precision values as staged: 0.1 and 10.005 are not what they print.
+        QVERIFY(db.exec("CREATE TABLE Invoices (Amount REAL, Tax REAL);"
+                        "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
+                        "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
+                        "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"));
+        db.close();
+        const QString path = WriteFile("amounts.rpt", QString(R"(<report name="Amounts">
+            <table name="Invoices" location="%1"/>
+            <parameter name="Due" value="180.5"/>
+            <parameter name="Word" value="none"/>
+            <section name="D" band="detail" height="200">
+              <field name="line" column="Amount + Tax" decimals="2" width="2000" height="200"/>
+            </section>
+            <section name="RF" band="reportfooter" height="200">
+              <sum name="sum" column="Amount + Tax" decimals="2" left="2000" width="2000" height="200"/>
+              <sum name="tax" column="Tax" decimals="2" left="4000" width="2000" height="200"/>
+              <field name="due" column="?1" decimals="2" left="6000" width="2000" height="200"/>
+              <field name="word" column="?Word" left="8000" width="2000" height="200"/>
+            </section>
+          </report>)").arg(file).toUtf8());
+        QString error;
+        const QStringList texts = FirstPageTexts(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The total is the sum of what the lines show.
+        QCOMPARE(texts, QStringList({ "0.10", "0.10", "0.10", "0.30", "0.00", "180.50", "none" }));
+
+        auto rpt = report::Report::Open(path, &error);
+        QVERIFY(rpt);
+        rpt->definition().sections[0].objects[0].column = "Amount + Missing";
+        QVERIFY(!rpt->run(&error));
+        QVERIFY(error.contains("Amount + Missing"));
+    }
+
     void templateErrorsAreClear_data()
     {
         QTest::addColumn<QByteArray>("xml");

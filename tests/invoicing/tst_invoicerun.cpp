@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -258,6 +259,21 @@ private Q_SLOTS:
         QCOMPARE(launches.launches()[0].document, QUrl::fromLocalFile(book));
         QVERIFY(QFileInfo::exists(
             ftp.root() + "/invoices/SHEET/Invoice #" + number + kSpreadsheetExtension));
+    }
+
+    void workbookPrintsAsAPdf()
+    {
+        if (QStandardPaths::findExecutable("soffice").isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const QStringList books = QDir(programfolder::Path("Saved Invoices"))
+                                      .entryList({ QString("*") + kSpreadsheetExtension });
+        QVERIFY(!books.isEmpty());
+        launcher::Recording launches;
+        QCOMPARE(PrintWorkbook(Saved("Saved Invoices", books[0]), 2), QString());
+        QCOMPARE(launches.launches().size(), 1);
+        const QStringList args = launches.launches()[0].arguments;
+        QCOMPARE(args.mid(0, 3), QStringList({ "-n", "2", "--" }));
+        QVERIFY(args[3].endsWith(".pdf") && QFileInfo::exists(args[3]));
     }
 
     void failedUploadIsTold()
