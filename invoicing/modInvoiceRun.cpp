@@ -123,6 +123,12 @@ QString UploadDocumentName(const QString& invoiceNumberText, int format)
         + (format == 1 ? QString::fromLatin1(kSpreadsheetExtension).mid(1) : QStringLiteral("pdf"));
 }
 
+int PrintCopies()
+{
+    return vb::CInt(vb::RoundHalfEven(vb::Val(OptionValue(QStringLiteral("txtNumPagesPrint")))))
+        .value_or(0);
+}
+
 quint32 TickCount()
 {
     QElapsedTimer clock;
@@ -292,19 +298,13 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind)
     }
 
     // 12-14. Show and print.
-    const int copies = vb::CInt(vb::RoundHalfEven(vb::Val(OptionValue(
-                                    QStringLiteral("txtNumPagesPrint"))))).value_or(0);
     if (format == 1) {
-        if (display)
-            launcher::OpenDocument(path);
-        if (!suppressPrint)
-            if (const QString why = PrintWorkbook(path, copies); !why.isEmpty())
-                Tell(why);
+        w.ReformatExcelFile(path, kind);
     } else {
         if (display)
             ShowPdf(path);
         if (!suppressPrint)
-            for (int c = 0; c < copies; ++c)
+            for (int c = 0; c < PrintCopies(); ++c)
                 OpenDocument(path, &w, QStringLiteral("print"));
     }
 

@@ -20,6 +20,9 @@ quint32 TickCount();
 // user has been told of anything else.
 QString CreateInvoiceOrStatement(frmInvoice& window, const QString& kind);
 
+// The copies setting (txtNumPagesPrint) as a whole number.
+int PrintCopies();
+
 // Prints a spreadsheet: LibreOffice makes a PDF of it, lp prints that with the copies.
 // An empty text when sent.
 QString PrintWorkbook(const QString& path, int copies);
