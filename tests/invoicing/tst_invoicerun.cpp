@@ -292,6 +292,27 @@ private Q_SLOTS:
             Saved("Saved Invoices", "Invoice #" + w->txtNewInvoiceNum->text() + ".pdf")));
     }
 
+    void pastNumberIsReused()
+    {
+        AddAccount("PASTUSE", 0, "0");
+        const qint32 trip = AddTrip("PASTUSE", { .date = 20260713 });
+        Search("PASTUSE");
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+        w->chkUsePastInvoiceNo->setChecked(true);
+        w->cboPastInvoiceNumbers->clear();
+        w->cboPastInvoiceNumbers->addItem("1017");
+        w->cboPastInvoiceNumbers->setCurrentIndex(0);
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        w->cmdPrepareInvoice->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(w->txtNewInvoiceNum->text(), "1017");
+        QVERIFY(!w->chkUsePastInvoiceNo->isChecked());
+        QCOMPARE(InvoiceOf(trip), "1017");
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"), next);
+        QVERIFY(QFileInfo::exists(Saved("Saved Invoices", "Invoice #1017.pdf")));
+    }
+
     void pastNumberMustBeChosen()
     {
         Search("ACME");
