@@ -34,6 +34,14 @@ void StageTrips(int count)
         "DELETE FROM Reports; INSERT INTO Reports VALUES ('RPT_SampleList', 'Trip List');"));
 }
 
+// A database file of the test folder made by the statements; "" when they fail.
+QString DataFile(const QString& name, const char* sql)
+{
+    const QString file = testenv::Dir() + u'/' + name;
+    SqliteDb db;
+    return db.open(file) && db.exec(sql) ? file : QString();
+}
+
 std::shared_ptr<report::Report> OpenSample(QString* error)
 {
     auto rpt = report::Report::Open(programfolder::Path("SampleList.rpt"), error);
@@ -206,14 +214,12 @@ private Q_SLOTS:
 
     void joinedTablesKeepTheirSameNamedColumns()
     {
-        const QString file = testenv::Dir() + "/joined.db";
-        SqliteDb db;
-        QVERIFY(db.open(file));
-        QVERIFY(db.exec("CREATE TABLE Invoices (AccountID TEXT, Name TEXT, Amount REAL);"
-                        "CREATE TABLE Accounts (AccountID TEXT, Name TEXT);"
-                        "INSERT INTO Invoices VALUES ('A1', 'Airport run', 95.5);"
-                        "INSERT INTO Accounts VALUES ('A1', 'Acme Limousines');"));
-        db.close();
+        const QString file = DataFile("joined.db",
+            "CREATE TABLE Invoices (AccountID TEXT, Name TEXT, Amount REAL);"
+            "CREATE TABLE Accounts (AccountID TEXT, Name TEXT);"
+            "INSERT INTO Invoices VALUES ('A1', 'Airport run', 95.5);"
+            "INSERT INTO Accounts VALUES ('A1', 'Acme Limousines');");
+        QVERIFY(!file.isEmpty());
         const QString path = WriteFile("joined.rpt", QString(R"(<report name="Joined">
             <table name="Invoices" location="%1"/>
             <table name="Accounts" location="%1"/>
@@ -232,15 +238,13 @@ private Q_SLOTS:
 
     void summedColumnsParametersAndShownSums()
     {
-        const QString file = testenv::Dir() + "/amounts.db";
-        SqliteDb db;
-        QVERIFY(db.open(file));
-        // Single-precision values as staged: 0.1 and 10.005 are not what they print.
-        QVERIFY(db.exec("CREATE TABLE Invoices (Amount REAL, Tax REAL);"
-                        "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
-                        "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
-                        "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"));
-        db.close();
+        // Single-precision values as staged: 0.1 is not what it prints.
+        const QString file = DataFile("amounts.db",
+            "CREATE TABLE Invoices (Amount REAL, Tax REAL);"
+            "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
+            "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
+            "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);");
+        QVERIFY(!file.isEmpty());
         const QString path = WriteFile("amounts.rpt", QString(R"(<report name="Amounts">
             <table name="Invoices" location="%1"/>
             <parameter name="Due" value="180.5"/>
