@@ -102,6 +102,11 @@ public:
     void PrintStatementAllAccounts_Click();
     void mnuPrintDisplayAcctsOpenOrders_Click();
 
+    // A workbook the export has laid out (InvoiceSheetSetup): shown when Display Document
+    // is ticked, printed with the copies of the options unless Suppress Print is
+    // (frmInvoice_documents.cpp). A print that fails is told.
+    void ReformatExcelFile(const QString& FilePath, const QString& InvoiceOrStatement);
+
     // Options and comment (frmInvoice_options.cpp).
     void chkSimulateOnly_Click();
     void chkUsePastInvoiceNo_Click();

@@ -4,6 +4,11 @@
 #include "frmInvoice.h"
 #include "frmTextMessage.h"
 #include "frmUserSMTPLog.h"
+#include "commandregistry.h"
+#include "modInvoiceFiles.h"
+#include "modInvoiceRun.h"
+#include "msgbox.h"
+#include "modMessages.h"
 #include "windowregistry.h"
 
 namespace {
@@ -26,4 +31,16 @@ void RegisterInvoicingWindows()
     RegisterFresh<frmAutoSendMain>("frmAutoSendMain");
     RegisterFresh<frmTextMessage>("frmTextMessage");
     RegisterFresh<frmUserSMTPLog>("frmUserSMTPLog");
+    RegisterCommand(QStringLiteral("CreateInvoiceOrStatement"), [](const QVariantList& args) {
+        auto* window = qobject_cast<frmInvoice*>(LoadWindow(QStringLiteral("frmInvoice")));
+        return window ? QVariant(CreateInvoiceOrStatement(*window, args.value(0).toString()))
+                      : QVariant();
+    });
+    RegisterCommand(QStringLiteral("ApplyInvoiceLogo"), [](const QVariantList&) {
+        const QString why = ApplyInvoiceLogo();
+        if (!why.isEmpty())
+            MsgBox(QStringLiteral("The invoice logo was not changed: ") + why,
+                vbOKOnly | vbExclamation, MessageText(21));
+        return QVariant(why);
+    });
 }

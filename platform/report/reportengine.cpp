@@ -56,11 +56,12 @@ bool Report::run(QString* error)
     return true;
 }
 
-bool Report::exportTo(const QString& path, ExportFormat format, QString* error)
+bool Report::exportTo(
+    const QString& path, ExportFormat format, QString* error, const SheetSetup* sheet)
 {
     if (!m_ran && !run(error))
         return false;
-    return format == ExportFormat::Xlsx ? WriteXlsx(m_doc, path, error)
+    return format == ExportFormat::Xlsx ? WriteXlsx(m_doc, path, error, sheet)
                                         : WritePdf(m_doc, path, error);
 }
 

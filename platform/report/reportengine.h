@@ -2,6 +2,7 @@
 // The report engine: a template opened from a file, its tables pointed at local files,
 // its query and parameters set, then run into pages and shown, printed or exported.
 #include "reportlayout.h"
+#include "reportxlsx.h"
 
 #include <memory>
 
@@ -33,7 +34,8 @@ public:
     const ReportRows& rows() const { return m_rows; }
 
     // These run the report first when it has not run.
-    bool exportTo(const QString& path, ExportFormat format, QString* error);
+    bool exportTo(const QString& path, ExportFormat format, QString* error,
+        const SheetSetup* sheet = nullptr);
     bool print(QPrinter& printer, QString* error);
 
 private:

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPageSize>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace report {
 
@@ -166,19 +167,45 @@ public:
     }
 
 private:
+    // A column, the sum of columns "A + B" of the row, or a parameter "?n".
+    QVariant columnValue(const QString& column, int row) const
+    {
+        if (column.startsWith(u'?')) {
+            const QString text = m_r.parameterValues.value(ParameterIndex(m_r, column.mid(1)));
+            bool number = false;
+            const double v = text.trimmed().toDouble(&number);
+            return number ? QVariant(v) : QVariant(text);
+        }
+        if (!column.contains(u'+'))
+            return m_rows.value(row, column);
+        double sum = 0;
+        bool any = false;
+        for (const QString& part : column.split(u'+')) {
+            const QVariant v = m_rows.value(row, part.trimmed());
+            any = any || !v.isNull();
+            sum += v.toDouble();
+        }
+        return any ? QVariant(sum) : QVariant();
+    }
+
     QVariant fieldValue(const ReportObject& o, int row, Range range) const
     {
         if (o.summary == Summary::None)
-            return m_rows.value(row, o.column);
+            return columnValue(o.column, row);
         double sum = 0;
         qint64 count = 0;
+        const double scale = o.decimals >= 0 ? std::pow(10.0, o.decimals) : 0;
         for (int i = range.first; i <= range.last; ++i) {
-            const QVariant v = m_rows.value(i, o.column);
+            const QVariant v = columnValue(o.column, i);
             if (v.isNull())
                 continue;
             ++count;
-            sum += v.toDouble();
+            // A sum shown with decimals adds the values as they are shown, so the printed
+            // lines always add up to the printed total.
+            sum += scale > 0 ? std::round(v.toDouble() * scale) : v.toDouble();
         }
+        if (scale > 0)
+            sum /= scale;
         return o.summary == Summary::Count ? QVariant(count) : QVariant(sum);
     }
 
@@ -347,11 +374,25 @@ private:
 
 } // namespace
 
+namespace {
+
+bool KnowsColumn(const ReportTemplate& r, const ReportRows& rows, const QString& column)
+{
+    if (column.startsWith(u'?'))
+        return ParameterIndex(r, column.mid(1)) >= 0;
+    for (const QString& part : column.split(u'+'))
+        if (!rows.knows(part.trimmed()))
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString CheckBindings(const ReportTemplate& r, const ReportRows& rows)
 {
     for (const Section& s : r.sections)
         for (const ReportObject& o : s.objects) {
-            if (o.kind == ObjectKind::Field && !rows.knows(o.column))
+            if (o.kind == ObjectKind::Field && !KnowsColumn(r, rows, o.column))
                 return QStringLiteral("The field \"%1\" in section \"%2\" reads \"%3\", which the "
                                       "report's rows lack.")
                     .arg(o.name, s.name, o.column);

@@ -26,14 +26,15 @@ bool IsNumber(const QVariant& v)
 class Formats {
 public:
     explicit Formats(lxw_workbook* book) : m_book(book) { }
-    lxw_format* get(const PlacedItem& it, bool number)
+    lxw_format* get(const PlacedItem& it, bool number, bool shrink = false)
     {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                                 .arg(it.bold)
                                 .arg(it.italic)
                                 .arg(number ? it.decimals : -2)
                                 .arg(it.thousands)
-                                .arg(it.align);
+                                .arg(it.align)
+                                .arg(shrink);
         if (auto f = m_cache.value(key))
             return f;
         lxw_format* f = workbook_add_format(m_book);
@@ -41,6 +42,8 @@ public:
             format_set_bold(f);
         if (it.italic)
             format_set_italic(f);
+        if (shrink)
+            format_set_shrink(f);
         if (it.align == u"right")
             format_set_align(f, LXW_ALIGN_RIGHT);
         else if (it.align == u"center")
@@ -62,7 +65,7 @@ private:
 
 } // namespace
 
-bool WriteXlsx(const Document& doc, const QString& path, QString* error)
+bool WriteXlsx(const Document& doc, const QString& path, QString* error, const SheetSetup* setup)
 {
     // libxlsxwriter writes the whole file at close; a file it cannot create shows only then.
     QFile::remove(path);
@@ -90,17 +93,23 @@ bool WriteXlsx(const Document& doc, const QString& path, QString* error)
 
     lxw_row_t r = 0;
     int headerFirst = -1, headerLast = -1;
+    const auto shrunk = [&](lxw_row_t row, lxw_col_t col) {
+        return setup && col == 0 && int(row) >= setup->shrinkFirstRow
+            && int(row) <= setup->shrinkLastRow;
+    };
     for (const FlowRow& row : doc.flow) {
         bool any = false;
         for (const PlacedItem& it : row.items) {
             if (it.kind != ObjectKind::Field && it.kind != ObjectKind::Text)
                 continue;
             const lxw_col_t c = column.value(it.rect.left());
+            const bool shrink = shrunk(r, c);
             if (it.kind == ObjectKind::Field && IsNumber(it.value))
-                worksheet_write_number(sheet, r, c, it.value.toDouble(), formats.get(it, true));
+                worksheet_write_number(
+                    sheet, r, c, it.value.toDouble(), formats.get(it, true, shrink));
             else if (!it.text.isEmpty())
                 worksheet_write_string(
-                    sheet, r, c, it.text.toUtf8().constData(), formats.get(it, false));
+                    sheet, r, c, it.text.toUtf8().constData(), formats.get(it, false, shrink));
             any = true;
         }
         if (!any)
@@ -117,8 +126,22 @@ bool WriteXlsx(const Document& doc, const QString& path, QString* error)
     else
         worksheet_set_portrait(sheet);
     worksheet_set_paper(sheet, PaperCode(doc.page.paper));
-    worksheet_set_margins(sheet, doc.page.marginLeft / 1440.0, doc.page.marginRight / 1440.0,
-        doc.page.marginTop / 1440.0, doc.page.marginBottom / 1440.0);
+    if (setup) {
+        worksheet_set_portrait(sheet);
+        worksheet_set_paper(sheet, 1);
+        worksheet_set_margins(sheet, setup->left, setup->right, setup->top, setup->bottom);
+        // The writer's own options refuse a margin of 0, which the set-up may ask for.
+        sheet->margin_header = setup->header;
+        sheet->margin_footer = setup->footer;
+        // Cells of the range that hold nothing still shrink what is typed into them.
+        PlacedItem plain;
+        for (int row = setup->shrinkFirstRow; row >= 0 && row <= setup->shrinkLastRow; ++row)
+            if (row >= int(r))
+                worksheet_write_blank(sheet, lxw_row_t(row), 0, formats.get(plain, false, true));
+    } else {
+        worksheet_set_margins(sheet, doc.page.marginLeft / 1440.0, doc.page.marginRight / 1440.0,
+            doc.page.marginTop / 1440.0, doc.page.marginBottom / 1440.0);
+    }
     // Printed on paper, the sheet repeats the column headings and fits the page width.
     if (headerFirst >= 0)
         worksheet_repeat_rows(sheet, lxw_row_t(headerFirst), lxw_row_t(headerLast));

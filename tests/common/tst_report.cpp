@@ -34,6 +34,14 @@ void StageTrips(int count)
         "DELETE FROM Reports; INSERT INTO Reports VALUES ('RPT_SampleList', 'Trip List');"));
 }
 
+// A database file of the test folder made by the statements; "" when they fail.
+QString DataFile(const QString& name, const char* sql)
+{
+    const QString file = testenv::Dir() + u'/' + name;
+    SqliteDb db;
+    return db.open(file) && db.exec(sql) ? file : QString();
+}
+
 std::shared_ptr<report::Report> OpenSample(QString* error)
 {
     auto rpt = report::Report::Open(programfolder::Path("SampleList.rpt"), error);
@@ -206,14 +214,12 @@ private Q_SLOTS:
 
     void joinedTablesKeepTheirSameNamedColumns()
     {
-        const QString file = testenv::Dir() + "/joined.db";
-        SqliteDb db;
-        QVERIFY(db.open(file));
-        QVERIFY(db.exec("CREATE TABLE Invoices (AccountID TEXT, Name TEXT, Amount REAL);"
-                        "CREATE TABLE Accounts (AccountID TEXT, Name TEXT);"
-                        "INSERT INTO Invoices VALUES ('A1', 'Airport run', 95.5);"
-                        "INSERT INTO Accounts VALUES ('A1', 'Acme Limousines');"));
-        db.close();
+        const QString file = DataFile("joined.db",
+            "CREATE TABLE Invoices (AccountID TEXT, Name TEXT, Amount REAL);"
+            "CREATE TABLE Accounts (AccountID TEXT, Name TEXT);"
+            "INSERT INTO Invoices VALUES ('A1', 'Airport run', 95.5);"
+            "INSERT INTO Accounts VALUES ('A1', 'Acme Limousines');");
+        QVERIFY(!file.isEmpty());
         const QString path = WriteFile("joined.rpt", QString(R"(<report name="Joined">
             <table name="Invoices" location="%1"/>
             <table name="Accounts" location="%1"/>
@@ -228,6 +234,42 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // A name both tables hold goes by its table; one only one holds, by its name.
         QCOMPARE(texts, QStringList({ "Airport run|Acme Limousines|95.5", "Acme Limousines" }));
+    }
+
+    void summedColumnsParametersAndShownSums()
+    {
+        // Single-precision values as staged: 0.1 is not what it prints.
+        const QString file = DataFile("amounts.db",
+            "CREATE TABLE Invoices (Amount REAL, Tax REAL);"
+            "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
+            "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
+            "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);");
+        QVERIFY(!file.isEmpty());
+        const QString path = WriteFile("amounts.rpt", QString(R"(<report name="Amounts">
+            <table name="Invoices" location="%1"/>
+            <parameter name="Due" value="180.5"/>
+            <parameter name="Word" value="none"/>
+            <section name="D" band="detail" height="200">
+              <field name="line" column="Amount + Tax" decimals="2" width="2000" height="200"/>
+            </section>
+            <section name="RF" band="reportfooter" height="200">
+              <sum name="sum" column="Amount + Tax" decimals="2" left="2000" width="2000" height="200"/>
+              <sum name="tax" column="Tax" decimals="2" left="4000" width="2000" height="200"/>
+              <field name="due" column="?1" decimals="2" left="6000" width="2000" height="200"/>
+              <field name="word" column="?Word" left="8000" width="2000" height="200"/>
+            </section>
+          </report>)").arg(file).toUtf8());
+        QString error;
+        const QStringList texts = FirstPageTexts(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The total is the sum of what the lines show.
+        QCOMPARE(texts, QStringList({ "0.10", "0.10", "0.10", "0.30", "0.00", "180.50", "none" }));
+
+        auto rpt = report::Report::Open(path, &error);
+        QVERIFY(rpt);
+        rpt->definition().sections[0].objects[0].column = "Amount + Missing";
+        QVERIFY(!rpt->run(&error));
+        QVERIFY(error.contains("Amount + Missing"));
     }
 
     void templateErrorsAreClear_data()

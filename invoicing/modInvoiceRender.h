@@ -1,0 +1,52 @@
+#pragma once
+// Rendering an invoice or a statement: the template chosen for the kind and account, made
+// ready (logo, company block, balance fields, tables, subreports), given its parameters by
+// position and the rows' query, and exported to a PDF or a spreadsheet.
+#include "reportengine.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The template's file name in the program folder: "invoice <account>.rpt", then
+// "invoicecustom.rpt", then "invoice.rpt" ("statement" likewise for any kind but "I").
+QString InvoiceTemplateName(const QString& kind, const QString& accountId);
+
+// Opens the chosen template; null, with the reason, when it is missing or unreadable.
+std::shared_ptr<report::Report> OpenInvoiceTemplate(
+    const QString& kind, const QString& accountId, QString* error);
+
+// The report query from the SELECT of PrepareInvoiceOrders: the aliases spelled out, the
+// brackets gone and the column list made "*". Quoted literals (the account) stay as they
+// are.
+QString InvoiceReportQuery(const QString& select);
+
+// What the rendering is given besides the options.
+struct InvoiceValues {
+    QString kind; // "I" invoice, else statement
+    QString accountId;
+    QString select; // the SELECT of PrepareInvoiceOrders
+    int fromDate = 0, toDate = 0;
+    double currentCharges = 0, previousBalance = 0;
+    QString comments; // parameter 10 of an invoice
+    QString simulate; // "1" or "0"
+    QString invoiceNumber; // the invoice number box's text
+    int format = 0; // 1 = spreadsheet, else PDF
+};
+
+// The parameter values by position (1 = first): nine for both kinds, then eleven more
+// for an invoice or two for a statement.
+QStringList InvoiceParameters(const InvoiceValues& values);
+
+// The spreadsheet's page set-up by kind: 0.4 inch left and right, top and bottom 0.5 inch
+// for an invoice and 0.75 for a statement, no header or footer margin, A13:A17 shrunk.
+report::SheetSetup InvoiceSheetSetup(const QString& kind);
+
+// The document path for the format: a spreadsheet's takes kSpreadsheetExtension in place
+// of its ".pdf" ending.
+QString DocumentPathForFormat(const QString& path, int format);
+
+// Prepares the opened template and exports it; the file written (the spreadsheet's path
+// for format 1), or "" with the reason.
+QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& values,
+    const QString& documentPath, QString* error);

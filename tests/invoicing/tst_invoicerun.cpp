@@ -1,0 +1,426 @@
+#include "documentformats.h"
+#include "frmInvoice.h"
+#include "ftpserverfixture.h"
+#include "globals.h"
+#include "installation.h"
+#include "invoicingfixture.h"
+#include "invoicingwindows.h"
+#include "launcher.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modInvoiceFiles.h"
+#include "modInvoiceRender.h"
+#include "modInvoiceRun.h"
+#include "modLocalDatabase.h"
+#include "msgbox.h"
+#include "optionsstub.h"
+#include "programfolder.h"
+#include "testenv.h"
+#include "commandregistry.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+QString PdfText(const QString& path)
+{
+    QProcess text;
+    text.start("pdftotext", { "-layout", path, "-" });
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+QByteArray Unzipped(const QString& archive, const QString& member)
+{
+    QProcess unzip;
+    unzip.start("unzip", { "-p", archive, member });
+    unzip.waitForFinished(30000);
+    return unzip.readAllStandardOutput();
+}
+
+// The e-mail window's double: what the run handed over.
+QStringList gMailed;
+
+} // namespace
+
+// The invoice and statement run offscreen, end to end against the real data service and
+// a real FTP server.
+class TestInvoiceRun : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    FtpServerFixture ftp;
+    frmInvoice* w = nullptr;
+    QWidget* options = nullptr;
+
+    void SetOption(const char* name, const QString& text)
+    {
+        options->findChild<QLineEdit*>(name)->setText(text);
+    }
+    void Search(const QString& account)
+    {
+        w->txtAccountID->setText(account);
+        w->txtDateFrom->setText("07/01/2026");
+        w->txtDateTo->setText("07/31/2026");
+        w->cmdFetch->click();
+    }
+    QString Saved(const char* folder, const QString& name) const
+    {
+        return programfolder::Path(QString("%1/%2").arg(folder, name));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(ftp.start());
+        QVERIFY(QDir(ftp.root()).mkpath("invoices"));
+        QVERIFY(StartCompany(service));
+        QVERIFY(OpenLocalDatabases());
+        gstrLanguage = "English";
+        SetMessages({ { 21, "Warning" }, { 137, "The account does not exist." },
+            { 148, "(no driver)" }, { 157, "(no vehicle)" }, { 227, "Choose a past number." },
+            { 228, "Invoiced" }, { 229, "No PDF reader." }, { 230, "PDF Reader Missing" },
+            { 231, "Invoice" }, { 232, "Customer" }, { 327, "Account Credit" },
+            { 328, "Credit applied to account" }, { 343, "Too many records retrieved." } });
+        const FtpAccount writer = ftp.writer();
+        RegisterWindow("frmOptions", [writer] {
+            return NewOptionsStub(
+                { { "txtGridRowHeight", "300" }, { "txtFontSize", "10" }, { "txtGSTPercent", "5" },
+                    { "txtGSTReg", "R-778" }, { "txtTaxName", "GST" },
+                    { "txtPayTerms", "Net Due 30 Days" }, { "txtTitle", "Palvern Limousine" },
+                    { "txtAddress", "12 Harbour Road" }, { "txtCity", "Halifax NS B3H 1A1" },
+                    { "txtPhone", "902-555-0100" }, { "txtEmail", "office@palvern.example" },
+                    { "txtCurrencySymbol", " $" }, { "txtPayableTo", "Palvern Ltd." },
+                    { "txtNumPagesPrint", "2" }, { "txtFTPServer", writer.host },
+                    { "txtFTPLogin", writer.user },
+                    { "txtFTPPswdEncrypt", ScrambleText(writer.password, MailScrambleKey()) },
+                    { "txtFTPSubdirectory", "invoices" }, { "txtLogo", "" } },
+                {});
+        });
+        options = LoadWindow("frmOptions");
+        RegisterInvoicingWindows();
+        RegisterWindow("frmAutoSendMain", [] {
+            gMailed << gstrMailAttachment << gstrMailAccountID;
+            auto* mail = new QWidget;
+            mail->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, mail, &QWidget::close);
+            return mail;
+        });
+        const QString reader = testenv::Dir() + "/reader";
+        QVERIFY(testenv::WriteFile(reader, ""));
+        QFile(reader).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        installation::SetValue("Installation", "PdfReader", reader);
+        SetClock([] { return QDateTime(QDate(2026, 8, 3), QTime(9, 0)); });
+        Run("UPDATE NextNumber SET NextNum = 1045 WHERE Type = 'InvoiceNum'");
+        Run("INSERT INTO UserDefinedCodes VALUES ('PT', 'Net Due 30 Days', '30', '')");
+    }
+    void init()
+    {
+        msgbox::ClearShown();
+        gMailed.clear();
+        w = qobject_cast<frmInvoice*>(ShowWindow("frmInvoice"));
+        QVERIFY(w);
+    }
+    void cleanup() { UnloadWindow("frmInvoice"); }
+
+    void invoiceEndToEnd()
+    {
+        AddAccount("ACME", 30, "1");
+        Run("UPDATE Accounts SET Email = 'ap@acme.example', Address = '1 Dock St', "
+            "City = 'Dartmouth' WHERE AccountID = 'ACME'");
+        const qint32 first = AddTrip("ACME", { .date = 20260705, .amount = 100, .tax = 5 });
+        const qint32 second = AddTrip("ACME",
+            { .date = 20260712, .amount = 200, .tax = 10, .paid = 50, .paidYN = "PARTIAL",
+                .from = "O'Hare" });
+        AddTrip("ACME", { .date = 20260615, .amount = 40, .invoice = 900 });
+        Search("ACME");
+        w->chkDisplay->setChecked(true);
+        w->chkSuppressPrint->setChecked(false);
+        QVERIFY(w->chkAutoEmailInvoice->isChecked());
+        launcher::Recording launches;
+        w->cmdPrepareInvoice->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+
+        QCOMPARE(w->txtNewInvoiceNum->text(), "1045");
+        QCOMPARE(InvoiceOf(first), "1045");
+        QCOMPARE(InvoiceOf(second), "1045");
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = 1045"), "3");
+        QCOMPARE(Credit("ACME").toDouble(), 0.0);
+        const QString pdf = Saved("Saved Invoices", "Invoice #1045.pdf");
+        QVERIFY(QFileInfo::exists(pdf));
+        // TAVELLE_SAMPLE_INVOICE=<file> keeps the sample for a look.
+        if (const QString keep = qEnvironmentVariable("TAVELLE_SAMPLE_INVOICE"); !keep.isEmpty())
+            QFile::copy(pdf, keep);
+        const QString text = PdfText(pdf);
+        for (const char* expected : { "Palvern Limousine", "12 Harbour Road",
+                 "palvern.example", "Airport", "O'Hare", "Account Credit",
+                 "271.43", // charges: 100 + 200 - 28.57
+                 "13.57", // tax: 5 + 10 - 1.43
+                 "285.00", // total
+                 "235.00", // balance of the lines: 105 + 160 - 30
+                 "40.00", // previous balance
+                 "325.00", // current charges (credit line included) and previous balance
+                 "1045", "02-Sep-26", "Pat Test" })
+            QVERIFY2(text.contains(expected), expected);
+
+        // Shown once in the reader, printed twice, e-mailed, uploaded.
+        QStringList programs;
+        for (const launcher::Launch& l : launches.launches())
+            programs << QFileInfo(l.program).fileName() + " " + l.arguments.join(" ");
+        QCOMPARE(programs,
+            QStringList({ "reader " + pdf, "lp -- " + pdf, "lp -- " + pdf }));
+        QCOMPARE(gMailed, QStringList({ "ap@acme.example|" + pdf, "ACME" }));
+        QCOMPARE(testenv::ReadFile(ftp.root() + "/invoices/ACME/Invoice #1045.pdf"),
+            testenv::ReadFile(pdf));
+    }
+
+    void statementWritesItsTickStampedName()
+    {
+        AddAccount("STATE");
+        const qint32 trip = AddTrip("STATE", { .date = 20260708 });
+        Search("STATE");
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+        launcher::Recording launches;
+        w->cmdPrepareStatement->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(InvoiceOf(trip), "0");
+        const QStringList files
+            = QDir(programfolder::Path("Saved Statements")).entryList({ "Customer #STATE *" });
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(QRegularExpression("^Customer #STATE 2026-8-3-\\d+\\.pdf$").match(files[0]).hasMatch(),
+            qPrintable(files[0]));
+        QVERIFY(PdfText(Saved("Saved Statements", files[0])).contains("100.00"));
+        QVERIFY(QFileInfo::exists(ftp.root() + "/invoices/STATE/" + files[0]));
+        QVERIFY(launches.launches().isEmpty());
+        QVERIFY(gMailed.isEmpty());
+    }
+
+    void simulationTakesNoNumber()
+    {
+        AddAccount("SIMUL", 10, "1");
+        const qint32 trip = AddTrip("SIMUL", { .date = 20260709, .amount = 50 });
+        Search("SIMUL");
+        w->chkSimulateOnly->setChecked(true);
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+        w->txtNewInvoiceNum->setText("77");
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        const QStringList before = QDir(programfolder::Path("Temp Files")).entryList(QDir::Files);
+        w->cmdPrepareInvoice->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(w->txtNewInvoiceNum->text(), "77");
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"), next);
+        QCOMPARE(InvoiceOf(trip), "0");
+        // The simulated credit is shown and nothing of it written.
+        QCOMPARE(Credit("SIMUL").toDouble(), 10.0);
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE AccountID = 'SIMUL'"), "1");
+        QStringList after = QDir(programfolder::Path("Temp Files")).entryList(QDir::Files);
+        for (const QString& f : before)
+            after.removeAll(f);
+        QCOMPARE(after.size(), 1);
+        QVERIFY(after[0].startsWith("TMP") && after[0].endsWith(".pdf"));
+        const QString text = PdfText(Saved("Temp Files", after[0]));
+        QVERIFY(text.contains("Account Credit"));
+        QVERIFY(text.contains("40.00"));
+        QVERIFY(!QDir(ftp.root() + "/invoices/SIMUL").exists());
+        QVERIFY(gMailed.isEmpty());
+    }
+
+    void spreadsheetAccountGetsAWorkbook()
+    {
+        AddAccount("SHEET", 0, "0");
+        Run("UPDATE Accounts SET InvoiceFormat = 1 WHERE AccountID = 'SHEET'");
+        AddTrip("SHEET", { .date = 20260710, .amount = 80 });
+        Search("SHEET");
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(true);
+        launcher::Recording launches;
+        w->cmdPrepareInvoice->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        const QString number = w->txtNewInvoiceNum->text();
+        const QString book
+            = Saved("Saved Invoices", "Invoice #" + number + kSpreadsheetExtension);
+        QVERIFY(QFileInfo::exists(book));
+        const QByteArray sheet = Unzipped(book, "xl/worksheets/sheet1.xml");
+        QVERIFY2(sheet.contains("<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.5\" "
+                                "bottom=\"0.5\" header=\"0\" footer=\"0\"/>"),
+            sheet.constData());
+        QVERIFY(sheet.contains("fitToWidth=\"1\"") || sheet.contains("fitToHeight=\"0\""));
+        QVERIFY(Unzipped(book, "xl/styles.xml").contains("shrinkToFit=\"1\""));
+        QCOMPARE(launches.launches().size(), 1);
+        QCOMPARE(launches.launches()[0].document, QUrl::fromLocalFile(book));
+        QVERIFY(QFileInfo::exists(
+            ftp.root() + "/invoices/SHEET/Invoice #" + number + kSpreadsheetExtension));
+    }
+
+    void workbookPrintsAsAPdf()
+    {
+        if (QStandardPaths::findExecutable("soffice").isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const QStringList books = QDir(programfolder::Path("Saved Invoices"))
+                                      .entryList({ QString("*") + kSpreadsheetExtension });
+        QVERIFY(!books.isEmpty());
+        launcher::Recording launches;
+        QCOMPARE(PrintWorkbook(Saved("Saved Invoices", books[0]), 2), QString());
+        QCOMPARE(launches.launches().size(), 1);
+        const QStringList args = launches.launches()[0].arguments;
+        QCOMPARE(args.mid(0, 3), QStringList({ "-n", "2", "--" }));
+        QVERIFY(args[3].endsWith(".pdf") && QFileInfo::exists(args[3]));
+    }
+
+    void failedUploadIsTold()
+    {
+        AddAccount("NOUP", 0, "0");
+        AddTrip("NOUP", { .date = 20260711 });
+        SetOption("txtFTPPswdEncrypt", ScrambleText("wrong", MailScrambleKey()));
+        Search("NOUP");
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+        w->cmdPrepareInvoice->click();
+        SetOption("txtFTPPswdEncrypt", ScrambleText(ftp.writer().password, MailScrambleKey()));
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY(msgbox::ShownPrompts()[0].startsWith("The document was not uploaded"));
+        QVERIFY(QFileInfo::exists(
+            Saved("Saved Invoices", "Invoice #" + w->txtNewInvoiceNum->text() + ".pdf")));
+    }
+
+    void pastNumberIsReused()
+    {
+        AddAccount("PASTUSE", 0, "0");
+        const qint32 trip = AddTrip("PASTUSE", { .date = 20260713 });
+        Search("PASTUSE");
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+        w->chkUsePastInvoiceNo->setChecked(true);
+        w->cboPastInvoiceNumbers->clear();
+        w->cboPastInvoiceNumbers->addItem("1017");
+        w->cboPastInvoiceNumbers->setCurrentIndex(0);
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        w->cmdPrepareInvoice->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(w->txtNewInvoiceNum->text(), "1017");
+        QVERIFY(!w->chkUsePastInvoiceNo->isChecked());
+        QCOMPARE(InvoiceOf(trip), "1017");
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"), next);
+        QVERIFY(QFileInfo::exists(Saved("Saved Invoices", "Invoice #1017.pdf")));
+    }
+
+    void pastNumberMustBeChosen()
+    {
+        Search("ACME");
+        w->chkUsePastInvoiceNo->setChecked(true);
+        w->cboPastInvoiceNumbers->setCurrentIndex(-1);
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        w->cmdPrepareStatement->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "Choose a past number." }));
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"), next);
+    }
+
+    void accountPartsNeverLeaveTheirFolder_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("plain") << " ACME " << "ACME";
+        QTest::newRow("slash") << "A/B" << "A_B";
+        QTest::newRow("backslash") << "A\\B" << "A_B";
+        QTest::newRow("parent") << "../etc" << "___etc";
+        QTest::newRow("control") << "A\rB\n" << "A_B";
+        QTest::newRow("dots kept") << "J.A. SMITH" << "J.A. SMITH";
+    }
+    void accountPartsNeverLeaveTheirFolder()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, part);
+        QCOMPARE(SafeAccountPart(account), part);
+        QCOMPARE(UploadPath("invoices", account, "x.pdf"), "invoices/" + part + "/x.pdf");
+    }
+
+    void reportQueryKeepsTheAccountLiteral()
+    {
+        const QString select = "SELECT [Date], PickupTime, A.AccountID FROM Invoices I, "
+                               "Accounts A WHERE I.AccountID = 'J.A. SMITH' AND Date >= 1 "
+                               "AND I.AccountID = A.AccountID ORDER BY Date, PickupTime";
+        QCOMPARE(InvoiceReportQuery(select),
+            "SELECT * FROM Invoices,  Accounts WHERE Invoices.AccountID = 'J.A. SMITH' AND "
+            "Date >= 1 AND Invoices.AccountID = Accounts.AccountID ORDER BY Date, PickupTime");
+        QCOMPARE(DocumentPathForFormat("/x.pdf/Invoice #1.pdf", 1), "/x.pdf/Invoice #1.xlsx");
+        QCOMPARE(DocumentPathForFormat("/x.pdf/Invoice #1.pdf", 0), "/x.pdf/Invoice #1.pdf");
+    }
+
+    void templateChoice()
+    {
+        QCOMPARE(InvoiceTemplateName("I", " OWN "), "invoice.rpt");
+        QVERIFY(testenv::WriteFile(programfolder::Path("invoicecustom.rpt"), ""));
+        QCOMPARE(InvoiceTemplateName("I", " OWN "), "invoicecustom.rpt");
+        QVERIFY(testenv::WriteFile(programfolder::Path("invoice OWN.rpt"), ""));
+        QCOMPARE(InvoiceTemplateName("I", " OWN "), "invoice OWN.rpt");
+        QCOMPARE(InvoiceTemplateName("S", "OWN"), "statement.rpt");
+        QFile::remove(programfolder::Path("invoicecustom.rpt"));
+        QFile::remove(programfolder::Path("invoice OWN.rpt"));
+        QString error;
+        QVERIFY(!OpenInvoiceTemplate("S", "x", &error) || error.isEmpty());
+        QFile::rename(programfolder::Path("statement.rpt"), programfolder::Path("gone.rpt"));
+        QVERIFY(!OpenInvoiceTemplate("S", "x", &error));
+        QVERIFY(error.contains("missing"));
+        QFile::rename(programfolder::Path("gone.rpt"), programfolder::Path("statement.rpt"));
+    }
+
+    void dueDates_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("30 days") << true << "30" << "2024-03-31";
+        QTest::newRow("no due date") << true << " 0 " << "Upon Receipt";
+        QTest::newRow("no row") << false << "" << "Net Due 15 Days";
+    }
+    void dueDates()
+    {
+        QFETCH(bool, found);
+        QFETCH(QString, description);
+        QFETCH(QString, due);
+        QDate date;
+        const QString text = DueDateText(found ? "Upon Receipt" : "Translated",
+            found ? "Upon Receipt" : "Net Due 15 Days", found, description, QDate(2024, 3, 1),
+            &date);
+        QCOMPARE(date.isValid() ? date.toString(Qt::ISODate) : text, due);
+    }
+
+    void logoIsCopiedOnceWhenChanged()
+    {
+        const QString picture = programfolder::Path("CustomLogo.bmp");
+        const QString logo = testenv::Dir() + "/logo.bmp";
+        QVERIFY(testenv::WriteFile(logo, "BM-own-logo"));
+        options->setProperty("strOrigLogoPath", "");
+        SetOption("txtLogo", logo);
+        QCOMPARE(RunCommand("ApplyInvoiceLogo").toString(), QString());
+        QCOMPARE(testenv::ReadFile(picture), QByteArray("BM-own-logo"));
+        QCOMPARE(options->property("strOrigLogoPath").toString(), logo);
+        QVERIFY(testenv::WriteFile(picture, "changed"));
+        RunCommand("ApplyInvoiceLogo"); // unchanged: nothing copied
+        QCOMPARE(testenv::ReadFile(picture), QByteArray("changed"));
+        SetOption("txtLogo", "  ");
+        RunCommand("ApplyInvoiceLogo");
+        QCOMPARE(testenv::ReadFile(picture),
+            testenv::ReadFile(programfolder::Path(kLogoPlaceholder)));
+        QVERIFY(QDir(programfolder::Path("Saved Statements")).exists());
+        SetOption("txtLogo", "");
+    }
+
+    void invoiceAccountOfANumber()
+    {
+        QCOMPARE(GetInvoiceAccountID(1045), "ACME");
+        QCOMPARE(GetInvoiceAccountID(999999), QString());
+    }
+};
+
+TAVELLE_TEST_MAIN(TestInvoiceRun)
+#include "tst_invoicerun.moc"
