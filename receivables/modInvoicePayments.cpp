@@ -3,7 +3,7 @@
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
-#include "modInvoiceAccount.h"
+#include "modInvoiceFiles.h"
 #include "modInvoices.h"
 #include "modMessages.h"
 #include "modNextNum.h"
