@@ -1,0 +1,309 @@
+#include "../invoicing/invoicingfixture.h"
+#include "Tessalin.h"
+#include "frmARReceipts.h"
+#include "frmPrintARReceipt.h"
+#include "frmReceivePayment.h"
+#include "globals.h"
+#include "modInvoicePayments.h"
+#include "modPaymentDialogs.h"
+#include "modaldriver.h"
+#include "msgbox.h"
+#include "pdftext.h"
+#include "receivableswindows.h"
+#include "testenv.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// The terminal's stand-in: records what the opener set, hands back a cash payment of
+// payAmount (or nothing when it is 0) and closes.
+struct TerminalRecord {
+    QString transType;
+    QString amount;
+    QString caption;
+    double payAmount = 0;
+    int openings = 0;
+};
+TerminalRecord terminal;
+
+class TerminalDouble : public QDialog {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        ++terminal.openings;
+        terminal.transType = property("TransType").toString();
+        terminal.amount = property("Amount").toString();
+        terminal.caption = windowTitle();
+        auto* window = qobject_cast<frmReceivePayment*>(LoadedWindow("frmReceivePayment"));
+        if (window && terminal.payAmount > 0) {
+            window->ApprovalCode = "Cash";
+            window->PaymentAmount = terminal.payAmount;
+        }
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+} // namespace
+
+// The receive-payments window against the real data service, with a stand-in terminal.
+class TestReceivePayment : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    frmReceivePayment* window = nullptr;
+    qint32 invoiceA = 0, invoiceB = 0, invoicePaid = 0;
+
+    int rowOf(qint32 invoice) const
+    {
+        for (int r = 1; r < window->CustomGrid1->Rows(); ++r)
+            if (window->CustomGrid1->TextMatrix(r, 1) == QString::number(invoice))
+                return r;
+        return -1;
+    }
+    QStringList listed() const
+    {
+        QStringList invoices;
+        for (int r = 1; r < window->CustomGrid1->Rows(); ++r)
+            invoices << window->CustomGrid1->TextMatrix(r, 1);
+        return invoices;
+    }
+    void list(const QString& account, const QString& skip, bool showPaid)
+    {
+        window->txtAccountFilter->setText(account);
+        window->txtInvoiceFilter->setText(skip);
+        window->chkShowPaid->setChecked(showPaid);
+        window->GetInvoices();
+    }
+    static void dateInvoice(qint32 invoice)
+    {
+        Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1").arg(invoice));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        SetMessages({{21, "Receivables"}, {95, "Cash"}, {120, "Loading..."}, {249, "Date"},
+            {250, "Card"}, {251, "Approval"}, {252, "Receipt"}, {253, "PURCHASE"}, {254, "Amount"},
+            {263, "Nothing is owed on this invoice."}, {320, "Cash Payment"}});
+        AddAccount("ACC1");
+        AddAccount("ACC2");
+        Run("UPDATE Accounts SET CCVaultAccountID = 'V123' WHERE AccountID = 'ACC2'");
+        Trip t;
+        t.invoice = invoiceA = 901;
+        t.amount = 100;
+        t.gratuity = 20;
+        AddTrip("ACC1", t);
+        t.amount = 50;
+        t.gratuity = 0;
+        t.paid = 30;
+        t.paidYN = "PART";
+        AddTrip("ACC1", t);
+        t = Trip();
+        t.invoice = invoiceB = 902;
+        t.amount = 75;
+        AddTrip("ACC2", t);
+        t.invoice = invoicePaid = 903;
+        t.amount = 40;
+        t.paid = 40;
+        t.paidYN = "FULL";
+        AddTrip("ACC2", t);
+        for (qint32 i : {invoiceA, invoiceB, invoicePaid})
+            dateInvoice(i);
+
+        RegisterReceivablesWindows();
+        RegisterWindow("frmChargeInput", [] {
+            auto* dialog = new TerminalDouble;
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            return dialog;
+        });
+        window = qobject_cast<frmReceivePayment*>(ShowWindow("frmReceivePayment"));
+        QVERIFY(window);
+        window->resize(1280, 800);
+    }
+
+    void openInvoiceList()
+    {
+        list("", "", false);
+        QCOMPARE(listed(), (QStringList{"901", "902"}));
+        QCOMPARE(window->lblNumberOfInvoicesB->text(), "2");
+        const int a = rowOf(invoiceA);
+        // Gross of both trips, open after the 30 paid, the name last name first.
+        QCOMPARE(vb::Val(window->CustomGrid1->TextMatrix(a, 3)), 170.0);
+        QCOMPARE(vb::Val(window->CustomGrid1->TextMatrix(a, 4)), 140.0);
+        QCOMPARE(window->CustomGrid1->TextMatrix(a, 6), "Test Pat");
+        QCOMPARE(window->CustomGrid1->TextMatrix(a, 2), "07/31/2026");
+        QCOMPARE(window->CustomGrid1->ColWidth(7), 0);
+        QImage shot = window->grab().toImage();
+        const QString png = QDir(testenv::Dir()).filePath("receivepayment.png");
+        QVERIFY(shot.save(png));
+        qInfo() << "grab:" << png;
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<bool>("showPaid");
+        QTest::addColumn<QStringList>("invoices");
+        QTest::newRow("show paid") << "" << "" << true << QStringList{"901", "902", "903"};
+        QTest::newRow("numeric skip") << "" << "902" << false << QStringList{"902"};
+        QTest::newRow("non-numeric skip ignored") << "" << "9x" << false << QStringList{"901", "902"};
+        QTest::newRow("account exact") << "ACC2" << "" << true << QStringList{"902", "903"};
+        QTest::newRow("account with quote") << "AC'C2" << "" << true << QStringList();
+    }
+    void filters()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, skip);
+        QFETCH(bool, showPaid);
+        QFETCH(QStringList, invoices);
+        list(account, skip, showPaid);
+        if (invoices.isEmpty())
+            QVERIFY(!window->CustomGrid1->isEnabled());
+        else
+            QCOMPARE(listed(), invoices);
+    }
+
+    void cardButtonsFollowVaultId()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        emit window->CustomGrid1->Click();
+        QVERIFY(window->buttons[3]->isEnabled());
+        window->CustomGrid1->setRow(rowOf(invoiceA));
+        emit window->CustomGrid1->Click();
+        QVERIFY(!window->buttons[3]->isEnabled());
+        QVERIFY(!window->buttons[4]->isEnabled());
+    }
+
+    void cashPaymentApplied()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceA));
+        terminal = TerminalRecord();
+        terminal.payAmount = 140;
+        window->ProcessPaymentAction("CASHPURCH");
+        QCOMPARE(terminal.openings, 1);
+        QCOMPARE(terminal.transType, "CASHPURCHASE");
+        QCOMPARE(terminal.caption, "Cash Payment");
+        QCOMPARE(vb::Val(terminal.amount), 140.0);
+        // The number taken before the terminal opened is the one stored.
+        const qint32 receipt = window->lngARReceiptNum;
+        QVERIFY(receipt > 0);
+        QCOMPARE(Row(QString("SELECT InvoiceNum, Amount, ApprovalCode FROM ARReceipts WHERE ReceiptNum = %1")
+                         .arg(receipt)),
+            (QStringList{"901", "140", "Cash"}));
+        QCOMPARE(Column("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 901"), (QStringList{"0", "0"}));
+        // The paid row is dropped without a reload.
+        QCOMPARE(listed(), (QStringList{"902"}));
+        QCOMPARE(window->lblNumberOfInvoicesB->text(), "1");
+    }
+
+    void terminalClosedWithoutPayment()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        terminal = TerminalRecord();
+        const QString before = Value("SELECT COUNT(*) FROM ARReceipts");
+        window->ProcessPaymentAction("CASHPURCH");
+        QCOMPARE(terminal.openings, 1);
+        QCOMPARE(Value("SELECT COUNT(*) FROM ARReceipts"), before);
+        QCOMPARE(listed(), (QStringList{"902"}));
+    }
+
+    void receiptsListChoosesAndRefusesVoided()
+    {
+        qint32 card = 0, cash = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoiceB, "APP7", 10.0, card, "4111-1111-1111-4242", "1228");
+        ApplyInvoicePayment(invoiceB, "Cash", 5.0, cash, " ", " ");
+        VoidInvoicePayment(invoiceB, "Cash", 5.0, cash);
+
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        QMap<QString, QStringList> shown;
+        OnNextModal([&](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                shown[grid->TextMatrix(r, 2)] = {grid->TextMatrix(r, 6), grid->TextMatrix(r, 7), grid->TextMatrix(r, 8)};
+            // The voided one is refused, the standing one chosen.
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(cash)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+            QVERIFY(dialog->isVisible());
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(card)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+        });
+        window->ProcessPaymentAction("RECEIPTS");
+        QCOMPARE(shown.value(QString::number(card)), (QStringList{" ", "**** **** **** 4242", "1228"}));
+        QCOMPARE(shown.value(QString::number(cash)).value(0), "VOIDED");
+        QCOMPARE(window->lngARReceiptNum, card);
+        QCOMPARE(window->dblARReceiptAmount, 10.0);
+    }
+
+    void printedReceiptLines_data()
+    {
+        QTest::addColumn<QString>("approval");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("card") << "APP7"
+                              << QStringList{"Date: \t\t08/03/2026", "", "Card:      **** **** **** 4242",
+                                     "Approval:      APP7", "Receipt:   1001"};
+        QTest::newRow("cash") << "Cash"
+                              << QStringList{"Date: \t\t08/03/2026", "", "Card:      Cash", "Approval:   1001"};
+    }
+    void printedReceiptLines()
+    {
+        QFETCH(QString, approval);
+        QFETCH(QStringList, lines);
+        QCOMPARE(ReceiptTransactionLines("1001", approval, "**** **** **** 4242", "08/03/2026"), lines);
+    }
+
+    void printedReceiptToPdf()
+    {
+        frmPrintARReceipt receipt;
+        receipt.strPrintReceiptNum = "1001";
+        receipt.strPrintApprovalCd = "APP7";
+        receipt.strPrintAmount = "10.00";
+        receipt.strPrintCCNum = "**** **** **** 4242";
+        receipt.strPrintDate = "08/03/2026";
+        receipt.Fill();
+        QCOMPARE(receipt.lblPurchaseOrVoid->text(), "PURCHASE");
+        QCOMPARE(receipt.lblAmount->text(), "Amount: $10.00");
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("receipt.pdf"));
+        QVERIFY(receipt.PrintTo(printer));
+        QVERIFY(QFileInfo(dir.filePath("receipt.pdf")).size() > 0);
+    }
+
+    void vaultIdLookUp()
+    {
+        QCOMPARE(GetInvoiceVaultID(invoiceB), "V123");
+        QCOMPARE(GetInvoiceVaultID(99999), "");
+    }
+
+    void cleanupTestCase()
+    {
+        UnloadAllWindows();
+    }
+};
+
+TAVELLE_TEST_MAIN(TestReceivePayment)
+#include "tst_receivepayment.moc"
