@@ -2,6 +2,8 @@
 
 #include "Tessalin.h"
 #include "cardprocessor.h"
+#include "commandregistry.h"
+#include "launcher.h"
 #include "formcontrols.h"
 #include "frmConfirmConverted.h"
 #include "globals.h"
@@ -13,7 +15,9 @@
 #include "modNextNum.h"
 #include "modPaymentDialogs.h"
 #include "modPaymentSpread.h"
+#include "modPrograms.h"
 #include "msgbox.h"
+#include "programfolder.h"
 #include "sqltext.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -22,6 +26,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +42,15 @@ const int kWidths[] = {1100, 1300, 1400, 1400, 1000, 4000, 0, 0};
 const int kAlignments[] = {7, 1, 1, 1, 4, 1, 1, 7};
 // Actions of toolbar buttons 4 to 9 (0: separator).
 const char* const kActions[] = {"CCPURCH", "CCVOID", "CASHPURCH", "CASHVOID", nullptr, "RECEIPTS"};
+// The invoice documents' workbook.
+const QString kWorkbookExtension = QStringLiteral(".xlsx");
 } // namespace
+
+QString SavedInvoicePath(const QString& invoiceNum, const QString& extension)
+{
+    return programfolder::Path(QStringLiteral("Saved Invoices/") + MessageText(231) + QStringLiteral(" #")
+        + invoiceNum.trimmed() + extension);
+}
 
 QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFilter, bool showPaid)
 {
@@ -116,6 +129,7 @@ frmReceivePayment::frmReceivePayment(QWidget* parent)
     connect(cmdGetInvoices, &QPushButton::clicked, this, &frmReceivePayment::GetInvoices);
     connect(cmdAccounts, &QPushButton::clicked, this, &frmReceivePayment::cmdAccounts_Click);
     connect(CustomGrid1, &GridView::Click, this, &frmReceivePayment::CustomGrid1_Click);
+    connect(CustomGrid1, &GridView::DblClick, this, &frmReceivePayment::CustomGrid1_DblClick);
 
     // Card buttons only with the card software chosen.
     setCardButtons(OptionValue(QStringLiteral("cboMerchantProcessor")) == QLatin1String(kXChargeProcessorName));
@@ -186,6 +200,36 @@ void frmReceivePayment::CustomGrid1_Click()
     if (row < 1)
         return;
     setCardButtons(CustomGrid1->TextMatrix(row, 7).trimmed().size() >= 2);
+}
+
+void frmReceivePayment::CustomGrid1_DblClick()
+{
+    const int row = CustomGrid1->Row();
+    if (row < 1 || CustomGrid1->TextMatrix(row, 1).trimmed().isEmpty())
+        return;
+    const QString invoice = CustomGrid1->TextMatrix(row, 1).trimmed();
+    // One regeneration at most: a document that still does not exist is reported.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString pdf = SavedInvoicePath(invoice, QStringLiteral(".pdf"));
+        if (QFileInfo::exists(pdf)) {
+            const QString reader = GetPdfReaderPath();
+            if (reader.isEmpty() || reader.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0
+                || !launcher::Start(reader, {pdf}))
+                MsgBox(MessageText(229), vbExclamation, MessageText(230));
+            return;
+        }
+        const QString workbook = SavedInvoicePath(invoice, kWorkbookExtension);
+        if (QFileInfo::exists(workbook)) {
+            launcher::OpenDocument(workbook);
+            return;
+        }
+        if (attempt == 0 && !RunCommand(QStringLiteral("GenerateInvoiceDocument"),
+                                {QStringLiteral("I"), invoice.toInt(), QStringLiteral("DISPLAY")})
+                                 .isValid())
+            return; // not available: the registry has said so
+    }
+    MsgBox(QStringLiteral("The document of invoice %1 could not be made.").arg(invoice), vbExclamation,
+        MessageText(21));
 }
 
 void frmReceivePayment::Toolbar1_ButtonClick(int index)

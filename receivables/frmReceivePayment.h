@@ -17,6 +17,9 @@ class Tessalin;
 // The invoice list: account filter exact, skip filter only when numeric.
 QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFilter, bool showPaid);
 
+// The saved invoice document of that number with extension (".pdf", ".xlsx").
+QString SavedInvoicePath(const QString& invoiceNum, const QString& extension);
+
 class frmReceivePayment : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +64,7 @@ protected:
 private:
     void Toolbar1_ButtonClick(int index);
     void CustomGrid1_Click();
+    void CustomGrid1_DblClick();
     void cmdAccounts_Click();
     void setCardButtons(bool enabled);
     void afterPayment(bool dropRow);

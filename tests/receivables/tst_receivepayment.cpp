@@ -1,5 +1,8 @@
 #include "../invoicing/invoicingfixture.h"
 #include "Tessalin.h"
+#include "commandregistry.h"
+#include "launcher.h"
+#include "programfolder.h"
 #include "frmARReceipts.h"
 #include "frmPrintARReceipt.h"
 #include "frmReceivePayment.h"
@@ -291,6 +294,39 @@ private Q_SLOTS:
         printer.setOutputFileName(dir.filePath("receipt.pdf"));
         QVERIFY(receipt.PrintTo(printer));
         QVERIFY(QFileInfo(dir.filePath("receipt.pdf")).size() > 0);
+    }
+
+    void documentOpened()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        int generated = 0;
+        QVariantList asked;
+        RegisterCommand("GenerateInvoiceDocument", [&](const QVariantList& arguments) {
+            ++generated;
+            asked = arguments;
+            return QVariant(testenv::WriteFile(SavedInvoicePath("902", ".xlsx"), "book"));
+        });
+        launcher::Recording launches;
+        // Never saved: made once, then the workbook opened.
+        emit window->CustomGrid1->DblClick();
+        QCOMPARE(generated, 1);
+        QCOMPARE(asked, (QVariantList{"I", invoiceB, "DISPLAY"}));
+        QCOMPARE(launches.launches().size(), 1);
+        QCOMPARE(launches.launches()[0].document.toLocalFile(), SavedInvoicePath("902", ".xlsx"));
+
+        // A generation that leaves nothing: said once, no second generation.
+        QFile::remove(SavedInvoicePath("902", ".xlsx"));
+        RegisterCommand("GenerateInvoiceDocument", [&](const QVariantList&) {
+            ++generated;
+            return QVariant(false);
+        });
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        emit window->CustomGrid1->DblClick();
+        QCOMPARE(generated, 2);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QCOMPARE(launches.launches().size(), 1);
     }
 
     void vaultIdLookUp()
