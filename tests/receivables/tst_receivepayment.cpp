@@ -36,6 +36,12 @@ struct TerminalRecord {
     QString caption;
     double payAmount = 0;
     int openings = 0;
+    // A card sale: the approvals and amounts of the first and second card.
+    QString approval = "Cash";
+    QString approval2;
+    double first = 0;
+    double second = 0;
+    qint32 secondReceipt = 0;
 };
 TerminalRecord terminal;
 
@@ -50,8 +56,17 @@ protected:
         terminal.caption = windowTitle();
         auto* window = qobject_cast<frmReceivePayment*>(LoadedWindow("frmReceivePayment"));
         if (window && terminal.payAmount > 0) {
-            window->ApprovalCode = "Cash";
+            window->ApprovalCode = terminal.approval;
             window->PaymentAmount = terminal.payAmount;
+            window->ApprovalCode2 = terminal.approval2;
+            window->PartialApprovalReceiptNumber = terminal.secondReceipt;
+            window->PartialApprovalCCMasked = "5555 4444";
+            window->PartialApprovalCCExpiry = "0127";
+            // What the split test of old read; the booking must not use it.
+            window->PartialApprovalAmount = QString::number(terminal.payAmount);
+            setProperty("FirstApprovedAmount", terminal.first);
+            setProperty("SecondApprovedAmount", terminal.second);
+            setProperty("bSendPaymentReceipt", false);
         }
         QTimer::singleShot(0, this, &QDialog::accept);
     }
@@ -211,6 +226,49 @@ private Q_SLOTS:
         // The paid row is dropped without a reload.
         QCOMPARE(listed(), (QStringList{"902"}));
         QCOMPARE(window->lblNumberOfInvoicesB->text(), "1");
+    }
+
+    void cardSaleBooksEachApprovedAmount()
+    {
+        qint32 invoice = 904;
+        Trip t;
+        t.invoice = invoice;
+        t.amount = 90;
+        AddTrip("ACC2", t);
+        dateInvoice(invoice);
+        list("ACC2", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        terminal = TerminalRecord();
+        terminal.payAmount = 90;
+        terminal.approval = "APP-A";
+        terminal.approval2 = "APP-B";
+        terminal.first = 60;
+        terminal.second = 30;
+        terminal.secondReceipt = 7777;
+        window->ProcessPaymentAction("CCPURCH");
+        QCOMPARE(terminal.transType, "CCPURCHASE");
+        const qint32 firstReceipt = window->lngARReceiptNum;
+        QCOMPARE(Column(QString("SELECT ReceiptNum & ' ' & Amount & ' ' & ApprovalCode FROM ARReceipts "
+                                "WHERE InvoiceNum = %1 ORDER BY Amount DESC").arg(invoice)),
+            (QStringList{QString("%1 60 APP-A").arg(firstReceipt), "7777 30 APP-B"}));
+        QCOMPARE(Value("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 904"), "0");
+    }
+
+    void refusedPaymentIsShown()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        terminal = TerminalRecord();
+        terminal.payAmount = 5;
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        {
+            RefusedWrites refused(service, "INSERT", "ARReceipts", "receipts closed");
+            window->ProcessPaymentAction("CASHPURCH");
+        }
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].contains("receipts closed"), qPrintable(msgbox::ShownPrompts()[0]));
+        QCOMPARE(Value("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 902"), "75");
     }
 
     void terminalClosedWithoutPayment()
