@@ -4,6 +4,7 @@
 #include "launcher.h"
 #include "programfolder.h"
 #include "frmARReceipts.h"
+#include "frmOverageReason.h"
 #include "frmPrintARReceipt.h"
 #include "frmReceivePayment.h"
 #include "globals.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -385,6 +388,61 @@ private Q_SLOTS:
         QCOMPARE(generated, 2);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
         QCOMPARE(launches.launches().size(), 1);
+    }
+
+    void cashVoidCappedAtItsReceipt()
+    {
+        const qint32 invoice = 905;
+        Trip t;
+        t.invoice = invoice;
+        t.amount = 100;
+        AddTrip("ACC1", t);
+        dateInvoice(invoice);
+        qint32 small = 0, large = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoice, "Cash", 20.0, small, " ", " ");
+        ApplyInvoicePayment(invoice, "Cash", 30.0, large, " ", " ");
+        list("ACC1", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        OnNextModal([&](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(small)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+        });
+        terminal = TerminalRecord();
+        terminal.payAmount = 50; // the clerk voids the whole paid total
+        window->ProcessPaymentAction("CASHVOID");
+        QCOMPARE(terminal.transType, "CASHVOID");
+        QCOMPARE(terminal.amount, "50.00");
+        QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(small)), "VOIDED");
+        // Only the 20 of the chosen receipt came back off the trip.
+        QCOMPARE(vb::Val(Value("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = 905")), 30.0);
+    }
+
+    void overpaymentChoice_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("credit") << 0 << false << "ACCOUNTCREDIT";
+        QTest::newRow("surcharge") << 1 << false << "CCSURCHARGE";
+        QTest::newRow("OK without an option") << -1 << false << "";
+        QTest::newRow("cancel") << 0 << true << "CANCEL";
+    }
+    void overpaymentChoice()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, cancel);
+        QFETCH(QString, choice);
+        gstrOverageReason.clear();
+        frmOverageReason dialog;
+        if (option >= 0)
+            dialog.optOverageExplanation[option]->setChecked(true);
+        (cancel ? dialog.cmdCancel : dialog.cmdOK)->click();
+        QCOMPARE(gstrOverageReason, choice);
     }
 
     void vaultIdLookUp()
