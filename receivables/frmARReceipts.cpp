@@ -21,9 +21,11 @@
 
 QString MaskedReceiptCard(const QString& stored)
 {
-    const QString grouped = FormatCardNumber(UnscrambleText(stored, CardScrambleKey()));
+    const QString card = UnscrambleText(stored, CardScrambleKey());
+    const QString grouped = FormatCardNumber(card);
+    // A cash receipt's blank: shown as the blank it is, not as its scrambled form.
     if (grouped.size() <= 4)
-        return stored;
+        return card;
     return QStringLiteral("**** **** **** ") + QString(grouped).remove(QLatin1Char(' ')).right(4);
 }
 
@@ -51,7 +53,7 @@ frmARReceipts::frmARReceipts(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(CustomGrid1, 1);
     layout->addLayout(bottom);
-    resize(760, 360);
+    resize(1000, 380);
     connect(CustomGrid1, &GridView::DblClick, this, &frmARReceipts::CustomGrid1_DblClick);
     connect(cmdPrintReceipt, &QPushButton::clicked, this, &frmARReceipts::cmdPrintReceipt_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -10,8 +10,8 @@ class QPushButton;
 class Tessalin;
 class frmReceivePayment;
 
-// The stored card text as listed: "**** **** **** " and its last four digits, or the text
-// as stored when it groups to four characters or fewer (a cash receipt's blank).
+// The stored (scrambled) card text as listed: "**** **** **** " and its last four digits,
+// or the plain text when it groups to four characters or fewer (a cash receipt's blank).
 QString MaskedReceiptCard(const QString& stored);
 
 class frmARReceipts : public QDialog {
