@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolBar>
@@ -147,6 +148,14 @@ void frmReceivePayment::setCardButtons(bool enabled)
 void frmReceivePayment::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Each activation among the main window's children reloads, as the first showing does.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !m_followsActivation) {
+        m_followsActivation = true;
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] {
+            if (isVisible() && !m_busy)
+                GetInvoices();
+        });
+    }
     GetInvoices();
 }
 

@@ -71,4 +71,5 @@ private:
     void showReceipts();
     void voidChosen(bool cash, double offered);
     bool m_busy = false;
+    bool m_followsActivation = false;
 };

@@ -23,6 +23,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -443,6 +445,25 @@ private Q_SLOTS:
             dialog.optOverageExplanation[option]->setChecked(true);
         (cancel ? dialog.cmdCancel : dialog.cmdOK)->click();
         QCOMPARE(gstrOverageReason, choice);
+    }
+
+    void activationReloads()
+    {
+        QMdiArea area;
+        area.resize(1280, 800);
+        auto* payments = new frmReceivePayment;
+        QMdiSubWindow* frame = area.addSubWindow(payments);
+        QMdiSubWindow* other = area.addSubWindow(new QWidget);
+        area.show();
+        frame->show();
+        other->show();
+        area.setActiveSubWindow(other);
+        const int before = payments->CustomGrid1->Rows();
+        Trip t;
+        t.invoice = 906;
+        AddTrip("ACC1", t);
+        area.setActiveSubWindow(frame);
+        QCOMPARE(payments->CustomGrid1->Rows(), before + 1);
     }
 
     void vaultIdLookUp()
