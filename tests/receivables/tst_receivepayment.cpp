@@ -8,6 +8,7 @@
 #include "frmPrintARReceipt.h"
 #include "frmReceivePayment.h"
 #include "globals.h"
+#include "modDateFunctions.h"
 #include "modInvoicePayments.h"
 #include "modPaymentDialogs.h"
 #include "modaldriver.h"
@@ -167,6 +168,12 @@ private Q_SLOTS:
         QCOMPARE(window->CustomGrid1->TextMatrix(a, 6), "Test Pat");
         QCOMPARE(window->CustomGrid1->TextMatrix(a, 2), "07/31/2026");
         QCOMPARE(window->CustomGrid1->ColWidth(7), 0);
+        // Day first in a day-first program.
+        SetDisplayOptionsProvider([] { return DisplayOptions{"DD/MM/YYYY", false}; });
+        window->GetInvoices();
+        SetDisplayOptionsProvider({});
+        QCOMPARE(window->CustomGrid1->TextMatrix(rowOf(invoiceA), 2), "31/07/2026");
+        window->GetInvoices();
         QImage shot = window->grab().toImage();
         const QString png = QDir(testenv::Dir()).filePath("receivepayment.png");
         QVERIFY(shot.save(png));
