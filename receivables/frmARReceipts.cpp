@@ -1,0 +1,141 @@
+#include "frmARReceipts.h"
+
+#include "Tessalin.h"
+#include "cardprocessor.h"
+#include "formcontrols.h"
+#include "frmPrintARReceipt.h"
+#include "frmReceivePayment.h"
+#include "globals.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modGrid.h"
+#include "translateform.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString MaskedReceiptCard(const QString& stored)
+{
+    const QString card = UnscrambleText(stored, CardScrambleKey());
+    const QString grouped = FormatCardNumber(card);
+    // A cash receipt's blank: shown as the blank it is, not as its scrambled form.
+    if (grouped.size() <= 4)
+        return card;
+    return QStringLiteral("**** **** **** ") + QString(grouped).remove(QLatin1Char(' ')).right(4);
+}
+
+frmARReceipts::frmARReceipts(QWidget* parent)
+    : QDialog(parent), lblInvoiceNumber(NewLabel(this, "lblInvoiceNumber")),
+      Label1(NewLabel(this, "Label1", QStringLiteral("Double-Click to Select"))),
+      CustomGrid1(new Tessalin(this)),
+      chkViewOnScreen(NewCheck(this, "chkViewOnScreen", QStringLiteral("View On Screen"))),
+      cmdPrintReceipt(NewButton(this, "cmdPrintReceipt", QStringLiteral("PRINT RECEIPT"))),
+      cmdClose(NewButton(this, "cmdClose", QStringLiteral("Close")))
+{
+    setObjectName(QStringLiteral("frmARReceipts"));
+    setWindowTitle(QStringLiteral("A/R Receipts"));
+    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblInvoiceNumber);
+    top->addStretch();
+    top->addWidget(Label1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(chkViewOnScreen);
+    bottom->addStretch();
+    bottom->addWidget(cmdPrintReceipt);
+    bottom->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(CustomGrid1, 1);
+    layout->addLayout(bottom);
+    resize(1000, 380);
+    connect(CustomGrid1, &GridView::DblClick, this, &frmARReceipts::CustomGrid1_DblClick);
+    connect(cmdPrintReceipt, &QPushButton::clicked, this, &frmARReceipts::cmdPrintReceipt_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    TranslateForm(this, gstrLanguage);
+}
+
+frmReceivePayment* frmARReceipts::payments() const
+{
+    return qobject_cast<frmReceivePayment*>(LoadedWindow(QStringLiteral("frmReceivePayment")));
+}
+
+void frmARReceipts::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    const frmReceivePayment* window = payments();
+    lblInvoiceNumber->setText(
+        QStringLiteral("Invoice #") + QString::number(window ? window->lngARReceiptInvoiceNum : 0));
+    LoadReceipts();
+}
+
+void frmARReceipts::LoadReceipts()
+{
+    const frmReceivePayment* window = payments();
+    const qint32 invoice = window ? window->lngARReceiptInvoiceNum : 0;
+    ApplyGridColours(CustomGrid1);
+    CustomGrid1->setDatabaseID(gstrCompanyID);
+    CustomGrid1->setSQL(QStringLiteral(
+        "SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], ReceiptDate as [Date], Amount, "
+        "ApprovalCode as [Approv Cd], Voided, CreditCardNumber as [CC Number], "
+        "CreditCardExpiryMMYY as [Exp] FROM ARReceipts WHERE InvoiceNum = %1")
+                            .arg(invoice));
+    CustomGrid1->InitGrid();
+    if (!CustomGrid1->LoadGrid())
+        TellLoadFailure(*CustomGrid1);
+    if (CustomGrid1->Cols() > 8) {
+        CustomGrid1->setColWidth(1, 0);
+        CustomGrid1->setColWidth(7, 2000);
+        CustomGrid1->setColWidth(8, 700);
+    }
+    for (int r = 1; r < CustomGrid1->Rows(); ++r) {
+        if (CustomGrid1->TextMatrix(r, 1).trimmed().isEmpty())
+            continue;
+        CustomGrid1->setTextMatrix(r, 7, MaskedReceiptCard(CustomGrid1->TextMatrix(r, 7)));
+        CustomGrid1->setTextMatrix(r, 8, UnscrambleText(CustomGrid1->TextMatrix(r, 8), CardScrambleKey()));
+        // The service answers "M/D/YYYY", perhaps with a time.
+        CustomGrid1->setTextMatrix(r, 3, NormalizeDate(CustomGrid1->TextMatrix(r, 3).section(' ', 0, 0)));
+    }
+    TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+}
+
+bool frmARReceipts::listEmpty() const
+{
+    return CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(1, 1).trimmed().isEmpty();
+}
+
+void frmARReceipts::CustomGrid1_DblClick()
+{
+    const int row = CustomGrid1->Row();
+    if (listEmpty() || row < 1)
+        return;
+    // The stored mark, whatever the language's word for it.
+    if (CustomGrid1->TextMatrix(row, 6).trimmed().compare(QLatin1String("VOIDED"), Qt::CaseInsensitive) == 0)
+        return;
+    if (frmReceivePayment* window = payments()) {
+        window->lngARReceiptNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 2)));
+        window->dblARReceiptAmount = vb::Val(CustomGrid1->TextMatrix(row, 4));
+    }
+    accept();
+}
+
+void frmARReceipts::cmdPrintReceipt_Click()
+{
+    const int row = CustomGrid1->Row();
+    if (listEmpty() || row < 1)
+        return;
+    frmPrintARReceipt receipt(this);
+    receipt.strPrintReceiptNum = CustomGrid1->TextMatrix(row, 2);
+    receipt.strPrintAmount = CustomGrid1->TextMatrix(row, 4);
+    receipt.strPrintCCNum = CustomGrid1->TextMatrix(row, 7);
+    receipt.strPrintApprovalCd = CustomGrid1->TextMatrix(row, 5);
+    receipt.strPurchaseOrVoid = CustomGrid1->TextMatrix(row, 6);
+    receipt.strPrintDate = CustomGrid1->TextMatrix(row, 3);
+    receipt.viewOnScreen = chkViewOnScreen->isChecked();
+    receipt.exec();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Asks what becomes of the part of a sale above the open amount: credit on the account,
+// a card surcharge, or no transaction. The answer lands in gstrOverageReason.
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class frmOverageReason : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOverageReason(QWidget* parent = nullptr);
+
+    QLabel* lblOverageNotification;
+    QGroupBox* Frame1;
+    QRadioButton* optOverageExplanation[2];
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+private:
+    void cmdOK_Click();
+    void cmdCancel_Click();
+};

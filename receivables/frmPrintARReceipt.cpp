@@ -1,0 +1,108 @@
+#include "frmPrintARReceipt.h"
+
+#include "formcontrols.h"
+#include "globals.h"
+#include "modMessages.h"
+#include "msgbox.h"
+#include "translateform.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QString LastFour(const QString& text)
+{
+    return QString(text).remove(QLatin1Char(' ')).right(4);
+}
+const QString kCrLf = QStringLiteral("\r\n");
+} // namespace
+
+QStringList ReceiptTransactionLines(const QString& receiptNum, const QString& approvalCd,
+    const QString& cardNum, const QString& date)
+{
+    QStringList lines{MessageText(249) + QStringLiteral(": \t\t") + date, QString()};
+    if (approvalCd == MessageText(95)) {
+        lines << MessageText(250) + QStringLiteral(":      ") + approvalCd
+              << MessageText(251) + QStringLiteral(":   ") + receiptNum;
+    } else {
+        lines << MessageText(250) + QStringLiteral(":      **** **** **** ") + LastFour(cardNum)
+              << MessageText(251) + QStringLiteral(":      ") + approvalCd
+              << MessageText(252) + QStringLiteral(":   ") + receiptNum;
+    }
+    return lines;
+}
+
+frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
+    : QDialog(parent), lblCompanyDetails(NewLabel(this, "lblCompanyDetails")),
+      lblTransactionInfo(NewLabel(this, "lblTransactionInfo")),
+      lblPurchaseOrVoid(NewLabel(this, "lblPurchaseOrVoid")), lblAmount(NewLabel(this, "lblAmount")),
+      Label3(NewLabel(this, "Label3", QStringLiteral("-- Thank You --"))),
+      cmdClose(NewButton(this, "cmdClose", QStringLiteral("Close")))
+{
+    setObjectName(QStringLiteral("frmPrintARReceipt"));
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblCompanyDetails, line, lblTransactionInfo,
+             lblPurchaseOrVoid, lblAmount, Label3})
+        layout->addWidget(w);
+    Label3->setAlignment(Qt::AlignHCenter);
+    layout->addLayout(ButtonRow({cmdClose}));
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmPrintARReceipt::Fill()
+{
+    lblCompanyDetails->setText(QStringList{OptionValue(QStringLiteral("txtTitle")),
+        OptionValue(QStringLiteral("txtAddress")), OptionValue(QStringLiteral("txtCity")),
+        OptionValue(QStringLiteral("txtPhone"))}
+                                   .join(kCrLf));
+    lblTransactionInfo->setText(
+        ReceiptTransactionLines(strPrintReceiptNum, strPrintApprovalCd, strPrintCCNum, strPrintDate)
+            .join(kCrLf));
+    if (strPurchaseOrVoid.trimmed().isEmpty())
+        strPurchaseOrVoid = MessageText(253);
+    lblPurchaseOrVoid->setText(strPurchaseOrVoid);
+    lblAmount->setText(MessageText(254) + QStringLiteral(": ")
+        + OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")) + strPrintAmount);
+}
+
+bool frmPrintARReceipt::PrintTo(QPrinter& printer)
+{
+    cmdClose->hide();
+    adjustSize();
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double scale = printer.pageRect(QPrinter::DevicePixel).width() / double(qMax(1, width())) * 0.5;
+    painter.scale(scale, scale);
+    render(&painter);
+    return painter.end();
+}
+
+void frmPrintARReceipt::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Fill();
+    if (viewOnScreen) {
+        cmdClose->show();
+        return;
+    }
+    // Printed once shown, then closed; a printer that fails says so.
+    QTimer::singleShot(0, this, [this] {
+        QPrinter printer(QPrinterInfo::defaultPrinter());
+        if (!PrintTo(printer))
+            MsgBox(MessageText(255), vbInformation, MessageText(21));
+        accept();
+    });
+}

@@ -1,0 +1,362 @@
+#include "frmReceivePayment.h"
+
+#include "Tessalin.h"
+#include "cardprocessor.h"
+#include "commandregistry.h"
+#include "documentformats.h"
+#include "launcher.h"
+#include "formcontrols.h"
+#include "frmConfirmConverted.h"
+#include "globals.h"
+#include "modAccounts.h"
+#include "modDateFunctions.h"
+#include "modGrid.h"
+#include "modInvoicePayments.h"
+#include "modMessages.h"
+#include "modNextNum.h"
+#include "modPaymentDialogs.h"
+#include "modPaymentSpread.h"
+#include "modPrograms.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "sqltext.h"
+#include "translateform.h"
+#include "vberror.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+const int kRowTwips = 320;
+const int kWidths[] = {1100, 1300, 1400, 1400, 1000, 4000, 0, 0};
+const int kAlignments[] = {7, 1, 1, 1, 4, 1, 1, 7};
+// Actions of toolbar buttons 4 to 9 (0: separator).
+const char* const kActions[] = {"CCPURCH", "CCVOID", "CASHPURCH", "CASHVOID", nullptr, "RECEIPTS"};
+} // namespace
+
+QString SavedInvoicePath(const QString& invoiceNum, const QString& extension)
+{
+    return programfolder::Path(QStringLiteral("Saved Invoices/") + MessageText(231) + QStringLiteral(" #")
+        + invoiceNum.trimmed() + extension);
+}
+
+QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFilter, bool showPaid)
+{
+    QString account;
+    if (!accountFilter.trimmed().isEmpty())
+        account = QStringLiteral(" and max(I.AccountID) = ") + SqlText(accountFilter.trimmed()) + ' ';
+    QString skip;
+    const QString skipText = skipFilter.trimmed();
+    if (!skipText.isEmpty() && vb::IsNumeric(skipText))
+        skip = QStringLiteral(" AND InvoiceNum >= %1 ").arg(qint64(vb::Val(skipText)));
+    QString sql = QStringLiteral(
+        "SELECT InvoiceNum as [Invoice #], Max(I.UserDefinedAmount2) as [Inv Date], "
+        "sum(Amount+Stop+Waiting+Toll+PhoneUse+MiscAmount+Gratuity+TaxAmount+OtherAmount1) as [Gross Amt], "
+        "[Gross Amt] - Sum(AmtPaid) as [Open Amt], Max(I.AccountID) as [Account], "
+        "ltrim(Max(' ' & ltrim(ltrim(rtrim(LastName)) & ' '  & ltrim(rtrim(FirstName))))) as [Account Name], "
+        "Max(CCVaultAccountID) as [Credit Card], "
+        "ltrim(Max(' ' & ltrim(CreditCardExpiryMMYY))) as [Exp Date] FROM INVOICES as I, ACCOUNTS as A "
+        "WHERE I.AccountID = A.AccountID ");
+    sql += skip + ' ';
+    if (!showPaid)
+        sql += QStringLiteral(" and InvoiceNum > 0 GROUP BY InvoiceNum HAVING sum(AmtOutstanding) > 0.01 ")
+            + account + QStringLiteral("ORDER BY InvoiceNum");
+    else
+        sql += QStringLiteral("GROUP BY InvoiceNum HAVING InvoiceNum > 0 ") + account
+            + QStringLiteral("ORDER BY Max(I.UserDefinedAmount2), InvoiceNum");
+    return sql;
+}
+
+frmReceivePayment::frmReceivePayment(QWidget* parent)
+    : QWidget(parent), Label1(NewLabel(this, "Label1", QStringLiteral("Account ID"))),
+      txtAccountFilter(NewBox(this, "txtAccountFilter")),
+      cmdAccounts(NewButton(this, "cmdAccounts", QStringLiteral("..."))),
+      Label2(NewLabel(this, "Label2", QStringLiteral("Skip to Invoice #"))),
+      txtInvoiceFilter(NewBox(this, "txtInvoiceFilter")),
+      chkShowPaid(NewCheck(this, "chkShowPaid", QStringLiteral("Show Paid Invoices"))),
+      cmdGetInvoices(NewButton(this, "cmdGetInvoices", QStringLiteral("GET INVOICES"))),
+      lblNumberOfInvoices(NewLabel(this, "lblNumberOfInvoices",
+          QStringLiteral("Number of Invoices (double-click to view invoice document):"))),
+      lblNumberOfInvoicesB(NewLabel(this, "lblNumberOfInvoicesB")), CustomGrid1(new Tessalin(this)),
+      cmdOK(NewButton(this, "cmdOK", QStringLiteral("OK")))
+{
+    setObjectName(QStringLiteral("frmReceivePayment"));
+    setWindowTitle(QStringLiteral("Receive Customer Payments"));
+    CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
+    Toolbar1 = NewToolbar(this,
+        {{"Find", 49}, {"   Close   ", 60}, {nullptr, 0}, {"CC Purch", 56}, {"CC Void", 55},
+            {"Cash Purch", 53}, {"Cash Void", 52}, {nullptr, 0}, {"Receipts", 33}},
+        [this](int index) { Toolbar1_ButtonClick(index); }, buttons);
+    const char* tips[] = {"", "", "", "Credit Card Purchase", "Credit Card Void", "Cash Purchase",
+        "Cash Void", "", "Show Receipts"};
+    for (int i = 0; i < buttons.size() && i < 9; ++i)
+        if (*tips[i])
+            buttons[i]->setToolTip(QString::fromLatin1(tips[i]));
+
+    auto* filters = new QGridLayout;
+    filters->addWidget(Label1, 0, 0);
+    filters->addWidget(txtAccountFilter, 0, 1);
+    filters->addWidget(cmdAccounts, 0, 2);
+    filters->addWidget(Label2, 0, 3);
+    filters->addWidget(txtInvoiceFilter, 0, 4);
+    filters->addWidget(chkShowPaid, 0, 5);
+    filters->addWidget(cmdGetInvoices, 0, 6);
+    filters->setColumnStretch(7, 1);
+    auto* count = new QHBoxLayout;
+    count->addWidget(lblNumberOfInvoices);
+    count->addWidget(lblNumberOfInvoicesB);
+    count->addStretch();
+    count->addWidget(cmdOK);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Toolbar1);
+    layout->addLayout(filters);
+    layout->addLayout(count);
+    layout->addWidget(CustomGrid1, 1);
+    resize(1000, 560);
+
+    connect(cmdGetInvoices, &QPushButton::clicked, this, &frmReceivePayment::GetInvoices);
+    connect(cmdAccounts, &QPushButton::clicked, this, &frmReceivePayment::cmdAccounts_Click);
+    connect(CustomGrid1, &GridView::Click, this, &frmReceivePayment::CustomGrid1_Click);
+    connect(CustomGrid1, &GridView::DblClick, this, &frmReceivePayment::CustomGrid1_DblClick);
+
+    // Card buttons only with the card software chosen.
+    setCardButtons(OptionValue(QStringLiteral("cboMerchantProcessor")) == QLatin1String(kXChargeProcessorName));
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmReceivePayment::setCardButtons(bool enabled)
+{
+    if (buttons.size() > 4) {
+        buttons[3]->setEnabled(enabled);
+        buttons[4]->setEnabled(enabled);
+    }
+}
+
+void frmReceivePayment::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Each activation among the main window's children reloads, as the first showing does.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !m_followsActivation) {
+        m_followsActivation = true;
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] {
+            if (isVisible() && !m_busy)
+                GetInvoices();
+        });
+    }
+    GetInvoices();
+}
+
+void frmReceivePayment::GetInvoices()
+{
+    frmConfirmConverted wait(this);
+    wait.Label1->setText(MessageText(120));
+    wait.show();
+    auto hide = qScopeGuard([&wait] { wait.hide(); });
+
+    ApplyGridColours(CustomGrid1);
+    CustomGrid1->setDatabaseID(gstrCompanyID);
+    CustomGrid1->setSQL(ReceivePaymentQuery(txtAccountFilter->text(), txtInvoiceFilter->text(),
+        chkShowPaid->isChecked()));
+    CustomGrid1->InitGrid();
+    if (!CustomGrid1->LoadGrid())
+        TellLoadFailure(*CustomGrid1);
+    CustomGrid1->setRowHeightAll(kRowTwips);
+    for (int c = 1; c <= 8 && c < CustomGrid1->Cols(); ++c)
+        CustomGrid1->setColWidth(c, kWidths[c - 1]);
+    const bool empty = CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(1, 1).trimmed().isEmpty();
+    if (!empty)
+        for (int c = 1; c <= 8 && c < CustomGrid1->Cols(); ++c)
+            CustomGrid1->setColAlignment(c, kAlignments[c - 1]);
+    if (empty) {
+        CustomGrid1->setEnabled(false);
+        lblNumberOfInvoicesB->setText(QStringLiteral("0"));
+    } else {
+        CustomGrid1->setEnabled(true);
+        for (int r = 1; r < CustomGrid1->Rows(); ++r) {
+            const QString date = CustomGrid1->TextMatrix(r, 2);
+            if (date > QLatin1String("0"))
+                CustomGrid1->setTextMatrix(r, 2, NormalizeDate(DateNumberToText(int(vb::Val(date)))));
+        }
+        lblNumberOfInvoicesB->setText(QString::number(CustomGrid1->Rows() - 1));
+        TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+    }
+    CustomGrid1->setVisible(true);
+}
+
+void frmReceivePayment::cmdAccounts_Click()
+{
+    const QString picked = PickAccount();
+    if (!picked.isEmpty())
+        txtAccountFilter->setText(picked);
+}
+
+void frmReceivePayment::CustomGrid1_Click()
+{
+    const int row = CustomGrid1->Row();
+    if (row < 1)
+        return;
+    setCardButtons(CustomGrid1->TextMatrix(row, 7).trimmed().size() >= 2);
+}
+
+void frmReceivePayment::CustomGrid1_DblClick()
+{
+    const int row = CustomGrid1->Row();
+    if (row < 1 || CustomGrid1->TextMatrix(row, 1).trimmed().isEmpty())
+        return;
+    const QString invoice = CustomGrid1->TextMatrix(row, 1).trimmed();
+    // One regeneration at most: a document that still does not exist is reported.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString pdf = SavedInvoicePath(invoice, QStringLiteral(".pdf"));
+        if (QFileInfo::exists(pdf)) {
+            const QString reader = GetPdfReaderPath();
+            if (reader.isEmpty() || reader.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0
+                || !launcher::Start(reader, {pdf}))
+                MsgBox(MessageText(229), vbExclamation, MessageText(230));
+            return;
+        }
+        const QString workbook = SavedInvoicePath(invoice, QLatin1String(kSpreadsheetExtension));
+        if (QFileInfo::exists(workbook)) {
+            launcher::OpenDocument(workbook);
+            return;
+        }
+        if (attempt == 0 && !RunCommand(QStringLiteral("GenerateInvoiceDocument"),
+                                {QStringLiteral("I"), invoice.toInt(), QStringLiteral("DISPLAY")})
+                                 .isValid())
+            return; // not available: the registry has said so
+    }
+    MsgBox(QStringLiteral("The document of invoice %1 could not be made.").arg(invoice), vbExclamation,
+        MessageText(21));
+}
+
+void frmReceivePayment::Toolbar1_ButtonClick(int index)
+{
+    if (index == 1)
+        GetInvoices();
+    else if (index == 2)
+        close();
+    else if (index >= 4 && index <= 9 && kActions[index - 4])
+        ProcessPaymentAction(QString::fromLatin1(kActions[index - 4]));
+}
+
+void frmReceivePayment::afterPayment(bool dropRow)
+{
+    if (CustomGrid1->Rows() > 2 && dropRow) {
+        // More than one invoice listed: drop the row without a reload.
+        CustomGrid1->RemoveItem(CustomGrid1->Row());
+        lblNumberOfInvoicesB->setText(QString::number(CustomGrid1->Rows() - 1));
+    } else {
+        GetInvoices();
+    }
+}
+
+void frmReceivePayment::showReceipts()
+{
+    lngARReceiptInvoiceNum = lngInvoiceNum;
+    ShowWindow(QStringLiteral("frmARReceipts"), ShowMode::Modal);
+}
+
+void frmReceivePayment::ProcessPaymentAction(const QString& action)
+{
+    // One action at a time: a second click while the terminal or a booking runs is ignored,
+    // so a payment is never applied twice.
+    if (m_busy)
+        return;
+    m_busy = true;
+    auto done = qScopeGuard([this] { m_busy = false; });
+
+    ApprovalCode.clear();
+    PaymentAmount = 0;
+    lngARReceiptNum = 0;
+    lngARReceiptInvoiceNum = 0;
+    dblARReceiptAmount = 0;
+
+    const int row = CustomGrid1->Row();
+    if (row < 1 || CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(row, 1).trimmed().isEmpty())
+        return;
+    const QString openText = CustomGrid1->TextMatrix(row, 4);
+    const double open = vb::Val(openText);
+    const bool purchase = action == QLatin1String("CCPURCH") || action == QLatin1String("CASHPURCH");
+    if (purchase && Cents(open) == 0) {
+        MsgBox(MessageText(263), vbExclamation, MessageText(21));
+        return;
+    }
+    strCC = CustomGrid1->TextMatrix(row, 7);
+    strCCExpiry = CustomGrid1->TextMatrix(row, 8);
+    lngInvoiceNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 1)));
+
+    try {
+        if (action == QLatin1String("CCPURCH")) {
+            PartialApprovalAmount.clear();
+            PartialApprovalReceiptNumber = 0;
+            PartialApprovalCCMasked.clear();
+            PartialApprovalCCExpiry.clear();
+            PartialApprovalCCType.clear();
+            lngARReceiptNum = NextReceiptNum();
+            const TerminalOutcome outcome = OpenCardPurchaseDialog(strCC, strCCExpiry, openText);
+            if (ApprovalCode.isEmpty())
+                return;
+            // Each card's own approved amount is booked under its own receipt.
+            double paid = 0;
+            if (outcome.firstApprovedAmount > 0) {
+                ApplyInvoicePayment(lngInvoiceNum, ApprovalCode, outcome.firstApprovedAmount,
+                    lngARReceiptNum, strCC, strCCExpiry);
+                paid += outcome.firstApprovedAmount;
+            }
+            if (outcome.secondApprovedAmount > 0) {
+                ApplyInvoicePayment(lngInvoiceNum, ApprovalCode2, outcome.secondApprovedAmount,
+                    PartialApprovalReceiptNumber, PartialApprovalCCMasked, PartialApprovalCCExpiry);
+                paid += outcome.secondApprovedAmount;
+            }
+            if (paid > 0)
+                afterPayment(Cents(open) != Cents(PaymentAmount));
+        } else if (action == QLatin1String("CASHPURCH")) {
+            // The number is taken before the terminal opens, so its receipt shows the one stored.
+            lngARReceiptNum = NextReceiptNum();
+            OpenCashPurchaseDialog(QString(), QString(), openText);
+            if (ApprovalCode.isEmpty())
+                return;
+            ApplyInvoicePayment(lngInvoiceNum, MessageText(95), PaymentAmount, lngARReceiptNum,
+                QStringLiteral(" "), QStringLiteral(" "));
+            afterPayment(true);
+        } else if (action == QLatin1String("CCVOID")) {
+            showReceipts();
+            voidChosen(false, dblARReceiptAmount);
+        } else if (action == QLatin1String("CASHVOID")) {
+            const double paidTotal = vb::Val(CustomGrid1->TextMatrix(row, 3)) - open;
+            showReceipts();
+            voidChosen(true, paidTotal);
+        } else if (action == QLatin1String("RECEIPTS")) {
+            showReceipts();
+        }
+    } catch (const VbError& error) {
+        MsgBox(error.displayText(), vbExclamation, MessageText(21));
+    }
+}
+
+void frmReceivePayment::voidChosen(bool cash, double offered)
+{
+    if (dblARReceiptAmount <= 0.005)
+        return;
+    const double receipt = dblARReceiptAmount;
+    const QString amount = vb::Format(cash ? offered : receipt, QStringLiteral("#.00"));
+    if (cash)
+        OpenCashVoidDialog(QString(), QString(), amount);
+    else
+        OpenCardVoidDialog(strCC, strCCExpiry, amount);
+    if (ApprovalCode.isEmpty())
+        return;
+    // A void never takes back more than its receipt brought in.
+    VoidInvoicePayment(lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Receive Customer Payments: the invoices with an open amount (or all), and for the
+// selected one a card sale, card void, cash payment, cash void or its receipts. The
+// transaction itself happens in the payment terminal; its outcome comes back through the
+// public payment members below and is then applied or voided on the invoice.
+#include <QList>
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class Tessalin;
+
+// The invoice list: account filter exact, skip filter only when numeric.
+QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFilter, bool showPaid);
+
+// The saved invoice document of that number with extension (".pdf", ".xlsx").
+QString SavedInvoicePath(const QString& invoiceNum, const QString& extension);
+
+class frmReceivePayment : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmReceivePayment(QWidget* parent = nullptr);
+
+    void GetInvoices();
+    void ProcessPaymentAction(const QString& action);
+
+    // Payment parameters, shared with the terminal and the receipts list.
+    QString ApprovalCode;
+    QString ApprovalCode2;
+    double PaymentAmount = 0;
+    qint32 lngARReceiptInvoiceNum = 0;
+    qint32 lngARReceiptNum = 0;
+    double dblARReceiptAmount = 0;
+    QString strCC;
+    QString strCCExpiry;
+    qint32 lngInvoiceNum = 0;
+    QString PartialApprovalAmount;
+    qint32 PartialApprovalReceiptNumber = 0;
+    QString PartialApprovalCCMasked;
+    QString PartialApprovalCCExpiry;
+    QString PartialApprovalCCType;
+
+    QLabel* Label1;
+    QLineEdit* txtAccountFilter;
+    QPushButton* cmdAccounts;
+    QLabel* Label2;
+    QLineEdit* txtInvoiceFilter;
+    QCheckBox* chkShowPaid;
+    QPushButton* cmdGetInvoices;
+    QLabel* lblNumberOfInvoices;
+    QLabel* lblNumberOfInvoicesB;
+    Tessalin* CustomGrid1;
+    QToolBar* Toolbar1;
+    QList<QAction*> buttons;
+    QPushButton* cmdOK;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Toolbar1_ButtonClick(int index);
+    void CustomGrid1_Click();
+    void CustomGrid1_DblClick();
+    void cmdAccounts_Click();
+    void setCardButtons(bool enabled);
+    void afterPayment(bool dropRow);
+    void showReceipts();
+    void voidChosen(bool cash, double offered);
+    bool m_busy = false;
+    bool m_followsActivation = false;
+};

@@ -1,0 +1,104 @@
+#include "modPaymentDialogs.h"
+
+#include "formcontrols.h"
+#include "globals.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "queryresult.h"
+#include "windowregistry.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+const QString kTerminal = QStringLiteral("frmChargeInput");
+
+TerminalOutcome ReadOutcome(const QObject* terminal)
+{
+    TerminalOutcome outcome;
+    outcome.sendPaymentReceipt = terminal->property("bSendPaymentReceipt").toBool();
+    outcome.firstApprovedAmount = terminal->property("FirstApprovedAmount").toDouble();
+    outcome.secondApprovedAmount = terminal->property("SecondApprovedAmount").toDouble();
+    return outcome;
+}
+
+void HideControl(QWidget* terminal, const char* name)
+{
+    if (auto* control = terminal->findChild<QWidget*>(QString::fromLatin1(name)))
+        control->setVisible(false);
+}
+
+TerminalOutcome OpenTerminal(const QString& transType, const QString& cc, const QString& expiry,
+    const QString& amount, int caption, bool cash, bool lockAmount)
+{
+    QPointer<QWidget> terminal = LoadWindow(kTerminal);
+    if (!terminal) {
+        // Not registered: the registry tells the user so.
+        ShowWindow(kTerminal, ShowMode::Modal);
+        return {};
+    }
+    terminal->setProperty("TransType", transType);
+    if (!cash) {
+        terminal->setProperty("CC", cc);
+        terminal->setProperty("CCExpiry", expiry);
+    } else {
+        for (const char* name : {"txtCC", "txtCCExpiry", "lblCC", "lblCCExpiry"})
+            HideControl(terminal, name);
+    }
+    terminal->setProperty("Amount", amount);
+    if (lockAmount)
+        if (auto* box = terminal->findChild<QLineEdit*>(QStringLiteral("txtAmount")))
+            box->setReadOnly(true);
+    terminal->setWindowTitle(MessageText(caption));
+
+    // Read as it closes: a terminal deleted on close is gone once the wait ends.
+    TerminalOutcome outcome;
+    if (auto* dialog = qobject_cast<QDialog*>(terminal.data()))
+        QObject::connect(dialog, &QDialog::finished, dialog,
+            [&outcome, dialog] { outcome = ReadOutcome(dialog); });
+    ShowWindow(kTerminal, ShowMode::Modal);
+    if (terminal)
+        outcome = ReadOutcome(terminal);
+    return outcome;
+}
+
+} // namespace
+
+TerminalOutcome OpenCardPurchaseDialog(const QString& cc, const QString& expiry, const QString& amount)
+{
+    return OpenTerminal(QStringLiteral("CCPURCHASE"), cc, expiry, amount, 318, false, false);
+}
+
+TerminalOutcome OpenCardVoidDialog(const QString& cc, const QString& expiry, const QString& amount)
+{
+    return OpenTerminal(QStringLiteral("CCVOID"), cc, expiry, amount, 319, false, true);
+}
+
+TerminalOutcome OpenCashPurchaseDialog(const QString& cc, const QString& expiry, const QString& amount)
+{
+    return OpenTerminal(QStringLiteral("CASHPURCHASE"), cc, expiry, amount, 320, true, false);
+}
+
+TerminalOutcome OpenCashVoidDialog(const QString& cc, const QString& expiry, const QString& amount)
+{
+    return OpenTerminal(QStringLiteral("CASHVOID"), cc, expiry, amount, 321, true, false);
+}
+
+QString GetXChargeLocalTranPath()
+{
+    return OptionValue(QStringLiteral("txtXChargeLocalTran"), QStringLiteral("IP|127.0.0.1|26"));
+}
+
+QString GetInvoiceVaultID(qint32 invoiceNum)
+{
+    QueryResult result;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT CCVaultAccountID FROM Invoices I, Accounts A WHERE I.AccountID = "
+                       "A.AccountID and I.InvoiceNum = %1")
+            .arg(invoiceNum),
+        result);
+    return result.Value(1, 1);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The openers of the payment terminal ("frmChargeInput", opened by name), one per kind of
+// transaction, and the two look-ups the terminal uses with the card software.
+#include <QString>
+
+// What the terminal leaves behind as it closes: whether the transaction went ahead, and
+// the amounts approved on the first and on the second card of a card sale.
+struct TerminalOutcome {
+    bool sendPaymentReceipt = false;
+    double firstApprovedAmount = 0;
+    double secondApprovedAmount = 0;
+};
+
+// Each sets the terminal's TransType, card texts and Amount, its caption, shows it modally
+// and returns as it closes. A terminal that is not available says so and returns nothing.
+TerminalOutcome OpenCardPurchaseDialog(const QString& cc, const QString& expiry, const QString& amount);
+TerminalOutcome OpenCardVoidDialog(const QString& cc, const QString& expiry, const QString& amount);
+TerminalOutcome OpenCashPurchaseDialog(const QString& cc, const QString& expiry, const QString& amount);
+TerminalOutcome OpenCashVoidDialog(const QString& cc, const QString& expiry, const QString& amount);
+
+// "IP|address|port" of the card software (option txtXChargeLocalTran).
+QString GetXChargeLocalTranPath();
+// The card vault id of the invoice's account; "" for an unknown invoice.
+QString GetInvoiceVaultID(qint32 invoiceNum);

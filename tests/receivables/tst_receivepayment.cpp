@@ -1,0 +1,489 @@
+#include "../invoicing/invoicingfixture.h"
+#include "Tessalin.h"
+#include "commandregistry.h"
+#include "launcher.h"
+#include "programfolder.h"
+#include "frmARReceipts.h"
+#include "frmOverageReason.h"
+#include "frmPrintARReceipt.h"
+#include "frmReceivePayment.h"
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modInvoicePayments.h"
+#include "modPaymentDialogs.h"
+#include "modaldriver.h"
+#include "msgbox.h"
+#include "pdftext.h"
+#include "receivableswindows.h"
+#include "testenv.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// The terminal's stand-in: records what the opener set, hands back a cash payment of
+// payAmount (or nothing when it is 0) and closes.
+struct TerminalRecord {
+    QString transType;
+    QString amount;
+    QString caption;
+    double payAmount = 0;
+    int openings = 0;
+    // A card sale: the approvals and amounts of the first and second card.
+    QString approval = "Cash";
+    QString approval2;
+    double first = 0;
+    double second = 0;
+    qint32 secondReceipt = 0;
+};
+TerminalRecord terminal;
+
+class TerminalDouble : public QDialog {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        ++terminal.openings;
+        terminal.transType = property("TransType").toString();
+        terminal.amount = property("Amount").toString();
+        terminal.caption = windowTitle();
+        auto* window = qobject_cast<frmReceivePayment*>(LoadedWindow("frmReceivePayment"));
+        if (window && terminal.payAmount > 0) {
+            window->ApprovalCode = terminal.approval;
+            window->PaymentAmount = terminal.payAmount;
+            window->ApprovalCode2 = terminal.approval2;
+            window->PartialApprovalReceiptNumber = terminal.secondReceipt;
+            window->PartialApprovalCCMasked = "5555 4444";
+            window->PartialApprovalCCExpiry = "0127";
+            // What the split test of old read; the booking must not use it.
+            window->PartialApprovalAmount = QString::number(terminal.payAmount);
+            setProperty("FirstApprovedAmount", terminal.first);
+            setProperty("SecondApprovedAmount", terminal.second);
+            setProperty("bSendPaymentReceipt", false);
+        }
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+} // namespace
+
+// The receive-payments window against the real data service, with a stand-in terminal.
+class TestReceivePayment : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    frmReceivePayment* window = nullptr;
+    qint32 invoiceA = 0, invoiceB = 0, invoicePaid = 0;
+
+    int rowOf(qint32 invoice) const
+    {
+        for (int r = 1; r < window->CustomGrid1->Rows(); ++r)
+            if (window->CustomGrid1->TextMatrix(r, 1) == QString::number(invoice))
+                return r;
+        return -1;
+    }
+    QStringList listed() const
+    {
+        QStringList invoices;
+        for (int r = 1; r < window->CustomGrid1->Rows(); ++r)
+            invoices << window->CustomGrid1->TextMatrix(r, 1);
+        return invoices;
+    }
+    void list(const QString& account, const QString& skip, bool showPaid)
+    {
+        window->txtAccountFilter->setText(account);
+        window->txtInvoiceFilter->setText(skip);
+        window->chkShowPaid->setChecked(showPaid);
+        window->GetInvoices();
+    }
+    static void dateInvoice(qint32 invoice)
+    {
+        Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1").arg(invoice));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        SetMessages({{21, "Receivables"}, {95, "Cash"}, {120, "Loading..."}, {249, "Date"},
+            {250, "Card"}, {251, "Approval"}, {252, "Receipt"}, {253, "PURCHASE"}, {254, "Amount"},
+            {263, "Nothing is owed on this invoice."}, {320, "Cash Payment"}});
+        AddAccount("ACC1");
+        AddAccount("ACC2");
+        Run("UPDATE Accounts SET CCVaultAccountID = 'V123' WHERE AccountID = 'ACC2'");
+        Trip t;
+        t.invoice = invoiceA = 901;
+        t.amount = 100;
+        t.gratuity = 20;
+        AddTrip("ACC1", t);
+        t.amount = 50;
+        t.gratuity = 0;
+        t.paid = 30;
+        t.paidYN = "PART";
+        AddTrip("ACC1", t);
+        t = Trip();
+        t.invoice = invoiceB = 902;
+        t.amount = 75;
+        AddTrip("ACC2", t);
+        t.invoice = invoicePaid = 903;
+        t.amount = 40;
+        t.paid = 40;
+        t.paidYN = "FULL";
+        AddTrip("ACC2", t);
+        for (qint32 i : {invoiceA, invoiceB, invoicePaid})
+            dateInvoice(i);
+
+        RegisterReceivablesWindows();
+        RegisterWindow("frmChargeInput", [] {
+            auto* dialog = new TerminalDouble;
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            return dialog;
+        });
+        window = qobject_cast<frmReceivePayment*>(ShowWindow("frmReceivePayment"));
+        QVERIFY(window);
+        window->resize(1280, 800);
+    }
+
+    void openInvoiceList()
+    {
+        list("", "", false);
+        QCOMPARE(listed(), (QStringList{"901", "902"}));
+        QCOMPARE(window->lblNumberOfInvoicesB->text(), "2");
+        const int a = rowOf(invoiceA);
+        // Gross of both trips, open after the 30 paid, the name last name first.
+        QCOMPARE(vb::Val(window->CustomGrid1->TextMatrix(a, 3)), 170.0);
+        QCOMPARE(vb::Val(window->CustomGrid1->TextMatrix(a, 4)), 140.0);
+        QCOMPARE(window->CustomGrid1->TextMatrix(a, 6), "Test Pat");
+        QCOMPARE(window->CustomGrid1->TextMatrix(a, 2), "07/31/2026");
+        QCOMPARE(window->CustomGrid1->ColWidth(7), 0);
+        // Day first in a day-first program.
+        SetDisplayOptionsProvider([] { return DisplayOptions{"DD/MM/YYYY", false}; });
+        window->GetInvoices();
+        SetDisplayOptionsProvider({});
+        QCOMPARE(window->CustomGrid1->TextMatrix(rowOf(invoiceA), 2), "31/07/2026");
+        window->GetInvoices();
+        QImage shot = window->grab().toImage();
+        const QString png = QDir(testenv::Dir()).filePath("receivepayment.png");
+        QVERIFY(shot.save(png));
+        qInfo() << "grab:" << png;
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<bool>("showPaid");
+        QTest::addColumn<QStringList>("invoices");
+        QTest::newRow("show paid") << "" << "" << true << QStringList{"901", "902", "903"};
+        QTest::newRow("numeric skip") << "" << "902" << false << QStringList{"902"};
+        QTest::newRow("non-numeric skip ignored") << "" << "9x" << false << QStringList{"901", "902"};
+        QTest::newRow("account exact") << "ACC2" << "" << true << QStringList{"902", "903"};
+        QTest::newRow("account with quote") << "AC'C2" << "" << true << QStringList();
+    }
+    void filters()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, skip);
+        QFETCH(bool, showPaid);
+        QFETCH(QStringList, invoices);
+        list(account, skip, showPaid);
+        if (invoices.isEmpty())
+            QVERIFY(!window->CustomGrid1->isEnabled());
+        else
+            QCOMPARE(listed(), invoices);
+    }
+
+    void cardButtonsFollowVaultId()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        emit window->CustomGrid1->Click();
+        QVERIFY(window->buttons[3]->isEnabled());
+        window->CustomGrid1->setRow(rowOf(invoiceA));
+        emit window->CustomGrid1->Click();
+        QVERIFY(!window->buttons[3]->isEnabled());
+        QVERIFY(!window->buttons[4]->isEnabled());
+    }
+
+    void cashPaymentApplied()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceA));
+        terminal = TerminalRecord();
+        terminal.payAmount = 140;
+        window->ProcessPaymentAction("CASHPURCH");
+        QCOMPARE(terminal.openings, 1);
+        QCOMPARE(terminal.transType, "CASHPURCHASE");
+        QCOMPARE(terminal.caption, "Cash Payment");
+        QCOMPARE(vb::Val(terminal.amount), 140.0);
+        // The number taken before the terminal opened is the one stored.
+        const qint32 receipt = window->lngARReceiptNum;
+        QVERIFY(receipt > 0);
+        QCOMPARE(Row(QString("SELECT InvoiceNum, Amount, ApprovalCode FROM ARReceipts WHERE ReceiptNum = %1")
+                         .arg(receipt)),
+            (QStringList{"901", "140", "Cash"}));
+        QCOMPARE(Column("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 901"), (QStringList{"0", "0"}));
+        // The paid row is dropped without a reload.
+        QCOMPARE(listed(), (QStringList{"902"}));
+        QCOMPARE(window->lblNumberOfInvoicesB->text(), "1");
+    }
+
+    void cardSaleBooksEachApprovedAmount()
+    {
+        qint32 invoice = 904;
+        Trip t;
+        t.invoice = invoice;
+        t.amount = 90;
+        AddTrip("ACC2", t);
+        dateInvoice(invoice);
+        list("ACC2", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        terminal = TerminalRecord();
+        terminal.payAmount = 90;
+        terminal.approval = "APP-A";
+        terminal.approval2 = "APP-B";
+        terminal.first = 60;
+        terminal.second = 30;
+        terminal.secondReceipt = 7777;
+        window->ProcessPaymentAction("CCPURCH");
+        QCOMPARE(terminal.transType, "CCPURCHASE");
+        const qint32 firstReceipt = window->lngARReceiptNum;
+        QCOMPARE(Column(QString("SELECT ReceiptNum & ' ' & Amount & ' ' & ApprovalCode FROM ARReceipts "
+                                "WHERE InvoiceNum = %1 ORDER BY Amount DESC").arg(invoice)),
+            (QStringList{QString("%1 60 APP-A").arg(firstReceipt), "7777 30 APP-B"}));
+        QCOMPARE(Value("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 904"), "0");
+    }
+
+    void refusedPaymentIsShown()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        terminal = TerminalRecord();
+        terminal.payAmount = 5;
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        {
+            RefusedWrites refused(service, "INSERT", "ARReceipts", "receipts closed");
+            window->ProcessPaymentAction("CASHPURCH");
+        }
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].contains("receipts closed"), qPrintable(msgbox::ShownPrompts()[0]));
+        QCOMPARE(Value("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 902"), "75");
+    }
+
+    void terminalClosedWithoutPayment()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        terminal = TerminalRecord();
+        const QString before = Value("SELECT COUNT(*) FROM ARReceipts");
+        window->ProcessPaymentAction("CASHPURCH");
+        QCOMPARE(terminal.openings, 1);
+        QCOMPARE(Value("SELECT COUNT(*) FROM ARReceipts"), before);
+        QCOMPARE(listed(), (QStringList{"902"}));
+    }
+
+    void receiptsListChoosesAndRefusesVoided()
+    {
+        qint32 card = 0, cash = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoiceB, "APP7", 10.0, card, "4111-1111-1111-4242", "1228");
+        ApplyInvoicePayment(invoiceB, "Cash", 5.0, cash, " ", " ");
+        VoidInvoicePayment(invoiceB, "Cash", 5.0, cash);
+
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        QMap<QString, QStringList> shown;
+        OnNextModal([&](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                shown[grid->TextMatrix(r, 2)] = {grid->TextMatrix(r, 6), grid->TextMatrix(r, 7), grid->TextMatrix(r, 8)};
+            // The voided one is refused, the standing one chosen.
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(cash)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+            QVERIFY(dialog->isVisible());
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(card)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+        });
+        window->ProcessPaymentAction("RECEIPTS");
+        QCOMPARE(shown.value(QString::number(card)), (QStringList{" ", "**** **** **** 4242", "1228"}));
+        QCOMPARE(shown.value(QString::number(cash)), (QStringList{"VOIDED", " ", " "}));
+        QCOMPARE(window->lngARReceiptNum, card);
+        QCOMPARE(window->dblARReceiptAmount, 10.0);
+    }
+
+    void printedReceiptLines_data()
+    {
+        QTest::addColumn<QString>("approval");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("card") << "APP7"
+                              << QStringList{"Date: \t\t08/03/2026", "", "Card:      **** **** **** 4242",
+                                     "Approval:      APP7", "Receipt:   1001"};
+        QTest::newRow("cash") << "Cash"
+                              << QStringList{"Date: \t\t08/03/2026", "", "Card:      Cash", "Approval:   1001"};
+    }
+    void printedReceiptLines()
+    {
+        QFETCH(QString, approval);
+        QFETCH(QStringList, lines);
+        QCOMPARE(ReceiptTransactionLines("1001", approval, "**** **** **** 4242", "08/03/2026"), lines);
+    }
+
+    void printedReceiptToPdf()
+    {
+        frmPrintARReceipt receipt;
+        receipt.strPrintReceiptNum = "1001";
+        receipt.strPrintApprovalCd = "APP7";
+        receipt.strPrintAmount = "10.00";
+        receipt.strPrintCCNum = "**** **** **** 4242";
+        receipt.strPrintDate = "08/03/2026";
+        receipt.Fill();
+        QCOMPARE(receipt.lblPurchaseOrVoid->text(), "PURCHASE");
+        QCOMPARE(receipt.lblAmount->text(), "Amount: $10.00");
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("receipt.pdf"));
+        QVERIFY(receipt.PrintTo(printer));
+        QVERIFY(QFileInfo(dir.filePath("receipt.pdf")).size() > 0);
+    }
+
+    void documentOpened()
+    {
+        list("", "", false);
+        window->CustomGrid1->setRow(rowOf(invoiceB));
+        int generated = 0;
+        QVariantList asked;
+        RegisterCommand("GenerateInvoiceDocument", [&](const QVariantList& arguments) {
+            ++generated;
+            asked = arguments;
+            return QVariant(testenv::WriteFile(SavedInvoicePath("902", ".xlsx"), "book"));
+        });
+        launcher::Recording launches;
+        // Never saved: made once, then the workbook opened.
+        emit window->CustomGrid1->DblClick();
+        QCOMPARE(generated, 1);
+        QCOMPARE(asked, (QVariantList{"I", invoiceB, "DISPLAY"}));
+        QCOMPARE(launches.launches().size(), 1);
+        QCOMPARE(launches.launches()[0].document.toLocalFile(), SavedInvoicePath("902", ".xlsx"));
+
+        // A generation that leaves nothing: said once, no second generation.
+        QFile::remove(SavedInvoicePath("902", ".xlsx"));
+        RegisterCommand("GenerateInvoiceDocument", [&](const QVariantList&) {
+            ++generated;
+            return QVariant(false);
+        });
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        emit window->CustomGrid1->DblClick();
+        QCOMPARE(generated, 2);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QCOMPARE(launches.launches().size(), 1);
+    }
+
+    void cashVoidCappedAtItsReceipt()
+    {
+        const qint32 invoice = 905;
+        Trip t;
+        t.invoice = invoice;
+        t.amount = 100;
+        AddTrip("ACC1", t);
+        dateInvoice(invoice);
+        qint32 small = 0, large = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoice, "Cash", 20.0, small, " ", " ");
+        ApplyInvoicePayment(invoice, "Cash", 30.0, large, " ", " ");
+        list("ACC1", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        OnNextModal([&](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(small)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+        });
+        terminal = TerminalRecord();
+        terminal.payAmount = 50; // the clerk voids the whole paid total
+        window->ProcessPaymentAction("CASHVOID");
+        QCOMPARE(terminal.transType, "CASHVOID");
+        QCOMPARE(terminal.amount, "50.00");
+        QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(small)), "VOIDED");
+        // Only the 20 of the chosen receipt came back off the trip.
+        QCOMPARE(vb::Val(Value("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = 905")), 30.0);
+    }
+
+    void overpaymentChoice_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("credit") << 0 << false << "ACCOUNTCREDIT";
+        QTest::newRow("surcharge") << 1 << false << "CCSURCHARGE";
+        QTest::newRow("OK without an option") << -1 << false << "";
+        QTest::newRow("cancel") << 0 << true << "CANCEL";
+    }
+    void overpaymentChoice()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, cancel);
+        QFETCH(QString, choice);
+        gstrOverageReason.clear();
+        frmOverageReason dialog;
+        if (option >= 0)
+            dialog.optOverageExplanation[option]->setChecked(true);
+        (cancel ? dialog.cmdCancel : dialog.cmdOK)->click();
+        QCOMPARE(gstrOverageReason, choice);
+    }
+
+    void activationReloads()
+    {
+        QMdiArea area;
+        area.resize(1280, 800);
+        auto* payments = new frmReceivePayment;
+        QMdiSubWindow* frame = area.addSubWindow(payments);
+        QMdiSubWindow* other = area.addSubWindow(new QWidget);
+        area.show();
+        frame->show();
+        other->show();
+        area.setActiveSubWindow(other);
+        const int before = payments->CustomGrid1->Rows();
+        Trip t;
+        t.invoice = 906;
+        AddTrip("ACC1", t);
+        area.setActiveSubWindow(frame);
+        QCOMPARE(payments->CustomGrid1->Rows(), before + 1);
+    }
+
+    void vaultIdLookUp()
+    {
+        QCOMPARE(GetInvoiceVaultID(invoiceB), "V123");
+        QCOMPARE(GetInvoiceVaultID(99999), "");
+    }
+
+    void cleanupTestCase()
+    {
+        UnloadAllWindows();
+    }
+};
+
+TAVELLE_TEST_MAIN(TestReceivePayment)
+#include "tst_receivepayment.moc"
