@@ -54,15 +54,17 @@ QString AgingSQL(AgingView view, const QString& accountBox)
     return sql;
 }
 
-bool ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows)
+AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows)
 {
     rows.clear();
     QueryResult table;
     GetOnlineRecords(gstrCompanyID, AgingSQL(view, accountBox), table);
-    if (LastOnlineStatus() != OnlineStatus::Done || table.IsRowLimit())
-        return false;
+    if (LastOnlineStatus() == OnlineStatus::RowLimit || table.IsRowLimit())
+        return AgingRead::RowLimit;
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return AgingRead::Failed;
     if (table.IsNoRows())
-        return true;
+        return AgingRead::Done;
     const bool detail = view != AgingView::Summary;
     for (int r = 1; r <= table.Rows(); ++r) {
         AgingRow row;
@@ -78,7 +80,7 @@ bool ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& r
         }
         rows << row;
     }
-    return true;
+    return AgingRead::Done;
 }
 
 QDate AgingDate(const QString& storedDate)

@@ -24,8 +24,9 @@ struct AgingRow {
 // sent as typed, unless it holds only blanks.
 QString AgingSQL(AgingView view, const QString& accountBox);
 
-// Reads the view's trips; false on a failed request or a reply over the row limit.
-bool ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows);
+// Reads the view's trips; rows stays empty unless the reply came whole.
+enum class AgingRead { Done, RowLimit, Failed };
+AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows);
 
 // The invoice date of a stored yyyymmdd text; invalid when it is no real date.
 QDate AgingDate(const QString& storedDate);

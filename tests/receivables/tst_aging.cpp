@@ -16,7 +16,7 @@ QString DaysAgo(int days)
 QList<QStringList> Summary(const QString& box)
 {
     QList<AgingRow> rows;
-    if (!ReadAgingRows(AgingView::Summary, box, rows))
+    if (ReadAgingRows(AgingView::Summary, box, rows) != AgingRead::Done)
         return { { "failed" } };
     return AgingSummaryLines(rows, kToday);
 }
@@ -24,7 +24,7 @@ QList<QStringList> Summary(const QString& box)
 QList<QStringList> ByInvoice(const QString& box)
 {
     QList<AgingRow> rows;
-    if (!ReadAgingRows(AgingView::ByInvoice, box, rows))
+    if (ReadAgingRows(AgingView::ByInvoice, box, rows) != AgingRead::Done)
         return { { "failed" } };
     return AgingInvoiceLines(rows, kToday, "MM/DD/YYYY");
 }
@@ -32,7 +32,7 @@ QList<QStringList> ByInvoice(const QString& box)
 QList<QStringList> ByOrder(const QString& box, const QString& format = "MM/DD/YYYY")
 {
     QList<AgingRow> rows;
-    if (!ReadAgingRows(AgingView::ByOrder, box, rows))
+    if (ReadAgingRows(AgingView::ByOrder, box, rows) != AgingRead::Done)
         return { { "failed" } };
     return AgingOrderLines(rows, kToday, format);
 }
@@ -200,9 +200,9 @@ private Q_SLOTS:
         for (int i = 0; i < 21; ++i)
             trip("F5", 500 + i, 1, DaysAgo(1));
         QList<AgingRow> rows;
-        QVERIFY(!ReadAgingRows(AgingView::ByOrder, "F5", rows));
+        QCOMPARE(ReadAgingRows(AgingView::ByOrder, "F5", rows), AgingRead::RowLimit);
         QVERIFY(rows.isEmpty());
-        QVERIFY(ReadAgingRows(AgingView::ByOrder, "B1", rows));
+        QCOMPARE(ReadAgingRows(AgingView::ByOrder, "B1", rows), AgingRead::Done);
         QCOMPARE(rows.size(), 12);
     }
 
@@ -210,7 +210,7 @@ private Q_SLOTS:
     {
         service.stop();
         QList<AgingRow> rows;
-        QVERIFY(!ReadAgingRows(AgingView::Summary, "", rows));
+        QCOMPARE(ReadAgingRows(AgingView::Summary, "", rows), AgingRead::Failed);
     }
 };
 
