@@ -3,6 +3,7 @@
 #include "installation.h"
 #include "modARAging.h"
 #include "modDateFunctions.h"
+#include "testenv.h"
 
 namespace {
 
@@ -214,5 +215,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAging)
+TAVELLE_TEST_MAIN(TestAging)
 #include "tst_aging.moc"

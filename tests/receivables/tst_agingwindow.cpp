@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "modDateFunctions.h"
+#include "testenv.h"
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "reportengine.h"
@@ -178,5 +179,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAgingWindow)
+TAVELLE_TEST_MAIN(TestAgingWindow)
 #include "tst_agingwindow.moc"
