@@ -1,5 +1,6 @@
 #include "receivableswindows.h"
 
+#include "frmARAging.h"
 #include "frmARReceipts.h"
 #include "frmOverageReason.h"
 #include "frmReceivePayment.h"
@@ -7,9 +8,14 @@
 
 void RegisterReceivablesWindows()
 {
-    // A child window, once: the menu and the overview bring the open one to the front.
+    // Child windows, once: the menu and the overview bring the open one to the front.
     RegisterWindow(QStringLiteral("frmReceivePayment"), [] {
         auto* window = new frmReceivePayment;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    RegisterWindow(QStringLiteral("frmARAging"), [] {
+        auto* window = new frmARAging;
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });

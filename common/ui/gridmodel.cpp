@@ -1,5 +1,7 @@
 #include "gridmodel.h"
 
+#include <QFont>
+
 #include <algorithm>
 #include <numeric>
 
@@ -275,12 +277,46 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void GridModel::setHeadingAlignment(int col, Qt::Alignment alignment)
+{
+    m_headingAlignment.insert(col, alignment);
+    if (col >= 0 && col < cols())
+        emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+void GridModel::setHeadingStyle(int col, const QColor& back, const QColor& fore, bool bold)
+{
+    m_headingStyle.insert(col, { back, fore, bold });
+    if (col >= 0 && col < cols())
+        emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+void GridModel::clearHeadingStyles()
+{
+    m_headingStyle.clear();
+    m_headingAlignment.clear();
+    if (cols() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, cols() - 1);
+}
+
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return text(0, section);
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(alignment(section));
+        return QVariant::fromValue(m_headingAlignment.value(section, alignment(section)));
+    if (orientation == Qt::Horizontal && m_headingStyle.contains(section)) {
+        const HeadingStyle& style = m_headingStyle[section];
+        if (role == Qt::BackgroundRole)
+            return style.back;
+        if (role == Qt::ForegroundRole)
+            return style.fore;
+        if (role == Qt::FontRole && style.bold) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+    }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return QString();
     return {};

@@ -42,6 +42,11 @@ public:
     // Back colour of the record at a grid row, by its text in the status column.
     void setRowColourFunction(std::function<QColor(int row)> colour);
     void setCellBackColour(int row, int col, const QColor& colour);
+    // The heading cell of a column: its own alignment, colours and bold type (the cells
+    // below keep theirs). Cleared all at once, for a grid set up afresh.
+    void setHeadingAlignment(int col, Qt::Alignment alignment);
+    void setHeadingStyle(int col, const QColor& back, const QColor& fore, bool bold);
+    void clearHeadingStyles();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -57,6 +62,12 @@ private:
     std::vector<int> m_order; // grid row r shows m_records[m_order[r - 1]]
     QHash<int, Qt::Alignment> m_alignment;
     QHash<qint64, QColor> m_cellBack; // keyed by record index and column
+    struct HeadingStyle {
+        QColor back, fore;
+        bool bold = false;
+    };
+    QHash<int, HeadingStyle> m_headingStyle;
+    QHash<int, Qt::Alignment> m_headingAlignment;
     QColor m_fixedBack, m_fixedFore;
     int m_fixedCols = 1;
     std::function<QColor(int)> m_rowColour;

@@ -1,0 +1,132 @@
+// The aging report over a real data service: 100,000 open invoiced trips of 2,000 accounts,
+// from the Run Report click to the filled grid (summary and order view), next to the
+// service's own time to return the order view's rows.
+#include "dataservicefixture.h"
+#include "frmARAging.h"
+#include "globals.h"
+#include "installation.h"
+#include "modARAging.h"
+#include "modDateFunctions.h"
+#include "modLocalDatabase.h"
+#include "modTQOnline.h"
+#include "queryresult.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const int kTrips = 100000;
+const int kAccounts = 2000;
+
+struct Company {
+    DataServiceFixture service;
+    bool ready = false;
+    Company()
+    {
+        // The service refuses longer replies than these.
+        installation::SetValue("DataService", "RowLimit", "200000");
+        installation::SetValue("DataService", "MaxReplyBytes", QString::number(512 * 1024 * 1024));
+        if (!service.start())
+            return;
+        gstrCompanyID = service.createCompany();
+        gstrLanguage = "English";
+        OpenLocalDatabases();
+        SetClock([] { return QDateTime(QDate(2026, 8, 3), QTime(8, 0)); });
+        for (int start = 0; start < kAccounts; start += 500) {
+            QString sql = "INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN) VALUES ";
+            for (int a = start; a < start + 500; ++a)
+                sql += QString("%1('ACC%2', 'Lee', 'Ann', 'Y')").arg(a == start ? "" : ",").arg(a, 4, 10, QChar('0'));
+            if (!ExecuteOnlineSQL(gstrCompanyID, sql).startsWith("OK||"))
+                return;
+        }
+        for (int start = 0; start < kTrips; start += 500) {
+            QString sql = "INSERT INTO Invoices ([Date], AccountID, PickupTime, DismissTime, Amount, "
+                          "Stop, Waiting, Toll, PhoneUse, Gratuity, MiscAmount, TaxAmount, "
+                          "OtherAmount1, PaidYN, AmtPaid, AmtOutstanding, OrderNum, InvoiceNum, "
+                          "OrderStatus, UserDefinedAmount2) VALUES ";
+            for (int i = start; i < start + 500; ++i) {
+                const QDate invoiced = QDate(2026, 8, 3).addDays(-(i % 200));
+                sql += QString("%1(20260701, 'ACC%2', '09:00', '10:00', %3, 0, 0, 0, 0, 10, 0, 5, 0, "
+                               "'NIL', 0, %4, %5, %6, 'Invoiced', %7)")
+                           .arg(i == start ? "" : ",")
+                           .arg(i % kAccounts, 4, 10, QChar('0'))
+                           .arg(100 + i % 50)
+                           .arg(115 + i % 50)
+                           .arg(i + 1)
+                           .arg(1000 + i / 5)
+                           .arg(invoiced.toString("yyyyMMdd"));
+            }
+            if (!ExecuteOnlineSQL(gstrCompanyID, sql).startsWith("OK||"))
+                return;
+        }
+        ready = true;
+    }
+};
+
+Company& TheCompany()
+{
+    static Company company;
+    return company;
+}
+
+void ServiceRowsOnly(benchmark::State& state)
+{
+    if (!TheCompany().ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    const QString sql = AgingSQL(AgingView::ByOrder, QString());
+    for (auto _ : state) {
+        QueryResult result;
+        GetOnlineRecords(gstrCompanyID, sql, result);
+        if (result.Rows() != kTrips)
+            state.SkipWithError("not every row came back");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(ServiceRowsOnly)->Unit(benchmark::kMillisecond);
+
+void RunReport(benchmark::State& state, QRadioButton* frmARAging::*option, int rows)
+{
+    if (!TheCompany().ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    frmARAging window;
+    (window.*option)->setChecked(true);
+    for (auto _ : state) {
+        window.Toolbar1_ButtonClick(1);
+        if (window.grdARAging->Rows() != rows)
+            state.SkipWithError("not every line was listed");
+    }
+}
+
+void SummaryToGrid(benchmark::State& state)
+{
+    // The heading row and one line per account.
+    RunReport(state, &frmARAging::optSummary, kAccounts + 1);
+}
+BENCHMARK(SummaryToGrid)->Unit(benchmark::kMillisecond);
+
+void OrderViewToGrid(benchmark::State& state)
+{
+    // The heading row, one line per trip and the empty last row.
+    RunReport(state, &frmARAging::optOrder, kTrips + 2);
+}
+BENCHMARK(OrderViewToGrid)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testenv::Init();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,289 @@
+#include "frmARAging.h"
+
+#include "ReportViewer.h"
+#include "ShowCrystalReport.h"
+#include "formcontrols.h"
+#include "globals.h"
+#include "modARAgingTable.h"
+#include "modAccounts.h"
+#include "modDateFunctions.h"
+#include "modGrid.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "sqlitedb.h"
+#include "translateform.h"
+#include "vbruntime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct GridSetUp {
+    QList<int> widths;
+    int alignedCol;
+    int alignment; // flex grid alignment code
+    int lastStyled;
+};
+
+GridSetUp SetUpOf(AgingView view)
+{
+    switch (view) {
+    case AgingView::Summary:
+        return { { 500, 1200, 2300, 1300, 1300, 1300, 1300, 1300, 1300, 1300 }, 1, 1, 9 };
+    case AgingView::ByInvoice:
+        // Column 8 is the hidden account column the blanking went by.
+        return { { 500, 1200, 2300, 1200, 1200, 1300, 1300, 1600, 0 }, 7, 8, 7 };
+    case AgingView::ByOrder:
+        return { { 500, 1200, 2300, 1200, 1200, 1200, 1300, 1300, 1600 }, 7, 8, 8 };
+    }
+    return {};
+}
+
+} // namespace
+
+frmARAging::frmARAging(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmARAging"));
+    setWindowTitle(QStringLiteral("Accounts Reveivable Aging Report By Customer"));
+
+    Frame1 = new QGroupBox(QStringLiteral("Level of Detail          "), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    optSummary = new QRadioButton(QStringLiteral("Summary by Customer"), Frame1);
+    optSummary->setObjectName(QStringLiteral("optSummary"));
+    optDetail = new QRadioButton(QStringLiteral("Detail by Invoice"), Frame1);
+    optDetail->setObjectName(QStringLiteral("optDetail"));
+    optOrder = new QRadioButton(QStringLiteral("Detail by Order"), Frame1);
+    optOrder->setObjectName(QStringLiteral("optOrder"));
+    optSummary->setChecked(true);
+    auto* options = new QHBoxLayout(Frame1);
+    for (QRadioButton* option : { optSummary, optDetail, optOrder })
+        options->addWidget(option);
+
+    txtAccountID = NewBox(this, "txtAccountID");
+    txtAccountID->setFixedWidth(160);
+    cmdAccount = NewButton(this, "cmdAccount", QString());
+    cmdAccount->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    cmdAccount->setFixedWidth(32);
+    lblLOD = NewLabel(this, "lblLOD", QStringLiteral("* * * Accounts Receivable Aging Report By Customer * * *"));
+    lblLOD->setAlignment(Qt::AlignCenter);
+
+    grdARAging = new MSHFlexGrid(this);
+    grdARAging->setObjectName(QStringLiteral("grdARAging"));
+    grdARAging->setMinimumHeight(200);
+    CRViewer = new ReportViewer(this);
+    CRViewer->setObjectName(QStringLiteral("CRViewer"));
+    CRViewer->hide();
+
+    Toolbar1 = NewToolbar(this, { { "Run Report", 61 }, { "Print", 48 }, { "   Close   ", 60 } },
+        [this](int index) { Toolbar1_ButtonClick(index); }, toolbarButtons);
+    // Nothing to print before the first run.
+    toolbarButtons[1]->setEnabled(false);
+
+    auto* account = new QHBoxLayout;
+    account->addWidget(NewLabel(this, "Label2", QStringLiteral("Account ID")));
+    account->addWidget(txtAccountID);
+    account->addWidget(cmdAccount);
+    account->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(Frame1);
+    top->addLayout(account, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Toolbar1);
+    layout->addLayout(top);
+    layout->addWidget(lblLOD);
+    layout->addWidget(grdARAging, 1);
+    layout->addWidget(CRViewer);
+    resize(1000, 640);
+
+    connect(optSummary, &QRadioButton::clicked, this, [this] { lblLOD->setText(MessageText(57)); });
+    connect(optDetail, &QRadioButton::clicked, this, [this] { lblLOD->setText(MessageText(55)); });
+    connect(optOrder, &QRadioButton::clicked, this, [this] { lblLOD->setText(MessageText(56)); });
+    connect(cmdAccount, &QPushButton::clicked, this, &frmARAging::cmdAccount_Click);
+
+    grdARAging->setHighLight(2);
+    ApplyHierFlexGridColours(grdARAging);
+    TranslateForm(this, gstrLanguage);
+    grdARAging->setCols(10);
+    grdARAging->setRows(2);
+}
+
+void frmARAging::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    txtAccountID->setFocus();
+}
+
+void frmARAging::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const double points = vb::Val(OptionValue(QStringLiteral("txtFontSize")));
+    if (points > 0)
+        grdARAging->setFontSize(points);
+}
+
+AgingView frmARAging::SelectedView() const
+{
+    if (optSummary->isChecked())
+        return AgingView::Summary;
+    return optDetail->isChecked() ? AgingView::ByInvoice : AgingView::ByOrder;
+}
+
+void frmARAging::StyleAgingHeaders(MSHFlexGrid* grid, int lastCol)
+{
+    for (int c = 0; c <= lastCol; ++c)
+        grid->gridModel()->setHeadingStyle(c, QColor(65, 65, 120), QColor(255, 255, 255), true);
+}
+
+void frmARAging::SetUpGrid(AgingView view)
+{
+    const GridSetUp setUp = SetUpOf(view);
+    const QStringList headings = AgingHeadings(view);
+    grdARAging->setCols(setUp.widths.size());
+    grdARAging->setRows(2);
+    grdARAging->gridModel()->clearHeadingStyles();
+    for (int c = 0; c < setUp.widths.size(); ++c) {
+        grdARAging->setColWidth(c, setUp.widths[c]);
+        grdARAging->setColAlignment(c, 9); // general
+        grdARAging->setTextMatrix(0, c, c == 0 ? QString() : headings.value(c - 1));
+        if (c >= 1 && c <= setUp.lastStyled)
+            grdARAging->gridModel()->setHeadingAlignment(c, Qt::AlignCenter);
+    }
+    grdARAging->setColAlignment(setUp.alignedCol, setUp.alignment);
+    StyleAgingHeaders(grdARAging, setUp.lastStyled);
+}
+
+bool frmARAging::ReadRows(AgingView view, QList<AgingRow>& rows)
+{
+    switch (ReadAgingRows(view, txtAccountID->text(), rows)) {
+    case AgingRead::Done:
+        return true;
+    case AgingRead::RowLimit:
+        MsgBox(MessageText(343), vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    case AgingRead::Failed:
+        MsgBox(QStringLiteral("The aging report could not be read.\n\n") + OnlineFailureReason(),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+    return false;
+}
+
+void frmARAging::ShowLines(const QList<QStringList>& lines)
+{
+    grdARAging->setRows(1 + lines.size());
+    for (int r = 0; r < lines.size(); ++r)
+        for (int c = 0; c < lines[r].size(); ++c)
+            grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
+}
+
+void frmARAging::BuildAgingSummary()
+{
+    SetUpGrid(AgingView::Summary);
+    QList<AgingRow> rows;
+    if (ReadRows(AgingView::Summary, rows))
+        ShowLines(AgingSummaryLines(rows, Today()));
+}
+
+void frmARAging::BuildAgingByInvoice()
+{
+    SetUpGrid(AgingView::ByInvoice);
+    QList<AgingRow> rows;
+    if (ReadRows(AgingView::ByInvoice, rows))
+        ShowLines(AgingInvoiceLines(rows, Today(), CurrentDisplayOptions().appDateFormat));
+}
+
+void frmARAging::BuildAgingByOrder()
+{
+    SetUpGrid(AgingView::ByOrder);
+    QList<AgingRow> rows;
+    if (ReadRows(AgingView::ByOrder, rows))
+        ShowLines(AgingOrderLines(rows, Today(), CurrentDisplayOptions().appDateFormat));
+}
+
+void frmARAging::RefreshAging()
+{
+    grdARAging->Clear();
+    // The template reads its captions from the labels prepared here.
+    PrepareReportLabels(gstrLanguage, QStringLiteral("RPT_ARAging"));
+    switch (SelectedView()) {
+    case AgingView::Summary:
+        BuildAgingSummary();
+        break;
+    case AgingView::ByInvoice:
+        BuildAgingByInvoice();
+        break;
+    case AgingView::ByOrder:
+        BuildAgingByOrder();
+        break;
+    }
+    TranslateHierFlexGridHeaders(this, grdARAging, gstrLanguage);
+}
+
+void frmARAging::ShowAgingReport()
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < grdARAging->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 9; ++c)
+            cells << grdARAging->TextMatrix(r, c);
+        rows << AgingTableTexts(cells, SelectedView());
+    }
+    // Printing goes on without the rows it could not store, as the report shows.
+    if (gdbInvoice && gdbInvoice->isOpen())
+        StoreAgingTable(*gdbInvoice, rows);
+    ShowCrystalReport(programfolder::Path() + QStringLiteral("\\ARAging.rpt"),
+        QStringLiteral("SELECT * FROM ARAging ORDER BY LineID"),
+        programfolder::Path() + QStringLiteral("\\invoice.mdb"), CRViewer, QStringLiteral("0"));
+}
+
+void frmARAging::PrintAgingReport()
+{
+    ShowAgingReport();
+    CRViewer->printReport();
+}
+
+void frmARAging::cmdAccount_Click()
+{
+    const QString picked = PickAccount();
+    if (!picked.isEmpty())
+        txtAccountID->setText(picked);
+}
+
+void frmARAging::Toolbar1_ButtonClick(int index)
+{
+    switch (index) {
+    case 1: {
+        WaitCursor wait;
+        RefreshAging();
+        toolbarButtons[1]->setEnabled(true);
+        break;
+    }
+    case 2: {
+        WaitCursor wait;
+        PrintAgingReport();
+        break;
+    }
+    case 3:
+        close();
+        break;
+    default:
+        break;
+    }
+}

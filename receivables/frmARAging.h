@@ -1,0 +1,58 @@
+#pragma once
+// "Accounts Reveivable Aging Report By Customer": what the customers owe on invoiced trips
+// and for how long, by account, invoice or trip, and its printing through ARAging.rpt.
+#include "flexgrid.h"
+#include "modARAging.h"
+
+#include <QWidget>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+class ReportViewer;
+
+class frmARAging : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmARAging(QWidget* parent = nullptr);
+
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* optSummary = nullptr;
+    QRadioButton* optDetail = nullptr;
+    QRadioButton* optOrder = nullptr;
+    QLineEdit* txtAccountID = nullptr;
+    QPushButton* cmdAccount = nullptr;
+    QLabel* lblLOD = nullptr;
+    MSHFlexGrid* grdARAging = nullptr;
+    ReportViewer* CRViewer = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QList<QAction*> toolbarButtons; // Run Report, Print, Close
+
+    void BuildAgingSummary();
+    void BuildAgingByInvoice();
+    void BuildAgingByOrder();
+    void RefreshAging();
+    // Stores the grid into ARAging and loads the report into CRViewer, then prints it.
+    void PrintAgingReport();
+    // The first half of the print: stored and shown, not yet sent to a printer.
+    void ShowAgingReport();
+    static void StyleAgingHeaders(MSHFlexGrid* grid, int lastCol);
+
+    void cmdAccount_Click();
+    void Toolbar1_ButtonClick(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AgingView SelectedView() const;
+    void SetUpGrid(AgingView view);
+    // Reads the view's rows; false (the user told) when no whole reply came.
+    bool ReadRows(AgingView view, QList<AgingRow>& rows);
+    void ShowLines(const QList<QStringList>& lines);
+};

@@ -1,0 +1,234 @@
+#include "modARAging.h"
+
+#include "globals.h"
+#include "modDateFunctions.h"
+#include "modPaymentSpread.h"
+#include "modTQOnline.h"
+#include "queryresult.h"
+#include "sqltext.h"
+#include "vbruntime.h"
+
+#include <array>
+
+namespace {
+
+QString AccountName(const AgingRow& row)
+{
+    return row.firstName + u' ' + row.lastName;
+}
+
+} // namespace
+
+QString AgingSQL(AgingView view, const QString& accountBox)
+{
+    QString sql = QStringLiteral(
+        "SELECT I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, I.Amount + I.Stop + "
+        "I.Waiting + I.Toll + I.PhoneUse + I.Gratuity + I.MiscAmount + I.TaxAmount + "
+        "I.OtherAmount1 as [SubTotal], I.AmtPaid");
+    if (view != AgingView::Summary)
+        sql += QStringLiteral(", I.InvoiceNum, I.OrderNum");
+    sql += QStringLiteral(" FROM Invoices as I, Accounts as A WHERE ");
+
+    const bool oneAccount = !accountBox.trimmed().isEmpty();
+    const QString account = oneAccount
+        ? QStringLiteral("I.AccountID = ") + SqlText(accountBox) + QStringLiteral(" AND ")
+        : QString();
+    const QString notAging = QStringLiteral("A.FirstName <> '~ARAGING~'");
+    switch (view) {
+    case AgingView::Summary:
+        return sql + QStringLiteral("amtoutstanding <> 0 AND I.AccountID = A.AccountID AND ") + account
+            + QStringLiteral("I.InvoiceNum > 0 AND ") + notAging
+            + QStringLiteral(" ORDER BY I.AccountID, I.UserDefinedAmount2");
+    case AgingView::ByInvoice:
+        return sql + QStringLiteral("I.AccountID = A.AccountID AND ") + account
+            + QStringLiteral("I.InvoiceNum > 0 AND I.AmtOutstanding <> 0 AND ") + notAging
+            + QStringLiteral(" ORDER BY I.AccountID, I.InvoiceNum");
+    case AgingView::ByOrder:
+        // One account also shows its trips whose outstanding column says 0 but whose
+        // gross and paid amounts differ.
+        return sql + QStringLiteral("I.AccountID = A.AccountID AND ") + account
+            + QStringLiteral("I.InvoiceNum > 0 AND ")
+            + (oneAccount ? QString() : QStringLiteral("I.AmtOutstanding <> 0 AND ")) + notAging
+            + QStringLiteral(" ORDER BY I.AccountID, I.InvoiceNum, I.OrderNum");
+    }
+    return sql;
+}
+
+AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows)
+{
+    rows.clear();
+    QueryResult table;
+    GetOnlineRecords(gstrCompanyID, AgingSQL(view, accountBox), table);
+    if (LastOnlineStatus() == OnlineStatus::RowLimit || table.IsRowLimit())
+        return AgingRead::RowLimit;
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return AgingRead::Failed;
+    if (table.IsNoRows())
+        return AgingRead::Done;
+    const bool detail = view != AgingView::Summary;
+    for (int r = 1; r <= table.Rows(); ++r) {
+        AgingRow row;
+        row.accountID = table(r, 1);
+        row.firstName = table(r, 2);
+        row.lastName = table(r, 3);
+        row.invoiceDate = table(r, 4);
+        row.gross = Cents(vb::Val(table(r, 5)));
+        row.paid = Cents(vb::Val(table(r, 6)));
+        if (detail) {
+            row.invoiceNum = table(r, 7);
+            row.orderNum = table(r, 8);
+        }
+        rows << row;
+    }
+    return AgingRead::Done;
+}
+
+QDate AgingDate(const QString& storedDate)
+{
+    const QString digits = storedDate.trimmed();
+    if (digits.size() != 8)
+        return {};
+    for (QChar c : digits)
+        if (!c.isDigit())
+            return {};
+    return QDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(), digits.mid(6, 2).toInt());
+}
+
+qint32 AgingAge(const QString& storedDate, const QDate& today)
+{
+    const QDate date = AgingDate(storedDate);
+    // Four-digit years keep the difference well inside 32 bits.
+    return date.isValid() ? static_cast<qint32>(date.daysTo(today)) : 0;
+}
+
+QString AgingDateText(const QString& storedDate, const QString& appDateFormat)
+{
+    const QDate date = AgingDate(storedDate);
+    if (!date.isValid())
+        return {};
+    return NormalizeDate(DateNumberToText(storedDate.trimmed().toInt()), appDateFormat);
+}
+
+int AgingBucket(qint32 age)
+{
+    if (age < 0 || age > 9999)
+        return -1;
+    if (age > 120)
+        return 4;
+    return age == 0 ? 0 : (age - 1) / 30;
+}
+
+QString AgingAmountText(qint64 cents)
+{
+    return vb::Format(CentsAmount(cents), u"#.00");
+}
+
+QStringList AgingHeadings(AgingView view)
+{
+    switch (view) {
+    case AgingView::Summary:
+        return { "Account ID", "Name", "Gross Amt", "0 - 30 days", "31 - 60 days", "61 - 90 days",
+            "91 - 120 days", ">120 - 999 days", "Amount Open" };
+    case AgingView::ByInvoice:
+        return { "Account ID", "Name", "Invoice #", "Invoice Date", "Gross Amt", "Amount Open",
+            "Days Elapsed", QString() };
+    case AgingView::ByOrder:
+        return { "Account ID", "Name", "Invoice #", "Trip #", "Invoice Date", "Gross Amt",
+            "Amount Open", "Days Elapsed" };
+    }
+    return {};
+}
+
+QList<QStringList> AgingSummaryLines(const QList<AgingRow>& rows, const QDate& today)
+{
+    QList<QStringList> lines;
+    qint64 gross = 0;
+    qint64 open = 0;
+    std::array<qint64, 5> buckets {};
+    bool lastWritten = false;
+    auto close = [&](const AgingRow& account) {
+        lastWritten = open != 0;
+        if (lastWritten) {
+            QStringList line { account.accountID, AccountName(account), AgingAmountText(gross) };
+            for (qint64 b : buckets)
+                line << AgingAmountText(b);
+            line << AgingAmountText(open);
+            lines << line;
+        }
+        gross = open = 0;
+        buckets.fill(0);
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        const AgingRow& row = rows[i];
+        if (i > 0 && !rows[i - 1].accountID.isEmpty() && rows[i - 1].accountID != row.accountID) {
+            close(rows[i - 1]);
+        }
+        const qint64 rowOpen = row.gross - row.paid;
+        gross += row.gross;
+        open += rowOpen;
+        const int bucket = AgingBucket(AgingAge(row.invoiceDate, today));
+        if (bucket >= 0)
+            buckets[bucket] += rowOpen;
+    }
+    if (!rows.isEmpty())
+        close(rows.last());
+    // The grid appends an empty row after each line but the last account's.
+    if (!lastWritten)
+        lines << QStringList();
+    return lines;
+}
+
+QList<QStringList> AgingInvoiceLines(
+    const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat)
+{
+    QList<QStringList> lines;
+    if (rows.isEmpty())
+        return { QStringList() };
+    qint64 gross = 0;
+    qint64 open = 0;
+    QString hiddenAbove; // the heading row's hidden column is empty
+    auto write = [&](const AgingRow& last) {
+        QStringList line { last.accountID, AccountName(last), last.invoiceNum,
+            AgingDateText(last.invoiceDate, appDateFormat), AgingAmountText(gross),
+            AgingAmountText(open), QString::number(AgingAge(last.invoiceDate, today)), last.accountID };
+        if (last.accountID == hiddenAbove)
+            line[0].clear(), line[1].clear();
+        hiddenAbove = last.accountID;
+        lines << line;
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        const AgingRow& row = rows[i];
+        if (i > 0
+            && (row.invoiceNum != rows[i - 1].invoiceNum || row.accountID != rows[i - 1].accountID)) {
+            write(rows[i - 1]);
+            gross = open = 0;
+        }
+        gross += row.gross;
+        open += row.gross - row.paid;
+    }
+    // The grid appends no empty row after the last invoice's line.
+    write(rows.last());
+    return lines;
+}
+
+QList<QStringList> AgingOrderLines(
+    const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat)
+{
+    QList<QStringList> lines;
+    bool first = true;
+    for (int i = 0; i < rows.size(); ++i) {
+        const AgingRow& row = rows[i];
+        const qint64 open = row.gross - row.paid;
+        if (open == 0)
+            continue;
+        QStringList line { row.accountID, AccountName(row), row.invoiceNum, row.orderNum,
+            AgingDateText(row.invoiceDate, appDateFormat), AgingAmountText(row.gross),
+            AgingAmountText(open), QString::number(AgingAge(row.invoiceDate, today)) };
+        if (!first && i > 0 && rows[i - 1].accountID == row.accountID)
+            line[0].clear(), line[1].clear();
+        first = false;
+        lines << line;
+    }
+    lines << QStringList();
+    return lines;
+}

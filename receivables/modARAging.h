@@ -1,0 +1,52 @@
+#pragma once
+// The receivables aging report's three views as plain computations over the invoiced
+// trips: what each grid row below the headings shows, in whole cents.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class AgingView { Summary, ByInvoice, ByOrder };
+
+// One invoiced trip as the report reads it.
+struct AgingRow {
+    QString accountID;
+    QString firstName;
+    QString lastName;
+    QString invoiceDate; // the stored yyyymmdd number as text
+    qint64 gross = 0; // cents
+    qint64 paid = 0; // cents
+    QString invoiceNum;
+    QString orderNum;
+};
+
+// The view's statement; accountBox (the account box's text) restricts it to that account,
+// sent as typed, unless it holds only blanks.
+QString AgingSQL(AgingView view, const QString& accountBox);
+
+// Reads the view's trips; rows stays empty unless the reply came whole.
+enum class AgingRead { Done, RowLimit, Failed };
+AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows);
+
+// The invoice date of a stored yyyymmdd text; invalid when it is no real date.
+QDate AgingDate(const QString& storedDate);
+// Days from the invoice date to today (negative for a later date); 0 without a valid date.
+qint32 AgingAge(const QString& storedDate, const QDate& today);
+// The invoice date in the application's format; "" without a valid date.
+QString AgingDateText(const QString& storedDate, const QString& appDateFormat);
+// The summary's bucket of an age: 0 to 4, -1 for none (negative or above 9999 days).
+int AgingBucket(qint32 age);
+// "#.00": ".00", ".50", "-12.30".
+QString AgingAmountText(qint64 cents);
+
+// The heading row, grid columns 1 on (the invoice view's hidden column 8 included, empty).
+QStringList AgingHeadings(AgingView view);
+
+// The grid rows below the headings, columns 1 on; an empty list is the empty last row the
+// grid keeps after a line (not after the summary's last account nor the last invoice) and
+// when no line is written.
+QList<QStringList> AgingSummaryLines(const QList<AgingRow>& rows, const QDate& today);
+QList<QStringList> AgingInvoiceLines(
+    const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat);
+QList<QStringList> AgingOrderLines(
+    const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat);

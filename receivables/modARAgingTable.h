@@ -1,0 +1,17 @@
+#pragma once
+// The local ARAging table of Invoice.db that the printed aging report reads: one row per
+// grid row, line 0 the headings.
+#include "modARAging.h"
+
+#include <QList>
+#include <QStringList>
+
+class SqliteDb;
+
+// The nine texts a grid row stores (grid columns 1 to 9 given): column 8 only for the
+// summary and the order view, column 9 only for the summary, "" for a missing column.
+QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected);
+
+// Creates ARAging when missing, empties it and stores the rows as lines 0, 1, ...;
+// a row that cannot be stored is left out. False when any row or step failed.
+bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows);

@@ -1,0 +1,219 @@
+#include "../invoicing/invoicingfixture.h"
+#include "globals.h"
+#include "installation.h"
+#include "modARAging.h"
+#include "modDateFunctions.h"
+#include "testenv.h"
+
+namespace {
+
+const QDate kToday(2026, 8, 3);
+
+QString DaysAgo(int days)
+{
+    return kToday.addDays(-days).toString("yyyyMMdd");
+}
+
+QList<QStringList> Summary(const QString& box)
+{
+    QList<AgingRow> rows;
+    if (ReadAgingRows(AgingView::Summary, box, rows) != AgingRead::Done)
+        return { { "failed" } };
+    return AgingSummaryLines(rows, kToday);
+}
+
+QList<QStringList> ByInvoice(const QString& box)
+{
+    QList<AgingRow> rows;
+    if (ReadAgingRows(AgingView::ByInvoice, box, rows) != AgingRead::Done)
+        return { { "failed" } };
+    return AgingInvoiceLines(rows, kToday, "MM/DD/YYYY");
+}
+
+QList<QStringList> ByOrder(const QString& box, const QString& format = "MM/DD/YYYY")
+{
+    QList<AgingRow> rows;
+    if (ReadAgingRows(AgingView::ByOrder, box, rows) != AgingRead::Done)
+        return { { "failed" } };
+    return AgingOrderLines(rows, kToday, format);
+}
+
+} // namespace
+
+// The aging views over invoiced trips read from the real data service.
+class TestAging : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    void trip(const QString& account, qint32 invoice, double amount, const QString& date,
+        double paid = 0)
+    {
+        Trip t;
+        t.amount = amount;
+        t.paid = paid;
+        t.invoice = invoice;
+        const qint32 order = AddTrip(account, t);
+        Run(QString("UPDATE Invoices SET UserDefinedAmount2 = %1 WHERE OrderNum = %2").arg(date).arg(order));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        installation::SetValue("DataService", "RowLimit", 20);
+        QVERIFY(StartCompany(service));
+        SetClock([] { return QDateTime(kToday, QTime(9, 0)); });
+
+        // Every bucket border; each trip's amount is its own binary digit.
+        AddAccount("B1");
+        trip("B1", 101, 1, DaysAgo(30));
+        trip("B1", 101, 2, DaysAgo(31), 0.5);
+        trip("B1", 101, 4, DaysAgo(60));
+        trip("B1", 101, 8, DaysAgo(61));
+        trip("B1", 101, 16, DaysAgo(90));
+        trip("B1", 101, 32, DaysAgo(91));
+        trip("B1", 102, 64, DaysAgo(120));
+        trip("B1", 102, 128, DaysAgo(121));
+        trip("B1", 102, 256, DaysAgo(9999));
+        trip("B1", 102, 512, DaysAgo(10000));
+        trip("B1", 102, 1024, DaysAgo(-1));
+        trip("B1", 102, 0.5, "0");
+        // Nets to nothing.
+        AddAccount("C2");
+        trip("C2", 201, 50, DaysAgo(10));
+        trip("C2", 201, -50, DaysAgo(10));
+        // The system's own account never shows.
+        AddAccount("D3");
+        Run("UPDATE Accounts SET FirstName = '~ARAGING~' WHERE AccountID = 'D3'");
+        trip("D3", 301, 10, DaysAgo(5));
+        // Outstanding column stale at 0 though 10 is open; one settled; one not invoiced.
+        AddAccount("E'4");
+        trip("E'4", 401, 30, DaysAgo(5), 20);
+        Run("UPDATE Invoices SET AmtOutstanding = 0 WHERE InvoiceNum = 401");
+        trip("E'4", 402, 30, DaysAgo(5), 30);
+        trip("E'4", 0, 40, DaysAgo(5));
+    }
+
+    void buckets_data()
+    {
+        QTest::addColumn<int>("age");
+        QTest::addColumn<int>("bucket");
+        const QList<std::pair<int, int>> cases { { 0, 0 }, { 30, 0 }, { 31, 1 }, { 60, 1 },
+            { 61, 2 }, { 90, 2 }, { 91, 3 }, { 120, 3 }, { 121, 4 }, { 9999, 4 }, { 10000, -1 },
+            { -1, -1 } };
+        for (auto [age, bucket] : cases)
+            QTest::addRow("%d", age) << age << bucket;
+    }
+    void buckets()
+    {
+        QFETCH(int, age);
+        QFETCH(int, bucket);
+        QCOMPARE(AgingBucket(age), bucket);
+    }
+
+    void datesAndAmounts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("age");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("valid") << "20260724" << 10 << "24/07/2026";
+        QTest::newRow("future") << "20260804" << -1 << "04/08/2026";
+        QTest::newRow("none") << "0" << 0 << "";
+        QTest::newRow("no such day") << "20261341" << 0 << "";
+        QTest::newRow("short") << "2026071" << 0 << "";
+        QTest::newRow("not a number") << "x" << 0 << "";
+        // Far past the 16 bits the age once had.
+        QTest::newRow("old") << "10000101" << 374953 << "01/01/1000";
+    }
+    void datesAndAmounts()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, age);
+        QFETCH(QString, text);
+        QCOMPARE(AgingAge(stored, kToday), age);
+        QCOMPARE(AgingDateText(stored, "DD/MM/YYYY"), text);
+    }
+
+    void amountText()
+    {
+        QCOMPARE(AgingAmountText(0), ".00");
+        QCOMPARE(AgingAmountText(50), ".50");
+        QCOMPARE(AgingAmountText(-1230), "-12.30");
+        QCOMPARE(AgingAmountText(123456789), "1234567.89");
+    }
+
+    void summary()
+    {
+        const QStringList b1 { "B1", "Pat Test", "2047.50", "1.50", "5.50", "24.00", "96.00",
+            "384.00", "2047.00" };
+        // C2 nets to 0, so the grid keeps its empty row after B1.
+        QCOMPARE(Summary(""), (QList<QStringList> { b1, {} }));
+        QCOMPARE(Summary("   "), (QList<QStringList> { b1, {} }));
+        QCOMPARE(Summary("B1"), (QList<QStringList> { b1 }));
+        QCOMPARE(Summary(" B1"), (QList<QStringList> { {} }));
+        QCOMPARE(Summary("D3"), (QList<QStringList> { {} }));
+        QCOMPARE(Summary("E'4"), (QList<QStringList> { {} }));
+    }
+
+    void byInvoice()
+    {
+        const QList<QStringList> lines = ByInvoice("");
+        QCOMPARE(lines.size(), 3);
+        // The date shown is that of the invoice's last row read, which the order leaves open.
+        auto fixed = [](QStringList line) { return line.mid(0, 3) + line.mid(4, 2) + line.mid(7); };
+        QCOMPARE(fixed(lines[0]), (QStringList { "B1", "Pat Test", "101", "63.00", "62.50", "B1" }));
+        QCOMPARE(fixed(lines[1]), (QStringList { "", "", "102", "1984.50", "1984.50", "B1" }));
+        // An invoice that nets to 0 still has its line; no empty row after the last.
+        QCOMPARE(lines[2],
+            (QStringList { "C2", "Pat Test", "201", "07/24/2026", ".00", ".00", "10", "C2" }));
+        QCOMPARE(ByInvoice("E'4"), (QList<QStringList> { {} }));
+    }
+
+    void byOrder()
+    {
+        const QList<QStringList> lines = ByOrder("", "DD/MM/YYYY");
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines[0], (QStringList { "B1", "Pat Test", "101", lines[0][3], "04/07/2026", "1.00",
+                               "1.00", "30" }));
+        QCOMPARE(lines[1].mid(0, 2), (QStringList { "", "" }));
+        QCOMPARE(lines[1].mid(4), (QStringList { "03/07/2026", "2.00", "1.50", "31" }));
+        QCOMPARE(lines[9].mid(4), (QStringList { "18/03/1999", "512.00", "512.00", "10000" }));
+        QCOMPARE(lines[10].mid(4), (QStringList { "04/08/2026", "1024.00", "1024.00", "-1" }));
+        QCOMPARE(lines[11].mid(4), (QStringList { "", ".50", ".50", "0" }));
+        // Both trips of the account that nets to 0.
+        QCOMPARE(lines[12].mid(0, 2), (QStringList { "C2", "Pat Test" }));
+        QCOMPARE(lines[12].mid(5), (QStringList { "50.00", "50.00", "10" }));
+        QCOMPARE(lines[13].mid(0, 2), (QStringList { "", "" }));
+        QCOMPARE(lines[13].mid(5), (QStringList { "-50.00", "-50.00", "10" }));
+        QCOMPARE(lines[14], QStringList());
+
+        // One account also reads the trip whose outstanding column says 0.
+        const QList<QStringList> one = ByOrder("E'4");
+        QCOMPARE(one.size(), 2);
+        QCOMPARE(one[0].mid(0, 3), (QStringList { "E'4", "Pat Test", "401" }));
+        QCOMPARE(one[0].mid(5), (QStringList { "30.00", "10.00", "5" }));
+        QCOMPARE(ByOrder(" E'4"), (QList<QStringList> { {} }));
+    }
+
+    // Runs last: its trips pass the service's row limit.
+    void rowLimit()
+    {
+        AddAccount("F5");
+        for (int i = 0; i < 21; ++i)
+            trip("F5", 500 + i, 1, DaysAgo(1));
+        QList<AgingRow> rows;
+        QCOMPARE(ReadAgingRows(AgingView::ByOrder, "F5", rows), AgingRead::RowLimit);
+        QVERIFY(rows.isEmpty());
+        QCOMPARE(ReadAgingRows(AgingView::ByOrder, "B1", rows), AgingRead::Done);
+        QCOMPARE(rows.size(), 12);
+    }
+
+    void failedRequest()
+    {
+        service.stop();
+        QList<AgingRow> rows;
+        QCOMPARE(ReadAgingRows(AgingView::Summary, "", rows), AgingRead::Failed);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestAging)
+#include "tst_aging.moc"

@@ -1,0 +1,183 @@
+#include "../invoicing/invoicingfixture.h"
+#include "ReportViewer.h"
+#include "frmARAging.h"
+#include "globals.h"
+#include "installation.h"
+#include "modDateFunctions.h"
+#include "testenv.h"
+#include "modLocalDatabase.h"
+#include "msgbox.h"
+#include "reportengine.h"
+#include "sqlitedb.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QDate kToday(2026, 8, 3);
+
+QStringList GridRow(const MSHFlexGrid* grid, int row)
+{
+    QStringList cells;
+    for (int c = 1; c < grid->Cols(); ++c)
+        cells << grid->TextMatrix(row, c);
+    return cells;
+}
+
+// The stored lines, "LineID|Col1|...|Col9" each.
+QStringList Stored()
+{
+    SqliteStatement read(gdbInvoice->handle(), "SELECT * FROM ARAging ORDER BY LineID");
+    QStringList lines;
+    while (read.step() == SQLITE_ROW) {
+        QStringList cells;
+        for (int c = 0; c < 10; ++c)
+            cells << read.text(c);
+        lines << cells.join('|');
+    }
+    return lines;
+}
+
+QString PdfText(const std::shared_ptr<report::Report>& source)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("aging.pdf");
+    QString error;
+    if (!source || !source->exportTo(pdf, report::ExportFormat::Pdf, &error))
+        return "no PDF: " + error;
+    QProcess text;
+    text.start("pdftotext", { "-layout", pdf, "-" });
+    text.waitForFinished(10000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+// The aging window over the real data service, and its print through the local table.
+class TestAgingWindow : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    void trip(const QString& account, qint32 invoice, double amount, int daysAgo)
+    {
+        Trip t;
+        t.amount = amount;
+        t.invoice = invoice;
+        const qint32 order = AddTrip(account, t);
+        Run(QString("UPDATE Invoices SET UserDefinedAmount2 = %1 WHERE OrderNum = %2")
+                .arg(kToday.addDays(-daysAgo).toString("yyyyMMdd"))
+                .arg(order));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        installation::SetValue("DataService", "RowLimit", 5);
+        QVERIFY(StartCompany(service));
+        gstrLanguage = "English";
+        QVERIFY(OpenLocalDatabases());
+        SetMessages({ { 21, "Warning" }, { 55, "Invoice Detail" }, { 56, "Order Detail" },
+            { 57, "Summary" }, { 343, "Too many records retrieved." } });
+        SetClock([] { return QDateTime(kToday, QTime(9, 0)); });
+        AddAccount("A'1");
+        Run("UPDATE Accounts SET LastName = 'O''Hara' WHERE AccountID = 'A''1'");
+        trip("A'1", 11, 100, 45);
+        trip("A'1", 12, 25.5, 5);
+        AddAccount("Z9");
+        for (int i = 0; i < 6; ++i)
+            trip("Z9", 90 + i, 1, 1);
+    }
+
+    void init() { msgbox::ClearShown(); }
+
+    void summaryAndItsPrint()
+    {
+        frmARAging w;
+        w.txtAccountID->setText("A'1");
+        w.Toolbar1_ButtonClick(1);
+        QCOMPARE(w.grdARAging->Cols(), 10);
+        // The closing line of the last account is the last row.
+        QCOMPARE(w.grdARAging->Rows(), 2);
+        QCOMPARE(GridRow(w.grdARAging, 1),
+            (QStringList { "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", ".00", ".00", ".00", "125.50" }));
+        const QVariant back = w.grdARAging->gridModel()->headerData(9, Qt::Horizontal, Qt::BackgroundRole);
+        QCOMPARE(back.value<QColor>(), QColor(65, 65, 120));
+        QVERIFY(w.toolbarButtons[1]->isEnabled());
+
+        w.ShowAgingReport();
+        QCOMPARE(Stored(),
+            (QStringList { "0|Account ID|Name|Gross Amt|0 - 30 days|31 - 60 days|61 - 90 days|"
+                           "91 - 120 days|>120 - 999 days|Amount Open",
+                "1|A'1|Pat O'Hara|125.50|25.50|100.00|.00|.00|.00|125.50" }));
+        const QString text = PdfText(w.CRViewer->reportSource());
+        QVERIFY2(text.contains("Receivables Aging"), qPrintable(text));
+        QVERIFY2(text.contains("Pat O'Hara"), qPrintable(text));
+        QVERIFY2(text.contains("Amount Open"), qPrintable(text));
+    }
+
+    void invoiceViewPrintsNoHiddenColumn()
+    {
+        frmARAging w;
+        w.txtAccountID->setText("A'1");
+        w.optDetail->setChecked(true);
+        w.Toolbar1_ButtonClick(1);
+        QCOMPARE(w.grdARAging->Rows(), 3);
+        QCOMPARE(w.grdARAging->ColWidth(8), 0);
+        QCOMPARE(w.grdARAging->TextMatrix(2, 8), "A'1");
+        QCOMPARE(w.grdARAging->TextMatrix(2, 1), "");
+        QVERIFY(!w.grdARAging->gridModel()->headerData(8, Qt::Horizontal, Qt::BackgroundRole).isValid());
+        w.ShowAgingReport();
+        QStringList stored = Stored();
+        QCOMPARE(stored.size(), 3);
+        QVERIFY2(stored[2].endsWith("|5||"), qPrintable(stored[2]));
+
+        // Another level chosen without a new run: the grid as it stands, columns by the option.
+        w.optSummary->setChecked(true);
+        w.ShowAgingReport();
+        stored = Stored();
+        QCOMPARE(stored.size(), 3);
+        QVERIFY2(stored[2].endsWith("|5|A'1|"), qPrintable(stored[2]));
+    }
+
+    void orderViewEndsWithEmptyRow()
+    {
+        frmARAging w;
+        w.txtAccountID->setText("A'1");
+        w.optOrder->setChecked(true);
+        w.Toolbar1_ButtonClick(1);
+        QCOMPARE(w.grdARAging->Rows(), 4);
+        QCOMPARE(GridRow(w.grdARAging, 3), QStringList(8));
+        w.ShowAgingReport();
+        QCOMPARE(Stored().last(), "3|||||||||");
+    }
+
+    void rowLimitShowsNoLine()
+    {
+        frmARAging w;
+        w.txtAccountID->setText("Z9");
+        w.optOrder->setChecked(true);
+        w.Toolbar1_ButtonClick(1);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "Too many records retrieved." });
+        QCOMPARE(w.grdARAging->Rows(), 2);
+        QCOMPARE(GridRow(w.grdARAging, 1), QStringList(8));
+        QCOMPARE(w.grdARAging->TextMatrix(0, 1), "Account ID");
+    }
+
+    void levelChangesTitleOnly()
+    {
+        frmARAging w;
+        w.optDetail->click();
+        QCOMPARE(w.lblLOD->text(), "Invoice Detail");
+        w.optOrder->click();
+        QCOMPARE(w.lblLOD->text(), "Order Detail");
+        w.optSummary->click();
+        QCOMPARE(w.lblLOD->text(), "Summary");
+    }
+};
+
+TAVELLE_TEST_MAIN(TestAgingWindow)
+#include "tst_agingwindow.moc"
