@@ -16,6 +16,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 class SmtpMail;
 
 class frmAutoSendMain : public QDialog, public MailWindowControls {
@@ -37,6 +38,10 @@ public:
     QPushButton* cmdTestMessage = nullptr;
     QPushButton* cmdClose = nullptr;
     QMenu* mnuOptions = nullptr;
+    // Settings mode: the account's save and the desktop mail accounts to copy from.
+    QPushButton* cmdSaveSettings = nullptr;
+    QComboBox* cboOutlookAccount = nullptr;
+    QLineEdit* txtPOPServer = nullptr; // shown, neither stored nor used
 
     QString strAttachmentPath;
     bool blnSuccessful = false;
@@ -44,6 +49,7 @@ public:
 
     void cmdSend_Click();
     void cmdTestMessage_Click();
+    void cmdSaveSettings_Click();
     void cmdAdd_Click();
     void cmdRemove_Click();
     void cmdAddCustomHeader_Click();
@@ -53,6 +59,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
@@ -60,6 +67,7 @@ private:
     void AppendStatus(const QString& line);
     void FillMail(SmtpMail& mail);
     void ReportOutcome(bool errorShown);
+    void BuildSettingsControls(QVBoxLayout* column);
 
     bool m_loaded = false;
     bool m_unloadAfterSend = false;

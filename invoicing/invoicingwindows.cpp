@@ -2,6 +2,7 @@
 
 #include "frmAutoSendMain.h"
 #include "frmInvoice.h"
+#include "frmSimpleRevenue.h"
 #include "frmTextMessage.h"
 #include "frmUserSMTPLog.h"
 #include "commandregistry.h"
@@ -31,6 +32,7 @@ void RegisterInvoicingWindows()
     RegisterFresh<frmAutoSendMain>("frmAutoSendMain");
     RegisterFresh<frmTextMessage>("frmTextMessage");
     RegisterFresh<frmUserSMTPLog>("frmUserSMTPLog");
+    RegisterFresh<frmSimpleRevenue>("frmSimpleRevenue");
     RegisterCommand(QStringLiteral("CreateInvoiceOrStatement"), [](const QVariantList& args) {
         auto* window = qobject_cast<frmInvoice*>(LoadWindow(QStringLiteral("frmInvoice")));
         return window ? QVariant(CreateInvoiceOrStatement(*window, args.value(0).toString()))

@@ -317,6 +317,56 @@ private slots:
         QVERIFY(msgbox::Shown().isEmpty());
     }
 
+    // The displayed account is stored as shown; an authenticated one needs a password.
+    void saveSettings_data()
+    {
+        QTest::addColumn<int>("auth");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("none, no password") << 0 << "" << true;
+        QTest::newRow("login, blanks") << 1 << "   " << false;
+        QTest::newRow("plain, blanks") << 2 << " " << false;
+        QTest::newRow("login, password") << 1 << " s3cret " << true;
+    }
+    void saveSettings()
+    {
+        QFETCH(int, auth);
+        QFETCH(QString, password);
+        QFETCH(bool, saved);
+        SaveSmtpSettings({ "old.example.com", "25", "Old <old@example.com>", 0, {}, {}, 0 });
+        OnNextModal([&](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            window->txtServer->setText(" smtp.example.com ");
+            window->txtPort->setText("587");
+            window->txtMailFrom->setText("Office <office@example.com>");
+            window->cmbAuth->setCurrentIndex(auth);
+            window->txtUsername->setText("office");
+            window->txtPassword->setText(password);
+            window->chkSSL->setChecked(true);
+            window->cmdSaveSettings->click();
+        });
+        Open("");
+        SmtpSettings stored;
+        LoadSmtpSettings(stored);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        if (saved) {
+            QCOMPARE(msgbox::Shown()[0].prompt, QString("Settings Have Been Updated."));
+            QCOMPARE(msgbox::Shown()[0].title, QString("Settings Updated"));
+            QCOMPARE(stored.server, QString(" smtp.example.com "));
+            QCOMPARE(stored.port, QString("587"));
+            QCOMPARE(stored.mailFrom, QString("Office <office@example.com>"));
+            QCOMPARE(stored.auth, auth);
+            QCOMPARE(stored.userName, QString("office"));
+            QCOMPARE(stored.password, password);
+            QCOMPARE(stored.ssl, 1);
+        } else {
+            QCOMPARE(msgbox::Shown()[0].prompt,
+                QString("ERROR: PASSWORD IS REQUIRED FOR AUTHENTICATED ACCOUNTS"));
+            QCOMPARE(msgbox::Shown()[0].title, QString("PASSWORD MISSING"));
+            QCOMPARE(stored.server, QString("old.example.com"));
+        }
+    }
+
     // The test message carries no file, so it needs no attachment to go out.
     void testMessageGoesWithoutAttachment()
     {

@@ -1,0 +1,62 @@
+// The sender's settings mode: the company's SMTP account is saved from the window.
+#include "frmAutoSendMain.h"
+
+#include "formcontrols.h"
+#include "modStoredSettings.h"
+#include "msgbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void frmAutoSendMain::BuildSettingsControls(QVBoxLayout* column)
+{
+    cmdSaveSettings = NewButton(this, "cmdSaveSettings", QStringLiteral("&Save Settings"));
+    txtPOPServer = NewBox(this, "txtPOPServer");
+    cboOutlookAccount = new QComboBox(this);
+    cboOutlookAccount->setObjectName(QStringLiteral("cboOutlookAccount"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("POP Server"), txtPOPServer);
+    form->addRow(QStringLiteral("Outlook Acct"), cboOutlookAccount);
+    column->addLayout(form);
+
+    QAction* save = mnuOptions->addAction(QStringLiteral("Save Displayed Server Settings"));
+    save->setObjectName(QStringLiteral("mnuSaveSettings"));
+    connect(save, &QAction::triggered, this, &frmAutoSendMain::cmdSaveSettings_Click);
+    connect(cmdSaveSettings, &QPushButton::clicked, this, &frmAutoSendMain::cmdSaveSettings_Click);
+    txtPassword->installEventFilter(this);
+}
+
+bool frmAutoSendMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The yellow that asks for an imported account's password goes once one is typed.
+    if (watched == txtPassword && event->type() == QEvent::FocusOut
+        && !txtPassword->text().isEmpty())
+        SetBackColor(txtPassword, QColor(255, 255, 255));
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAutoSendMain::cmdSaveSettings_Click()
+{
+    if (cmbAuth->currentIndex() > 0 && txtPassword->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("ERROR: PASSWORD IS REQUIRED FOR AUTHENTICATED ACCOUNTS"),
+            vbOKOnly | vbExclamation, QStringLiteral("PASSWORD MISSING"));
+        return;
+    }
+    const SmtpSettings settings { txtServer->text(), txtPort->text(), txtMailFrom->text(),
+        cmbAuth->currentIndex(), txtUsername->text(), txtPassword->text(),
+        chkSSL->isChecked() ? 1 : 0 };
+    // A save the service did not take in full is not announced as done.
+    if (!SaveSmtpSettings(settings)) {
+        MsgBox(QStringLiteral("The settings could not be saved."), vbOKOnly | vbExclamation,
+            QStringLiteral("Settings Not Saved"));
+        return;
+    }
+    MsgBox(QStringLiteral("Settings Have Been Updated."), vbOKOnly,
+        QStringLiteral("Settings Updated"));
+}
