@@ -150,6 +150,7 @@ void frmAutoSendMain::Form_Load()
     if (gstrMailAttachment.trimmed().isEmpty()) {
         cmdSend->setEnabled(false);
         cmdTestMessage->setEnabled(true);
+        LoadDesktopAccounts();
         return;
     }
     cmdSaveSettings->hide();

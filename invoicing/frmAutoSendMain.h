@@ -4,6 +4,7 @@
 // SMTP.log and UserSMTP.log and keeps the failed-mail queue. In send mode the window does
 // its whole job when it opens and closes itself; it stays open only to ask for a missing
 // address. An empty hand-off opens it on the company's SMTP account instead.
+#include "desktopmailaccounts.h"
 #include "mailwindowcontrols.h"
 
 #include <QDialog>
@@ -50,6 +51,7 @@ public:
     void cmdSend_Click();
     void cmdTestMessage_Click();
     void cmdSaveSettings_Click();
+    void cboOutlookAccount_Click(int index);
     void cmdAdd_Click();
     void cmdRemove_Click();
     void cmdAddCustomHeader_Click();
@@ -68,7 +70,9 @@ private:
     void FillMail(SmtpMail& mail);
     void ReportOutcome(bool errorShown);
     void BuildSettingsControls(QVBoxLayout* column);
+    void LoadDesktopAccounts();
 
+    QList<DesktopMailAccount> m_desktopAccounts; // the list's entries after "(None)"
     bool m_loaded = false;
     bool m_unloadAfterSend = false;
 };

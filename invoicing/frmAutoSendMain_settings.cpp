@@ -1,6 +1,7 @@
 // The sender's settings mode: the company's SMTP account is saved from the window.
 #include "frmAutoSendMain.h"
 
+#include "desktopmailaccounts.h"
 #include "formcontrols.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
@@ -29,7 +30,36 @@ void frmAutoSendMain::BuildSettingsControls(QVBoxLayout* column)
     save->setObjectName(QStringLiteral("mnuSaveSettings"));
     connect(save, &QAction::triggered, this, &frmAutoSendMain::cmdSaveSettings_Click);
     connect(cmdSaveSettings, &QPushButton::clicked, this, &frmAutoSendMain::cmdSaveSettings_Click);
+    connect(cboOutlookAccount, &QComboBox::activated, this,
+        &frmAutoSendMain::cboOutlookAccount_Click);
     txtPassword->installEventFilter(this);
+}
+
+void frmAutoSendMain::LoadDesktopAccounts()
+{
+    cboOutlookAccount->clear();
+    cboOutlookAccount->addItem(QStringLiteral("(None)"));
+    m_desktopAccounts = DesktopMailAccounts();
+    for (const DesktopMailAccount& account : std::as_const(m_desktopAccounts))
+        cboOutlookAccount->addItem(account.accountName);
+}
+
+void frmAutoSendMain::cboOutlookAccount_Click(int index)
+{
+    if (index < 1 || index > m_desktopAccounts.size())
+        return;
+    const DesktopMailAccount& account = m_desktopAccounts.at(index - 1);
+    txtMailFrom->setText(account.displayName + QStringLiteral(" <") + account.email + u'>');
+    txtServer->setText(account.smtpServer);
+    txtUsername->setText(account.userName);
+    bool numeric = false;
+    const int auth = account.auth.trimmed().toInt(&numeric);
+    cmbAuth->setCurrentIndex(numeric ? auth + 1 : 0);
+    txtPort->setText(account.port);
+    // The desktop store keeps no password: the yellow asks for it.
+    txtPassword->clear();
+    SetBackColor(txtPassword, QColor(255, 255, 0));
+    chkSSL->setChecked(account.ssl.trimmed().toInt() != 0);
 }
 
 bool frmAutoSendMain::eventFilter(QObject* watched, QEvent* event)

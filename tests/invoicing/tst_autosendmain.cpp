@@ -12,6 +12,7 @@
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "registry.h"
 #include "smtpserverfixture.h"
 #include "sqltext.h"
 #include "testenv.h"
@@ -19,6 +20,7 @@
 #include "windowregistry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -365,6 +367,67 @@ private slots:
             QCOMPARE(msgbox::Shown()[0].title, QString("PASSWORD MISSING"));
             QCOMPARE(stored.server, QString("old.example.com"));
         }
+    }
+
+    // A fresh user is offered no desktop account; a planted profile account fills the
+    // fields when chosen, "(None)" changes nothing.
+    void desktopAccounts()
+    {
+        using registry::Root;
+        const QString profiles = "Software\\Microsoft\\Windows NT\\CurrentVersion\\"
+                                 "Windows Messaging Subsystem\\Profiles";
+        QStringList offered;
+        OnNextModal([&](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            for (int i = 0; i < window->cboOutlookAccount->count(); ++i)
+                offered << window->cboOutlookAccount->itemText(i);
+        });
+        Open("");
+        QCOMPARE(offered, QStringList { "(None)" });
+
+        auto utf16 = [](const QString& text) {
+            QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            return bytes + QByteArray(2, '\0') + "junk";
+        };
+        const QString store = profiles + "\\Office\\9375CFF0413111d3B88A00104B2A6676";
+        QVERIFY(registry::CreateKey(Root::CurrentUser, profiles));
+        QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", "Office"));
+        QVERIFY(registry::CreateKey(Root::CurrentUser, store + "\\00000001"));
+        registry::WriteBytes(Root::CurrentUser, store + "\\00000001", "Service Name",
+            utf16("Address Book"));
+        const QString account = store + "\\00000002";
+        QVERIFY(registry::CreateKey(Root::CurrentUser, account));
+        registry::WriteBytes(Root::CurrentUser, account, "Account Name", utf16("Work mail"));
+        registry::WriteBytes(Root::CurrentUser, account, "Display Name", utf16("Ann Lee"));
+        registry::WriteBytes(Root::CurrentUser, account, "Email", utf16("ann@example.com"));
+        registry::WriteBytes(Root::CurrentUser, account, "SMTP Server", utf16("mail.example.com"));
+        registry::WriteBytes(Root::CurrentUser, account, "POP3 User", utf16("ann"));
+        registry::WriteNumber(Root::CurrentUser, account, "SMTP Use Auth", 0);
+        registry::WriteNumber(Root::CurrentUser, account, "SMTP Use SSL", 1);
+
+        SaveSmtpSettings({ "old.example.com", "26", "Old <old@example.com>", 2, "u", "p", 0 });
+        OnNextModal([&](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            QCOMPARE(window->cboOutlookAccount->count(), 2);
+            QCOMPARE(window->cboOutlookAccount->itemText(1), QString("Work mail"));
+            window->cboOutlookAccount_Click(0);
+            QCOMPARE(window->txtServer->text(), QString("old.example.com"));
+            QCOMPARE(window->txtPassword->text(), QString("p"));
+            window->cboOutlookAccount_Click(1);
+            QCOMPARE(window->txtMailFrom->text(), QString("Ann Lee <ann@example.com>"));
+            QCOMPARE(window->txtServer->text(), QString("mail.example.com"));
+            QCOMPARE(window->txtUsername->text(), QString("ann"));
+            QCOMPARE(window->cmbAuth->currentText(), QString("Login"));
+            QCOMPARE(window->txtPort->text(), QString("25"));
+            QVERIFY(window->txtPassword->text().isEmpty());
+            QCOMPARE(window->txtPassword->palette().color(QPalette::Base), QColor(255, 255, 0));
+            QVERIFY(window->chkSSL->isChecked());
+        });
+        Open("");
+        SmtpSettings stored;
+        LoadSmtpSettings(stored);
+        QCOMPARE(stored.server, QString("old.example.com")); // nothing stored until saved
+        QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", ""));
     }
 
     // The test message carries no file, so it needs no attachment to go out.
