@@ -154,6 +154,7 @@ void frmAutoSendMain::Form_Load()
         return;
     }
     cmdSaveSettings->hide();
+    cmdSMTPSampleSetups->hide();
 
     cmdSend->setEnabled(true);
     cmdTestMessage->setEnabled(false);

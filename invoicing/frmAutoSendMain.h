@@ -41,6 +41,7 @@ public:
     QMenu* mnuOptions = nullptr;
     // Settings mode: the account's save and the desktop mail accounts to copy from.
     QPushButton* cmdSaveSettings = nullptr;
+    QPushButton* cmdSMTPSampleSetups = nullptr;
     QComboBox* cboOutlookAccount = nullptr;
     QLineEdit* txtPOPServer = nullptr; // shown, neither stored nor used
 
@@ -51,6 +52,7 @@ public:
     void cmdSend_Click();
     void cmdTestMessage_Click();
     void cmdSaveSettings_Click();
+    void cmdSMTPSampleSetups_Click();
     void cboOutlookAccount_Click(int index);
     void cmdAdd_Click();
     void cmdRemove_Click();

@@ -3,6 +3,8 @@
 
 #include "desktopmailaccounts.h"
 #include "formcontrols.h"
+#include "installation.h"
+#include "modGetSystemInfo.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
 
@@ -21,10 +23,13 @@ void frmAutoSendMain::BuildSettingsControls(QVBoxLayout* column)
     txtPOPServer = NewBox(this, "txtPOPServer");
     cboOutlookAccount = new QComboBox(this);
     cboOutlookAccount->setObjectName(QStringLiteral("cboOutlookAccount"));
+    cmdSMTPSampleSetups = NewButton(
+        this, "cmdSMTPSampleSetups", QStringLiteral("Click Here for Common Email Setups"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("POP Server"), txtPOPServer);
     form->addRow(QStringLiteral("Outlook Acct"), cboOutlookAccount);
     column->addLayout(form);
+    column->addWidget(cmdSMTPSampleSetups);
 
     QAction* save = mnuOptions->addAction(QStringLiteral("Save Displayed Server Settings"));
     save->setObjectName(QStringLiteral("mnuSaveSettings"));
@@ -32,7 +37,15 @@ void frmAutoSendMain::BuildSettingsControls(QVBoxLayout* column)
     connect(cmdSaveSettings, &QPushButton::clicked, this, &frmAutoSendMain::cmdSaveSettings_Click);
     connect(cboOutlookAccount, &QComboBox::activated, this,
         &frmAutoSendMain::cboOutlookAccount_Click);
+    connect(cmdSMTPSampleSetups, &QPushButton::clicked, this,
+        &frmAutoSendMain::cmdSMTPSampleSetups_Click);
     txtPassword->installEventFilter(this);
+}
+
+void frmAutoSendMain::cmdSMTPSampleSetups_Click()
+{
+    OpenUrlInBrowser(
+        installation::ServiceBase() + QStringLiteral("/Kp/Tutorial/SMTP_Server_Setups.pdf"));
 }
 
 void frmAutoSendMain::LoadDesktopAccounts()

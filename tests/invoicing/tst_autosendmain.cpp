@@ -13,6 +13,8 @@
 #include "msgbox.h"
 #include "programfolder.h"
 #include "registry.h"
+#include "desktopmailaccounts.h"
+#include "launcher.h"
 #include "smtpserverfixture.h"
 #include "sqltext.h"
 #include "testenv.h"
@@ -430,6 +432,49 @@ private slots:
         QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", ""));
     }
 
+    // Without the profile's store the older account manager is read, numbered from 1.
+    void olderAccountStore()
+    {
+        using registry::Root;
+        const QString profiles = "Software\\Microsoft\\Windows NT\\CurrentVersion\\"
+                                 "Windows Messaging Subsystem\\Profiles";
+        const QString first = "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001";
+        QVERIFY(registry::CreateKey(Root::CurrentUser, first));
+        registry::WriteValue(Root::CurrentUser, first, "Account Name", "Home");
+        registry::WriteValue(Root::CurrentUser, first, "SMTP Display Name", "Bo");
+        registry::WriteValue(Root::CurrentUser, first, "SMTP Email Address", "bo@example.com");
+        registry::WriteValue(Root::CurrentUser, first, "SMTP Port", "x");
+        registry::WriteNumber(Root::CurrentUser, first, "SMTP Secure Connection", 1);
+        QVERIFY(registry::CreateKey(Root::CurrentUser, profiles));
+        for (const QString& profile : { QString(), QString("Other") }) {
+            QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", profile));
+            QList<DesktopMailAccount> accounts = DesktopMailAccounts();
+            if (profile.isEmpty()) {
+                QVERIFY(accounts.isEmpty()); // no profile: the older store is not read either
+                continue;
+            }
+            QCOMPARE(accounts.size(), 1);
+            QCOMPARE(accounts[0].accountName, QString("Home"));
+            QCOMPARE(accounts[0].email, QString("bo@example.com"));
+            QCOMPARE(accounts[0].auth, QString("1"));
+            QCOMPARE(accounts[0].port, QString("25"));
+            QCOMPARE(accounts[0].ssl, QString("0"));
+        }
+        OnNextModal([](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            window->cboOutlookAccount_Click(1);
+            QCOMPARE(window->cmbAuth->currentText(), QString("Plain"));
+            QCOMPARE(window->txtMailFrom->text(), QString("Bo <bo@example.com>"));
+            launcher::Recording recording;
+            window->cmdSMTPSampleSetups->click();
+            QCOMPARE(recording.launches().size(), 1);
+            QVERIFY(recording.launches()[0].document.toString().endsWith(
+                "/Kp/Tutorial/SMTP_Server_Setups.pdf"));
+        });
+        Open("");
+        QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", ""));
+    }
+
     // The test message carries no file, so it needs no attachment to go out.
     void testMessageGoesWithoutAttachment()
     {
@@ -539,6 +584,20 @@ private slots:
         QCOMPARE(msgbox::Shown()[0].title, QString("Error"));
         QVERIFY(ReadLog("SMTP.log").isEmpty());
         QVERIFY(Queue().IsNoRows());
+    }
+
+    // Last: the service goes away. A save it does not answer is not announced.
+    void refusedSaveIsNotAnnounced()
+    {
+        OnNextModal([this](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            m_service.stop();
+            window->txtServer->setText("new.example.com");
+            window->cmdSaveSettings->click();
+        });
+        Open("");
+        QVERIFY(msgbox::ShownPrompts().contains("The settings could not be saved."));
+        QVERIFY(!msgbox::ShownPrompts().contains("Settings Have Been Updated."));
     }
 };
 
