@@ -16,6 +16,7 @@
 #include "windowregistry.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -147,7 +148,17 @@ void frmFailedEmails::cmdResend_Click()
         // The greeting is the invoice's own account's, or the neutral one.
         const qint32 invoiceNum = InvoiceNumberOfDocument(attachment);
         gstrMailAccountID = invoiceNum > 0 ? GetInvoiceAccountID(invoiceNum) : QString();
-        gstrMailAttachment = email + u'|' + attachment;
+        // A document deleted meanwhile is made once more; the sender reports one still missing.
+        QString document = attachment;
+        if (!QFileInfo(document).isFile() && invoiceNum > 0
+            && HasCommand(QStringLiteral("GenerateInvoiceDocument"))) {
+            const QString made = RunCommand(QStringLiteral("GenerateInvoiceDocument"),
+                { QStringLiteral("I"), invoiceNum, QStringLiteral("EMAIL") })
+                                     .toString();
+            if (!made.isEmpty())
+                document = made;
+        }
+        gstrMailAttachment = email + u'|' + document;
         ShowWindow(QStringLiteral("frmAutoSendMain"), ShowMode::Modal);
     } else if (type == MessageText(187)) {
         QString rest = attachment;

@@ -140,8 +140,13 @@ void ResendInvoice()
         QString attachment = SavedInvoiceDocument(*whole);
         if (!QFileInfo(attachment).isFile())
             attachment = RegeneratedDocument(*whole, QStringLiteral("EMAIL"));
-        if (attachment.isEmpty())
+        if (attachment.isEmpty()) {
+            // Unregistered, the command has said so already.
+            if (HasCommand(QStringLiteral("GenerateInvoiceDocument")))
+                MsgBox(QStringLiteral("The invoice document could not be made."), vbOKOnly,
+                    QStringLiteral("Error"));
             return;
+        }
         gstrMailAttachment = recipient + u'|' + attachment;
         ShowWindow(QStringLiteral("frmAutoSendMain"), ShowMode::Modal);
     });

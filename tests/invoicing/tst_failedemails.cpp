@@ -21,6 +21,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -153,6 +154,44 @@ private slots:
         QCOMPARE(window->CustomGrid1->Rows(), 2);
         QVERIFY(window->isEnabled());
         window->close();
+    }
+
+    // A queued invoice whose file went is made once more; still missing, the sender says so.
+    void resendRebuildsAMissingDocument_data()
+    {
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("rebuilt") << true;
+        QTest::newRow("not rebuilt") << false;
+    }
+    void resendRebuildsAMissingDocument()
+    {
+        QFETCH(bool, rebuilt);
+        const QString gone = programfolder::Path("Saved Invoices/Invoice #1002.pdf");
+        QVERIFY(LogFailedEmail("Invoice/Statement", "ann@example.com", QDate(2026, 3, 3), "550",
+            gone));
+        QStringList made;
+        RegisterCommand("GenerateInvoiceDocument", [&](const QVariantList& arguments) {
+            made << arguments.value(1).toString() << arguments.value(2).toString();
+            if (rebuilt)
+                (void)testenv::WriteFile(gone, "%PDF-1.4 again");
+            return QVariant(rebuilt ? gone : QString());
+        });
+        QStringList handed;
+        RegisterWindow("frmAutoSendMain", [&] {
+            handed << gstrMailAttachment;
+            auto* mail = new QDialog;
+            mail->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, mail, &QWidget::close);
+            return mail;
+        });
+        frmFailedEmails* window = Open();
+        window->CustomGrid1->setRow(RowOf(window->CustomGrid1, gone));
+        window->cmdResend->click();
+        QCOMPARE(made, QStringList({ "1002", "EMAIL" }));
+        QCOMPARE(handed, QStringList { "ann@example.com|" + gone });
+        QFile::remove(gone);
+        window->close();
+        RegisterInvoicingWindows();
     }
 
     // A confirmation row updates the reservation's address from the edit box and opens it.

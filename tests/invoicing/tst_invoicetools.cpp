@@ -116,6 +116,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(remote));
     }
 
+    // A number no trip carries: the leftover file goes, nothing is deleted on the server.
+    void cancelOfAnUnknownNumber()
+    {
+        const QString pdf = Saved("Invoice #2100.pdf");
+        QVERIFY(testenv::WriteFile(pdf, "pdf"));
+        const QString remote = m_ftp.path("invoices/OPEN/Invoice #2100.pdf");
+        QVERIFY(testenv::WriteFile(remote, "pdf"));
+        msgbox::QueueInput("2100");
+        msgbox::QueueAnswer(vbYes);
+        RunCommand("CancelInvoiceByNumber");
+        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(QFileInfo::exists(remote));
+    }
+
     void cancelAnsweredNoChangesNothing()
     {
         const qint32 trip = AddTrip("OPEN", { .invoice = 2003 });
