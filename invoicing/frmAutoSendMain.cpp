@@ -78,6 +78,7 @@ void frmAutoSendMain::BuildControls()
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
 
+    BuildSettingsControls(left);
     left->addStretch();
 
     auto* mail = new QFormLayout;
@@ -92,7 +93,7 @@ void frmAutoSendMain::BuildControls()
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(mail, 1);
-    QHBoxLayout* buttons = ButtonRow({ cmdTestMessage, cmdSend, cmdClose });
+    QHBoxLayout* buttons = ButtonRow({ cmdSaveSettings, cmdTestMessage, cmdSend, cmdClose });
     buttons->insertWidget(0, lblVersion);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
@@ -149,8 +150,11 @@ void frmAutoSendMain::Form_Load()
     if (gstrMailAttachment.trimmed().isEmpty()) {
         cmdSend->setEnabled(false);
         cmdTestMessage->setEnabled(true);
+        LoadDesktopAccounts();
         return;
     }
+    cmdSaveSettings->hide();
+    cmdSMTPSampleSetups->hide();
 
     cmdSend->setEnabled(true);
     cmdTestMessage->setEnabled(false);

@@ -4,6 +4,7 @@
 // SMTP.log and UserSMTP.log and keeps the failed-mail queue. In send mode the window does
 // its whole job when it opens and closes itself; it stays open only to ask for a missing
 // address. An empty hand-off opens it on the company's SMTP account instead.
+#include "desktopmailaccounts.h"
 #include "mailwindowcontrols.h"
 
 #include <QDialog>
@@ -16,6 +17,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 class SmtpMail;
 
 class frmAutoSendMain : public QDialog, public MailWindowControls {
@@ -37,6 +39,11 @@ public:
     QPushButton* cmdTestMessage = nullptr;
     QPushButton* cmdClose = nullptr;
     QMenu* mnuOptions = nullptr;
+    // Settings mode: the account's save and the desktop mail accounts to copy from.
+    QPushButton* cmdSaveSettings = nullptr;
+    QPushButton* cmdSMTPSampleSetups = nullptr;
+    QComboBox* cboOutlookAccount = nullptr;
+    QLineEdit* txtPOPServer = nullptr; // shown, neither stored nor used
 
     QString strAttachmentPath;
     bool blnSuccessful = false;
@@ -44,6 +51,9 @@ public:
 
     void cmdSend_Click();
     void cmdTestMessage_Click();
+    void cmdSaveSettings_Click();
+    void cmdSMTPSampleSetups_Click();
+    void cboOutlookAccount_Click(int index);
     void cmdAdd_Click();
     void cmdRemove_Click();
     void cmdAddCustomHeader_Click();
@@ -53,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
@@ -60,7 +71,10 @@ private:
     void AppendStatus(const QString& line);
     void FillMail(SmtpMail& mail);
     void ReportOutcome(bool errorShown);
+    void BuildSettingsControls(QVBoxLayout* column);
+    void LoadDesktopAccounts();
 
+    QList<DesktopMailAccount> m_desktopAccounts; // the list's entries after "(None)"
     bool m_loaded = false;
     bool m_unloadAfterSend = false;
 };

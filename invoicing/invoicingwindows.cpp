@@ -2,11 +2,14 @@
 
 #include "frmAutoSendMain.h"
 #include "frmInvoice.h"
+#include "frmFailedEmails.h"
+#include "frmSimpleRevenue.h"
 #include "frmTextMessage.h"
 #include "frmUserSMTPLog.h"
 #include "commandregistry.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceRun.h"
+#include "modInvoiceTools.h"
 #include "msgbox.h"
 #include "modMessages.h"
 #include "windowregistry.h"
@@ -31,6 +34,9 @@ void RegisterInvoicingWindows()
     RegisterFresh<frmAutoSendMain>("frmAutoSendMain");
     RegisterFresh<frmTextMessage>("frmTextMessage");
     RegisterFresh<frmUserSMTPLog>("frmUserSMTPLog");
+    RegisterFresh<frmSimpleRevenue>("frmSimpleRevenue");
+    RegisterFresh<frmFailedEmails>("frmFailedEmails");
+    RegisterInvoiceTools();
     RegisterCommand(QStringLiteral("CreateInvoiceOrStatement"), [](const QVariantList& args) {
         auto* window = qobject_cast<frmInvoice*>(LoadWindow(QStringLiteral("frmInvoice")));
         return window ? QVariant(CreateInvoiceOrStatement(*window, args.value(0).toString()))

@@ -12,6 +12,9 @@
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "registry.h"
+#include "desktopmailaccounts.h"
+#include "launcher.h"
 #include "smtpserverfixture.h"
 #include "sqltext.h"
 #include "testenv.h"
@@ -19,6 +22,7 @@
 #include "windowregistry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -317,6 +321,160 @@ private slots:
         QVERIFY(msgbox::Shown().isEmpty());
     }
 
+    // The displayed account is stored as shown; an authenticated one needs a password.
+    void saveSettings_data()
+    {
+        QTest::addColumn<int>("auth");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("none, no password") << 0 << "" << true;
+        QTest::newRow("login, blanks") << 1 << "   " << false;
+        QTest::newRow("plain, blanks") << 2 << " " << false;
+        QTest::newRow("login, password") << 1 << " s3cret " << true;
+    }
+    void saveSettings()
+    {
+        QFETCH(int, auth);
+        QFETCH(QString, password);
+        QFETCH(bool, saved);
+        SaveSmtpSettings({ "old.example.com", "25", "Old <old@example.com>", 0, {}, {}, 0 });
+        OnNextModal([&](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            window->txtServer->setText(" smtp.example.com ");
+            window->txtPort->setText("587");
+            window->txtMailFrom->setText("Office <office@example.com>");
+            window->cmbAuth->setCurrentIndex(auth);
+            window->txtUsername->setText("office");
+            window->txtPassword->setText(password);
+            window->chkSSL->setChecked(true);
+            window->cmdSaveSettings->click();
+        });
+        Open("");
+        SmtpSettings stored;
+        LoadSmtpSettings(stored);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        if (saved) {
+            QCOMPARE(msgbox::Shown()[0].prompt, QString("Settings Have Been Updated."));
+            QCOMPARE(msgbox::Shown()[0].title, QString("Settings Updated"));
+            QCOMPARE(stored.server, QString(" smtp.example.com "));
+            QCOMPARE(stored.port, QString("587"));
+            QCOMPARE(stored.mailFrom, QString("Office <office@example.com>"));
+            QCOMPARE(stored.auth, auth);
+            QCOMPARE(stored.userName, QString("office"));
+            QCOMPARE(stored.password, password);
+            QCOMPARE(stored.ssl, 1);
+        } else {
+            QCOMPARE(msgbox::Shown()[0].prompt,
+                QString("ERROR: PASSWORD IS REQUIRED FOR AUTHENTICATED ACCOUNTS"));
+            QCOMPARE(msgbox::Shown()[0].title, QString("PASSWORD MISSING"));
+            QCOMPARE(stored.server, QString("old.example.com"));
+        }
+    }
+
+    // A fresh user is offered no desktop account; a planted profile account fills the
+    // fields when chosen, "(None)" changes nothing.
+    void desktopAccounts()
+    {
+        using registry::Root;
+        const QString profiles = "Software\\Microsoft\\Windows NT\\CurrentVersion\\"
+                                 "Windows Messaging Subsystem\\Profiles";
+        QStringList offered;
+        OnNextModal([&](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            for (int i = 0; i < window->cboOutlookAccount->count(); ++i)
+                offered << window->cboOutlookAccount->itemText(i);
+        });
+        Open("");
+        QCOMPARE(offered, QStringList { "(None)" });
+
+        auto utf16 = [](const QString& text) {
+            QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            return bytes + QByteArray(2, '\0') + "junk";
+        };
+        const QString store = profiles + "\\Office\\9375CFF0413111d3B88A00104B2A6676";
+        QVERIFY(registry::CreateKey(Root::CurrentUser, profiles));
+        QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", "Office"));
+        QVERIFY(registry::CreateKey(Root::CurrentUser, store + "\\00000001"));
+        registry::WriteBytes(Root::CurrentUser, store + "\\00000001", "Service Name",
+            utf16("Address Book"));
+        const QString account = store + "\\00000002";
+        QVERIFY(registry::CreateKey(Root::CurrentUser, account));
+        registry::WriteBytes(Root::CurrentUser, account, "Account Name", utf16("Work mail"));
+        registry::WriteBytes(Root::CurrentUser, account, "Display Name", utf16("Ann Lee"));
+        registry::WriteBytes(Root::CurrentUser, account, "Email", utf16("ann@example.com"));
+        registry::WriteBytes(Root::CurrentUser, account, "SMTP Server", utf16("mail.example.com"));
+        registry::WriteBytes(Root::CurrentUser, account, "POP3 User", utf16("ann"));
+        registry::WriteNumber(Root::CurrentUser, account, "SMTP Use Auth", 0);
+        registry::WriteNumber(Root::CurrentUser, account, "SMTP Use SSL", 1);
+
+        SaveSmtpSettings({ "old.example.com", "26", "Old <old@example.com>", 2, "u", "p", 0 });
+        OnNextModal([&](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            QCOMPARE(window->cboOutlookAccount->count(), 2);
+            QCOMPARE(window->cboOutlookAccount->itemText(1), QString("Work mail"));
+            window->cboOutlookAccount_Click(0);
+            QCOMPARE(window->txtServer->text(), QString("old.example.com"));
+            QCOMPARE(window->txtPassword->text(), QString("p"));
+            window->cboOutlookAccount_Click(1);
+            QCOMPARE(window->txtMailFrom->text(), QString("Ann Lee <ann@example.com>"));
+            QCOMPARE(window->txtServer->text(), QString("mail.example.com"));
+            QCOMPARE(window->txtUsername->text(), QString("ann"));
+            QCOMPARE(window->cmbAuth->currentText(), QString("Login"));
+            QCOMPARE(window->txtPort->text(), QString("25"));
+            QVERIFY(window->txtPassword->text().isEmpty());
+            QCOMPARE(window->txtPassword->palette().color(QPalette::Base), QColor(255, 255, 0));
+            QVERIFY(window->chkSSL->isChecked());
+        });
+        Open("");
+        SmtpSettings stored;
+        LoadSmtpSettings(stored);
+        QCOMPARE(stored.server, QString("old.example.com")); // nothing stored until saved
+        QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", ""));
+    }
+
+    // Without the profile's store the older account manager is read, numbered from 1.
+    void olderAccountStore()
+    {
+        using registry::Root;
+        const QString profiles = "Software\\Microsoft\\Windows NT\\CurrentVersion\\"
+                                 "Windows Messaging Subsystem\\Profiles";
+        const QString first = "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001";
+        QVERIFY(registry::CreateKey(Root::CurrentUser, first));
+        registry::WriteValue(Root::CurrentUser, first, "Account Name", "Home");
+        registry::WriteValue(Root::CurrentUser, first, "SMTP Display Name", "Bo");
+        registry::WriteValue(Root::CurrentUser, first, "SMTP Email Address", "bo@example.com");
+        registry::WriteValue(Root::CurrentUser, first, "SMTP Port", "x");
+        registry::WriteNumber(Root::CurrentUser, first, "SMTP Secure Connection", 1);
+        QVERIFY(registry::CreateKey(Root::CurrentUser, profiles));
+        for (const QString& profile : { QString(), QString("Other") }) {
+            QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", profile));
+            QList<DesktopMailAccount> accounts = DesktopMailAccounts();
+            if (profile.isEmpty()) {
+                QVERIFY(accounts.isEmpty()); // no profile: the older store is not read either
+                continue;
+            }
+            QCOMPARE(accounts.size(), 1);
+            QCOMPARE(accounts[0].accountName, QString("Home"));
+            QCOMPARE(accounts[0].email, QString("bo@example.com"));
+            QCOMPARE(accounts[0].auth, QString("1"));
+            QCOMPARE(accounts[0].port, QString("25"));
+            QCOMPARE(accounts[0].ssl, QString("0"));
+        }
+        OnNextModal([](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            window->cboOutlookAccount_Click(1);
+            QCOMPARE(window->cmbAuth->currentText(), QString("Plain"));
+            QCOMPARE(window->txtMailFrom->text(), QString("Bo <bo@example.com>"));
+            launcher::Recording recording;
+            window->cmdSMTPSampleSetups->click();
+            QCOMPARE(recording.launches().size(), 1);
+            QVERIFY(recording.launches()[0].document.toString().endsWith(
+                "/Kp/Tutorial/SMTP_Server_Setups.pdf"));
+        });
+        Open("");
+        QVERIFY(registry::WriteValue(Root::CurrentUser, profiles, "DefaultProfile", ""));
+    }
+
     // The test message carries no file, so it needs no attachment to go out.
     void testMessageGoesWithoutAttachment()
     {
@@ -426,6 +584,20 @@ private slots:
         QCOMPARE(msgbox::Shown()[0].title, QString("Error"));
         QVERIFY(ReadLog("SMTP.log").isEmpty());
         QVERIFY(Queue().IsNoRows());
+    }
+
+    // Last: the service goes away. A save it does not answer is not announced.
+    void refusedSaveIsNotAnnounced()
+    {
+        OnNextModal([this](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            m_service.stop();
+            window->txtServer->setText("new.example.com");
+            window->cmdSaveSettings->click();
+        });
+        Open("");
+        QVERIFY(msgbox::ShownPrompts().contains("The settings could not be saved."));
+        QVERIFY(!msgbox::ShownPrompts().contains("Settings Have Been Updated."));
     }
 };
 

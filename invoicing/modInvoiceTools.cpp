@@ -1,0 +1,204 @@
+#include "modInvoiceTools.h"
+
+#include "commandregistry.h"
+#include "documentformats.h"
+#include "formcontrols.h"
+#include "frmResendInvoice.h"
+#include "globals.h"
+#include "launcher.h"
+#include "modInvoiceFiles.h"
+#include "modInvoiceRender.h"
+#include "modInvoiceRun.h"
+#include "modInvoicing.h"
+#include "modMessages.h"
+#include "modPrograms.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "queryresult.h"
+#include "vberror.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QFile>
+#include <cmath>
+#include <QFileInfo>
+
+namespace {
+
+// The typed number; empty when the answer is not one.
+std::optional<double> AskInvoiceNumber(int prompt, int title)
+{
+    return vb::CDbl(InputBox(MessageText(prompt), MessageText(title)));
+}
+
+// The number as the file names write it.
+std::optional<qint32> WholeNumber(double number)
+{
+    return vb::CLng(number);
+}
+
+QString RegeneratedDocument(qint32 invoiceNum, const QString& action)
+{
+    return RunCommand(QStringLiteral("GenerateInvoiceDocument"),
+        { QStringLiteral("I"), invoiceNum, action })
+        .toString();
+}
+
+// Run-time failures end a tool without a message.
+template <class Body> void Quietly(Body body)
+{
+    try {
+        body();
+    } catch (const VbError&) {
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+QString SavedInvoiceDocument(qint32 invoiceNum)
+{
+    const QString pdf = InvoiceDocumentPath(invoiceNum);
+    const QString sheet = DocumentPathForFormat(pdf, 1);
+    return QFileInfo(sheet).isFile() ? sheet : pdf;
+}
+
+qint32 InvoiceNumberOfDocument(const QString& path)
+{
+    const QString name = QFileInfo(QString(path).replace(u'\\', u'/')).completeBaseName();
+    const qsizetype at = name.lastIndexOf(QStringLiteral(" #"));
+    if (at < 0)
+        return 0;
+    return vb::CLng(name.mid(at + 2)).value_or(0);
+}
+
+QString ResendAccountSQL(qint32 invoiceNum)
+{
+    return QStringLiteral("SELECT A.AccountID, Email FROM Accounts A, Invoices I where "
+                          "A.AccountID = I.AccountID  AND I.InvoiceNum = ")
+        + QString::number(invoiceNum);
+}
+
+void CancelInvoiceByNumber()
+{
+    Quietly([] {
+        const auto number = AskInvoiceNumber(298, 299);
+        if (!number)
+            return;
+        const auto whole = WholeNumber(*number);
+        if (!whole)
+            return;
+        if (MsgBox(MessageText(300), vbYesNo, MessageText(202)) != vbYes)
+            return;
+        // Asked while the trips still carry the number.
+        const QString account = GetInvoiceAccountID(*whole);
+        if (!CancelInvoiceNumber(*number))
+            return;
+        const QString document = SavedInvoiceDocument(*whole);
+        if (QFileInfo(document).isFile())
+            QFile::remove(document);
+        if (!OptionValue(QStringLiteral("txtFTPServer")).isEmpty() && !account.isEmpty())
+            FtpDeleteInvoice(QFileInfo(document).fileName(), account);
+    });
+}
+
+void ReprintInvoice()
+{
+    Quietly([] {
+        const auto number = AskInvoiceNumber(301, 302);
+        if (!number)
+            return;
+        if (const auto whole = WholeNumber(*number))
+            RunCommand(QStringLiteral("PrintSavedInvoice"), { *whole });
+    });
+}
+
+void ResendInvoice()
+{
+    frmResendInvoice wait;
+    Quietly([&wait] {
+        const auto number = AskInvoiceNumber(303, 304);
+        if (!number || *number <= 0)
+            return;
+        const auto whole = WholeNumber(std::trunc(*number));
+        if (!whole)
+            return;
+        wait.show();
+        wait.repaint();
+
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID, ResendAccountSQL(*whole), rows);
+        QString recipient;
+        if (rows.IsNoRows() || rows.IsRowLimit()) {
+            // Without the invoice's account no other customer's salutation may be used.
+            gstrMailAccountID.clear();
+        } else {
+            gstrMailAccountID = rows.Value(1, 1);
+            recipient = rows.Value(1, 2);
+        }
+
+        QString attachment = SavedInvoiceDocument(*whole);
+        if (!QFileInfo(attachment).isFile())
+            attachment = RegeneratedDocument(*whole, QStringLiteral("EMAIL"));
+        if (attachment.isEmpty()) {
+            // Unregistered, the command has said so already.
+            if (HasCommand(QStringLiteral("GenerateInvoiceDocument")))
+                MsgBox(QStringLiteral("The invoice document could not be made."), vbOKOnly,
+                    QStringLiteral("Error"));
+            return;
+        }
+        gstrMailAttachment = recipient + u'|' + attachment;
+        ShowWindow(QStringLiteral("frmAutoSendMain"), ShowMode::Modal);
+    });
+    wait.hide();
+}
+
+void ViewInvoice()
+{
+    Quietly([] {
+        const auto number = AskInvoiceNumber(308, 309);
+        if (!number || *number <= 0)
+            return;
+        bool answered = false;
+        if (!InvoiceNumberExists(*number, &answered)) {
+            if (answered)
+                MsgBox(MessageText(324), vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
+        const auto whole = WholeNumber(*number);
+        if (!whole)
+            return;
+        const QString pdf = InvoiceDocumentPath(*whole);
+        // Regenerated once; a document that still is no PDF is a spreadsheet or none.
+        if (!QFileInfo(pdf).isFile()) {
+            RegeneratedDocument(*whole, QStringLiteral("DISPLAY"));
+            if (!QFileInfo(pdf).isFile()) {
+                const QString sheet = DocumentPathForFormat(pdf, 1);
+                if (QFileInfo(sheet).isFile())
+                    OpenDocument(sheet, nullptr, QStringLiteral("open"));
+                return;
+            }
+        }
+        const QString reader = GetPdfReaderPath();
+        if (reader.trimmed().toUpper() == u"ERROR" || reader.trimmed().isEmpty()) {
+            MsgBox(MessageText(229), vbOKOnly | vbExclamation, MessageText(230));
+            return;
+        }
+        launcher::Start(reader, { pdf });
+    });
+}
+
+void RegisterInvoiceTools()
+{
+    const std::pair<const char*, void (*)()> tools[] = {
+        { "CancelInvoiceByNumber", CancelInvoiceByNumber },
+        { "ReprintInvoice", ReprintInvoice },
+        { "ResendInvoice", ResendInvoice },
+        { "ViewInvoice", ViewInvoice },
+    };
+    for (const auto& [name, tool] : tools)
+        RegisterCommand(QString::fromLatin1(name), [tool](const QVariantList&) {
+            tool();
+            return QVariant();
+        });
+}
