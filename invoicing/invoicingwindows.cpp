@@ -5,6 +5,7 @@
 #include "frmTextMessage.h"
 #include "frmUserSMTPLog.h"
 #include "commandregistry.h"
+#include "modInvoiceBatch.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceRun.h"
 #include "msgbox.h"
@@ -36,6 +37,19 @@ void RegisterInvoicingWindows()
         return window ? QVariant(CreateInvoiceOrStatement(*window, args.value(0).toString()))
                       : QVariant();
     });
+    // The Advanced menu's batches, on the invoicing window.
+    const auto onWindow = [](void (*batch)(frmInvoice&)) {
+        return [batch](const QVariantList&) {
+            if (auto* window = qobject_cast<frmInvoice*>(LoadWindow(QStringLiteral("frmInvoice"))))
+                batch(*window);
+            return QVariant();
+        };
+    };
+    RegisterCommand(QStringLiteral("ProcessAllOpenOrders_Click"), onWindow(ProcessAllOpenOrders));
+    RegisterCommand(
+        QStringLiteral("PrintStatementAllAccounts_Click"), onWindow(PrintStatementAllAccounts));
+    RegisterCommand(QStringLiteral("mnuPrintDisplayAcctsOpenOrders_Click"),
+        onWindow(DisplayAccountsWithOpenOrders));
     RegisterCommand(QStringLiteral("ApplyInvoiceLogo"), [](const QVariantList&) {
         const QString why = ApplyInvoiceLogo();
         if (!why.isEmpty())
