@@ -40,8 +40,7 @@ struct GroupMode {
 // The log, written line by line so that it holds what was done when a batch stops.
 class BatchLog {
 public:
-    explicit BatchLog(const QString& name)
-        : m_file(programfolder::Path(name))
+    explicit BatchLog(const QString& name) : m_file(programfolder::Path(name))
     {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Fail(QStringLiteral("%1 could not be written: %2").arg(name, m_file.errorString()));
@@ -133,10 +132,12 @@ void RunBatch(frmInvoice& w, bool invoices)
                 done << id;
             }
             if (w.chkAutoEmailInvoice->isChecked()) {
-                MsgBox(MessageText(invoices ? 224 : 217), vbOKOnly | vbInformation, MessageText(218));
+                MsgBox(
+                    MessageText(invoices ? 224 : 217), vbOKOnly | vbInformation, MessageText(218));
                 ShowWindow(QStringLiteral("frmUserSMTPLog"), ShowMode::Modal);
             } else {
-                MsgBox(MessageText(invoices ? 225 : 219), vbOKOnly | vbInformation, MessageText(218));
+                MsgBox(
+                    MessageText(invoices ? 225 : 219), vbOKOnly | vbInformation, MessageText(218));
             }
         }
         log.Close();
@@ -146,7 +147,8 @@ void RunBatch(frmInvoice& w, bool invoices)
         const QString reason = vb ? vb->description() : QString::fromUtf8(e.what());
         MsgBox(QStringLiteral("The batch stopped: %1\n\nDone before it: %2")
                    .arg(reason,
-                       done.isEmpty() ? QStringLiteral("no account") : done.join(QStringLiteral(", "))),
+                       done.isEmpty() ? QStringLiteral("no account")
+                                      : done.join(QStringLiteral(", "))),
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
@@ -179,8 +181,8 @@ void PrintStatementAllAccounts(frmInvoice& window)
 
 void DisplayAccountsWithOpenOrders(frmInvoice& w)
 {
-    const QString from = w.txtDateFrom->text().isEmpty() ? QStringLiteral("01/01/1900")
-                                                         : w.txtDateFrom->text();
+    const QString from
+        = w.txtDateFrom->text().isEmpty() ? QStringLiteral("01/01/1900") : w.txtDateFrom->text();
     const QString to
         = w.txtDateTo->text().isEmpty() ? QStringLiteral("01/01/9999") : w.txtDateTo->text();
     QString viewerPath;

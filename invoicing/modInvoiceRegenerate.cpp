@@ -110,13 +110,14 @@ QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const Q
     // The invoice's own trips only: a rebuild stamps nothing.
     QString select = InvoiceSelectSQL(
         number, span.account, DateRange { span.first, span.last }, QStringLiteral("Invoice"));
-    select.replace(QStringLiteral("WHERE "), QStringLiteral("WHERE InvoiceNum = %1 and ").arg(number));
+    select.replace(
+        QStringLiteral("WHERE "), QStringLiteral("WHERE InvoiceNum = %1 and ").arg(number));
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, select, rows);
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit())
         Fail(rows.IsRowLimit() ? MessageText(343)
                                : QStringLiteral("The invoice's trips could not be read: ")
-                + OnlineFailureReason());
+                    + OnlineFailureReason());
     StageRows(rows, span.account);
 
     QString error;

@@ -6,9 +6,9 @@
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
 #include "launcher.h"
+#include "modDateFunctions.h"
 #include "modInvoiceBatch.h"
 #include "modInvoiceRegenerate.h"
-#include "modDateFunctions.h"
 #include "modInvoiceRun.h"
 #include "modLocalDatabase.h"
 #include "modMailLog.h"
@@ -95,11 +95,10 @@ private Q_SLOTS:
             { 232, "Customer" }, { 325, "Sent to the printer." },
             { 343, "Too many records retrieved." } });
         RegisterWindow("frmOptions", [] {
-            return NewOptionsStub({ { "txtGridRowHeight", "300" }, { "txtFontSize", "10" },
-                                      { "txtPayTerms", "Net Due 30 Days" },
-                                      { "txtTitle", "Palvern Limousine" },
-                                      { "txtNumPagesPrint", "2" }, { "txtFTPServer", "" },
-                                      { "txtLogo", "" } },
+            return NewOptionsStub(
+                { { "txtGridRowHeight", "300" }, { "txtFontSize", "10" },
+                    { "txtPayTerms", "Net Due 30 Days" }, { "txtTitle", "Palvern Limousine" },
+                    { "txtNumPagesPrint", "2" }, { "txtFTPServer", "" }, { "txtLogo", "" } },
                 {});
         });
         LoadWindow("frmOptions");
@@ -195,7 +194,8 @@ private Q_SLOTS:
     void numbersThatAreNoInvoiceAreRefused()
     {
         QFETCH(double, number);
-        const QStringList before = QDir(programfolder::Path("Saved Invoices")).entryList(QDir::Files);
+        const QStringList before
+            = QDir(programfolder::Path("Saved Invoices")).entryList(QDir::Files);
         const QString trips = Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum > 0");
         launcher::Recording launches;
         QVERIFY_THROWS_EXCEPTION(VbError, PrintSavedInvoice(number));
@@ -261,8 +261,11 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbYes);
         RunCommand("ProcessAllOpenOrders_Click");
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Create the documents for all accounts?", "No account has open orders." }));
-        QCOMPARE(Column("SELECT InvoiceNum FROM Invoices WHERE AccountID LIKE 'BAT%' ORDER BY AccountID"),
+            QStringList(
+                { "Create the documents for all accounts?", "No account has open orders." }));
+        QCOMPARE(
+            Column(
+                "SELECT InvoiceNum FROM Invoices WHERE AccountID LIKE 'BAT%' ORDER BY AccountID"),
             numbers);
     }
 
@@ -278,7 +281,8 @@ private Q_SLOTS:
                          .entryList({ QString("Customer #%1 *").arg(account) })
                          .size(),
                 1);
-        QVERIFY(testenv::ReadFile(programfolder::Path(kActivityLog)).endsWith("BAT3 - Test Pat\r\n"));
+        QVERIFY(
+            testenv::ReadFile(programfolder::Path(kActivityLog)).endsWith("BAT3 - Test Pat\r\n"));
     }
 
     void aFailingRunEndsTheBatchNamingWhatWasDone()
@@ -296,11 +300,13 @@ private Q_SLOTS:
         QVERIFY(!prompts.isEmpty());
         QVERIFY2(prompts.last().contains("Done before it: FAIL1"), qPrintable(prompts.join("|")));
         QVERIFY(gstrGroupMode.isEmpty());
-        QCOMPARE(InvoiceOf(Value("SELECT OrderNum FROM Invoices WHERE AccountID = 'FAIL3'").toInt()),
+        QCOMPARE(
+            InvoiceOf(Value("SELECT OrderNum FROM Invoices WHERE AccountID = 'FAIL3'").toInt()),
             "0");
         QVERIFY(!Viewer());
         // The log is closed and names the accounts reached.
-        QVERIFY(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)).contains("FAIL1 - Test Pat"));
+        QVERIFY(
+            testenv::ReadFile(programfolder::Path(kOpenOrdersLog)).contains("FAIL1 - Test Pat"));
     }
 };
 
