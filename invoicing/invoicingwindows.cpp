@@ -7,7 +7,9 @@
 #include "frmTextMessage.h"
 #include "frmUserSMTPLog.h"
 #include "commandregistry.h"
+#include "modInvoiceBatch.h"
 #include "modInvoiceFiles.h"
+#include "modInvoiceRegenerate.h"
 #include "modInvoiceRun.h"
 #include "modInvoiceTools.h"
 #include "msgbox.h"
@@ -41,6 +43,30 @@ void RegisterInvoicingWindows()
         auto* window = qobject_cast<frmInvoice*>(LoadWindow(QStringLiteral("frmInvoice")));
         return window ? QVariant(CreateInvoiceOrStatement(*window, args.value(0).toString()))
                       : QVariant();
+    });
+    // The Advanced menu's batches, on the invoicing window.
+    const auto onWindow = [](void (*batch)(frmInvoice&)) {
+        return [batch](const QVariantList&) {
+            if (auto* window = qobject_cast<frmInvoice*>(LoadWindow(QStringLiteral("frmInvoice"))))
+                batch(*window);
+            return QVariant();
+        };
+    };
+    RegisterCommand(QStringLiteral("ProcessAllOpenOrders_Click"), onWindow(ProcessAllOpenOrders));
+    RegisterCommand(
+        QStringLiteral("PrintStatementAllAccounts_Click"), onWindow(PrintStatementAllAccounts));
+    RegisterCommand(QStringLiteral("mnuPrintDisplayAcctsOpenOrders_Click"),
+        onWindow(DisplayAccountsWithOpenOrders));
+    // The saved documents, built again and printed again, for the tools, the failed-mail
+    // queue and the payment window: ("I", number, action) gives the path; (number).
+    RegisterCommand(QStringLiteral("GenerateInvoiceDocument"), [](const QVariantList& args) {
+        qint32 number = args.value(1).toInt();
+        return QVariant(GenerateInvoiceDocument(args.value(0).toString(), number,
+            args.value(2).toString()));
+    });
+    RegisterCommand(QStringLiteral("PrintSavedInvoice"), [](const QVariantList& args) {
+        PrintSavedInvoice(args.value(0).toDouble());
+        return QVariant(true);
     });
     RegisterCommand(QStringLiteral("ApplyInvoiceLogo"), [](const QVariantList&) {
         const QString why = ApplyInvoiceLogo();

@@ -19,14 +19,19 @@ double Sum(const QString& sql, bool* ok)
     return vb::RoundHalfAway(vb::Val(sum.Value(1, 1)), 2);
 }
 
-} // namespace
-
-QString CurrentChargesSQL(int fromDate, int toDate, const QString& accountId)
+QString GrossOfAccount(const QString& accountId)
 {
     return QStringLiteral(
                "SELECT SUM(Amount + Stop + Waiting + Toll + PhoneUse + MiscAmount + Gratuity "
                "+ TaxAmount + OtherAmount1) AS CURRPD FROM Invoices WHERE AccountID = ")
-        + SqlText(accountId)
+        + SqlText(accountId);
+}
+
+} // namespace
+
+QString CurrentChargesSQL(int fromDate, int toDate, const QString& accountId)
+{
+    return GrossOfAccount(accountId)
         + QStringLiteral(" AND [Date] >= %1 AND [Date] <= %2 AND InvoiceNum = 0")
               .arg(fromDate)
               .arg(toDate);
@@ -47,4 +52,25 @@ double GetCurrAR(int fromDate, int toDate, const QString& accountId, bool* ok)
 double GetPrevAR(int fromDate, int toDate, const QString& accountId, bool* ok)
 {
     return Sum(PreviousBalanceSQL(fromDate, toDate, accountId), ok);
+}
+
+QString InvoiceChargesSQL(qint32 invoiceNum, const QString& accountId)
+{
+    return GrossOfAccount(accountId) + QStringLiteral(" AND InvoiceNum = %1").arg(invoiceNum);
+}
+
+QString PreviousBalanceBeforeInvoiceSQL(qint32 invoiceNum, int toDate, const QString& accountId)
+{
+    return PreviousBalanceSQL(0, toDate, accountId)
+        + QStringLiteral(" AND InvoiceNum <> %1").arg(invoiceNum);
+}
+
+double GetInvoiceCharges(qint32 invoiceNum, const QString& accountId, bool* ok)
+{
+    return Sum(InvoiceChargesSQL(invoiceNum, accountId), ok);
+}
+
+double GetPrevARBeforeInvoice(qint32 invoiceNum, int toDate, const QString& accountId, bool* ok)
+{
+    return Sum(PreviousBalanceBeforeInvoiceSQL(invoiceNum, toDate, accountId), ok);
 }

@@ -14,3 +14,12 @@ QString PreviousBalanceSQL(int fromDate, int toDate, const QString& accountId);
 // the service did not answer, so a document never shows a balance that was not read.
 double GetCurrAR(int fromDate, int toDate, const QString& accountId, bool* ok = nullptr);
 double GetPrevAR(int fromDate, int toDate, const QString& accountId, bool* ok = nullptr);
+
+// The same two amounts for an invoice that already exists, as they stood when it was made:
+// the gross of the invoice's own trips, and what is still owed on the account's other
+// invoices dated before its last trip.
+QString InvoiceChargesSQL(qint32 invoiceNum, const QString& accountId);
+QString PreviousBalanceBeforeInvoiceSQL(qint32 invoiceNum, int toDate, const QString& accountId);
+double GetInvoiceCharges(qint32 invoiceNum, const QString& accountId, bool* ok = nullptr);
+double GetPrevARBeforeInvoice(
+    qint32 invoiceNum, int toDate, const QString& accountId, bool* ok = nullptr);

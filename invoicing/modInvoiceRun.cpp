@@ -163,8 +163,10 @@ QString PrintWorkbook(const QString& path, int copies)
     return {};
 }
 
-QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind)
+QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* written)
 {
+    if (written)
+        *written = false;
     const bool invoice = kind == u"I";
     // 1. A past number must be chosen to be used.
     if (w.chkUsePastInvoiceNo->isChecked()
@@ -296,6 +298,8 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind)
         Tell(QStringLiteral("The document could not be written: ") + error, vbCritical);
         return {};
     }
+    if (written)
+        *written = true;
 
     // 12-14. Show and print.
     if (format == 1) {

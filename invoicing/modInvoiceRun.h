@@ -17,8 +17,9 @@ quint32 TickCount();
 
 // Runs kind "I" (invoice) or any other (statement) on the window. Returns what went wrong
 // after the document was written (an upload that failed), so that a batch can log it; the
-// user has been told of anything else.
-QString CreateInvoiceOrStatement(frmInvoice& window, const QString& kind);
+// user has been told of anything else. written, when given, tells whether the document was
+// written, so that a batch can stop at an account whose run failed.
+QString CreateInvoiceOrStatement(frmInvoice& window, const QString& kind, bool* written = nullptr);
 
 // The copies setting (txtNumPagesPrint) as a whole number.
 int PrintCopies();

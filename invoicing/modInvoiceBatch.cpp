@@ -1,0 +1,208 @@
+#include "modInvoiceBatch.h"
+
+#include "TextFileViewer.h"
+#include "ansi.h"
+#include "frmInvoice.h"
+#include "globals.h"
+#include "modAccounts.h"
+#include "modInvoiceRun.h"
+#include "modInvoicing.h"
+#include "modMailLog.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "vberror.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kBatchError = 10043;
+
+[[noreturn]] void Fail(const QString& text)
+{
+    throw VbError(kBatchError, text);
+}
+
+// "Group" for the life of a batch, whatever ends it.
+struct GroupMode {
+    GroupMode() { gstrGroupMode = QStringLiteral("Group"); }
+    ~GroupMode() { gstrGroupMode.clear(); }
+    GroupMode(const GroupMode&) = delete;
+    GroupMode& operator=(const GroupMode&) = delete;
+};
+
+// The log, written line by line so that it holds what was done when a batch stops.
+class BatchLog {
+public:
+    explicit BatchLog(const QString& name) : m_file(programfolder::Path(name))
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Fail(QStringLiteral("%1 could not be written: %2").arg(name, m_file.errorString()));
+    }
+    void Line(const QString& text = {})
+    {
+        m_file.write(ansi::Encode(text + QStringLiteral("\r\n")));
+        m_file.flush();
+    }
+    void Close() { m_file.close(); }
+    QString path() const { return m_file.fileName(); }
+
+private:
+    QFile m_file;
+};
+
+void WriteHeading(BatchLog& log, const frmInvoice& w)
+{
+    log.Line();
+    log.Line(BatchPeriodLine(w.txtDateFrom->text(), w.txtDateTo->text()));
+    log.Line();
+}
+
+QueryResult Read(const QString& sql, const QString& what)
+{
+    QueryResult table;
+    GetOnlineRecords(gstrCompanyID, sql, table);
+    if (LastOnlineStatus() != OnlineStatus::Done || table.IsRowLimit())
+        Fail(what + QStringLiteral(" could not be read: ")
+            + (table.IsRowLimit() ? MessageText(343) : OnlineFailureReason()));
+    return table;
+}
+
+QueryResult ReadAccount(const QString& accountId)
+{
+    QueryResult account;
+    GetAccount(account, accountId);
+    if (LastOnlineStatus() != OnlineStatus::Done || account.IsRowLimit())
+        Fail(QStringLiteral("Account %1 could not be read: %2")
+                 .arg(accountId, OnlineFailureReason()));
+    return account;
+}
+
+void RunBatch(frmInvoice& w, bool invoices)
+{
+    if (MsgBox(MessageText(215), vbYesNo | vbQuestion, MessageText(202)) != vbYes)
+        return;
+    const QString kind = invoices ? QStringLiteral("I") : QStringLiteral("S");
+    QStringList done;
+    QString viewerPath;
+    try {
+        GroupMode group;
+        const QString sql = invoices
+            ? AccountsWithOpenOrdersSQL(w.txtDateFrom->text(), w.txtDateTo->text())
+            : AccountsWithActivitySQL(w.txtDateFrom->text(), w.txtDateTo->text());
+        QFile::remove(programfolder::Path(kUserSmtpLog));
+        BatchLog log(invoices ? kOpenOrdersLog : kActivityLog);
+        WriteHeading(log, w);
+        QString error;
+        if (!PrepareReportLabels(gstrLanguage,
+                invoices ? QStringLiteral("RPT_Invoice") : QStringLiteral("RPT_Statement"), &error))
+            Fail(error);
+        const QueryResult list = Read(sql, QStringLiteral("The accounts of the period"));
+        if (list.IsNoRows()) {
+            const QString none = MessageText(invoices ? 226 : 220);
+            log.Line(none);
+            MsgBox(none, vbOKOnly | vbInformation);
+        } else {
+            for (int r = 1; r <= list.Rows(); ++r) {
+                const QString id = list.Value(r, 1);
+                if (invoices && id.isEmpty())
+                    continue;
+                const QueryResult account = ReadAccount(id);
+                if (account.IsNoRows()) {
+                    // Trips of an account that no longer exists: told in the log, not run.
+                    log.Line(id + QStringLiteral(" - (no such account; not done)"));
+                    continue;
+                }
+                w.chkAutoEmailInvoice->setChecked(
+                    vb::CInt(vb::Val(account.Value(1, 24))).value_or(0) == 1);
+                log.Line(BatchAccountLine(account));
+                w.txtAccountID->setText(id);
+                bool written = false;
+                const QString why = CreateInvoiceOrStatement(w, kind, &written);
+                if (!written)
+                    Fail(QStringLiteral("The document of account %1 was not made.").arg(id));
+                if (!why.isEmpty())
+                    log.Line(QStringLiteral("    ") + why);
+                done << id;
+            }
+            if (w.chkAutoEmailInvoice->isChecked()) {
+                MsgBox(
+                    MessageText(invoices ? 224 : 217), vbOKOnly | vbInformation, MessageText(218));
+                ShowWindow(QStringLiteral("frmUserSMTPLog"), ShowMode::Modal);
+            } else {
+                MsgBox(
+                    MessageText(invoices ? 225 : 219), vbOKOnly | vbInformation, MessageText(218));
+            }
+        }
+        log.Close();
+        viewerPath = log.path();
+    } catch (const std::exception& e) {
+        const auto* vb = dynamic_cast<const VbError*>(&e);
+        const QString reason = vb ? vb->description() : QString::fromUtf8(e.what());
+        MsgBox(QStringLiteral("The batch stopped: %1\n\nDone before it: %2")
+                   .arg(reason,
+                       done.isEmpty() ? QStringLiteral("no account")
+                                      : done.join(QStringLiteral(", "))),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    TextFileViewer::Open(viewerPath, &w);
+}
+
+} // namespace
+
+QString BatchPeriodLine(const QString& fromText, const QString& toText)
+{
+    return MessageText(216) + u' ' + fromText + QStringLiteral("  ") + MessageText(171)
+        + QStringLiteral("  ") + toText;
+}
+
+QString BatchAccountLine(const QueryResult& account)
+{
+    return account.Value(1, 1) + QStringLiteral(" - ") + account.Value(1, 2) + u' '
+        + account.Value(1, 3);
+}
+
+void ProcessAllOpenOrders(frmInvoice& window)
+{
+    RunBatch(window, true);
+}
+
+void PrintStatementAllAccounts(frmInvoice& window)
+{
+    RunBatch(window, false);
+}
+
+void DisplayAccountsWithOpenOrders(frmInvoice& w)
+{
+    const QString from
+        = w.txtDateFrom->text().isEmpty() ? QStringLiteral("01/01/1900") : w.txtDateFrom->text();
+    const QString to
+        = w.txtDateTo->text().isEmpty() ? QStringLiteral("01/01/9999") : w.txtDateTo->text();
+    QString viewerPath;
+    {
+        GroupMode group;
+        const QString sql = AccountsWithOpenOrdersSQL(from, to);
+        BatchLog log(kOpenOrdersLog);
+        WriteHeading(log, w);
+        const QueryResult list = Read(sql, QStringLiteral("The accounts of the period"));
+        if (list.IsNoRows()) {
+            log.Line(MessageText(226));
+        } else {
+            for (int r = 1; r <= list.Rows(); ++r) {
+                const QueryResult account = ReadAccount(list.Value(r, 1));
+                if (!account.IsNoRows())
+                    log.Line(BatchAccountLine(account));
+            }
+        }
+        log.Close();
+        viewerPath = log.path();
+    }
+    TextFileViewer::Open(viewerPath, &w);
+}

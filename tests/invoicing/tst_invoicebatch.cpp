@@ -1,0 +1,314 @@
+#include "TextFileViewer.h"
+#include "commandregistry.h"
+#include "documentformats.h"
+#include "frmInvoice.h"
+#include "globals.h"
+#include "invoicingfixture.h"
+#include "invoicingwindows.h"
+#include "launcher.h"
+#include "modDateFunctions.h"
+#include "modInvoiceBatch.h"
+#include "modInvoiceRegenerate.h"
+#include "modInvoiceRun.h"
+#include "modLocalDatabase.h"
+#include "modMailLog.h"
+#include "msgbox.h"
+#include "optionsstub.h"
+#include "programfolder.h"
+#include "testenv.h"
+#include "vberror.h"
+#include "windowregistry.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace {
+
+QString PdfText(const QString& path)
+{
+    QProcess text;
+    text.start("pdftotext", { "-layout", path, "-" });
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+QString Launched(const launcher::Recording& launches)
+{
+    QStringList programs;
+    for (const launcher::Launch& l : launches.launches())
+        programs << QFileInfo(l.program).fileName() + " " + l.arguments.join(" ");
+    return programs.join("; ");
+}
+
+QString TripsOf(const QString& account)
+{
+    return Column(QString("SELECT OrderNum & ':' & InvoiceNum & ':' & UserDefinedAmount2 FROM "
+                          "Invoices WHERE AccountID = '%1' ORDER BY OrderNum")
+                      .arg(account))
+        .join(",");
+}
+
+} // namespace
+
+// Rebuilding and re-printing saved invoices, and the batches of the Advanced menu, offscreen
+// against the real data service.
+class TestInvoiceBatch : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    frmInvoice* w = nullptr;
+    qint32 regenTrip = 0;
+
+    static constexpr qint32 kInvoice = 7001;
+
+    QString Document(qint32 number, const char* ending = ".pdf") const
+    {
+        return programfolder::Path(QString("Saved Invoices/Invoice #%1%2").arg(number).arg(ending));
+    }
+    void RemoveDocuments(qint32 number)
+    {
+        QFile::remove(Document(number));
+        QFile::remove(Document(number, kSpreadsheetExtension));
+    }
+    void Period(const QString& from, const QString& to)
+    {
+        w->txtDateFrom->setText(from);
+        w->txtDateTo->setText(to);
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+    }
+    TextFileViewer* Viewer() const { return w->findChild<TextFileViewer*>(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        QVERIFY(OpenLocalDatabases());
+        gstrLanguage = "English";
+        SetMessages({ { 21, "Warning" }, { 137, "The account does not exist." }, { 171, "to" },
+            { 202, "Please Confirm" }, { 215, "Create the documents for all accounts?" },
+            { 216, "Period:" }, { 218, "Information" }, { 219, "The statements are done." },
+            { 220, "No account has activity." }, { 225, "The invoices are done." },
+            { 226, "No account has open orders." }, { 228, "Invoiced" }, { 231, "Invoice" },
+            { 232, "Customer" }, { 325, "Sent to the printer." },
+            { 343, "Too many records retrieved." } });
+        RegisterWindow("frmOptions", [] {
+            return NewOptionsStub(
+                { { "txtGridRowHeight", "300" }, { "txtFontSize", "10" },
+                    { "txtPayTerms", "Net Due 30 Days" }, { "txtTitle", "Palvern Limousine" },
+                    { "txtNumPagesPrint", "2" }, { "txtFTPServer", "" }, { "txtLogo", "" } },
+                {});
+        });
+        LoadWindow("frmOptions");
+        RegisterInvoicingWindows();
+        SetClock([] { return QDateTime(QDate(2026, 11, 3), QTime(9, 0)); });
+        Run("UPDATE NextNumber SET NextNum = 2001 WHERE Type = 'InvoiceNum'");
+
+        AddAccount("REGEN", 0, "0");
+        regenTrip = AddTrip("REGEN", { .date = 20260605, .amount = 120, .invoice = kInvoice });
+        AddTrip("REGEN", { .date = 20260620, .amount = 30, .invoice = kInvoice });
+        AddTrip("REGEN", { .date = 20260501, .amount = 45, .invoice = 6999 });
+        // Open and inside the invoice's span: a rebuild must leave it open.
+        AddTrip("REGEN", { .date = 20260610, .amount = 99 });
+    }
+    void init()
+    {
+        msgbox::ClearShown();
+        w = qobject_cast<frmInvoice*>(ShowWindow("frmInvoice"));
+        QVERIFY(w);
+    }
+    void cleanup()
+    {
+        UnloadWindow("frmInvoice");
+        QVERIFY(gstrGroupMode.isEmpty());
+    }
+
+    void rebuildWritesTheSamePathAndStampsNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("display") << "DISPLAY";
+        QTest::newRow("print") << "PRINT";
+        QTest::newRow("email") << "EMAIL";
+    }
+    void rebuildWritesTheSamePathAndStampsNothing()
+    {
+        QFETCH(QString, action);
+        RemoveDocuments(kInvoice);
+        const QString before = TripsOf("REGEN");
+        launcher::Recording launches;
+        qint32 number = kInvoice;
+        QCOMPARE(GenerateInvoiceDocument("I", number, action), Document(kInvoice));
+        QCOMPARE(number, kInvoice);
+        QVERIFY(QFileInfo::exists(Document(kInvoice)));
+        QCOMPARE(TripsOf("REGEN"), before);
+        QCOMPARE(Launched(launches), QString());
+        QCOMPARE(gstrMailAccountID, "REGEN");
+        const QString text = PdfText(Document(kInvoice));
+        QVERIFY(text.contains("120.00"));
+        QVERIFY(!text.contains("99.00")); // the open trip is not on it
+        QVERIFY(text.contains("150.00")); // current charges: its own two trips
+        QVERIFY(text.contains("45.00")); // previous balance: the other invoice only
+    }
+
+    void reprintRebuildsAMissingDocumentOnce()
+    {
+        RemoveDocuments(kInvoice);
+        const QString before = TripsOf("REGEN");
+        launcher::Recording launches;
+        PrintSavedInvoice(kInvoice);
+        QCOMPARE(Launched(launches), "lp -- " + Document(kInvoice));
+        QCOMPARE(TripsOf("REGEN"), before);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+    }
+
+    void reprintPrefersTheWorkbook()
+    {
+        Run("UPDATE Accounts SET InvoiceFormat = 1 WHERE AccountID = 'REGEN'");
+        RemoveDocuments(kInvoice);
+        qint32 number = kInvoice;
+        const QString book = GenerateInvoiceDocument("I", number, "PRINT");
+        Run("UPDATE Accounts SET InvoiceFormat = 0 WHERE AccountID = 'REGEN'");
+        QCOMPARE(book, Document(kInvoice, kSpreadsheetExtension));
+        QVERIFY(QFileInfo::exists(book));
+        QVERIFY(testenv::WriteFile(Document(kInvoice), "%PDF-stale"));
+        launcher::Recording launches;
+        PrintSavedInvoice(kInvoice);
+        QCOMPARE(launches.launches().size(), 1);
+        const QStringList args = launches.launches()[0].arguments;
+        QCOMPARE(args.mid(0, 3), QStringList({ "-n", "2", "--" }));
+        QVERIFY(args[3] != Document(kInvoice));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "Sent to the printer." }));
+        RemoveDocuments(kInvoice);
+    }
+
+    void numbersThatAreNoInvoiceAreRefused_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::newRow("fraction") << 7000.5;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative") << -7001.0;
+        QTest::newRow("no trip") << 7777.0;
+    }
+    void numbersThatAreNoInvoiceAreRefused()
+    {
+        QFETCH(double, number);
+        const QStringList before
+            = QDir(programfolder::Path("Saved Invoices")).entryList(QDir::Files);
+        const QString trips = Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum > 0");
+        launcher::Recording launches;
+        QVERIFY_THROWS_EXCEPTION(VbError, PrintSavedInvoice(number));
+        if (number == std::floor(number)) {
+            qint32 whole = qint32(number);
+            QVERIFY_THROWS_EXCEPTION(VbError, GenerateInvoiceDocument("I", whole, "DISPLAY"));
+        }
+        QCOMPARE(QDir(programfolder::Path("Saved Invoices")).entryList(QDir::Files), before);
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum > 0"), trips);
+        QVERIFY(launches.launches().isEmpty());
+    }
+
+    void displayListsTheOpenAccounts()
+    {
+        for (const char* account : { "BAT1", "BAT2", "BAT3" }) {
+            AddAccount(account, 0, "0");
+            AddTrip(account, { .date = 20260910, .amount = 60 });
+        }
+        Period("09/01/2026", "09/30/2026");
+        RunCommand("mnuPrintDisplayAcctsOpenOrders_Click");
+        const QByteArray expected = "\r\nPeriod: 09/01/2026  to  09/30/2026\r\n\r\n"
+                                    "BAT1 - Test Pat\r\nBAT2 - Test Pat\r\nBAT3 - Test Pat\r\n";
+        QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)), expected);
+        QVERIFY(Viewer());
+        QCOMPARE(Viewer()->text(), QString::fromLatin1(expected).replace("\r\n", "\n"));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(Column("SELECT InvoiceNum FROM Invoices WHERE AccountID LIKE 'BAT%'"),
+            QStringList({ "0", "0", "0" }));
+    }
+
+    void answeringNoChangesNothing()
+    {
+        QFile::remove(programfolder::Path(kActivityLog));
+        QVERIFY(testenv::WriteFile(programfolder::Path(kUserSmtpLog), "earlier sends"));
+        Period("09/01/2026", "09/30/2026");
+        msgbox::QueueAnswer(vbNo);
+        RunCommand("PrintStatementAllAccounts_Click");
+        QVERIFY(!QFileInfo::exists(programfolder::Path(kActivityLog)));
+        QCOMPARE(testenv::ReadFile(programfolder::Path(kUserSmtpLog)), QByteArray("earlier sends"));
+        QVERIFY(!Viewer());
+    }
+
+    void invoiceBatchMakesOneDocumentEach()
+    {
+        Period("09/01/2026", "09/30/2026");
+        msgbox::QueueAnswer(vbYes);
+        RunCommand("ProcessAllOpenOrders_Click");
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        const QStringList numbers = Column(
+            "SELECT InvoiceNum FROM Invoices WHERE AccountID LIKE 'BAT%' ORDER BY AccountID");
+        QCOMPARE(numbers, QStringList({ "2001", "2002", "2003" }));
+        for (const QString& n : numbers)
+            QVERIFY(QFileInfo::exists(Document(n.toInt())));
+        QVERIFY(!QFileInfo::exists(programfolder::Path(kUserSmtpLog)));
+        QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)),
+            QByteArray("\r\nPeriod: 09/01/2026  to  09/30/2026\r\n\r\n"
+                       "BAT1 - Test Pat\r\nBAT2 - Test Pat\r\nBAT3 - Test Pat\r\n"));
+        QVERIFY(Viewer());
+
+        // Again: nothing is open any more, so nothing is invoiced twice.
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        RunCommand("ProcessAllOpenOrders_Click");
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList(
+                { "Create the documents for all accounts?", "No account has open orders." }));
+        QCOMPARE(
+            Column(
+                "SELECT InvoiceNum FROM Invoices WHERE AccountID LIKE 'BAT%' ORDER BY AccountID"),
+            numbers);
+    }
+
+    void statementBatchCoversEveryAccountWithTrips()
+    {
+        Period("09/01/2026", "09/30/2026");
+        msgbox::QueueAnswer(vbYes);
+        RunCommand("PrintStatementAllAccounts_Click");
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "The statements are done." }));
+        for (const char* account : { "BAT1", "BAT2", "BAT3" })
+            QCOMPARE(QDir(programfolder::Path("Saved Statements"))
+                         .entryList({ QString("Customer #%1 *").arg(account) })
+                         .size(),
+                1);
+        QVERIFY(
+            testenv::ReadFile(programfolder::Path(kActivityLog)).endsWith("BAT3 - Test Pat\r\n"));
+    }
+
+    void aFailingRunEndsTheBatchNamingWhatWasDone()
+    {
+        for (const char* account : { "FAIL1", "FAIL2", "FAIL3" }) {
+            AddAccount(account, 0, "0");
+            AddTrip(account, { .date = 20261010, .amount = 70 });
+        }
+        QVERIFY(testenv::WriteFile(programfolder::Path("invoice FAIL2.rpt"), "not a template"));
+        Period("10/01/2026", "10/31/2026");
+        msgbox::QueueAnswer(vbYes);
+        RunCommand("ProcessAllOpenOrders_Click");
+        QFile::remove(programfolder::Path("invoice FAIL2.rpt"));
+        const QStringList prompts = msgbox::ShownPrompts();
+        QVERIFY(!prompts.isEmpty());
+        QVERIFY2(prompts.last().contains("Done before it: FAIL1"), qPrintable(prompts.join("|")));
+        QVERIFY(gstrGroupMode.isEmpty());
+        QCOMPARE(
+            InvoiceOf(Value("SELECT OrderNum FROM Invoices WHERE AccountID = 'FAIL3'").toInt()),
+            "0");
+        QVERIFY(!Viewer());
+        // The log is closed and names the accounts reached.
+        QVERIFY(
+            testenv::ReadFile(programfolder::Path(kOpenOrdersLog)).contains("FAIL1 - Test Pat"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestInvoiceBatch)
+#include "tst_invoicebatch.moc"
