@@ -180,12 +180,18 @@ private slots:
         QCOMPARE(msgbox::Shown().last().title, QString("Warning"));
     }
 
-    void toolsSayNotAvailableWithoutTheDocumentRoutines()
+    // The re-print hands the typed number, as a whole number, to the document routine.
+    void reprintPrintsTheSavedDocument()
     {
-        QVERIFY(HasCommand("ReprintInvoice"));
+        QVariantList printed;
+        RegisterCommand("PrintSavedInvoice", [&](const QVariantList& arguments) {
+            printed = arguments;
+            return QVariant(true);
+        });
         msgbox::QueueInput("2004");
         RunCommand("ReprintInvoice");
-        QCOMPARE(msgbox::ShownPrompts().last(), QString("PrintSavedInvoice is not available."));
+        QCOMPARE(printed, QVariantList({ 2004 }));
+        RegisterInvoicingWindows();
     }
 };
 
