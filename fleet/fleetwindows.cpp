@@ -26,39 +26,15 @@ void RegisterFleetWindows()
         editor->setAttribute(Qt::WA_DeleteOnClose);
         return editor;
     });
-    RegisterWindow(QStringLiteral("frmEditVehicleClass"), [] {
-        auto* window = new frmEditVehicleClass;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    RegisterFreshWindow<frmEditVehicleClass>(QStringLiteral("frmEditVehicleClass"));
     // Fresh for every opening: January of this year, the caller's presets.
-    RegisterWindow(QStringLiteral("frmVehicleAvailability"), [] {
-        auto* board = new frmVehicleAvailability;
-        board->setAttribute(Qt::WA_DeleteOnClose);
-        return board;
-    });
+    RegisterFreshWindow<frmVehicleAvailability>(QStringLiteral("frmVehicleAvailability"));
     // The mode (gstrReportMode) and the sign's reservation are read as they open.
-    RegisterWindow(QStringLiteral("frmPrintRunSheets"), [] {
-        auto* window = new frmPrintRunSheets;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
-    RegisterWindow(QStringLiteral("frmPrintGreetSign"), [] {
-        auto* window = new frmPrintGreetSign;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    RegisterFreshWindow<frmPrintRunSheets>(QStringLiteral("frmPrintRunSheets"));
+    RegisterFreshWindow<frmPrintGreetSign>(QStringLiteral("frmPrintGreetSign"));
     // Both load afresh for every opening: the devices and settings, gstrBrowserURL.
-    RegisterWindow(QStringLiteral("frmGPSDeviceKeys"), [] {
-        auto* window = new frmGPSDeviceKeys;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
-    RegisterWindow(QStringLiteral("frmWebBrowser"), [] {
-        auto* window = new frmWebBrowser;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    RegisterFreshWindow<frmGPSDeviceKeys>(QStringLiteral("frmGPSDeviceKeys"));
+    RegisterFreshWindow<frmWebBrowser>(QStringLiteral("frmWebBrowser"));
     RegisterCommand(QStringLiteral("GetGPSCoordinates"), [](const QVariantList&) {
         return QVariant(GetGPSCoordinates());
     });

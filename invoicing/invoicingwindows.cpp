@@ -16,28 +16,15 @@
 #include "modMessages.h"
 #include "windowregistry.h"
 
-namespace {
-
-// Each opening loads afresh: the sender reads its hand-off, the others their files.
-template <class Window> void RegisterFresh(const char* name)
-{
-    RegisterWindow(QLatin1String(name), [] {
-        auto* window = new Window;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
-}
-
-} // namespace
-
 void RegisterInvoicingWindows()
 {
-    RegisterFresh<frmInvoice>("frmInvoice");
-    RegisterFresh<frmAutoSendMain>("frmAutoSendMain");
-    RegisterFresh<frmTextMessage>("frmTextMessage");
-    RegisterFresh<frmUserSMTPLog>("frmUserSMTPLog");
-    RegisterFresh<frmSimpleRevenue>("frmSimpleRevenue");
-    RegisterFresh<frmFailedEmails>("frmFailedEmails");
+    // Each opening loads afresh: the sender reads its hand-off, the others their files.
+    RegisterFreshWindow<frmInvoice>(QStringLiteral("frmInvoice"));
+    RegisterFreshWindow<frmAutoSendMain>(QStringLiteral("frmAutoSendMain"));
+    RegisterFreshWindow<frmTextMessage>(QStringLiteral("frmTextMessage"));
+    RegisterFreshWindow<frmUserSMTPLog>(QStringLiteral("frmUserSMTPLog"));
+    RegisterFreshWindow<frmSimpleRevenue>(QStringLiteral("frmSimpleRevenue"));
+    RegisterFreshWindow<frmFailedEmails>(QStringLiteral("frmFailedEmails"));
     RegisterInvoiceTools();
     RegisterCommand(QStringLiteral("CreateInvoiceOrStatement"), [](const QVariantList& args) {
         auto* window = qobject_cast<frmInvoice*>(LoadWindow(QStringLiteral("frmInvoice")));

@@ -12,11 +12,7 @@
 
 void RegisterPayablesWindows()
 {
-    RegisterWindow(QStringLiteral("frmBrowseVendors"), [] {
-        auto* window = new frmBrowseVendors;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    RegisterFreshWindow<frmBrowseVendors>(QStringLiteral("frmBrowseVendors"));
     // Every opening loads afresh on gstrEditVendorID; an editor whose load failed has said
     // why and does not open.
     RegisterWindow(QStringLiteral("frmAddVendor"), []() -> QWidget* {
@@ -29,16 +25,8 @@ void RegisterPayablesWindows()
         return editor;
     });
     // Child windows, each once: a second request brings the open one to the front.
-    RegisterWindow(QStringLiteral("frmFarmout"), [] {
-        auto* window = new frmFarmout;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
-    RegisterWindow(QStringLiteral("frmChequeMain"), [] {
-        auto* window = new frmChequeMain;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    RegisterFreshWindow<frmFarmout>(QStringLiteral("frmFarmout"));
+    RegisterFreshWindow<frmChequeMain>(QStringLiteral("frmChequeMain"));
     // Reads the hand-over of frmChequeMain as it loads; a payment it could not number or
     // read has been told and does not open.
     RegisterWindow(QStringLiteral("frmEndorse"), []() -> QWidget* {
@@ -51,11 +39,7 @@ void RegisterPayablesWindows()
         return window;
     });
     // Save and Close unload the layout window, so each opening reads the file afresh.
-    RegisterWindow(QStringLiteral("frmChequeFormat"), [] {
-        auto* window = new frmChequeFormat;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    RegisterFreshWindow<frmChequeFormat>(QStringLiteral("frmChequeFormat"));
     // The payment's cheque (argument: its payment number); true only when it was printed.
     RegisterCommand(QStringLiteral("PrintCheque"), [](const QVariantList& arguments) {
         return QVariant(PrintChequeOfPayment(arguments.value(0).toInt()));

@@ -3,14 +3,23 @@
 // exist. Each window exists once: created on first use, shown again thereafter, until it
 // is closed with WA_DeleteOnClose or unloaded.
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QMdiArea;
-class QWidget;
 
 using WindowFactory = std::function<QWidget*()>;
 
 void RegisterWindow(const QString& name, WindowFactory factory);
+// The window built afresh for each opening and deleted when it closes.
+template <class Window> void RegisterFreshWindow(const QString& name)
+{
+    RegisterWindow(name, [] {
+        auto* window = new Window;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return static_cast<QWidget*>(window);
+    });
+}
 bool HasWindow(const QString& name);
 
 // Child windows open in this area; dialogs (QDialog) and windows without an area open on
