@@ -1,6 +1,7 @@
 #include "receivableswindows.h"
 
 #include "frmARReceipts.h"
+#include "frmChargeInput.h"
 #include "frmOverageReason.h"
 #include "frmReceivePayment.h"
 #include "windowregistry.h"
@@ -16,6 +17,11 @@ void RegisterReceivablesWindows()
     // Dialogs built afresh for each showing.
     RegisterWindow(QStringLiteral("frmARReceipts"), [] {
         auto* window = new frmARReceipts;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    RegisterWindow(QStringLiteral("frmChargeInput"), [] {
+        auto* window = new frmChargeInput;
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
