@@ -6,10 +6,16 @@
 #include "frmReceivePayment.h"
 #include "globals.h"
 #include "modAccounts.h"
+#include "modAutoSend.h"
+#include "modMailLog.h"
 #include "modMessages.h"
 #include "modNextNum.h"
 #include "modPaymentDialogs.h"
+#include "modPaymentReceipt.h"
 #include "modPrograms.h"
+#include "modStoredSettings.h"
+#include "programfolder.h"
+#include "smtpmail.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "queryresult.h"
@@ -17,6 +23,7 @@
 #include "vbruntime.h"
 #include "windowregistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QFormLayout>
@@ -205,6 +212,89 @@ void frmChargeInput::cmdAccept_Click()
         ProcessCardVoid(*payments);
     else if (TransType == QLatin1String("CASHVOID"))
         ProcessCash(*payments, 98);
+    if (bSendPaymentReceipt && chkSendPaymentReceipt->isChecked())
+        EmailPaymentReceipt(*payments);
+}
+
+void frmChargeInput::EmailPaymentReceipt(frmReceivePayment& payments)
+{
+    PaymentReceiptInput in;
+    const bool isVoid = TransType.endsWith(QLatin1String("VOID"));
+    in.card = TransType.startsWith(QLatin1String("CC"));
+    if (isVoid)
+        in.kind = PaymentReceiptInput::Void;
+    else if (TransType == QLatin1String("CCPURCHASE") && !payments.PartialApprovalCCMasked.isEmpty())
+        in.kind = PaymentReceiptInput::TwoCard;
+    in.description = Msg(isVoid ? 103 : (in.kind == PaymentReceiptInput::TwoCard ? 104 : 105));
+    in.caption = windowTitle();
+    in.cardText = txtCC->text();
+    in.secondType = payments.PartialApprovalCCType;
+    in.secondMasked = payments.PartialApprovalCCMasked;
+    in.invoiceNumber = QString::number(payments.lngInvoiceNum);
+    in.receiptNumber = QString::number(payments.lngARReceiptNum);
+    in.receiptDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    in.amount = txtAmount->text();
+    in.secondAmount = payments.PartialApprovalAmount;
+    in.companyName = OptionValue(QStringLiteral("txtTitle"));
+    in.address = OptionValue(QStringLiteral("txtAddress"));
+    in.cityLine = OptionValue(QStringLiteral("txtCity"));
+    in.phone = OptionValue(QStringLiteral("txtPhone"));
+    in.email = OptionValue(QStringLiteral("txtEmail"));
+
+    auto fail = [this](int number, const QString& description) {
+        MsgBox(description + QStringLiteral(": ") + QString::number(number), vbOKOnly, Msg(21));
+    };
+    const auto html = ReadPaymentReceiptTemplate(
+        programfolder::Path(gstrLanguage + QStringLiteral("-PaymentReceipt.htm")));
+    if (!html) {
+        fail(53, QStringLiteral("File not found"));
+        return;
+    }
+    QueryResult account;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Email, FirstName & ' ' & LastName as [ACCOUNTNAME], Address, City, Province, "
+                       "PostalCode, Telephone, A.AccountID FROM Accounts A, Invoices I WHERE A.AccountID = "
+                       "I.AccountID and I.InvoiceNum = %1")
+            .arg(payments.lngInvoiceNum),
+        account);
+    QString recipient;
+    if (account.Rows() > 0) {
+        recipient = account.Value(1, 1);
+        in.account = PaymentReceiptAccount{account.Value(1, 2), account.Value(1, 3), account.Value(1, 4),
+            account.Value(1, 7), account.Value(1, 8)};
+    }
+    const QString body = FillPaymentReceipt(*html, in);
+
+    SmtpSettings settings;
+    LoadSmtpSettings(settings);
+    if (settings.port.trimmed().isEmpty())
+        settings.port = QStringLiteral("25");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int errorNumber = 0;
+    QString errorText;
+    bool sent = false;
+    try {
+        SmtpMail mail;
+        ApplySmtpSettings(settings, mail);
+        mail.sendTo = recipient;
+        mail.subject = in.companyName + u' ' + Msg(106);
+        mail.htmlBody = body;
+        mail.textBody = body;
+        mail.onStatusChanged = [](const QString& status) {
+            AppendStampedMailLog(kSmtpLog, {QStringLiteral(" -- ") + status});
+        };
+        mail.onError = [&](int number, const QString& description) {
+            errorNumber = number;
+            errorText = description;
+        };
+        sent = mail.Send() && errorText.isEmpty();
+    } catch (const std::exception& error) {
+        errorText = QString::fromLocal8Bit(error.what());
+    }
+    QApplication::restoreOverrideCursor();
+    AppendStampedMailLog(kSmtpLog, {OutcomeLogLine(sent)});
+    if (!sent)
+        fail(errorNumber, errorText.isEmpty() ? QStringLiteral("The receipt was not sent") : errorText);
 }
 
 std::shared_ptr<CardTransaction> frmChargeInput::Create()

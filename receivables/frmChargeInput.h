@@ -59,6 +59,7 @@ private:
     bool ValidateAmount();
     void cmdAccept_Click();
     void cmdPrintReceipt_Click();
+    void EmailPaymentReceipt(frmReceivePayment& payments);
     void ProcessCardPurchase(frmReceivePayment& payments);
     void ProcessCardVoid(frmReceivePayment& payments);
     void ProcessCash(frmReceivePayment& payments, int line);

@@ -5,6 +5,10 @@
 #include "frmReceivePayment.h"
 #include "globals.h"
 #include "modaldriver.h"
+#include "modMailLog.h"
+#include "modStoredSettings.h"
+#include "programfolder.h"
+#include "smtpserverfixture.h"
 #include "msgbox.h"
 #include "receivableswindows.h"
 #include "testenv.h"
@@ -29,6 +33,7 @@ QWidget* MakeOptions()
     processor->setCurrentText("X-Charge");
     (new QLineEdit(kConnection, options))->setObjectName("txtXChargeLocalTran");
     (new QLineEdit("$", options))->setObjectName("txtCurrencySymbol");
+    (new QLineEdit("Limo Co", options))->setObjectName("txtTitle");
     return options;
 }
 
@@ -225,6 +230,7 @@ private Q_SLOTS:
         QVERIFY(!terminal->cmdPrintReceipt->isEnabled());
         QVERIFY(terminal->bSendPaymentReceipt);
         terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void missingProcessorGivesMessage91()
@@ -238,6 +244,65 @@ private Q_SLOTS:
         QCOMPARE(msgbox::ShownPrompts(), QStringList{"No card software"});
         QVERIFY(!send);
         QVERIFY(window->ApprovalCode.isEmpty());
+    }
+
+    void receiptMailOfACashVoid()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({}));
+        gstrLanguage = "English";
+        SaveSmtpSettings({"127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0});
+        const qint32 invoice = invoiceFor("4111111111111111");
+        Run(QString("UPDATE Accounts SET FirstName = 'Pat & Lee', Email = 'pat@example.com', "
+                    "UserDefinedAmount3 = 1 WHERE AccountID = 'ACC%1'").arg(invoice));
+        window->lngInvoiceNum = invoice;
+        window->lngARReceiptNum = 3131;
+        auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CASHVOID");
+        terminal->setProperty("Amount", "50.00");
+        terminal->setWindowTitle("Cash Void");
+        terminal->show();
+        QVERIFY(terminal->chkSendPaymentReceipt->isChecked());
+        terminal->txtAmount->setText("50");
+        terminal->cmdAccept->click();
+        const auto mails = smtp.messages();
+        QVERIFY2(mails.size() == 1, qPrintable(msgbox::ShownPrompts().join("/") + terminal->txtLog->toPlainText()));
+        QCOMPARE(mails[0].to, QStringList{"pat@example.com"});
+        QVERIFY(mails[0].subject.startsWith("Limo Co"));
+        QVERIFY2(mails[0].html.contains("Pat &amp; Lee Test"), qPrintable(mails[0].html));
+        QVERIFY(mails[0].html.contains("(50.00)"));
+        QVERIFY(mails[0].html.contains("3131"));
+        QVERIFY(mails[0].html.contains(QString::number(invoice)));
+        QVERIFY(!mails[0].html.contains("%"));
+        terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile log(programfolder::Path(kSmtpLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Outcome: SUCCESSFUL"));
+    }
+
+    void refusedReceiptMailIsShownAndLogged()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({.reject = {"pat@example.com"}}));
+        gstrLanguage = "English";
+        SaveSmtpSettings({"127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0});
+        const qint32 invoice = invoiceFor("4111111111111111");
+        Run(QString("UPDATE Accounts SET Email = 'pat@example.com', UserDefinedAmount3 = 1 "
+                    "WHERE AccountID = 'ACC%1'").arg(invoice));
+        QFile::remove(programfolder::Path(kSmtpLog));
+        msgbox::QueueAnswer(vbOK);
+        bool send = false;
+        run("CASHPURCH", [&](frmChargeInput* t) { send = t->bSendPaymentReceipt; });
+        QVERIFY(send);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QFile log(programfolder::Path(kSmtpLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Outcome: UNSUCCESSFUL"));
+        // The cash payment itself is booked once.
+        QCOMPARE(Column(QString("SELECT Amount FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
+            QStringList{"50"});
     }
 
     void amountOfZeroIsRefused()
@@ -255,6 +320,7 @@ private Q_SLOTS:
         QVERIFY(window->ApprovalCode.isEmpty());
         QVERIFY(terminal->cmdAccept->isEnabled());
         terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
