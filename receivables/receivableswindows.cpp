@@ -2,6 +2,7 @@
 
 #include "frmARAging.h"
 #include "frmARReceipts.h"
+#include "frmChargeInput.h"
 #include "frmOverageReason.h"
 #include "frmReceivePayment.h"
 #include "windowregistry.h"
@@ -9,25 +10,10 @@
 void RegisterReceivablesWindows()
 {
     // Child windows, once: the menu and the overview bring the open one to the front.
-    RegisterWindow(QStringLiteral("frmReceivePayment"), [] {
-        auto* window = new frmReceivePayment;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
-    RegisterWindow(QStringLiteral("frmARAging"), [] {
-        auto* window = new frmARAging;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    RegisterFreshWindow<frmReceivePayment>(QStringLiteral("frmReceivePayment"));
+    RegisterFreshWindow<frmARAging>(QStringLiteral("frmARAging"));
     // Dialogs built afresh for each showing.
-    RegisterWindow(QStringLiteral("frmARReceipts"), [] {
-        auto* window = new frmARReceipts;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
-    RegisterWindow(QStringLiteral("frmOverageReason"), [] {
-        auto* window = new frmOverageReason;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    });
+    RegisterFreshWindow<frmARReceipts>(QStringLiteral("frmARReceipts"));
+    RegisterFreshWindow<frmChargeInput>(QStringLiteral("frmChargeInput"));
+    RegisterFreshWindow<frmOverageReason>(QStringLiteral("frmOverageReason"));
 }

@@ -115,7 +115,64 @@ bool OpenVault(SqliteDb& db)
                    "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT);"
                    "CREATE TABLE IF NOT EXISTS CardData (Code TEXT PRIMARY KEY, "
                    "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT, "
-                   "Declined INTEGER);");
+                   "Declined INTEGER);"
+                   "CREATE TABLE IF NOT EXISTS Sales (Ref INTEGER PRIMARY KEY, "
+                   "ReceiptNum TEXT, Token TEXT, Cents INTEGER, Reversed INTEGER);");
+}
+
+// The masked number held for a token: a vault entry first, then card data.
+std::optional<QString> MaskedOfToken(SqliteDb& db, const QString& token)
+{
+    for (const char* sql : { "SELECT MaskedNumber FROM Vault WHERE VaultID = ?1",
+             "SELECT MaskedNumber FROM CardData WHERE Code = ?1" }) {
+        SqliteStatement statement(db.handle(), sql);
+        statement.bind(1, token.trimmed());
+        if (statement.step() == SQLITE_ROW)
+            return statement.text(0);
+    }
+    return std::nullopt;
+}
+
+// "12.5", "1234.50" -> cents; nullopt when not a positive amount.
+std::optional<qint64> CentsOf(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || value <= 0)
+        return std::nullopt;
+    return qRound64(value * 100);
+}
+
+QString AmountText(qint64 cents)
+{
+    return QString::number(cents / 100) + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
+}
+
+QString Counted(const QString& prefix, qint64 n)
+{
+    return prefix + QString::number(n).rightJustified(6, u'0');
+}
+
+enum class Verdict { Approve, Decline, Partial, Error };
+
+Verdict VerdictOf(const QString& masked)
+{
+    if (masked.endsWith(QLatin1String(kSaleDeclinedEnding)))
+        return Verdict::Decline;
+    if (masked.endsWith(QLatin1String(kSalePartialEnding)))
+        return Verdict::Partial;
+    if (masked.endsWith(QLatin1String(kSaleErrorEnding)))
+        return Verdict::Error;
+    return Verdict::Approve;
+}
+
+qint64 NextApproval(SqliteDb& db)
+{
+    db.exec("CREATE TABLE IF NOT EXISTS Approvals (N INTEGER PRIMARY KEY);"
+            "INSERT INTO Approvals DEFAULT VALUES;");
+    SqliteStatement statement(db.handle(), "SELECT max(N) FROM Approvals");
+    statement.step();
+    return statement.integer(0);
 }
 
 struct StoredCard {
@@ -269,7 +326,7 @@ public:
 
     void CardEntryDialog(qint32 window, const QString& title, int arg3, int arg4, int arg5,
         bool arg6, bool arg7, bool arg8, bool arg9, QString& cardData, QString&, QString&,
-        QString& cardNumber, const QString& cardType, QString& expiryMonth, QString& expiryYear,
+        QString& cardNumber, QString& cardType, QString& expiryMonth, QString& expiryYear,
         const QString& cardName, QString&, QString&, QString&, bool& entered) override
     {
         Log(QStringLiteral("CardEntryDialog"),
@@ -314,11 +371,186 @@ public:
         cardNumber = MaskCardNumber(digits);
         expiryMonth = answer->expiryMonth;
         expiryYear = answer->expiryYear;
+        cardType = answer->type;
         entered = true;
+    }
+
+    void XCSale(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
+        const QString& token, const QString& expiryYYMM, const QString& cardData,
+        const QString& amount, const QString& arg12, const QString& arg13, const QString& arg14,
+        const QString& merchantAccount, const QString& accountType, int arg17, bool arg18,
+        bool arg19, QString& result, QString& approvalCode, QString&, QString&,
+        QString& reference, QString& approvedAmount, QString&, bool& approved) override
+    {
+        Log(QStringLiteral("XCSale"),
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
+                clerk, receiptNum, token, expiryYYMM, cardData, amount, arg12, arg13, arg14,
+                merchantAccount, accountType, QString::number(arg17), Flag(arg18),
+                Flag(arg19) });
+        approved = false;
+        SqliteDb db;
+        const QString card = token.trimmed().isEmpty() ? cardData : token;
+        const auto verdict = Decide(db, connection, card, amount, result);
+        if (!verdict)
+            return;
+        qint64 cents = *CentsOf(amount);
+        if (*verdict == Verdict::Decline) {
+            result = QStringLiteral("Card declined");
+            return;
+        }
+        if (*verdict == Verdict::Partial)
+            cents = std::min(cents, kSalePartialLimitCents);
+        SqliteStatement statement(db.handle(),
+            "INSERT INTO Sales (ReceiptNum, Token, Cents, Reversed) VALUES (?1, ?2, ?3, 0)");
+        statement.bind(1, receiptNum.trimmed());
+        statement.bind(2, card.trimmed());
+        statement.bind(3, cents);
+        if (statement.step() != SQLITE_DONE)
+            throw ProcessorError("The card processor cannot record the sale");
+        reference = Counted(QStringLiteral("T"), sqlite3_last_insert_rowid(db.handle()));
+        approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
+        approvedAmount = AmountText(cents);
+        result = QStringLiteral("APPROVED");
+        approved = true;
+    }
+
+    void XCReversal(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
+        const QString& arg8, const QString& arg9, const QString& arg10, const QString& reference,
+        const QString& amount, const QString& arg13, const QString& accountType, QString& result,
+        QString& approvalCode, QString&, bool& approved) override
+    {
+        Log(QStringLiteral("XCReversal"),
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
+                clerk, receiptNum, arg8, arg9, arg10, reference, amount, arg13, accountType });
+        approved = false;
+        SqliteDb db;
+        if (!Open(db, connection, result))
+            return;
+        const auto cents = CentsOf(amount);
+        bool numeric = false;
+        const qint64 ref = reference.trimmed().mid(1).toLongLong(&numeric);
+        SqliteStatement sale(
+            db.handle(), "SELECT Cents FROM Sales WHERE Ref = ?1 AND Reversed = 0");
+        sale.bind(1, numeric ? ref : -1);
+        if (sale.step() != SQLITE_ROW) {
+            result = QStringLiteral("No standing sale under ") + reference;
+            return;
+        }
+        if (!cents || *cents > sale.integer(0)) {
+            result = QStringLiteral("Amount above the sale");
+            return;
+        }
+        SqliteStatement mark(db.handle(), "UPDATE Sales SET Reversed = 1 WHERE Ref = ?1");
+        mark.bind(1, ref);
+        mark.step();
+        approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
+        result = QStringLiteral("REVERSED");
+        approved = true;
+    }
+
+    void XCVoid(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
+        const QString& token, const QString& expiryYYMM, const QString& arg10,
+        const QString& amount, QString& result, QString& approvalCode, bool& approved) override
+    {
+        Log(QStringLiteral("XCVoid"),
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
+                clerk, receiptNum, token, expiryYYMM, arg10, amount });
+        approved = false;
+        SqliteDb db;
+        const auto verdict = Decide(db, connection, token, amount, result);
+        if (!verdict)
+            return;
+        SqliteStatement sale(db.handle(),
+            "SELECT Ref FROM Sales WHERE ReceiptNum = ?1 AND Token = ?2 AND Reversed = 0 "
+            "AND Cents >= ?3 ORDER BY Ref LIMIT 1");
+        sale.bind(1, receiptNum.trimmed());
+        sale.bind(2, token.trimmed());
+        sale.bind(3, *CentsOf(amount));
+        if (*verdict == Verdict::Decline || sale.step() != SQLITE_ROW) {
+            result = QStringLiteral("No sale to void");
+            return;
+        }
+        SqliteStatement mark(db.handle(), "UPDATE Sales SET Reversed = 1 WHERE Ref = ?1");
+        mark.bind(1, sale.integer(0));
+        mark.step();
+        approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
+        result = QStringLiteral("VOIDED");
+        approved = true;
+    }
+
+    void XCReturn(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
+        const QString& token, const QString& expiryYYMM, const QString& arg10,
+        const QString& amount, QString& result, QString& approvalCode, bool& approved) override
+    {
+        Log(QStringLiteral("XCReturn"),
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
+                clerk, receiptNum, token, expiryYYMM, arg10, amount });
+        approved = false;
+        SqliteDb db;
+        const auto verdict = Decide(db, connection, token, amount, result);
+        if (!verdict)
+            return;
+        if (*verdict == Verdict::Decline) {
+            result = QStringLiteral("Card declined");
+            return;
+        }
+        approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
+        result = QStringLiteral("RETURNED");
+        approved = true;
+    }
+
+private:
+    static bool Open(SqliteDb& db, const QString& connection, QString& result)
+    {
+        if (!ReachableConnection(connection)) {
+            result = UnreachableText(connection);
+            return false;
+        }
+        if (!OpenVault(db)) {
+            result = QStringLiteral("The card vault cannot be opened");
+            return false;
+        }
+        return true;
+    }
+
+    // The card's verdict; nullopt (with the result message) for a call that cannot go on.
+    static std::optional<Verdict> Decide(SqliteDb& db, const QString& connection,
+        const QString& token, const QString& amount, QString& result)
+    {
+        if (!Open(db, connection, result))
+            return std::nullopt;
+        const auto masked = MaskedOfToken(db, token);
+        if (!masked) {
+            result = QStringLiteral("No card under ") + token.trimmed();
+            return std::nullopt;
+        }
+        const Verdict verdict = VerdictOf(*masked);
+        if (verdict == Verdict::Error)
+            throw ProcessorError("The card processor failed");
+        if (!CentsOf(amount)) {
+            result = QStringLiteral("Invalid amount");
+            return std::nullopt;
+        }
+        return verdict;
     }
 };
 
+bool& Installed()
+{
+    static bool installed = true;
+    return installed;
+}
+
 } // namespace
+
+void SetInstalled(bool installed)
+{
+    Installed() = installed;
+}
 
 void SetCardEntryPresenter(CardEntryPresenter presenter)
 {
@@ -382,7 +614,8 @@ bool HasValidCheckDigit(const QString& number)
 
 std::shared_ptr<CardTransaction> CreateCardTransaction(const QString& progId)
 {
-    if (progId.compare(QLatin1String(kXChargeProgId), Qt::CaseInsensitive) == 0)
+    if (cardprocessor::Installed()
+        && progId.compare(QLatin1String(kXChargeProgId), Qt::CaseInsensitive) == 0)
         return std::make_shared<cardprocessor::LocalCardProcessor>();
     return nullptr;
 }

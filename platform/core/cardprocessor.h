@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // The class name of the card software's transaction object.
 inline constexpr char kXChargeProgId[] = "XCTransaction2.XChargeTransaction";
@@ -59,14 +60,52 @@ public:
         QString& cardNumber, QString& expiryYYMM, QString& cardType, QString& out12, QString& error)
         = 0;
     // The card-entry dialog: 1 owner window, 2 title, 3-9 fixed (0, 0, 0, -1 four times),
-    // 10 card data for a later vault add (out), 13 the masked number (out), 14 card type
-    // (in), 15 and 16 expiry month and two-digit year (out), 17 cardholder name (in),
-    // 21 true when a card was entered. 11, 12, 18-20 not used.
+    // 10 card data for a later vault add or a sale (out), 13 the masked number (out), 14 card
+    // type (in: offered; out: the entered card's), 15 and 16 expiry month and two-digit year
+    // (out), 17 cardholder name (in), 21 true when a card was entered. 11, 12, 18-20 not used.
     virtual void CardEntryDialog(qint32 window, const QString& title, int arg3, int arg4, int arg5,
         bool arg6, bool arg7, bool arg8, bool arg9, QString& cardData, QString& out11,
-        QString& out12, QString& cardNumber, const QString& cardType, QString& expiryMonth,
+        QString& out12, QString& cardNumber, QString& cardType, QString& expiryMonth,
         QString& expiryYear, const QString& cardName, QString& out18, QString& out19,
         QString& out20, bool& entered)
+        = 0;
+
+    // A sale. 1 window, 2 connection, 3 title, 4 show progress, 5 keep open, 6 clerk,
+    // 7 receipt number, 8 the card's token (vault id or card data), 9 expiry YYMM, 10 card
+    // data (a token too), 11 amount text, 12-14 not used, 15 merchant account, 16 account
+    // type, 17-19 fixed; out: 20 result message, 21 approval code, 24 transaction reference,
+    // 25 approved amount ("30.00"), 27 approved. 22, 23, 26 not used.
+    // Throws cardprocessor::ProcessorError for a run-time failure.
+    virtual void XCSale(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
+        const QString& token, const QString& expiryYYMM, const QString& cardData,
+        const QString& amount, const QString& arg12, const QString& arg13, const QString& arg14,
+        const QString& merchantAccount, const QString& accountType, int arg17, bool arg18,
+        bool arg19, QString& result, QString& approvalCode, QString& out22, QString& out23,
+        QString& reference, QString& approvedAmount, QString& out26, bool& approved)
+        = 0;
+    // Reverses an approved sale. 1-7 as the sale, 8-10 not used, 11 the sale's transaction
+    // reference, 12 amount text, 13 not used, 14 account type; out: 15 result message,
+    // 16 approval code, 18 approved. 17 not used.
+    virtual void XCReversal(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
+        const QString& arg8, const QString& arg9, const QString& arg10, const QString& reference,
+        const QString& amount, const QString& arg13, const QString& accountType, QString& result,
+        QString& approvalCode, QString& out17, bool& approved)
+        = 0;
+    // Voids the sale of a receipt number on a card. 1-7 as the sale, 8 the card's token,
+    // 9 expiry YYMM, 10 not used, 11 amount text; out: 12 result message, 13 approval code,
+    // 14 approved.
+    virtual void XCVoid(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
+        const QString& token, const QString& expiryYYMM, const QString& arg10,
+        const QString& amount, QString& result, QString& approvalCode, bool& approved)
+        = 0;
+    // The void's fallback: the amount credited back to the card. Arguments as the void.
+    virtual void XCReturn(qint32 window, const QString& connection, const QString& title,
+        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
+        const QString& token, const QString& expiryYYMM, const QString& arg10,
+        const QString& amount, QString& result, QString& approvalCode, bool& approved)
         = 0;
 };
 
@@ -74,6 +113,15 @@ public:
 std::shared_ptr<CardTransaction> CreateCardTransaction(const QString& progId);
 
 namespace cardprocessor {
+
+// A run-time failure inside a card call (as opposed to a decline).
+class ProcessorError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Tests: false makes CreateCardTransaction give nullptr, as with the software not installed.
+void SetInstalled(bool installed);
 
 // A card as typed into the card-entry dialog. Only the dialog and the processor see the
 // full number; it is never written to the vault file nor recorded.
@@ -126,5 +174,15 @@ bool HasValidCheckDigit(const QString& number);
 //  - an update or query of an id that is not in the vault fails;
 //  - expiries are four digits YYMM with a month 01-12, else the call fails.
 inline constexpr char kDeclinedCardEnding[] = "0002";
+// Sales, voids and returns are decided by the last four digits of the masked number that
+// the token's vault entry or card data holds: these decline, approve at most 30.00, or
+// raise ProcessorError; every other card is approved in full. An unknown token declines.
+// A void is approved only for a standing sale of the same receipt number and card whose
+// amount is at least the void's; a reversal only for a standing sale and at most its
+// approved amount. Approval codes and references count up ("A000001", "T000001").
+inline constexpr char kSaleDeclinedEnding[] = "0036";
+inline constexpr char kSalePartialEnding[] = "0051";
+inline constexpr qint64 kSalePartialLimitCents = 3000;
+inline constexpr char kSaleErrorEnding[] = "0077";
 
 } // namespace cardprocessor

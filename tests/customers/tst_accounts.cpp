@@ -95,10 +95,10 @@ AccountCardFields EnteredCard(const QString& number, const QString& vaultId = "X
     card.windowHandle = 9;
     card.xcTran = CreateCardTransaction(kXChargeProgId);
     cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { number, "06", "27", "Visa", "J" });
-    QString cardNumber, month, year, u11, u12, u18, u19, u20;
+    QString cardNumber, month, year, u11, u12, u18, u19, u20, type = "Visa";
     bool entered = false;
     card.xcTran->CardEntryDialog(9, "Credit Card Purchase Information", 0, 0, 0, true, true, true,
-        true, card.swipeCode, u11, u12, cardNumber, "Visa", month, year, "J", u18, u19, u20,
+        true, card.swipeCode, u11, u12, cardNumber, type, month, year, "J", u18, u19, u20,
         entered);
     return card;
 }

@@ -52,10 +52,10 @@ QString VaultEntry(const QString& number)
 {
     auto tran = CreateCardTransaction(kXChargeProgId);
     cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { number, "06", "27", "Visa", "J" });
-    QString data, masked, month, year, u11, u12, u18, u19, u20, vaultId, error;
+    QString data, masked, month, year, u11, u12, u18, u19, u20, vaultId, error, type = "Visa";
     bool entered = false;
     tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked,
-        "Visa", month, year, "J", u18, u19, u20, entered);
+        type, month, year, "J", u18, u19, u20, entered);
     QString expiry = "2706";
     tran->XCArchiveVaultAdd(1, "IP|127.0.0.1|26", "Saving", true, false, data, expiry, " ",
         "USEEXISTING", vaultId, error);

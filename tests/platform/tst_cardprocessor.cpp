@@ -19,7 +19,7 @@ cardprocessor::EnteredCard Card(
 
 struct Entry {
     bool entered = false;
-    QString cardData, number, month, year;
+    QString cardData, number, month, year, type;
 };
 
 Entry EnterCard(CardTransaction& tran, const std::optional<cardprocessor::EnteredCard>& card)
@@ -27,8 +27,9 @@ Entry EnterCard(CardTransaction& tran, const std::optional<cardprocessor::Entere
     cardprocessor::QueueCardEntry(card);
     Entry e;
     QString u11, u12, u18, u19, u20;
+    e.type = "Visa";
     tran.CardEntryDialog(7, "Credit Card Purchase Information", 0, 0, 0, true, true, true, true,
-        e.cardData, u11, u12, e.number, "Visa", e.month, e.year, "J Smith", u18, u19, u20,
+        e.cardData, u11, u12, e.number, e.type, e.month, e.year, "J Smith", u18, u19, u20,
         e.entered);
     return e;
 }
@@ -214,9 +215,9 @@ private Q_SLOTS:
         Entry entry = EnterCard(*tran, std::nullopt);
         QVERIFY(!entry.entered);
         // Nothing queued and no window installed: answers as cancelled instead of blocking.
-        QString data = "kept", u11, u12, number = "kept", month, year, u18, u19, u20;
+        QString data = "kept", u11, u12, number = "kept", month, year, u18, u19, u20, type;
         bool entered = true;
-        tran->CardEntryDialog(0, "t", 0, 0, 0, true, true, true, true, data, u11, u12, number, "",
+        tran->CardEntryDialog(0, "t", 0, 0, 0, true, true, true, true, data, u11, u12, number, type,
             month, year, "", u18, u19, u20, entered);
         QVERIFY(!entered);
         QCOMPARE(number, QString("kept"));

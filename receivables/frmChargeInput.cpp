@@ -1,0 +1,498 @@
+#include "frmChargeInput.h"
+
+#include "cardprocessor.h"
+#include "formcontrols.h"
+#include "frmPrintARReceipt.h"
+#include "frmReceivePayment.h"
+#include "globals.h"
+#include "modAccounts.h"
+#include "modAutoSend.h"
+#include "modMailLog.h"
+#include "modMessages.h"
+#include "modNextNum.h"
+#include "modPaymentDialogs.h"
+#include "modPaymentReceipt.h"
+#include "modPrograms.h"
+#include "modStoredSettings.h"
+#include "programfolder.h"
+#include "smtpmail.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "queryresult.h"
+#include "translateform.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kClerk = QStringLiteral("001");
+
+QString Msg(int number)
+{
+    return MessageText(number);
+}
+
+// MMYY -> YYMM.
+QString YYMM(const QString& mmyy)
+{
+    return mmyy.right(2) + mmyy.left(2);
+}
+
+qint64 CentsOf(const QString& text)
+{
+    return qRound64(vb::Val(text) * 100);
+}
+
+QString PlainNumber(qint64 cents)
+{
+    return QString::number(double(cents) / 100, 'f', cents % 100 == 0 ? 0 : (cents % 10 == 0 ? 1 : 2));
+}
+
+frmReceivePayment* Payments()
+{
+    return qobject_cast<frmReceivePayment*>(LoadedWindow(QStringLiteral("frmReceivePayment")));
+}
+
+// The vault reference of the invoice of the selected grid row.
+QString SelectedVaultId(frmReceivePayment& payments)
+{
+    return GetInvoiceVaultID(payments.lngInvoiceNum);
+}
+
+struct SaleAnswer {
+    bool approved = false;
+    QString result, code, reference, amount;
+};
+
+} // namespace
+
+frmChargeInput::frmChargeInput(QWidget* parent)
+    : QDialog(parent), txtAmount(NewBox(this, "txtAmount")),
+      lblAmount(NewLabel(this, "lblAmount", QStringLiteral("Amount"))), txtCC(NewBox(this, "txtCC")),
+      lblCC(NewLabel(this, "lblCC", QStringLiteral("Credit Card #"))),
+      txtCCExpiry(NewBox(this, "txtCCExpiry", 4)),
+      lblCCExpiry(NewLabel(this, "lblCCExpiry", QStringLiteral("Expiry Date MMYY"))),
+      txtLog(new QPlainTextEdit(this)), lblStatus(NewLabel(this, "lblStatus", QStringLiteral("Status"))),
+      chkSendPaymentReceipt(NewCheck(this, "chkSendPaymentReceipt", QStringLiteral("Send Payment Receipt"))),
+      cmdAccept(NewButton(this, "cmdAccept", QStringLiteral("ACCEPT"))),
+      cmdClose(NewButton(this, "cmdClose", QStringLiteral("CLOSE"))),
+      cmdPrintReceipt(NewButton(this, "cmdPrintReceipt", QStringLiteral("Print Receipt")))
+{
+    setObjectName(QStringLiteral("frmChargeInput"));
+    setWindowTitle(QStringLiteral("AR Receipts"));
+    txtAmount->setText(QStringLiteral("0.00"));
+    txtLog->setObjectName(QStringLiteral("txtLog"));
+    txtLog->setReadOnly(true);
+    cmdPrintReceipt->setEnabled(false);
+    auto* form = new QFormLayout;
+    form->addRow(lblAmount, txtAmount);
+    form->addRow(lblCC, txtCC);
+    form->addRow(lblCCExpiry, txtCCExpiry);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(lblStatus);
+    layout->addWidget(txtLog);
+    layout->addWidget(chkSendPaymentReceipt);
+    layout->addLayout(ButtonRow({cmdAccept, cmdPrintReceipt, cmdClose}));
+    for (QLineEdit* box : {txtAmount, txtCC, txtCCExpiry})
+        box->installEventFilter(this);
+    connect(cmdAccept, &QPushButton::clicked, this, &frmChargeInput::cmdAccept_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdPrintReceipt, &QPushButton::clicked, this, &frmChargeInput::cmdPrintReceipt_Click);
+    gstrOverageReason.clear();
+}
+
+bool frmChargeInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmChargeInput::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Activate();
+}
+
+void frmChargeInput::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // Again after a window in front of it (the overpayment question) closes.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        Activate();
+}
+
+qint32 frmChargeInput::Handle()
+{
+    return static_cast<qint32>(Window::HandleOf(this));
+}
+
+void frmChargeInput::Activate()
+{
+    frmReceivePayment* payments = Payments();
+    const qint32 invoice = payments ? payments->lngInvoiceNum : 0;
+    QueryResult result;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT A.UserDefinedAmount3 FROM Accounts A, Invoices I WHERE A.AccountID = "
+                       "I.AccountID and I.InvoiceNum = %1")
+            .arg(invoice),
+        result);
+    if (result.Rows() > 0)
+        chkSendPaymentReceipt->setChecked(vb::Val(result.Value(1, 1)) == 1);
+    if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5) {
+        QString number, expiry, type;
+        qint32 handle = Handle();
+        QueryCardVault(CC, number, expiry, type, handle, 0);
+        txtCC->setText(type + QStringLiteral(" - ") + number);
+        txtCCExpiry->setText(expiry);
+    }
+    if (vb::Val(txtAmount->text()) == 0)
+        txtAmount->setText(Amount);
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmChargeInput::AppendLog(const QString& entry)
+{
+    txtLog->moveCursor(QTextCursor::End);
+    txtLog->insertPlainText(kCrLf + entry);
+    txtLog->moveCursor(QTextCursor::End);
+    txtLog->setFocus();
+}
+
+bool frmChargeInput::ValidateAmount()
+{
+    const QString text = txtAmount->text().trimmed();
+    const auto value = vb::CDbl(text);
+    txtAmount->setText(value ? vb::Format(*value, u"#.00") : QStringLiteral("0.00"));
+    // Nothing is charged, voided or paid for an amount of 0 or below.
+    if (CentsOf(txtAmount->text()) <= 0) {
+        MsgBox(QStringLiteral("The amount must be above zero."), vbExclamation, Msg(21));
+        return false;
+    }
+    const bool isVoid = TransType == QLatin1String("CCVOID") || TransType == QLatin1String("CASHVOID");
+    if (CentsOf(txtAmount->text()) > CentsOf(Amount)) {
+        if (isVoid) {
+            MsgBox(Msg(101), vbExclamation, Msg(100));
+            txtAmount->setText(Amount);
+        } else {
+            ShowWindow(QStringLiteral("frmOverageReason"), ShowMode::Modal);
+        }
+    }
+    return true;
+}
+
+void frmChargeInput::cmdAccept_Click()
+{
+    frmReceivePayment* payments = Payments();
+    if (!payments || !ValidateAmount())
+        return;
+    if (gstrOverageReason == QLatin1String("CANCEL"))
+        return;
+    bSendPaymentReceipt = true;
+    if (TransType == QLatin1String("CCPURCHASE"))
+        ProcessCardPurchase(*payments);
+    else if (TransType == QLatin1String("CASHPURCHASE"))
+        ProcessCash(*payments, 97);
+    else if (TransType == QLatin1String("CCVOID"))
+        ProcessCardVoid(*payments);
+    else if (TransType == QLatin1String("CASHVOID"))
+        ProcessCash(*payments, 98);
+    if (bSendPaymentReceipt && chkSendPaymentReceipt->isChecked())
+        EmailPaymentReceipt(*payments);
+}
+
+void frmChargeInput::EmailPaymentReceipt(frmReceivePayment& payments)
+{
+    PaymentReceiptInput in;
+    const bool isVoid = TransType.endsWith(QLatin1String("VOID"));
+    in.card = TransType.startsWith(QLatin1String("CC"));
+    if (isVoid)
+        in.kind = PaymentReceiptInput::Void;
+    else if (TransType == QLatin1String("CCPURCHASE") && !payments.PartialApprovalCCMasked.isEmpty())
+        in.kind = PaymentReceiptInput::TwoCard;
+    in.description = Msg(isVoid ? 103 : (in.kind == PaymentReceiptInput::TwoCard ? 104 : 105));
+    in.caption = windowTitle();
+    in.cardText = txtCC->text();
+    in.secondType = payments.PartialApprovalCCType;
+    in.secondMasked = payments.PartialApprovalCCMasked;
+    in.invoiceNumber = QString::number(payments.lngInvoiceNum);
+    in.receiptNumber = QString::number(payments.lngARReceiptNum);
+    in.receiptDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    in.amount = txtAmount->text();
+    in.secondAmount = payments.PartialApprovalAmount;
+    in.companyName = OptionValue(QStringLiteral("txtTitle"));
+    in.address = OptionValue(QStringLiteral("txtAddress"));
+    in.cityLine = OptionValue(QStringLiteral("txtCity"));
+    in.phone = OptionValue(QStringLiteral("txtPhone"));
+    in.email = OptionValue(QStringLiteral("txtEmail"));
+
+    auto fail = [this](int number, const QString& description) {
+        MsgBox(description + QStringLiteral(": ") + QString::number(number), vbOKOnly, Msg(21));
+    };
+    const auto html = ReadPaymentReceiptTemplate(
+        programfolder::Path(gstrLanguage + QStringLiteral("-PaymentReceipt.htm")));
+    if (!html) {
+        fail(53, QStringLiteral("File not found"));
+        return;
+    }
+    QueryResult account;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Email, FirstName & ' ' & LastName as [ACCOUNTNAME], Address, City, Province, "
+                       "PostalCode, Telephone, A.AccountID FROM Accounts A, Invoices I WHERE A.AccountID = "
+                       "I.AccountID and I.InvoiceNum = %1")
+            .arg(payments.lngInvoiceNum),
+        account);
+    QString recipient;
+    if (account.Rows() > 0) {
+        recipient = account.Value(1, 1);
+        in.account = PaymentReceiptAccount{account.Value(1, 2), account.Value(1, 3), account.Value(1, 4),
+            account.Value(1, 7), account.Value(1, 8)};
+    }
+    const QString body = FillPaymentReceipt(*html, in);
+
+    SmtpSettings settings;
+    LoadSmtpSettings(settings);
+    if (settings.port.trimmed().isEmpty())
+        settings.port = QStringLiteral("25");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int errorNumber = 0;
+    QString errorText;
+    bool sent = false;
+    try {
+        SmtpMail mail;
+        ApplySmtpSettings(settings, mail);
+        mail.sendTo = recipient;
+        mail.subject = in.companyName + u' ' + Msg(106);
+        mail.htmlBody = body;
+        mail.textBody = body;
+        mail.onStatusChanged = [](const QString& status) {
+            AppendStampedMailLog(kSmtpLog, {QStringLiteral(" -- ") + status});
+        };
+        mail.onError = [&](int number, const QString& description) {
+            errorNumber = number;
+            errorText = description;
+        };
+        sent = mail.Send() && errorText.isEmpty();
+    } catch (const std::exception& error) {
+        errorText = QString::fromLocal8Bit(error.what());
+    }
+    QApplication::restoreOverrideCursor();
+    AppendStampedMailLog(kSmtpLog, {OutcomeLogLine(sent)});
+    if (!sent)
+        fail(errorNumber, errorText.isEmpty() ? QStringLiteral("The receipt was not sent") : errorText);
+}
+
+std::shared_ptr<CardTransaction> frmChargeInput::Create()
+{
+    auto tran = CreateCardTransaction(QLatin1String(kXChargeProgId));
+    if (!tran)
+        MsgBox(Msg(91), vbCritical, Msg(21));
+    return tran;
+}
+
+void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
+{
+    AppendLog(kCrLf + Msg(78) + kCrLf + u'\r');
+    QString accountType = OptionValue(QStringLiteral("cboMerchantAccountType")).trimmed();
+    if (accountType.isEmpty())
+        accountType = QStringLiteral("RETAIL");
+    if (OptionValue(QStringLiteral("cboMerchantProcessor")) != QLatin1String(kXChargeProcessorName)) {
+        // Nothing was charged, so no receipt goes out.
+        bSendPaymentReceipt = false;
+        payments.ApprovalCode.clear();
+        return;
+    }
+    auto tran = Create();
+    if (!tran) {
+        bSendPaymentReceipt = false;
+        return;
+    }
+    // A retry after a declined or failed attempt goes under a receipt number of its own.
+    if (m_attempts++ > 0)
+        payments.lngARReceiptNum = NextReceiptNum();
+    const QString path = GetXChargeLocalTranPath();
+    const QString vaultId = SelectedVaultId(payments);
+    const QString expiry = YYMM(txtCCExpiry->text());
+    const QString amount = txtAmount->text();
+    const QString merchant = OptionValue(QStringLiteral("txtMerchantAccoun"));
+    auto sale = [&](const QString& receipt, const QString& token, const QString& exp,
+                    const QString& cardData, const QString& saleAmount) {
+        SaleAnswer a;
+        QString u22, u23, u26;
+        tran->XCSale(Handle(), path, Msg(83), true, false, kClerk, receipt, token, exp, cardData,
+            saleAmount, QString(), QString(), QString(), merchant, accountType, 0, true, true,
+            a.result, a.code, u22, u23, a.reference, a.amount, u26, a.approved);
+        if (!a.approved)
+            a.code.clear();
+        return a;
+    };
+
+    SaleAnswer first;
+    SaleAnswer second;
+    QString reversalCode;
+    qint32 secondReceipt = 0;
+    QString secondMasked, secondExpiry, secondType;
+    bool failed = false;
+    FirstApprovedAmount = 0;
+    SecondApprovedAmount = 0;
+    try {
+        first = sale(QString::number(payments.lngARReceiptNum), vaultId, expiry, QString(), amount);
+        if (!first.approved) {
+            AppendLog(Msg(90) + u' ' + first.result);
+            bSendPaymentReceipt = false;
+        } else {
+            AppendLog(Msg(79) + u' ' + first.code);
+            FirstApprovedAmount = double(CentsOf(first.amount)) / 100;
+            const qint64 remainder = CentsOf(amount) - CentsOf(first.amount);
+            if (remainder != 0) {
+                const QString symbol = OptionValue(QStringLiteral("txtCurrencySymbol"));
+                MsgBox(Msg(80) + u' ' + symbol + first.amount + Msg(81) + u' ' + symbol
+                        + PlainNumber(remainder) + QStringLiteral(" ***"),
+                    vbInformation, Msg(82));
+                QString data, u11, u12, masked, type, month, year, u18, u19, u20;
+                bool entered = false;
+                tran->CardEntryDialog(Handle(), Msg(84), 0, 0, 0, true, true, true, true, data, u11,
+                    u12, masked, type, month, year, QString(), u18, u19, u20, entered);
+                bool reverse = true;
+                if (entered) {
+                    secondReceipt = NextReceiptNum();
+                    secondMasked = masked;
+                    secondExpiry = month + year;
+                    secondType = type;
+                    second = sale(QString::number(secondReceipt), data, year + month, data,
+                        PlainNumber(remainder));
+                    if (second.approved) {
+                        AppendLog(Msg(79) + u' ' + second.code);
+                        SecondApprovedAmount = double(CentsOf(second.amount)) / 100;
+                        reverse = false;
+                    } else {
+                        MsgBox(Msg(85), vbInformation, Msg(86));
+                    }
+                } else {
+                    MsgBox(Msg(89), vbInformation, Msg(86));
+                }
+                if (reverse) {
+                    AppendLog(kCrLf + Msg(87) + u' ' + kCrLf + u'\r');
+                    SaleAnswer r;
+                    QString u17;
+                    // Only what the card took is reversed.
+                    tran->XCReversal(Handle(), path, Msg(88), true, false, kClerk,
+                        QString::number(payments.lngARReceiptNum), QString(), QString(), QString(),
+                        first.reference, first.amount, QString(), accountType, r.result, r.code,
+                        u17, r.approved);
+                    if (r.approved) {
+                        AppendLog(Msg(79) + u' ' + r.code);
+                        reversalCode = r.code;
+                        FirstApprovedAmount = 0;
+                    } else {
+                        // The first card keeps its charge: it stays on the books.
+                        AppendLog(Msg(94) + u' ' + r.result);
+                        MsgBox(Msg(94) + u' ' + r.result, vbExclamation, Msg(86));
+                    }
+                    bSendPaymentReceipt = false;
+                }
+            }
+        }
+    } catch (const cardprocessor::ProcessorError& error) {
+        AppendLog(QString::fromUtf8(error.what()));
+        bSendPaymentReceipt = false;
+        failed = true;
+    }
+    if (first.approved) {
+        cmdAccept->setEnabled(false);
+        cmdPrintReceipt->setEnabled(true);
+    } else if (failed) {
+        return; // nothing went through: nothing is written back
+    }
+    // An approved sale is written back even when a later call failed.
+    payments.ApprovalCode = first.code;
+    payments.PaymentAmount = vb::Val(amount);
+    payments.strCC = txtCC->text();
+    payments.strCCExpiry = txtCCExpiry->text();
+    payments.ApprovalCode2 = second.approved ? second.code : reversalCode;
+    payments.PartialApprovalAmount = second.approved ? second.amount : first.amount;
+    payments.PartialApprovalReceiptNumber = second.approved ? secondReceipt : 0;
+    payments.PartialApprovalCCMasked = second.approved ? secondMasked : QString();
+    payments.PartialApprovalCCExpiry = second.approved ? secondExpiry : QString();
+    payments.PartialApprovalCCType = second.approved ? secondType : QString();
+}
+
+void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
+{
+    AppendLog(kCrLf + QStringLiteral("----- VOID CUSTOMER PAYMENT ---") + kCrLf + u'\r');
+    auto tran = Create();
+    if (!tran) {
+        bSendPaymentReceipt = false;
+        return;
+    }
+    const QString path = GetXChargeLocalTranPath();
+    const QString receipt = QString::number(payments.lngARReceiptNum);
+    const QString vaultId = SelectedVaultId(payments);
+    const QString expiry = YYMM(txtCCExpiry->text());
+    const QString amount = txtAmount->text();
+    SaleAnswer a;
+    try {
+        tran->XCVoid(Handle(), path, Msg(92), true, false, kClerk, receipt, vaultId, expiry,
+            QString(), amount, a.result, a.code, a.approved);
+        if (a.approved) {
+            AppendLog(Msg(79) + u' ' + a.code);
+            cmdAccept->setEnabled(false);
+            cmdPrintReceipt->setEnabled(true);
+        } else {
+            a = {};
+            tran->XCReturn(Handle(), path, Msg(93), true, false, kClerk, receipt, vaultId, expiry,
+                QString(), amount, a.result, a.code, a.approved);
+            if (a.approved) {
+                AppendLog(Msg(79) + u' ' + a.code);
+                cmdAccept->setEnabled(false);
+            } else {
+                AppendLog(Msg(94) + u' ' + a.result);
+                bSendPaymentReceipt = false;
+            }
+        }
+    } catch (const cardprocessor::ProcessorError& error) {
+        AppendLog(QString::fromUtf8(error.what()));
+        bSendPaymentReceipt = false;
+        return;
+    }
+    payments.ApprovalCode = a.approved ? a.code : QString();
+    payments.PaymentAmount = vb::Val(amount);
+}
+
+void frmChargeInput::ProcessCash(frmReceivePayment& payments, int line)
+{
+    payments.ApprovalCode = Msg(95);
+    payments.PaymentAmount = vb::Val(txtAmount->text());
+    AppendLog(Msg(96) + kCrLf + u'\r');
+    AppendLog(Msg(line));
+    cmdAccept->setEnabled(false);
+}
+
+void frmChargeInput::cmdPrintReceipt_Click()
+{
+    frmReceivePayment* payments = Payments();
+    frmPrintARReceipt receipt(this);
+    receipt.strPrintReceiptNum = QString::number(payments ? payments->lngARReceiptNum : 0);
+    receipt.strPrintAmount = txtAmount->text();
+    receipt.strPrintCCNum = txtCC->text();
+    receipt.strPrintApprovalCd = payments ? payments->ApprovalCode : QString();
+    receipt.strPurchaseOrVoid = QString(TransType).remove(QStringLiteral("CC"));
+    receipt.strPrintDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    receipt.exec();
+    accept();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The payment terminal: one card sale (split over a second card when the first takes only
+// part), card void, cash payment or cash void on the invoice selected in the receive-
+// payments window. It books nothing itself; the outcome goes back into that window's
+// payment members and into the properties below, which the opener reads as it closes.
+#include <QDialog>
+
+class CardTransaction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class frmReceivePayment;
+
+class frmChargeInput : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString TransType MEMBER TransType)
+    Q_PROPERTY(QString CC MEMBER CC)
+    Q_PROPERTY(QString CCExpiry MEMBER CCExpiry)
+    Q_PROPERTY(QString Amount MEMBER Amount)
+    Q_PROPERTY(bool bSendPaymentReceipt MEMBER bSendPaymentReceipt)
+    Q_PROPERTY(double FirstApprovedAmount MEMBER FirstApprovedAmount)
+    Q_PROPERTY(double SecondApprovedAmount MEMBER SecondApprovedAmount)
+public:
+    explicit frmChargeInput(QWidget* parent = nullptr);
+
+    QString TransType;
+    QString CC;
+    QString CCExpiry;
+    QString Amount;
+    bool bSendPaymentReceipt = false;
+    // Each card's approved amount that still stands (0: declined, or reversed).
+    double FirstApprovedAmount = 0;
+    double SecondApprovedAmount = 0;
+
+    QLineEdit* txtAmount;
+    QLabel* lblAmount;
+    QLineEdit* txtCC;
+    QLabel* lblCC;
+    QLineEdit* txtCCExpiry;
+    QLabel* lblCCExpiry;
+    QPlainTextEdit* txtLog;
+    QLabel* lblStatus;
+    QCheckBox* chkSendPaymentReceipt;
+    QPushButton* cmdAccept;
+    QPushButton* cmdClose;
+    QPushButton* cmdPrintReceipt;
+
+    void AppendLog(const QString& entry);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Activate();
+    bool ValidateAmount();
+    void cmdAccept_Click();
+    void cmdPrintReceipt_Click();
+    void EmailPaymentReceipt(frmReceivePayment& payments);
+    void ProcessCardPurchase(frmReceivePayment& payments);
+    void ProcessCardVoid(frmReceivePayment& payments);
+    void ProcessCash(frmReceivePayment& payments, int line);
+    std::shared_ptr<CardTransaction> Create();
+    qint32 Handle();
+    int m_attempts = 0;
+};

@@ -1,0 +1,328 @@
+#include "../invoicing/invoicingfixture.h"
+#include "Tessalin.h"
+#include "cardprocessor.h"
+#include "frmChargeInput.h"
+#include "frmReceivePayment.h"
+#include "globals.h"
+#include "modaldriver.h"
+#include "modMailLog.h"
+#include "modStoredSettings.h"
+#include "programfolder.h"
+#include "smtpserverfixture.h"
+#include "msgbox.h"
+#include "receivableswindows.h"
+#include "testenv.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kConnection = "IP|127.0.0.1|26";
+
+QWidget* MakeOptions()
+{
+    auto* options = new QWidget;
+    auto* processor = new QComboBox(options);
+    processor->setObjectName("cboMerchantProcessor");
+    processor->addItems({"(None)", "X-Charge"});
+    processor->setCurrentText("X-Charge");
+    (new QLineEdit(kConnection, options))->setObjectName("txtXChargeLocalTran");
+    (new QLineEdit("$", options))->setObjectName("txtCurrencySymbol");
+    (new QLineEdit("Limo Co", options))->setObjectName("txtTitle");
+    return options;
+}
+
+// A vault entry of the card, as the account editor makes one.
+QString VaultCard(const QString& number)
+{
+    auto tran = CreateCardTransaction(kXChargeProgId);
+    cardprocessor::QueueCardEntry(cardprocessor::EnteredCard{number, "06", "27", "Visa", "J"});
+    QString data, u11, u12, masked, type, month, year, u18, u19, u20, id, error, expiry;
+    bool entered = false;
+    tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked, type,
+        month, year, "J", u18, u19, u20, entered);
+    tran->XCArchiveVaultAdd(1, kConnection, "Saving", true, false, data, expiry, " ", "USEEXISTING",
+        id, error);
+    return id;
+}
+
+// The calls of the transaction, without the vault look-ups of the card box.
+QList<cardprocessor::Call> TransactionCalls()
+{
+    QList<cardprocessor::Call> calls;
+    for (const auto& call : cardprocessor::Calls())
+        if (call.method != "XCArchiveVaultQuery")
+            calls << call;
+    return calls;
+}
+
+QStringList CallMethods()
+{
+    QStringList methods;
+    for (const auto& call : TransactionCalls())
+        methods << call.method;
+    return methods;
+}
+
+} // namespace
+
+// The payment terminal against the local card processor, opened from receive payments.
+class TestChargeInput : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    frmReceivePayment* window = nullptr;
+    int nextInvoice = 950;
+
+    // A 50.00 invoice of an account whose vault card has that number; its row selected.
+    qint32 invoiceFor(const QString& number)
+    {
+        const QString account = QString("ACC%1").arg(nextInvoice);
+        AddAccount(account);
+        Run(QString("UPDATE Accounts SET CCVaultAccountID = '%1' WHERE AccountID = '%2'")
+                .arg(VaultCard(number), account));
+        Trip t;
+        t.invoice = nextInvoice;
+        t.amount = 50;
+        AddTrip(account, t);
+        Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1").arg(nextInvoice));
+        window->txtAccountFilter->setText(account);
+        window->GetInvoices();
+        window->CustomGrid1->setRow(1);
+        return nextInvoice++;
+    }
+
+    // Runs the action; the terminal's ACCEPT is clicked once, then the terminal closes.
+    frmChargeInput* run(const QString& action, std::function<void(frmChargeInput*)> check)
+    {
+        OnNextModal([check](QDialog* dialog) {
+            auto* terminal = qobject_cast<frmChargeInput*>(dialog);
+            QVERIFY(terminal);
+            terminal->cmdAccept->click();
+            check(terminal);
+        });
+        window->ProcessPaymentAction(action);
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        SetMessages({{21, "Receivables"}, {79, "Approved"}, {90, "Declined"}, {91, "No card software"},
+            {94, "Void declined"}, {95, "Cash"}});
+        RegisterWindow("frmOptions", [] { return MakeOptions(); });
+        RegisterReceivablesWindows();
+        window = qobject_cast<frmReceivePayment*>(ShowWindow("frmReceivePayment"));
+        QVERIFY(window);
+    }
+
+    void init()
+    {
+        cardprocessor::ClearCalls();
+        msgbox::ClearShown();
+    }
+
+    void cardSale_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("second"); // second card; "-" none given
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("secondAmount");
+        QTest::addColumn<bool>("sendReceipt");
+        QTest::addColumn<bool>("acceptEnabled");
+        QTest::addColumn<QStringList>("methods");
+        QTest::newRow("full approval") << "4111111111111111" << "" << 50.0 << 0.0 << true << false
+                                       << QStringList{"XCSale"};
+        QTest::newRow("declined") << "4000000000000036" << "" << 0.0 << 0.0 << false << true
+                                  << QStringList{"XCSale"};
+        QTest::newRow("split over a second card")
+            << "4000000000000051" << "4111111111111111" << 30.0 << 20.0 << true << false
+            << QStringList{"XCSale", "CardEntryDialog", "XCSale"};
+        QTest::newRow("no second card: reversed")
+            << "4000000000000051" << "-" << 0.0 << 0.0 << false << false
+            << QStringList{"XCSale", "CardEntryDialog", "XCReversal"};
+    }
+    void cardSale()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, second);
+        QFETCH(double, first);
+        QFETCH(double, secondAmount);
+        QFETCH(bool, sendReceipt);
+        QFETCH(bool, acceptEnabled);
+        QFETCH(QStringList, methods);
+        const qint32 invoice = invoiceFor(number);
+        cardprocessor::ClearCalls();
+        if (second == "-")
+            cardprocessor::QueueCardEntry(std::nullopt);
+        else if (!second.isEmpty())
+            cardprocessor::QueueCardEntry(cardprocessor::EnteredCard{second, "08", "28", "MasterCard", "K"});
+        const int counter = Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReceiptNum'").toInt();
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        double seenFirst = -1, seenSecond = -1;
+        bool seenSend = false, seenAccept = false, seenPrint = false;
+        run("CCPURCH", [&](frmChargeInput* t) {
+            seenFirst = t->FirstApprovedAmount;
+            seenSecond = t->SecondApprovedAmount;
+            seenSend = t->bSendPaymentReceipt;
+            seenAccept = t->cmdAccept->isEnabled();
+            seenPrint = t->cmdPrintReceipt->isEnabled();
+        });
+        QCOMPARE(CallMethods(), methods);
+        QCOMPARE(seenFirst, first);
+        QCOMPARE(seenSecond, secondAmount);
+        QCOMPARE(seenSend, sendReceipt);
+        QCOMPARE(seenAccept, acceptEnabled);
+        QCOMPARE(seenPrint, !acceptEnabled);
+        const auto calls = TransactionCalls();
+        const QString receipt = QString::number(window->lngARReceiptNum);
+        QCOMPARE(calls[0].arguments.mid(6, 5),
+            (QStringList{receipt, Value(QString("SELECT CCVaultAccountID FROM Accounts A, Invoices I WHERE "
+                                                "A.AccountID = I.AccountID AND I.InvoiceNum = %1").arg(invoice)),
+                "2706", "", "50.00"}));
+        const QStringList booked = Column(QString("SELECT Amount FROM ARReceipts WHERE InvoiceNum = %1 "
+                                                  "ORDER BY Amount DESC").arg(invoice));
+        QStringList expected;
+        for (double amount : {first, secondAmount})
+            if (amount > 0)
+                expected << QString::number(amount);
+        QCOMPARE(booked, expected);
+        const int raised = Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReceiptNum'").toInt() - counter;
+        if (methods.size() == 3 && methods[2] == "XCSale") {
+            // The second card: its own receipt number, the remainder, its token twice.
+            QCOMPARE(raised, 2);
+            const QStringList a = calls[2].arguments;
+            QCOMPARE(a[6], QString::number(window->PartialApprovalReceiptNumber));
+            QCOMPARE(a[7], a[9]);
+            QCOMPARE(a[8], QString("2808"));
+            QCOMPARE(a[10], QString("20"));
+            QCOMPARE(window->PartialApprovalCCType, QString("MasterCard"));
+            QCOMPARE(window->PartialApprovalCCMasked, QString("XXXX XXXX XXXX 1111"));
+            QCOMPARE(window->PartialApprovalCCExpiry, QString("0828"));
+        }
+        if (methods.last() == "XCReversal")
+            // Only what the card took is reversed.
+            QCOMPARE(calls.last().arguments[11], QString("30.00"));
+        if (!sendReceipt && methods.size() == 1)
+            QVERIFY(window->ApprovalCode.isEmpty());
+    }
+
+    void voidFallsBack()
+    {
+        invoiceFor("4111111111111111");
+        cardprocessor::ClearCalls();
+        window->lngARReceiptNum = 4242; // no sale under it: the void is declined
+        auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CCVOID");
+        terminal->setProperty("Amount", "10.00");
+        terminal->txtAmount->setText("10.00");
+        terminal->cmdAccept->click();
+        QCOMPARE(CallMethods(), (QStringList{"XCVoid", "XCReturn"}));
+        QVERIFY(!window->ApprovalCode.isEmpty());
+        QVERIFY(!terminal->cmdAccept->isEnabled());
+        QVERIFY(!terminal->cmdPrintReceipt->isEnabled());
+        QVERIFY(terminal->bSendPaymentReceipt);
+        terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void missingProcessorGivesMessage91()
+    {
+        invoiceFor("4111111111111111");
+        cardprocessor::SetInstalled(false);
+        msgbox::QueueAnswer(vbOK);
+        bool send = true;
+        run("CCPURCH", [&](frmChargeInput* t) { send = t->bSendPaymentReceipt; });
+        cardprocessor::SetInstalled(true);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList{"No card software"});
+        QVERIFY(!send);
+        QVERIFY(window->ApprovalCode.isEmpty());
+    }
+
+    void receiptMailOfACashVoid()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({}));
+        gstrLanguage = "English";
+        SaveSmtpSettings({"127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0});
+        const qint32 invoice = invoiceFor("4111111111111111");
+        Run(QString("UPDATE Accounts SET FirstName = 'Pat & Lee', Email = 'pat@example.com', "
+                    "UserDefinedAmount3 = 1 WHERE AccountID = 'ACC%1'").arg(invoice));
+        window->lngInvoiceNum = invoice;
+        window->lngARReceiptNum = 3131;
+        auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CASHVOID");
+        terminal->setProperty("Amount", "50.00");
+        terminal->setWindowTitle("Cash Void");
+        terminal->show();
+        QVERIFY(terminal->chkSendPaymentReceipt->isChecked());
+        terminal->txtAmount->setText("50");
+        terminal->cmdAccept->click();
+        const auto mails = smtp.messages();
+        QVERIFY2(mails.size() == 1, qPrintable(msgbox::ShownPrompts().join("/") + terminal->txtLog->toPlainText()));
+        QCOMPARE(mails[0].to, QStringList{"pat@example.com"});
+        QVERIFY(mails[0].subject.startsWith("Limo Co"));
+        QVERIFY2(mails[0].html.contains("Pat &amp; Lee Test"), qPrintable(mails[0].html));
+        QVERIFY(mails[0].html.contains("(50.00)"));
+        QVERIFY(mails[0].html.contains("3131"));
+        QVERIFY(mails[0].html.contains(QString::number(invoice)));
+        QVERIFY(!mails[0].html.contains("%"));
+        terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile log(programfolder::Path(kSmtpLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Outcome: SUCCESSFUL"));
+    }
+
+    void refusedReceiptMailIsShownAndLogged()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({.reject = {"pat@example.com"}}));
+        gstrLanguage = "English";
+        SaveSmtpSettings({"127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0});
+        const qint32 invoice = invoiceFor("4111111111111111");
+        Run(QString("UPDATE Accounts SET Email = 'pat@example.com', UserDefinedAmount3 = 1 "
+                    "WHERE AccountID = 'ACC%1'").arg(invoice));
+        QFile::remove(programfolder::Path(kSmtpLog));
+        msgbox::QueueAnswer(vbOK);
+        bool send = false;
+        run("CASHPURCH", [&](frmChargeInput* t) { send = t->bSendPaymentReceipt; });
+        QVERIFY(send);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QFile log(programfolder::Path(kSmtpLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Outcome: UNSUCCESSFUL"));
+        // The cash payment itself is booked once.
+        QCOMPARE(Column(QString("SELECT Amount FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
+            QStringList{"50"});
+    }
+
+    void amountOfZeroIsRefused()
+    {
+        invoiceFor("4111111111111111");
+        cardprocessor::ClearCalls();
+        auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CASHPURCHASE");
+        terminal->setProperty("Amount", "50.00");
+        terminal->txtAmount->setText("0");
+        msgbox::QueueAnswer(vbOK);
+        window->ApprovalCode.clear();
+        terminal->cmdAccept->click();
+        QVERIFY(window->ApprovalCode.isEmpty());
+        QVERIFY(terminal->cmdAccept->isEnabled());
+        terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TAVELLE_TEST_MAIN(TestChargeInput)
+#include "tst_chargeinput.moc"
