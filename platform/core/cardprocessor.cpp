@@ -175,6 +175,24 @@ qint64 NextApproval(SqliteDb& db)
     return statement.integer(0);
 }
 
+// An approved call: the next approval code and the processor's word for what it did.
+void Approve(SqliteDb& db, const QString& word, QString& result, QString& approvalCode,
+    bool& approved)
+{
+    approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
+    result = word;
+    approved = true;
+}
+
+// A sale taken back by a reversal or a void; unrecorded, it could be taken back twice.
+void MarkReversed(SqliteDb& db, qint64 ref)
+{
+    SqliteStatement mark(db.handle(), "UPDATE Sales SET Reversed = 1 WHERE Ref = ?1");
+    mark.bind(1, ref);
+    if (mark.step() != SQLITE_DONE)
+        throw ProcessorError("The card processor cannot record the reversal");
+}
+
 struct StoredCard {
     QString masked;
     QString expiry;
@@ -409,10 +427,8 @@ public:
         if (statement.step() != SQLITE_DONE)
             throw ProcessorError("The card processor cannot record the sale");
         reference = Counted(QStringLiteral("T"), sqlite3_last_insert_rowid(db.handle()));
-        approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
         approvedAmount = AmountText(cents);
-        result = QStringLiteral("APPROVED");
-        approved = true;
+        Approve(db, QStringLiteral("APPROVED"), result, approvalCode, approved);
     }
 
     void XCReversal(qint32 window, const QString& connection, const QString& title,
@@ -442,12 +458,8 @@ public:
             result = QStringLiteral("Amount above the sale");
             return;
         }
-        SqliteStatement mark(db.handle(), "UPDATE Sales SET Reversed = 1 WHERE Ref = ?1");
-        mark.bind(1, ref);
-        mark.step();
-        approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
-        result = QStringLiteral("REVERSED");
-        approved = true;
+        MarkReversed(db, ref);
+        Approve(db, QStringLiteral("REVERSED"), result, approvalCode, approved);
     }
 
     void XCVoid(qint32 window, const QString& connection, const QString& title,
@@ -473,12 +485,8 @@ public:
             result = QStringLiteral("No sale to void");
             return;
         }
-        SqliteStatement mark(db.handle(), "UPDATE Sales SET Reversed = 1 WHERE Ref = ?1");
-        mark.bind(1, sale.integer(0));
-        mark.step();
-        approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
-        result = QStringLiteral("VOIDED");
-        approved = true;
+        MarkReversed(db, sale.integer(0));
+        Approve(db, QStringLiteral("VOIDED"), result, approvalCode, approved);
     }
 
     void XCReturn(qint32 window, const QString& connection, const QString& title,
@@ -498,9 +506,7 @@ public:
             result = QStringLiteral("Card declined");
             return;
         }
-        approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
-        result = QStringLiteral("RETURNED");
-        approved = true;
+        Approve(db, QStringLiteral("RETURNED"), result, approvalCode, approved);
     }
 
 private:
