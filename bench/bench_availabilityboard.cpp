@@ -1,6 +1,7 @@
 // The availability board over a real data service: 2,000 bookings of one vehicle type in
 // one month, from a chooser change (clear, both queries, the cells written one by one)
 // to the painted grid, next to parsing the month's reply alone.
+#include "benchreply.h"
 #include "dataservicefixture.h"
 #include "flexgrid.h"
 #include "frmVehicleAvailability.h"
@@ -63,16 +64,7 @@ void ParseOnly(benchmark::State& state)
     }
     const QString sql = BoardMonthSQL(
         BoardChooser::VehicleType, "Sedan", QDate(2026, 1, 1), QDate(2026, 1, 31));
-    const QString text = GetUrlText(
-        OnlineRequestAddress(gstrCompanyID, QStringLiteral("SEL"), EncodeSQLForRecords(sql)));
-    for (auto _ : state) {
-        QueryResult result;
-        QStringList names, first;
-        ParseOnlineReply(text, result, names, first);
-        if (result.Rows() != kBookings)
-            state.SkipWithError("not every booking came back");
-        benchmark::DoNotOptimize(result);
-    }
+    ParseReplyRepeatedly(state, sql, kBookings);
 }
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // the click on Find to the painted grid (the drivers' answers not pulled), next to parsing
 // the same reply alone. Goal: the refresh within a small multiple of the parse.
 #include "Tessalin.h"
+#include "benchreply.h"
 #include "dataservicefixture.h"
 #include "frmBrowseReservations.h"
 #include "globals.h"
@@ -94,16 +95,7 @@ void ParseOnly(benchmark::State& state)
     frmBrowseReservations list;
     PrepareMonth(list);
     const QString sql = ReservationListSQL(list.Filters(), "MM/DD/YYYY");
-    const QString text = GetUrlText(
-        OnlineRequestAddress(gstrCompanyID, QStringLiteral("SEL"), EncodeSQLForRecords(sql)));
-    for (auto _ : state) {
-        QueryResult result;
-        QStringList names, first;
-        ParseOnlineReply(text, result, names, first);
-        if (result.Rows() != kRows)
-            state.SkipWithError("not every row came back");
-        benchmark::DoNotOptimize(result);
-    }
+    ParseReplyRepeatedly(state, sql, kRows);
 }
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
 
