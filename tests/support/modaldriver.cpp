@@ -1,5 +1,7 @@
 #include "modaldriver.h"
 
+#include "httpclient.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -22,6 +24,9 @@ void OnNextModal(std::function<void(QDialog*)> action)
     auto* poll = new QTimer;
     auto tries = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, action] {
+        // A window still loading its rows waits in a request; the user cannot act then either.
+        if (httpclient::IsBusy())
+            return;
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog && ++*tries < 300)
             return;

@@ -4,7 +4,8 @@
 
 class QDialog;
 
-// Runs the action on the dialog of the next modal loop (waiting up to 3 s for it), then
+// Runs the action on the dialog of the next modal loop (waiting up to 3 s for it, and never
+// while a request of the data service client is waiting for its reply), then
 // closes the dialog when the action left it open, so that no test waits in the loop.
 void OnNextModal(std::function<void(QDialog*)> action);
 
