@@ -123,6 +123,14 @@ void frmDataEntry::BuildWindow()
     cmdPassenger = NewButton(filters, "cmdPassenger", QStringLiteral("..."));
     for (QWidget* w : std::initializer_list<QWidget*> { cboFilterDriver, cboPassengers })
         w->setMinimumWidth(180);
+    // A whole date and an account id fit their boxes; the pickers' buttons stay small.
+    const int dateWidth
+        = txtFilterDate->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000"));
+    for (QLineEdit* box : { txtFilterDate, txtFilterDateTO, txtFilterAcctID })
+        box->setMinimumWidth(dateWidth + 12);
+    for (QPushButton* button :
+        { cmdCalendar, cmdCalendarTO, cmdAccounts, cmdSelectVendor, cmdPassenger })
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     pair("Date From:", txtFilterDate, cmdCalendar, 0, 0);
     pair("Date To:", txtFilterDateTO, cmdCalendarTO, 1, 0);
     pair("Account ID: ", txtFilterAcctID, cmdAccounts, 0, 1);
@@ -193,11 +201,13 @@ void frmDataEntry::Form_Load()
     txtFilterDate->setText(DefaultTripListFrom(OptionValue(QStringLiteral("txtDateShowFrom")),
         Today(), CurrentDisplayOptions().appDateFormat));
     // The grid colour is kept as a VB colour number.
+    // A colour never chosen (an empty box before the options were first shown) is white,
+    // not the black that its value 0 would give.
+    QString colour = OptionValue(QStringLiteral("txtGridColour"), QString());
+    if (vb::Trim(colour).isEmpty())
+        colour = QStringLiteral("16777215");
     QPalette palette = Grid1->palette();
-    palette.setColor(QPalette::Base,
-        VbColour(quint32(vb::Val(
-                     OptionValue(QStringLiteral("txtGridColour"), QStringLiteral("16777215")))),
-            palette));
+    palette.setColor(QPalette::Base, VbColour(quint32(vb::Val(colour)), palette));
     Grid1->setPalette(palette);
     m_rowHeight = int(NumberSetting("txtGridRowHeight", "300"));
     Grid1->setRowHeightAll(m_rowHeight);
