@@ -15,6 +15,7 @@
 #include "modPassengers.h"
 #include "modPrograms.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "translateform.h"
@@ -96,7 +97,7 @@ QString FormatCreditText(const QString& text)
 {
     if (!vb::IsNumeric(text))
         return text;
-    return vb::Format(*vb::CDbl(text), u"#.00");
+    return money::Formatted(*vb::CDbl(text));
 }
 
 frmAddAccount::frmAddAccount(QWidget* parent) : QDialog(parent)
@@ -338,7 +339,7 @@ bool frmAddAccount::FillFromAccount()
         cboInvoiceFormat->setCurrentIndex(format);
     txtContactInfo[14]->setText(row(1, 22));
     chkSendPaymentReceipts->setChecked(vb::Val(row(1, 20)) != 0);
-    txtAccountCredit->setText(vb::Format(vb::Val(row(1, 26)), u"#.00"));
+    txtAccountCredit->setText(money::FormattedText(row(1, 26)));
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
     return true;
 }

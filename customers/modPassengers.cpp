@@ -4,6 +4,7 @@
 #include "ShowCrystalReport.h"
 #include "globals.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -171,7 +172,7 @@ QString FormatPhoneText(const QString& text)
 QString FormatRateText(const QString& text)
 {
     const std::optional<double> value = vb::CDbl(text);
-    return vb::Format(value.value_or(0.0), u"#.00");
+    return money::Formatted(value.value_or(0.0));
 }
 
 int PassengerBoxOfSourceForm(const QString& sourceForm)

@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -65,7 +66,7 @@ QString RegionGridSQL(const QString& currencySymbol)
 
 QString RegionAmountText(const QString& stored)
 {
-    return vb::Format(vb::Val(stored), u"#.00");
+    return money::FormattedText(stored);
 }
 
 void GetRegions(QueryResult& result)

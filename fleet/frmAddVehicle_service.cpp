@@ -14,6 +14,7 @@
 #include "modMessages.h"
 #include "modServiceHistory.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -156,7 +157,7 @@ void frmAddVehicle::LoadServiceRecord()
     txtAvailableDate->setText(NormalizeDate(record(1, 2)));
     cboServiceType->setCurrentText(record(1, 3));
     cboStatus->setCurrentText(record(1, 4));
-    txtTotalCost->setText(vb::Format(vb::Val(record(1, 5)), u"#.00"));
+    txtTotalCost->setText(money::FormattedText(record(1, 5)));
     txtDetails->setText(record(1, 6));
     txtServiceMileage->setText(record(1, 7));
 }

@@ -7,28 +7,19 @@
 #include "modMessages.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "sqltext.h"
+#include "tripcolumns.h"
 #include "vbruntime.h"
 
 #include <QVariantList>
-#include <cmath>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
-qint64 Cents(double amount)
-{
-    return std::llround(vb::RoundHalfAway(amount, 2) * 100);
-}
-
-double Amount(qint64 cents)
-{
-    return double(cents) / 100;
-}
-
-QString CentsText(qint64 cents)
-{
-    return vb::CStr(Amount(cents));
-}
+using money::Amount;
+using money::Cents;
 
 // One read into the program-wide current result; false when it did not come back.
 bool Read(const QString& sql)
@@ -92,12 +83,12 @@ TripRow CreditLineRow(const CreditLine& line, const QString& accountId, int date
     row.LocationTo = MessageText(328);
     row.PaidYN = QStringLiteral("NIL");
     row.AmtPaid = QStringLiteral("0");
-    row.AmtOutstanding = CentsText(line.gross);
+    row.AmtOutstanding = money::PlainText(line.gross);
     row.Region = line.noTaxOnGratuity ? QString::fromLatin1(kDefaultRegion) : QString();
-    row.RegionRate = CentsText(line.base);
+    row.RegionRate = money::PlainText(line.base);
     row.GratuityPC = vb::CStr(line.gratuityPercent);
     row.UserDefinedAmount4 = line.taxPercent;
-    row.TaxAmount = CentsText(line.tax);
+    row.TaxAmount = money::PlainText(line.tax);
     row.OtherAmount1 = row.OtherAmount2 = QStringLiteral("0");
     return row;
 }
@@ -110,10 +101,9 @@ QString AccountCreditSQL(const QString& accountId)
 
 QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, qint32 invoiceNum)
 {
-    return QStringLiteral(
-               "SELECT SUM(Amount+Stop+Waiting+Toll+PhoneUse+Gratuity+MiscAmount+TaxAmount) "
-               "AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
-               "WHERE Invoices.AccountID = ")
+    return QStringLiteral("SELECT SUM(") + TripGrossWithoutSurchargeSql()
+        + QStringLiteral(") AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
+                         "WHERE Invoices.AccountID = ")
         + SqlText(accountId)
         + QStringLiteral(" AND Date >= %1 AND Date <= %2").arg(fromDate).arg(toDate)
         + QStringLiteral(
@@ -125,7 +115,7 @@ QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, qint32 
 QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents)
 {
     return QStringLiteral("UPDATE Accounts SET AccountCredit = AccountCredit + ")
-        + CentsText(grossCents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
+        + money::PlainText(grossCents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
 }
 
 CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
@@ -142,7 +132,7 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
         return fail(QStringLiteral("The account credit could not be read"));
     CreditFigures figures;
     figures.credit = float(vb::Val(gastrQueryResult.Value(1, 1)));
-    if (std::llround(figures.credit * 100) == 0)
+    if (Cents(figures.credit) == 0)
         return result;
     if (!Read(OpenTotalSQL(accountId, range.from, range.to, invoiceNum)))
         return fail(QStringLiteral("The open trips could not be totalled"));

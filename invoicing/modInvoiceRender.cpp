@@ -4,11 +4,12 @@
 #include "formcontrols.h"
 #include "modAccounts.h"
 #include "modInvoiceFiles.h"
+#include "money.h"
 #include "programfolder.h"
+#include "tripcolumns.h"
 #include "vbruntime.h"
 
 #include <QFileInfo>
-#include <cmath>
 
 namespace {
 
@@ -28,11 +29,6 @@ report::ReportObject* ObjectOf(report::Section& section, const char* name)
         if (o.name == QLatin1String(name))
             return &o;
     return nullptr;
-}
-
-QString CentsText(double amount)
-{
-    return vb::CStr(double(std::llround(vb::RoundHalfAway(amount, 2) * 100)) / 100);
 }
 
 } // namespace
@@ -117,8 +113,8 @@ QStringList InvoiceParameters(const InvoiceValues& v)
       << QString::number(v.toDate) << v.simulate << (number.isEmpty() ? QStringLiteral("0") : number)
       << vb::LTrim(Option("txtCurrencySymbol")) << vb::LTrim(Option("txtPayableTo"))
       // Both balances are whole cents; their sum is added in cents.
-      << CentsText(vb::RoundHalfAway(v.currentCharges, 2) + vb::RoundHalfAway(v.previousBalance, 2))
-      << CentsText(v.previousBalance)
+      << money::PlainText(money::Cents(v.currentCharges) + money::Cents(v.previousBalance))
+      << money::PlainText(money::Cents(v.previousBalance))
       << (OptionTicked(QStringLiteral("chkDisplayAltCCInvoice"))
                  ? vb::CStr(vb::Val(Option("txtCCSurchargePC")) / 100)
                  : QStringLiteral("0"));
@@ -185,6 +181,8 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
     for (int n = 1; n <= parameters.size(); ++n)
         report.setParameter(n, parameters[n - 1]);
     report.setSql(InvoiceReportQuery(values.select));
+    report.setFormula(QLatin1String(kTripGrossFormula), TripGrossSql());
+    report.setFormula(QLatin1String(kTripChargesFormula), TripChargesSql());
 
     const QString path = DocumentPathForFormat(documentPath, values.format);
     const report::SheetSetup sheet = InvoiceSheetSetup(values.kind);

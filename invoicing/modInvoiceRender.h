@@ -46,7 +46,7 @@ report::SheetSetup InvoiceSheetSetup(const QString& kind);
 // of its ".pdf" ending.
 QString DocumentPathForFormat(const QString& path, int format);
 
-// Prepares the opened template and exports it; the file written (the spreadsheet's path
-// for format 1), or "" with the reason.
+// Prepares the opened template (the trip sums "@TripGross" and "@TripCharges" among it) and
+// exports it; the file written (the spreadsheet's path for format 1), or "" with the reason.
 QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& values,
     const QString& documentPath, QString* error);

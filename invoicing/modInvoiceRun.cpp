@@ -16,6 +16,7 @@
 #include "modNextNum.h"
 #include "modPrograms.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -220,7 +221,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
             return {};
         }
         if (credit.outcome == CreditOutcome::Simulated)
-            current = double(std::llround(current * 100) + credit.line.gross) / 100;
+            current = money::Amount(money::Cents(current) + credit.line.gross);
         if (!simulate) {
             if (w.chkUsePastInvoiceNo->isChecked()) {
                 number = qint32(vb::Val(w.cboPastInvoiceNumbers->currentText()));

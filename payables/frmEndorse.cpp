@@ -14,6 +14,7 @@
 #include "modNextNum.h"
 #include "modPayables.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -38,7 +39,7 @@ constexpr int kVendorInvoiceSize = 20;
 
 QString AmountText(const QString& stored)
 {
-    return stored.isEmpty() ? QString() : vb::Format(vb::Val(stored), u"#.00");
+    return stored.isEmpty() ? QString() : money::FormattedText(stored);
 }
 
 } // namespace
@@ -246,8 +247,8 @@ double frmEndorse::SumLineAmounts() const
     // In whole cents, so the box never shows the residue of a float sum.
     qint64 cents = 0;
     for (const PaymentLine& line : Lines())
-        cents += qint64(vb::RoundHalfAway(LeadingNumber(line.amount) * 100));
-    return double(cents) / 100;
+        cents += money::Cents(LeadingNumber(line.amount));
+    return money::Amount(cents);
 }
 
 void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
@@ -274,7 +275,7 @@ void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
 void frmEndorse::txtChequeAmt_LostFocus()
 {
     if (vb::IsNumeric(txtChequeAmt->text()))
-        txtChequeAmt->setText(vb::Format(vb::Val(txtChequeAmt->text()), u"#.00"));
+        txtChequeAmt->setText(money::FormattedText(txtChequeAmt->text()));
 }
 
 void frmEndorse::txtChequeNumber_Change()

@@ -14,6 +14,7 @@
 #include "modPaymentReceipt.h"
 #include "modPrograms.h"
 #include "modStoredSettings.h"
+#include "money.h"
 #include "programfolder.h"
 #include "smtpmail.h"
 #include "modTQOnline.h"
@@ -51,15 +52,7 @@ QString YYMM(const QString& mmyy)
     return mmyy.right(2) + mmyy.left(2);
 }
 
-qint64 CentsOf(const QString& text)
-{
-    return qRound64(vb::Val(text) * 100);
-}
-
-QString PlainNumber(qint64 cents)
-{
-    return QString::number(double(cents) / 100, 'f', cents % 100 == 0 ? 0 : (cents % 10 == 0 ? 1 : 2));
-}
+using money::CentsOf;
 
 frmReceivePayment* Payments()
 {
@@ -178,7 +171,7 @@ bool frmChargeInput::ValidateAmount()
 {
     const QString text = txtAmount->text().trimmed();
     const auto value = vb::CDbl(text);
-    txtAmount->setText(value ? vb::Format(*value, u"#.00") : QStringLiteral("0.00"));
+    txtAmount->setText(value ? money::Formatted(*value) : QStringLiteral("0.00"));
     // Nothing is charged, voided or paid for an amount of 0 or below.
     if (CentsOf(txtAmount->text()) <= 0) {
         MsgBox(QStringLiteral("The amount must be above zero."), vbExclamation, Msg(21));
@@ -357,12 +350,12 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
             bSendPaymentReceipt = false;
         } else {
             AppendLog(Msg(79) + u' ' + first.code);
-            FirstApprovedAmount = double(CentsOf(first.amount)) / 100;
+            FirstApprovedAmount = money::Amount(CentsOf(first.amount));
             const qint64 remainder = CentsOf(amount) - CentsOf(first.amount);
             if (remainder != 0) {
                 const QString symbol = OptionValue(QStringLiteral("txtCurrencySymbol"));
                 MsgBox(Msg(80) + u' ' + symbol + first.amount + Msg(81) + u' ' + symbol
-                        + PlainNumber(remainder) + QStringLiteral(" ***"),
+                        + money::PlainText(remainder) + QStringLiteral(" ***"),
                     vbInformation, Msg(82));
                 QString data, u11, u12, masked, type, month, year, u18, u19, u20;
                 bool entered = false;
@@ -375,10 +368,10 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
                     secondExpiry = month + year;
                     secondType = type;
                     second = sale(QString::number(secondReceipt), data, year + month, data,
-                        PlainNumber(remainder));
+                        money::PlainText(remainder));
                     if (second.approved) {
                         AppendLog(Msg(79) + u' ' + second.code);
-                        SecondApprovedAmount = double(CentsOf(second.amount)) / 100;
+                        SecondApprovedAmount = money::Amount(CentsOf(second.amount));
                         reverse = false;
                     } else {
                         MsgBox(Msg(85), vbInformation, Msg(86));

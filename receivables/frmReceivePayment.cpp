@@ -17,10 +17,12 @@
 #include "modPaymentDialogs.h"
 #include "modPaymentSpread.h"
 #include "modPrograms.h"
+#include "money.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "sqltext.h"
 #include "translateform.h"
+#include "tripcolumns.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -62,8 +64,9 @@ QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFil
     if (!skipText.isEmpty() && vb::IsNumeric(skipText))
         skip = QStringLiteral(" AND InvoiceNum >= %1 ").arg(qint64(vb::Val(skipText)));
     QString sql = QStringLiteral(
-        "SELECT InvoiceNum as [Invoice #], Max(I.UserDefinedAmount2) as [Inv Date], "
-        "sum(Amount+Stop+Waiting+Toll+PhoneUse+MiscAmount+Gratuity+TaxAmount+OtherAmount1) as [Gross Amt], "
+        "SELECT InvoiceNum as [Invoice #], Max(I.UserDefinedAmount2) as [Inv Date], sum(")
+        + TripGrossSql()
+        + QStringLiteral(") as [Gross Amt], "
         "[Gross Amt] - Sum(AmtPaid) as [Open Amt], Max(I.AccountID) as [Account], "
         "ltrim(Max(' ' & ltrim(ltrim(rtrim(LastName)) & ' '  & ltrim(rtrim(FirstName))))) as [Account Name], "
         "Max(CCVaultAccountID) as [Credit Card], "
@@ -288,7 +291,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     const QString openText = CustomGrid1->TextMatrix(row, 4);
     const double open = vb::Val(openText);
     const bool purchase = action == QLatin1String("CCPURCH") || action == QLatin1String("CASHPURCH");
-    if (purchase && Cents(open) == 0) {
+    if (purchase && money::Cents(open) == 0) {
         MsgBox(MessageText(263), vbExclamation, MessageText(21));
         return;
     }
@@ -320,7 +323,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                 paid += outcome.secondApprovedAmount;
             }
             if (paid > 0)
-                afterPayment(Cents(open) != Cents(PaymentAmount));
+                afterPayment(money::Cents(open) != money::Cents(PaymentAmount));
         } else if (action == QLatin1String("CASHPURCH")) {
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
@@ -350,7 +353,7 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
     if (dblARReceiptAmount <= 0.005)
         return;
     const double receipt = dblARReceiptAmount;
-    const QString amount = vb::Format(cash ? offered : receipt, QStringLiteral("#.00"));
+    const QString amount = money::Formatted(cash ? offered : receipt);
     if (cash)
         OpenCashVoidDialog(QString(), QString(), amount);
     else

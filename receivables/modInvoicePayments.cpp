@@ -10,7 +10,9 @@
 #include "modPaymentSpread.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "sqltext.h"
+#include "tripcolumns.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -51,7 +53,7 @@ QString ReceiptSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount, const QS
     return QStringLiteral("INSERT INTO ARReceipts VALUES (%1, %2, %3, %4, %5, ' ', %6, %7)")
         .arg(invoiceNum)
         .arg(receiptNum)
-        .arg(SqlDateText(Today()), CentsSql(amount), SqlText(reference),
+        .arg(SqlDateText(Today()), money::SqlLiteral(amount), SqlText(reference),
             SqlText(ScrambleText(cardText, key)), SqlText(ScrambleText(expiryText, key)));
 }
 
@@ -59,11 +61,11 @@ QString PaymentSQL(qint32 invoiceNum, const TripPayment& p, const QString& refer
 {
     const QString outstanding = p.full
         ? QStringLiteral("0")
-        : QStringLiteral("ROUND(AmtOutstanding - %1, 2)").arg(CentsSql(p.taken));
+        : QStringLiteral("ROUND(AmtOutstanding - %1, 2)").arg(money::SqlLiteral(p.taken));
     return QStringLiteral("UPDATE Invoices SET PaidYN = '%1', AmtPaid = %2, AmtOutstanding = %3, "
                           "UserDefinedRef6 = %4, UserDefinedAmount5 = %5")
                .arg(p.full ? QStringLiteral("FULL") : QStringLiteral("PARTIAL"),
-                   CentsSql(p.paidAfter), outstanding, SqlText(reference))
+                   money::SqlLiteral(p.paidAfter), outstanding, SqlText(reference))
                .arg(receiptNum)
         + TripKey(invoiceNum, p.orderNum);
 }
@@ -71,7 +73,7 @@ QString PaymentSQL(qint32 invoiceNum, const TripPayment& p, const QString& refer
 QString RefundSQL(qint32 invoiceNum, const TripRefund& r)
 {
     const QString common = QStringLiteral("AmtPaid = %1, AmtOutstanding = ROUND(AmtOutstanding + %2, 2)")
-                               .arg(CentsSql(r.paidAfter), CentsSql(r.taken));
+                               .arg(money::SqlLiteral(r.paidAfter), money::SqlLiteral(r.taken));
     // A trip given back whole no longer carries the payment's trail.
     return QStringLiteral("UPDATE Invoices SET PaidYN = ")
         + (r.cleared ? QStringLiteral("'NIL', ") + common
@@ -92,14 +94,14 @@ void BookSurplus(qint32 invoiceNum, const QString& accountId, qint64 surplus, qi
                            "overpayment of %3 stands only on the receipt")
                 .arg(receiptNum)
                 .arg(invoiceNum)
-                .arg(vb::Format(CentsAmount(surplus), u"#.00")));
+                .arg(money::Formatted(money::Amount(surplus))));
     if (credit)
-        Write(QStringLiteral("UPDATE Accounts SET AccountCredit = AccountCredit + ") + CentsSql(surplus)
+        Write(QStringLiteral("UPDATE Accounts SET AccountCredit = AccountCredit + ") + money::SqlLiteral(surplus)
                 + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId),
             QStringLiteral("Receipt %1 was written, but the overpayment was not credited to the account")
                 .arg(receiptNum));
     else
-        AddSurchargeLine(invoiceNum, accountId, CentsAmount(surplus));
+        AddSurchargeLine(invoiceNum, accountId, money::Amount(surplus));
 }
 
 QList<PaidTrip> PaidTrips(const QString& sql)
@@ -108,7 +110,7 @@ QList<PaidTrip> PaidTrips(const QString& sql)
     QList<PaidTrip> trips;
     if (!table.IsNoRows())
         for (int r = 1; r <= table.Rows(); ++r)
-            trips << PaidTrip { vb::CLng(table.Value(r, 1)).value_or(0), Cents(vb::Val(table.Value(r, 2))) };
+            trips << PaidTrip { vb::CLng(table.Value(r, 1)).value_or(0), money::CentsOf(table.Value(r, 2)) };
     return trips;
 }
 
@@ -120,20 +122,20 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amo
     if (receiptNum == 0)
         receiptNum = NextReceiptNum();
     const QueryResult table = Read(
-        QStringLiteral("SELECT OrderNum, Amount+Toll+Stop+PhoneUse+Waiting+MiscAmount+Gratuity+"
-                       "TaxAmount+OtherAmount1 as AmtOut, AccountID, AmtPaid FROM Invoices WHERE "
-                       "InvoiceNum = %1 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum")
+        QStringLiteral("SELECT OrderNum, %1 as AmtOut, AccountID, AmtPaid FROM Invoices WHERE "
+                       "InvoiceNum = %2 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum")
+            .arg(TripGrossSql())
             .arg(invoiceNum),
         QStringLiteral("The open trips of invoice %1 could not be read").arg(invoiceNum));
     QList<OpenTrip> trips;
     QString accountId;
     if (!table.IsNoRows())
         for (int r = 1; r <= table.Rows(); ++r) {
-            trips << OpenTrip { vb::CLng(table.Value(r, 1)).value_or(0), Cents(vb::Val(table.Value(r, 2))),
-                Cents(vb::Val(table.Value(r, 4))) };
+            trips << OpenTrip { vb::CLng(table.Value(r, 1)).value_or(0), money::CentsOf(table.Value(r, 2)),
+                money::CentsOf(table.Value(r, 4)) };
             accountId = table.Value(r, 3);
         }
-    const qint64 received = Cents(amount);
+    const qint64 received = money::Cents(amount);
     const PaymentSpread spread = SpreadPayment(trips, received);
     // The receipt first: money taken is on the books even when a trip change is refused.
     Write(ReceiptSQL(invoiceNum, receiptNum, received, reference, cardText, expiryText),
@@ -166,14 +168,14 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
             + QString::number(invoiceNum),
         QStringLiteral("The date of invoice %1 could not be read").arg(invoiceNum));
     const qint32 invoiceDate = vb::CLng(vb::Val(date.Value(1, 1))).value_or(0);
-    const qint64 cents = Cents(amount);
+    const qint64 cents = money::Cents(amount);
     TripRow row = SystemTripRow();
     row.Date = invoiceDate;
     row.AccountID = accountId;
     row.PickupTime = row.DismissTime = QStringLiteral("23:59");
     // The line carries the exact surcharge, its total too.
-    row.Amount = row.TotalAmount = float(CentsAmount(cents));
-    row.RegionRate = row.AmtPaid = CentsSql(cents);
+    row.Amount = row.TotalAmount = float(money::Amount(cents));
+    row.RegionRate = row.AmtPaid = money::SqlLiteral(cents);
     row.AmtOutstanding = QStringLiteral("0");
     row.PaidYN = MessageText(142);
     row.LocationFrom = MessageText(342);
@@ -207,13 +209,13 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
     const QueryResult receipt
         = Read(QStringLiteral("SELECT Amount, Voided FROM ARReceipts") + receiptKey,
             QStringLiteral("Receipt %1 could not be read").arg(receiptNum));
-    qint64 takeBack = Cents(amount);
+    qint64 takeBack = money::Cents(amount);
     if (!receipt.IsNoRows()) {
         // A void gives back what its receipt took, once.
         if (vb::Trim(receipt.Value(1, 2)) == QLatin1String("VOIDED"))
             throw VbError(VbError::ServiceUnavailable,
                 QStringLiteral("Receipt %1 is voided already; nothing was changed").arg(receiptNum));
-        takeBack = std::min(takeBack, Cents(vb::Val(receipt.Value(1, 1))));
+        takeBack = std::min(takeBack, money::CentsOf(receipt.Value(1, 1)));
     }
     const QString paid
         = QStringLiteral("SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND AmtPaid > 0")

@@ -8,6 +8,7 @@
 #include "modNextNum.h"
 #include "modPassengers.h"
 #include "modReservations.h"
+#include "money.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -182,7 +183,7 @@ void frmEditReservations::ShowRecord()
     if (region >= 0)
         cboRegions->setCurrentIndex(region);
     chkFlatRate->setChecked(int(Val(col("UserDefinedRef5"))) != 0);
-    txtRate->setText(Format(col("UserDefinedRef4"), u"#.00"));
+    txtRate->setText(money::FormattedAsTyped(col("UserDefinedRef4")));
     chkPrearranged->setChecked(int(Val(col("UserDefinedAmount1"))) != 0);
 
     QString number, expiry;

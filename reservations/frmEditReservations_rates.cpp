@@ -4,6 +4,7 @@
 #include "modAccounts.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "vbruntime.h"
 
 #include <QCheckBox>
@@ -44,9 +45,9 @@ void frmEditReservations::cboRegions_Click()
     if (i < 0 || i >= int(m_regionRates.size()))
         return;
     if (chkFlatRate->isChecked())
-        txtRate->setText(Format(double(m_regionFees[size_t(i)]), u"#.00"));
+        txtRate->setText(money::Formatted(double(m_regionFees[size_t(i)])));
     else
-        txtRate->setText(Format(m_regionRates[size_t(i)], u"#.00"));
+        txtRate->setText(money::FormattedAsTyped(m_regionRates[size_t(i)]));
 }
 
 void frmEditReservations::chkFlatRate_Click()

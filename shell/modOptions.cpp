@@ -1,5 +1,6 @@
 #include "modOptions.h"
 
+#include "money.h"
 #include "vbruntime.h"
 
 #include <QRegularExpression>
@@ -24,7 +25,7 @@ QString FormatFeeText(const QString& text)
     const auto value = vb::CDbl(text);
     if (!value)
         return QStringLiteral("0.00");
-    return vb::Format(*value, u"#.00");
+    return money::Formatted(*value);
 }
 
 QString WholePagesText(const QString& text)

@@ -11,6 +11,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "modTripEditor.h"
+#include "money.h"
 #include "msgbox.h"
 #include "tripselection.h"
 #include "vbruntime.h"
@@ -38,7 +39,7 @@ template <class Step> void Skippable(Step step)
 
 QString Formatted(const QString& text)
 {
-    return vb::Format(vb::Val(text), u"#.00");
+    return money::FormattedText(text);
 }
 
 // A value read as a whole number, as a check box takes it.

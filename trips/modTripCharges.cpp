@@ -4,9 +4,8 @@
 #include "modDateFunctions.h"
 #include "modDriverCommission.h"
 #include "modRegions.h"
+#include "money.h"
 #include "vbruntime.h"
-
-#include <cmath>
 
 namespace {
 
@@ -15,16 +14,8 @@ double Val(const QString& text)
     return vb::Val(text);
 }
 
-// "#.00": two decimals, halves away from zero on the decimal value.
-QString Formatted(double value)
-{
-    return vb::Format(value, u"#.00");
-}
-
-QString FormattedText(const QString& text)
-{
-    return Formatted(Val(text));
-}
+using money::Formatted;
+using money::FormattedText;
 
 // A figure written as plain text, as the boxes hold it between steps.
 QString Plain(double value)
@@ -36,12 +27,6 @@ QString Plain(double value)
 double SingleValue(float value)
 {
     return Val(vb::CStrSingle(value));
-}
-
-// Whole cents, for comparing amounts that came through several subtractions.
-qint64 Cents(double value)
-{
-    return std::llround(vb::RoundHalfAway(value, 2) * 100);
 }
 
 double MinuteOfDay(const QString& hour, const QString& minute)
@@ -203,8 +188,8 @@ void CurrentPayLostFocus(TripChargeBoxes& boxes)
     boxes.txtAmtOutstand = Plain(
         Val(boxes.txtTotalPlusGST) - Val(boxes.txtAmtPaid) - Val(boxes.txtCurrentPay));
     // Compared in cents: the residue of a subtraction never leaves a paid trip PARTIAL.
-    const qint64 outstanding = Cents(Val(boxes.txtAmtOutstand));
-    const qint64 total = Cents(Val(boxes.txtTotalPlusGST));
+    const qint64 outstanding = money::CentsOf(boxes.txtAmtOutstand);
+    const qint64 total = money::CentsOf(boxes.txtTotalPlusGST);
     if (outstanding == total)
         boxes.txtPaidYN = QStringLiteral("NIL");
     if (outstanding > 0 && outstanding < total)
@@ -213,7 +198,7 @@ void CurrentPayLostFocus(TripChargeBoxes& boxes)
         boxes.txtPaidYN = QStringLiteral("FULL");
     boxes.txtAmtPaid = FormattedText(boxes.txtAmtPaid);
     boxes.txtCurrentPay = FormattedText(boxes.txtCurrentPay);
-    boxes.txtAmtOutstand = vb::Format(Val(boxes.txtAmtOutstand), u"#0.00");
+    boxes.txtAmtOutstand = money::FormattedWithZero(Val(boxes.txtAmtOutstand));
 }
 
 RegionList RegionsFromResult(const QueryResult& result)
