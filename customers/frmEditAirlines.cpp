@@ -29,13 +29,8 @@ bool WriteDone(const QString& sql)
 
 void ShowWriteFailure()
 {
-    QString text = QStringLiteral("The airline list was not changed.");
-    const QString reason = LastOnlineStatus() == OnlineStatus::Unreachable
-        ? QStringLiteral("The data service could not be reached.")
-        : LastOnlineError();
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
+    MsgBox(OnlineFailureMessage(QStringLiteral("The airline list was not changed.")),
+        vbOKOnly | vbExclamation, MessageText(21));
 }
 
 } // namespace

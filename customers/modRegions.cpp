@@ -97,12 +97,6 @@ RegionDelete DeleteRegion(const QString& name)
 
 QString RegionFailureText(bool deleting)
 {
-    QString text = deleting ? QStringLiteral("The region was not deleted.")
-                            : QStringLiteral("The region was not saved.");
-    const QString reason = LastOnlineStatus() == OnlineStatus::Unreachable
-        ? QStringLiteral("The data service could not be reached.")
-        : LastOnlineError();
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    return text;
+    return OnlineFailureMessage(deleting ? QStringLiteral("The region was not deleted.")
+                                         : QStringLiteral("The region was not saved."));
 }

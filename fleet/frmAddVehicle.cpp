@@ -1,7 +1,6 @@
 #include "frmAddVehicle.h"
 
 #include "Tessalin.h"
-#include "fleetwrite.h"
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmBrowseVehicles.h"
@@ -13,6 +12,7 @@
 #include "modVehicleClasses.h"
 #include "modVehicles.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -169,7 +169,7 @@ void frmAddVehicle::Form_Load()
     FillColourList();
     // Blank boxes saved over a row that could not be read would wipe the vehicle.
     if (!LoadVehicle(number)) {
-        FleetRequestDone(QStringLiteral("The vehicle could not be read."));
+        OnlineRequestDone(QStringLiteral("The vehicle could not be read."));
         m_opened = false;
         cmdOK->setEnabled(false);
         return;
@@ -256,7 +256,7 @@ void frmAddVehicle::cmdOK_Click()
     const QString notSaved = QStringLiteral("The vehicle was not saved.");
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, VehicleCountSQL(vehicle.id), count);
-    if (!FleetRequestDone(notSaved))
+    if (!OnlineRequestDone(notSaved))
         return;
     // Without the count it is not known whether to insert or update: nothing is written.
     const std::optional<double> existing = vb::CDbl(count.Value(1, 1));
@@ -264,8 +264,8 @@ void frmAddVehicle::cmdOK_Click()
         MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
-    if (!FleetWrite(*existing != 0 ? VehicleUpdateSQL(vehicle) : VehicleInsertSQL(vehicle))) {
-        FleetRequestDone(notSaved);
+    if (!WriteOnline(*existing != 0 ? VehicleUpdateSQL(vehicle) : VehicleInsertSQL(vehicle))) {
+        OnlineRequestDone(notSaved);
         return;
     }
     accept();

@@ -1,14 +1,14 @@
 #include "frmBrowseVehicles.h"
 
 #include "Tessalin.h"
-#include "fleetgrid.h"
-#include "fleetwrite.h"
 #include "formcontrols.h"
 #include "globals.h"
+#include "listgrid.h"
 #include "modMain.h"
 #include "modMessages.h"
 #include "modVehicles.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -85,7 +85,7 @@ void frmBrowseVehicles::Form_Load()
 
 void frmBrowseVehicles::RefreshVehicleGrid()
 {
-    LoadFleetGrid(CustomGrid1, VehicleListSQL(),
+    LoadListGrid(CustomGrid1, VehicleListSQL(),
         { QStringLiteral("ID"), QStringLiteral("Code (Internal Use)"),
             QStringLiteral("Description (External Use)") });
     const int widths[] = { 500, 900, 3700, 3700 };
@@ -127,7 +127,7 @@ void frmBrowseVehicles::cmdDelete_Click()
     if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
         return;
     DeleteVehicle(id);
-    FleetRequestDone(QStringLiteral("The vehicle was not deleted."));
+    OnlineRequestDone(QStringLiteral("The vehicle was not deleted."));
     RefreshVehicleGrid();
 }
 

@@ -2,12 +2,11 @@
 
 #include "Tessalin.h"
 #include "ansi.h"
-#include "fleetgrid.h"
-#include "fleetwrite.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "listgrid.h"
 #include "modConfirmStatus.h"
 #include "modGetSystemInfo.h"
 #include "modMessages.h"
@@ -15,6 +14,7 @@
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "translateform.h"
 #include "vbruntime.h"
 
@@ -126,7 +126,7 @@ void frmGPSDeviceKeys::showEvent(QShowEvent* event)
 
 bool frmGPSDeviceKeys::Form_Activate()
 {
-    LoadFleetGrid(CustomGrid1, DeviceGridSQL(),
+    LoadListGrid(CustomGrid1, DeviceGridSQL(),
         { QStringLiteral("VendorID"), QStringLiteral("Driver"),
             QStringLiteral("ASSIGNED DEVICE") });
     CustomGrid1->setColWidth(0, 0);
@@ -186,8 +186,8 @@ void frmGPSDeviceKeys::cmdSave_Click()
         const QString sql = DeviceAssignmentSQL(
             CustomGrid1->TextMatrix(row, 1), device, DeviceApiKey(m_devices, device));
         // Rows without a device are written too: that clears them.
-        if (!FleetWrite(sql)) {
-            FleetRequestDone(QStringLiteral("The device assignments were not all saved."));
+        if (!WriteOnline(sql)) {
+            OnlineRequestDone(QStringLiteral("The device assignments were not all saved."));
             return;
         }
     }

@@ -75,11 +75,7 @@ void frmAutoSendMain::cmdSend_Click()
             AppendStatus(status);
             AppendStampedMailLog(kSmtpLog, { QStringLiteral(" -- ") + status });
         };
-        oSMTP.onError = [this](int number, const QString& description) {
-            AppendStatus(QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ")
-                + description);
-            blnError = true;
-        };
+        oSMTP.onError = StatusBoxMailErrors(txtStatus, &blnError);
         txtStatus->clear();
         // The customer's message alone decides; the copy to self is the office's record.
         blnSuccessful = oSMTP.Send();

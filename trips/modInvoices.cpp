@@ -5,7 +5,6 @@
 #include "modMain.h"
 #include "modMessages.h"
 #include "modNextNum.h"
-#include "modReservations.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "sqltext.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-constexpr int kCardNumberWidth = 26;
 
 // "column = value" pairs in table order.
 using Assignments = QList<std::pair<QString, QString>>;

@@ -1,11 +1,11 @@
-#include "fleetgrid.h"
+#include "listgrid.h"
 
 #include "Tessalin.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modGrid.h"
 
-void LoadFleetGrid(Tessalin* grid, const QString& sql, const QStringList& headings)
+void LoadListGrid(Tessalin* grid, const QString& sql, const QStringList& headings)
 {
     grid->setSQL(sql);
     ApplyGridColours(grid);

@@ -1,0 +1,30 @@
+#pragma once
+// What every page of the service shares: the reply, the request's percent escapes, the
+// Windows-1252 codec of statements and replies, and the page names' comparison. The
+// router (serviceprotocol) and the pages include this, not each other.
+#include <string>
+#include <string_view>
+
+struct ServiceReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/html; charset=windows-1252";
+    // For the request log; never holds the signature or the statement.
+    std::string page;
+    std::string id;
+    std::string action;
+    std::string outcome = "ok";
+};
+
+// Percent escapes only; "+" stays "+", a "%" without two hex digits stays as it is.
+std::string PercentDecode(std::string_view text);
+// Windows-1252 bytes to UTF-8 and back (a character outside the code page becomes "?").
+std::string AnsiToUtf8(std::string_view bytes);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// A value as the reply carries it: Windows-1252, with TAB, CR and "|" as &#9;, &#13;
+// and &#124; (and "<", ">" as &lt;, &gt; when brackets is set); a byte of it, or a text.
+void AppendReplyByte(std::string& out, unsigned char b, bool brackets);
+void AppendReplyText(std::string& out, std::string_view utf8, bool brackets);
+// Page names and languages compare without regard to case, as the web server does.
+bool SameNoCase(std::string_view a, std::string_view b);
