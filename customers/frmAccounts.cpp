@@ -4,6 +4,7 @@
 #include "ShowCrystalReport.h"
 #include "flexgrid.h"
 #include "formcontrols.h"
+#include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modGrid.h"
@@ -39,6 +40,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+QString gstrEditMode;
+QString gstrAccountID;
 
 namespace {
 

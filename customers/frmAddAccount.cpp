@@ -3,6 +3,7 @@
 #include "Tessalin.h"
 #include "cardprocessor.h"
 #include "formcontrols.h"
+#include "frmAccounts.h"
 #include "frmAddAccountEmails.h"
 #include "frmAddPassPickupLoc.h"
 #include "globals.h"
@@ -35,6 +36,11 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+QString gstrAccountEditMode;
+QString gstrAccountFirstName;
+QString gstrAccountLastName;
+qint32 lngReservationNum = 0;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "formcontrols.h"
 #include "globals.h"
 #include "modAccountEmails.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "translateform.h"
@@ -12,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+QString gstrEditEmailAddress;
+QString gstrEditEmailAccountID;
 
 frmAddAccountEmails::frmAddAccountEmails(QWidget* parent) : QDialog(parent)
 {

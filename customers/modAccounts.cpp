@@ -1,6 +1,7 @@
 #include "modAccounts.h"
 
 #include "formcontrols.h"
+#include "frmAccounts.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"

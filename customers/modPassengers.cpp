@@ -17,6 +17,12 @@
 #include <QLineEdit>
 #include <QWidget>
 
+QString gstrPickMode;
+QString gstrPassengerName;
+QString gstrPassengerInfo;
+QString gstrPassengerID;
+QString gstrEditRecordID;
+
 namespace {
 
 const QString kBlank = QStringLiteral("' '");

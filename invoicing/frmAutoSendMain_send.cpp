@@ -3,7 +3,7 @@
 #include "frmAutoSendMain.h"
 
 #include "formcontrols.h"
-#include "globals.h"
+#include "frmSendToPrinter.h"
 #include "modAutoSend.h"
 #include "modDateFunctions.h"
 #include "modFailedEmail.h"

@@ -5,6 +5,7 @@
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmCalendar.h"
+#include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"

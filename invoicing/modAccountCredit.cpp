@@ -2,6 +2,7 @@
 
 #include "formcontrols.h"
 #include "globals.h"
+#include "modInvoices.h"
 #include "modInvoicesStaging.h"
 #include "modInvoicing.h"
 #include "modMessages.h"

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "modAccountBalances.h"
 #include "modAccounts.h"
+#include "modAutoSend.h"
 #include "modInvoiceRender.h"
 #include "modInvoiceRun.h"
 #include "modInvoicesStaging.h"

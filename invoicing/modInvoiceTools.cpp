@@ -6,6 +6,7 @@
 #include "frmResendInvoice.h"
 #include "globals.h"
 #include "launcher.h"
+#include "modAutoSend.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceRender.h"
 #include "modInvoiceRun.h"

@@ -3,7 +3,6 @@
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmCalendar.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modMessages.h"
@@ -25,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+QString gstrEditVendorID;
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+// The driver or vendor the editor opens on: its VendorID, "0" for a new record.
+extern QString gstrEditVendorID;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;

@@ -2,6 +2,7 @@
 
 #include "Tessalin.h"
 #include "formcontrols.h"
+#include "frmAddVendor.h"
 #include "globals.h"
 #include "listgrid.h"
 #include "modMain.h"

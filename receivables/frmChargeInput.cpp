@@ -2,6 +2,7 @@
 
 #include "cardprocessor.h"
 #include "formcontrols.h"
+#include "frmOverageReason.h"
 #include "frmPrintARReceipt.h"
 #include "frmReceivePayment.h"
 #include "globals.h"

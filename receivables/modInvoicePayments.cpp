@@ -1,5 +1,6 @@
 #include "modInvoicePayments.h"
 
+#include "frmOverageReason.h"
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"

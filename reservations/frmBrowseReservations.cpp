@@ -1,5 +1,6 @@
 #include "frmBrowseReservations.h"
 
+#include "ShowCrystalReport.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
 #include "formcontrols.h"
@@ -42,6 +43,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <limits>
+
+qint32 glngCopyReservationID = 0;
+QString gstrTripEditMode;
 
 namespace {
 

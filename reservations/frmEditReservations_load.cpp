@@ -1,5 +1,6 @@
 // Opening the reservation editor: new, edit or copy, the lists and the stored row.
 #include "formcontrols.h"
+#include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"

@@ -5,7 +5,6 @@
 #include "frmCalendar.h"
 #include "frmEditReservations.h"
 #include "frmSelectVendor.h"
-#include "globals.h"
 #include "modAccounts.h"
 #include "modMain.h"
 #include "modMainLists.h"

@@ -2,6 +2,7 @@
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modAccounts.h"
+#include "modPassengers.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
 #include "money.h"

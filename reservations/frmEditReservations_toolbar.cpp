@@ -1,7 +1,6 @@
 // The reservation editor's toolbar: the availability board, printing, send, GPS map and void.
 #include "commandregistry.h"
 #include "frmEditReservations.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modReservationChecks.h"

@@ -3,6 +3,7 @@
 #include "flexgrid.h"
 #include "focushooks.h"
 #include "formcontrols.h"
+#include "frmBrowseReservations.h"
 #include "frmCalendar.h"
 #include "frmSelectVendor.h"
 #include "globals.h"

@@ -1,8 +1,10 @@
 #include "frmEdit.h"
 
 #include "formcontrols.h"
+#include "frmAddAccount.h"
 #include "globals.h"
 #include "modDateFunctions.h"
+#include "modInvoices.h"
 #include "modTripEditor.h"
 #include "translateform.h"
 
@@ -22,6 +24,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+QString gstrClearingTrip = QStringLiteral("N");
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Opening the trip editor: the activation, a new trip and a stored trip or its copy.
 #include "formcontrols.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
 #include "frmEditReservations.h"
-#include "globals.h"
 #include "modAccounts.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"

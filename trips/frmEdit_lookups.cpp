@@ -1,6 +1,8 @@
 // The trip editor's pickers and look-ups, the route buttons, maps and the menu commands.
 #include "focushooks.h"
 #include "formcontrols.h"
+#include "frmAccounts.h"
+#include "frmAddAccount.h"
 #include "frmCalendar.h"
 #include "frmEdit.h"
 #include "frmSelectVendor.h"

@@ -1,8 +1,9 @@
 // The trip editor's save: the boxes completed and checked, the row written, then the
 // editor cleared for the next trip or closed.
 #include "formcontrols.h"
+#include "frmAddAccount.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modMessages.h"

@@ -1,8 +1,9 @@
 // Settling a reservation: the editor's set-up for a mode "R" followed by its number.
 #include "formcontrols.h"
+#include "frmAddAccount.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
 #include "frmEditReservations.h"
-#include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"

@@ -13,6 +13,8 @@
 
 #include <utility>
 
+qint32 lngCrtAcctReservNum = 0;
+
 namespace {
 
 

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+// The reservation that the trip editor's current opening settles, 0 at every other opening:
+// a trip added while it is set marks that reservation converted.
+extern qint32 lngCrtAcctReservNum;
+
 // One trip row as SaveOrderRecord writes it: a member per column, named after it, in
 // table order (OrderNum is the procedure's).
 struct TripRow {

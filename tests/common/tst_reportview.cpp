@@ -1,6 +1,5 @@
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
-#include "globals.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"

@@ -1,4 +1,5 @@
 #include "ReportViewer.h"
+#include "ShowCrystalReport.h"
 #include "companystatements.h"
 #include "fleetwindows.h"
 #include "frmBrowseReservations.h"

@@ -6,6 +6,7 @@
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
 #include "launcher.h"
+#include "modAutoSend.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modInvoiceFiles.h"

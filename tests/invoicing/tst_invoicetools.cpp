@@ -1,7 +1,7 @@
 #include "commandregistry.h"
 #include "documentformats.h"
 #include "ftpserverfixture.h"
-#include "globals.h"
+#include "modAutoSend.h"
 #include "modCreditCardPayment.h"
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"

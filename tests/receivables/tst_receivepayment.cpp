@@ -7,7 +7,6 @@
 #include "frmOverageReason.h"
 #include "frmPrintARReceipt.h"
 #include "frmReceivePayment.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modInvoicePayments.h"
 #include "modPaymentDialogs.h"

@@ -2,6 +2,7 @@
 // caption, heading or tab is cut. With TAVELLE_SCREENS set to a folder the windows are
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
 #include "dataservicefixture.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmEditReservations.h"
 #include "frmLogin.h"
