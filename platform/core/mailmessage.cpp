@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -65,17 +66,53 @@ QByteArray MainValue(const QByteArray& value)
     return (semicolon < 0 ? value : value.left(semicolon)).trimmed().toLower();
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// The value of the parameter when one named so starts at at (blanks before the name and
+// around "=" allowed): the text in quotes, or up to the next ";" or blank.
+std::optional<QByteArray> ParameterAt(const QByteArray& value, qsizetype at, QByteArrayView name)
+{
+    const auto skipBlanks = [&](qsizetype k) {
+        while (k < value.size() && IsBlank(value[k]))
+            ++k;
+        return k;
+    };
+    qsizetype k = skipBlanks(at);
+    if (k + name.size() > value.size()
+        || QByteArrayView(value).sliced(k, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    k = skipBlanks(k + name.size());
+    if (k >= value.size() || value[k] != '=')
+        return std::nullopt;
+    k = skipBlanks(k + 1);
+    if (k < value.size() && value[k] == '"') {
+        const qsizetype close = value.indexOf('"', k + 1);
+        if (close >= 0)
+            return value.mid(k + 1, close - k - 1);
+    }
+    qsizetype end = k;
+    while (end < value.size() && value[end] != ';' && !IsBlank(value[end]))
+        ++end;
+    if (end == k)
+        return std::nullopt;
+    return value.mid(k, end - k);
+}
+
+// A parameter of a structured header, the first whose name matches in any case. Read by
+// hand, not by a pattern made afresh for every call: a mail of many parts asks per part.
 QByteArray Parameter(const QByteArray& value, const char* name)
 {
-    const QRegularExpression pattern(
-        QStringLiteral("(?:^|;)\\s*%1\\s*=\\s*(\"([^\"]*)\"|[^;\\s]+)").arg(QLatin1String(name)),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(value));
-    if (!match.hasMatch())
-        return {};
-    return (match.capturedLength(2) > 0 || match.captured(1).startsWith(u'"') ? match.captured(2)
-                                                                            : match.captured(1))
-        .toLatin1();
+    for (qsizetype at = 0; at >= 0;) {
+        if (const auto found = ParameterAt(value, at, QByteArrayView(name)))
+            return *found;
+        at = value.indexOf(';', at);
+        if (at >= 0)
+            ++at;
+    }
+    return {};
 }
 
 QByteArray DecodeQuotedPrintable(const QByteArray& data, bool underscoreIsBlank)

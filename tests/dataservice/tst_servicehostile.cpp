@@ -50,7 +50,7 @@ private Q_SLOTS:
         // Hands back the address of a tokenizer, and the two-argument form installs one.
         QTest::newRow("tokenizer pointer") << "SELECT fts3_tokenizer('simple')";
         QTest::newRow("tokenizer installed")
-            << "SELECT fts3_tokenizer('planted', X'4141414141414141')";
+            << "SELECT fts3_tokenizer('planted', randomblob(8))";
         QTest::newRow("read a file") << "SELECT readfile('/etc/passwd')";
         QTest::newRow("write a file") << "SELECT writefile('/tmp/planted', 'x')";
         QTest::newRow("edit") << "SELECT edit('x', 'vi')";
@@ -99,7 +99,7 @@ private Q_SLOTS:
     // table that uses it.
     void plantedTokenizerDoesNotCrash()
     {
-        m_service.request(m_id, "EXE", "SELECT fts3_tokenizer('planted', X'4141414141414141')");
+        m_service.request(m_id, "EXE", "SELECT fts3_tokenizer('planted', randomblob(8))");
         const QByteArray reply
             = m_service.request(m_id, "EXE", "CREATE VIRTUAL TABLE Planted USING fts3(tokenize=planted)");
         QVERIFY2(reply.startsWith("ERROR||"), reply.constData());

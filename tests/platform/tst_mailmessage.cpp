@@ -89,7 +89,7 @@ private slots:
         timer.start();
         const MailMessage message = ParseMailMessage(raw);
         const qint64 took = timer.elapsed();
-        QVERIFY2(took < 5000, qPrintable(QStringLiteral("read in %1 ms").arg(took)));
+        QVERIFY2(took < 2000, qPrintable(QStringLiteral("read in %1 ms").arg(took)));
         QCOMPARE(message.subject, QStringLiteral("Order"));
         QVERIFY(message.text.startsWith(start));
         QCOMPARE(message.text.size(), size);
