@@ -72,18 +72,15 @@ namespace {
 
 // The engine's own functions and tables that hand out pointers, read or write files or
 // show the engine's insides; a signed request reaches none of them.
-bool RefusedName(const char* name)
+template <std::size_t N> bool Listed(const char* const (&names)[N], const char* name)
 {
-    static const char* const kRefused[] = { "load_extension", "fts3_tokenizer", "readfile",
-        "writefile", "edit", "sqlite_dbpage", "sqlite_dbdata", "sqlite_dbptr", "dbstat",
-        "sqlite_stmt" };
-    if (!name)
-        return false;
-    for (const char* refused : kRefused)
-        if (sqlite3_stricmp(name, refused) == 0)
-            return true;
-    return false;
+    return name && std::any_of(std::begin(names), std::end(names),
+               [name](const char* listed) { return sqlite3_stricmp(name, listed) == 0; });
 }
+const char* const kRefusedFunctions[]
+    = { "load_extension", "fts3_tokenizer", "readfile", "writefile", "edit" };
+const char* const kRefusedTables[]
+    = { "sqlite_dbpage", "sqlite_dbdata", "sqlite_dbptr", "dbstat", "sqlite_stmt" };
 
 // Signed requests may create, alter and drop their own tables, as the maker's service
 // lets them; what reaches other files or the engine's settings is refused.
@@ -102,7 +99,7 @@ int Authorize(void* data, int action, const char* arg1, const char* arg2, const 
         return SQLITE_DENY;
     case SQLITE_FUNCTION:
         // The function's name is the second text; the first is always null.
-        if (RefusedName(arg2)) {
+        if (Listed(kRefusedFunctions, arg2)) {
             conn->refusal = std::string(arg2) + " is not allowed";
             return SQLITE_DENY;
         }
@@ -111,7 +108,7 @@ int Authorize(void* data, int action, const char* arg1, const char* arg2, const 
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        if (RefusedName(arg1)) {
+        if (Listed(kRefusedTables, arg1)) {
             conn->refusal = std::string(arg1) + " is not allowed";
             return SQLITE_DENY;
         }
@@ -128,7 +125,7 @@ int Progress(void* data)
 }
 
 // What one statement may build: a value no longer than a request or a reply carries (so
-// printf('%.*c', 900000000, 'x') is refused at once instead of filling a gigabyte), a text
+// printf('%.*c', 900000000, 'x') gives Null at once instead of filling a gigabyte), a text
 // a few times the request cap (the translation lengthens it), and far more columns than
 // the widest join of the company tables.
 void LimitStatements(sqlite3* db, const ServiceConfig& config)

@@ -59,8 +59,8 @@ private Q_SLOTS:
         QTest::newRow("page statistics") << "SELECT COUNT(*) FROM dbstat";
         QTest::newRow("other statements") << "SELECT sql FROM sqlite_stmt";
         QTest::newRow("gigabyte blob") << "SELECT length(zeroblob(900000000))";
-        QTest::newRow("gigabyte joined") << "SELECT length(printf('%.*c', 60000000, 'x') || "
-                                            "printf('%.*c', 60000000, 'x'))";
+        QTest::newRow("gigabyte joined") << "SELECT length(printf('%.*c', 40000000, 'x') || "
+                                            "printf('%.*c', 40000000, 'x'))";
     }
     void engineInsidesRefused()
     {
