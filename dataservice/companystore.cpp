@@ -168,10 +168,8 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
     sqlite3_busy_timeout(conn->db, busyTimeoutMs);
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     // The two-argument fts3_tokenizer installs a pointer it is given: one call and an FTS3
-    // table bring the process down. Defensive mode keeps the schema and shadow tables
-    // out of a statement's reach.
+    // table bring the process down.
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     // FULL: a write answered OK is on disk before the answer leaves.
     if (!Exec(conn->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error))
         return nullptr;
@@ -180,6 +178,8 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
         return nullptr;
     jet::RegisterExtensions(conn->db);
     if (guarded) {
+        // Defensive mode keeps the schema and shadow tables out of a request's reach.
+        sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_set_authorizer(conn->db, Authorize, conn.get());
         sqlite3_progress_handler(conn->db, 1000, Progress, conn.get());
     }
