@@ -16,6 +16,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -191,12 +193,30 @@ Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
     return r;
 }
 
+// What this station knows of a receipt after a write of its own, so that the next step
+// need not read it again (nor the trips that a plan it just stored was checked against).
+struct Known {
+    std::optional<Receipt> receipt;
+    bool planFits = false;
+    void wrote(const Receipt& before, const QString& booking, bool fits = false)
+    {
+        receipt = before;
+        receipt->booking = booking;
+        planFits = fits;
+    }
+};
+
 // Moves the receipt's booking on from what it held; another station may have done so first.
-void Advance(qint32 invoiceNum, qint32 receiptNum, const QString& from, const BookingState& to)
+void Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& to,
+    Known& known)
 {
-    WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(EncodeBooking(to))
-            + ReceiptKey(invoiceNum, receiptNum) + QStringLiteral(" AND PendingBooking = ") + SqlText(from),
-        QStringLiteral("The booking of receipt %1 could not be carried on").arg(receiptNum));
+    const QString next = EncodeBooking(to);
+    if (WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(next)
+                + ReceiptKey(invoiceNum, receiptNum) + QStringLiteral(" AND PendingBooking = ")
+                + SqlText(receipt.booking),
+            QStringLiteral("The booking of receipt %1 could not be carried on").arg(receiptNum))
+        == 1)
+        known.wrote(receipt, next);
 }
 
 QString InvoiceAccount(qint32 invoiceNum)
@@ -288,14 +308,18 @@ QList<BookingStep> VoidSteps(qint32 invoiceNum, qint32 receiptNum, qint64 amount
 // place of from. A first plan also needs the invoice to itself: no other receipt may hold
 // steps. 1 when stored, 0 when the receipt, the trips or the invoice moved on meanwhile.
 int StorePlan(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, BookingState plan,
-    const QString& extra)
+    const QString& extra, Known& known)
 {
     const bool paying = plan.kind == BookingState::Pay;
     plan.steps = paying ? PaySteps(invoiceNum, receipt.amount - plan.settled)
                         : VoidSteps(invoiceNum, receiptNum, plan.total - plan.settled);
-    return WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(EncodeBooking(plan))
+    const QString text = EncodeBooking(plan);
+    const int stored = WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(text)
             + ReceiptKey(invoiceNum, receiptNum) + extra + StepsStillFit(invoiceNum, plan.steps),
         QStringLiteral("The booking of receipt %1 could not be planned").arg(receiptNum));
+    if (stored == 1)
+        known.wrote(receipt, text, true);
+    return stored;
 }
 
 QString FromBooking(const QString& booking)
@@ -303,7 +327,7 @@ QString FromBooking(const QString& booking)
     return QStringLiteral(" AND PendingBooking = ") + SqlText(booking);
 }
 
-void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes);
+void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Known known = {});
 
 // The receipt that holds steps on the invoice instead of this one is finished first.
 bool HelpHolder(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
@@ -324,11 +348,15 @@ bool HelpHolder(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
 // The steps on the trips, then what follows them: the surplus for a payment, the mark for
 // a void.
 void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& state,
-    QStringList& notes)
+    QStringList& notes, bool planFits, Known& known)
 {
     const bool paying = state.kind == BookingState::Pay;
     QHash<qint32, std::pair<QString, qint32>> now; // AmtPaid and UserDefinedAmount5
-    if (!state.steps.isEmpty()) {
+    // A plan this station just stored was checked against the trips as it was stored.
+    if (planFits) {
+        for (const BookingStep& s : state.steps)
+            now.insert(s.orderNum, { s.before, 0 });
+    } else if (!state.steps.isEmpty()) {
         QStringList orders;
         for (const BookingStep& s : state.steps)
             orders << QString::number(s.orderNum);
@@ -379,7 +407,7 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
                      .arg(receiptNum);
         BookingState plan = state;
         plan.settled += done;
-        StorePlan(invoiceNum, receiptNum, receipt, plan, FromBooking(receipt.booking));
+        StorePlan(invoiceNum, receiptNum, receipt, plan, FromBooking(receipt.booking), known);
         return;
     }
     if (!paying) {
@@ -412,11 +440,11 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
             next.amount = surplus;
         }
     }
-    Advance(invoiceNum, receiptNum, receipt.booking, next);
+    Advance(invoiceNum, receiptNum, receipt, next, known);
 }
 
 void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& state,
-    QStringList& notes)
+    QStringList& notes, Known& known)
 {
     const QString account = InvoiceAccount(invoiceNum);
     const QueryResult credit
@@ -448,7 +476,7 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, co
                      .arg(account, Money(state.amount))
                      .arg(receiptNum);
     }
-    Advance(invoiceNum, receiptNum, receipt.booking, BookingState {});
+    Advance(invoiceNum, receiptNum, receipt, BookingState {}, known);
 }
 
 // The surcharge line as the trip save writes it, already on the invoice.
@@ -491,7 +519,7 @@ void InsertSurchargeLine(qint32 invoiceNum, const QString& accountId, qint64 cen
 }
 
 void BookLine(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& state,
-    QStringList& notes)
+    QStringList& notes, Known& known)
 {
     const QString account = InvoiceAccount(invoiceNum);
     if (account.isEmpty())
@@ -503,15 +531,16 @@ void BookLine(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
     else
         InsertSurchargeLine(invoiceNum, account, state.amount, state.orderNum,
             HeldBy(invoiceNum, receiptNum, receipt.booking));
-    Advance(invoiceNum, receiptNum, receipt.booking, BookingState {});
+    Advance(invoiceNum, receiptNum, receipt, BookingState {}, known);
 }
 
 // Carries the receipt's booking on, step by step, until it is booked in full. Any station
 // may run it on any receipt: every step is refused when another station made it first.
-void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
+void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Known known)
 {
     for (int round = 0; round < kRounds; ++round) {
-        const Receipt receipt = ReadReceipt(invoiceNum, receiptNum);
+        const Known had = std::exchange(known, Known {});
+        const Receipt receipt = had.receipt ? *had.receipt : ReadReceipt(invoiceNum, receiptNum);
         if (!receipt.found)
             Stop(QStringLiteral("Receipt %1 of invoice %2 does not exist").arg(receiptNum).arg(invoiceNum));
         const BookingState state = DecodeBooking(receipt.booking);
@@ -529,20 +558,21 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
             plan.kind = BookingState::Pay;
             plan.surplus = state.surplus;
             if (StorePlan(invoiceNum, receiptNum, receipt, plan,
-                    FromBooking(receipt.booking) + QStringLiteral(" AND ") + NoOtherHolder(invoiceNum, receiptNum))
+                    FromBooking(receipt.booking) + QStringLiteral(" AND ") + NoOtherHolder(invoiceNum, receiptNum),
+                    known)
                 == 0)
                 HelpHolder(invoiceNum, receiptNum, notes);
             break;
         }
         case BookingState::Pay:
         case BookingState::Void:
-            RunSteps(invoiceNum, receiptNum, receipt, state, notes);
+            RunSteps(invoiceNum, receiptNum, receipt, state, notes, had.planFits, known);
             break;
         case BookingState::Credit:
-            BookCredit(invoiceNum, receiptNum, receipt, state, notes);
+            BookCredit(invoiceNum, receiptNum, receipt, state, notes, known);
             break;
         case BookingState::Line:
-            BookLine(invoiceNum, receiptNum, receipt, state, notes);
+            BookLine(invoiceNum, receiptNum, receipt, state, notes, known);
             break;
         }
     }
@@ -578,11 +608,17 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amo
     fresh.surplus = SurplusChoice();
     // The receipt first: money taken is on the books even when a trip change is refused,
     // and its booking says what is still to be done.
-    Write(ReceiptSQL(invoiceNum, receiptNum, Cents(amount), reference, cardText, expiryText, EncodeBooking(fresh)),
+    Receipt written;
+    written.found = true;
+    written.amount = Cents(amount);
+    written.reference = reference;
+    Write(ReceiptSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText, EncodeBooking(fresh)),
         QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
+    Known known;
+    known.wrote(written, EncodeBooking(fresh));
     QStringList notes;
     try {
-        FinishBooking(invoiceNum, receiptNum, notes);
+        FinishBooking(invoiceNum, receiptNum, notes, known);
     } catch (const VbError& e) {
         throw VbError(e.number(),
             QStringLiteral("Receipt %1 of invoice %2 was written, but its booking stopped: %3. It is "
@@ -631,13 +667,15 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
         BookingState plan;
         plan.kind = BookingState::Void;
         plan.total = std::min(Cents(amount), receipt.amount);
+        Known known;
         if (StorePlan(invoiceNum, receiptNum, receipt, plan,
                 QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS NULL OR "
                                "Voided <> 'VOIDED') AND ")
-                    + NoOtherHolder(invoiceNum, receiptNum))
+                    + NoOtherHolder(invoiceNum, receiptNum),
+                known)
             == 1) {
             try {
-                FinishBooking(invoiceNum, receiptNum, notes);
+                FinishBooking(invoiceNum, receiptNum, notes, known);
             } catch (const VbError& e) {
                 throw VbError(e.number(),
                     QStringLiteral("The void of receipt %1 stopped: %2. It is finished when a payment or "
