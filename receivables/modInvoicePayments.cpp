@@ -591,9 +591,21 @@ char SurplusChoice()
     return 'N';
 }
 
-[[noreturn]] void StopWithNotes(const QStringList& notes)
+// Finishes a booking that this station began: an error says what stopped and that the
+// booking is finished later; what the user must know is raised once it is done.
+void FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known, const QString& stopped,
+    QStringList notes = {})
 {
-    Stop(notes.join(QLatin1Char('\n')));
+    try {
+        FinishBooking(invoiceNum, receiptNum, notes, known);
+    } catch (const VbError& e) {
+        throw VbError(e.number(),
+            QStringLiteral("%1: %2. It is finished when a payment or void of invoice %3 is next begun.")
+                .arg(stopped, e.description())
+                .arg(invoiceNum));
+    }
+    if (!notes.isEmpty())
+        Stop(notes.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -616,19 +628,10 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amo
         QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
     Known known;
     known.wrote(written, EncodeBooking(fresh));
-    QStringList notes;
-    try {
-        FinishBooking(invoiceNum, receiptNum, notes, known);
-    } catch (const VbError& e) {
-        throw VbError(e.number(),
-            QStringLiteral("Receipt %1 of invoice %2 was written, but its booking stopped: %3. It is "
-                           "finished when a payment or void of the invoice is next begun.")
-                .arg(receiptNum)
-                .arg(invoiceNum)
-                .arg(e.description()));
-    }
-    if (!notes.isEmpty())
-        StopWithNotes(notes);
+    FinishOwnBooking(invoiceNum, receiptNum, known,
+        QStringLiteral("Receipt %1 of invoice %2 was written, but its booking stopped")
+            .arg(receiptNum)
+            .arg(invoiceNum));
 }
 
 void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QString& amount,
@@ -674,18 +677,8 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
                     + NoOtherHolder(invoiceNum, receiptNum),
                 known)
             == 1) {
-            try {
-                FinishBooking(invoiceNum, receiptNum, notes, known);
-            } catch (const VbError& e) {
-                throw VbError(e.number(),
-                    QStringLiteral("The void of receipt %1 stopped: %2. It is finished when a payment or "
-                                   "void of invoice %3 is next begun.")
-                        .arg(receiptNum)
-                        .arg(e.description())
-                        .arg(invoiceNum));
-            }
-            if (!notes.isEmpty())
-                StopWithNotes(notes);
+            FinishOwnBooking(invoiceNum, receiptNum, known,
+                QStringLiteral("The void of receipt %1 stopped").arg(receiptNum), notes);
             return;
         }
         HelpHolder(invoiceNum, receiptNum, notes);

@@ -8,13 +8,12 @@
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "optionsstub.h"
+#include "stationprocess.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextStream>
 #include <cstdio>
@@ -74,40 +73,6 @@ int RunStation(const QString& host, const QString& company)
     return 0;
 }
 
-class Station {
-public:
-    bool start(const DataServiceFixture& service)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationFilePath(),
-            { "--station", service.host(), gstrCompanyID });
-        return m_process.waitForStarted(10000);
-    }
-    void send(const QString& line)
-    {
-        m_process.write(line.toUtf8() + '\n');
-        m_process.waitForBytesWritten(10000);
-    }
-    QString answer()
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!m_process.canReadLine() && waited.elapsed() < 120000
-            && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(100);
-        return m_process.canReadLine() ? QString::fromUtf8(m_process.readLine()).trimmed()
-                                       : QStringLiteral("no answer from the station");
-    }
-    ~Station()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-
-private:
-    QProcess m_process;
-};
 
 } // namespace
 
@@ -117,7 +82,7 @@ private:
 class TestInvoiceRace : public QObject {
     Q_OBJECT
     DataServiceFixture service;
-    Station first, second;
+    StationProcess first, second;
 
     static int Counter() { return Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'").toInt(); }
 
@@ -127,8 +92,8 @@ private Q_SLOTS:
         QVERIFY(StartCompany(service));
         StationSetUp();
         Run("UPDATE NextNumber SET NextNum = 2000 WHERE Type = 'InvoiceNum'");
-        QVERIFY(first.start(service));
-        QVERIFY(second.start(service));
+        QVERIFY(first.start(service, gstrCompanyID));
+        QVERIFY(second.start(service, gstrCompanyID));
     }
 
     void twoRunsOfOneAccountAtOnce()
@@ -170,14 +135,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    testenv::Init();
-    QApplication app(argc, argv);
-    if (argc == 4 && QByteArrayView(argv[1]) == "--station")
-        return RunStation(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    TestInvoiceRace tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+TAVELLE_TEST_MAIN_WITH_STATION(TestInvoiceRace, RunStation)
 
 #include "tst_invoicerace.moc"

@@ -2,12 +2,11 @@
 #include "globals.h"
 #include "installation.h"
 #include "modInvoicePayments.h"
+#include "stationprocess.h"
 #include "testenv.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTextStream>
 #include <cstdio>
@@ -50,40 +49,6 @@ int RunStation(const QString& host, const QString& company)
     return 0;
 }
 
-class Station {
-public:
-    bool start(const DataServiceFixture& service)
-    {
-        m_process.start(QCoreApplication::applicationFilePath(),
-            { "--station", service.host(), gstrCompanyID });
-        return m_process.waitForStarted(10000);
-    }
-    // Written through at once: QProcess would otherwise hold it until its next wait.
-    void send(const QString& command)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        m_process.waitForBytesWritten(10000);
-    }
-    QString answer()
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!m_process.canReadLine() && waited.elapsed() < 60000
-            && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(100);
-        return m_process.canReadLine() ? QString::fromUtf8(m_process.readLine()).trimmed()
-                                       : QStringLiteral("no answer from the station");
-    }
-    ~Station()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-
-private:
-    QProcess m_process;
-};
 
 // The trips' gross, written as the payment reads it.
 const QString kGross = "Amount+Toll+Stop+PhoneUse+Waiting+MiscAmount+Gratuity+TaxAmount+OtherAmount1";
@@ -101,7 +66,7 @@ class TestPaymentRace : public QObject {
     Q_OBJECT
     DataServiceFixture service;
     qint32 nextInvoice = 3000;
-    Station first, second;
+    StationProcess first, second;
 
     qint32 makeInvoice(const QList<double>& trips, QString& account)
     {
@@ -160,8 +125,8 @@ private Q_SLOTS:
     {
         QVERIFY(StartCompany(service));
         StationMessages();
-        QVERIFY(first.start(service));
-        QVERIFY(second.start(service));
+        QVERIFY(first.start(service, gstrCompanyID));
+        QVERIFY(second.start(service, gstrCompanyID));
     }
 
     void twoPaymentsAtOnce_data()
@@ -370,14 +335,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    testenv::Init();
-    QApplication app(argc, argv);
-    if (argc == 4 && QByteArrayView(argv[1]) == "--station")
-        return RunStation(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    TestPaymentRace tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+TAVELLE_TEST_MAIN_WITH_STATION(TestPaymentRace, RunStation)
 
 #include "tst_paymentrace.moc"
