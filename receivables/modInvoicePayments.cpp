@@ -706,7 +706,7 @@ QStringList FinishUnbookedReceipts(qint32 invoiceNum)
         FinishBooking(invoiceNum, receiptNum, notes);
         told << (voiding ? QStringLiteral("The void of receipt %1 (%2) on invoice %3 had stopped before it was "
                                           "booked in full; it is finished now.")
-                         : QStringLiteral("Receipt %1 of %2 on invoice %3 had not been booked in full; it is "
+                         : QStringLiteral("Receipt %1 (%2) on invoice %3 had not been booked in full; it is "
                                           "booked now."))
                     .arg(receiptNum)
                     .arg(Money(Cents(vb::Val(table.Value(r, 2)))))

@@ -520,7 +520,7 @@ private Q_SLOTS:
         QCOMPARE(terminal.openings, 0);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
         QVERIFY2(msgbox::ShownPrompts()[0].contains(
-                     QString("Receipt %1 of 100.00 on invoice %2 had not been booked in full").arg(receipt).arg(invoice)),
+                     QString("Receipt %1 (100.00) on invoice %2 had not been booked in full").arg(receipt).arg(invoice)),
             qPrintable(msgbox::ShownPrompts()[0]));
         QCOMPARE(Value(receipts), "1");
         QCOMPARE(Value(paid), "100");
