@@ -186,11 +186,14 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
     const QString credit = SqlNumber(vb::Val(a.creditText));
     // The credit is money that payments and invoice runs change too: an update adds only
     // the change typed here, and leaves the column alone when nothing was changed.
-    const auto cents = [](const QString& text) { return std::llround(vb::RoundHalfAway(vb::Val(text), 2) * 100); };
+    const auto cents = [](const QString& text) {
+        return std::llround(vb::RoundHalfAway(vb::Val(text), 2) * 100);
+    };
     const qint64 creditChange = cents(a.creditText) - cents(a.loadedCreditText);
     const QString creditUpdate = creditChange == 0
         ? QString()
-        : QStringLiteral(", AccountCredit = ROUND(IIf(AccountCredit Is Null, 0, AccountCredit) + %1, 2)")
+        : QStringLiteral(
+            ", AccountCredit = ROUND(IIf(AccountCredit Is Null, 0, AccountCredit) + %1, 2)")
               .arg(SqlNumber(double(creditChange) / 100));
     QString sql;
     if (*exists) {
@@ -208,9 +211,9 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
             + QStringLiteral(", CreditCardExpiryMMYY = ") + Protect(a.cardExpiryMMYY)
             + QStringLiteral(", CreditCardName = ") + Protect(a.cardName)
             + QStringLiteral(", AutoSendInvoice = ") + SqlText(a.autoSendInvoice)
-            + QStringLiteral(", InvoiceFormat = ") + QString::number(a.invoiceFormat)
-            + creditUpdate + QStringLiteral(", UserDefinedRef2 = ")
-            + SqlText(a.suite) + QStringLiteral(", UserDefinedRef3 = ") + SqlText(a.attention)
+            + QStringLiteral(", InvoiceFormat = ") + QString::number(a.invoiceFormat) + creditUpdate
+            + QStringLiteral(", UserDefinedRef2 = ") + SqlText(a.suite)
+            + QStringLiteral(", UserDefinedRef3 = ") + SqlText(a.attention)
             + QStringLiteral(", UserDefinedAmount2 = ") + QString::number(a.discountPC)
             + QStringLiteral(", UserDefinedAmount3 = ") + QString::number(a.sendReceipts)
             + QStringLiteral(", CCVaultAccountID = ") + SqlText(vaultId)

@@ -169,14 +169,16 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
             LowerAccountCreditSQL(accountId, result.line.gross)
                 + QStringLiteral(" AND AccountCredit > %1").arg(CentsText(-result.line.gross - 1)));
         if (taken < 0)
-            return fail(QStringLiteral("The account credit was not lowered; no credit line was added"));
+            return fail(
+                QStringLiteral("The account credit was not lowered; no credit line was added"));
         if (taken == 0) {
             if (attempt < 3)
                 continue;
             result.outcome = CreditOutcome::Failed;
-            result.error = QStringLiteral("The credit of account %1 kept changing on other stations; "
-                                          "no credit line was added.")
-                               .arg(accountId);
+            result.error
+                = QStringLiteral("The credit of account %1 kept changing on other stations; "
+                                 "no credit line was added.")
+                      .arg(accountId);
             return result;
         }
         QString error;
@@ -190,13 +192,14 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
             const bool restored = ExecuteOnlineSQLOK(
                 gstrCompanyID, LowerAccountCreditSQL(accountId, -result.line.gross));
             result.outcome = CreditOutcome::Failed;
-            result.error = QStringLiteral("The credit line was not added: %1; %2")
-                               .arg(error)
-                               .arg(restored ? QStringLiteral("the account keeps its credit")
-                                             : QStringLiteral("the %1 taken from the account's credit "
-                                                              "could not be put back and must be added "
-                                                              "to it again by hand")
-                                                   .arg(vb::Format(Amount(-result.line.gross), u"#.00")));
+            result.error
+                = QStringLiteral("The credit line was not added: %1; %2")
+                      .arg(error)
+                      .arg(restored ? QStringLiteral("the account keeps its credit")
+                                    : QStringLiteral("the %1 taken from the account's credit "
+                                                     "could not be put back and must be added "
+                                                     "to it again by hand")
+                                          .arg(vb::Format(Amount(-result.line.gross), u"#.00")));
             return result;
         }
         result.outcome = CreditOutcome::Applied;

@@ -227,11 +227,12 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
             // them a moment ago.
             const int open = TripsToStamp(account, fromText, toText);
             if (open <= 0) {
-                Tell(open < 0 ? QStringLiteral("The trips to invoice could not be counted: ")
+                Tell(open < 0
+                        ? QStringLiteral("The trips to invoice could not be counted: ")
                             + OnlineFailureReason()
-                              : QStringLiteral("Account %1 has no open trip to invoice in this period: "
-                                               "no invoice was made.")
-                                    .arg(account));
+                        : QStringLiteral("Account %1 has no open trip to invoice in this period: "
+                                         "no invoice was made.")
+                              .arg(account));
                 return {};
             }
             pastNumber = w.chkUsePastInvoiceNo->isChecked();
@@ -251,9 +252,8 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
     // 7, 8. Stamp, then the document's rows as the database now holds them.
     QString stampError;
     int stamped = 0;
-    const QString select = PrepareInvoiceOrders(number, account, fromText, toText,
-        MessageText(228), invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"),
-        &stampError, &stamped);
+    const QString select = PrepareInvoiceOrders(number, account, fromText, toText, MessageText(228),
+        invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"), &stampError, &stamped);
     if (!stampError.isEmpty()) {
         Tell(QStringLiteral("Invoice %1 was not stamped on the trips: %2")
                  .arg(number)
@@ -272,8 +272,9 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
         else
             fate = QStringLiteral("number %1 stays unused and is offered as a past invoice number")
                        .arg(number);
-        Tell(QStringLiteral("The open trips of account %1 were invoiced on another station at the same "
-                            "moment: no invoice was made, and %2.")
+        Tell(QStringLiteral(
+            "The open trips of account %1 were invoiced on another station at the same "
+            "moment: no invoice was made, and %2.")
                  .arg(account, fate));
         return {};
     }

@@ -382,23 +382,26 @@ void frmEndorse::PrintPaymentCheque()
     // voided it: one payment never gets two cheques.
     const int marked = ExecuteOnlineSQLCount(gstrCompanyID, MarkPrintedSQL(n, int(value)));
     if (marked != 1) {
-        MsgBox(marked == 0 ? QStringLiteral("The cheque of payment %1 was not printed: the payment was "
-                                            "printed or voided on another station.")
-                                 .arg(n)
-                           : QStringLiteral("The cheque of payment %1 was not printed: the payment "
-                                            "could not be marked printed.\n\n%2")
-                                 .arg(n)
-                                 .arg(PaymentServiceReason()),
+        MsgBox(marked == 0
+                ? QStringLiteral("The cheque of payment %1 was not printed: the payment was "
+                                 "printed or voided on another station.")
+                      .arg(n)
+                : QStringLiteral("The cheque of payment %1 was not printed: the payment "
+                                 "could not be marked printed.\n\n%2")
+                      .arg(n)
+                      .arg(PaymentServiceReason()),
             vbOKOnly | vbExclamation, MessageText(21));
         return done();
     }
     if (!RunCommand(QStringLiteral("PrintCheque"), { n }).toBool()) {
         if (!RunPaymentStatements(
-                { UnmarkPrintedSQL(n, int(value), m_loaded.status, m_loaded.chequeNumber) }, nullptr))
-            MsgBox(QStringLiteral("The cheque was not printed, but payment %1 stays marked printed: "
-                                  "save the payment to open it again.\n\n%2")
-                       .arg(n)
-                       .arg(PaymentServiceReason()),
+                { UnmarkPrintedSQL(n, int(value), m_loaded.status, m_loaded.chequeNumber) },
+                nullptr))
+            MsgBox(
+                QStringLiteral("The cheque was not printed, but payment %1 stays marked printed: "
+                               "save the payment to open it again.\n\n%2")
+                    .arg(n)
+                    .arg(PaymentServiceReason()),
                 vbOKOnly | vbExclamation, MessageText(21));
         return done();
     }

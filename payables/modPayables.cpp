@@ -43,8 +43,9 @@ QStringList DeletePaymentSQL(int paymentId)
     const QString n = QString::number(paymentId);
     // Each statement only while no station has printed or voided the payment since it was
     // looked at: a printed cheque's trips stay paid.
-    const QString open = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ")
-        + n + QStringLiteral(" AND PaymentStatus IN ('Printed', 'Voided'))");
+    const QString open
+        = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ") + n
+        + QStringLiteral(" AND PaymentStatus IN ('Printed', 'Voided'))");
     return { QStringLiteral("DELETE FROM PaymentsDetail WHERE PaymentID = ") + n + open,
         QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n + open,
         ReleaseTripsSQL(paymentId) + open,

@@ -44,7 +44,8 @@ QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding, const QSt
         }
         sql << QStringLiteral("INSERT INTO PaymentsHeader (") + columns.join(QStringLiteral(", "))
                 + QStringLiteral(") SELECT ") + values.join(QStringLiteral(", "))
-                + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ")
+                + QStringLiteral(
+                    " WHERE NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ")
                 + n + QLatin1Char(')');
     }
     sql << QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n;
@@ -81,10 +82,12 @@ QString MarkPrintedSQL(int paymentId, int chequeNumber)
     return QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = 'Printed', ChequeNumber = ")
         + QString::number(chequeNumber) + QStringLiteral(" WHERE PaymentID = ")
         + QString::number(paymentId)
-        + QStringLiteral(" AND (PaymentStatus IS NULL OR PaymentStatus NOT IN ('Printed', 'Voided'))");
+        + QStringLiteral(
+            " AND (PaymentStatus IS NULL OR PaymentStatus NOT IN ('Printed', 'Voided'))");
 }
 
-QString UnmarkPrintedSQL(int paymentId, int chequeNumber, const QString& status, const QString& number)
+QString UnmarkPrintedSQL(
+    int paymentId, int chequeNumber, const QString& status, const QString& number)
 {
     return QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = ") + SqlText(status)
         + QStringLiteral(", ChequeNumber = ") + SqlNumber(LeadingNumber(number))

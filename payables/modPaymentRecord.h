@@ -40,7 +40,8 @@ QStringList RestorePaymentSQL(
 // never print one payment's cheque twice.
 QString MarkPrintedSQL(int paymentId, int chequeNumber);
 // Takes the mark back after a cheque that did not print, while it is still this one's.
-QString UnmarkPrintedSQL(int paymentId, int chequeNumber, const QString& status, const QString& number);
+QString UnmarkPrintedSQL(
+    int paymentId, int chequeNumber, const QString& status, const QString& number);
 
 // The stored payment (its payee id last) and its lines in line order.
 QString PaymentHeaderSQL(int paymentId);

@@ -81,7 +81,9 @@ QString Holds(const QString& column, const QString& value)
 
 QString ReceiptKey(qint32 invoiceNum, qint32 receiptNum)
 {
-    return QStringLiteral(" WHERE InvoiceNum = %1 AND ReceiptNum = %2").arg(invoiceNum).arg(receiptNum);
+    return QStringLiteral(" WHERE InvoiceNum = %1 AND ReceiptNum = %2")
+        .arg(invoiceNum)
+        .arg(receiptNum);
 }
 
 QString TripKey(qint32 invoiceNum, qint32 orderNum)
@@ -116,8 +118,11 @@ QString StepsStillFit(qint32 invoiceNum, const QList<BookingStep>& steps)
         return {};
     QStringList changed;
     for (const BookingStep& s : steps)
-        changed << QStringLiteral("(OrderNum = %1 AND NOT %2)").arg(s.orderNum).arg(Holds(QStringLiteral("AmtPaid"), s.before));
-    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices WHERE InvoiceNum = %1 AND (").arg(invoiceNum)
+        changed << QStringLiteral("(OrderNum = %1 AND NOT %2)")
+                       .arg(s.orderNum)
+                       .arg(Holds(QStringLiteral("AmtPaid"), s.before));
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices WHERE InvoiceNum = %1 AND (")
+               .arg(invoiceNum)
         + changed.join(QStringLiteral(" OR ")) + QStringLiteral("))");
 }
 
@@ -149,16 +154,19 @@ QString StepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& s, bool
 {
     QString set;
     if (paying) {
-        set = QStringLiteral("PaidYN = '%1', AmtPaid = %2, AmtOutstanding = %3, UserDefinedRef6 = %4, "
-                             "UserDefinedAmount5 = %5")
+        set = QStringLiteral(
+            "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = %3, UserDefinedRef6 = %4, "
+            "UserDefinedAmount5 = %5")
                   .arg(s.whole ? QStringLiteral("FULL") : QStringLiteral("PARTIAL"),
                       CentsSql(PaidAfter(s, true)),
-                      s.whole ? QStringLiteral("0")
-                              : QStringLiteral("ROUND(AmtOutstanding - %1, 2)").arg(CentsSql(s.cents)),
+                      s.whole
+                          ? QStringLiteral("0")
+                          : QStringLiteral("ROUND(AmtOutstanding - %1, 2)").arg(CentsSql(s.cents)),
                       SqlText(reference))
                   .arg(receiptNum);
     } else {
-        set = QStringLiteral("PaidYN = '%1', AmtPaid = %2, AmtOutstanding = ROUND(AmtOutstanding + %3, 2)")
+        set = QStringLiteral(
+            "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = ROUND(AmtOutstanding + %3, 2)")
                   .arg(s.whole ? QStringLiteral("NIL") : QStringLiteral("PARTIAL"),
                       CentsSql(PaidAfter(s, false)), CentsSql(s.cents));
         // A trip given back whole no longer carries the payment's trail.
@@ -166,8 +174,8 @@ QString StepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& s, bool
             set += QStringLiteral(", UserDefinedRef6 = ' ', UserDefinedAmount5 = 0");
     }
     return QStringLiteral("UPDATE Invoices SET ") + set + TripKey(invoiceNum, s.orderNum)
-        + QStringLiteral(" AND ") + Holds(QStringLiteral("AmtPaid"), s.before) + QStringLiteral(" AND ")
-        + HeldBy(invoiceNum, receiptNum, booking);
+        + QStringLiteral(" AND ") + Holds(QStringLiteral("AmtPaid"), s.before)
+        + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking);
 }
 
 struct Receipt {
@@ -180,10 +188,13 @@ struct Receipt {
 
 Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
 {
-    const QueryResult table
-        = Read(QStringLiteral("SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode FROM ARReceipts")
-                + ReceiptKey(invoiceNum, receiptNum),
-            QStringLiteral("Receipt %1 of invoice %2 could not be read").arg(receiptNum).arg(invoiceNum));
+    const QueryResult table = Read(
+        QStringLiteral(
+            "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode FROM ARReceipts")
+            + ReceiptKey(invoiceNum, receiptNum),
+        QStringLiteral("Receipt %1 of invoice %2 could not be read")
+            .arg(receiptNum)
+            .arg(invoiceNum));
     Receipt r;
     r.found = !table.IsNoRows();
     r.amount = Cents(vb::Val(table.Value(1, 2)));
@@ -221,7 +232,8 @@ void Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const
 
 QString InvoiceAccount(qint32 invoiceNum)
 {
-    return Read(QStringLiteral("SELECT Max(AccountID) FROM Invoices WHERE InvoiceNum = %1").arg(invoiceNum),
+    return Read(
+        QStringLiteral("SELECT Max(AccountID) FROM Invoices WHERE InvoiceNum = %1").arg(invoiceNum),
         QStringLiteral("The account of invoice %1 could not be read").arg(invoiceNum))
         .Value(1, 1);
 }
@@ -250,7 +262,8 @@ TripAmounts OpenTrips(qint32 invoiceNum)
     if (!table.IsNoRows())
         for (int r = 1; r <= table.Rows(); ++r) {
             const qint32 order = vb::CLng(table.Value(r, 1)).value_or(0);
-            trips.open << OpenTrip { order, Cents(vb::Val(table.Value(r, 2))), Cents(vb::Val(table.Value(r, 4))) };
+            trips.open << OpenTrip { order, Cents(vb::Val(table.Value(r, 2))),
+                Cents(vb::Val(table.Value(r, 4))) };
             AddBefore(trips, order, table.Value(r, 4));
         }
     return trips;
@@ -274,13 +287,15 @@ void AddPaidTrips(TripAmounts& trips, const QString& sql)
 // then from the other paid trips oldest first.
 TripAmounts PaidTrips(qint32 invoiceNum, qint32 receiptNum)
 {
-    const QString paid
-        = QStringLiteral("SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND AmtPaid > 0")
-              .arg(invoiceNum);
+    const QString paid = QStringLiteral(
+        "SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND AmtPaid > 0")
+                             .arg(invoiceNum);
     TripAmounts trips;
     AddPaidTrips(trips,
-        paid + QStringLiteral(" AND UserDefinedAmount5 = %1 ORDER BY Date DESC, PickupTime DESC, OrderNum DESC")
-                   .arg(receiptNum));
+        paid
+            + QStringLiteral(
+                " AND UserDefinedAmount5 = %1 ORDER BY Date DESC, PickupTime DESC, OrderNum DESC")
+                  .arg(receiptNum));
     AddPaidTrips(trips, paid + QStringLiteral(" ORDER BY Date, OrderNum"));
     return trips;
 }
@@ -314,8 +329,9 @@ int StorePlan(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, Book
     plan.steps = paying ? PaySteps(invoiceNum, receipt.amount - plan.settled)
                         : VoidSteps(invoiceNum, receiptNum, plan.total - plan.settled);
     const QString text = EncodeBooking(plan);
-    const int stored = WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(text)
-            + ReceiptKey(invoiceNum, receiptNum) + extra + StepsStillFit(invoiceNum, plan.steps),
+    const int stored = WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ")
+            + SqlText(text) + ReceiptKey(invoiceNum, receiptNum) + extra
+            + StepsStillFit(invoiceNum, plan.steps),
         QStringLiteral("The booking of receipt %1 could not be planned").arg(receiptNum));
     if (stored == 1)
         known.wrote(receipt, text, true);
@@ -332,12 +348,13 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
 // The receipt that holds steps on the invoice instead of this one is finished first.
 bool HelpHolder(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
 {
-    const QueryResult table = Read(QStringLiteral("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
-                                                  "ReceiptNum <> %2 AND ")
-                                           .arg(invoiceNum)
-                                           .arg(receiptNum)
-            + kHoldsSteps,
-        QStringLiteral("The receipts of invoice %1 could not be read").arg(invoiceNum));
+    const QueryResult table
+        = Read(QStringLiteral("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                              "ReceiptNum <> %2 AND ")
+                    .arg(invoiceNum)
+                    .arg(receiptNum)
+                + kHoldsSteps,
+            QStringLiteral("The receipts of invoice %1 could not be read").arg(invoiceNum));
     const qint32 holder = vb::CLng(table.Value(1, 1)).value_or(0);
     if (table.IsNoRows() || holder == 0)
         return false;
@@ -347,8 +364,8 @@ bool HelpHolder(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
 
 // The steps on the trips, then what follows them: the surplus for a payment, the mark for
 // a void.
-void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& state,
-    QStringList& notes, bool planFits, Known& known)
+void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
+    const BookingState& state, QStringList& notes, bool planFits, Known& known)
 {
     const bool paying = state.kind == BookingState::Pay;
     QHash<qint32, std::pair<QString, qint32>> now; // AmtPaid and UserDefinedAmount5
@@ -361,8 +378,9 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
         for (const BookingStep& s : state.steps)
             orders << QString::number(s.orderNum);
         const QueryResult table = Read(
-            QStringLiteral("SELECT OrderNum, AmtPaid, UserDefinedAmount5 FROM Invoices WHERE InvoiceNum = %1 "
-                           "AND OrderNum IN (%2)")
+            QStringLiteral(
+                "SELECT OrderNum, AmtPaid, UserDefinedAmount5 FROM Invoices WHERE InvoiceNum = %1 "
+                "AND OrderNum IN (%2)")
                 .arg(invoiceNum)
                 .arg(orders.join(QStringLiteral(", "))),
             QStringLiteral("The trips of invoice %1 could not be read").arg(invoiceNum));
@@ -381,7 +399,8 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
             continue;
         }
         if (trip != now.cend() && Same(paid, vb::Val(s.before))) {
-            const int changed = WriteCount(StepSQL(invoiceNum, receiptNum, s, paying, receipt.reference, receipt.booking),
+            const int changed = WriteCount(
+                StepSQL(invoiceNum, receiptNum, s, paying, receipt.reference, receipt.booking),
                 (paying ? QStringLiteral("Trip %1 of invoice %2 was not marked paid")
                         : QStringLiteral("Trip %1 of invoice %2 was not given back"))
                     .arg(s.orderNum)
@@ -400,8 +419,9 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
             done += s.cents;
     }
     if (!changedElsewhere.isEmpty()) {
-        notes << QStringLiteral("Trip %1 of invoice %2 was changed elsewhere while receipt %3 was being "
-                                "booked; the rest of the receipt was spread again.")
+        notes << QStringLiteral(
+            "Trip %1 of invoice %2 was changed elsewhere while receipt %3 was being "
+            "booked; the rest of the receipt was spread again.")
                      .arg(changedElsewhere.join(QStringLiteral(", ")))
                      .arg(invoiceNum)
                      .arg(receiptNum);
@@ -413,7 +433,8 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
     if (!paying) {
         WriteCount(QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED', PendingBooking = ''")
                 + ReceiptKey(invoiceNum, receiptNum) + FromBooking(receipt.booking),
-            QStringLiteral("The trips were given back, but receipt %1 was not marked voided").arg(receiptNum));
+            QStringLiteral("The trips were given back, but receipt %1 was not marked voided")
+                .arg(receiptNum));
         return;
     }
     const qint64 surplus = receipt.amount - state.settled - done;
@@ -421,15 +442,17 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
     if (surplus > 0 && state.surplus != 'N') {
         const QString account = InvoiceAccount(invoiceNum);
         if (account.isEmpty()) {
-            notes << QStringLiteral("Receipt %1 was written, but no account was found for invoice %2: the "
-                                    "overpayment of %3 stands only on the receipt")
+            notes << QStringLiteral(
+                "Receipt %1 was written, but no account was found for invoice %2: the "
+                "overpayment of %3 stands only on the receipt")
                          .arg(receiptNum)
                          .arg(invoiceNum)
                          .arg(Money(surplus));
         } else if (state.surplus == 'C') {
-            const QueryResult credit = Read(QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ")
-                    + SqlText(account),
-                QStringLiteral("The credit of account %1 could not be read").arg(account));
+            const QueryResult credit
+                = Read(QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ")
+                        + SqlText(account),
+                    QStringLiteral("The credit of account %1 could not be read").arg(account));
             next.kind = BookingState::Credit;
             next.before = SqlNumber(vb::Val(credit.Value(1, 1)));
             next.amount = surplus;
@@ -443,36 +466,40 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, cons
     Advance(invoiceNum, receiptNum, receipt, next, known);
 }
 
-void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& state,
-    QStringList& notes, Known& known)
+void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
+    const BookingState& state, QStringList& notes, Known& known)
 {
     const QString account = InvoiceAccount(invoiceNum);
-    const QueryResult credit
-        = Read(QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ") + SqlText(account),
-            QStringLiteral("The credit of account %1 could not be read").arg(account));
+    const QueryResult credit = Read(
+        QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ") + SqlText(account),
+        QStringLiteral("The credit of account %1 could not be read").arg(account));
     const double now = vb::Val(credit.Value(1, 1));
     const double before = vb::Val(state.before);
     if (account.isEmpty() || credit.IsNoRows()) {
-        notes << QStringLiteral("Receipt %1 was written, but no account was found for invoice %2: the "
-                                "overpayment of %3 stands only on the receipt")
+        notes << QStringLiteral(
+            "Receipt %1 was written, but no account was found for invoice %2: the "
+            "overpayment of %3 stands only on the receipt")
                      .arg(receiptNum)
                      .arg(invoiceNum)
                      .arg(Money(state.amount));
     } else if (Same(now, before)) {
         const int changed = WriteCount(
-            QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, AccountCredit) + ")
+            QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
+                           "AccountCredit) + ")
                 + CentsSql(state.amount) + QStringLiteral(" WHERE AccountID = ") + SqlText(account)
                 + QStringLiteral(" AND ") + Holds(QStringLiteral("AccountCredit"), state.before)
                 + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, receipt.booking),
-            QStringLiteral("Receipt %1 was written, but the overpayment was not credited to the account")
+            QStringLiteral(
+                "Receipt %1 was written, but the overpayment was not credited to the account")
                 .arg(receiptNum));
         if (changed == 0)
             return; // read again: another station credited it, or the credit moved
     } else if (!Same(now, before + CentsAmount(state.amount))) {
         // Another booking changed the credit since this step began: whether the overpayment
         // went in cannot be told any more, and adding it again could add it twice.
-        notes << QStringLiteral("The credit of account %1 changed while the overpayment of %2 on receipt %3 "
-                                "was being added to it: check that the account's credit holds it once.")
+        notes << QStringLiteral(
+            "The credit of account %1 changed while the overpayment of %2 on receipt %3 "
+            "was being added to it: check that the account's credit holds it once.")
                      .arg(account, Money(state.amount))
                      .arg(receiptNum);
     }
@@ -513,18 +540,19 @@ qint32 InvoiceDate(qint32 invoiceNum)
 void InsertSurchargeLine(qint32 invoiceNum, const QString& accountId, qint64 cents, qint32 orderNum,
     const QString& condition)
 {
-    WriteCount(TripInsertOnceSQL(SurchargeRow(accountId, cents, InvoiceDate(invoiceNum)), orderNum, invoiceNum,
-                   condition),
+    WriteCount(TripInsertOnceSQL(SurchargeRow(accountId, cents, InvoiceDate(invoiceNum)), orderNum,
+                   invoiceNum, condition),
         QStringLiteral("The surcharge line of invoice %1 was not added").arg(invoiceNum));
 }
 
-void BookLine(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& state,
-    QStringList& notes, Known& known)
+void BookLine(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
+    const BookingState& state, QStringList& notes, Known& known)
 {
     const QString account = InvoiceAccount(invoiceNum);
     if (account.isEmpty())
-        notes << QStringLiteral("Receipt %1 was written, but no account was found for invoice %2: the "
-                                "overpayment of %3 stands only on the receipt")
+        notes << QStringLiteral(
+            "Receipt %1 was written, but no account was found for invoice %2: the "
+            "overpayment of %3 stands only on the receipt")
                      .arg(receiptNum)
                      .arg(invoiceNum)
                      .arg(Money(state.amount));
@@ -542,14 +570,17 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
         const Known had = std::exchange(known, Known {});
         const Receipt receipt = had.receipt ? *had.receipt : ReadReceipt(invoiceNum, receiptNum);
         if (!receipt.found)
-            Stop(QStringLiteral("Receipt %1 of invoice %2 does not exist").arg(receiptNum).arg(invoiceNum));
+            Stop(QStringLiteral("Receipt %1 of invoice %2 does not exist")
+                     .arg(receiptNum)
+                     .arg(invoiceNum));
         const BookingState state = DecodeBooking(receipt.booking);
         switch (state.kind) {
         case BookingState::Done:
             return;
         case BookingState::Unknown:
-            Stop(QStringLiteral("Receipt %1 of invoice %2 holds a booking that this program does not know "
-                                "(\"%3\"); it was left as it is")
+            Stop(QStringLiteral(
+                "Receipt %1 of invoice %2 holds a booking that this program does not know "
+                "(\"%3\"); it was left as it is")
                      .arg(receiptNum)
                      .arg(invoiceNum)
                      .arg(receipt.booking));
@@ -558,7 +589,8 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
             plan.kind = BookingState::Pay;
             plan.surplus = state.surplus;
             if (StorePlan(invoiceNum, receiptNum, receipt, plan,
-                    FromBooking(receipt.booking) + QStringLiteral(" AND ") + NoOtherHolder(invoiceNum, receiptNum),
+                    FromBooking(receipt.booking) + QStringLiteral(" AND ")
+                        + NoOtherHolder(invoiceNum, receiptNum),
                     known)
                 == 0)
                 HelpHolder(invoiceNum, receiptNum, notes);
@@ -576,8 +608,9 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
             break;
         }
     }
-    Stop(QStringLiteral("The booking of receipt %1 on invoice %2 did not come to an end: the invoice kept "
-                        "changing on other stations. Try again.")
+    Stop(QStringLiteral(
+        "The booking of receipt %1 on invoice %2 did not come to an end: the invoice kept "
+        "changing on other stations. Try again.")
              .arg(receiptNum)
              .arg(invoiceNum));
 }
@@ -593,14 +626,15 @@ char SurplusChoice()
 
 // Finishes a booking that this station began: an error says what stopped and that the
 // booking is finished later; what the user must know is raised once it is done.
-void FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known, const QString& stopped,
-    QStringList notes = {})
+void FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
+    const QString& stopped, QStringList notes = {})
 {
     try {
         FinishBooking(invoiceNum, receiptNum, notes, known);
     } catch (const VbError& e) {
         throw VbError(e.number(),
-            QStringLiteral("%1: %2. It is finished when a payment or void of invoice %3 is next begun.")
+            QStringLiteral(
+                "%1: %2. It is finished when a payment or void of invoice %3 is next begun.")
                 .arg(stopped, e.description())
                 .arg(invoiceNum));
     }
@@ -624,7 +658,8 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amo
     written.found = true;
     written.amount = Cents(amount);
     written.reference = reference;
-    Write(ReceiptSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText, EncodeBooking(fresh)),
+    Write(ReceiptSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText,
+              EncodeBooking(fresh)),
         QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
     Known known;
     known.wrote(written, EncodeBooking(fresh));
@@ -656,11 +691,13 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
                      .arg(receiptNum)
                      .arg(invoiceNum));
         const BookingState state = DecodeBooking(receipt.booking);
-        if (state.kind == BookingState::Void || (state.kind == BookingState::Done && receipt.voided)) {
+        if (state.kind == BookingState::Void
+            || (state.kind == BookingState::Done && receipt.voided)) {
             // A void gives back what its receipt took, once.
             if (state.kind == BookingState::Void)
                 FinishBooking(invoiceNum, receiptNum, notes);
-            Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed").arg(receiptNum));
+            Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed")
+                     .arg(receiptNum));
         }
         if (state.kind != BookingState::Done) {
             // The receipt's own payment is booked in full before it is taken back.
@@ -672,8 +709,9 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
         plan.total = std::min(Cents(amount), receipt.amount);
         Known known;
         if (StorePlan(invoiceNum, receiptNum, receipt, plan,
-                QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS NULL OR "
-                               "Voided <> 'VOIDED') AND ")
+                QStringLiteral(
+                    " AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS NULL OR "
+                    "Voided <> 'VOIDED') AND ")
                     + NoOtherHolder(invoiceNum, receiptNum),
                 known)
             == 1) {
@@ -683,8 +721,9 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
         }
         HelpHolder(invoiceNum, receiptNum, notes);
     }
-    Stop(QStringLiteral("Receipt %1 of invoice %2 could not be voided: the invoice kept changing on other "
-                        "stations. Try again.")
+    Stop(QStringLiteral(
+        "Receipt %1 of invoice %2 could not be voided: the invoice kept changing on other "
+        "stations. Try again.")
              .arg(receiptNum)
              .arg(invoiceNum));
 }
@@ -692,8 +731,9 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
 QStringList FinishUnbookedReceipts(qint32 invoiceNum)
 {
     const QueryResult table = Read(
-        QStringLiteral("SELECT ReceiptNum, Amount, PendingBooking FROM ARReceipts WHERE InvoiceNum = %1 AND "
-                       "PendingBooking <> '' ORDER BY ReceiptNum")
+        QStringLiteral(
+            "SELECT ReceiptNum, Amount, PendingBooking FROM ARReceipts WHERE InvoiceNum = %1 AND "
+            "PendingBooking <> '' ORDER BY ReceiptNum")
             .arg(invoiceNum),
         QStringLiteral("The receipts of invoice %1 could not be read").arg(invoiceNum));
     QStringList told;
@@ -704,10 +744,12 @@ QStringList FinishUnbookedReceipts(qint32 invoiceNum)
         const qint32 receiptNum = vb::CLng(table.Value(r, 1)).value_or(0);
         const bool voiding = DecodeBooking(table.Value(r, 3)).kind == BookingState::Void;
         FinishBooking(invoiceNum, receiptNum, notes);
-        told << (voiding ? QStringLiteral("The void of receipt %1 (%2) on invoice %3 had stopped before it was "
-                                          "booked in full; it is finished now.")
-                         : QStringLiteral("Receipt %1 (%2) on invoice %3 had not been booked in full; it is "
-                                          "booked now."))
+        told << (voiding
+                ? QStringLiteral(
+                    "The void of receipt %1 (%2) on invoice %3 had stopped before it was "
+                    "booked in full; it is finished now.")
+                : QStringLiteral("Receipt %1 (%2) on invoice %3 had not been booked in full; it is "
+                                 "booked now."))
                     .arg(receiptNum)
                     .arg(Money(Cents(vb::Val(table.Value(r, 2)))))
                     .arg(invoiceNum);

@@ -112,7 +112,9 @@ QString EncodeBooking(const BookingState& s)
     case BookingState::New:
         return QStringLiteral("%1:%2").arg(QLatin1String(kNew), QChar::fromLatin1(s.surplus));
     case BookingState::Pay:
-        return QStringLiteral("%1:%2:%3").arg(QLatin1String(kPay), QChar::fromLatin1(s.surplus)).arg(s.settled)
+        return QStringLiteral("%1:%2:%3")
+                   .arg(QLatin1String(kPay), QChar::fromLatin1(s.surplus))
+                   .arg(s.settled)
             + StepsText(s.steps);
     case BookingState::Credit:
         return QStringLiteral("%1:%2:%3").arg(QLatin1String(kCredit), s.before).arg(s.amount);
@@ -153,7 +155,8 @@ BookingState DecodeBooking(const QString& text)
         ok = surplusOf(head[1]) && ReadNumber(head[2], s.settled) && ReadSteps(parts, s.steps);
         s.kind = BookingState::Pay;
     } else if (word == QLatin1String(kVoid) && head.size() == 3) {
-        ok = ReadNumber(head[1], s.total) && ReadNumber(head[2], s.settled) && ReadSteps(parts, s.steps);
+        ok = ReadNumber(head[1], s.total) && ReadNumber(head[2], s.settled)
+            && ReadSteps(parts, s.steps);
         s.kind = BookingState::Void;
     } else if (word == QLatin1String(kCredit) && head.size() == 3 && parts.isEmpty()) {
         head[1].toDouble(&ok);
@@ -161,7 +164,8 @@ BookingState DecodeBooking(const QString& text)
         s.before = head[1];
         s.kind = BookingState::Credit;
     } else if (word == QLatin1String(kLine) && head.size() == 3 && parts.isEmpty()) {
-        ok = ReadNumber(head[1], a) && ReadNumber(head[2], b) && a > 0 && a <= std::numeric_limits<qint32>::max() && b > 0;
+        ok = ReadNumber(head[1], a) && ReadNumber(head[2], b) && a > 0
+            && a <= std::numeric_limits<qint32>::max() && b > 0;
         s.orderNum = qint32(a);
         s.amount = b;
         s.kind = BookingState::Line;

@@ -64,7 +64,8 @@ struct BookingState {
         Line, // the surplus is being added as the surcharge line orderNum
         Void, // the void's steps are being taken off the trips
         Unknown, // a text this program does not write
-    } kind = Done;
+    } kind
+        = Done;
     char surplus = 'N'; // New, Pay: 'C' account credit, 'L' surcharge line, 'N' none
     qint64 settled = 0; // Pay: put on trips by earlier steps; Void: taken off by them
     qint64 total = 0; // Void: the most the void takes back

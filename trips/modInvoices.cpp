@@ -198,7 +198,8 @@ QString TripInsertOnceSQL(
     return QStringLiteral("INSERT INTO Invoices (") + columns.join(QStringLiteral(", "))
         + QStringLiteral(") SELECT ") + texts.join(QStringLiteral(", "))
         + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Invoices") + Where(orderNum)
-        + QLatin1Char(')') + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
+        + QLatin1Char(')')
+        + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
 }
 
 QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum)

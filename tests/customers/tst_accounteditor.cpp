@@ -261,9 +261,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed"); // empty: the box left as loaded
         QTest::addColumn<QString>("stored");
-        QTest::newRow("box left alone") << "" << "30";
-        QTest::newRow("credit raised by 5") << "15" << "35";
-        QTest::newRow("credit cleared") << "0" << "20";
+        QTest::newRow("box left alone") << ""
+                                        << "30";
+        QTest::newRow("credit raised by 5") << "15"
+                                            << "35";
+        QTest::newRow("credit cleared") << "0"
+                                        << "20";
     }
     void creditBookedMeanwhileIsKept()
     {
@@ -273,12 +276,14 @@ private Q_SLOTS:
         AddAccount(id, "Y", "10");
         QPointer<frmAddAccount> w = Open("U", id);
         QCOMPARE(w->txtAccountCredit->text(), QString("10.00"));
-        Exec("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = '" + id + "'");
+        Exec("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = '" + id
+            + "'");
         if (!typed.isEmpty())
             w->txtAccountCredit->setText(typed);
         w->cmdOK->click();
         QVERIFY(Closed(w));
-        QCOMPARE(Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'"), stored);
+        QCOMPARE(
+            Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'"), stored);
     }
 
     void travellersOfTheAccountAreListedAndDeleted()

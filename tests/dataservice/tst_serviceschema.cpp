@@ -191,17 +191,19 @@ private Q_SLOTS:
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
         jet::RegisterExtensions(db);
-        QCOMPARE(sqlite3_exec(db,
-                     "CREATE TABLE ARReceipts (InvoiceNum INTEGER, ReceiptNum INTEGER, ReceiptDate "
-                     "DATETIME, Amount REAL, ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, "
-                     "CreditCardExpiryMMYY TEXT); INSERT INTO ARReceipts VALUES (7, 1000, 46000, 25.5, "
-                     "'A1', ' ', 'x', 'y'); PRAGMA user_version = 2",
-                     nullptr, nullptr, nullptr),
+        QCOMPARE(
+            sqlite3_exec(db,
+                "CREATE TABLE ARReceipts (InvoiceNum INTEGER, ReceiptNum INTEGER, ReceiptDate "
+                "DATETIME, Amount REAL, ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, "
+                "CreditCardExpiryMMYY TEXT); INSERT INTO ARReceipts VALUES (7, 1000, 46000, 25.5, "
+                "'A1', ' ', 'x', 'y'); PRAGMA user_version = 2",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
         std::string error;
         QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT *, typeof(PendingBooking) FROM ARReceipts", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT *, typeof(PendingBooking) FROM ARReceipts", -1, &stmt, nullptr);
         QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
         QCOMPARE(sqlite3_column_count(stmt), 10);
         QCOMPARE(QString::fromUtf8(sqlite3_column_name(stmt, 8)), QStringLiteral("PendingBooking"));

@@ -42,10 +42,10 @@ int RunStation(const QString& host, const QString& company)
     if (!OpenLocalDatabases())
         return 1;
     RegisterWindow("frmOptions", [] {
-        return NewOptionsStub({ { "txtGridRowHeight", "300" }, { "txtFontSize", "10" },
-                                  { "txtGSTPercent", "5" }, { "txtTitle", "Palvern Limousine" },
-                                  { "txtCurrencySymbol", "$" }, { "txtNumPagesPrint", "1" },
-                                  { "txtFTPServer", "" }, { "txtLogo", "" } },
+        return NewOptionsStub(
+            { { "txtGridRowHeight", "300" }, { "txtFontSize", "10" }, { "txtGSTPercent", "5" },
+                { "txtTitle", "Palvern Limousine" }, { "txtCurrencySymbol", "$" },
+                { "txtNumPagesPrint", "1" }, { "txtFTPServer", "" }, { "txtLogo", "" } },
             {});
     });
     LoadWindow("frmOptions");
@@ -73,7 +73,6 @@ int RunStation(const QString& host, const QString& company)
     return 0;
 }
 
-
 } // namespace
 
 // Two stations invoicing one account at the same moment, through the real data service:
@@ -84,7 +83,10 @@ class TestInvoiceRace : public QObject {
     DataServiceFixture service;
     StationProcess first, second;
 
-    static int Counter() { return Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'").toInt(); }
+    static int Counter()
+    {
+        return Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'").toInt();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -109,28 +111,40 @@ private Q_SLOTS:
             const QStringList answers { first.answer(), second.answer() };
             const QString a = Quoted(account);
             const QStringList done = answers.filter(QRegularExpression("^done \\d+$"));
-            QVERIFY2(!done.isEmpty() && answers.filter(QRegularExpression("^(done|refused) ")).size() == 2,
+            QVERIFY2(!done.isEmpty()
+                    && answers.filter(QRegularExpression("^(done|refused) ")).size() == 2,
                 qPrintable(answers.join(" / ")));
 
             // Every trip, the credit line included, is on an invoice.
-            QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE AccountID = '%1' AND (InvoiceNum < 1 OR "
-                                   "InvoiceNum IS NULL)")
-                               .arg(a)),
+            QCOMPARE(
+                Value(QString(
+                    "SELECT Count(*) FROM Invoices WHERE AccountID = '%1' AND (InvoiceNum < 1 OR "
+                    "InvoiceNum IS NULL)")
+                          .arg(a)),
                 "0");
-            QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE AccountID = '%1' AND LocationFrom = "
-                                   "'Account Credit'")
+            QCOMPARE(Value(QString(
+                         "SELECT Count(*) FROM Invoices WHERE AccountID = '%1' AND LocationFrom = "
+                         "'Account Credit'")
                                .arg(a)),
                 "1");
             QCOMPARE(Credit(account).toDouble(), 0.0);
             // A document that was written names an invoice with trips.
             for (const QString& answer : done)
-                QVERIFY(Value("SELECT Count(*) FROM Invoices WHERE InvoiceNum = " + answer.mid(5)).toInt() > 0);
+                QVERIFY(Value("SELECT Count(*) FROM Invoices WHERE InvoiceNum = " + answer.mid(5))
+                            .toInt()
+                    > 0);
             // A number taken and not used is free for a past invoice.
             const QList<qint32> free = UnusedPastInvoiceNumbers(kToday);
             for (int n = start; n < Counter(); ++n)
-                QVERIFY2(Value(QString("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1").arg(n)).toInt() > 0
+                QVERIFY2(
+                    Value(QString("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1").arg(n))
+                                .toInt()
+                            > 0
                         || free.contains(n),
-                    qPrintable(QString("round %1: number %2 has no trips (%3)").arg(round).arg(n).arg(answers.join(" / "))));
+                    qPrintable(QString("round %1: number %2 has no trips (%3)")
+                                   .arg(round)
+                                   .arg(n)
+                                   .arg(answers.join(" / "))));
         }
     }
 };

@@ -201,7 +201,8 @@ private Q_SLOTS:
         QCOMPARE(Create("11/01/2026", "11/30/2026").kind, CommissionOutcome::Created);
         const QStringList paid = Stamps();
         RunAsOperator(service,
-            "CREATE TRIGGER printed_meanwhile BEFORE DELETE ON APLedger BEGIN UPDATE PaymentsHeader "
+            "CREATE TRIGGER printed_meanwhile BEFORE DELETE ON APLedger BEGIN UPDATE "
+            "PaymentsHeader "
             "SET PaymentStatus = 'Printed' WHERE PaymentID = OLD.PaymentID; END");
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbOK);
@@ -210,7 +211,8 @@ private Q_SLOTS:
         QVERIFY(!deleted);
         QVERIFY2(msgbox::ShownPrompts().last().contains("printed or voided on another station"),
             qPrintable(msgbox::ShownPrompts().last()));
-        QCOMPARE(Value("SELECT PaymentStatus FROM PaymentsHeader WHERE PaymentID = 1"), QString("Printed"));
+        QCOMPARE(Value("SELECT PaymentStatus FROM PaymentsHeader WHERE PaymentID = 1"),
+            QString("Printed"));
         QCOMPARE(Stamps(), paid);
     }
 };

@@ -200,7 +200,8 @@ private Q_SLOTS:
         QVERIFY2(msgbox::ShownPrompts().last().contains("on another station"),
             qPrintable(msgbox::ShownPrompts().last()));
         QVERIFY(!here.SavePayment());
-        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Printed|1234"));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+            QString("Printed|1234"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
     }
 

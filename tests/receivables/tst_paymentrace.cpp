@@ -16,8 +16,8 @@ namespace {
 
 void StationMessages()
 {
-    SetMessages({ { 95, "Cash" }, { 142, "Paid" }, { 148, "-- Driver --" }, { 157, "-- Vehicle --" },
-        { 342, "Card surcharge" } });
+    SetMessages({ { 95, "Cash" }, { 142, "Paid" }, { 148, "-- Driver --" },
+        { 157, "-- Vehicle --" }, { 342, "Card surcharge" } });
 }
 
 // The other station: this test program started with "--station host company". It reads
@@ -49,9 +49,9 @@ int RunStation(const QString& host, const QString& company)
     return 0;
 }
 
-
 // The trips' gross, written as the payment reads it.
-const QString kGross = "Amount+Toll+Stop+PhoneUse+Waiting+MiscAmount+Gratuity+TaxAmount+OtherAmount1";
+const QString kGross
+    = "Amount+Toll+Stop+PhoneUse+Waiting+MiscAmount+Gratuity+TaxAmount+OtherAmount1";
 
 double Number(const QString& sql)
 {
@@ -81,7 +81,8 @@ class TestPaymentRace : public QObject {
             t.pickup = QString("08:%1").arg(++minute, 2, 10, QChar('0'));
             AddTrip(account, t);
         }
-        Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1").arg(invoice));
+        Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1")
+                .arg(invoice));
         return invoice;
     }
 
@@ -98,17 +99,21 @@ class TestPaymentRace : public QObject {
     void checkBookedOnce(qint32 invoice, const QString& account, const QString& round)
     {
         const QString trips = QString(" FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
-        const double received = Number(QString("SELECT Sum(Amount) FROM ARReceipts WHERE InvoiceNum = %1 AND "
-                                               "Voided <> 'VOIDED'")
-                                           .arg(invoice));
-        const double booked = Number("SELECT Sum(AmtPaid)" + trips) + vb::RoundHalfAway(vb::Val(Credit(account)), 2);
+        const double received
+            = Number(QString("SELECT Sum(Amount) FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                             "Voided <> 'VOIDED'")
+                         .arg(invoice));
+        const double booked = Number("SELECT Sum(AmtPaid)" + trips)
+            + vb::RoundHalfAway(vb::Val(Credit(account)), 2);
         QVERIFY2(qAbs(received - booked) < 0.005,
             qPrintable(QString("%1: receipts %2, booked %3").arg(round).arg(received).arg(booked)));
-        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1 AND PendingBooking <> ''")
-                           .arg(invoice)),
+        QCOMPARE(
+            Value(QString(
+                "SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1 AND PendingBooking <> ''")
+                      .arg(invoice)),
             "0");
-        QCOMPARE(Value("SELECT Count(*)" + trips + " AND (AmtPaid > " + kGross + " + 0.005 OR Abs(" + kGross
-                     + " - AmtPaid - AmtOutstanding) > 0.005)"),
+        QCOMPARE(Value("SELECT Count(*)" + trips + " AND (AmtPaid > " + kGross + " + 0.005 OR Abs("
+                     + kGross + " - AmtPaid - AmtOutstanding) > 0.005)"),
             "0");
     }
 
@@ -135,9 +140,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("a");
         QTest::addColumn<double>("b");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("two part payments") << QList<double> { 100 } << 30.0 << 30.0 << "ACCOUNTCREDIT";
-        QTest::newRow("two full payments") << QList<double> { 100 } << 100.0 << 100.0 << "ACCOUNTCREDIT";
-        QTest::newRow("over three trips") << QList<double> { 50, 30, 20 } << 60.0 << 55.0 << "ACCOUNTCREDIT";
+        QTest::newRow("two part payments")
+            << QList<double> { 100 } << 30.0 << 30.0 << "ACCOUNTCREDIT";
+        QTest::newRow("two full payments")
+            << QList<double> { 100 } << 100.0 << 100.0 << "ACCOUNTCREDIT";
+        QTest::newRow("over three trips")
+            << QList<double> { 50, 30, 20 } << 60.0 << 55.0 << "ACCOUNTCREDIT";
         QTest::newRow("surcharge lines") << QList<double> { 100 } << 80.0 << 70.0 << "CCSURCHARGE";
     }
     void twoPaymentsAtOnce()
@@ -149,16 +157,17 @@ private Q_SLOTS:
         for (int round = 0; round < 25; ++round) {
             QString account;
             const qint32 invoice = makeInvoice(trips, account);
-            const QStringList answers = race(QString("pay %1 %2 %3").arg(invoice).arg(a).arg(reason),
-                QString("pay %1 %2 %3").arg(invoice).arg(b).arg(reason));
+            const QStringList answers
+                = race(QString("pay %1 %2 %3").arg(invoice).arg(a).arg(reason),
+                    QString("pay %1 %2 %3").arg(invoice).arg(b).arg(reason));
             for (const QString& answer : answers)
                 QVERIFY2(answer.startsWith("ok "), qPrintable(answer));
             checkBookedOnce(invoice, account, QString("round %1").arg(round));
             if (reason == "CCSURCHARGE") {
                 // One line per receipt that paid more than was open.
-                const double lines = Number(
-                    QString("SELECT Sum(Amount) FROM Invoices WHERE InvoiceNum = %1 AND UserDefinedAmount1 = 1")
-                        .arg(invoice));
+                const double lines = Number(QString("SELECT Sum(Amount) FROM Invoices WHERE "
+                                                    "InvoiceNum = %1 AND UserDefinedAmount1 = 1")
+                                                .arg(invoice));
                 QCOMPARE(lines, a + b - 100);
             }
         }
@@ -184,12 +193,14 @@ private Q_SLOTS:
                 // One void gives the receipt back; the other is told and changes nothing.
                 QCOMPARE(answers.filter(QRegularExpression("^ok ")).size(), 1);
                 QCOMPARE(answers.filter("is voided already").size(), 1);
-                QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice)),
+                QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                    .arg(invoice)),
                     45.0);
             } else {
                 for (const QString& answer : answers)
                     QVERIFY2(answer.startsWith("ok "), qPrintable(answer));
-                QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice)),
+                QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                    .arg(invoice)),
                     0.0);
             }
             checkBookedOnce(invoice, account, QString("round %1").arg(round));
@@ -206,7 +217,9 @@ private Q_SLOTS:
                 QString("void %1 %2 30").arg(invoice).arg(r1));
             for (const QString& answer : answers)
                 QVERIFY2(answer.startsWith("ok "), qPrintable(answer));
-            QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), 50.0);
+            QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                .arg(invoice)),
+                50.0);
             checkBookedOnce(invoice, account, QString("round %1").arg(round));
         }
     }
@@ -221,19 +234,33 @@ private Q_SLOTS:
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("left"); // how the booking was left
-        const QString afterStep = "UPDATE OF PendingBooking ON ARReceipts WHEN OLD.PendingBooking LIKE '%1:%'";
-        QTest::newRow("before the plan") << "UPDATE OF PendingBooking ON ARReceipts" << "pay" << 130.0 << "ACCOUNTCREDIT" << "NEW";
-        QTest::newRow("before the trips") << "UPDATE ON Invoices" << "pay" << 130.0 << "ACCOUNTCREDIT" << "PAY";
-        QTest::newRow("after the trips") << afterStep.arg("PAY") << "pay" << 70.0 << "" << "PAY";
-        QTest::newRow("before the credit") << "UPDATE ON Accounts" << "pay" << 130.0 << "ACCOUNTCREDIT" << "CREDIT";
-        QTest::newRow("after the credit") << afterStep.arg("CREDIT") << "pay" << 130.0 << "ACCOUNTCREDIT"
-                                          << "CREDIT";
-        QTest::newRow("before the surcharge line")
-            << "INSERT ON Invoices" << "pay" << 130.0 << "CCSURCHARGE" << "LINE";
+        const QString afterStep
+            = "UPDATE OF PendingBooking ON ARReceipts WHEN OLD.PendingBooking LIKE '%1:%'";
+        QTest::newRow("before the plan") << "UPDATE OF PendingBooking ON ARReceipts"
+                                         << "pay" << 130.0 << "ACCOUNTCREDIT"
+                                         << "NEW";
+        QTest::newRow("before the trips") << "UPDATE ON Invoices"
+                                          << "pay" << 130.0 << "ACCOUNTCREDIT"
+                                          << "PAY";
+        QTest::newRow("after the trips") << afterStep.arg("PAY") << "pay" << 70.0 << ""
+                                         << "PAY";
+        QTest::newRow("before the credit") << "UPDATE ON Accounts"
+                                           << "pay" << 130.0 << "ACCOUNTCREDIT"
+                                           << "CREDIT";
+        QTest::newRow("after the credit")
+            << afterStep.arg("CREDIT") << "pay" << 130.0 << "ACCOUNTCREDIT"
+            << "CREDIT";
+        QTest::newRow("before the surcharge line") << "INSERT ON Invoices"
+                                                   << "pay" << 130.0 << "CCSURCHARGE"
+                                                   << "LINE";
         QTest::newRow("after the surcharge line")
-            << afterStep.arg("LINE") << "pay" << 130.0 << "CCSURCHARGE" << "LINE";
-        QTest::newRow("void before the trips") << "UPDATE ON Invoices" << "void" << 70.0 << "" << "VOID";
-        QTest::newRow("void before its mark") << "UPDATE OF Voided ON ARReceipts" << "void" << 70.0 << ""
+            << afterStep.arg("LINE") << "pay" << 130.0 << "CCSURCHARGE"
+            << "LINE";
+        QTest::newRow("void before the trips") << "UPDATE ON Invoices"
+                                               << "void" << 70.0 << ""
+                                               << "VOID";
+        QTest::newRow("void before its mark") << "UPDATE OF Voided ON ARReceipts"
+                                              << "void" << 70.0 << ""
                                               << "VOID";
     }
     void cutOffBookingIsFinishedOnce()
@@ -247,7 +274,8 @@ private Q_SLOTS:
         const qint32 invoice = makeInvoice({ 60, 40 }, account);
         qint32 receipt = action == "void" ? pay(invoice, amount) : 0;
         RunAsOperator(service,
-            "CREATE TRIGGER refused_step BEFORE " + refusal + " BEGIN SELECT RAISE(ABORT, 'step refused'); END");
+            "CREATE TRIGGER refused_step BEFORE " + refusal
+                + " BEGIN SELECT RAISE(ABORT, 'step refused'); END");
         bool refusing = true;
         const auto allow = [&] {
             if (std::exchange(refusing, false))
@@ -263,7 +291,8 @@ private Q_SLOTS:
         } catch (const VbError& e) {
             QVERIFY2(e.description().contains("step refused"), qPrintable(e.description()));
         }
-        const QString booking = QString("SELECT PendingBooking FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
+        const QString booking
+            = QString("SELECT PendingBooking FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
         QVERIFY2(Value(booking).startsWith(left + ":"), qPrintable(Value(booking)));
         allow();
 
@@ -273,13 +302,19 @@ private Q_SLOTS:
         QVERIFY2(told[0].contains(QString::number(receipt)), qPrintable(told[0]));
         QVERIFY(FinishUnbookedReceipts(invoice).isEmpty());
         checkBookedOnce(invoice, account, "after the retry");
-        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)), "1");
-        const QString trips = QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
+        QCOMPARE(
+            Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
+            "1");
+        const QString trips
+            = QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
         if (action == "void") {
-            QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt)), "VOIDED");
+            QCOMPARE(
+                Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt)),
+                "VOIDED");
             QCOMPARE(Number(trips), 0.0);
         } else if (reason == "CCSURCHARGE") {
-            QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1 AND UserDefinedAmount1 = 1")
+            QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1 AND "
+                                   "UserDefinedAmount1 = 1")
                                .arg(invoice)),
                 "1");
             QCOMPARE(Number(trips), 130.0);
@@ -301,7 +336,8 @@ private Q_SLOTS:
         }
         pay(invoice, 70, "ACCOUNTCREDIT");
         checkBookedOnce(invoice, account, "after the next payment");
-        QCOMPARE(Value(QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "100");
+        QCOMPARE(Value(QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1").arg(invoice)),
+            "100");
         QCOMPARE(vb::Val(Credit(account)), 10.0);
     }
 
@@ -315,23 +351,29 @@ private Q_SLOTS:
         // The file is brought to a version before the column last: an operator's command
         // upgrades an older file as the service does.
         RunAsOperator(service, "ALTER TABLE ARReceipts DROP COLUMN PendingBooking");
-        RunAsOperator(service, QString("INSERT INTO ARReceipts VALUES (%1, 900, '07/31/2026', 60, 'OLD', ' ', "
-                                       "' ', ' ')")
-                                   .arg(invoice));
-        RunAsOperator(service, QString("UPDATE Invoices SET AmtPaid = 60, AmtOutstanding = 0, PaidYN = 'FULL', "
-                                       "UserDefinedAmount5 = 900 WHERE InvoiceNum = %1 AND PickupTime = '08:01'")
-                                   .arg(invoice));
+        RunAsOperator(service,
+            QString("INSERT INTO ARReceipts VALUES (%1, 900, '07/31/2026', 60, 'OLD', ' ', "
+                    "' ', ' ')")
+                .arg(invoice));
+        RunAsOperator(service,
+            QString("UPDATE Invoices SET AmtPaid = 60, AmtOutstanding = 0, PaidYN = 'FULL', "
+                    "UserDefinedAmount5 = 900 WHERE InvoiceNum = %1 AND PickupTime = '08:01'")
+                .arg(invoice));
         RunAsOperator(service, "PRAGMA user_version = 2");
         QVERIFY(service.start(service.dataDir()));
         QVERIFY(FinishUnbookedReceipts(invoice).isEmpty());
-        QCOMPARE(Row(QString("SELECT ReceiptNum, Amount, ApprovalCode, PendingBooking FROM ARReceipts WHERE "
-                             "InvoiceNum = %1")
-                         .arg(invoice)),
+        QCOMPARE(
+            Row(QString(
+                "SELECT ReceiptNum, Amount, ApprovalCode, PendingBooking FROM ARReceipts WHERE "
+                "InvoiceNum = %1")
+                    .arg(invoice)),
             (QStringList { "900", "60", "OLD", "" }));
         pay(invoice, 25);
         VoidInvoicePayment(invoice, "VOID", 60, 900);
         checkBookedOnce(invoice, account, "older file");
-        QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), 25.0);
+        QCOMPARE(
+            Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice)),
+            25.0);
     }
 };
 

@@ -506,8 +506,10 @@ private Q_SLOTS:
         QVERIFY2(msgbox::ShownPrompts()[0].contains("was written, but its booking stopped"),
             qPrintable(msgbox::ShownPrompts()[0]));
         QVERIFY(service.start(service.dataDir()));
-        const QString receipts = QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
-        const QString paid = QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
+        const QString receipts
+            = QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
+        const QString paid
+            = QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
         QCOMPARE(Value(receipts), "1");
         QCOMPARE(Value(paid), "0");
 
@@ -520,7 +522,9 @@ private Q_SLOTS:
         QCOMPARE(terminal.openings, 0);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
         QVERIFY2(msgbox::ShownPrompts()[0].contains(
-                     QString("Receipt %1 (100.00) on invoice %2 had not been booked in full").arg(receipt).arg(invoice)),
+                     QString("Receipt %1 (100.00) on invoice %2 had not been booked in full")
+                         .arg(receipt)
+                         .arg(invoice)),
             qPrintable(msgbox::ShownPrompts()[0]));
         QCOMPARE(Value(receipts), "1");
         QCOMPARE(Value(paid), "100");

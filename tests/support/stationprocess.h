@@ -32,7 +32,7 @@ private:
 };
 
 // main() of a test program that is also its own second station.
-#define TAVELLE_TEST_MAIN_WITH_STATION(TestObject, station)                                      \
+#define TAVELLE_TEST_MAIN_WITH_STATION(TestObject, station)                                        \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         testenv::Init();                                                                           \
