@@ -100,6 +100,24 @@ void OpenChild(const QString& name)
     ShowWindow(name, ShowMode::Modeless);
 }
 
+// A modal list window opened where the child windows open: over the work area of the
+// main window, no larger than it.
+void OpenModalOverWorkArea(const QString& name, const QMdiArea* area)
+{
+    QWidget* window = LoadWindow(name);
+    if (window && area && area->isVisible()) {
+        const QWidget* room = area->viewport();
+        // The window manager's frame, as the main window has it, is room taken too.
+        const QWidget* main = area->window();
+        const QSize frame = main->frameGeometry().size() - main->geometry().size();
+        const QSize size
+            = window->size().expandedTo(window->sizeHint()).boundedTo(room->size() - frame);
+        window->resize(size.expandedTo(window->minimumSize()));
+        window->move(room->mapToGlobal(QPoint(0, 0)));
+    }
+    OpenModal(name);
+}
+
 QString ServiceAddress(const QString& path)
 {
     return installation::ServiceBase() + path;
@@ -514,7 +532,7 @@ void mdiMainMenu::toolbarClick(int index)
         break;
     case 5:
         gstrEditMode = QStringLiteral("EDIT");
-        OpenModal(QStringLiteral("frmAccounts"));
+        OpenModalOverWorkArea(QStringLiteral("frmAccounts"), mdiArea);
         break;
     case 6:
         OpenModal(QStringLiteral("frmBrowseVendors"));
@@ -666,9 +684,10 @@ bool mdiMainMenu::MDIForm_Load()
             ApplyMainMenuCaptions(this, FetchMainMenuCaptions(gstrLanguage));
             TranslateForm(this, gstrLanguage);
         }
-        LoadMessages();
-        LoadReservationStatuses();
     }
+    // A first start too: its company set-up asks in these texts.
+    LoadMessages();
+    LoadReservationStatuses();
 
     static bool splashShown = false;
     if (!splashShown) {

@@ -24,11 +24,6 @@ std::shared_ptr<report::Report> OpenSheet(const QString& companyName, QString* e
     return sheet;
 }
 
-QString CompanyName()
-{
-    return OptionValue(QStringLiteral("txtTitle"));
-}
-
 } // namespace
 
 std::optional<int> LogSheetCopies(const QString& answer)
