@@ -52,6 +52,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -60,6 +61,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -116,6 +118,19 @@ void OpenModalOverWorkArea(const QString& name, const QMdiArea* area)
         window->move(room->mapToGlobal(QPoint(0, 0)));
     }
     OpenModal(name);
+}
+
+// The user guide of the program folder, in the program's own browser window.
+void OpenUserGuide()
+{
+    const QString guide = programfolder::Path(QStringLiteral("Help/UserGuide.html"));
+    if (!QFileInfo::exists(guide)) {
+        MsgBox(QStringLiteral("The user guide is missing from the program folder: ") + guide,
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    gstrBrowserURL = QUrl::fromLocalFile(guide).toString();
+    ShowWindow(QStringLiteral("frmWebBrowser"), ShowMode::Modal);
 }
 
 QString ServiceAddress(const QString& path)
@@ -404,12 +419,8 @@ void mdiMainMenu::buildMenus()
     QMenu* help = top(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     addItem(help, QStringLiteral("mnuHelpOverview"), QStringLiteral("O&verview"),
         [] { OpenChild(QStringLiteral("frmOverview")); });
-    addItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help File"), [] {
-        const QString viewer = installation::Setting(QStringLiteral("HelpProgram"));
-        if (!viewer.isEmpty())
-            launcher::Start(
-                viewer, { programfolder::Path(QStringLiteral("HELP/Tavelle Quorvik.chm")) });
-    });
+    addItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help File"),
+        [] { OpenUserGuide(); });
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpSeparator"));
     addItem(help, QStringLiteral("mnuHelpTip"), QStringLiteral("Tip of the Day"),
         [] { OpenModal(QStringLiteral("frmTip")); });
