@@ -103,7 +103,8 @@ void OpenChild(const QString& name)
 }
 
 // A modal list window opened where the child windows open: over the work area of the
-// main window, no larger than it.
+// main window, no larger than it (the property "workArea" tells a window that lays itself
+// out again).
 void OpenModalOverWorkArea(const QString& name, const QMdiArea* area)
 {
     QWidget* window = LoadWindow(name);
@@ -112,10 +113,10 @@ void OpenModalOverWorkArea(const QString& name, const QMdiArea* area)
         // The window manager's frame, as the main window has it, is room taken too.
         const QWidget* main = area->window();
         const QSize frame = main->frameGeometry().size() - main->geometry().size();
-        const QSize size
-            = window->size().expandedTo(window->sizeHint()).boundedTo(room->size() - frame);
-        window->resize(size.expandedTo(window->minimumSize()));
-        window->move(room->mapToGlobal(QPoint(0, 0)));
+        const QRect workArea(room->mapToGlobal(QPoint(0, 0)), room->size() - frame);
+        window->setProperty("workArea", workArea);
+        window->resize(window->size().expandedTo(window->sizeHint()).boundedTo(workArea.size()));
+        window->move(workArea.topLeft());
     }
     OpenModal(name);
 }
