@@ -420,8 +420,15 @@ void mdiMainMenu::buildMenus()
     QMenu* help = top(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     addItem(help, QStringLiteral("mnuHelpOverview"), QStringLiteral("O&verview"),
         [] { OpenChild(QStringLiteral("frmOverview")); });
-    addItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help File"),
-        [] { OpenUserGuide(); });
+    addItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help File"), [] {
+        // An installation's own help program wins; otherwise the shipped guide.
+        const QString viewer = installation::Setting(QStringLiteral("HelpProgram"));
+        if (viewer.isEmpty())
+            OpenUserGuide();
+        else
+            launcher::Start(
+                viewer, { programfolder::Path(QStringLiteral("HELP/Tavelle Quorvik.chm")) });
+    });
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpSeparator"));
     addItem(help, QStringLiteral("mnuHelpTip"), QStringLiteral("Tip of the Day"),
         [] { OpenModal(QStringLiteral("frmTip")); });
