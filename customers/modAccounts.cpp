@@ -9,6 +9,7 @@
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -184,6 +185,14 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
     card.vaultId = vaultId;
 
     const QString credit = SqlNumber(vb::Val(a.creditText));
+    // The credit is money that payments and invoice runs change too: an update adds only
+    // the change typed here, and leaves the column alone when nothing was changed.
+    const qint64 creditChange = money::CentsOf(a.creditText) - money::CentsOf(a.loadedCreditText);
+    const QString creditUpdate = creditChange == 0
+        ? QString()
+        : QStringLiteral(
+            ", AccountCredit = ROUND(IIf(AccountCredit Is Null, 0, AccountCredit) + %1, 2)")
+              .arg(money::SqlLiteral(creditChange));
     QString sql;
     if (*exists) {
         sql = QStringLiteral("UPDATE Accounts SET LastName = ") + SqlText(a.lastName)
@@ -200,9 +209,9 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
             + QStringLiteral(", CreditCardExpiryMMYY = ") + Protect(a.cardExpiryMMYY)
             + QStringLiteral(", CreditCardName = ") + Protect(a.cardName)
             + QStringLiteral(", AutoSendInvoice = ") + SqlText(a.autoSendInvoice)
-            + QStringLiteral(", InvoiceFormat = ") + QString::number(a.invoiceFormat)
-            + QStringLiteral(", AccountCredit = ") + credit + QStringLiteral(", UserDefinedRef2 = ")
-            + SqlText(a.suite) + QStringLiteral(", UserDefinedRef3 = ") + SqlText(a.attention)
+            + QStringLiteral(", InvoiceFormat = ") + QString::number(a.invoiceFormat) + creditUpdate
+            + QStringLiteral(", UserDefinedRef2 = ") + SqlText(a.suite)
+            + QStringLiteral(", UserDefinedRef3 = ") + SqlText(a.attention)
             + QStringLiteral(", UserDefinedAmount2 = ") + QString::number(a.discountPC)
             + QStringLiteral(", UserDefinedAmount3 = ") + QString::number(a.sendReceipts)
             + QStringLiteral(", CCVaultAccountID = ") + SqlText(vaultId)

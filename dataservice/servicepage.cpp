@@ -1,6 +1,7 @@
 #include "servicepage.h"
 
 #include "ansi.h"
+#include "modMD5.h"
 
 #include <QString>
 #include <array>
@@ -173,5 +174,30 @@ bool SameNoCase(std::string_view a, std::string_view b)
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
             return false;
+    return true;
+}
+
+// A station sends the same company id all day, and its signature depends on nothing else:
+// the last one that matched is kept per thread, and a repeated request skips the digest.
+bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5)
+{
+    struct Matched {
+        std::string prefix;
+        std::string id;
+        std::string suffix;
+        std::string md5;
+    };
+    thread_local Matched last;
+    if (!last.md5.empty() && md5 == last.md5 && id == last.id
+        && config.signaturePrefix == last.prefix && config.signatureSuffix == last.suffix)
+        return true;
+    std::string text;
+    text.reserve(config.signaturePrefix.size() + id.size() + config.signatureSuffix.size());
+    text.append(config.signaturePrefix).append(id).append(config.signatureSuffix);
+    const QString expected
+        = Md5HexOfBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (expected != QLatin1StringView(md5.data(), static_cast<qsizetype>(md5.size())))
+        return false;
+    last = { config.signaturePrefix, std::string(id), config.signatureSuffix, std::string(md5) };
     return true;
 }

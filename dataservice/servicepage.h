@@ -1,7 +1,10 @@
 #pragma once
 // What every page of the service shares: the reply, the request's percent escapes, the
-// Windows-1252 codec of statements and replies, and the page names' comparison. The
+// Windows-1252 codec of statements and replies, the page names' comparison and the request
+// signature. The
 // router (serviceprotocol) and the pages include this, not each other.
+#include "serviceconfig.h"
+
 #include <string>
 #include <string_view>
 
@@ -28,3 +31,7 @@ void AppendReplyByte(std::string& out, unsigned char b, bool brackets);
 void AppendReplyText(std::string& out, std::string_view utf8, bool brackets);
 // Page names and languages compare without regard to case, as the web server does.
 bool SameNoCase(std::string_view a, std::string_view b);
+
+// The request signature of a signed page: md5 is the digest of SignaturePrefix, the id and
+// SignatureSuffix.
+bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5);

@@ -4,7 +4,6 @@
 #include "gpspages.h"
 #include "imagepages.h"
 #include "jetsql.h"
-#include "modMD5.h"
 #include "promotionpages.h"
 #include "reportpages.h"
 #include "updatepages.h"
@@ -24,6 +23,7 @@ constexpr std::string_view kNewIdPage = "/Kp/GtUnqCmpHsh.asp";
 constexpr std::string_view kValidatePage = "/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp";
 constexpr std::string_view kInitializePage = "/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp";
 constexpr std::string_view kLimitReply = "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>";
+constexpr const char* kReadOnlyRefusal = "the shared translation database is read-only";
 
 // The pairs of a query, decoded and sorted by name; of a repeated name the first counts.
 class Query {
@@ -66,31 +66,6 @@ private:
     };
     std::vector<Pair> m_values;
 };
-
-// A station sends the same company id all day, and its signature depends on nothing else:
-// the last one that matched is kept per thread, and a repeated request skips the digest.
-bool SignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5)
-{
-    struct Matched {
-        std::string prefix;
-        std::string id;
-        std::string suffix;
-        std::string md5;
-    };
-    thread_local Matched last;
-    if (!last.md5.empty() && md5 == last.md5 && id == last.id
-        && config.signaturePrefix == last.prefix && config.signatureSuffix == last.suffix)
-        return true;
-    std::string text;
-    text.reserve(config.signaturePrefix.size() + id.size() + config.signatureSuffix.size());
-    text.append(config.signaturePrefix).append(id).append(config.signatureSuffix);
-    const QString expected
-        = Md5HexOfBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (expected != QLatin1StringView(md5.data(), static_cast<qsizetype>(md5.size())))
-        return false;
-    last = { config.signaturePrefix, std::string(id), config.signatureSuffix, std::string(md5) };
-    return true;
-}
 
 std::string ErrorReply(std::string_view message)
 {
@@ -203,6 +178,10 @@ bool PrepareOne(
         tail = nextTail;
     }
     conn.refusal.clear();
+    if (conn.readOnly && !sqlite3_stmt_readonly(p.stmt)) {
+        p.error = kReadOnlyRefusal;
+        return false;
+    }
     p.kept = conn.statements.keep(jetSql, p.stmt);
     return true;
 }
@@ -350,7 +329,7 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
     reply.id = query.value("id");
     reply.action = query.value("axn");
     const bool single = reply.action == "SIN";
-    if (!SignatureOk(config, reply.id, query.value("md5"))) {
+    if (!RequestSignatureOk(config, reply.id, query.value("md5"))) {
         reply.body = "Invalid MD5";
         reply.outcome = "invalid signature";
         return reply;
@@ -368,6 +347,11 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
             reply.body = ErrorReply(openError.empty() ? "unknown company" : openError);
         if (!ValidCompanyId(reply.id))
             reply.id = "(invalid)";
+        return reply;
+    }
+    if (lease->readOnly && (reply.action == "EXE" || reply.action == "OPT")) {
+        reply.body = ErrorReply(kReadOnlyRefusal);
+        reply.outcome = "read-only";
         return reply;
     }
     if (reply.action == "OPT") {
@@ -552,7 +536,7 @@ ServiceReply HandleServiceRequest(
     } else if (SameNoCase(path, kValidatePage)) {
         reply.page = "validate";
         reply.id = query.value("id");
-        const bool ok = SignatureOk(config, reply.id, query.value("md5"))
+        const bool ok = RequestSignatureOk(config, reply.id, query.value("md5"))
             && reply.id != kTranslationId && store.exists(reply.id);
         reply.body = ok ? "True" : "False";
         reply.outcome = reply.body;
