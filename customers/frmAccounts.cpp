@@ -3,7 +3,6 @@
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
 #include "flexgrid.h"
-#include "formcontrols.h"
 #include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -14,6 +13,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
 #include "sqltext.h"
@@ -56,7 +56,7 @@ constexpr quint32 kHeadingBack = 0x784141;
 // since a scale of 0 would hide every column.
 double FontSizeSetting()
 {
-    const double size = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
+    const double size = option::FontSize();
     return size > 0 ? size : 10.0;
 }
 
@@ -265,7 +265,7 @@ void frmAccounts::Form_Load()
     ApplyFlexGridColours(grdAccounts);
     grdAccounts->setFontSize(FontSizeSetting());
     const std::optional<qint32> rowHeight
-        = vb::CLng(vb::Val(OptionValue("txtGridRowHeight", QStringLiteral("300"))));
+        = vb::CLng(option::GridRowHeight());
     // A height of 0 would hide every row.
     m_gridRowHeight = rowHeight && *rowHeight > 0 ? *rowHeight : 300;
     grdAccounts->setRowHeightAll(m_gridRowHeight);
@@ -273,7 +273,7 @@ void frmAccounts::Form_Load()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         height = std::max(120, screen->size().height() - Px(3000));
     grdAccounts->setFixedHeight(height);
-    const QString icon = OptionValue("txtIcon");
+    const QString icon = option::Icon();
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
     TranslateForm(this, gstrLanguage);
@@ -566,7 +566,7 @@ bool frmAccounts::showCustomerReport(const QString& mode)
     if (sql.isEmpty())
         return false;
     ShowCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
-        OptionValue("txtLocationDB", gstrCompanyID), CRViewer, mode);
+        option::LocationDB(gstrCompanyID), CRViewer, mode);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -46,13 +47,13 @@ namespace {
 
 QString GridDatabaseID()
 {
-    const QString id = OptionValue("txtLocationDB");
+    const QString id = option::LocationDB();
     return vb::Trim(id).isEmpty() ? gstrCompanyID : id;
 }
 
 double GridFontSize()
 {
-    const double size = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
+    const double size = option::FontSize();
     return size > 0 ? size : 10;
 }
 
@@ -309,7 +310,7 @@ void frmAddAccount::OpeningInitialisation()
             txtAttention->clear();
         }
         chkAutoSendYN->setChecked(false);
-        if (OptionValue("chkAutoAccount") == QLatin1String("1")) {
+        if (option::AutoAccount()) {
             PeekAccountNumber();
         } else {
             txtAccountID->clear();

@@ -7,6 +7,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -114,7 +115,7 @@ void frmEditAirlines::Form_Load()
 void frmEditAirlines::LoadAirlines()
 {
     ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
+    CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID));
     CustomGrid1->setSQL(AirlinesSQL());
     // "SELECT *" names no columns for the grid to show when there are no airlines yet.
     CustomGrid1->setHeadings({ QString(), QStringLiteral("Airline"), QStringLiteral("Code") });

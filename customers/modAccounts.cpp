@@ -1,6 +1,5 @@
 #include "modAccounts.h"
 
-#include "formcontrols.h"
 #include "frmAccounts.h"
 #include "globals.h"
 #include "installation.h"
@@ -11,6 +10,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -26,7 +26,7 @@ namespace {
 
 bool CardSoftwareEnabled()
 {
-    return OptionValue(QStringLiteral("cboMerchantProcessor"))
+    return option::MerchantProcessor()
         == QLatin1String(kXChargeProcessorName);
 }
 
@@ -95,7 +95,7 @@ QString SyncCardVault(const AccountFields& account, AccountCardFields& card, boo
     QString vaultId = card.vaultId;
     // The editor's box is MMYY; the vault takes the year first.
     QString vaultExpiry = vb::Right(card.expiryMMYY, 2) + vb::Left(card.expiryMMYY, 2);
-    const QString connection = OptionValue(QStringLiteral("txtXChargeLocalTran"));
+    const QString connection = option::CardProcessorConnection();
     const QString saving = QStringLiteral("Saving Credit Card Info...");
     QString error;
 
@@ -234,7 +234,7 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
 bool DeleteAccount(const QString& accountId)
 {
     // The question says what Yes will do: without the delete option it only inactivates.
-    bool permanent = OptionValue(QStringLiteral("chkDeleteAcct")) == QLatin1String("1");
+    bool permanent = option::DeleteAcct();
     const QString question = permanent
         ? MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?")
         : QStringLiteral("Make account %1 inactive?").arg(accountId);
@@ -319,7 +319,7 @@ void QueryCardVault(const QString& vaultId, QString& cardNumber, QString& expiry
     bool showProgress = mode != 1;
     QString id = vaultId;
     QString unused8, number, expiryYYMM, type, unused12, error;
-    component->XCArchiveVaultQuery(windowHandle, OptionValue(QStringLiteral("txtXChargeLocalTran")),
+    component->XCArchiveVaultQuery(windowHandle, option::CardProcessorConnection(),
         prompt, showProgress, false, id, QStringLiteral(" "), unused8, number, expiryYYMM, type,
         unused12, error);
     if (!error.isEmpty())
@@ -378,7 +378,7 @@ void SplitCityProvince(const QString& text, QString& first, QString& second)
     const qsizetype comma = text.indexOf(u',');
     if (comma < 0) {
         first = text;
-        second = OptionValue(QStringLiteral("txtBaseCity"));
+        second = option::BaseCity();
     } else {
         first = text.left(comma);
         second = text.mid(comma + 1);

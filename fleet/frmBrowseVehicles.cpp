@@ -9,6 +9,7 @@
 #include "modVehicles.h"
 #include "msgbox.h"
 #include "onlinewrite.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -26,7 +27,7 @@ constexpr int kTwipsPerPixel = 15;
 
 double FontSizeSetting()
 {
-    return vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+    return option::FontSize();
 }
 
 void ApplyFontSize(Tessalin* grid)
@@ -71,7 +72,7 @@ void frmBrowseVehicles::Form_Load()
 {
     ApplyFontSize(CustomGrid1);
     const double rowHeight
-        = vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300")));
+        = option::GridRowHeight();
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     // As tall as the screen allows below the grid's top, less 2000 twips.

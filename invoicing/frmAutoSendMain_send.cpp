@@ -2,7 +2,6 @@
 // self, the two logs and the failed-mail queue.
 #include "frmAutoSendMain.h"
 
-#include "formcontrols.h"
 #include "frmSendToPrinter.h"
 #include "modAutoSend.h"
 #include "modDateFunctions.h"
@@ -10,6 +9,7 @@
 #include "modMailLog.h"
 #include "modMain.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "smtpmail.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -79,7 +79,7 @@ void frmAutoSendMain::cmdSend_Click()
         txtStatus->clear();
         // The customer's message alone decides; the copy to self is the office's record.
         blnSuccessful = oSMTP.Send();
-        if (OptionTicked(QStringLiteral("chkBliindCopyToSelf"))) {
+        if (option::BlindCopyToSelf()) {
             oSMTP.subject = QStringLiteral("COPY: ") + oSMTP.subject;
             oSMTP.sendTo = txtMailFrom->text();
             oSMTP.Send();

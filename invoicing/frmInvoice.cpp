@@ -16,6 +16,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -256,9 +257,9 @@ void frmInvoice::Form_Load()
         resize(std::min(kPreferredWidth, available.width() - 40),
             std::min(kPreferredHeight, available.height() - 100));
     }
-    if (OptionTicked(QStringLiteral("chkSuppressPrint")))
+    if (option::SuppressPrint())
         chkSuppressPrint->setChecked(true);
-    if (OptionTicked(QStringLiteral("chkDisplay")))
+    if (option::Display())
         chkDisplay->setChecked(true);
     QString from, to;
     PreviousMonthRange(from, to);
@@ -354,7 +355,7 @@ void frmInvoice::cmdClear_Click()
 {
     // The grid keeps its headings, so an empty list still says what it would show.
     LayOutGrid(
-        int(vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300")))));
+        int(option::GridRowHeight()));
     SetInvoiceEnabled(false);
     SetStatementEnabled(false);
 }
@@ -392,7 +393,7 @@ void frmInvoice::LayOutGrid(int rowHeight)
     if (rowHeight <= 0)
         rowHeight = 300;
     // A font size of 0 would make every column 0 wide, hiding it.
-    double fontSize = vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+    double fontSize = option::FontSize();
     if (fontSize <= 0)
         fontSize = 10;
     gsngGridScale = float(fontSize * 0.05);
@@ -420,7 +421,7 @@ void frmInvoice::FillInvoiceGrid()
 {
     grdInvoice->setMousePointer(11);
     const int rowHeight
-        = int(vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300"))));
+        = int(option::GridRowHeight());
     GetOnlineRecords(gstrCompanyID,
         PrepareInvoiceOrders(0, txtAccountID->text(), txtDateFrom->text(), txtDateTo->text(),
             QStringLiteral("Printed"), QStringLiteral("Invoice")),

@@ -1,6 +1,5 @@
 #include "modAccountCredit.h"
 
-#include "formcontrols.h"
 #include "globals.h"
 #include "modInvoices.h"
 #include "modInvoicesStaging.h"
@@ -9,6 +8,7 @@
 #include "modRegions.h"
 #include "modTQOnline.h"
 #include "money.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "tripcolumns.h"
 #include "vbruntime.h"
@@ -142,8 +142,8 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
             return fail(QStringLiteral("The open trips could not be totalled"));
         figures.openTotal = vb::Val(gastrQueryResult.Value(1, 1));
         figures.openGratuity = vb::Val(gastrQueryResult.Value(1, 2));
-        figures.taxPercent = vb::Val(OptionValue(QStringLiteral("txtGSTPercent")));
-        figures.noTaxOnGratuity = OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"));
+        figures.taxPercent = vb::Val(option::GstPercent());
+        figures.noTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
 
         result.line = ComputeCreditLine(figures);
         if (result.line.gross == 0)

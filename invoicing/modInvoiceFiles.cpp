@@ -1,11 +1,11 @@
 #include "modInvoiceFiles.h"
 
-#include "formcontrols.h"
 #include "ftpsession.h"
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
@@ -90,10 +90,10 @@ QString UploadPath(const QString& subdirectory, const QString& accountId, const 
 FtpAccount InvoiceUploadAccount()
 {
     FtpAccount account;
-    account.host = OptionValue(QStringLiteral("txtFTPServer"));
-    account.user = OptionValue(QStringLiteral("txtFTPLogin"));
+    account.host = option::FtpServer();
+    account.user = option::FtpLogin();
     account.password
-        = UnscrambleText(OptionValue(QStringLiteral("txtFTPPswdEncrypt")), MailScrambleKey());
+        = UnscrambleText(option::FtpPasswordScrambled(), MailScrambleKey());
     return account;
 }
 
@@ -121,7 +121,7 @@ QString FtpUploadInvoice(
     FtpSession session;
     if (QString why = ConnectForAccount(session, accountId); !why.isEmpty())
         return why;
-    const QString sub = OptionValue(QStringLiteral("txtFTPSubdirectory"));
+    const QString sub = option::FtpSubdirectory();
     // The folder is usually there already: only the store tells.
     session.MakeDirectory(UploadFolder(sub, accountId));
     const QString remote = UploadPath(sub, accountId, remoteName);
@@ -137,7 +137,7 @@ QString FtpDeleteInvoice(const QString& remoteName, const QString& accountId)
         return why;
     // The upload's separator, so every server finds the file it stored.
     const QString remote
-        = UploadPath(OptionValue(QStringLiteral("txtFTPSubdirectory")), accountId, remoteName);
+        = UploadPath(option::FtpSubdirectory(), accountId, remoteName);
     if (!session.DeleteFile(remote))
         return QStringLiteral("the server did not remove %1.").arg(remote);
     return {};
@@ -161,7 +161,7 @@ QString GetInvoiceAccountID(qint32 invoiceNum)
 QString ApplyInvoiceLogo()
 {
     QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    const QString logo = OptionValue(QStringLiteral("txtLogo"));
+    const QString logo = option::Logo();
     if (options && options->property("strOrigLogoPath").toString() == logo)
         return {};
     QString why;

@@ -5,6 +5,7 @@
 #include "modAccounts.h"
 #include "modInvoiceFiles.h"
 #include "money.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "tripcolumns.h"
 #include "vbruntime.h"
@@ -17,11 +18,6 @@ const char* const kCompanyBlock[] = { "CompanyName1", "CompanyAddress1",
     "CompanyCityProvZipCountry1", "CompanyTelephone1", "CompanyEmail1" };
 const char* const kBalanceFields[]
     = { "Field271", "Field281", "PREVBILLED1", "GRANDTOTAL2", "LongField11" };
-
-QString Option(const char* name)
-{
-    return OptionValue(QLatin1String(name));
-}
 
 report::ReportObject* ObjectOf(report::Section& section, const char* name)
 {
@@ -98,25 +94,25 @@ QString InvoiceReportQuery(const QString& select)
 
 QStringList InvoiceParameters(const InvoiceValues& v)
 {
-    QString term = Option("txtPayTerms");
+    QString term = option::PayTerms();
     QDate due;
     QString dueText = GetDueDate(term, &due);
     if (due.isValid())
         dueText = vb::Format(due, u"DD-MMM-YY");
-    QStringList p = { Option("txtGSTPercent"), Option("txtGSTReg"), Option("txtTaxName"), dueText,
-        CompanyName(), Option("txtAddress"), Option("txtCity"), Option("txtPhone"),
-        Option("txtEmail") };
+    QStringList p = { option::GstPercent(), option::GstRegistration(), option::TaxName(), dueText,
+        CompanyName(), option::Address(), option::City(), option::Phone(),
+        option::Email() };
     if (v.kind != u"I")
         return p << QString::number(v.fromDate) << QString::number(v.toDate);
     const QString number = vb::LTrim(v.invoiceNumber);
     p << v.comments << GetAccountCardDisplay(v.accountId) << QString::number(v.fromDate)
       << QString::number(v.toDate) << v.simulate << (number.isEmpty() ? QStringLiteral("0") : number)
-      << vb::LTrim(Option("txtCurrencySymbol")) << vb::LTrim(Option("txtPayableTo"))
+      << vb::LTrim(option::CurrencySymbol()) << vb::LTrim(option::PayableTo())
       // Both balances are whole cents; their sum is added in cents.
       << money::PlainText(money::Cents(v.currentCharges) + money::Cents(v.previousBalance))
       << money::PlainText(money::Cents(v.previousBalance))
-      << (OptionTicked(QStringLiteral("chkDisplayAltCCInvoice"))
-                 ? vb::CStr(vb::Val(Option("txtCCSurchargePC")) / 100)
+      << (option::DisplayAltCCInvoice()
+                 ? vb::CStr(vb::Val(option::CardSurchargePercent()) / 100)
                  : QStringLiteral("0"));
     return p;
 }
@@ -157,12 +153,12 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
     }
     logo->width = logo->height = 1300;
     const bool invoice = values.kind == u"I";
-    if (invoice && OptionTicked(QStringLiteral("chkSuppressPrevBal")))
+    if (invoice && option::SuppressPrevBal())
         if (report::Section* balance = def.findSection(QStringLiteral("RFb")))
             for (const char* name : kBalanceFields)
                 if (report::ReportObject* o = ObjectOf(*balance, name))
                     o->suppressed = true;
-    if (vb::Trim(Option("txtLogo")).isEmpty()) {
+    if (vb::Trim(option::Logo()).isEmpty()) {
         for (const char* name : kCompanyBlock)
             if (report::ReportObject* o = ObjectOf(def.sections[1], name))
                 o->left = 0;

@@ -1,7 +1,6 @@
 #include "modInvoiceRun.h"
 
 #include "documentformats.h"
-#include "formcontrols.h"
 #include "frmInvoice.h"
 #include "frmSendToPrinter.h"
 #include "globals.h"
@@ -20,6 +19,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
 #include "vberror.h"
@@ -128,7 +128,7 @@ QString UploadDocumentName(const QString& invoiceNumberText, int format)
 
 int PrintCopies()
 {
-    return vb::CInt(vb::RoundHalfEven(vb::Val(OptionValue(QStringLiteral("txtNumPagesPrint")))))
+    return vb::CInt(vb::RoundHalfEven(vb::Val(option::NumPagesPrint())))
         .value_or(0);
 }
 
@@ -354,7 +354,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
     }
 
     // 16. Upload.
-    if (!simulate && !vb::LTrim(OptionValue(QStringLiteral("txtFTPServer"))).isEmpty()) {
+    if (!simulate && !vb::LTrim(option::FtpServer()).isEmpty()) {
         // A statement keeps its own name: under the invoice box's (empty) number every
         // statement of the account would replace the last one as "Invoice #.pdf".
         const QString remote = invoice ? UploadDocumentName(w.txtNewInvoiceNum->text(), format)

@@ -2,7 +2,6 @@
 
 #include "commandregistry.h"
 #include "documentformats.h"
-#include "formcontrols.h"
 #include "frmResendInvoice.h"
 #include "globals.h"
 #include "launcher.h"
@@ -15,6 +14,7 @@
 #include "modPrograms.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "queryresult.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -98,7 +98,7 @@ void CancelInvoiceByNumber()
         const QString document = SavedInvoiceDocument(*whole);
         if (QFileInfo(document).isFile())
             QFile::remove(document);
-        if (!OptionValue(QStringLiteral("txtFTPServer")).isEmpty() && !account.isEmpty())
+        if (!option::FtpServer().isEmpty() && !account.isEmpty())
             FtpDeleteInvoice(QFileInfo(document).fileName(), account);
     });
 }

@@ -11,6 +11,7 @@
 #include "modVendors.h"
 #include "msgbox.h"
 #include "onlinewrite.h"
+#include "optionboxes.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -120,7 +121,7 @@ void frmBrowseVendors::Form_Load()
     FillVehicleTypes(txtVendorType);
     txtVendorType_Click();
     const double rowHeight
-        = vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300")));
+        = option::GridRowHeight();
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     // The screen's height less 3000 twips, for the filters and the window's frame.
@@ -148,7 +149,7 @@ void frmBrowseVendors::RefreshVendorGrid()
     for (int col = 0; col < 7; ++col)
         CustomGrid1->setColWidth(col, kWidths[col]);
     // A setting that reads as 0 would make the rows unreadable; the grid keeps its size.
-    if (const double size = vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+    if (const double size = option::FontSize();
         size > 0)
         CustomGrid1->setFontSize(size);
     CustomGrid1->setFontName(QStringLiteral("Arial"));

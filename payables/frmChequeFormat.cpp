@@ -8,6 +8,7 @@
 #include "modInvoicesStaging.h"
 #include "msgbox.h"
 #include "numbertowords.h"
+#include "optionboxes.h"
 #include "translateform.h"
 
 #include <QAction>
@@ -244,7 +245,7 @@ void frmChequeFormat::ConnectItems()
 
 void frmChequeFormat::Form_Load()
 {
-    lblDollarSign->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")));
+    lblDollarSign->setText(option::CurrencySymbol(QStringLiteral("$")));
 
     // Until a layout is saved the boxes show a standard cheque's, never all zeros.
     const ChequeLayout layout = QFile::exists(ChequeLayoutFilePath())

@@ -16,6 +16,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -129,7 +130,7 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
 void frmEndorse::Form_Load()
 {
     blnVoidPayment = false;
-    lblCurrency->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), GetLocaleString(20)));
+    lblCurrency->setText(option::CurrencySymbol(GetLocaleString(20)));
     SetLines({ PaymentLine {} });
     const QString mode = frmChequeMain::strAPFormMode;
     if (mode == QLatin1String("ADD")) {

@@ -16,6 +16,7 @@
 #include "modPrograms.h"
 #include "modStoredSettings.h"
 #include "money.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "smtpmail.h"
 #include "modTQOnline.h"
@@ -237,11 +238,11 @@ void frmChargeInput::EmailPaymentReceipt(frmReceivePayment& payments)
     in.receiptDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     in.amount = txtAmount->text();
     in.secondAmount = payments.PartialApprovalAmount;
-    in.companyName = OptionValue(QStringLiteral("txtTitle"));
-    in.address = OptionValue(QStringLiteral("txtAddress"));
-    in.cityLine = OptionValue(QStringLiteral("txtCity"));
-    in.phone = OptionValue(QStringLiteral("txtPhone"));
-    in.email = OptionValue(QStringLiteral("txtEmail"));
+    in.companyName = option::Title();
+    in.address = option::Address();
+    in.cityLine = option::City();
+    in.phone = option::Phone();
+    in.email = option::Email();
 
     auto fail = [this](int number, const QString& description) {
         MsgBox(description + QStringLiteral(": ") + QString::number(number), vbOKOnly, Msg(21));
@@ -310,10 +311,10 @@ std::shared_ptr<CardTransaction> frmChargeInput::Create()
 void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
 {
     AppendLog(kCrLf + Msg(78) + kCrLf + u'\r');
-    QString accountType = OptionValue(QStringLiteral("cboMerchantAccountType")).trimmed();
+    QString accountType = option::MerchantAccountType().trimmed();
     if (accountType.isEmpty())
         accountType = QStringLiteral("RETAIL");
-    if (OptionValue(QStringLiteral("cboMerchantProcessor")) != QLatin1String(kXChargeProcessorName)) {
+    if (option::MerchantProcessor() != QLatin1String(kXChargeProcessorName)) {
         // Nothing was charged, so no receipt goes out.
         bSendPaymentReceipt = false;
         payments.ApprovalCode.clear();
@@ -331,7 +332,7 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     const QString vaultId = SelectedVaultId(payments);
     const QString expiry = YYMM(txtCCExpiry->text());
     const QString amount = txtAmount->text();
-    const QString merchant = OptionValue(QStringLiteral("txtMerchantAccoun"));
+    const QString merchant = option::MerchantAccount();
     auto sale = [&](const QString& receipt, const QString& token, const QString& exp,
                     const QString& cardData, const QString& saleAmount) {
         SaleAnswer a;
@@ -362,7 +363,7 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
             FirstApprovedAmount = money::Amount(CentsOf(first.amount));
             const qint64 remainder = CentsOf(amount) - CentsOf(first.amount);
             if (remainder != 0) {
-                const QString symbol = OptionValue(QStringLiteral("txtCurrencySymbol"));
+                const QString symbol = option::CurrencySymbol();
                 MsgBox(Msg(80) + u' ' + symbol + first.amount + Msg(81) + u' ' + symbol
                         + money::PlainText(remainder) + QStringLiteral(" ***"),
                     vbInformation, Msg(82));

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "modMessages.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "printchoice.h"
 
@@ -63,9 +64,9 @@ frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
 
 void frmPrintARReceipt::Fill()
 {
-    lblCompanyDetails->setText(QStringList{OptionValue(QStringLiteral("txtTitle")),
-        OptionValue(QStringLiteral("txtAddress")), OptionValue(QStringLiteral("txtCity")),
-        OptionValue(QStringLiteral("txtPhone"))}
+    lblCompanyDetails->setText(QStringList{option::Title(),
+        option::Address(), option::City(),
+        option::Phone()}
                                    .join(kCrLf));
     lblTransactionInfo->setText(
         ReceiptTransactionLines(strPrintReceiptNum, strPrintApprovalCd, strPrintCCNum, strPrintDate)
@@ -74,7 +75,7 @@ void frmPrintARReceipt::Fill()
         strPurchaseOrVoid = MessageText(253);
     lblPurchaseOrVoid->setText(strPurchaseOrVoid);
     lblAmount->setText(MessageText(254) + QStringLiteral(": ")
-        + OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")) + strPrintAmount);
+        + option::CurrencySymbol(QStringLiteral("$")) + strPrintAmount);
 }
 
 bool frmPrintARReceipt::PrintTo(QPrinter& printer)

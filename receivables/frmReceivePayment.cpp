@@ -19,6 +19,7 @@
 #include "modPrograms.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqltext.h"
 #include "translateform.h"
@@ -139,7 +140,7 @@ frmReceivePayment::frmReceivePayment(QWidget* parent)
 
     // Card buttons only with the card software chosen.
     setCardButtons(
-        OptionValue(QStringLiteral("cboMerchantProcessor")) == QLatin1String(kXChargeProcessorName),
+        option::MerchantProcessor() == QLatin1String(kXChargeProcessorName),
         QStringLiteral("Card payments need the card software: choose %1 as the Merchant "
                        "Processor in Options, Preferences, Credit Card Processing.")
             .arg(QLatin1String(kXChargeProcessorName)));

@@ -19,6 +19,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -305,12 +306,12 @@ void frmBrowseReservations::RefreshReservationGrid()
     try {
         BusyCursor busy;
         // The pull may be limited to start-up: it costs web requests on every refresh.
-        if (!OptionTicked(QStringLiteral("chkSuppressRealtimeDispatchGet")))
+        if (!option::SuppressRealtimeDispatchGet())
             SyncConfirmationStatuses();
         blnRowClicked = false;
         m_lastSql = ReservationListSQL(Filters(), CurrentDisplayOptions().appDateFormat);
 
-        CustomGrid1->setDatabaseID(OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID));
+        CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID));
         CustomGrid1->setSQL(m_lastSql);
         ApplyGridColours(CustomGrid1);
         CustomGrid1->setStatusColumn(2);
@@ -330,7 +331,7 @@ void frmBrowseReservations::RefreshReservationGrid()
             for (int c = 4; c <= 9; ++c)
                 CustomGrid1->setColAlignment(c, 1);
         CustomGrid1->setFontSize(
-            vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10"))));
+            option::FontSize());
         CustomGrid1->WidenToHeadings();
 
         FormatPickupColumn();

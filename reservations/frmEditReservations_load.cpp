@@ -12,6 +12,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -111,7 +112,7 @@ void frmEditReservations::Form_Load()
     } else {
         lngCurrentReservID = TakeReservationNumber(&numberFailure);
         txtOrderTakenBy->setText(ReservationStamp(gstrUserID, Today()));
-        chkFlatRate->setChecked(OptionTicked(QStringLiteral("optModeFlatRate")));
+        chkFlatRate->setChecked(option::ModeFlatRate());
     }
     ShowReservationNumber();
 

@@ -1,11 +1,11 @@
 #include "reservationwindows.h"
 
 #include "commandregistry.h"
-#include "formcontrols.h"
 #include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "modConfirmStatus.h"
 #include "modConfirmationEmail.h"
+#include "optionboxes.h"
 #include "windowregistry.h"
 
 #include <QLineEdit>
@@ -37,7 +37,7 @@ void RegisterReservationWindows()
             QLineEdit* email = editor->Text1.value(9);
             const QString recipient = email ? email->text() : QString();
             const ConfirmationOutcome outcome = SendReservationConfirmation(row, recipient,
-                LoadConfirmationSettings(OptionTicked(QStringLiteral("chkBliindCopyToSelf"))));
+                LoadConfirmationSettings(option::BlindCopyToSelf()));
             if (email) {
                 email->setStyleSheet(outcome == ConfirmationOutcome::NoRecipient
                         ? QStringLiteral("background-color: #FF0000;")

@@ -7,7 +7,6 @@
 #include "frmAccounts.h"
 #include "frmModifyNN.h"
 #include "invoicingwindows.h"
-#include "formcontrols.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
 #include "frmConfirmConverted.h"
@@ -38,6 +37,7 @@
 #include "modTranslate.h"
 #include "modUserRights.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "payableswindows.h"
 #include "programfolder.h"
 #include "receivableswindows.h"
@@ -669,7 +669,7 @@ void mdiMainMenu::mnuSupportSendfiles_Click()
     }
     const QString temp = programfolder::Path(QStringLiteral("Temp Files"));
     QDir().mkpath(temp);
-    strLocalFile = temp + u'/' + OptionValue(QStringLiteral("txtTitle")) + QStringLiteral(".zip");
+    strLocalFile = temp + u'/' + option::Title() + QStringLiteral(".zip");
     QFile::remove(strLocalFile);
     const QStringList arguments = SupportArchiveArguments(strLocalFile, programfolder::Path());
 
@@ -754,7 +754,7 @@ void mdiMainMenu::MDIForm_Activate()
         activationSteps << QStringLiteral("ApplyUserRights");
         RunIfPresent(QStringLiteral("ApplyUserRights"));
     }
-    if (OptionTicked(QStringLiteral("chkCheckUpdates"))
+    if (option::CheckUpdates()
         && UpdateCheckDue(UserSetting(QStringLiteral("LastAutoUpdate")), QDate::currentDate())) {
         activationSteps << QStringLiteral("frmCheckUpdates");
         if (HasWindow(QStringLiteral("frmCheckUpdates")))
@@ -780,7 +780,7 @@ void mdiMainMenu::MDIForm_Activate()
     activationSteps << QStringLiteral("SyncConfirmationStatuses");
     RunIfPresent(QStringLiteral("SyncConfirmationStatuses"));
 
-    const StartWindow start = StartWindowFor(OptionValue(QStringLiteral("cboStartupForm")));
+    const StartWindow start = StartWindowFor(option::StartupForm());
     if (!start.window.isEmpty() && button(start.button)->isEnabled()) {
         activationSteps << start.window;
         if (HasWindow(start.window))

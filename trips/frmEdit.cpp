@@ -6,6 +6,7 @@
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modTripEditor.h"
+#include "optionboxes.h"
 #include "translateform.h"
 
 #include <QCheckBox>
@@ -432,10 +433,10 @@ void frmEdit::Form_Load()
     ArrangeStandardTimeFields(
         txtDismissHr, txtDismissMin, txtStdTime[2], txtStdTime[3], cboAMPM[1]);
 
-    if (OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"))) {
+    if (option::DoNotApplyTaxOnGratuity()) {
         Label16->setText(SubtotalLabelText(QStringLiteral("Subtotal +"),
-            OptionValue(QStringLiteral("txtGSTPercent")),
-            OptionValue(QStringLiteral("txtTaxName"))));
+            option::GstPercent(),
+            option::TaxName()));
         lblTotalPlusGST->setText(QStringLiteral("Total + Gratuity"));
         frameSubtotalPreTax->setVisible(true);
         setTabOrder(txtAmount[5], txtSubtotalPreTax);

@@ -1,5 +1,4 @@
 // Opening the trip editor: the activation, a new trip and a stored trip or its copy.
-#include "formcontrols.h"
 #include "frmBrowseReservations.h"
 #include "frmEdit.h"
 #include "frmEditReservations.h"
@@ -13,6 +12,7 @@
 #include "modTripEditor.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "tripselection.h"
 #include "vbruntime.h"
 
@@ -52,7 +52,7 @@ bool Ticked(const QString& text)
 
 void frmEdit::SetCurrencyLabels()
 {
-    const QString symbol = OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$"));
+    const QString symbol = option::CurrencySymbol(QStringLiteral("$"));
     for (QLabel* label : { Label8, Label25, Label27, Label33 })
         label->setText(symbol);
 }
@@ -106,10 +106,10 @@ void frmEdit::SetRateLabelForFlatRate()
 void frmEdit::NewTripSetup()
 {
     cmdEdit->setText(MessageText(29));
-    const QString taxPercent = OptionValue(QStringLiteral("txtGSTPercent"));
+    const QString taxPercent = option::GstPercent();
     lblTotalPlusGST->setText(
-        TotalLabelText(OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity")), taxPercent));
-    if (OptionTicked(QStringLiteral("optModeFlatRate"))) {
+        TotalLabelText(option::DoNotApplyTaxOnGratuity(), taxPercent));
+    if (option::ModeFlatRate()) {
         chkAirport->setChecked(true);
         Label24->clear();
         SetTextOf(txtRegionRate, RegionRateText(m_regions, cboRegions->currentIndex(), true));
@@ -181,7 +181,7 @@ void frmEdit::StoredTripSetup()
     } else {
         lblTotalPlusGST->setText(TotalLabelText(true, taxShown));
         Label16->setText(SubtotalLabelText(
-            MessageText(133), taxShown, OptionValue(QStringLiteral("txtTaxName"))));
+            MessageText(133), taxShown, option::TaxName()));
     }
 
     Skippable([&] {

@@ -1,6 +1,5 @@
 // The trip editor's pickers and look-ups, the route buttons, maps and the menu commands.
 #include "focushooks.h"
-#include "formcontrols.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmCalendar.h"
@@ -18,6 +17,7 @@
 #include "modTQOnline.h"
 #include "modTripEditor.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -157,7 +157,7 @@ void frmEdit::cmdAirplaneFROM_Click()
         amounts[k] = txtAmount[k]->text();
     const int box = AirportChargeBox(labels, amounts, MessageText(147));
     if (box > 0)
-        txtAmount[box]->setText(OptionValue(QStringLiteral("txtAirportFee")));
+        txtAmount[box]->setText(option::AirportFee());
 }
 
 void frmEdit::cmdAirplaneTO_Click()
@@ -171,8 +171,8 @@ void MapOf(const QString& text)
 {
     QString street, city;
     SplitCityProvince(text, street, city);
-    ShowMap(street, city, OptionValue(QStringLiteral("txtBaseState")), QString(),
-        OptionValue(QStringLiteral("txtBaseCountry")));
+    ShowMap(street, city, option::BaseState(), QString(),
+        option::BaseCountry());
 }
 
 } // namespace
@@ -289,12 +289,12 @@ void frmEdit::mnuEditOverridetax_Click()
         return;
     txtFederalTaxPC->setText(answer);
     Recalculate(0);
-    if (!OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"))) {
+    if (!option::DoNotApplyTaxOnGratuity()) {
         lblTotalPlusGST->setText(TotalLabelText(false, txtFederalTaxPC->text()));
     } else {
         lblTotalPlusGST->setText(TotalLabelText(true, txtFederalTaxPC->text()));
         Label16->setText(SubtotalLabelText(
-            MessageText(133), txtFederalTaxPC->text(), OptionValue(QStringLiteral("txtTaxName"))));
+            MessageText(133), txtFederalTaxPC->text(), option::TaxName()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "modMessages.h"
 #include "modRegions.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -196,7 +197,7 @@ void frmEdit::cmdEdit_Click()
 void frmEdit::ClearAfterNewTrip()
 {
     gstrClearingTrip = QStringLiteral("Y");
-    const bool retainDate = OptionTicked(QStringLiteral("chkRetainDate"));
+    const bool retainDate = option::RetainDate();
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
         const QString tag = box->property("tag").toString();
         if (tag == u"Key" || tag == u"Amounts" || tag == u"Total"

@@ -1,5 +1,4 @@
 // Settling a reservation: the editor's set-up for a mode "R" followed by its number.
-#include "formcontrols.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
 #include "frmEdit.h"
@@ -12,6 +11,7 @@
 #include "modTQOnline.h"
 #include "modTripEditor.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
 
 #include <QCheckBox>
@@ -62,8 +62,8 @@ void frmEdit::SettleReservationSetup()
     lngCrtAcctReservNum = reservation;
     cmdEdit->setText(MessageText(29));
     gstrTripEditMode = QStringLiteral("A");
-    txtFederalTaxPC->setText(OptionValue(QStringLiteral("txtGSTPercent")));
-    if (OptionTicked(QStringLiteral("optModeFlatRate"))) {
+    txtFederalTaxPC->setText(option::GstPercent());
+    if (option::ModeFlatRate()) {
         chkAirport->setChecked(true);
         Label24->clear();
         SetTextOf(txtRegionRate, RegionRateText(m_regions, cboRegions->currentIndex(), true));

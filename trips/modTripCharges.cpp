@@ -1,10 +1,10 @@
 #include "modTripCharges.h"
 
-#include "formcontrols.h"
 #include "modDateFunctions.h"
 #include "modDriverCommission.h"
 #include "modRegions.h"
 #include "money.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
 
 namespace {
@@ -39,11 +39,11 @@ double MinuteOfDay(const QString& hour, const QString& minute)
 ChargeSettings CurrentChargeSettings()
 {
     ChargeSettings s;
-    s.includeMisc = OptionTicked(QStringLiteral("chkIncludeMisc"));
-    s.doNotApplyTaxOnGratuity = OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"));
-    s.minOneHourCharge = OptionTicked(QStringLiteral("chkMinOneHourCharge"));
-    s.halfHrIncrement = OptionTicked(QStringLiteral("chkHalfHrIncrement"));
-    s.fuelSurcharge = OptionValue(QStringLiteral("txtFuelSurcharge"));
+    s.includeMisc = option::IncludeMisc();
+    s.doNotApplyTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
+    s.minOneHourCharge = option::MinOneHourCharge();
+    s.halfHrIncrement = option::HalfHourIncrement();
+    s.fuelSurcharge = option::FuelSurcharge();
     s.standardTime = CurrentDisplayOptions().standardTime;
     return s;
 }
