@@ -16,6 +16,7 @@
 #include "modMailLog.h"
 #include "msgbox.h"
 #include "optionsstub.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -25,17 +26,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 
 namespace {
-
-QString PdfText(const QString& path)
-{
-    QProcess text;
-    text.start("pdftotext", { "-layout", path, "-" });
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
 
 QString Launched(const launcher::Recording& launches)
 {

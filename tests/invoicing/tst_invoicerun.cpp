@@ -15,6 +15,7 @@
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "optionsstub.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "testenv.h"
 #include "commandregistry.h"
@@ -30,14 +31,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QString PdfText(const QString& path)
-{
-    QProcess text;
-    text.start("pdftotext", { "-layout", path, "-" });
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
 
 QByteArray Unzipped(const QString& archive, const QString& member)
 {
