@@ -1,5 +1,6 @@
 #include "frmAddAccount.h"
 
+#include "discardguard.h"
 #include "Tessalin.h"
 #include "cardprocessor.h"
 #include "formcontrols.h"
@@ -234,6 +235,7 @@ frmAddAccount::frmAddAccount(QWidget* parent) : QDialog(parent)
     connect(CustomGrid1, &GridView::DblClick, this, &frmAddAccount::CustomGrid1_DblClick);
     connect(CustomGrid2, &GridView::DblClick, this, &frmAddAccount::CustomGrid2_DblClick);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 frmAddAccount::~frmAddAccount() = default;

@@ -1,5 +1,6 @@
 #include "frmEditAirlines.h"
 
+#include "discardguard.h"
 #include "Tessalin.h"
 #include "formcontrols.h"
 #include "globals.h"
@@ -108,6 +109,7 @@ frmEditAirlines::frmEditAirlines(QWidget* parent) : QDialog(parent)
     connect(cmdClose, &QPushButton::clicked, this, &frmEditAirlines::cmdClose_Click);
 
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmEditAirlines::Form_Load()

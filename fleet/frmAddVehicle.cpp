@@ -1,5 +1,6 @@
 #include "frmAddVehicle.h"
 
+#include "discardguard.h"
 #include "Tessalin.h"
 #include "fleetwrite.h"
 #include "focushooks.h"
@@ -77,6 +78,7 @@ frmAddVehicle::frmAddVehicle(QWidget* parent) : QDialog(parent)
     OnFocusOut(txtVIN, [this] { UpperCase(txtVIN); });
     OnFocusOut(txtMileage, [this] { CheckMileageMaintenanceDue(); });
     Form_Load();
+    new DiscardGuard(this);
 }
 
 QWidget* frmAddVehicle::BuildDetailsTab()

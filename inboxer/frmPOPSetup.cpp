@@ -1,5 +1,6 @@
 #include "frmPOPSetup.h"
 
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "modInboxerSettings.h"
 #include "msgbox.h"
@@ -60,6 +61,7 @@ frmPOPSetup::frmPOPSetup(QWidget* parent) : QDialog(parent)
     connect(cmdSAVE, &QPushButton::clicked, this, &frmPOPSetup::cmdSAVE_Click);
     connect(cmdCANCEL, &QPushButton::clicked, this, &frmPOPSetup::cmdCANCEL_Click);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmPOPSetup::Form_Load()

@@ -1,5 +1,6 @@
 #include "frmAddVendor.h"
 
+#include "discardguard.h"
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmCalendar.h"
@@ -7,6 +8,7 @@
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modMessages.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "modVendors.h"
 #include "msgbox.h"
@@ -118,6 +120,7 @@ frmAddVendor::frmAddVendor(QWidget* parent) : QDialog(parent)
     for (const int i : { 5, 6, 10 })
         OnFocusOut(txtContactInfo[i], [this, i] { txtContactInfo_LostFocus(i); });
     Form_Load();
+    new DiscardGuard(this);
 }
 
 QWidget* frmAddVendor::BuildContactTab()
@@ -262,7 +265,7 @@ void frmAddVendor::txtLastName_LostFocus()
 void frmAddVendor::txtContactInfo_LostFocus(int index)
 {
     if (index == 5 || index == 6 || index == 10)
-        txtContactInfo[index]->setText(PhoneBoxText(txtContactInfo[index]->text()));
+        txtContactInfo[index]->setText(FormatPhoneText(txtContactInfo[index]->text()));
 }
 
 void frmAddVendor::txtLastName_Enter()

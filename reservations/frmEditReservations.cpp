@@ -1,4 +1,5 @@
 #include "frmEditReservations.h"
+#include "discardguard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,6 +73,7 @@ frmEditReservations::frmEditReservations(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmEditReservations"));
     BuildWindow();
     Form_Load();
+    new DiscardGuard(this);
 }
 
 frmEditReservations::~frmEditReservations() = default;

@@ -1,6 +1,7 @@
 #include "frmOptions.h"
 
 #include "commandregistry.h"
+#include "discardguard.h"
 #include "frmCalendar.h"
 #include "frmSchTasksLogin.h"
 #include "frmScheduler.h"
@@ -473,6 +474,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     connect(txtSMSTaskPC, &QLineEdit::textChanged, this, &frmOptions::txtSMSTaskPC_Change);
 
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmOptions::Form_Load()
