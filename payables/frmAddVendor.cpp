@@ -308,6 +308,21 @@ void frmAddVendor::cmdOK_Click()
         return;
     }
     SetBackColor(txtFirstName, QColor(255, 255, 255));
+    if (!CheckNumberBox(txtContactInfo[7], lblCommission->text()))
+        return;
+    if (m_newRecord) {
+        // What the opening could not read is read now.
+        QStringList missing;
+        if (txtSearchType->currentText().isEmpty() && !SelectNewRecordType())
+            missing << QStringLiteral("The vendor types could not be read: ") + OnlineFailureReason();
+        if (missing.isEmpty() && txtAccountID->text().isEmpty())
+            TakeVendorId(&missing);
+        if (!missing.isEmpty()) {
+            MsgBox(QStringLiteral("The driver or vendor was not saved.\n\n") + missing.join(QLatin1Char('\n')),
+                vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
+    }
 
     VendorBoxes boxes;
     boxes.id = txtAccountID->text();
