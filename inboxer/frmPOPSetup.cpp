@@ -110,6 +110,12 @@ void frmPOPSetup::cboOutlookAccount_Click()
 
 void frmPOPSetup::cmdSAVE_Click()
 {
+    // An empty port is the mailbox's standard one; anything else must be a port number,
+    // or the download would quietly use the standard one instead.
+    if (vb::Trim(txtPort->text()).isEmpty())
+        SetBackColor(txtPort, Qt::white);
+    else if (!CheckWholeNumberBox(txtPort, QStringLiteral("The port"), 1, 65535))
+        return;
     QString error;
     const QString stored = Encipher(txtPassword->text(), &error);
     if (!error.isEmpty()) {

@@ -7,8 +7,10 @@
 #include "modGetSystemInfo.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
+#include "vbruntime.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -91,6 +93,11 @@ void frmAutoSendMain::cmdSaveSettings_Click()
             vbOKOnly | vbExclamation, QStringLiteral("PASSWORD MISSING"));
         return;
     }
+    // An empty port is the standard one; anything else must be a port number.
+    if (vb::Trim(txtPort->text()).isEmpty())
+        SetBackColor(txtPort, QColor(255, 255, 255));
+    else if (!CheckWholeNumberBox(txtPort, QStringLiteral("The port"), 1, 65535))
+        return;
     const SmtpSettings settings { txtServer->text(), txtPort->text(), txtMailFrom->text(),
         cmbAuth->currentIndex(), txtUsername->text(), txtPassword->text(),
         chkSSL->isChecked() ? 1 : 0 };
