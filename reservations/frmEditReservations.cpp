@@ -1,5 +1,7 @@
 #include "frmEditReservations.h"
+
 #include "discardguard.h"
+#include "modMainLists.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -109,6 +111,10 @@ void frmEditReservations::BuildWindow()
     header->addWidget(cmdViewAccounts);
     header->addWidget(new QLabel(QStringLiteral("Driver:"), this));
     cboDriverID = Combo(this, QStringLiteral("cboDriverID"), true);
+    // The employee drivers to choose from, and room for a whole name.
+    FillEmployeeDrivers(cboDriverID);
+    cboDriverID->setMinimumContentsLength(18);
+    cboDriverID->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboDriverID->setEditText(QStringLiteral("-- Driver --"));
     header->addWidget(cboDriverID);
     cmdSelectVendor
