@@ -10,7 +10,16 @@ std::optional<int> StartPellmark(const QStringList& arguments)
     msgbox::SetUnattended(commandLine.isEmpty());
     auto* window = new frmPellmarkMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    const std::optional<int> finished = window->Form_Load(commandLine);
+    std::optional<int> finished;
+    try {
+        finished = window->Form_Load(commandLine);
+    } catch (const std::exception& error) {
+        // Whatever stops a run is in the dispatch log, where the office looks for it.
+        const QString reason = QString::fromLocal8Bit(error.what());
+        AppendSchedulerLog({ QStringLiteral(" -- The run stopped: ") + reason }, true);
+        MsgBox(reason, vbOKOnly | vbCritical, QStringLiteral("Pellmark"));
+        finished = 1;
+    }
     if (finished)
         delete window;
     return finished;
