@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QMessageBox>
@@ -108,7 +111,23 @@ void ReportViewer::viewReport()
     else if (!m_source->run(&error))
         showError(error);
     m_preview->updatePreview();
+    ShowFirstPageTop();
     m_busy = false;
+}
+
+void ReportViewer::ShowFirstPageTop()
+{
+    // The preview centres a page it shows, which at full size is the empty middle of a
+    // sheet: a report is read from the top left of its first page.
+    const auto toTop = [this] {
+        if (auto* view = m_preview->findChild<QGraphicsView*>()) {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+        }
+    };
+    toTop();
+    // Once more after the layout the window's showing brings.
+    QTimer::singleShot(0, this, toTop);
 }
 
 void ReportViewer::showError(const QString& text)
@@ -135,6 +154,7 @@ int ReportViewer::pageCount() const
 void ReportViewer::zoom(int percent)
 {
     m_preview->setZoomFactor(percent / 100.0);
+    ShowFirstPageTop();
 }
 
 int ReportViewer::zoomPercent() const

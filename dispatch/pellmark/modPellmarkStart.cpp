@@ -2,12 +2,15 @@
 
 #include "frmPellmarkMain.h"
 #include "msgbox.h"
+#include "windowfit.h"
 
 std::optional<int> StartPellmark(const QStringList& arguments)
 {
     const QString commandLine = arguments.join(QLatin1Char(' '));
     // The daily task runs with nobody at the screen.
     msgbox::SetUnattended(commandLine.isEmpty());
+    // The set-up window opens within the screen it is on.
+    InstallWindowFit();
     auto* window = new frmPellmarkMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
     std::optional<int> finished;

@@ -26,11 +26,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -130,7 +131,11 @@ private slots:
         setup->mnuTasksPOP3->trigger();
         QWidget* mailbox = LoadedWindow("frmPOPSetup");
         QVERIFY(mailbox && mailbox->isWindow());
-        QCOMPARE(mailbox->pos(), QPoint(0, 0));
+        // At the screen's top left, with room above for its title bar.
+        const QRect screen = mailbox->screen()->availableGeometry();
+        QVERIFY2(mailbox->x() - screen.left() < 10 && mailbox->y() - screen.top() >= 24
+                && mailbox->y() - screen.top() < 60,
+            qPrintable(QString("at %1,%2").arg(mailbox->x()).arg(mailbox->y())));
     }
 
     void headingsEditor()
