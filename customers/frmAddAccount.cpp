@@ -448,7 +448,8 @@ void frmAddAccount::cmdOK_Click()
     if (noId)
         return;
 
-    if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %")))
+    if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %"))
+        || !CheckNumberBox(txtAccountCredit, QStringLiteral("Account Credit")))
         return;
     const bool badDiscount = !DiscountValue(txtContactInfo[15]->text());
     SetBackColor(txtContactInfo[15], badDiscount ? QColor(255, 0, 0) : QColor(Qt::white));

@@ -166,7 +166,8 @@ void frmAddPassPickupLoc::cmdOK_Click()
         return;
     }
     SetBackColor(txtFirstName, Qt::white);
-    if (!CheckNumberBox(txtDefaultBaseRate, QStringLiteral("Base Rate")))
+    if (!CheckNumberBox(txtDefaultBaseRate, QStringLiteral("Base Rate"))
+        || !CheckNumberBox(txtDefaultToll, QStringLiteral("Toll Charge")))
         return;
     if (txtAccountID->text().isEmpty()) {
         MsgBox(QStringLiteral("No record number could be taken for this passenger; it was not "

@@ -173,6 +173,9 @@ QString FormatPhoneText(const QString& text)
 QString FormatRateText(const QString& text)
 {
     const std::optional<double> value = vb::CDbl(text);
+    // Text that is no number stays as typed, so the save refuses it instead of storing 0.
+    if (!value && !text.trimmed().isEmpty())
+        return text;
     return vb::Format(value.value_or(0.0), u"#.00");
 }
 

@@ -64,7 +64,7 @@ QString LandmarkPickInfo(const QString& address, const QString& city);
 // that fit the North-American mask (area code from 2) shown as "###-###-####"; any other
 // text stays as typed, so an overseas or short number never loses a digit.
 QString FormatPhoneText(const QString& text);
-// Leaving a rate or toll box: "#.00", a text that is no number giving ".00".
+// Leaving a rate or toll box: "#.00" of a number, ".00" when empty; other text as typed.
 QString FormatRateText(const QString& text);
 
 // The passenger box 0..3 of the reservation editor that "Reservations0".."Reservations3"

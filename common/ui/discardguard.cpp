@@ -3,6 +3,7 @@
 #include "msgbox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -33,6 +34,23 @@ DiscardGuard::DiscardGuard(QWidget* editor)
     , m_editor(editor)
 {
     editor->installEventFilter(this);
+    // What the window fills in itself is no typed work: only a change after the user typed,
+    // chose or clicked counts.
+    const auto touched = [this] { m_touched = true; };
+    for (QLineEdit* box : editor->findChildren<QLineEdit*>())
+        connect(box, &QLineEdit::textEdited, this, touched);
+    for (QComboBox* list : editor->findChildren<QComboBox*>())
+        connect(list, &QComboBox::activated, this, touched);
+    for (QAbstractButton* button : editor->findChildren<QAbstractButton*>())
+        connect(button, &QAbstractButton::clicked, this, touched);
+    for (QPlainTextEdit* text : editor->findChildren<QPlainTextEdit*>())
+        connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
+            if (text->hasFocus())
+                m_touched = true;
+        });
+    for (QAbstractItemView* view : editor->findChildren<QAbstractItemView*>())
+        if (view->itemDelegate())
+            connect(view->itemDelegate(), &QAbstractItemDelegate::commitData, this, touched);
     Mark();
 }
 
@@ -62,10 +80,13 @@ QHash<QObject*, QString> DiscardGuard::State() const
 void DiscardGuard::Mark()
 {
     m_marked = State();
+    m_touched = false;
 }
 
 bool DiscardGuard::Changed() const
 {
+    if (!m_touched)
+        return false;
     const QHash<QObject*, QString> now = State();
     for (auto it = now.cbegin(); it != now.cend(); ++it)
         if (m_marked.contains(it.key()) && m_marked.value(it.key()) != it.value())

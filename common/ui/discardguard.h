@@ -1,8 +1,10 @@
 #pragma once
 // Asks before Escape or the title bar's close throws away what was typed into an editor.
 // What the editor's boxes show when it is shown counts as saved; Mark() takes the present
-// contents as saved again (after a save that leaves the window open). A Cancel button, or
-// a close the window makes in code, closes without asking.
+// contents as saved again (after a save that leaves the window open). Only a difference
+// after the user typed, chose from a list or clicked a button counts, so what the window
+// fills in by itself asks nothing. A Cancel button, or a close the window makes in code,
+// closes without asking.
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -16,7 +18,8 @@ public:
     explicit DiscardGuard(QWidget* editor);
 
     void Mark();
-    // Whether a box, list, check box or editable grid cell differs from the marked state.
+    // Whether the user worked in the window and a box, list, check box or editable grid
+    // cell differs from the marked state.
     bool Changed() const;
     // True when nothing was typed or the user agreed to lose it.
     bool MayDiscard();
@@ -29,6 +32,7 @@ private:
 
     QWidget* m_editor;
     QHash<QObject*, QString> m_marked;
+    bool m_touched = false;
 };
 
 // "Discard what was typed …?": the question both ways of leaving an editor ask.

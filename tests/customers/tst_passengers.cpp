@@ -51,8 +51,8 @@ private Q_SLOTS:
                                  << "3.13";
         QTest::newRow("zero") << "0"
                               << ".00";
-        QTest::newRow("not a number") << "12abc"
-                                      << ".00";
+        QTest::newRow("not a number stays for the save to refuse") << "12abc"
+                                                                   << "12abc";
         QTest::newRow("empty") << ""
                                << ".00";
     }
