@@ -58,7 +58,8 @@ frmFarmout::frmFarmout(QWidget* parent) : QWidget(parent)
     top->setObjectName(QStringLiteral("Frame1"));
     cboVendor = NewCombo(top, "cboVendor", true);
     cboVendor->setEditText(kNoDriver);
-    cboVendor->setMinimumWidth(220);
+    // Room for a driver's whole first and last name.
+    cboVendor->setMinimumWidth(cboVendor->fontMetrics().horizontalAdvance(QString(34, QLatin1Char('n'))));
     cmdSelectVendor = NewButton(top, "cmdSelectVendor", QStringLiteral("..."));
     lblDriverCompany = NewLabel(top, "lblDriverCompany", QStringLiteral("Company"));
     lblDriverCompany->setMinimumWidth(200);

@@ -100,8 +100,11 @@ void frmPellmarkMain::SendDriverMessage()
 void frmPellmarkMain::ShowSetupAccount()
 {
     // The runs send with the stored account, so the window shows it without offering edits.
-    for (QLineEdit* box : { txtServer, txtPort, txtMailFrom, txtUsername, txtPassword })
+    for (QLineEdit* box : { txtServer, txtPort, txtMailFrom, txtUsername, txtPassword }) {
         box->setReadOnly(true);
+        // Grey, as boxes that cannot be typed in look.
+        box->setStyleSheet(QStringLiteral("QLineEdit { background-color: palette(window); }"));
+    }
     cmbAuth->setEnabled(false);
     chkSSL->setEnabled(false);
     QString note = QStringLiteral(
