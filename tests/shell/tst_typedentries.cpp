@@ -11,6 +11,7 @@
 #include "frmAddVendor.h"
 #include "frmAutoSendMain.h"
 #include "frmBrowseVehicles.h"
+#include "frmChequeFormat.h"
 #include "frmChequeMain.h"
 #include "frmEditReservations.h"
 #include "frmEndorse.h"
@@ -21,6 +22,7 @@
 #include "inboxerglobals.h"
 #include "inboxerwindows.h"
 #include "mdiMainMenu.h"
+#include "modChequePrintLayout.h"
 #include "modCompanySetup.h"
 #include "modInboxerSettings.h"
 #include "modDateFunctions.h"
@@ -218,6 +220,15 @@ Editor Open(const QString& kind)
         return { w, w->txtChequeAmt, [w] { w->SavePayment(); },
             [] { return One("SELECT Amount FROM PaymentsHeader"); } };
     }
+    if (kind == "cheque layout") {
+        auto* w = new frmChequeFormat;
+        return { w, w->txtPosDateX, [w] { w->cmdSave_Click(); },
+            [] {
+                return QFile::exists(ChequeLayoutFilePath())
+                    ? ReadChequeLayoutFile(ChequeLayoutFilePath())[6]
+                    : QString();
+            } };
+    }
     if (kind == "account gratuity") {
         gstrAccountEditMode = "A";
         gstrAccountID.clear();
@@ -384,7 +395,7 @@ private Q_SLOTS:
             { "options font size", "10" }, { "options row height", "300" },
             { "options tax", "13" }, { "options pages", "2" }, { "mailbox port", "995" },
             { "mail server port", "587" }, { "schedule hour", "7" }, { "schedule minute", "30" },
-            { "payment amount", "100" }, { "account gratuity", "15" },
+            { "payment amount", "100" }, { "cheque layout", "6.25" }, { "account gratuity", "15" },
             { "account credit", "25" }, { "passenger base rate", "45.50" },
             { "passenger toll", "6" }, { "region rate", "60" }, { "reservation rate", "95" } };
         // Leaving these boxes shows the number a text with thousands separators stands for
