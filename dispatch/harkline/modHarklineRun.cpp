@@ -99,7 +99,13 @@ int frmHarklineMain::Form_Load(const QString& commandLine)
     if (!OpenLocalDatabases(&error))
         qWarning("Harkline: the local translation file could not be opened: %s",
             qPrintable(error.description));
+    TakeDispatchSettingFailure();
     settings = LoadHarklineSettings();
+    // Settings that did not come are not "no SMS user": the run failed.
+    if (const QString failure = TakeDispatchSettingFailure(); !failure.isEmpty()) {
+        LogHarkline(QStringLiteral("Nothing was sent: the settings could not be read: ") + failure);
+        return 1;
+    }
     LoadTranslations();
     if (vb::Trim(settings.userName).isEmpty()) {
         LogHarkline(QStringLiteral("Nothing was sent: no SMS gateway user name is set up "

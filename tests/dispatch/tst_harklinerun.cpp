@@ -290,6 +290,25 @@ private Q_SLOTS:
             qPrintable(HarklineLog()));
     }
 
+    // An unattended run that could not read its settings failed: it says why and ends 1,
+    // as Pellmark does, instead of taking the missing settings for "no SMS user".
+    void serviceStoppedIsAFailure()
+    {
+        const QString data = service.dataDir();
+        service.stop();
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                "^Harkline: Nothing was sent: the settings could not be read: .*cannot be reached"));
+        QCOMPARE(StartHarkline({}), 1);
+        QVERIFY(gateway.requests.isEmpty());
+        // The reason is in the run's log, where the office looks after a scheduled run.
+        QVERIFY2(HarklineLog().contains(" -- Nothing was sent: the settings could not be read: "),
+            qPrintable(HarklineLog()));
+        QVERIFY(service.start(data));
+        QCOMPARE(StartHarkline({}), 0);
+        QCOMPARE(gateway.requests.size(), 5);
+    }
+
     void pieces_data()
     {
         QTest::addColumn<QString>("text");
