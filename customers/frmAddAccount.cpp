@@ -1,8 +1,8 @@
 #include "frmAddAccount.h"
 
-#include "discardguard.h"
 #include "Tessalin.h"
 #include "cardprocessor.h"
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "frmAddAccountEmails.h"
 #include "frmAddPassPickupLoc.h"

@@ -1,7 +1,7 @@
 #include "frmAddLocation.h"
 
-#include "discardguard.h"
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "frmLocations.h"
 #include "globals.h"

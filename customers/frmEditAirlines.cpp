@@ -1,7 +1,7 @@
 #include "frmEditAirlines.h"
 
-#include "discardguard.h"
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modGrid.h"

@@ -1,7 +1,7 @@
 #include "frmAddVehicle.h"
 
-#include "discardguard.h"
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "fleetwrite.h"
 #include "focushooks.h"
 #include "formcontrols.h"
@@ -246,8 +246,10 @@ bool frmAddVehicle::SaveVehicle()
     if (!CheckWholeNumberBox(txtYear, QStringLiteral("The year"), 0, 9999)
         || !CheckWholeNumberBox(txtCapacity, QStringLiteral("The seating capacity"), 0, 9999)
         || !CheckNumberBox(txtMileage, QStringLiteral("The current mileage"))
-        || !CheckWholeNumberBox(txtMaintenanceFreq, QStringLiteral("The maintenance frequency in months"), 0, 999)
-        || !CheckNumberBox(txtMaintFreqMiles, QStringLiteral("The maintenance frequency in miles"))) {
+        || !CheckWholeNumberBox(
+            txtMaintenanceFreq, QStringLiteral("The maintenance frequency in months"), 0, 999)
+        || !CheckNumberBox(
+            txtMaintFreqMiles, QStringLiteral("The maintenance frequency in miles"))) {
         SSTab1->setCurrentIndex(0);
         return false;
     }

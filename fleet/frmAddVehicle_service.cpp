@@ -1,14 +1,12 @@
 // The "Service History" tab of the vehicle editor: the records' grid, one record's boxes,
 // its save and delete, and the two maintenance rules.
-#include "frmAddVehicle.h"
-
-#include "frmCalendar.h"
-
 #include "Tessalin.h"
 #include "fleetgrid.h"
 #include "fleetwrite.h"
 #include "focushooks.h"
 #include "formcontrols.h"
+#include "frmAddVehicle.h"
+#include "frmCalendar.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"

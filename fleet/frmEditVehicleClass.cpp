@@ -1,7 +1,7 @@
 #include "frmEditVehicleClass.h"
 
-#include "discardguard.h"
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "fleetgrid.h"
 #include "fleetwrite.h"
 #include "formcontrols.h"

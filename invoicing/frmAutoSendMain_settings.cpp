@@ -1,8 +1,7 @@
 // The sender's settings mode: the company's SMTP account is saved from the window.
-#include "frmAutoSendMain.h"
-
 #include "desktopmailaccounts.h"
 #include "formcontrols.h"
+#include "frmAutoSendMain.h"
 #include "installation.h"
 #include "modGetSystemInfo.h"
 #include "modStoredSettings.h"

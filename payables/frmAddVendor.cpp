@@ -314,11 +314,13 @@ void frmAddVendor::cmdOK_Click()
         // What the opening could not read is read now.
         QStringList missing;
         if (txtSearchType->currentText().isEmpty() && !SelectNewRecordType())
-            missing << QStringLiteral("The vendor types could not be read: ") + OnlineFailureReason();
+            missing << QStringLiteral("The vendor types could not be read: ")
+                    + OnlineFailureReason();
         if (missing.isEmpty() && txtAccountID->text().isEmpty())
             TakeVendorId(&missing);
         if (!missing.isEmpty()) {
-            MsgBox(QStringLiteral("The driver or vendor was not saved.\n\n") + missing.join(QLatin1Char('\n')),
+            MsgBox(QStringLiteral("The driver or vendor was not saved.\n\n")
+                    + missing.join(QLatin1Char('\n')),
                 vbOKOnly | vbExclamation, MessageText(21));
             return;
         }

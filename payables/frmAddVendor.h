@@ -1,8 +1,8 @@
 #pragma once
 // "Vendor Details": one driver's or vendor's row for editing, or a new one. It opens on
 // gstrEditVendorID: "0" takes a new id from the 'VendorNum' counter at once (at OK when
-// the service did not answer), so a cancelled new record leaves a gap in the numbers. OK saves and closes; a changed name
-// is carried into the trips and reservations that named the driver.
+// the service did not answer), so a cancelled new record leaves a gap in the numbers. OK saves and
+// closes; a changed name is carried into the trips and reservations that named the driver.
 #include <QDialog>
 #include <QList>
 #include <QString>

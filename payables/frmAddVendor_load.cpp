@@ -133,7 +133,8 @@ void frmAddVendor::LoadNewRecord()
     if (!TakeVendorId(&missing))
         txtAccountID->clear();
     if (!missing.isEmpty())
-        MsgBox(missing.join(QLatin1Char('\n')) + QStringLiteral("\n\nWhat is typed stays; OK tries again."),
+        MsgBox(missing.join(QLatin1Char('\n'))
+                + QStringLiteral("\n\nWhat is typed stays; OK tries again."),
             vbOKOnly | vbExclamation, MessageText(21));
 }
 

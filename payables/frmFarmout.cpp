@@ -59,7 +59,8 @@ frmFarmout::frmFarmout(QWidget* parent) : QWidget(parent)
     cboVendor = NewCombo(top, "cboVendor", true);
     cboVendor->setEditText(kNoDriver);
     // Room for a driver's whole first and last name.
-    cboVendor->setMinimumWidth(cboVendor->fontMetrics().horizontalAdvance(QString(34, QLatin1Char('n'))));
+    cboVendor->setMinimumWidth(
+        cboVendor->fontMetrics().horizontalAdvance(QString(34, QLatin1Char('n'))));
     cmdSelectVendor = NewButton(top, "cmdSelectVendor", QStringLiteral("..."));
     lblDriverCompany = NewLabel(top, "lblDriverCompany", QStringLiteral("Company"));
     lblDriverCompany->setMinimumWidth(200);
@@ -165,8 +166,7 @@ void frmFarmout::ShowUnpaidCommission()
     const std::optional<QString> total = UnpaidCommissionTotal(
         { cboVendor->currentText(), txtDateFrom->text(), txtDateTo->text() },
         CurrentDisplayOptions().appDateFormat, Today());
-    txtCommissionAmt->setText(
-        total ? vb::Format(LeadingNumber(*total), u"0.00") : QString());
+    txtCommissionAmt->setText(total ? vb::Format(LeadingNumber(*total), u"0.00") : QString());
 }
 
 frmFarmout::Staged frmFarmout::StageTrips(const QString& driver, int fromNumber, int toNumber)
@@ -277,8 +277,10 @@ bool frmFarmout::RunDriverServicesReport()
     ShowUnpaidCommission();
     if (staged == Staged::NoTrips) {
         lblProcessing->setText(QStringLiteral(" "));
-        const QString from = txtDateFrom->text().isEmpty() ? QStringLiteral("the first") : txtDateFrom->text();
-        const QString to = txtDateTo->text().isEmpty() ? QStringLiteral("the last") : txtDateTo->text();
+        const QString from
+            = txtDateFrom->text().isEmpty() ? QStringLiteral("the first") : txtDateFrom->text();
+        const QString to
+            = txtDateTo->text().isEmpty() ? QStringLiteral("the last") : txtDateTo->text();
         QString told = QStringLiteral("%1 has no trips from %2 to %3.").arg(driver, from, to);
         if (LeadingNumber(txtCommissionAmt->text()) == 0)
             told += QStringLiteral("\n\n") + MessageText(212);

@@ -39,7 +39,8 @@ std::optional<QString> UnpaidCommissionTotal(
 {
     const CommissionDates dates = CommissionRangeDates(range, appDateFormat, today);
     QString total;
-    if (!dates.ok || !ReadTotal(UnpaidCommissionSQL(range.driver, dates.fromNumber, dates.toNumber), &total))
+    if (!dates.ok
+        || !ReadTotal(UnpaidCommissionSQL(range.driver, dates.fromNumber, dates.toNumber), &total))
         return std::nullopt;
     return total;
 }

@@ -26,7 +26,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -38,6 +37,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -1,22 +1,21 @@
 #include "ReportViewer.h"
 
+#include "msgbox.h"
 #include "reportengine.h"
 #include "reportpainter.h"
-
-#include "msgbox.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
-#include <QScrollBar>
-#include <QTimer>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 

@@ -29,9 +29,7 @@ QString ModelText(const QAbstractItemModel* model)
 
 } // namespace
 
-DiscardGuard::DiscardGuard(QWidget* editor)
-    : QObject(editor)
-    , m_editor(editor)
+DiscardGuard::DiscardGuard(QWidget* editor) : QObject(editor), m_editor(editor)
 {
     editor->installEventFilter(this);
     // What the window fills in itself is no typed work: only a change after the user typed,

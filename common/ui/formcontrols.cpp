@@ -15,8 +15,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <algorithm>
 
 QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength)

@@ -1,9 +1,9 @@
 #pragma once
 // Small pieces every window builds its controls from, and the live options read by name.
 #include <QList>
-#include <QtGlobal>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 #include <initializer_list>
 

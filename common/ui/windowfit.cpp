@@ -41,7 +41,8 @@ public:
         if (!watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        const bool window = widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog;
+        const bool window
+            = widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog;
         if (event->type() == QEvent::Show && (window || qobject_cast<QMdiSubWindow*>(widget))) {
             FitWindow(widget);
             // The desktop frames and places the window only after it is mapped.
@@ -96,8 +97,8 @@ void FitWindow(QWidget* window)
         + kTitleButtons;
     if (window->width() < titleWidth && window->maximumWidth() >= titleWidth)
         window->resize(std::min(titleWidth, available.width() - kFrameWidth), window->height());
-    const QRect room = available.adjusted(kFrameWidth / 2, kFrameHeight - kFrameWidth / 2,
-        -kFrameWidth / 2, -kFrameWidth / 2);
+    const QRect room = available.adjusted(
+        kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, -kFrameWidth / 2, -kFrameWidth / 2);
     const QRect fitted = Fitted(window->geometry(), room, window->minimumSize());
     if (fitted.size() != window->size())
         window->resize(fitted.size());

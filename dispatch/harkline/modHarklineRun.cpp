@@ -119,7 +119,8 @@ bool frmHarklineMain::sqlGetOpenReservations()
 {
     const QDateTime now = Now();
     // A zone the PC cannot name still has its offset.
-    const QTimeZone local = now.timeZone().isValid() ? now.timeZone() : QTimeZone(now.offsetFromUtc());
+    const QTimeZone local
+        = now.timeZone().isValid() ? now.timeZone() : QTimeZone(now.offsetFromUtc());
     const QTimeZone pickupZone = PickupZone(settings.utcOffset, local);
     // The PC's day, as the daily task starts at its midnight.
     const QString sql = OpenReservationsSQL(now.date(), settings.leadHours);
@@ -153,11 +154,12 @@ bool frmHarklineMain::sqlGetOpenReservations()
             + QStringLiteral(", delivered at ") + when + QStringLiteral(" on the gateway's clock (")
             + QString::fromLatin1(gatewayZone.id()) + QStringLiteral(")."));
     }
-    LogHarkline(QStringLiteral("%1 of %2 jobs selected (%3 from %4:00, the next day before it) sent.")
-                    .arg(sent)
-                    .arg(jobs.size())
-                    .arg(now.date().toString(QStringLiteral("MM/dd/yyyy")))
-                    .arg(settings.leadHours, 2, 10, QLatin1Char('0')));
+    LogHarkline(
+        QStringLiteral("%1 of %2 jobs selected (%3 from %4:00, the next day before it) sent.")
+            .arg(sent)
+            .arg(jobs.size())
+            .arg(now.date().toString(QStringLiteral("MM/dd/yyyy")))
+            .arg(settings.leadHours, 2, 10, QLatin1Char('0')));
     return true;
 }
 

@@ -1,7 +1,6 @@
 // The send of Pellmark: the message of the window's fields, the copy to self, the
 // dispatch log and the status of the dispatched reservations.
 #include "frmPellmarkMain.h"
-
 #include "modMailLog.h"
 #include "modMain.h"
 #include "modMessageText.h"
@@ -107,10 +106,11 @@ void frmPellmarkMain::ShowSetupAccount()
     }
     cmbAuth->setEnabled(false);
     chkSSL->setEnabled(false);
-    QString note = QStringLiteral(
-        "The server settings are Tavelle's e-invoice server settings (Tavelle: Options, "
-        "e-Invoice Server Setup); they are shown here as the dispatch runs use them. "
-        "The dispatch log: ")
+    QString note
+        = QStringLiteral(
+              "The server settings are Tavelle's e-invoice server settings (Tavelle: Options, "
+              "e-Invoice Server Setup); they are shown here as the dispatch runs use them. "
+              "The dispatch log: ")
         + QDir::toNativeSeparators(programfolder::Path(kSchedulerLog));
     if (!m_accountRead)
         note = QStringLiteral("The server settings could not be read: ") + OnlineFailureReason()
@@ -147,7 +147,8 @@ void frmPellmarkMain::cmdSend_Click()
         // A test of the stored account, read afresh: it may have been set up since.
         SendDriverMessage();
         if (!m_accountRead) {
-            MsgBox(lblSettingsNote->text(), vbOKOnly | vbExclamation, QLatin1String(kPellmarkTitle));
+            MsgBox(
+                lblSettingsNote->text(), vbOKOnly | vbExclamation, QLatin1String(kPellmarkTitle));
             return;
         }
         strMessageSubject = QStringLiteral("Pellmark test message");

@@ -21,7 +21,8 @@ QString PlainTextOfMessage(const QString& html)
         const QRegularExpressionMatch m = it.next();
         QString words = QString(m.captured(2)).remove(tag).trimmed();
         if (words.isEmpty())
-            words = alt.match(m.captured(2)).captured(1).replace(QLatin1Char('_'), QLatin1Char(' '));
+            words
+                = alt.match(m.captured(2)).captured(1).replace(QLatin1Char('_'), QLatin1Char(' '));
         linked += text.mid(last, m.capturedStart() - last) + QStringLiteral("<br>") + words
             + QStringLiteral(": ") + m.captured(1) + QStringLiteral("<br>");
         last = m.capturedEnd();
@@ -30,7 +31,8 @@ QString PlainTextOfMessage(const QString& html)
 
     static const QRegularExpression rule(
         QStringLiteral("<hr\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    text.replace(rule, QStringLiteral("<br>") + QString(40, QLatin1Char('-')) + QStringLiteral("<br>"));
+    text.replace(
+        rule, QStringLiteral("<br>") + QString(40, QLatin1Char('-')) + QStringLiteral("<br>"));
     text = mailmessage::HtmlToText(text);
 
     // Blanks at the ends of lines, and runs of empty lines, are left over from the layout.

@@ -163,7 +163,8 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbOK);
         w->cmdOK->click();
         QVERIFY(w->isVisible());
-        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "Toll Charge must be a number: \"abc\" is not one." }));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Toll Charge must be a number: \"abc\" is not one." }));
         msgbox::ClearShown();
         w->txtDefaultToll->clear();
         w->txtDefaultToll_LostFocus();

@@ -4,10 +4,9 @@
 #include "responselinks.h"
 #include "testenv.h"
 
-#include <algorithm>
-
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <algorithm>
 
 namespace {
 
@@ -198,13 +197,15 @@ private Q_SLOTS:
         QCOMPARE(lines.value(3), QString());
         // Each link whole, its "&amp;" read as "&" (the signature that ends it included).
         QVERIFY2(lines.value(4).startsWith(
-                     "ACCEPT ORDER: http://svc/Kp/Confirm_Status.asp?i=HASH%201&r=345&em=desk%40example.com"
+                     "ACCEPT ORDER: "
+                     "http://svc/Kp/Confirm_Status.asp?i=HASH%201&r=345&em=desk%40example.com"
                      "&dr=Jo%20Ann%20O%27Neil&a=Accept&st=Accepted"),
             qPrintable(lines.value(4)));
         QCOMPARE(lines.value(4).count(' '), 2);
         QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
-            return line.startsWith("NO SHOW: http://svc/Kp/Confirm_Status.asp?i=HASH%201&r=345&"
-                                   "em=desk%40example.com&dr=Jo%20Ann%20O%27Neil&a=NoShow&st=NoShow");
+            return line.startsWith(
+                "NO SHOW: http://svc/Kp/Confirm_Status.asp?i=HASH%201&r=345&"
+                "em=desk%40example.com&dr=Jo%20Ann%20O%27Neil&a=NoShow&st=NoShow");
         }));
         QVERIFY(lines.contains("Date/Time: 05/07/2024 -- 02:30 PM"));
         QVERIFY(lines.contains("Account:A100 - Mary Major & Co"));

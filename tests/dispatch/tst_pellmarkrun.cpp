@@ -1,5 +1,5 @@
-#include "answerlinks.h"
 #include "ansi.h"
+#include "answerlinks.h"
 #include "companyfixture.h"
 #include "frmPellmarkMain.h"
 #include "globals.h"
@@ -162,7 +162,8 @@ private Q_SLOTS:
         QVERIFY2(!mails[0].text.contains("<br") && !mails[0].text.contains("<a ")
                 && !mails[0].text.contains("&amp;"),
             qPrintable(mails[0].text));
-        QVERIFY(mails[0].text.contains("ACCEPT ORDER: http://" + service.host() + "/Kp/Confirm_Status.asp?"));
+        QVERIFY(mails[0].text.contains(
+            "ACCEPT ORDER: http://" + service.host() + "/Kp/Confirm_Status.asp?"));
         QVERIFY(mails[0].text.contains("From 345"));
         QCOMPARE(status(345), QString("Dispatched"));
         QCOMPARE(status(346), QString("-"));
@@ -281,7 +282,8 @@ private Q_SLOTS:
         QCOMPARE(mail.subject, QString("Pellmark test message"));
         QVERIFY(mail.text.startsWith("This message tests the mail account"));
         QVERIFY(window.isVisible());
-        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "The test message was sent to dispatch@example.com." }));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "The test message was sent to dispatch@example.com." }));
         if (qEnvironmentVariableIsSet("PELLMARK_GRAB"))
             window.grab().save(qEnvironmentVariable("PELLMARK_GRAB"));
     }
@@ -298,13 +300,15 @@ private Q_SLOTS:
         });
         frmPellmarkMain window;
         QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
-        QVERIFY(window.lblSettingsNote->text().startsWith("The server settings could not be read: "));
+        QVERIFY(
+            window.lblSettingsNote->text().startsWith("The server settings could not be read: "));
         QVERIFY(window.lblSettingsNote->text().contains("cannot be reached"));
         window.txtSendTo->setText("me@example.com");
         msgbox::QueueAnswer(vbOK);
         window.cmdSend_Click();
         QCOMPARE(smtp.messages().size(), before);
-        QVERIFY(msgbox::ShownPrompts().value(0).startsWith("The server settings could not be read: "));
+        QVERIFY(
+            msgbox::ShownPrompts().value(0).startsWith("The server settings could not be read: "));
         QVERIFY(service.start(service.dataDir()));
         window.cmdSend_Click();
         QCOMPARE(smtp.messages().size(), before + 1);

@@ -384,7 +384,8 @@ private Q_SLOTS:
         editor.txtMileage->setFocus();
         editor.txtMileage->setText("9000");
         msgbox::QueueAnswer(vbNo);
-        QTest::mouseClick(editor.chkStatus, Qt::LeftButton, {}, QPoint(5, editor.chkStatus->height() / 2));
+        QTest::mouseClick(
+            editor.chkStatus, Qt::LeftButton, {}, QPoint(5, editor.chkStatus->height() / 2));
         QVERIFY(editor.chkStatus->isChecked());
         QCOMPARE(msgbox::Shown().size(), 0);
         QTRY_COMPARE(msgbox::Shown().size(), 1);

@@ -196,7 +196,8 @@ private Q_SLOTS:
         QVERIFY(editor.Opened());
         QCOMPARE(msgbox::Shown().size(), 1);
         const QString told = msgbox::Shown().first().prompt;
-        QVERIFY2(told.startsWith("No vehicle id could be taken: ") && told.contains("cannot be reached")
+        QVERIFY2(told.startsWith("No vehicle id could be taken: ")
+                && told.contains("cannot be reached")
                 && told.endsWith("What is typed stays; Add tries again."),
             qPrintable(told));
         QCOMPARE(editor.txtVehicleID->text(), QString());

@@ -331,7 +331,10 @@ private slots:
         QTest::addColumn<QString>("hourLeft");
         QTest::addColumn<QString>("minute");
         QTest::addColumn<QString>("minuteLeft");
-        QTest::newRow("letters stay for Save to refuse") << "ab" << "ab" << "x" << "x";
+        QTest::newRow("letters stay for Save to refuse") << "ab"
+                                                         << "ab"
+                                                         << "x"
+                                                         << "x";
         QTest::newRow("below 0") << "-3" << "00" << "-1" << "00";
         QTest::newRow("too large") << "30" << "24" << "75" << "00";
         QTest::newRow("as typed") << "7" << "7" << "5" << "5";

@@ -139,8 +139,9 @@ private Q_SLOTS:
             QCOMPARE(again.cboDateFormat->currentText(), QString("MMDDYYYY"));
         }
         // A file written by hand, or by an older version, with text in its lines.
-        QVERIFY(WriteLayout(QByteArray("1.5\r\n1.25in\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
-                                       "\r\n3,5\xE9\r\n\r\n\r\n")));
+        QVERIFY(WriteLayout(
+            QByteArray("1.5\r\n1.25in\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+                       "\r\n3,5\xE9\r\n\r\n\r\n")));
         frmChequeFormat typed;
         QCOMPARE(typed.txtPosPayToOrdY->text(), QString("1.25"));
         QCOMPARE(typed.txtPagePosY2->text(), QString("3"));

@@ -422,7 +422,8 @@ private Q_SLOTS:
         QCOMPARE(window.txtChequeAmt->palette().color(QPalette::Base), QColor(255, 0, 0));
         msgbox::QueueAnswer(vbOK);
         QVERIFY(!window.SavePayment());
-        QCOMPARE(msgbox::ShownPrompts(), QStringList({ "Amount must be a number: \"abc\" is not one." }));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Amount must be a number: \"abc\" is not one." }));
         SetCell(window, 0, 0, "ten");
         QCOMPARE(window.DataGrid1->item(0, 0)->background().color(), QColor(255, 0, 0));
         SetCell(window, 0, 0, "10");

@@ -551,7 +551,8 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbOK);
         editor.cmdOK_Click();
         QCOMPARE(msgbox::Shown().size(), 2);
-        QVERIFY(msgbox::Shown().last().prompt.startsWith("The driver or vendor was not saved.\n\n"));
+        QVERIFY(
+            msgbox::Shown().last().prompt.startsWith("The driver or vendor was not saved.\n\n"));
         QCOMPARE(editor.result(), 0);
         QCOMPARE(editor.txtFirstName->text(), QString("Rae"));
 

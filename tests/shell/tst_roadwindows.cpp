@@ -5,6 +5,7 @@
 // virtual display with a window manager, the screen is saved there for each window.
 #include "ReportViewer.h"
 #include "companystatements.h"
+#include "officefixture.h"
 #include "frmAddVehicle.h"
 #include "frmAddVendor.h"
 #include "frmBrowseVehicles.h"
@@ -90,20 +91,11 @@ class TestRoadWindows : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(StartCompany(service));
-        SetRegistryValue(ProgramKeyPath(), "txtLocationDB", gstrCompanyID);
-        Run("INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', '" + gstrCompanyID + "', '')");
-        gstrLanguage = "English";
-        gstrUserID = "DISPATCH1";
-        LoadMessages();
-        QVERIFY(OpenLocalDatabases());
-        SetProgramEnd([] {});
         InstallWindowFit();
-        RegisterShellWindows();
-        RegisterInboxerWindows();
-        QVERIFY(LoadWindow("frmOptions"));
+        StartOffice(service);
+        if (QTest::currentTestFailed())
+            return;
         const QDate today = Today();
-        const QString day = today.toString("MM/dd/yyyy");
         Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, ActiveYN, "
             "Company, Address, City, Mobile, CommissionPC, Email) VALUES ('12', 'Johnathan', "
             "'Smithfield-Barrington', 'E', 'Y', 'Barrington Cars', '1 Main St', 'Ottawa', "
@@ -132,7 +124,6 @@ private Q_SLOTS:
                     "VALUES (1, %1, '09:00', 'AC100', 'Johnathan Smithfield-Barrington', "
                     "'Airport', 'Hotel', 'Mary Major', 80, 92, 20)")
                 .arg(lastMonth.toString("yyyyMM") + "10"));
-        Q_UNUSED(day);
     }
     void cleanupTestCase() { UnloadAllWindows(); }
     void init() { msgbox::ClearShown(); }
@@ -211,15 +202,15 @@ private Q_SLOTS:
         QCOMPARE(editor.cboDriverID->currentText(), QString("Johnathan Smithfield-Barrington"));
         QVERIFY(editor.cboDriverID->findText("Johnathan Smithfield-Barrington") > 0);
         // The whole name shows in the box.
-        QVERIFY(editor.cboDriverID->width()
-            > editor.cboDriverID->fontMetrics().horizontalAdvance("Johnathan Smithfield-Barrington"));
+        QVERIFY(editor.cboDriverID->width() > editor.cboDriverID->fontMetrics().horizontalAdvance(
+                    "Johnathan Smithfield-Barrington"));
         check(&editor, "reservationeditor-driver");
     }
 
     void pellmarkSetup()
     {
-        QVERIFY(SaveSmtpSettings({ "smtp.example.com", "587", "office@example.com", 2, "office",
-            "secret", 1 }));
+        QVERIFY(SaveSmtpSettings(
+            { "smtp.example.com", "587", "office@example.com", 2, "office", "secret", 1 }));
         SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
         frmPellmarkMain window;
         QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);

@@ -2,6 +2,7 @@
 // a box that wants a number refuses text instead of storing it as 0, and Escape asks
 // before it throws typed work away.
 #include "companystatements.h"
+#include "officefixture.h"
 #include "discardguard.h"
 #include "frmAddAccount.h"
 #include "frmAddLocation.h"
@@ -24,8 +25,8 @@
 #include "mdiMainMenu.h"
 #include "modChequePrintLayout.h"
 #include "modCompanySetup.h"
-#include "modInboxerSettings.h"
 #include "modDateFunctions.h"
+#include "modInboxerSettings.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "modRegistry.h"
@@ -140,8 +141,10 @@ Editor Open(const QString& kind)
     if (kind == "vendor commission") {
         auto* w = NewDriver();
         return { w, w->txtContactInfo[7], [w] { w->cmdOK_Click(); },
-            [w] { return One("SELECT CommissionPC FROM VendorMaster WHERE VendorID = '"
-                + w->txtAccountID->text() + "'"); } };
+            [w] {
+                return One("SELECT CommissionPC FROM VendorMaster WHERE VendorID = '"
+                    + w->txtAccountID->text() + "'");
+            } };
     }
     if (kind.startsWith("vehicle ")) {
         auto* w = NewVehicle();
@@ -153,7 +156,8 @@ Editor Open(const QString& kind)
             { "vehicle miles", { w->txtMaintFreqMiles, "MaintenanceFrequencyMiles" } },
         };
         const auto [box, column] = boxes.value(kind);
-        return { w, box, [w] { w->cmdOK_Click(); }, [w, column] { return VehicleColumn(w, column); } };
+        return { w, box, [w] { w->cmdOK_Click(); },
+            [w, column] { return VehicleColumn(w, column); } };
     }
     if (kind.startsWith("service ")) {
         auto* w = NewVehicle();
@@ -162,11 +166,13 @@ Editor Open(const QString& kind)
         w->txtAvailableDate->setText("03/05/2026");
         QLineEdit* box = kind == "service cost" ? w->txtTotalCost : w->txtServiceMileage;
         return { w, box, [w] { w->SaveServiceRecord(); },
-            [w] { return One("SELECT COUNT(*) FROM VehicleServiceHistory WHERE VehicleID = '"
-                      + w->txtVehicleID->text() + "'")
-                          == "0"
-                      ? QString()
-                      : QString("a record"); } };
+            [w] {
+                return One("SELECT COUNT(*) FROM VehicleServiceHistory WHERE VehicleID = '"
+                           + w->txtVehicleID->text() + "'")
+                        == "0"
+                    ? QString()
+                    : QString("a record");
+            } };
     }
     if (kind == "options max length")
         return OptionsBox(&frmOptions::txtMaxMessageLength, "txtMaxMessageLength");
@@ -199,7 +205,8 @@ Editor Open(const QString& kind)
         const bool hour = kind == "schedule hour";
         return { w, hour ? w->Text1 : w->Text2, [w] { w->cmdSave_Click(); },
             [hour] {
-                return InboxerSetting(hour ? inboxerkey::kScheduleTimeHR : inboxerkey::kScheduleTimeMIN);
+                return InboxerSetting(
+                    hour ? inboxerkey::kScheduleTimeHR : inboxerkey::kScheduleTimeMIN);
             } };
     }
     if (kind == "mail server port") {
@@ -245,7 +252,11 @@ Editor Open(const QString& kind)
         w->txtAccountID->setText("R1");
         w->txtFirstName->setText("Acme");
         return { w, w->txtAccountCredit, [w] { w->cmdOK_Click(); },
-            [] { return One("SELECT COUNT(*) FROM Accounts WHERE AccountID = 'R1'") == "0" ? QString() : "a row"; } };
+            [] {
+                return One("SELECT COUNT(*) FROM Accounts WHERE AccountID = 'R1'") == "0"
+                    ? QString()
+                    : "a row";
+            } };
     }
     if (kind.startsWith("passenger ")) {
         gstrEditRecordID = "0";
@@ -253,13 +264,19 @@ Editor Open(const QString& kind)
         w->txtFirstName->setText("Pat");
         return { w, kind == "passenger toll" ? w->txtDefaultToll : w->txtDefaultBaseRate,
             [w] { w->cmdOK_Click(); },
-            [] { return One("SELECT COUNT(*) FROM PassPickupLocation") == "0" ? QString() : "a row"; } };
+            [] {
+                return One("SELECT COUNT(*) FROM PassPickupLocation") == "0" ? QString() : "a row";
+            } };
     }
     if (kind == "region rate") {
         auto* w = new frmAddLocation;
         w->txtRegion->setText("Uptown");
         return { w, w->txtRegionRate, [w] { w->cmdEdit_Click(); },
-            [] { return One("SELECT COUNT(*) FROM Locations WHERE Region = 'Uptown'") == "0" ? QString() : "a row"; } };
+            [] {
+                return One("SELECT COUNT(*) FROM Locations WHERE Region = 'Uptown'") == "0"
+                    ? QString()
+                    : "a row";
+            } };
     }
     // reservation rate
     frmEditReservations::lngReserv = 0;
@@ -269,7 +286,8 @@ Editor Open(const QString& kind)
     w->Text1[1]->setText("Mary");
     return { w, w->txtRate, [w] { w->cmdSave->click(); },
         [w] {
-            return One(QString("SELECT COUNT(*) FROM Reservations WHERE ID = %1").arg(w->CurrentReservID()))
+            return One(QString("SELECT COUNT(*) FROM Reservations WHERE ID = %1")
+                           .arg(w->CurrentReservID()))
                     == "0"
                 ? QString()
                 : "a row";
@@ -285,17 +303,9 @@ class TestTypedEntries : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(StartCompany(service));
-        SetRegistryValue(ProgramKeyPath(), "txtLocationDB", gstrCompanyID);
-        Run("INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', '" + gstrCompanyID + "', '')");
-        gstrLanguage = "English";
-        gstrUserID = "DISPATCH1";
-        LoadMessages();
-        QVERIFY(OpenLocalDatabases());
-        SetProgramEnd([] {});
-        RegisterShellWindows();
-        RegisterInboxerWindows();
-        QVERIFY(LoadWindow("frmOptions"));
+        StartOffice(service);
+        if (QTest::currentTestFailed())
+            return;
         SetClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0)); });
     }
     void cleanupTestCase() { UnloadAllWindows(); }
@@ -336,9 +346,12 @@ private Q_SLOTS:
                  { "account", 6 }, { "passenger", 5 }, { "passenger", 6 }, { "landmark", 5 },
                  { "vendor", 5 }, { "vendor", 6 }, { "vendor", 10 } }) {
             const QByteArray row = QString("%1 %2").arg(window).arg(box).toLatin1();
-            QTest::newRow((row + ", overseas mobile").constData()) << window << box << "0412345678" << "0412345678";
-            QTest::newRow((row + ", ten digits").constData()) << window << box << "4165551234" << "416-555-1234";
-            QTest::newRow((row + ", eleven digits").constData()) << window << box << "14165551234" << "14165551234";
+            QTest::newRow((row + ", overseas mobile").constData()) << window << box << "0412345678"
+                                                                   << "0412345678";
+            QTest::newRow((row + ", ten digits").constData()) << window << box << "4165551234"
+                                                              << "416-555-1234";
+            QTest::newRow((row + ", eleven digits").constData()) << window << box << "14165551234"
+                                                                 << "14165551234";
         }
     }
     void phoneBoxesNeverCutANumber()
@@ -385,19 +398,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("good");
-        const QList<std::pair<const char*, const char*>> boxes {
-            { "vendor commission", "12.5" }, { "vehicle year", "2021" },
-            { "vehicle seating", "6" }, { "vehicle mileage", "12500" }, { "vehicle months", "3" },
-            { "vehicle miles", "5000" }, { "service cost", "120.50" }, { "service mileage", "40000" },
-            { "options max length", "160" }, { "options lead hours", "3" },
-            { "options UTC offset", "-5" }, { "options card surcharge", "3.5" },
-            { "options fuel surcharge", "2" }, { "options airport fee", "15" },
-            { "options font size", "10" }, { "options row height", "300" },
-            { "options tax", "13" }, { "options pages", "2" }, { "mailbox port", "995" },
-            { "mail server port", "587" }, { "schedule hour", "7" }, { "schedule minute", "30" },
-            { "payment amount", "100" }, { "cheque layout", "6.25" }, { "account gratuity", "15" },
-            { "account credit", "25" }, { "passenger base rate", "45.50" },
-            { "passenger toll", "6" }, { "region rate", "60" }, { "reservation rate", "95" } };
+        const QList<std::pair<const char*, const char*>> boxes { { "vendor commission", "12.5" },
+            { "vehicle year", "2021" }, { "vehicle seating", "6" }, { "vehicle mileage", "12500" },
+            { "vehicle months", "3" }, { "vehicle miles", "5000" }, { "service cost", "120.50" },
+            { "service mileage", "40000" }, { "options max length", "160" },
+            { "options lead hours", "3" }, { "options UTC offset", "-5" },
+            { "options card surcharge", "3.5" }, { "options fuel surcharge", "2" },
+            { "options airport fee", "15" }, { "options font size", "10" },
+            { "options row height", "300" }, { "options tax", "13" }, { "options pages", "2" },
+            { "mailbox port", "995" }, { "mail server port", "587" }, { "schedule hour", "7" },
+            { "schedule minute", "30" }, { "payment amount", "100" }, { "cheque layout", "6.25" },
+            { "account gratuity", "15" }, { "account credit", "25" },
+            { "passenger base rate", "45.50" }, { "passenger toll", "6" }, { "region rate", "60" },
+            { "reservation rate", "95" } };
         // Leaving these boxes shows the number a text with thousands separators stands for
         // (1,500.00), or the box is too short for one: they have the text rows only.
         const QStringList formatted { "options fuel surcharge", "options airport fee",
@@ -406,14 +419,27 @@ private Q_SLOTS:
         for (const auto& [kind, good] : boxes) {
             QTest::newRow((QByteArray(kind) + ", text").constData()) << kind << "abc" << good;
             if (!formatted.contains(kind))
-                QTest::newRow((QByteArray(kind) + ", thousands").constData()) << kind << "1,500" << good;
+                QTest::newRow((QByteArray(kind) + ", thousands").constData())
+                    << kind << "1,500" << good;
         }
-        QTest::newRow("vehicle year, with a word") << "vehicle year" << "2021 model" << "2021";
-        QTest::newRow("vehicle seating, a fraction") << "vehicle seating" << "6.5" << "6";
-        QTest::newRow("options max length, negative") << "options max length" << "-1" << "0";
-        QTest::newRow("options lead hours, past a day") << "options lead hours" << "25" << "24";
-        QTest::newRow("mailbox port, out of range") << "mailbox port" << "70000" << "110";
-        QTest::newRow("vendor commission, with a sign") << "vendor commission" << "12.5%" << "12.5";
+        QTest::newRow("vehicle year, with a word") << "vehicle year"
+                                                   << "2021 model"
+                                                   << "2021";
+        QTest::newRow("vehicle seating, a fraction") << "vehicle seating"
+                                                     << "6.5"
+                                                     << "6";
+        QTest::newRow("options max length, negative") << "options max length"
+                                                      << "-1"
+                                                      << "0";
+        QTest::newRow("options lead hours, past a day") << "options lead hours"
+                                                        << "25"
+                                                        << "24";
+        QTest::newRow("mailbox port, out of range") << "mailbox port"
+                                                    << "70000"
+                                                    << "110";
+        QTest::newRow("vendor commission, with a sign") << "vendor commission"
+                                                        << "12.5%"
+                                                        << "12.5";
     }
     void numberBoxesRefuseText()
     {

@@ -15,8 +15,8 @@
 #include "modMessages.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
-#include "modaldriver.h"
 #include "modUserRights.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "msgboxpresenter.h"
 #include "testenv.h"
@@ -26,7 +26,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -35,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>

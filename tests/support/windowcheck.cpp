@@ -89,4 +89,3 @@ QStringList CutCaptions(QWidget* window)
     }
     return cut;
 }
-

@@ -219,7 +219,8 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
-        for (const char* box : { "txtRegionRate", "txtGratuityPC", "txtCurrentPay", "txtDriverCommission" }) {
+        for (const char* box :
+            { "txtRegionRate", "txtGratuityPC", "txtCurrentPay", "txtDriverCommission" }) {
             QTest::newRow((QByteArray(box) + ", text").constData()) << box << "abc";
             QTest::newRow((QByteArray(box) + ", thousands").constData()) << box << "1,500";
         }
