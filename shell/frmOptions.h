@@ -33,7 +33,8 @@ public:
     // The marked controls, in window order, with their current values.
     QList<OnlineSetting> MarkedSettings() const;
 
-    void cmdApply_Click();
+    // False, nothing saved, when a number box holds no number (the box is shown and named).
+    bool cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdSendID_Click();
@@ -155,6 +156,7 @@ protected:
     void reject() override;
 
 private:
+    bool CheckNumberBoxes();
     void Form_Load();
     void CompanySetup();
     void StoreCompanyId(const QString& id);

@@ -1,5 +1,6 @@
 #include "frmEdit.h"
 
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "frmAddAccount.h"
 #include "globals.h"
@@ -89,6 +90,7 @@ frmEdit::frmEdit(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmEdit"));
     BuildWindow();
     Form_Load();
+    new DiscardGuard(this);
 }
 
 frmEdit::~frmEdit() = default;
