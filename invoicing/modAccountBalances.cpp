@@ -54,23 +54,23 @@ double GetPrevAR(int fromDate, int toDate, const QString& accountId, bool* ok)
     return Sum(PreviousBalanceSQL(fromDate, toDate, accountId), ok);
 }
 
-QString InvoiceChargesSQL(qint32 invoiceNum, const QString& accountId)
+QString InvoiceChargesSQL(InvoiceNumber invoiceNum, const QString& accountId)
 {
     return GrossOfAccount(accountId) + QStringLiteral(" AND InvoiceNum = %1").arg(invoiceNum);
 }
 
-QString PreviousBalanceBeforeInvoiceSQL(qint32 invoiceNum, int toDate, const QString& accountId)
+QString PreviousBalanceBeforeInvoiceSQL(InvoiceNumber invoiceNum, int toDate, const QString& accountId)
 {
     return PreviousBalanceSQL(0, toDate, accountId)
         + QStringLiteral(" AND InvoiceNum <> %1").arg(invoiceNum);
 }
 
-double GetInvoiceCharges(qint32 invoiceNum, const QString& accountId, bool* ok)
+double GetInvoiceCharges(InvoiceNumber invoiceNum, const QString& accountId, bool* ok)
 {
     return Sum(InvoiceChargesSQL(invoiceNum, accountId), ok);
 }
 
-double GetPrevARBeforeInvoice(qint32 invoiceNum, int toDate, const QString& accountId, bool* ok)
+double GetPrevARBeforeInvoice(InvoiceNumber invoiceNum, int toDate, const QString& accountId, bool* ok)
 {
     return Sum(PreviousBalanceBeforeInvoiceSQL(invoiceNum, toDate, accountId), ok);
 }

@@ -100,7 +100,7 @@ QString AccountCreditSQL(const QString& accountId)
         + SqlText(accountId);
 }
 
-QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, qint32 invoiceNum)
+QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, InvoiceNumber invoiceNum)
 {
     return QStringLiteral("SELECT SUM(") + TripGrossWithoutSurchargeSql()
         + QStringLiteral(") AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
@@ -119,7 +119,7 @@ QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents)
         + money::PlainText(grossCents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
 }
 
-CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
+CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate)
 {
     const DateRange range = InvoiceDateRange(fromDate, toDate);
@@ -198,7 +198,7 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
     }
 }
 
-void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum, qint32 invoiceNum)
+void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum, InvoiceNumber invoiceNum)
 {
     const auto number = [](const QString& text) { return vb::Val(text); };
     const auto single = [](float value) { return double(value); };

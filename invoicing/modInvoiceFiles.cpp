@@ -143,14 +143,14 @@ QString FtpDeleteInvoice(const QString& remoteName, const QString& accountId)
     return {};
 }
 
-QString InvoiceAccountSQL(qint32 invoiceNum)
+QString InvoiceAccountSQL(InvoiceNumber invoiceNum)
 {
     return QStringLiteral("SELECT TOP 1 A.AccountID FROM Accounts as A, Invoices as I where "
                           "A.AccountID = I.AccountID  AND I.InvoiceNum = ")
         + QString::number(invoiceNum);
 }
 
-QString GetInvoiceAccountID(qint32 invoiceNum)
+QString GetInvoiceAccountID(InvoiceNumber invoiceNum)
 {
     GetOnlineRecords(gstrCompanyID, InvoiceAccountSQL(invoiceNum), gastrQueryResult);
     if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsRowLimit())

@@ -104,9 +104,8 @@ QStringList InvoiceParameters(const InvoiceValues& v)
         option::Email() };
     if (v.kind != u"I")
         return p << QString::number(v.fromDate) << QString::number(v.toDate);
-    const QString number = vb::LTrim(v.invoiceNumber);
     p << v.comments << GetAccountCardDisplay(v.accountId) << QString::number(v.fromDate)
-      << QString::number(v.toDate) << v.simulate << (number.isEmpty() ? QStringLiteral("0") : number)
+      << QString::number(v.toDate) << v.simulate << QString::number(v.invoiceNumber)
       << vb::LTrim(option::CurrencySymbol()) << vb::LTrim(option::PayableTo())
       // Both balances are whole cents; their sum is added in cents.
       << money::PlainText(money::Cents(v.currentCharges) + money::Cents(v.previousBalance))

@@ -2,6 +2,7 @@
 // Rendering an invoice or a statement: the template chosen for the kind and account, made
 // ready (logo, company block, balance fields, tables, subreports), given its parameters by
 // position and the rows' query, and exported to a PDF or a spreadsheet.
+#include "invoicenumber.h"
 #include "reportengine.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ struct InvoiceValues {
     double currentCharges = 0, previousBalance = 0;
     QString comments; // parameter 10 of an invoice
     QString simulate; // "1" or "0"
-    QString invoiceNumber; // the invoice number box's text
+    InvoiceNumber invoiceNumber = 0; // parameter 15; 0 when none
     int format = 0; // 1 = spreadsheet, else PDF
 };
 

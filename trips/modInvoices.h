@@ -3,6 +3,7 @@
 // trip settles. Every statement goes to gstrCompanyID through the data service client;
 // every text value goes into SQL through SqlText, once, here: callers hand over the texts
 // as typed.
+#include "invoicenumber.h"
 #include "queryresult.h"
 
 #include <QString>
