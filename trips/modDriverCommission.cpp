@@ -65,7 +65,7 @@ void DriverCommissionLostFocus(TripChargeBoxes& boxes, const DriverFigures& driv
     if (!boxes.chkOverrideCommission)
         return;
     boxes.txtDriverCommissionTax = driver.dblIncludeTaxInPayables == 1
-        ? vb::Format(Val(boxes.txtDriverCommission) * (Val(boxes.txtFederalTaxPC) / 100), u"#.##")
+        ? money::FormattedShort(Val(boxes.txtDriverCommission) * (Val(boxes.txtFederalTaxPC) / 100))
         : kNoTax;
 }
 

@@ -52,4 +52,9 @@ QString FormattedWithZero(double amount)
     return vb::Format(amount, u"#0.00");
 }
 
+QString FormattedShort(double amount)
+{
+    return vb::Format(amount, u"#.##");
+}
+
 } // namespace money

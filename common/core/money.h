@@ -34,5 +34,7 @@ QString FormattedText(QStringView text);
 QString FormattedAsTyped(const QString& text);
 // "#0.00": as "#.00" with a zero before the point ("0.00", "0.50").
 QString FormattedWithZero(double amount);
+// "#.##": at most two decimals, trailing zeros dropped, the point kept ("5.", "2.5", ".25").
+QString FormattedShort(double amount);
 
 } // namespace money

@@ -74,6 +74,24 @@ private Q_SLOTS:
         QCOMPARE(money::Amount(30) + money::Amount(70), 1.0);
     }
 
+    void formattedShort_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole keeps its point") << 5.0 << "5.";
+        QTest::newRow("one decimal") << 2.5 << "2.5";
+        QTest::newRow("below one") << 0.25 << ".25";
+        QTest::newRow("half a cent up") << 1.005 << "1.01";
+        QTest::newRow("rounds to whole") << 1.999 << "2.";
+        QTest::newRow("negative") << -8.325 << "-8.33";
+    }
+    void formattedShort()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(money::FormattedShort(amount), text);
+    }
+
     void formattedAsTyped()
     {
         QCOMPARE(money::FormattedAsTyped(QStringLiteral("12.5")), QStringLiteral("12.50"));
