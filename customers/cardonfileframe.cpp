@@ -23,8 +23,7 @@ namespace {
 
 bool CardSoftwareSelected()
 {
-    return option::MerchantProcessor()
-        == QLatin1String(kXChargeProcessorName);
+    return option::MerchantProcessor() == QLatin1String(kXChargeProcessorName);
 }
 
 } // namespace

@@ -26,7 +26,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QShowEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -35,8 +34,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -264,8 +264,7 @@ void frmAccounts::Form_Load()
 {
     ApplyFlexGridColours(grdAccounts);
     grdAccounts->setFontSize(FontSizeSetting());
-    const std::optional<qint32> rowHeight
-        = vb::CLng(option::GridRowHeight());
+    const std::optional<qint32> rowHeight = vb::CLng(option::GridRowHeight());
     // A height of 0 would hide every row.
     m_gridRowHeight = rowHeight && *rowHeight > 0 ? *rowHeight : 300;
     grdAccounts->setRowHeightAll(m_gridRowHeight);

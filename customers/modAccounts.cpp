@@ -26,8 +26,7 @@ namespace {
 
 bool CardSoftwareEnabled()
 {
-    return option::MerchantProcessor()
-        == QLatin1String(kXChargeProcessorName);
+    return option::MerchantProcessor() == QLatin1String(kXChargeProcessorName);
 }
 
 bool Answered(const QString& reply)
@@ -319,9 +318,9 @@ void QueryCardVault(const QString& vaultId, QString& cardNumber, QString& expiry
     bool showProgress = mode != 1;
     QString id = vaultId;
     QString unused8, number, expiryYYMM, type, unused12, error;
-    component->XCArchiveVaultQuery(windowHandle, option::CardProcessorConnection(),
-        prompt, showProgress, false, id, QStringLiteral(" "), unused8, number, expiryYYMM, type,
-        unused12, error);
+    component->XCArchiveVaultQuery(windowHandle, option::CardProcessorConnection(), prompt,
+        showProgress, false, id, QStringLiteral(" "), unused8, number, expiryYYMM, type, unused12,
+        error);
     if (!error.isEmpty())
         return;
     expiryMMYY = vb::Right(expiryYYMM, 2) + vb::Left(expiryYYMM, 2);

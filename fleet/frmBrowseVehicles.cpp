@@ -71,8 +71,7 @@ frmBrowseVehicles::frmBrowseVehicles(QWidget* parent) : QWidget(parent)
 void frmBrowseVehicles::Form_Load()
 {
     ApplyFontSize(CustomGrid1);
-    const double rowHeight
-        = option::GridRowHeight();
+    const double rowHeight = option::GridRowHeight();
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     // As tall as the screen allows below the grid's top, less 2000 twips.

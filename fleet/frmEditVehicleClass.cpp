@@ -65,8 +65,8 @@ void frmEditVehicleClass::Form_Load()
 
 void frmEditVehicleClass::RefreshClassGrid()
 {
-    LoadListGrid(
-        CustomGrid1, VehicleClassListSQL(), { QStringLiteral("Code"), QStringLiteral("Description1") });
+    LoadListGrid(CustomGrid1, VehicleClassListSQL(),
+        { QStringLiteral("Code"), QStringLiteral("Description1") });
     // The fixed column only marks the current row.
     CustomGrid1->setColWidth(0, 300);
     CustomGrid1->setColWidth(1, 1200);

@@ -9,12 +9,12 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "optionboxes.h"
+#include "printchoice.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "vberror.h"
-#include "printchoice.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 // The send of the e-invoice sender: the message from the window's fields, the copy to
 // self, the two logs and the failed-mail queue.
 #include "frmAutoSendMain.h"
-
 #include "frmSendToPrinter.h"
 #include "modAutoSend.h"
 #include "modDateFunctions.h"

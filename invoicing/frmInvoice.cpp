@@ -354,8 +354,7 @@ void frmInvoice::cmdDateTo_Click()
 void frmInvoice::cmdClear_Click()
 {
     // The grid keeps its headings, so an empty list still says what it would show.
-    LayOutGrid(
-        int(option::GridRowHeight()));
+    LayOutGrid(int(option::GridRowHeight()));
     SetInvoiceEnabled(false);
     SetStatementEnabled(false);
 }
@@ -420,8 +419,7 @@ void frmInvoice::LayOutGrid(int rowHeight)
 void frmInvoice::FillInvoiceGrid()
 {
     grdInvoice->setMousePointer(11);
-    const int rowHeight
-        = int(option::GridRowHeight());
+    const int rowHeight = int(option::GridRowHeight());
     GetOnlineRecords(gstrCompanyID,
         PrepareInvoiceOrders(0, txtAccountID->text(), txtDateFrom->text(), txtDateTo->text(),
             QStringLiteral("Printed"), QStringLiteral("Invoice")),

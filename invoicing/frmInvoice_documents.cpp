@@ -1,7 +1,6 @@
 // The invoicing window's side of the run and the regeneration: the input gathered from the
 // boxes, the result shown.
 #include "frmInvoice.h"
-
 #include "frmSendToPrinter.h"
 #include "globals.h"
 #include "launcher.h"
@@ -23,7 +22,8 @@ namespace {
 void ShowPdf(const QString& path)
 {
     const QString reader = GetPdfReaderPath();
-    if (vb::Trim(reader).isEmpty() || vb::Trim(reader).compare(u"Error", Qt::CaseInsensitive) == 0) {
+    if (vb::Trim(reader).isEmpty()
+        || vb::Trim(reader).compare(u"Error", Qt::CaseInsensitive) == 0) {
         MsgBox(QStringLiteral("The PDF reader is not installed. Please download the latest "
                               "version from the reader maker's web site, install it, and then "
                               "restart the program."),

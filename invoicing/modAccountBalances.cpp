@@ -59,7 +59,8 @@ QString InvoiceChargesSQL(InvoiceNumber invoiceNum, const QString& accountId)
     return GrossOfAccount(accountId) + QStringLiteral(" AND InvoiceNum = %1").arg(invoiceNum);
 }
 
-QString PreviousBalanceBeforeInvoiceSQL(InvoiceNumber invoiceNum, int toDate, const QString& accountId)
+QString PreviousBalanceBeforeInvoiceSQL(
+    InvoiceNumber invoiceNum, int toDate, const QString& accountId)
 {
     return PreviousBalanceSQL(0, toDate, accountId)
         + QStringLiteral(" AND InvoiceNum <> %1").arg(invoiceNum);
@@ -70,7 +71,8 @@ double GetInvoiceCharges(InvoiceNumber invoiceNum, const QString& accountId, boo
     return Sum(InvoiceChargesSQL(invoiceNum, accountId), ok);
 }
 
-double GetPrevARBeforeInvoice(InvoiceNumber invoiceNum, int toDate, const QString& accountId, bool* ok)
+double GetPrevARBeforeInvoice(
+    InvoiceNumber invoiceNum, int toDate, const QString& accountId, bool* ok)
 {
     return Sum(PreviousBalanceBeforeInvoiceSQL(invoiceNum, toDate, accountId), ok);
 }

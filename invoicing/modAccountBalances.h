@@ -21,7 +21,8 @@ double GetPrevAR(int fromDate, int toDate, const QString& accountId, bool* ok = 
 // the gross of the invoice's own trips, and what is still owed on the account's other
 // invoices dated before its last trip.
 QString InvoiceChargesSQL(InvoiceNumber invoiceNum, const QString& accountId);
-QString PreviousBalanceBeforeInvoiceSQL(InvoiceNumber invoiceNum, int toDate, const QString& accountId);
+QString PreviousBalanceBeforeInvoiceSQL(
+    InvoiceNumber invoiceNum, int toDate, const QString& accountId);
 double GetInvoiceCharges(InvoiceNumber invoiceNum, const QString& accountId, bool* ok = nullptr);
 double GetPrevARBeforeInvoice(
     InvoiceNumber invoiceNum, int toDate, const QString& accountId, bool* ok = nullptr);

@@ -158,7 +158,8 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
         // at once never turn one credit into two lines.
         const int taken = ExecuteOnlineSQLCount(gstrCompanyID,
             LowerAccountCreditSQL(accountId, result.line.gross)
-                + QStringLiteral(" AND AccountCredit > %1").arg(money::PlainText(-result.line.gross - 1)));
+                + QStringLiteral(" AND AccountCredit > %1")
+                      .arg(money::PlainText(-result.line.gross - 1)));
         if (taken < 0)
             return fail(
                 QStringLiteral("The account credit was not lowered; no credit line was added"));

@@ -68,4 +68,5 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
 
 // The line as one row of the local report copy's Invoices table (after the trips were
 // staged), so that a simulated document shows it.
-void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum = 0, InvoiceNumber invoiceNum = 0);
+void StageCreditLine(
+    SqliteDb& db, const TripRow& row, qint32 orderNum = 0, InvoiceNumber invoiceNum = 0);

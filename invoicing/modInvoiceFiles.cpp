@@ -92,8 +92,7 @@ FtpAccount InvoiceUploadAccount()
     FtpAccount account;
     account.host = option::FtpServer();
     account.user = option::FtpLogin();
-    account.password
-        = UnscrambleText(option::FtpPasswordScrambled(), MailScrambleKey());
+    account.password = UnscrambleText(option::FtpPasswordScrambled(), MailScrambleKey());
     return account;
 }
 
@@ -136,8 +135,7 @@ QString FtpDeleteInvoice(const QString& remoteName, const QString& accountId)
     if (QString why = ConnectForAccount(session, accountId); !why.isEmpty())
         return why;
     // The upload's separator, so every server finds the file it stored.
-    const QString remote
-        = UploadPath(option::FtpSubdirectory(), accountId, remoteName);
+    const QString remote = UploadPath(option::FtpSubdirectory(), accountId, remoteName);
     if (!session.DeleteFile(remote))
         return QStringLiteral("the server did not remove %1.").arg(remote);
     return {};

@@ -51,8 +51,7 @@ QStringList InvoiceGridCells(
     const int dateNumber = vb::CLng(vb::Val(cell(1))).value_or(0);
     return { NormalizeDate(DateNumberToText(dateNumber), appDateFormat),
         Time(cell(2), standardTime), Time(cell(3), standardTime), cell(4), cell(5), cell(9),
-        money::Formatted(vb::Val(cell(7)) + vb::Val(cell(6))), cell(8), Money(cell(7)),
-        cell(10) };
+        money::Formatted(vb::Val(cell(7)) + vb::Val(cell(6))), cell(8), Money(cell(7)), cell(10) };
 }
 
 QStringList InvoiceGridHeadings()

@@ -90,7 +90,8 @@ InvoiceNumber CheckedNumber(double invoiceNum)
 
 } // namespace
 
-QString GenerateInvoiceDocument(const QString& kind, InvoiceNumber& invoiceNum, const QString& action)
+QString GenerateInvoiceDocument(
+    const QString& kind, InvoiceNumber& invoiceNum, const QString& action)
 {
     Q_UNUSED(action); // what the caller does next; nothing here depends on it
     if (kind != u"I")

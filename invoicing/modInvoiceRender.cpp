@@ -100,19 +100,18 @@ QStringList InvoiceParameters(const InvoiceValues& v)
     if (due.isValid())
         dueText = vb::Format(due, u"DD-MMM-YY");
     QStringList p = { option::GstPercent(), option::GstRegistration(), option::TaxName(), dueText,
-        CompanyName(), option::Address(), option::City(), option::Phone(),
-        option::Email() };
+        CompanyName(), option::Address(), option::City(), option::Phone(), option::Email() };
     if (v.kind != u"I")
         return p << QString::number(v.fromDate) << QString::number(v.toDate);
     p << v.comments << GetAccountCardDisplay(v.accountId) << QString::number(v.fromDate)
       << QString::number(v.toDate) << v.simulate << QString::number(v.invoiceNumber)
-      << vb::LTrim(option::CurrencySymbol()) << vb::LTrim(option::PayableTo())
+      << vb::LTrim(option::CurrencySymbol())
+      << vb::LTrim(option::PayableTo())
       // Both balances are whole cents; their sum is added in cents.
       << money::PlainText(money::Cents(v.currentCharges) + money::Cents(v.previousBalance))
       << money::PlainText(money::Cents(v.previousBalance))
-      << (option::DisplayAltCCInvoice()
-                 ? vb::CStr(vb::Val(option::CardSurchargePercent()) / 100)
-                 : QStringLiteral("0"));
+      << (option::DisplayAltCCInvoice() ? vb::CStr(vb::Val(option::CardSurchargePercent()) / 100)
+                                        : QStringLiteral("0"));
     return p;
 }
 

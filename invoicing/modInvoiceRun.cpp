@@ -109,8 +109,7 @@ QString UploadDocumentName(InvoiceNumber number, int format)
 
 int PrintCopies()
 {
-    return vb::CInt(vb::RoundHalfEven(vb::Val(option::NumPagesPrint())))
-        .value_or(0);
+    return vb::CInt(vb::RoundHalfEven(vb::Val(option::NumPagesPrint()))).value_or(0);
 }
 
 quint32 TickCount()
@@ -172,7 +171,8 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
         previous = GetPrevAR(fromNumber, toNumber, account, &previousRead);
         if (!currentRead || !previousRead)
             return Failed(result,
-                QStringLiteral("The account's balances could not be read: ") + OnlineFailureReason());
+                QStringLiteral("The account's balances could not be read: ")
+                    + OnlineFailureReason());
         if (credit.outcome == CreditOutcome::Simulated)
             current = money::Amount(money::Cents(current) + credit.line.gross);
         if (!in.simulate) {
@@ -202,7 +202,9 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
         invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"), &stampError, &stamped);
     if (!stampError.isEmpty())
         return Failed(result,
-            QStringLiteral("Invoice %1 was not stamped on the trips: %2").arg(number).arg(stampError));
+            QStringLiteral("Invoice %1 was not stamped on the trips: %2")
+                .arg(number)
+                .arg(stampError));
     if (number > 0 && stamped == 0) {
         // Another station stamped the trips between the count and the stamp: no document
         // under a number that no trip carries.
@@ -224,8 +226,9 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     GetOnlineRecords(gstrCompanyID, select, rows);
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit())
         return Failed(result,
-            rows.IsRowLimit() ? MessageText(343)
-                              : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+            rows.IsRowLimit()
+                ? MessageText(343)
+                : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
     if (const QString why = StageDocument(rows, account); !why.isEmpty())
         return Failed(result, why);
     if (credit.outcome == CreditOutcome::Simulated) {
@@ -264,7 +267,8 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     values.format = result.format;
     path = RenderInvoiceDocument(*report, values, path, &error);
     if (path.isEmpty())
-        return Failed(result, QStringLiteral("The document could not be written: ") + error, vbCritical);
+        return Failed(
+            result, QStringLiteral("The document could not be written: ") + error, vbCritical);
     result.written = true;
     result.documentPath = path;
     return result;

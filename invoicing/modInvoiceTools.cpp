@@ -21,8 +21,8 @@
 #include "windowregistry.h"
 
 #include <QFile>
-#include <cmath>
 #include <QFileInfo>
+#include <cmath>
 
 namespace {
 

@@ -86,9 +86,9 @@ QString InvoiceSelectSQL(
     return sql + QStringLiteral(" ORDER BY Date, PickupTime");
 }
 
-QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId, const QString& fromDate,
-    const QString& toDate, const QString& orderStatus, const QString& kind, QString* error,
-    int* stamped)
+QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId,
+    const QString& fromDate, const QString& toDate, const QString& orderStatus, const QString& kind,
+    QString* error, int* stamped)
 {
     if (error)
         error->clear();

@@ -27,15 +27,15 @@ QString InvoiceStampSQL(InvoiceNumber invoiceNum, const QString& accountId, cons
 // The 59-column report row of the account's trips in the range: kind "Invoice" the trips
 // of invoice n (n = 0: the open ones) with something outstanding, any other kind every
 // trip of the range.
-QString InvoiceSelectSQL(
-    InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range, const QString& kind);
+QString InvoiceSelectSQL(InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range,
+    const QString& kind);
 
 // Stamps invoice n (when n > 0) and returns the SELECT of the report rows, which the caller
 // runs. error receives the reason when the stamp was not answered OK; the SELECT then
 // lists none of the trips it should have stamped. stamped, when given, receives the trips
 // the stamp took (-1 when it was not answered, 0 without a stamp).
-QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId, const QString& fromDate,
-    const QString& toDate, const QString& orderStatus, const QString& kind,
+QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId,
+    const QString& fromDate, const QString& toDate, const QString& orderStatus, const QString& kind,
     QString* error = nullptr, int* stamped = nullptr);
 
 // The trips that the stamp of the account's range would take now; -1 when the count did not

@@ -120,8 +120,7 @@ void frmBrowseVendors::Form_Load()
 {
     FillVehicleTypes(txtVendorType);
     txtVendorType_Click();
-    const double rowHeight
-        = option::GridRowHeight();
+    const double rowHeight = option::GridRowHeight();
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     // The screen's height less 3000 twips, for the filters and the window's frame.
@@ -149,8 +148,7 @@ void frmBrowseVendors::RefreshVendorGrid()
     for (int col = 0; col < 7; ++col)
         CustomGrid1->setColWidth(col, kWidths[col]);
     // A setting that reads as 0 would make the rows unreadable; the grid keeps its size.
-    if (const double size = option::FontSize();
-        size > 0)
+    if (const double size = option::FontSize(); size > 0)
         CustomGrid1->setFontSize(size);
     CustomGrid1->setFontName(QStringLiteral("Arial"));
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);

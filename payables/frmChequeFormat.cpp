@@ -14,12 +14,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>

@@ -16,13 +16,13 @@
 #include "modPaymentReceipt.h"
 #include "modPrograms.h"
 #include "modStoredSettings.h"
+#include "modTQOnline.h"
 #include "money.h"
+#include "msgbox.h"
 #include "optionboxes.h"
 #include "programfolder.h"
-#include "smtpmail.h"
-#include "modTQOnline.h"
-#include "msgbox.h"
 #include "queryresult.h"
+#include "smtpmail.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -374,8 +374,8 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
             cmdPrintReceipt->setEnabled(true);
         } else {
             a = {};
-            tran->XCReturn(Handle(), path, Msg(93), true, false, kTerminalClerk, receipt, vaultId, expiry,
-                QString(), amount, a.result, a.code, a.approved);
+            tran->XCReturn(Handle(), path, Msg(93), true, false, kTerminalClerk, receipt, vaultId,
+                expiry, QString(), amount, a.result, a.code, a.approved);
             if (a.approved) {
                 AppendLog(Msg(79) + u' ' + a.code);
                 cmdAccept->setEnabled(false);

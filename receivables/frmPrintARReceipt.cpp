@@ -5,8 +5,8 @@
 #include "modMessages.h"
 #include "msgbox.h"
 #include "optionboxes.h"
-#include "translateform.h"
 #include "printchoice.h"
+#include "translateform.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -64,10 +64,9 @@ frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
 
 void frmPrintARReceipt::Fill()
 {
-    lblCompanyDetails->setText(QStringList{option::Title(),
-        option::Address(), option::City(),
-        option::Phone()}
-                                   .join(kCrLf));
+    lblCompanyDetails->setText(
+        QStringList { option::Title(), option::Address(), option::City(), option::Phone() }.join(
+            kCrLf));
     lblTransactionInfo->setText(
         ReceiptTransactionLines(strPrintReceiptNum, strPrintApprovalCd, strPrintCCNum, strPrintDate)
             .join(kCrLf));

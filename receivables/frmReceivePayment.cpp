@@ -4,10 +4,10 @@
 #include "cardprocessor.h"
 #include "commandregistry.h"
 #include "documentformats.h"
-#include "launcher.h"
 #include "formcontrols.h"
 #include "frmConfirmConverted.h"
 #include "globals.h"
+#include "launcher.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
@@ -65,15 +65,18 @@ QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFil
     const QString skipText = skipFilter.trimmed();
     if (!skipText.isEmpty() && vb::IsNumeric(skipText))
         skip = QStringLiteral(" AND InvoiceNum >= %1 ").arg(qint64(vb::Val(skipText)));
-    QString sql = QStringLiteral(
-        "SELECT InvoiceNum as [Invoice #], Max(I.UserDefinedAmount2) as [Inv Date], sum(")
+    QString sql
+        = QStringLiteral(
+              "SELECT InvoiceNum as [Invoice #], Max(I.UserDefinedAmount2) as [Inv Date], sum(")
         + TripGrossSql()
         + QStringLiteral(") as [Gross Amt], "
-        "[Gross Amt] - Sum(AmtPaid) as [Open Amt], Max(I.AccountID) as [Account], "
-        "ltrim(Max(' ' & ltrim(ltrim(rtrim(LastName)) & ' '  & ltrim(rtrim(FirstName))))) as [Account Name], "
-        "Max(CCVaultAccountID) as [Credit Card], "
-        "ltrim(Max(' ' & ltrim(CreditCardExpiryMMYY))) as [Exp Date] FROM INVOICES as I, ACCOUNTS as A "
-        "WHERE I.AccountID = A.AccountID ");
+                         "[Gross Amt] - Sum(AmtPaid) as [Open Amt], Max(I.AccountID) as [Account], "
+                         "ltrim(Max(' ' & ltrim(ltrim(rtrim(LastName)) & ' '  & "
+                         "ltrim(rtrim(FirstName))))) as [Account Name], "
+                         "Max(CCVaultAccountID) as [Credit Card], "
+                         "ltrim(Max(' ' & ltrim(CreditCardExpiryMMYY))) as [Exp Date] FROM "
+                         "INVOICES as I, ACCOUNTS as A "
+                         "WHERE I.AccountID = A.AccountID ");
     sql += skip + ' ';
     if (!showPaid)
         sql += QStringLiteral(" and InvoiceNum > 0 GROUP BY InvoiceNum HAVING sum(AmtOutstanding) > 0.01 ")
@@ -139,8 +142,7 @@ frmReceivePayment::frmReceivePayment(QWidget* parent)
     connect(CustomGrid1, &GridView::DblClick, this, &frmReceivePayment::CustomGrid1_DblClick);
 
     // Card buttons only with the card software chosen.
-    setCardButtons(
-        option::MerchantProcessor() == QLatin1String(kXChargeProcessorName),
+    setCardButtons(option::MerchantProcessor() == QLatin1String(kXChargeProcessorName),
         QStringLiteral("Card payments need the card software: choose %1 as the Merchant "
                        "Processor in Options, Preferences, Credit Card Processing.")
             .arg(QLatin1String(kXChargeProcessorName)));

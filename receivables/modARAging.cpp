@@ -23,7 +23,8 @@ QString AccountName(const AgingRow& row)
 
 QString AgingSQL(AgingView view, const QString& accountBox)
 {
-    QString sql = QStringLiteral("SELECT I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, ")
+    QString sql
+        = QStringLiteral("SELECT I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, ")
         + TripGrossSql(u"I.") + QStringLiteral(" as [SubTotal], I.AmtPaid");
     if (view != AgingView::Summary)
         sql += QStringLiteral(", I.InvoiceNum, I.OrderNum");

@@ -162,9 +162,9 @@ QString StepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& s, bool
             "UserDefinedAmount5 = %5")
                   .arg(s.whole ? QStringLiteral("FULL") : QStringLiteral("PARTIAL"),
                       money::SqlLiteral(PaidAfter(s, true)),
-                      s.whole
-                          ? QStringLiteral("0")
-                          : QStringLiteral("ROUND(AmtOutstanding - %1, 2)").arg(money::SqlLiteral(s.cents)),
+                      s.whole ? QStringLiteral("0")
+                              : QStringLiteral("ROUND(AmtOutstanding - %1, 2)")
+                                    .arg(money::SqlLiteral(s.cents)),
                       SqlText(reference))
                   .arg(receiptNum);
     } else {
@@ -493,9 +493,10 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         const int changed = WriteCount(
             QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
                            "AccountCredit) + ")
-                + money::SqlLiteral(state.amount) + QStringLiteral(" WHERE AccountID = ") + SqlText(account)
-                + QStringLiteral(" AND ") + Holds(QStringLiteral("AccountCredit"), state.before)
-                + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, receipt.booking),
+                + money::SqlLiteral(state.amount) + QStringLiteral(" WHERE AccountID = ")
+                + SqlText(account) + QStringLiteral(" AND ")
+                + Holds(QStringLiteral("AccountCredit"), state.before) + QStringLiteral(" AND ")
+                + HeldBy(invoiceNum, receiptNum, receipt.booking),
             QStringLiteral(
                 "Receipt %1 was written, but the overpayment was not credited to the account")
                 .arg(receiptNum));

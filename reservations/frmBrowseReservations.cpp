@@ -330,8 +330,7 @@ void frmBrowseReservations::RefreshReservationGrid()
             && QString::compare(CustomGrid1->TextMatrix(1, 1), QStringLiteral(" ")) > 0)
             for (int c = 4; c <= 9; ++c)
                 CustomGrid1->setColAlignment(c, 1);
-        CustomGrid1->setFontSize(
-            option::FontSize());
+        CustomGrid1->setFontSize(option::FontSize());
         CustomGrid1->WidenToHeadings();
 
         FormatPickupColumn();

@@ -160,8 +160,7 @@ void frmEditReservations::imgMap_Click(int index)
     QString street;
     QString city;
     SplitCityProvince(txtPickupInfo[index]->text(), street, city);
-    ShowMap(street, city, option::BaseState(), QString(),
-        option::BaseCountry());
+    ShowMap(street, city, option::BaseState(), QString(), option::BaseCountry());
 }
 
 void frmEditReservations::cboEmail_GotFocus()

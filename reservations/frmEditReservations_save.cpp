@@ -48,8 +48,7 @@ void frmEditReservations::cmdSave_Click()
         return;
     }
     SetBusyCursor(false);
-    if (OfferConfirmationAfterSave(
-            cboEmail->currentText(), option::PromptSendResConfirm())
+    if (OfferConfirmationAfterSave(cboEmail->currentText(), option::PromptSendResConfirm())
         && MsgBox(MessageText(149), vbYesNo, MessageText(150)) == vbYes) {
         lblConfirmationSend->setVisible(true);
         blnError = false;

@@ -5,8 +5,8 @@
 #include "modMessages.h"
 #include "modReservationChecks.h"
 #include "msgbox.h"
-#include "windowregistry.h"
 #include "printchoice.h"
+#include "windowregistry.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -36,8 +36,8 @@ void RegisterReservationWindows()
                 return QVariant();
             QLineEdit* email = editor->Text1.value(9);
             const QString recipient = email ? email->text() : QString();
-            const ConfirmationOutcome outcome = SendReservationConfirmation(row, recipient,
-                LoadConfirmationSettings(option::BlindCopyToSelf()));
+            const ConfirmationOutcome outcome = SendReservationConfirmation(
+                row, recipient, LoadConfirmationSettings(option::BlindCopyToSelf()));
             if (email) {
                 email->setStyleSheet(outcome == ConfirmationOutcome::NoRecipient
                         ? QStringLiteral("background-color: #FF0000;")

@@ -200,8 +200,8 @@ void frmDataEntry::Form_Load()
 {
     ApplyFlexGridColours(Grid1);
     Grid1->setFontSize(Positive(option::FontSize(), 10));
-    txtFilterDate->setText(DefaultTripListFrom(option::DateShowFrom(),
-        Today(), CurrentDisplayOptions().appDateFormat));
+    txtFilterDate->setText(DefaultTripListFrom(
+        option::DateShowFrom(), Today(), CurrentDisplayOptions().appDateFormat));
     // The grid colour is kept as a VB colour number.
     // A colour never chosen (an empty box before the options were first shown) is white,
     // not the black that its value 0 would give.

@@ -436,9 +436,8 @@ void frmEdit::Form_Load()
         txtDismissHr, txtDismissMin, txtStdTime[2], txtStdTime[3], cboAMPM[1]);
 
     if (option::DoNotApplyTaxOnGratuity()) {
-        Label16->setText(SubtotalLabelText(QStringLiteral("Subtotal +"),
-            option::GstPercent(),
-            option::TaxName()));
+        Label16->setText(SubtotalLabelText(
+            QStringLiteral("Subtotal +"), option::GstPercent(), option::TaxName()));
         lblTotalPlusGST->setText(QStringLiteral("Total + Gratuity"));
         frameSubtotalPreTax->setVisible(true);
         setTabOrder(txtAmount[5], txtSubtotalPreTax);

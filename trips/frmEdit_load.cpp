@@ -107,8 +107,7 @@ void frmEdit::NewTripSetup()
 {
     cmdEdit->setText(MessageText(29));
     const QString taxPercent = option::GstPercent();
-    lblTotalPlusGST->setText(
-        TotalLabelText(option::DoNotApplyTaxOnGratuity(), taxPercent));
+    lblTotalPlusGST->setText(TotalLabelText(option::DoNotApplyTaxOnGratuity(), taxPercent));
     if (option::ModeFlatRate()) {
         chkAirport->setChecked(true);
         Label24->clear();
@@ -180,8 +179,7 @@ void frmEdit::StoredTripSetup()
         lblTotalPlusGST->setText(TotalLabelText(false, taxShown));
     } else {
         lblTotalPlusGST->setText(TotalLabelText(true, taxShown));
-        Label16->setText(SubtotalLabelText(
-            MessageText(133), taxShown, option::TaxName()));
+        Label16->setText(SubtotalLabelText(MessageText(133), taxShown, option::TaxName()));
     }
 
     Skippable([&] {

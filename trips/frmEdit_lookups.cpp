@@ -18,11 +18,11 @@
 #include "modTripEditor.h"
 #include "msgbox.h"
 #include "optionboxes.h"
+#include "printchoice.h"
 #include "sqltext.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
-#include "printchoice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -171,8 +171,7 @@ void MapOf(const QString& text)
 {
     QString street, city;
     SplitCityProvince(text, street, city);
-    ShowMap(street, city, option::BaseState(), QString(),
-        option::BaseCountry());
+    ShowMap(street, city, option::BaseState(), QString(), option::BaseCountry());
 }
 
 } // namespace
@@ -293,8 +292,8 @@ void frmEdit::mnuEditOverridetax_Click()
         lblTotalPlusGST->setText(TotalLabelText(false, txtFederalTaxPC->text()));
     } else {
         lblTotalPlusGST->setText(TotalLabelText(true, txtFederalTaxPC->text()));
-        Label16->setText(SubtotalLabelText(
-            MessageText(133), txtFederalTaxPC->text(), option::TaxName()));
+        Label16->setText(
+            SubtotalLabelText(MessageText(133), txtFederalTaxPC->text(), option::TaxName()));
     }
 }
 

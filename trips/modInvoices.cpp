@@ -17,7 +17,6 @@ qint32 lngCrtAcctReservNum = 0;
 
 namespace {
 
-
 // "column = value" pairs in table order.
 using Assignments = QList<std::pair<QString, QString>>;
 

@@ -10,7 +10,7 @@
 
 // The date picker's hand-over: its last pick (application date format) and the pick's parts.
 extern QString gstrPickedDate;
-extern QString gvarPickedDay;   // "01" to "31"
+extern QString gvarPickedDay; // "01" to "31"
 extern QString gvarPickedMonth; // "01" to "12"
 extern int gvarPickedYear;
 

@@ -68,8 +68,9 @@ std::function<void(int number, const QString& description)> StatusBoxMailErrors(
     QPlainTextEdit* box, bool* failed)
 {
     return [box, failed](int number, const QString& description) {
-        AppendStatusLine(box, QStringLiteral("Error ") + QString::number(number)
-                + QStringLiteral(": ") + description);
+        AppendStatusLine(box,
+            QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ")
+                + description);
         if (failed)
             *failed = true;
     };

@@ -449,19 +449,21 @@ public:
         const QString& token, const QString& expiryYYMM, const QString& arg10,
         const QString& amount, QString& result, QString& approvalCode, bool& approved) override
     {
-        TakeBack(TakeBackKind::Void, { QString::number(window), connection, title,
-            Flag(showProgress), Flag(keepOpen), clerk, receiptNum, token, expiryYYMM, arg10,
-            amount }, result, approvalCode, approved);
+        TakeBack(TakeBackKind::Void,
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen), clerk,
+                receiptNum, token, expiryYYMM, arg10, amount },
+            result, approvalCode, approved);
     }
 
-    void XCReturn(qint32 window, const QString& connection, const QString& title,
-        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
-        const QString& token, const QString& expiryYYMM, const QString& arg10,
-        const QString& amount, QString& result, QString& approvalCode, bool& approved) override
+    void XCReturn(qint32 window, const QString& connection, const QString& title, bool showProgress,
+        bool keepOpen, const QString& clerk, const QString& receiptNum, const QString& token,
+        const QString& expiryYYMM, const QString& arg10, const QString& amount, QString& result,
+        QString& approvalCode, bool& approved) override
     {
-        TakeBack(TakeBackKind::Return, { QString::number(window), connection, title,
-            Flag(showProgress), Flag(keepOpen), clerk, receiptNum, token, expiryYYMM, arg10,
-            amount }, result, approvalCode, approved);
+        TakeBack(TakeBackKind::Return,
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen), clerk,
+                receiptNum, token, expiryYYMM, arg10, amount },
+            result, approvalCode, approved);
     }
 
 private:

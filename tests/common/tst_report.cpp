@@ -279,7 +279,8 @@ private Q_SLOTS:
             "INSERT INTO Invoices VALUES (10, 1.3);"
             "INSERT INTO Invoices VALUES (20, NULL);");
         QVERIFY(!file.isEmpty());
-        const QString path = WriteFile("formulas.rpt", QString(R"(<report name="Formulas">
+        const QString path = WriteFile("formulas.rpt",
+            QString(R"(<report name="Formulas">
             <table name="Invoices" location="%1"/>
             <section name="D" band="detail" height="200">
               <field name="line" column="@Gross" decimals="2" width="2000" height="200"/>
@@ -287,7 +288,9 @@ private Q_SLOTS:
             <section name="RF" band="reportfooter" height="200">
               <sum name="sum" column="@Gross" decimals="2" left="2000" width="2000" height="200"/>
             </section>
-          </report>)").arg(file).toUtf8());
+          </report>)")
+                .arg(file)
+                .toUtf8());
         QString error;
         auto rpt = report::Report::Open(path, &error);
         QVERIFY2(rpt, qPrintable(error));

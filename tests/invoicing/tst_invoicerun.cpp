@@ -1,3 +1,4 @@
+#include "commandregistry.h"
 #include "documentformats.h"
 #include "frmInvoice.h"
 #include "ftpserverfixture.h"
@@ -18,7 +19,6 @@
 #include "pdftext.h"
 #include "programfolder.h"
 #include "testenv.h"
-#include "commandregistry.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 #include "globals.h"
 #include "installation.h"
 #include "modDateFunctions.h"
-#include "reportpdftext.h"
-#include "testenv.h"
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "reportengine.h"
+#include "reportpdftext.h"
 #include "sqlitedb.h"
+#include "testenv.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

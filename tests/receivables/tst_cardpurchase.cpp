@@ -53,18 +53,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("failed");
         QTest::addColumn<QStringList>("methods");
         QTest::addColumn<QString>("logged"); // the log's first line begins so
-        QTest::newRow("full approval") << "4111111111111111" << "" << 50.0 << 0.0 << true << false
-                                       << QStringList { "XCSale" } << "Approved";
-        QTest::newRow("declined") << "4000000000000036" << "" << 0.0 << 0.0 << false << false
-                                  << QStringList { "XCSale" } << "Declined";
+        QTest::newRow("full approval")
+            << "4111111111111111"
+            << "" << 50.0 << 0.0 << true << false << QStringList { "XCSale" } << "Approved";
+        QTest::newRow("declined") << "4000000000000036"
+                                  << "" << 0.0 << 0.0 << false << false << QStringList { "XCSale" }
+                                  << "Declined";
         QTest::newRow("split over a second card")
-            << "4000000000000051" << "4111111111111111" << 30.0 << 20.0 << true << false
+            << "4000000000000051"
+            << "4111111111111111" << 30.0 << 20.0 << true << false
             << QStringList { "XCSale", "CardEntryDialog", "XCSale" } << "Approved";
         QTest::newRow("no second card: the first reversed")
-            << "4000000000000051" << "-" << 0.0 << 0.0 << false << false
+            << "4000000000000051"
+            << "-" << 0.0 << 0.0 << false << false
             << QStringList { "XCSale", "CardEntryDialog", "XCReversal" } << "Approved";
-        QTest::newRow("processor failure") << "4000000000000077" << "" << 0.0 << 0.0 << false
-                                           << true << QStringList { "XCSale" } << "";
+        QTest::newRow("processor failure")
+            << "4000000000000077"
+            << "" << 0.0 << 0.0 << false << true << QStringList { "XCSale" } << "";
     }
     void sale()
     {
@@ -108,7 +113,8 @@ private Q_SLOTS:
         const auto calls = cardprocessor::Calls();
         // The first sale: the receipt, the vault card, the expiry as YYMM, the amount, and
         // the default account type.
-        QCOMPARE(calls[0].arguments.mid(6, 5), (QStringList { "3100", in.vaultId, "2706", "", "50.00" }));
+        QCOMPARE(calls[0].arguments.mid(6, 5),
+            (QStringList { "3100", in.vaultId, "2706", "", "50.00" }));
         QCOMPARE(calls[0].arguments.value(15), QString("RETAIL"));
         if (secondAmount > 0) {
             QVERIFY(out.second.approved);
