@@ -127,7 +127,14 @@ void frmAddPassPickupLoc::Form_Load()
     if (gstrEditRecordID != QLatin1String("0")) {
         QueryResult row;
         GetPassenger(row, gstrEditRecordID);
-        if (row.Value(1, 1).isEmpty())
+        if (row.IsNoAnswer()) {
+            // Blank boxes saved over the row would wipe it: nothing can be saved.
+            cmdOK->setEnabled(false);
+            MsgBox(QStringLiteral("The passenger could not be read: %1.").arg(OnlineFailureReason()),
+                vbOKOnly | vbExclamation);
+            return;
+        }
+        if (row.IsNoRows())
             return;
         txtCompany->setText(row(1, 2));
         txtFirstName->setText(row(1, 4));

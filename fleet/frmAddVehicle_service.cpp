@@ -37,10 +37,12 @@ QString AppDateFormat()
     return CurrentDisplayOptions().appDateFormat;
 }
 
-QString FirstValue(const QString& sql)
+QString FirstValue(const QString& sql, bool* answered = nullptr)
 {
     QueryResult result;
     GetOnlineRecords(gstrCompanyID, sql, result);
+    if (answered)
+        *answered = !result.IsNoAnswer();
     return result.Value(1, 1);
 }
 
@@ -260,7 +262,11 @@ void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)
 
 void frmAddVehicle::CheckMileageMaintenanceDue()
 {
-    const QString last = FirstValue(LastServiceMileageSQL(txtVehicleID->text()));
+    bool answered = false;
+    const QString last = FirstValue(LastServiceMileageSQL(txtVehicleID->text()), &answered);
+    // Without the last service's mileage nothing is known to be due.
+    if (!answered)
+        return;
     const double lastMileage = vb::CLng(vb::Val(last)).value_or(0);
     if (!MileageMaintenanceDue(
             vb::Val(txtMileage->text()), lastMileage, vb::Val(txtMaintFreqMiles->text())))

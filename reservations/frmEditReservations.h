@@ -195,7 +195,7 @@ private:
     void Form_Load();
     void FillWaitAndStopLists();
     void FillTollDistanceList();
-    void ShowRecord();
+    bool ShowRecord();
     void ArrangeStandardTime();
     void ApplyLegAddress(int leg, const QString& sql);
     // The time, date, e-mail, swap and airport handlers (frmEditReservations_save.cpp).

@@ -8,6 +8,8 @@
 #include "modNextNum.h"
 #include "modPassengers.h"
 #include "modReservations.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -80,8 +82,8 @@ void frmEditReservations::Form_Load()
 
     const DisplayOptions display = CurrentDisplayOptions();
     if (lngCurrentReservID != 0) {
-        ShowRecord();
-        if (glngCopyReservationID > 0) {
+        // A copy of a reservation that could not be read takes no number.
+        if (ShowRecord() && glngCopyReservationID > 0) {
             lngCurrentReservID = TakeReservationNumber();
             txtDateCancelled->clear();
             SetBackColor(txtDateCancelled, Qt::white);
@@ -125,13 +127,24 @@ void frmEditReservations::Form_Load()
     cboTollDist_Click(0);
 }
 
-void frmEditReservations::ShowRecord()
+bool frmEditReservations::ShowRecord()
 {
     QueryResult table;
     LoadReservationRecord(lngCurrentReservID, table);
+    if (table.IsNoAnswer()) {
+        // The defaults saved under its number would overwrite the reservation, and a
+        // confirmation would send them.
+        cmdSave->setEnabled(false);
+        toolbarButtons[2]->setEnabled(false);
+        MsgBox(QStringLiteral("The reservation %1 could not be read: %2.")
+                   .arg(lngCurrentReservID)
+                   .arg(OnlineFailureReason()),
+            vbOKOnly | vbExclamation);
+        return false;
+    }
     // A reservation deleted meanwhile opens with the defaults under its own number.
-    if (table.Value(1, 1).isEmpty())
-        return;
+    if (table.IsNoRows())
+        return true;
     const QStringList& columns = ReservationColumns();
     auto col = [&](const char* name) {
         return table.Value(1, int(columns.indexOf(QLatin1String(name))) + 1);
@@ -211,6 +224,7 @@ void frmEditReservations::ShowRecord()
     const bool converted = Val(col("RelatedOrderNum")) != 0 && glngCopyReservationID == 0;
     cmdSave->setEnabled(!converted);
     lblConvertedError->setVisible(converted);
+    return true;
 }
 
 void frmEditReservations::ArrangeStandardTime()

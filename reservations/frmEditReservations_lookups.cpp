@@ -11,6 +11,7 @@
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modPassengers.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -95,7 +96,15 @@ void frmEditReservations::txtPassenger_LostFocus(int index)
     if (vb::Trim(name).isEmpty())
         return;
 
-    if (PassengerExists(name, txtAccountID->text())) {
+    const bool exists = PassengerExists(name, txtAccountID->text());
+    if (!exists && gastrQueryResult.IsNoAnswer()) {
+        // Not a new passenger: the service did not say, so nothing is offered to add.
+        SetComboText(box, name);
+        MsgBox(QStringLiteral("The passenger could not be looked up: ") + OnlineFailureReason(),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    if (exists) {
         // The id of the last pick only names this passenger when it was picked under this
         // name; a passenger typed later must not open the editor on the one picked before.
         const bool pickedThisName = !gstrPassengerID.isEmpty()

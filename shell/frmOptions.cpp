@@ -580,15 +580,25 @@ QList<OnlineSetting> frmOptions::MarkedSettings() const
     return settings;
 }
 
-void frmOptions::SaveOptions()
+bool frmOptions::SaveOptions()
 {
+    if (m_loaded.IsNoAnswer()) {
+        MsgBox(QStringLiteral("The options were not saved: the stored options could not be "
+                              "read (%1). Close the window and open it again.")
+                   .arg(OnlineFailureReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
     txtDateShowFrom->setText(ReformatUserDateFormat(txtDateShowFrom->text()));
     SaveOnlineSettings(SettingsToSave(MarkedSettings()), gstrCompanyID);
     SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), gstrCompanyID);
+    return true;
 }
 
-void frmOptions::cmdApply_Click()
+bool frmOptions::cmdApply_Click()
 {
+    if (m_loaded.IsNoAnswer())
+        return SaveOptions();
     lblPleaseWait->show();
     repaint();
     setEnabled(false);
@@ -614,11 +624,13 @@ void frmOptions::cmdApply_Click()
     for (QWidget* control : std::as_const(m_tagged))
         m_shownState.insert(control, ControlState(control));
     m_shownCompanyId = gstrCompanyID;
+    return true;
 }
 
 void frmOptions::cmdOK_Click()
 {
-    cmdApply_Click();
+    if (!cmdApply_Click())
+        return;
     cmdCancel->setEnabled(true);
     hide();
 }
@@ -676,6 +688,9 @@ void frmOptions::RestoreControlState(QWidget* control, const QVariant& state)
 
 void frmOptions::showEvent(QShowEvent* event)
 {
+    // Settings that could not be read before are read again before anything is typed.
+    if (m_loaded.IsNoAnswer())
+        LoadOptions();
     strOrigLogoPath = txtLogo->text();
     // The owner rule decides last, so the computer that started the task can stop it.
     txtSMSStatus_Change();
