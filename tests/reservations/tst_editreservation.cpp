@@ -7,6 +7,7 @@
 #include "modRegions.h"
 #include "modReservations.h"
 #include "modTQOnline.h"
+#include "msgbox.h"
 #include "reservationwindows.h"
 #include "testenv.h"
 #include "vbruntime.h"
@@ -628,6 +629,28 @@ private slots:
         QCOMPARE(seen, id);
         QTRY_VERIFY(!LoadedWindow("frmEditReservations"));
         QCOMPARE(frmEditReservations::lngReserv, 0);
+    }
+
+    // Last: the service goes away before a reservation opens. The editor shows the defaults
+    // under its number, so it can neither save them over the reservation nor send them.
+    void unreadReservationIsNotSavedOver()
+    {
+        ReservationRow row = SampleRow(++nextId);
+        const qint32 id = SaveRow(row);
+        service.stop();
+        msgbox::ClearShown();
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        QCOMPARE(w.CurrentReservID(), id);
+        QVERIFY(!w.cmdSave->isEnabled());
+        QVERIFY(!w.toolbarButtons[2]->isEnabled());
+        QVERIFY2(msgbox::ShownPrompts().join("\n").contains(
+                     QString("The reservation %1 could not be read").arg(id)),
+            qPrintable(msgbox::ShownPrompts().join("\n")));
+        QVERIFY(service.start(service.dataDir()));
+        ReservationRow stored;
+        QVERIFY(LoadReservation(id, stored));
+        QCOMPARE(stored.txtFirstName, row.txtFirstName);
     }
 };
 
