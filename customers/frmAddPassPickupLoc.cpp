@@ -127,14 +127,7 @@ void frmAddPassPickupLoc::Form_Load()
     if (gstrEditRecordID != QLatin1String("0")) {
         QueryResult row;
         GetPassenger(row, gstrEditRecordID);
-        if (row.IsNoAnswer()) {
-            // Blank boxes saved over the row would wipe it: nothing can be saved.
-            cmdOK->setEnabled(false);
-            MsgBox(QStringLiteral("The passenger could not be read: %1.").arg(OnlineFailureReason()),
-                vbOKOnly | vbExclamation);
-            return;
-        }
-        if (row.IsNoRows())
+        if (!PassPickupRowAnswered(row, QStringLiteral("passenger"), cmdOK) || row.IsNoRows())
             return;
         txtCompany->setText(row(1, 2));
         txtFirstName->setText(row(1, 4));

@@ -84,14 +84,7 @@ void frmAddPointsOfInterest::Form_Load()
     if (gstrEditRecordID != QLatin1String("0")) {
         QueryResult row;
         GetPassenger(row, gstrEditRecordID);
-        if (row.IsNoAnswer()) {
-            // Blank boxes saved over the row would wipe it: nothing can be saved.
-            cmdOK->setEnabled(false);
-            MsgBox(QStringLiteral("The landmark could not be read: %1.").arg(OnlineFailureReason()),
-                vbOKOnly | vbExclamation);
-            return;
-        }
-        if (row.IsNoRows())
+        if (!PassPickupRowAnswered(row, QStringLiteral("landmark"), cmdOK) || row.IsNoRows())
             return;
         txtFirstName->setText(row(1, 4));
         for (int i = 0; i <= 6; ++i)
