@@ -349,7 +349,8 @@ void frmAddAccount::FillFromReservation()
     GetOnlineRecords(gstrCompanyID, ReservationBillToSQL(lngReservationNum), row);
     // The names handed over stay when the reservation's row did not come.
     if (row.IsNoAnswer())
-        MsgBox(QStringLiteral("The reservation's bill-to could not be read: %1.").arg(OnlineFailureReason()),
+        MsgBox(QStringLiteral("The reservation's bill-to could not be read: %1.")
+                   .arg(OnlineFailureReason()),
             vbOKOnly | vbExclamation);
     if (!row.HasRows())
         return;

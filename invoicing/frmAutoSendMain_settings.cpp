@@ -88,9 +88,10 @@ bool frmAutoSendMain::eventFilter(QObject* watched, QEvent* event)
 void frmAutoSendMain::cmdSaveSettings_Click()
 {
     if (m_smtpUnread) {
-        MsgBox(QStringLiteral("The settings were not saved: the stored ones could not be read (%1). "
-                              "Close the window and open it again.")
-                   .arg(OnlineFailureReason()),
+        MsgBox(
+            QStringLiteral("The settings were not saved: the stored ones could not be read (%1). "
+                           "Close the window and open it again.")
+                .arg(OnlineFailureReason()),
             vbOKOnly | vbExclamation, QStringLiteral("Settings Not Saved"));
         return;
     }

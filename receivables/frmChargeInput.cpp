@@ -262,7 +262,8 @@ void frmChargeInput::EmailPaymentReceipt(frmReceivePayment& payments)
         account);
     if (account.IsNoAnswer()) {
         // Without the account's row there is no address to send to.
-        MsgBox(QStringLiteral("The receipt was not sent: ") + OnlineFailureReason(), vbOKOnly, Msg(21));
+        MsgBox(QStringLiteral("The receipt was not sent: ") + OnlineFailureReason(), vbOKOnly,
+            Msg(21));
         return;
     }
     QString recipient;

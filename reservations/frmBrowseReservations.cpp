@@ -624,7 +624,8 @@ void frmBrowseReservations::DispatchSelectedReservation()
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("SELECT DriverID from Reservations WHERE ID = ") + QString::number(id),
         driver);
-    const QString vendorId = driver.IsNoAnswer() ? QString() : GetVendorIdByName(driver.Value(1, 1));
+    const QString vendorId
+        = driver.IsNoAnswer() ? QString() : GetVendorIdByName(driver.Value(1, 1));
     if (driver.IsNoAnswer() || gastrQueryResult.IsNoAnswer()) {
         // Not "no driver": the service did not say.
         MsgBox(QStringLiteral("Not dispatched: ") + OnlineFailureReason(), vbOKOnly | vbExclamation,

@@ -153,7 +153,8 @@ void frmMenus::LoadRights()
         // Accepted, the empty list would delete every right of the user.
         cmdAccept->setEnabled(false);
         List1->setEnabled(false);
-        MsgBox(QStringLiteral("The rights of %1 could not be read: %2").arg(user, OnlineFailureReason()),
+        MsgBox(QStringLiteral("The rights of %1 could not be read: %2")
+                   .arg(user, OnlineFailureReason()),
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }

@@ -160,7 +160,8 @@ void SetRowReplyStatus(const Fetched& fetched)
     }
     const QString text = WithoutXmlAndBreaks(fetched.text).trimmed();
     SetReplyStatus(fetched, text, false);
-    if (gStatus == OnlineStatus::Done && (!text.isEmpty() || !fetched.text.contains(QLatin1String("<xml>"))))
+    if (gStatus == OnlineStatus::Done
+        && (!text.isEmpty() || !fetched.text.contains(QLatin1String("<xml>"))))
         SetStatus(OnlineStatus::Unreachable, QStringLiteral("unexpected reply"));
 }
 

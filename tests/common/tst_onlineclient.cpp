@@ -344,21 +344,21 @@ private Q_SLOTS:
                               << false;
         QTest::newRow("signature refused") << "reply" << ok << QByteArray("Invalid MD5")
                                            << QueryOutcome::NoAnswer << true << false;
-        QTest::newRow("statement refused")
-            << "reply" << ok << QByteArray("ERROR||no such table: T") << QueryOutcome::NoAnswer
-            << true << false;
-        QTest::newRow("unreachable") << "closed port" << ok << QByteArray()
-                                     << QueryOutcome::NoAnswer << true << false;
+        QTest::newRow("statement refused") << "reply" << ok << QByteArray("ERROR||no such table: T")
+                                           << QueryOutcome::NoAnswer << true << false;
+        QTest::newRow("unreachable")
+            << "closed port" << ok << QByteArray() << QueryOutcome::NoAnswer << true << false;
         QTest::newRow("web server's error page")
             << "reply" << QByteArray("502 Bad Gateway") << QByteArray("<html>down</html>")
             << QueryOutcome::NoAnswer << true << false;
         QTest::newRow("a page that is not the service's")
             << "reply" << ok << QByteArray("<html>Sign in to the network</html>")
             << QueryOutcome::NoAnswer << true << false;
-        QTest::newRow("empty reply") << "reply" << ok << QByteArray() << QueryOutcome::NoAnswer
-                                     << true << false;
+        QTest::newRow("empty reply")
+            << "reply" << ok << QByteArray() << QueryOutcome::NoAnswer << true << false;
         QTest::newRow("row limit")
-            << "reply" << ok << QByteArray("<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>")
+            << "reply" << ok
+            << QByteArray("<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>")
             << QueryOutcome::NoAnswer << false << true;
     }
     void outcomes()

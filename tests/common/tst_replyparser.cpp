@@ -49,7 +49,8 @@ private Q_SLOTS:
         QTest::newRow("a raw || cuts the value")
             << "<Rec><A>||one||two</A><B>||b</B></Rec>" << Rows { { "one", "b" } } << "rows";
         QTest::newRow("escaped TAB, CR and | come back")
-            << "<Rec><Pw>||a&#9;b&#13;c&#124;&#124;d</Pw></Rec>" << Rows { { "a\tb\rc||d" } } << "rows";
+            << "<Rec><Pw>||a&#9;b&#13;c&#124;&#124;d</Pw></Rec>" << Rows { { "a\tb\rc||d" } }
+            << "rows";
         QTest::newRow("columns by position, not by name")
             << "<Rec><A>||1</A><B>||2</B></Rec><Rec><B>||3</B><A>||4</A></Rec>"
             << Rows { { "1", "2" }, { "3", "4" } } << "rows";
@@ -57,7 +58,8 @@ private Q_SLOTS:
             << "<Rec><A>||1</A><B>||2</B></Rec><Rec><A>||3</A></Rec>"
             << Rows { { "1", "2" }, { "3", "" } } << "rows";
         QTest::newRow("longer record is cut to the first's columns")
-            << "<Rec><A>||1</A></Rec><Rec><A>||2</A><B>||3</B></Rec>" << Rows { { "1" }, { "2" } } << "rows";
+            << "<Rec><A>||1</A></Rec><Rec><A>||2</A><B>||3</B></Rec>" << Rows { { "1" }, { "2" } }
+            << "rows";
         QTest::newRow("text before the first record")
             << "Service v2 banner\r\n  <Rec><A>||1</A></Rec>" << Rows { { "1" } } << "rows";
         QTest::newRow("empty first column is a row")
@@ -71,10 +73,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << kNoRows << "no rows";
         QTest::newRow("blank") << "<xml> \r\n\t </xml>" << kNoRows << "no rows";
         QTest::newRow("Invalid MD5 alone") << "Invalid MD5" << kNoRows << "no rows";
-        QTest::newRow("error page") << "<html><body>404 Not Found</body></html>" << kNoRows << "no rows";
-        QTest::newRow("no-rows replacement") << "<Rec><LIMIT>||</LIMIT></Rec>" << kNoRows << "no rows";
-        QTest::newRow("row-limit replacement")
-            << "<Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec>" << Rows { { "EXCEEDED" } } << "row limit";
+        QTest::newRow("error page")
+            << "<html><body>404 Not Found</body></html>" << kNoRows << "no rows";
+        QTest::newRow("no-rows replacement")
+            << "<Rec><LIMIT>||</LIMIT></Rec>" << kNoRows << "no rows";
+        QTest::newRow("row-limit replacement") << "<Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec>"
+                                               << Rows { { "EXCEEDED" } } << "row limit";
     }
     void parse()
     {

@@ -5,14 +5,14 @@
 #include "frmReceivePayment.h"
 #include "globals.h"
 #include "httpclient.h"
-#include "modaldriver.h"
 #include "modDateFunctions.h"
 #include "modMailLog.h"
 #include "modStoredSettings.h"
-#include "programfolder.h"
-#include "smtpserverfixture.h"
+#include "modaldriver.h"
 #include "msgbox.h"
+#include "programfolder.h"
 #include "receivableswindows.h"
+#include "smtpserverfixture.h"
 #include "testenv.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -349,10 +349,12 @@ private Q_SLOTS:
         SmtpServerFixture smtp;
         QVERIFY(smtp.start({}));
         gstrLanguage = "English";
-        SaveSmtpSettings({"127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0});
+        SaveSmtpSettings(
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 });
         const qint32 invoice = invoiceFor("4111111111111111");
         Run(QString("UPDATE Accounts SET Email = 'pat@example.com', UserDefinedAmount3 = 1 "
-                    "WHERE AccountID = 'ACC%1'").arg(invoice));
+                    "WHERE AccountID = 'ACC%1'")
+                .arg(invoice));
         window->lngInvoiceNum = invoice;
         window->lngARReceiptNum = 3232;
         SetClock([] { return QDateTime(QDate(2031, 2, 3), QTime(10, 0)); });
@@ -380,8 +382,9 @@ private Q_SLOTS:
         terminal->cmdAccept->click();
         const auto mails = smtp.messages();
         QVERIFY2(mails.size() == 1, qPrintable(msgbox::ShownPrompts().join("/")));
-        QCOMPARE(mails[0].to, QStringList{"pat@example.com"});
-        QVERIFY2(mails[0].html.contains(QLocale::system().toString(QDate(2031, 2, 3), QLocale::ShortFormat)),
+        QCOMPARE(mails[0].to, QStringList { "pat@example.com" });
+        QVERIFY2(mails[0].html.contains(
+                     QLocale::system().toString(QDate(2031, 2, 3), QLocale::ShortFormat)),
             qPrintable(mails[0].html));
         SetClock({});
         terminal->close();

@@ -317,7 +317,8 @@ private slots:
         editor.txtAccountID_LostFocus();
         QCOMPARE(editor.txtAccountID->text(), QString("ACME"));
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
-        QVERIFY(editor.StatusBar1->currentMessage().startsWith("The account could not be looked up"));
+        QVERIFY(
+            editor.StatusBar1->currentMessage().startsWith("The account could not be looked up"));
         QVERIFY(service.start(service.dataDir()));
     }
 
