@@ -86,7 +86,9 @@ QStringList SplitOnlineRecords(const QString& reply);
 OnlineFields SplitOnlineFields(QStringView record);
 
 // Builds the table from a row reply: rows, or the no-rows table for a reply without
-// records. Whether that reply was the service's answer is the client's to say.
+// records. Whether that reply was the service's answer is the client's to say. The client's
+// stand-ins, one record whose one field is LIMIT, give the row-limit table ("EXCEEDED")
+// and the no-rows table (empty).
 QueryResult ParseOnlineReply(const QString& reply);
 // The same, also handing back the names and first values of the last record parsed.
 void ParseOnlineReply(

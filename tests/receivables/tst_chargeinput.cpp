@@ -76,12 +76,17 @@ QStringList CallMethods()
 }
 
 // Counts the terminal's activations that come while a request of the client waits, and
-// ends that request once one came (the server drops the connection it never answered).
+// ends that request once one came: the server drops the connection it never answered,
+// whether the connection came before the activation or after it.
 class ActivationWhileBusy : public QObject {
 public:
     ActivationWhileBusy(QWidget* window, QTcpServer* server) : m_window(window), m_server(server)
     {
         window->installEventFilter(this);
+        connect(server, &QTcpServer::newConnection, this, [this] {
+            if (count > 0)
+                Drop();
+        });
     }
     int count = 0;
 
@@ -91,15 +96,18 @@ protected:
         if (watched == m_window && event->type() == QEvent::ActivationChange
             && m_window->isActiveWindow() && httpclient::IsBusy()) {
             ++count;
-            QTimer::singleShot(0, m_server, [server = m_server] {
-                while (QTcpSocket* socket = server->nextPendingConnection())
-                    socket->abort();
-            });
+            QTimer::singleShot(0, this, [this] { Drop(); });
         }
         return false;
     }
 
 private:
+    void Drop()
+    {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            socket->abort();
+    }
+
     QWidget* m_window;
     QTcpServer* m_server;
 };
