@@ -17,6 +17,8 @@
 // IsNoRows() is the old question "is there no row to read?": true for no rows and for
 // no answer other than the row limit, so a caller whose first column is a key may keep
 // using it to skip the rows, but never to decide that nothing exists.
+// A request made while another waits for its reply is refused at once (modTQOnline.h):
+// nothing is sent, and its table is no answer.
 #include <QList>
 #include <QString>
 #include <QStringList>
