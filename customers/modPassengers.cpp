@@ -156,6 +156,20 @@ QString PassengerDisplayName(const QString& lastName, const QString& firstName)
     return lastName + QStringLiteral(", ") + firstName;
 }
 
+void SplitPassengerName(const QString& typed, QString& lastName, QString& firstName)
+{
+    const QString name = typed.trimmed();
+    const qsizetype comma = name.indexOf(u',');
+    if (comma >= 0) {
+        lastName = name.left(comma).trimmed();
+        firstName = name.mid(comma + 1).trimmed();
+        return;
+    }
+    const qsizetype blank = name.lastIndexOf(u' ');
+    lastName = blank < 0 ? name : name.mid(blank + 1);
+    firstName = blank < 0 ? QString() : name.left(blank).trimmed();
+}
+
 QString LandmarkPickInfo(const QString& address, const QString& city)
 {
     return address + QStringLiteral(", ") + city;

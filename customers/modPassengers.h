@@ -59,6 +59,10 @@ QString LandmarkSearchSQL(const QString& name, const QString& address);
 
 // "Last, First": how reservations store a passenger and pickers hand one back.
 QString PassengerDisplayName(const QString& lastName, const QString& firstName);
+// A typed passenger name split into its parts: "Last, First" at the first comma; without a
+// comma the last word is the last name and the words before it the first name, as a name
+// is written ("Dana Ruiz"); one word is a last name alone.
+void SplitPassengerName(const QString& typed, QString& lastName, QString& firstName);
 // A landmark's pick: "address, city", the comma kept when the city is empty.
 QString LandmarkPickInfo(const QString& address, const QString& city);
 

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -245,7 +246,10 @@ void frmChequeFormat::Form_Load()
 {
     lblDollarSign->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")));
 
-    const ChequeLayout layout = ReadChequeLayoutFile(ChequeLayoutFilePath());
+    // Until a layout is saved the boxes show a standard cheque's, never all zeros.
+    const ChequeLayout layout = QFile::exists(ChequeLayoutFilePath())
+        ? ReadChequeLayoutFile(ChequeLayoutFilePath())
+        : DefaultChequeLayout();
     const QList<QLineEdit*> boxes = LayoutBoxes();
     for (int line = 0; line < ChequeLayoutLines; ++line)
         boxes[line]->setText(ChequeLayoutBoxText(layout[line]));

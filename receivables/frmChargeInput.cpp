@@ -157,6 +157,15 @@ void frmChargeInput::Activate()
     // sale while a box closes) keeps the clerk's choice.
     if (result.HasRows())
         chkSendPaymentReceipt->setChecked(vb::Val(result.Value(1, 1)) == 1);
+    // Told once in the log: the activation comes again after every box in front of it. A
+    // re-read refused while another request waits says nothing of the service.
+    if (NoOnlineAnswer() && LastOnlineStatus() != OnlineStatus::Busy && !m_toldUnanswered) {
+        m_toldUnanswered = true;
+        AppendLog(ServiceUnreachableText()
+            + QStringLiteral(" Whether the account wants a payment receipt could not be read: "
+                             "tick Send Payment Receipt yourself. The payment itself needs the "
+                             "service too."));
+    }
     if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5) {
         QString number, expiry, type;
         qint32 handle = Handle();

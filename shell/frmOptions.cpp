@@ -113,6 +113,15 @@ Qt::CheckState CheckStateOf(int value)
     return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
 }
 
+// Where the greyed company name comes from and how it is changed.
+QString CompanyNameSourceText()
+{
+    return QStringLiteral(
+        "Kept with the company's settings on the data service and printed on invoices, "
+        "receipts and the e-mail subjects. To change it, click Change..., type the new name "
+        "and click Apply or OK.");
+}
+
 } // namespace
 
 template <class T> T* frmOptions::Marked(T* control, const char* name, const char* tag)
@@ -375,7 +384,23 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
         = Marked(new QLineEdit(QStringLiteral("Merrowby"), defaults), "txtTitle", "RegistryText");
     txtTitle->setReadOnly(true);
     txtTitle->setEnabled(false);
-    row(defaults, QStringLiteral("Company Name"), txtTitle);
+    {
+        // The name is locked against a slip; Change opens it, and Apply stores it.
+        auto* title = new QWidget(defaults);
+        auto* line = new QHBoxLayout(title);
+        line->setContentsMargins(0, 0, 0, 0);
+        txtTitle->setParent(title);
+        line->addWidget(txtTitle, 1);
+        cmdChangeTitle = new QPushButton(QStringLiteral("Change..."), title);
+        cmdChangeTitle->setObjectName(QStringLiteral("cmdChangeTitle"));
+        line->addWidget(cmdChangeTitle);
+        row(defaults, QStringLiteral("Company Name"), title);
+        lblTitleSource = new QLabel(CompanyNameSourceText(), defaults);
+        lblTitleSource->setObjectName(QStringLiteral("lblTitleSource"));
+        lblTitleSource->setWordWrap(true);
+        FormOf(defaults)->addRow(QString(), lblTitleSource);
+        txtTitle->setToolTip(CompanyNameSourceText());
+    }
     row(defaults, QStringLiteral("Default Startup Form"), cboStartupForm);
     txtCompanyHashID = Marked(new QLineEdit(defaults), "txtCompanyHashID", "RegistryText");
     row(defaults, QStringLiteral("Instance ID"), txtCompanyHashID);
@@ -454,6 +479,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
     connect(cmdSendID, &QPushButton::clicked, this, &frmOptions::cmdSendID_Click);
+    connect(cmdChangeTitle, &QPushButton::clicked, this, &frmOptions::cmdChangeTitle_Click);
     connect(cmdLogo, &QPushButton::clicked, this, &frmOptions::cmdLogo_Click);
     connect(cmdDateShowFrom, &QPushButton::clicked, this, &frmOptions::cmdDateShowFrom_Click);
     connect(
@@ -686,11 +712,27 @@ void frmOptions::RestoreControlState(QWidget* control, const QVariant& state)
         SetOptionChecked(button, state.toBool());
 }
 
+void frmOptions::cmdChangeTitle_Click()
+{
+    if (MsgBox(QStringLiteral("Invoices, receipts and mails already made keep the name they "
+                              "show. Change the company name?"),
+            vbYesNo | vbQuestion, QStringLiteral("Company Name"))
+        != vbYes)
+        return;
+    txtTitle->setEnabled(true);
+    txtTitle->setReadOnly(false);
+    txtTitle->setFocus();
+    txtTitle->selectAll();
+}
+
 void frmOptions::showEvent(QShowEvent* event)
 {
     // Settings that could not be read before are read again before anything is typed.
     if (m_loaded.IsNoAnswer())
         LoadOptions();
+    // Each visit starts with the name locked again.
+    txtTitle->setReadOnly(true);
+    txtTitle->setEnabled(false);
     strOrigLogoPath = txtLogo->text();
     // The owner rule decides last, so the computer that started the task can stop it.
     txtSMSStatus_Change();

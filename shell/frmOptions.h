@@ -40,6 +40,8 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdSendID_Click();
+    // Unlocks the company name after a question; Apply or OK stores it.
+    void cmdChangeTitle_Click();
     void cmdStartSMS_Click();
     void cmdSMSRunNow_Click();
 
@@ -135,6 +137,8 @@ public:
     QLineEdit* txtLocationDB = nullptr;
     QPushButton* cmdLogo = nullptr;
     QPushButton* cmdSendID = nullptr;
+    QPushButton* cmdChangeTitle = nullptr;
+    QLabel* lblTitleSource = nullptr; // where the company name comes from
     // Invoicing (rest)
     QLineEdit* txtGSTReg = nullptr;
     QLineEdit* txtGSTPercent = nullptr;

@@ -331,6 +331,8 @@ QWidget* frmEdit::BuildAmountsFrame()
         label->setProperty("index", k);
         label->setText(QString::fromLatin1(charges[k]));
         label->setFixedWidth(kCaptionColumn);
+        // A caption is edited by clicking into it; Tab goes from amount to amount.
+        label->setFocusPolicy(Qt::ClickFocus);
         txtAdditionalChargeOverride << label;
         m_amountsLayout->addWidget(AmountRow(label, { txtAmount[k + 1] }));
     }

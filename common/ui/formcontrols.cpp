@@ -1,6 +1,7 @@
 #include "formcontrols.h"
 
 #include "modDateFunctions.h"
+#include "modStoredSettings.h"
 #include "msgbox.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -158,6 +159,15 @@ QString OptionValue(const QString& control, const QString& fallback)
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     return fallback;
+}
+
+QString CompanyName()
+{
+    // The loaded window only: a name is no reason to load the settings.
+    if (const QWidget* options = LoadedWindow(QStringLiteral("frmOptions")))
+        if (const auto* box = options->findChild<QLineEdit*>(QStringLiteral("txtTitle")))
+            return box->text();
+    return GetStoredSetting(QStringLiteral("Registry"), QStringLiteral("txtTitle"));
 }
 
 bool OptionTicked(const QString& control)

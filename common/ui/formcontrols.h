@@ -65,3 +65,6 @@ bool IsDateEntry(const QString& text);
 // control is missing (tests and a run before the login have none).
 QString OptionValue(const QString& control, const QString& fallback = {});
 bool OptionTicked(const QString& control);
+// The company's name as every document and mail of it reads it: the options window's
+// txtTitle, else (the options window not loaded) its stored setting.
+QString CompanyName();

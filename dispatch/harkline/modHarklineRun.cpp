@@ -92,7 +92,13 @@ int frmHarklineMain::Form_Load(const QString& commandLine)
     if (!OpenLocalDatabases(&error))
         qWarning("Harkline: the local translation file could not be opened: %s",
             qPrintable(error.description));
+    TakeDispatchSettingFailure();
     settings = LoadHarklineSettings();
+    // Settings that did not come are not "no SMS user": the run failed.
+    if (const QString failure = TakeDispatchSettingFailure(); !failure.isEmpty()) {
+        qWarning("Harkline: the settings could not be read: %s", qPrintable(failure));
+        return 1;
+    }
     LoadTranslations();
     if (vb::Trim(settings.userName).isEmpty())
         return 0;

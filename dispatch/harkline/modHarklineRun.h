@@ -17,7 +17,7 @@ public:
     bool debug = false; // the command line is "DEBUG"
     int requestsSent = 0;
 
-    // The whole run; the exit status (1 when the jobs could not be read).
+    // The whole run; the exit status (1 when the settings or the jobs could not be read).
     int Form_Load(const QString& commandLine);
     // Selects the due jobs and sends one message for each; false when the jobs could not
     // be read.

@@ -11,6 +11,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "responselinks.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -179,7 +180,7 @@ void frmPellmarkMain::BuildMessage(const QString& driverName, qint32 driverNumbe
 {
     blnCancelled = false;
     MessageContext context { texts, settings, !command.commandLine.isEmpty(),
-        installation::ServiceBase() };
+        installation::ServiceBase(), ResponseLinkKey() };
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID,
         DriverMessageSQL(driverName, unassigned, command.reservationText,

@@ -203,6 +203,21 @@ private Q_SLOTS:
         QVERIFY(gateway.requests.isEmpty());
     }
 
+    // An unattended run that could not read its settings failed: it says why and ends 1,
+    // as Pellmark does, instead of taking the missing settings for "no SMS user".
+    void serviceStoppedIsAFailure()
+    {
+        const QString data = service.dataDir();
+        service.stop();
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression("^Harkline: the settings could not be read: .*cannot be reached"));
+        QCOMPARE(StartHarkline({}), 1);
+        QVERIFY(gateway.requests.isEmpty());
+        QVERIFY(service.start(data));
+        QCOMPARE(StartHarkline({}), 0);
+        QCOMPARE(gateway.requests.size(), 5);
+    }
+
     void pieces_data()
     {
         QTest::addColumn<QString>("text");

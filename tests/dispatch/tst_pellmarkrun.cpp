@@ -1,3 +1,4 @@
+#include "answerlinks.h"
 #include "ansi.h"
 #include "companyfixture.h"
 #include "frmPellmarkMain.h"
@@ -13,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -202,8 +204,21 @@ private Q_SLOTS:
         const QString prefix = "http://" + service.host();
         QString link = match.captured(1).replace("&amp;", "&");
         QVERIFY(link.startsWith(prefix));
-        QCOMPARE(service.get(link.mid(prefix.size()).toLatin1()).status, 200);
-        QCOMPARE(service.get(("/kp/Confirm_Status_Get.asp?i=" + gstrCompanyID).toLatin1()).body
+        const QByteArray target = link.mid(prefix.size()).toLatin1();
+        // The link with its reservation, driver or action changed records nothing.
+        const QByteArray driver = "&dr=" + QUrl::toPercentEncoding("John Smith");
+        QVERIFY2(target.contains("&r=346&") && target.contains(driver + "&"), target.constData());
+        for (const QByteArray& forged : { QByteArray(target).replace("&r=346&", "&r=345&"),
+                 QByteArray(target).replace(driver, "&dr=Ann%20Lee"),
+                 QByteArray(target).replace("&a=Decline&", "&a=Accept&"),
+                 QByteArray(target.left(target.indexOf("&sig="))) }) {
+            const auto refused = service.get(forged);
+            QVERIFY2(refused.status == 403, forged.constData());
+            QVERIFY(refused.body.contains("Response not recorded"));
+        }
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
+        QCOMPARE(service.get(target).status, 200);
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body
                      .contains(",346,Declined,Decline|"),
             true);
         const auto image = service.get(match.captured(2).mid(prefix.size()).toLatin1());

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -81,9 +82,14 @@ private Q_SLOTS:
     void opensWithoutLayoutFile()
     {
         frmChequeFormat w;
-        QCOMPARE(BoxTexts(w), QStringList(16, "0"));
+        // A standard cheque's places, one copy, until a layout is saved.
+        QCOMPARE(BoxTexts(w),
+            QStringList({ "1.2", "1.3", "0.5", "1.7", "6.9", "1.3", "6.6", "0.7", "0.8", "2.9",
+                "0", "0", "0", "0", "0", "0" }));
+        QSet<QPoint> places;
         for (const QRect& box : PreviewGeometry(w))
-            QCOMPARE(box.topLeft(), QPoint(0, 0));
+            places.insert(box.topLeft());
+        QCOMPARE(places.size(), PreviewGeometry(w).size()); // no two items on one spot
         QCOMPARE(w.cboDateFormat->currentText(), QString("YYYYMMDD"));
         QCOMPARE(w.lblDollarSign->text(), QString::fromUtf8("€"));
         QCOMPARE(w.windowTitle(), QString("Print Cheques"));

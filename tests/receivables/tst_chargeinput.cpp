@@ -348,6 +348,27 @@ private Q_SLOTS:
             QStringList{"50"});
     }
 
+    // The terminal opened with the data service stopped says so in its log, once.
+    void terminalWithoutServiceSaysSo()
+    {
+        invoiceFor("4111111111111111");
+        auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CASHPURCHASE");
+        terminal->setProperty("Amount", "50.00");
+        service.stop();
+        const QString unreachable
+            = "The data service at http://" + service.host() + " cannot be reached.";
+        terminal->show();
+        terminal->hide();
+        terminal->show(); // a second activation
+        QCOMPARE(terminal->txtLog->toPlainText().count(unreachable), 1);
+        QVERIFY(service.start(service.dataDir()));
+        terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        msgbox::ClearShown();
+    }
+
     // The terminal reads the account's receipt default again at each activation. An
     // activation that comes while another request waits (a box closing during the sale)
     // gets no answer: the box stays as it was and the receipt still goes out, dated by the
@@ -385,6 +406,9 @@ private Q_SLOTS:
         httpclient::Get(QString("http://127.0.0.1:%1/").arg(silent.serverPort()), 20000);
         QVERIFY2(probe.count > 0, "the terminal was not activated while the request waited");
         QVERIFY(terminal->chkSendPaymentReceipt->isChecked());
+        // A busy client is not a service that cannot be reached.
+        QVERIFY2(!terminal->txtLog->toPlainText().contains("cannot be reached"),
+            qPrintable(terminal->txtLog->toPlainText()));
 
         terminal->txtAmount->setText("50");
         terminal->cmdAccept->click();

@@ -9,12 +9,14 @@
 #include "msgbox.h"
 #include "panetext.h"
 #include "positionservicefixture.h"
+#include "programfolder.h"
 #include "programstart.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -119,6 +121,27 @@ private Q_SLOTS:
         chooser->findChild<QPushButton*>("cmdGO")->click();
         QCOMPARE(pageOf(pane).first, QString("Revenue by Driver"));
         UnloadAllWindows();
+    }
+
+    // Help, Help File: the user guide of the program folder in the browser window, its
+    // pictures beside it.
+    void helpFileOpensTheUserGuide()
+    {
+        mdiMainMenu window;
+        QPair<QString, QString> page;
+        bool browser = false;
+        OnNextModal([&](QDialog* dialog) {
+            browser = qobject_cast<frmWebBrowser*>(dialog) != nullptr;
+            if (auto* pane = dialog->findChild<BrowserPane*>())
+                page = pageOf(pane);
+        });
+        window.findChild<QAction*>("mnuHelpContents")->trigger();
+        QVERIFY(browser);
+        QCOMPARE(page.first, QString("Tavelle user guide"));
+        for (const char* step : { "First start and login", "A reservation", "Payments", "Print to File" })
+            QVERIFY2(page.second.contains(step), step);
+        QVERIFY(QFileInfo::exists(programfolder::Path("Help/mainwindow.png")));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
     }
 };
 
