@@ -118,11 +118,12 @@ bool frmEditReservations::PassengerLeft(int index)
 
     const bool exists = PassengerExists(name, txtAccountID->text());
     if (!exists && gastrQueryResult.IsNoAnswer()) {
-        // Not a new passenger: the service did not say, so nothing is offered to add.
-        SetComboText(box, name);
+        // Not a new passenger: the service did not say, so nothing is offered to add. The
+        // text typed stays, and leaving the box again asks again.
+        SetComboText(box, typed);
         MsgBox(QStringLiteral("The passenger could not be looked up: ") + OnlineFailureReason(),
             vbOKOnly | vbExclamation, MessageText(21));
-        return;
+        return true;
     }
     if (exists) {
         // The id of the last pick only names this passenger when it was picked under this
