@@ -1,6 +1,8 @@
 #include "frmOptions.h"
 
 #include "commandregistry.h"
+#include "discardguard.h"
+#include "formcontrols.h"
 #include "frmCalendar.h"
 #include "frmSchTasksLogin.h"
 #include "frmScheduler.h"
@@ -24,7 +26,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -36,6 +37,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -499,6 +501,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     connect(txtSMSTaskPC, &QLineEdit::textChanged, this, &frmOptions::txtSMSTaskPC_Change);
 
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmOptions::Form_Load()
@@ -621,10 +624,46 @@ bool frmOptions::SaveOptions()
     return true;
 }
 
+bool frmOptions::CheckNumberBoxes()
+{
+    // Each number box with the rule its readers need; a box that fails is shown on its tab.
+    const auto show = [this](QWidget* box) {
+        for (QWidget* page = box->parentWidget(); page; page = page->parentWidget())
+            if (const int tab = SSTab1->indexOf(page); tab >= 0) {
+                SSTab1->setCurrentIndex(tab);
+                break;
+            }
+        box->setFocus();
+        return false;
+    };
+    const auto number = [&](QLineEdit* box, const QString& caption) {
+        return CheckNumberBox(box, caption) || show(box);
+    };
+    const auto whole = [&](QLineEdit* box, const QString& caption, qint64 low, qint64 high) {
+        return CheckWholeNumberBox(box, caption, low, high) || show(box);
+    };
+    QLineEdit* offset = cboUTCOffset->lineEdit();
+    const bool defaultOffset = vb::Trim(offset->text()).isEmpty()
+        || vb::Trim(offset->text()).compare(QStringLiteral("Default"), Qt::CaseInsensitive) == 0;
+    return whole(txtMaxMessageLength, QStringLiteral("Max Message Length"), 0, 9999)
+        && whole(cboNumHrsAdvanceHarkline->lineEdit(),
+            QStringLiteral("No. of Hrs in Advance of Trip to send reminder"), 0, 24)
+        && (defaultOffset || number(offset, QStringLiteral("UTC Timezone Offset")))
+        && number(txtCCSurchargePC, QStringLiteral("Credit Card Surcharge"))
+        && number(txtFuelSurcharge, QStringLiteral("Default Fuel Surcharge"))
+        && number(txtAirportFee, QStringLiteral("Default Airport Pickup Fee"))
+        && number(txtFontSize, QStringLiteral("Font Size"))
+        && whole(txtGridRowHeight, QStringLiteral("Grid Row Height"), 0, 999)
+        && number(txtGSTPercent, QStringLiteral("Federal/State Tax %"))
+        && whole(txtNumPagesPrint, QStringLiteral("Default No. Pages To Print"), 0, 999);
+}
+
 bool frmOptions::cmdApply_Click()
 {
     if (m_loaded.IsNoAnswer())
         return SaveOptions();
+    if (!CheckNumberBoxes())
+        return false;
     lblPleaseWait->show();
     repaint();
     setEnabled(false);

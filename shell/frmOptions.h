@@ -35,7 +35,8 @@ public:
     // The marked controls, in window order, with their current values.
     QList<OnlineSetting> MarkedSettings() const;
 
-    // False when nothing was saved; the window stays as it is.
+    // False, nothing saved, when a number box holds no number (the box is shown and named)
+    // or the stored options could not be read; the window stays as it is.
     bool cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -158,6 +159,7 @@ protected:
     void reject() override;
 
 private:
+    bool CheckNumberBoxes();
     void Form_Load();
     void CompanySetup();
     void StoreCompanyId(const QString& id);

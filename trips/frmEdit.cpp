@@ -1,5 +1,6 @@
 #include "frmEdit.h"
 
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -84,6 +85,7 @@ frmEdit::frmEdit(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmEdit"));
     BuildWindow();
     Form_Load();
+    new DiscardGuard(this);
 }
 
 frmEdit::~frmEdit() = default;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 #include <initializer_list>
 
@@ -56,9 +57,13 @@ void SetBackColor(QWidget* box, const QColor& colour);
 // a box that passes is white again. The caption names the box in the message.
 bool CheckNumberBox(QLineEdit* box, const QString& caption);
 bool CheckDateBox(QLineEdit* box, const QString& caption);
+// A count, year, port or length: digits only (blanks around them allowed), from minimum to
+// maximum; nothing stands for 0, so an empty box passes only where 0 is in the range.
+bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum, qint64 maximum);
 // The same tests without marking or telling.
 bool IsNumberEntry(const QString& text);
 bool IsDateEntry(const QString& text);
+bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum);
 
 // The options window holds the live settings; reading one loads it hidden. A box's or
 // list's text, a check or option button as "1"/"0"; the fallback when the window or the

@@ -1,10 +1,12 @@
 #include "modDriverMessage.h"
+#include "modMessageText.h"
 #include "modPellmarkCommandLine.h"
 #include "responselinks.h"
 #include "testenv.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <algorithm>
 
 namespace {
 
@@ -175,6 +177,43 @@ private Q_SLOTS:
         QCOMPARE(m.text,
             "<font face=Arial>" + CRLF + CRLF + "<hr width=100%><br><br>" + CRLF + section
                 + SampleDetail() + "</font>" + CRLF + CRLF);
+    }
+
+    // The plain-text part of an HTML message: its words, a link as words and address, no tag.
+    void plainTextPartOfADetailedMessage()
+    {
+        MessageContext c = Context(true);
+        c.settings.dispatcherEmail = "desk@example.com";
+        const DriverMessage m
+            = BuildDriverMessage(c, "Jo Ann O'Neil", 12, "Detailed", "345", { SampleJob() });
+        const QString text = PlainTextOfMessage(m.text);
+        QVERIFY2(!text.contains('<') || text.contains("1 King St <W>"), qPrintable(text));
+        QVERIFY2(!text.contains("&amp;") && !text.contains("&nbsp;") && !text.contains("<br"),
+            qPrintable(text));
+        const QStringList lines = text.split(CRLF);
+        QCOMPARE(lines.value(0), QString(40, '-'));
+        QCOMPARE(lines.value(1), QString());
+        QCOMPARE(lines.value(2), QString("PLEASE SELECT A RESPONSE ACTION:"));
+        QCOMPARE(lines.value(3), QString());
+        // Each link whole, its "&amp;" read as "&" (the signature that ends it included).
+        QVERIFY2(lines.value(4).startsWith(
+                     "ACCEPT ORDER: "
+                     "http://svc/Kp/Confirm_Status.asp?i=HASH%201&r=345&em=desk%40example.com"
+                     "&dr=Jo%20Ann%20O%27Neil&a=Accept&st=Accepted"),
+            qPrintable(lines.value(4)));
+        QCOMPARE(lines.value(4).count(' '), 2);
+        QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.startsWith(
+                "NO SHOW: http://svc/Kp/Confirm_Status.asp?i=HASH%201&r=345&"
+                "em=desk%40example.com&dr=Jo%20Ann%20O%27Neil&a=NoShow&st=NoShow");
+        }));
+        QVERIFY(lines.contains("Date/Time: 05/07/2024 -- 02:30 PM"));
+        QVERIFY(lines.contains("Account:A100 - Mary Major & Co"));
+        QVERIFY(lines.contains("To 1 King St <W>"));
+        QVERIFY(lines.contains("Special Instructions: Sign: \"Major\""));
+        QVERIFY(text.endsWith("Sign: \"Major\"" + CRLF));
+        for (int i = 1; i < lines.size(); ++i)
+            QVERIFY2(!(lines[i].isEmpty() && lines[i - 1].isEmpty()), qPrintable(text));
     }
 
     void cancelledReservationGetsTheAcknowledgementOnly()

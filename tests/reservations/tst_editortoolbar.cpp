@@ -175,8 +175,8 @@ private Q_SLOTS:
         QVERIFY(msgbox::Shown().isEmpty());
     }
 
-    // The real board: a pick of 9 to 12 on the 5th of January comes back; Cancel changes
-    // nothing.
+    // The real board, open on this month: a pick of 9 to 12 on the 5th of March comes back;
+    // Cancel changes nothing.
     void realBoardHandOff()
     {
         UnloadWindow("frmVehicleAvailability"); // the double of the tests before
@@ -200,7 +200,7 @@ private Q_SLOTS:
             qobject_cast<frmVehicleAvailability*>(dialog)->cmdOK->click();
         });
         w.Toolbar1_ButtonClick(1);
-        QCOMPARE(w.txtEventDate->text(), QString("01/05/2026"));
+        QCOMPARE(w.txtEventDate->text(), QString("03/05/2026"));
         QCOMPARE(w.txtPickupTime[0]->text(), QString("09:00"));
         QCOMPARE(w.txtPickupTime[4]->text(), QString("12:00"));
         QCOMPARE(w.cboAMPM[4]->currentText(), QString("PM"));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         w.txtPickupTime[0]->setText("08:00");
         w.Toolbar1_ButtonClick(1);
         QCOMPARE(w.txtPickupTime[0]->text(), QString("08:00"));
-        QCOMPARE(w.txtEventDate->text(), QString("01/05/2026"));
+        QCOMPARE(w.txtEventDate->text(), QString("03/05/2026"));
         QCOMPARE(w.cboVehicleType->currentText(), QString("Sedan"));
         QVERIFY(msgbox::Shown().isEmpty());
     }

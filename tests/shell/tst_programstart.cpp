@@ -15,6 +15,7 @@
 #include "windowregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -99,8 +100,17 @@ private Q_SLOTS:
         OnNextModal([&](QDialog* dialog) {
             auto* pane = dialog->findChild<BrowserPane*>();
             realPane = pane != nullptr;
-            if (pane)
-                page = pageOf(pane);
+            if (!pane)
+                return;
+            // The report loads when its window is activated; the offscreen platform does not
+            // always activate a new modal window, so the test does what the user's click would.
+            if (pane->locationURL().isEmpty()) {
+                QEvent activate(QEvent::WindowActivate);
+                QApplication::sendEvent(dialog, &activate);
+                if (!QTest::qWaitFor([&] { return !pane->locationURL().isEmpty(); }, 10000))
+                    qWarning("waited 10 s for the report window to start loading its page");
+            }
+            page = pageOf(pane);
         });
         window.entry(14, 14)->trigger();
         QVERIFY(realPane);
