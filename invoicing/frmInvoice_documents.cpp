@@ -2,7 +2,6 @@
 // boxes, the result shown.
 #include "frmInvoice.h"
 #include "frmSendToPrinter.h"
-#include "globals.h"
 #include "launcher.h"
 #include "modAutoSend.h"
 #include "modInvoiceRun.h"
