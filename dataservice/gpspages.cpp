@@ -60,7 +60,7 @@ ServiceReply DeviceList(const ServiceConfig& config, CompanyStore& store, std::s
         return reply;
     }
     std::ifstream in(file, std::ios::binary);
-    reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    reply.body = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return reply;
 }
 

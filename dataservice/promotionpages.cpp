@@ -21,7 +21,10 @@ ServiceReply PromotionPage(const ServiceConfig& config, std::string_view path)
     ServiceReply reply;
     reply.page = "promotions";
     const char* file = SameNoCase(path, kFirstPage) ? "Promotions.html" : "Promotions2.html";
-    if (!ReadServedFile(std::filesystem::path(config.dataDir) / "Promotions" / file, reply.body))
+    std::string page;
+    if (ReadServedFile(std::filesystem::path(config.dataDir) / "Promotions" / file, page))
+        reply.body = std::move(page);
+    else
         reply.body = "<html><head><title>Promotions</title></head><body>"
                      "<p>There are no promotions at present.</p></body></html>";
     return reply;

@@ -167,10 +167,12 @@ ServiceReply UpdatePage(const ServiceConfig& config, std::string_view path, std:
     ServiceReply reply;
     reply.page = "download";
     const std::string name = PercentDecoded(path.substr(kDownloadsPrefix.size()));
-    if (!SafeDownloadPath(name) || !ReadServedFile(DownloadsFolder(config) / name, reply.body)) {
+    std::string bytes;
+    if (!SafeDownloadPath(name) || !ReadServedFile(DownloadsFolder(config) / name, bytes)) {
         reply.status = 404;
         reply.outcome = "not found";
-        reply.body.clear();
+    } else {
+        reply.body = std::move(bytes);
     }
     return reply;
 }
