@@ -101,6 +101,11 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
     // FULL: a write answered OK is on disk before the answer leaves.
     if (!Exec(conn->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error))
         return nullptr;
+    // Pages read straight from the file's mapping instead of a read call each: a walk of
+    // a million trips through an index (the aging report) took a third longer without.
+    // The mapping is of the file (the system's cache), not the service's own memory.
+    if (!Exec(conn->db, "PRAGMA mmap_size=1073741824", error))
+        return nullptr;
     jet::RegisterExtensions(conn->db);
     if (guarded) {
         sqlite3_set_authorizer(conn->db, Authorize, conn.get());

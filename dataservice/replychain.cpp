@@ -1,6 +1,7 @@
 #include "replychain.h"
 
 #include <algorithm>
+#include <cstring>
 
 ReplyChain& ReplyChain::operator=(ReplyChain&& other) noexcept
 {
@@ -28,7 +29,8 @@ void ReplyChain::appendLong(const char* data, std::size_t size)
         if (m_cur == m_end)
             grow();
         const std::size_t n = std::min(size, static_cast<std::size_t>(m_end - m_cur));
-        m_cur = std::copy(data, data + n, m_cur);
+        std::memcpy(m_cur, data, n);
+        m_cur += n;
         data += n;
         size -= n;
     }

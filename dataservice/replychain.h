@@ -2,8 +2,9 @@
 // A reply's body as a chain of fixed-size blocks: a reply of many rows grows block by block
 // without copying what it already holds, and leaves in one gather write. A body given
 // whole (the small pages) is kept as its own first piece.
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +37,11 @@ public:
     void append(const char* data, std::size_t size)
     {
         if (size <= static_cast<std::size_t>(m_end - m_cur)) {
-            m_cur = std::copy(data, data + size, m_cur);
+            if (size <= 16)
+                CopyShort(m_cur, data, size);
+            else
+                std::memcpy(m_cur, data, size);
+            m_cur += size;
             return;
         }
         appendLong(data, size);
@@ -52,6 +57,27 @@ public:
     std::vector<std::string_view> pieces() const;
 
 private:
+    // The tags and most values of a reply are a few bytes: copied in place, as two
+    // overlapping words, instead of a call to memcpy each.
+    static void CopyShort(char* to, const char* from, std::size_t n)
+    {
+        if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        }
+    }
     void grow();
     void appendLong(const char* data, std::size_t size);
 

@@ -249,7 +249,11 @@ private:
             return;
         }
         if constexpr (kPlain) {
-            asio::async_write(m_stream, m_buffers,
+            // Asio's own condition sends 64 KiB a call; a call may take 64 blocks.
+            const auto blocksACall = [](beast::error_code ec, std::size_t) -> std::size_t {
+                return ec ? 0 : 64 * ReplyChain::kBlockBytes;
+            };
+            asio::async_write(m_stream, m_buffers, blocksACall,
                 [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
                     if (!ec)
                         self->written(keepAlive);
