@@ -67,7 +67,12 @@ int Authorize(void* data, int action, const char* arg1, const char*, const char*
 int Progress(void* data)
 {
     auto* conn = static_cast<ServiceConnection*>(data);
-    return std::chrono::steady_clock::now() > conn->deadline ? 1 : 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now > conn->handOverAt) {
+        conn->handedOver = true;
+        return 1;
+    }
+    return now > conn->deadline ? 1 : 0;
 }
 
 bool Exec(sqlite3* db, const char* sql, std::string* error)
@@ -126,6 +131,8 @@ CompanyStore::Lease::~Lease()
     if (!m_pool || !m_conn)
         return;
     m_conn->deadline = std::chrono::steady_clock::time_point::max();
+    m_conn->handOverAt = std::chrono::steady_clock::time_point::max();
+    m_conn->handedOver = false;
     // A statement that failed half-way must not leave its transaction to the next request.
     if (!sqlite3_get_autocommit(m_conn->db))
         sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -188,6 +195,12 @@ bool CompanyStore::prepare(std::string* error)
     if (ok)
         fs::rename(temp, path, ec);
     return ok && !ec;
+}
+
+bool CompanyStore::opened(std::string_view id)
+{
+    std::lock_guard lock(m_mutex);
+    return m_pools.find(id) != m_pools.end();
 }
 
 CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* error)

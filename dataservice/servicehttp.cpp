@@ -12,6 +12,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace asio = boost::asio;
@@ -80,6 +82,23 @@ void WriteHead(std::string& out, int status, std::string_view contentType, unsig
     out.append(number, std::to_chars(number, number + sizeof number, bodySize).ptr);
     out += "\r\n\r\n";
 }
+
+// The texts whose reads ran past the budget on this I/O thread: the next time they go to a
+// worker at once. Forgotten wholesale now and then, as data and plans change.
+std::unordered_set<std::size_t>& LongReads()
+{
+    thread_local std::unordered_set<std::size_t> texts;
+    return texts;
+}
+
+void RememberLongRead(const std::string& target)
+{
+    if (LongReads().size() >= 4096)
+        LongReads().clear();
+    LongReads().insert(std::hash<std::string>()(target));
+}
+
+constexpr auto kInlineBudget = std::chrono::microseconds(2000);
 
 // Drops what of the buffers went out.
 void Consume(std::vector<asio::const_buffer>& buffers, std::size_t sent)
@@ -143,12 +162,12 @@ private:
     // One whose request is still at work is not quiet (and its socket is the worker's).
     void watchIdle()
     {
-        m_idle.expires_at(m_lastActive + kIdle);
+        m_idle.expires_at(m_lastActive.load() + kIdle);
         m_idle.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
             const auto self = weak.lock();
             if (ec || !self)
                 return;
-            if (self->m_atWork || std::chrono::steady_clock::now() - self->m_lastActive < kIdle) {
+            if (self->m_atWork || std::chrono::steady_clock::now() - self->m_lastActive.load() < kIdle) {
                 self->watchIdle();
                 return;
             }
@@ -203,10 +222,27 @@ private:
             respond(std::move(reply), version, keepAlive);
             return;
         }
-        // The statement runs on a worker, which answers from there; the connection waits
-        // for it without holding up the others of this thread.
+        std::string target(request.target());
+        RequestRoute route = RouteOf(target);
+        // A short read is answered here: handing it to a worker costs more than the read.
+        // One that runs past its budget is stopped and goes to a worker, as does any read
+        // of a text that did so before on this thread, and the first of a company (its
+        // file is opened and perhaps upgraded).
+        if (route.statementRead && !LongReads().contains(std::hash<std::string>()(target))
+            && m_work.store().opened(route.company)) {
+            ServiceReply reply
+                = HandleServiceRequest(m_config, m_work.store(), target, kInlineBudget);
+            if (!reply.handedOver) {
+                LogRequest(m_remote, reply, std::chrono::steady_clock::now() - started);
+                respond(std::move(reply), version, keepAlive);
+                return;
+            }
+            RememberLongRead(target);
+        }
+        // A worker runs the statement and answers from there; the connection waits for it
+        // without holding up the others of this thread.
         m_atWork = true;
-        m_work.submit(std::string(request.target()),
+        m_work.submit(std::move(target), std::move(route.writeQueue),
             [self = this->shared_from_this(), started, version, keepAlive](ServiceReply reply) {
                 LogRequest(self->m_remote, reply, std::chrono::steady_clock::now() - started);
                 self->respond(std::move(reply), version, keepAlive);
@@ -232,6 +268,15 @@ private:
                 m_failed = true;
             else
                 Consume(m_buffers, sent);
+            // Sent whole (most replies): the next read is started from here, without waking
+            // the I/O thread for it. Marked active first, so the idle watch cannot close
+            // the socket once it is no longer the worker's.
+            if (!m_failed && m_buffers.empty() && keepAlive) {
+                m_lastActive = std::chrono::steady_clock::now();
+                m_atWork = false;
+                read();
+                return;
+            }
         }
         asio::post(m_stream.get_executor(),
             [self = this->shared_from_this(), keepAlive] { self->sendRest(keepAlive); });
@@ -303,8 +348,9 @@ private:
     const ServiceConfig& m_config;
     ServiceWork& m_work;
     asio::steady_timer m_idle;
-    std::chrono::steady_clock::time_point m_lastActive;
-    bool m_atWork = false; // a worker has the request (and the socket)
+    // Written by the worker that answers, read by the idle watch on the I/O thread.
+    std::atomic<std::chrono::steady_clock::time_point> m_lastActive;
+    std::atomic<bool> m_atWork = false; // a worker has the request (and the socket)
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::string m_head;

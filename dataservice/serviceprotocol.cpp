@@ -558,7 +558,8 @@ void RunStatement(
         reply.outcome = "failed";
 }
 
-ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, const Query& query)
+ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, const Query& query,
+    std::chrono::microseconds inlineBudget)
 {
     ServiceReply reply;
     if (!StatementHead(config, query, reply))
@@ -569,7 +570,10 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
         NoCompany(reply, openError);
         return reply;
     }
+    if (inlineBudget.count() > 0)
+        lease->handOverAt = std::chrono::steady_clock::now() + inlineBudget;
     RunStatement(config, *lease, query, reply);
+    reply.handedOver = lease->handedOver;
     return reply;
 }
 
@@ -819,15 +823,15 @@ std::string RunSingle(const ServiceConfig& config, ServiceConnection& conn, std:
     return out;
 }
 
-ServiceReply HandleServiceRequest(
-    const ServiceConfig& config, CompanyStore& store, std::string_view target)
+ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& store,
+    std::string_view target, std::chrono::microseconds inlineBudget)
 {
     const auto mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
     const Query query(
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (SameNoCase(path, kStatementPage))
-        return StatementPage(config, store, query);
+        return StatementPage(config, store, query, inlineBudget);
     if (IsGpsPage(path))
         return GpsPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
@@ -872,21 +876,25 @@ ServiceReply HandleServiceRequest(
     return reply;
 }
 
-std::string WritingCompany(std::string_view target)
+RequestRoute RouteOf(std::string_view target)
 {
+    RequestRoute route;
     const auto mark = target.find('?');
     if (mark == std::string_view::npos || !SameNoCase(target.substr(0, mark), kStatementPage))
-        return {};
+        return route;
     const Query query(target.substr(mark + 1));
     const std::string& id = query.value("id");
     const std::string& action = query.value("axn");
     if (!ValidCompanyId(id))
-        return {};
-    if (action == "OPT")
-        return id;
+        return route;
+    route.company = id;
     // A SELECT cannot write; anything else may, a WITH or VALUES included.
-    const bool reads = FirstKeyword(query.value("q")) == "SELECT";
-    return !reads && (action == "EXE" || action == "SEL" || action == "SIN") ? id : std::string();
+    const bool reads = action != "OPT" && FirstKeyword(query.value("q")) == "SELECT";
+    if (!reads && (action == "OPT" || action == "EXE" || action == "SEL" || action == "SIN"))
+        route.writeQueue = id;
+    else
+        route.statementRead = true;
+    return route;
 }
 
 std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyStore& store,

@@ -6,6 +6,7 @@
 #include "replychain.h"
 #include "serviceconfig.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,15 +20,25 @@ struct ServiceReply {
     std::string id;
     std::string action;
     std::string outcome = "ok";
+    // A read that ran past its budget and was stopped, unanswered, to run again elsewhere.
+    bool handedOver = false;
 };
 
-ServiceReply HandleServiceRequest(
-    const ServiceConfig& config, CompanyStore& store, std::string_view target);
+// inlineBudget (statement-page reads): how long the statement may run before it is stopped
+// and answered handedOver; zero for no such limit.
+ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& store,
+    std::string_view target, std::chrono::microseconds inlineBudget = {});
 
-// The company whose write queue a request must go through: a statement request that may
-// write (OPT, EXE, or SEL and SIN whose statement does not begin with SELECT) for a valid
-// id. Empty for every other request, which only reads and may run at once.
-std::string WritingCompany(std::string_view target);
+struct RequestRoute {
+    // The company whose write queue the request must go through: a statement request that
+    // may write (OPT, EXE, or SEL and SIN whose statement does not begin with SELECT) for a
+    // valid id. Empty for every other request, which only reads and may run at once.
+    std::string writeQueue;
+    // A read of the statement page, of this company.
+    bool statementRead = false;
+    std::string company;
+};
+RequestRoute RouteOf(std::string_view target);
 
 // The write requests of one company, in arrival order, run on one connection in one
 // transaction that reaches the disk before any of them is answered: each statement in a

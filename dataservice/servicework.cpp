@@ -25,9 +25,8 @@ ServiceWork::~ServiceWork()
         thread.join();
 }
 
-void ServiceWork::submit(std::string target, Done done)
+void ServiceWork::submit(std::string target, std::string company, Done done)
 {
-    std::string company = WritingCompany(target);
     std::unique_lock lock(m_mutex);
     if (company.empty()) {
         m_reads.push_back({ std::move(target), std::move(done) });

@@ -1,8 +1,8 @@
 #pragma once
 // The statements, off the I/O threads: reads on a pool of workers at once, beside any write
 // (WAL); the writes of each company through one queue in arrival order, a worker taking
-// what has queued up as one batch with one commit (WriteBatch), so a writer never waits in
-// SQLite's busy loop and no read waits behind a writer.
+// what has queued up as one batch with one commit (HandleWriteBatch), so a writer never
+// waits in SQLite's busy loop and no read waits behind a writer.
 #include "companystore.h"
 #include "serviceconfig.h"
 #include "serviceprotocol.h"
@@ -29,7 +29,9 @@ public:
     ServiceWork(const ServiceWork&) = delete;
     ServiceWork& operator=(const ServiceWork&) = delete;
 
-    void submit(std::string target, Done done);
+    // writeQueue: the company of a write (RouteOf), empty for a read.
+    void submit(std::string target, std::string writeQueue, Done done);
+    CompanyStore& store() { return m_store; }
 
 private:
     struct Job {

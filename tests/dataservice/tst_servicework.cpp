@@ -131,6 +131,24 @@ private Q_SLOTS:
         QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
     }
 
+    // A read past its budget stops unanswered; the connection keeps no budget after it.
+    void handOverPastBudget()
+    {
+        const std::chrono::microseconds budget(2000);
+        QVERIFY(HandleServiceRequest(m_config, *m_store,
+            target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f"),
+            budget)
+                    .handedOver);
+        const ServiceReply quick = HandleServiceRequest(m_config, *m_store,
+            target("SEL", "SELECT NextNum AS n FROM NextNumber WHERE Type = 'AccountNum'"), std::chrono::seconds(60));
+        QVERIFY(!quick.handedOver);
+        QCOMPARE(quick.body.str(), std::string("<xml><Rec><n>||1</n></Rec></xml>"));
+        const ServiceReply after = HandleServiceRequest(
+            m_config, *m_store, target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c"));
+        QVERIFY(!after.handedOver);
+        QCOMPARE(after.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
+    }
+
     void routes_data()
     {
         QTest::addColumn<QByteArray>("action");
@@ -149,8 +167,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, action);
         QFETCH(QString, sql);
         QFETCH(bool, writes);
-        QCOMPARE(WritingCompany(target(action, sql)), writes ? m_id.toStdString() : std::string());
-        QCOMPARE(WritingCompany("/Kp/GtUnqCmpHsh.asp"), std::string());
+        const RequestRoute route = RouteOf(target(action, sql));
+        QCOMPARE(route.writeQueue, writes ? m_id.toStdString() : std::string());
+        QCOMPARE(route.statementRead, !writes);
+        QCOMPARE(route.company, m_id.toStdString());
+        QVERIFY(RouteOf("/Kp/GtUnqCmpHsh.asp").writeQueue.empty());
+        QVERIFY(!RouteOf("/Kp/GtUnqCmpHsh.asp").statementRead);
     }
 
     // The writes of one company, submitted one after the other, land in that order.
@@ -162,7 +184,7 @@ private Q_SLOTS:
         std::atomic<int> failed = 0;
         for (int i = 0; i < count; ++i)
             work.submit(target("EXE", QStringLiteral("INSERT INTO AirlineMaster VALUES ('A', '%1')").arg(i)),
-                [&](ServiceReply reply) {
+                m_id.toStdString(), [&](ServiceReply reply) {
                     if (reply.body.str() != "OK||1")
                         ++failed;
                     ++answered;
@@ -181,16 +203,16 @@ private Q_SLOTS:
         std::promise<std::string> slow;
         std::promise<std::string> queued;
         std::atomic<bool> slowDone = false;
-        work.submit(target("EXE", SlowWrite()), [&](ServiceReply reply) {
+        work.submit(target("EXE", SlowWrite()), m_id.toStdString(), [&](ServiceReply reply) {
             slowDone = true;
             slow.set_value(reply.body.str());
         });
         QTRY_VERIFY2_WITH_TIMEOUT(WriteLockTaken(QString::fromStdString(m_config.dataDir), m_id),
             "the long write holding the write lock", 10000);
-        work.submit(target("EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')"),
+        work.submit(target("EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')"), m_id.toStdString(),
             [&](ServiceReply reply) { queued.set_value(reply.body.str()); });
         std::promise<bool> read;
-        work.submit(target("SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'"),
+        work.submit(target("SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'"), {},
             [&](ServiceReply reply) { read.set_value(!slowDone && reply.body.starts_with("<xml><Rec>")); });
         QVERIFY2(read.get_future().get(), "the read answered while the long write ran");
         QVERIFY(slow.get_future().get().find("deadline") != std::string::npos);
@@ -228,6 +250,39 @@ private Q_SLOTS:
         writer.join();
         QVERIFY2(readsWhileWriting == 8, qPrintable(QString::number(readsWhileWriting)));
         QCOMPARE(queued, QByteArray("OK||1"));
+    }
+
+    // A long read stalls no other connection, though one I/O thread serves them all: it
+    // leaves that thread for a worker once past its budget.
+    void readsBesideLongRead()
+    {
+        installation::SetValue("DataService", "Threads", 1);
+        installation::SetValue("DataService", "StatementDeadlineMs", 3000);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        const QString one = "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'";
+        QVERIFY(service.request(id, "SEL", one).startsWith("<xml><Rec>")); // the file is open
+        std::atomic<bool> longDone = false;
+        QByteArray longReply;
+        QElapsedTimer sinceLong;
+        sinceLong.start();
+        std::thread reader([&] {
+            longReply = service.request(id, "SEL",
+                "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f");
+            longDone = true;
+        });
+        // Only reads begun well after the long one reached the service count; a read held
+        // up behind it would end with it.
+        int readsMeanwhile = 0;
+        while (!longDone) {
+            const bool late = sinceLong.elapsed() > 500;
+            if (service.request(id, "SEL", one).startsWith("<xml><Rec>") && late && !longDone)
+                ++readsMeanwhile;
+        }
+        reader.join();
+        QVERIFY2(longReply.contains("deadline"), longReply.constData());
+        QVERIFY2(readsMeanwhile >= 5, qPrintable(QString::number(readsMeanwhile)));
     }
 
     // A reply of many blocks over HTTP comes whole and in order.
