@@ -2,6 +2,7 @@
 
 #include "Tessalin.h"
 #include "cardprocessor.h"
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "frmAddAccountEmails.h"
 #include "frmAddPassPickupLoc.h"
@@ -234,6 +235,7 @@ frmAddAccount::frmAddAccount(QWidget* parent) : QDialog(parent)
     connect(CustomGrid1, &GridView::DblClick, this, &frmAddAccount::CustomGrid1_DblClick);
     connect(CustomGrid2, &GridView::DblClick, this, &frmAddAccount::CustomGrid2_DblClick);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 frmAddAccount::~frmAddAccount() = default;
@@ -339,6 +341,7 @@ bool frmAddAccount::FillFromAccount()
     txtContactInfo[14]->setText(row(1, 22));
     chkSendPaymentReceipts->setChecked(vb::Val(row(1, 20)) != 0);
     txtAccountCredit->setText(vb::Format(vb::Val(row(1, 26)), u"#.00"));
+    m_loadedCredit = txtAccountCredit->text();
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
     return true;
 }
@@ -407,6 +410,7 @@ bool frmAddAccount::SaveFields()
     a.invoiceFormat = static_cast<qint16>(qMax(0, cboInvoiceFormat->currentIndex()));
     a.suite = txtContactInfo[14]->text();
     a.creditText = txtAccountCredit->text();
+    a.loadedCreditText = m_loadedCredit;
     a.attention = txtAttention->text();
     a.discountPC = DiscountValue(txtContactInfo[15]->text()).value_or(0);
     a.sendReceipts = chkSendPaymentReceipts->isChecked() ? 1 : 0;
@@ -446,7 +450,8 @@ void frmAddAccount::cmdOK_Click()
     if (noId)
         return;
 
-    if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %")))
+    if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %"))
+        || !CheckNumberBox(txtAccountCredit, QStringLiteral("Account Credit")))
         return;
     const bool badDiscount = !DiscountValue(txtContactInfo[15]->text());
     SetBackColor(txtContactInfo[15], badDiscount ? QColor(255, 0, 0) : QColor(Qt::white));

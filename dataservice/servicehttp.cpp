@@ -12,7 +12,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -111,7 +110,50 @@ void Consume(std::vector<asio::const_buffer>& buffers, std::size_t sent)
         buffers.front() += sent;
 }
 
-template <class Stream> class Session : public std::enable_shared_from_this<Session<Stream>> {
+// The open connections, so that the listener can close the idle ones when descriptors run
+// out. Each closes itself on its own thread; the list only holds weak references.
+class OpenConnections {
+public:
+    class Member {
+    public:
+        virtual ~Member() = default;
+        // Closes the connection when it is kept alive and waits for its next request.
+        virtual void closeIfIdle() = 0;
+    };
+
+    void add(const std::shared_ptr<Member>& member)
+    {
+        std::lock_guard lock(m_mutex);
+        // Closed connections are dropped whenever the list has doubled since the last sweep.
+        if (m_members.size() >= 2 * m_swept + 64) {
+            std::erase_if(m_members, [](const std::weak_ptr<Member>& m) { return m.expired(); });
+            m_swept = m_members.size();
+        }
+        m_members.push_back(member);
+    }
+
+    void closeIdle()
+    {
+        std::vector<std::shared_ptr<Member>> open;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& weak : m_members)
+                if (auto member = weak.lock())
+                    open.push_back(std::move(member));
+        }
+        for (const auto& member : open)
+            member->closeIfIdle();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::weak_ptr<Member>> m_members;
+    std::size_t m_swept = 0;
+};
+
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>>,
+                public OpenConnections::Member {
 public:
     static constexpr bool kPlain = std::is_same_v<Stream, beast::tcp_stream>;
     static constexpr auto kIdle = std::chrono::seconds(60);
@@ -149,6 +191,18 @@ public:
         }
     }
 
+    void closeIfIdle() override
+    {
+        asio::post(m_stream.get_executor(), [self = this->shared_from_this()] {
+            // Idle: a reply went out and not one byte of the next request has come.
+            if (self->m_replies == 0 || !self->m_parser || self->m_parser->got_some()
+                || self->m_buffer.size() != 0)
+                return;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->m_stream).socket().close(ignored);
+        });
+    }
+
 private:
     void begin()
     {
@@ -162,12 +216,12 @@ private:
     // One whose request is still at work is not quiet (and its socket is the worker's).
     void watchIdle()
     {
-        m_idle.expires_at(m_lastActive.load() + kIdle);
+        m_idle.expires_at(m_lastActive + kIdle);
         m_idle.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
             const auto self = weak.lock();
             if (ec || !self)
                 return;
-            if (self->m_atWork || std::chrono::steady_clock::now() - self->m_lastActive.load() < kIdle) {
+            if (self->m_atWork || std::chrono::steady_clock::now() - self->m_lastActive < kIdle) {
                 self->watchIdle();
                 return;
             }
@@ -245,14 +299,14 @@ private:
         m_work.submit(std::move(target), std::move(route.writeQueue),
             [self = this->shared_from_this(), started, version, keepAlive](ServiceReply reply) {
                 LogRequest(self->m_remote, reply, std::chrono::steady_clock::now() - started);
-                self->respond(std::move(reply), version, keepAlive);
+                self->respond(std::move(reply), version, keepAlive, true);
             });
     }
 
     // On the I/O thread or on the worker that has the reply. Head and body blocks leave in
     // one gather write where the socket takes them at once; the rest goes on from the I/O
     // thread, which also reads the next request.
-    void respond(ServiceReply reply, unsigned version, bool keepAlive)
+    void respond(ServiceReply reply, unsigned version, bool keepAlive, bool fromWorker = false)
     {
         m_body = std::move(reply.body);
         WriteHead(m_head, reply.status, reply.contentType, version, keepAlive, m_body.size());
@@ -268,18 +322,12 @@ private:
                 m_failed = true;
             else
                 Consume(m_buffers, sent);
-            // Sent whole (most replies): the next read is started from here, without waking
-            // the I/O thread for it. Marked active first, so the idle watch cannot close
-            // the socket once it is no longer the worker's.
-            if (!m_failed && m_buffers.empty() && keepAlive) {
-                m_lastActive = std::chrono::steady_clock::now();
-                m_atWork = false;
-                read();
-                return;
-            }
         }
-        asio::post(m_stream.get_executor(),
-            [self = this->shared_from_this(), keepAlive] { self->sendRest(keepAlive); });
+        if (!fromWorker)
+            sendRest(keepAlive);
+        else
+            asio::post(m_stream.get_executor(),
+                [self = this->shared_from_this(), keepAlive] { self->sendRest(keepAlive); });
     }
 
     void sendRest(bool keepAlive)
@@ -331,6 +379,7 @@ private:
 
     void written(bool keepAlive)
     {
+        ++m_replies;
         m_lastActive = std::chrono::steady_clock::now();
         if (keepAlive)
             read();
@@ -348,9 +397,8 @@ private:
     const ServiceConfig& m_config;
     ServiceWork& m_work;
     asio::steady_timer m_idle;
-    // Written by the worker that answers, read by the idle watch on the I/O thread.
-    std::atomic<std::chrono::steady_clock::time_point> m_lastActive;
-    std::atomic<bool> m_atWork = false; // a worker has the request (and the socket)
+    std::chrono::steady_clock::time_point m_lastActive;
+    bool m_atWork = false; // a worker has the request (and the socket)
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::string m_head;
@@ -358,7 +406,16 @@ private:
     std::vector<asio::const_buffer> m_buffers; // what of head and body is still to send
     bool m_failed = false;
     std::string m_remote;
+    std::size_t m_replies = 0;
 };
+
+// Accepting cannot go on without a free descriptor, and the listening socket stays readable
+// meanwhile: retried at once, the accept fails again and again and spins a core.
+bool OutOfDescriptors(const beast::error_code& ec)
+{
+    return ec == asio::error::no_descriptors || ec == beast::errc::too_many_files_open_in_system
+        || ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
@@ -376,18 +433,21 @@ public:
             [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
                 if (ec == asio::error::operation_aborted)
                     return;
+                if (OutOfDescriptors(ec)) {
+                    self->backOff(ec);
+                    return;
+                }
                 if (!ec) {
+                    self->m_starved = false;
                     socket.set_option(tcp::no_delay(true), ec);
                     if (self->m_tls)
-                        std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                        self->serve(std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
                             beast::ssl_stream<beast::tcp_stream>(
                                 beast::tcp_stream(std::move(socket)), *self->m_tls),
-                            self->m_config, self->m_work)
-                            ->start();
+                            self->m_config, self->m_work));
                     else
-                        std::make_shared<Session<beast::tcp_stream>>(
-                            beast::tcp_stream(std::move(socket)), self->m_config, self->m_work)
-                            ->start();
+                        self->serve(std::make_shared<Session<beast::tcp_stream>>(
+                            beast::tcp_stream(std::move(socket)), self->m_config, self->m_work));
                 }
                 self->accept();
             });
@@ -397,15 +457,45 @@ public:
     {
         beast::error_code ec;
         m_acceptor.close(ec);
+        m_retry.cancel();
     }
 
 private:
+    template <class S> void serve(const std::shared_ptr<S>& session)
+    {
+        m_connections.add(session);
+        session->start();
+    }
+
+    // Out of descriptors: the kept-alive connections waiting for a request give theirs back
+    // first, and the next accept waits a moment. Logged once until an accept succeeds again.
+    void backOff(const beast::error_code& ec)
+    {
+        static constexpr auto kPause = std::chrono::milliseconds(100);
+        if (!m_starved) {
+            m_starved = true;
+            std::fprintf(stderr,
+                "dataservice: cannot accept a connection (%s): closing idle connections, "
+                "accepting again every %lld ms\n",
+                ec.message().c_str(), static_cast<long long>(kPause.count()));
+        }
+        m_connections.closeIdle();
+        m_retry.expires_after(kPause);
+        m_retry.async_wait([self = shared_from_this()](beast::error_code waited) {
+            if (!waited && self->m_acceptor.is_open())
+                self->accept();
+        });
+    }
+
     std::vector<std::unique_ptr<asio::io_context>>& m_ios;
     std::size_t m_next = 0;
     tcp::acceptor m_acceptor;
     const ServiceConfig& m_config;
     ServiceWork& m_work;
     asio::ssl::context* m_tls;
+    OpenConnections m_connections;
+    asio::steady_timer m_retry { m_acceptor.get_executor() };
+    bool m_starved = false;
 };
 
 } // namespace

@@ -25,6 +25,7 @@ constexpr std::string_view kNewIdPage = "/Kp/GtUnqCmpHsh.asp";
 constexpr std::string_view kValidatePage = "/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp";
 constexpr std::string_view kInitializePage = "/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp";
 constexpr std::string_view kLimitReply = "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>";
+constexpr const char* kReadOnlyRefusal = "the shared translation database is read-only";
 
 struct Codec {
     std::array<std::string, 256> toUtf8;
@@ -345,6 +346,10 @@ bool PrepareOne(
         tail = nextTail;
     }
     conn.refusal.clear();
+    if (conn.readOnly && !sqlite3_stmt_readonly(p.stmt)) {
+        p.error = kReadOnlyRefusal;
+        return false;
+    }
     p.kept = conn.statements.keep(jetSql, p.stmt);
     return true;
 }
@@ -543,6 +548,11 @@ void NoCompany(ServiceReply& reply, const std::string& openError)
 void RunStatement(
     const ServiceConfig& config, ServiceConnection& conn, const Query& query, ServiceReply& reply)
 {
+    if (conn.readOnly && (reply.action == "EXE" || reply.action == "OPT")) {
+        reply.body = ErrorReply(kReadOnlyRefusal);
+        reply.outcome = "read-only";
+        return;
+    }
     if (reply.action == "OPT") {
         reply.body = RunSettings(config, conn, query);
     } else {
@@ -921,8 +931,19 @@ std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyS
             NoCompany(replies[job], openError);
         return replies;
     }
+    // The shared translations take no transaction: each write is refused as it comes.
+    if (lease->readOnly) {
+        for (std::size_t job : jobs)
+            RunStatement(config, *lease, queries[job], replies[job]);
+        return replies;
+    }
     RunBatch(config, *lease, queries, std::move(jobs), replies);
     return replies;
+}
+
+bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5)
+{
+    return SignatureOk(config, id, md5);
 }
 
 bool SameNoCase(std::string_view a, std::string_view b)

@@ -20,6 +20,8 @@
 #include "vbruntime.h"
 
 #include <QAction>
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -109,8 +111,12 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     lblVoidConfirm->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     lblVoidConfirm->setVisible(false);
 
+    lblSaveHint = NewLabel(this, "lblSaveHint");
+    lblSaveHint->setStyleSheet(QStringLiteral("color: #A00000"));
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Toolbar1);
+    layout->addWidget(lblSaveHint);
     layout->addLayout(fields);
     layout->addWidget(DataGrid1, 1);
     layout->addWidget(lblVoidConfirm);
@@ -123,6 +129,21 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     connect(txtChequeNumber, &QLineEdit::textChanged, this, &frmEndorse::txtChequeNumber_Change);
     connect(DataGrid1, &QTableWidget::cellChanged, this, &frmEndorse::DataGrid1_AfterColEdit);
     Form_Load();
+    ShowSaveState();
+}
+
+void frmEndorse::ShowSaveState()
+{
+    QString hint;
+    if (m_readOnly)
+        hint = QStringLiteral("This payment is void: it cannot be changed.");
+    else if (vb::Trim(cboVendors->currentText()).isEmpty() && !blnVoidPayment)
+        hint = QStringLiteral("Choose the payee (the \"...\" button beside Payee) or type the "
+                              "name to save this payment.");
+    toolbarButtons[0]->setEnabled(hint.isEmpty());
+    toolbarButtons[0]->setToolTip(hint.isEmpty() ? QStringLiteral("Save") : hint);
+    lblSaveHint->setText(hint);
+    lblSaveHint->setVisible(!hint.isEmpty());
 }
 
 void frmEndorse::Form_Load()
@@ -261,8 +282,12 @@ void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
         item->setText(item->text().left(size));
         m_filling = false;
     }
-    if (column == 0)
+    if (column == 0) {
+        // A line amount that is no number is marked at once; the save refuses it.
+        if (item)
+            item->setBackground(IsNumberEntry(item->text()) ? QBrush() : QBrush(QColor(255, 0, 0)));
         txtChequeAmt->setText(vb::CStr(SumLineAmounts()));
+    }
     // A filled last line makes room for the next one.
     if (row == DataGrid1->rowCount() - 1 && item && !item->text().trimmed().isEmpty()) {
         m_filling = true;
@@ -273,7 +298,10 @@ void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
 
 void frmEndorse::txtChequeAmt_LostFocus()
 {
-    if (vb::IsNumeric(txtChequeAmt->text()))
+    // An amount that is no number stays as typed, marked; the save refuses it.
+    const bool number = IsNumberEntry(txtChequeAmt->text());
+    SetBackColor(txtChequeAmt, number ? QColor(255, 255, 255) : QColor(255, 0, 0));
+    if (number && vb::IsNumeric(txtChequeAmt->text()))
         txtChequeAmt->setText(vb::Format(vb::Val(txtChequeAmt->text()), u"#.00"));
 }
 
@@ -285,8 +313,7 @@ void frmEndorse::txtChequeNumber_Change()
 
 void frmEndorse::cboVendors_Change()
 {
-    if (!m_readOnly)
-        toolbarButtons[0]->setEnabled(cboVendors->currentText() != QLatin1String(" "));
+    ShowSaveState();
 }
 
 bool frmEndorse::SavePayment()
@@ -322,17 +349,30 @@ bool frmEndorse::SavePayment()
     payment.status = MessageText(204);
     payment.chequeNumber = txtChequeNumber->text();
     payment.lines = lines;
-    QString error;
-    if (RunPaymentStatements(SavePaymentSQL(payment, blnVoidPayment), &error)) {
+    const QString written = blnVoidPayment ? QString::fromLatin1(kPaymentVoided) : payment.status;
+    const QStringList statements
+        = SavePaymentSQL(payment, blnVoidPayment, m_stored ? &m_loaded.status : nullptr);
+    // The header first, and only over the payment as this window loaded it.
+    const int header = ExecuteOnlineSQLCount(gstrCompanyID, statements.first());
+    if (header == 0) {
+        MsgBox(QStringLiteral("Payment %1 was not saved: it was printed, voided or deleted on "
+                              "another station since this window opened it. Close the window and "
+                              "open the payment again.")
+                   .arg(n),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+    QString error = PaymentServiceReason();
+    if (header == 1 && RunPaymentStatements(statements.mid(1), &error)) {
         m_stored = true;
         m_loaded = payment;
-        if (blnVoidPayment)
-            m_loaded.status = QString::fromLatin1(kPaymentVoided);
+        m_loaded.status = written;
         return true;
     }
     QString text = QStringLiteral("Payment %1 was not saved.\n\n%2").arg(n).arg(error);
     QString undoError;
-    if (!RunPaymentStatements(RestorePaymentSQL(m_loaded, m_stored, n), &undoError))
+    if (header == 1
+        && !RunPaymentStatements(RestorePaymentSQL(m_loaded, m_stored, n, written), &undoError))
         text += QStringLiteral("\n\nIt could not be put back as it was either: save it again "
                                "once the data service answers.");
     MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
@@ -365,14 +405,31 @@ void frmEndorse::PrintPaymentCheque()
     if (!SavePayment())
         return done();
     const int n = PaymentNumber();
-    if (!RunCommand(QStringLiteral("PrintCheque"), { n }).toBool())
-        return done();
-    if (!RunPaymentStatements({ MarkPrintedSQL(n, int(value)) }, nullptr)) {
-        MsgBox(QStringLiteral("The cheque was printed, but payment %1 could not be marked "
-                              "printed.\n\n%2")
-                   .arg(n)
-                   .arg(PaymentServiceReason()),
+    // Marked printed before the cheque is printed, and only when no station has printed or
+    // voided it: one payment never gets two cheques.
+    const int marked = ExecuteOnlineSQLCount(gstrCompanyID, MarkPrintedSQL(n, int(value)));
+    if (marked != 1) {
+        MsgBox(marked == 0
+                ? QStringLiteral("The cheque of payment %1 was not printed: the payment was "
+                                 "printed or voided on another station.")
+                      .arg(n)
+                : QStringLiteral("The cheque of payment %1 was not printed: the payment "
+                                 "could not be marked printed.\n\n%2")
+                      .arg(n)
+                      .arg(PaymentServiceReason()),
             vbOKOnly | vbExclamation, MessageText(21));
+        return done();
+    }
+    if (!RunCommand(QStringLiteral("PrintCheque"), { n }).toBool()) {
+        if (!RunPaymentStatements(
+                { UnmarkPrintedSQL(n, int(value), m_loaded.status, m_loaded.chequeNumber) },
+                nullptr))
+            MsgBox(
+                QStringLiteral("The cheque was not printed, but payment %1 stays marked printed: "
+                               "save the payment to open it again.\n\n%2")
+                    .arg(n)
+                    .arg(PaymentServiceReason()),
+                vbOKOnly | vbExclamation, MessageText(21));
         return done();
     }
     m_loaded.status = QString::fromLatin1(kPaymentPrinted);
@@ -398,7 +455,7 @@ void frmEndorse::Toolbar1_ButtonClick(int index)
         blnVoidPayment = true;
         lblVoidConfirm->setText(QStringLiteral("Click SAVE to void this payment"));
         lblVoidConfirm->setVisible(true);
-        toolbarButtons[0]->setEnabled(true);
+        ShowSaveState();
         break;
     case 5:
         close();
