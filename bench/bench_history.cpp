@@ -7,6 +7,7 @@
 // and still open; July's not yet invoiced. The invoice run's account RUN0001 has the same
 // 124 trips at every size (100 open ones in July), so its paths depend on the account alone.
 // Needs the dataservice program beside bench/ (build/<dir>/bin) or in $TAVELLE_BIN_DIR.
+#include "benchservice.h"
 #include "companyschema.h"
 #include "companystore.h"
 #include "jetsql.h"
@@ -22,7 +23,6 @@
 #include "serviceprotocol.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDate>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -31,18 +31,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <malloc.h>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <set>
-#include <signal.h>
 #include <string>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -51,8 +46,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kPrefix = "12345678";
-const std::string kSuffix = "BenchSignature";
 const int kAccounts = 2000;
 const int kPerDay = 100;
 const QDate kToday(2026, 7, 31);
@@ -66,29 +59,9 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-std::string ProgramPath()
-{
-    if (const char* dir = std::getenv("TAVELLE_BIN_DIR"))
-        return std::string(dir) + "/dataservice";
-    return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin"
-        / "dataservice")
-        .string();
-}
-
 std::string Escape(const QString& sql)
 {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : sql.toLatin1()) {
-        if (std::isalnum(c) || c == '*' || c == '_' || c == '.')
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return benchservice::Escape(sql.toLatin1().toStdString());
 }
 
 // One keep-alive connection, read straight into a buffer it keeps: the client's own part
@@ -156,58 +129,10 @@ private:
 
 // The real service on a fresh folder, limits raised for the largest reply (the aging of a
 // million trips).
-struct Service {
-    std::string dir;
-    pid_t pid = 0;
-    unsigned short port = 0;
-
-    Service()
-    {
-        char pattern[] = "/tmp/bench-history-XXXXXX";
-        dir = mkdtemp(pattern);
-        const std::string ini = dir + "/installation.ini";
-        FILE* f = std::fopen(ini.c_str(), "w");
-        std::fprintf(f,
-            "[Installation]\nSignaturePrefix=%s\nSignatureSuffix=%s\n[DataService]\nRowLimit="
-            "2000000\nMaxReplyBytes=1073741824\n",
-            kPrefix.c_str(), kSuffix.c_str());
-        std::fclose(f);
-        int out[2];
-        if (pipe(out) != 0)
-            std::abort();
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            const int log = ::open((dir + "/service.log").c_str(), O_WRONLY | O_CREAT, 0644);
-            dup2(log, 2);
-            const std::string program = ProgramPath();
-            const std::string data = dir + "/data";
-            execl(program.c_str(), "dataservice", "--data", data.c_str(), "--listen", "127.0.0.1:0",
-                "--settings", ini.c_str(), nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        if (line.rfind("listening on ", 0) != 0) {
-            std::fprintf(stderr, "dataservice did not start (%s)\n", ProgramPath().c_str());
-            std::abort();
-        }
-        port = static_cast<unsigned short>(std::stoi(line.substr(line.rfind(':') + 1)));
-    }
-    ~Service()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        std::filesystem::remove_all(dir);
-    }
-};
-
-Service& TheService()
+benchservice::ServiceProcess& TheService()
 {
-    static Service service;
+    static benchservice::ServiceProcess service(
+        "bench-history", "RowLimit=2000000\nMaxReplyBytes=1073741824\n");
     return service;
 }
 
@@ -383,13 +308,7 @@ Company& CompanyOf(int trips)
     const auto started = Clock::now();
     Fill(c.path, trips);
     std::fprintf(stderr, "filled %d trips in %.1f s\n", trips, Ms(Clock::now() - started) / 1000);
-    const std::string signedText = kPrefix + c.id + kSuffix;
-    const QByteArray md5 = QCryptographicHash::hash(
-        QByteArray(signedText.data(), static_cast<qsizetype>(signedText.size())),
-        QCryptographicHash::Md5)
-                               .toHex();
-    c.base = "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=" + c.id
-        + "&md5=" + md5.toStdString();
+    c.base = benchservice::StatementBase(c.id);
     return c;
 }
 
