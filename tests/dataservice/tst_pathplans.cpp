@@ -66,7 +66,7 @@ private Q_SLOTS:
         for (const SchemaTable& table : CompanyTables())
             QVERIFY(Exec(m_upgraded, CreateTableSql(table)));
         QVERIFY(Exec(m_upgraded,
-            "PRAGMA user_version = 2; "
+            "PRAGMA user_version = 3; "
             "INSERT INTO Accounts (AccountID, LastName) VALUES ('ACC0001', 'Lee'); "
             "INSERT INTO Invoices (Date, AccountID, OrderNum, InvoiceNum) VALUES "
             "(20260702, 'ACC0001', 1, 0), (20260703, 'ACC0001', 2, 7); "
