@@ -3,24 +3,49 @@
 // company-id pages. Plain functions over a request target and the store, so the
 // HTTP layer, the admin command, the tests and the benchmark share them.
 #include "companystore.h"
+#include "replychain.h"
 #include "serviceconfig.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ServiceReply {
     int status = 200;
-    std::string body;
+    ReplyChain body;
     std::string contentType = "text/html; charset=windows-1252";
     // For the request log; never holds the signature or the statement.
     std::string page;
     std::string id;
     std::string action;
     std::string outcome = "ok";
+    // A read that ran past its budget and was stopped, unanswered, to run again elsewhere.
+    bool handedOver = false;
 };
 
-ServiceReply HandleServiceRequest(
-    const ServiceConfig& config, CompanyStore& store, std::string_view target);
+// inlineBudget (statement-page reads): how long the statement may run before it is stopped
+// and answered handedOver; zero for no such limit.
+ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& store,
+    std::string_view target, std::chrono::microseconds inlineBudget = {});
+
+struct RequestRoute {
+    // The company whose write queue the request must go through: a statement request that
+    // may write (OPT, EXE, or SEL and SIN whose statement does not begin with SELECT) for a
+    // valid id. Empty for every other request, which only reads and may run at once.
+    std::string writeQueue;
+    // A read of the statement page, of this company.
+    bool statementRead = false;
+    std::string company;
+};
+RequestRoute RouteOf(std::string_view target);
+
+// The write requests of one company, in arrival order, run on one connection in one
+// transaction that reaches the disk before any of them is answered: each statement in a
+// savepoint of its own, so one that fails is undone alone, and a client's own transaction
+// statement (BEGIN, COMMIT ...) on its own as before. One reply per target, in order.
+std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyStore& store,
+    std::string_view id, const std::vector<std::string>& targets);
 
 // The request signature of the statement page: md5 is the digest of SignaturePrefix, the
 // id and SignatureSuffix.
@@ -35,13 +60,14 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // A value as the reply carries it: Windows-1252, with TAB, CR and "|" as &#9;, &#13;
 // and &#124; (and "<", ">" as &lt;, &gt; when brackets is set).
 void AppendReplyText(std::string& out, std::string_view utf8, bool brackets);
+void AppendReplyText(ReplyChain& out, std::string_view utf8, bool brackets);
 // Page names and languages compare without regard to case, as the web server does.
 bool SameNoCase(std::string_view a, std::string_view b);
 // A number as Jet writes it: integral without ".0", else up to 15 significant digits.
 void AppendNumber(std::string& out, double value);
 
 // The SEL reply of one statement on an open connection.
-std::string RunSelect(const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql,
+ReplyChain RunSelect(const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql,
     bool* failed = nullptr);
 // The EXE reply: "OK||<rows changed>" or "ERROR||<message>".
 std::string RunExecute(
