@@ -5,36 +5,28 @@
 //   Direct10k:  the same rows read from SQLite in-process with the same reply formatting.
 // Each at 1 and 8 concurrent clients (keep-alive connections). Needs the dataservice
 // program beside bench/ (build/<dir>/bin) or in $TAVELLE_BIN_DIR.
+#include "benchservice.h"
 #include "companystore.h"
 #include "serviceconfig.h"
 #include "serviceprotocol.h"
 
-#include <QCryptographicHash>
 #include <benchmark/benchmark.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <malloc.h>
 #include <memory>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using benchservice::Escape;
 
 namespace {
-
-const std::string kPrefix = "12345678";
-const std::string kSuffix = "BenchSignature";
 
 // The floor: read a request, answer a constant body, keep the connection.
 class FloorServer {
@@ -78,31 +70,6 @@ private:
     tcp::acceptor m_acceptor;
 };
 
-std::string ProgramPath()
-{
-    if (const char* dir = std::getenv("TAVELLE_BIN_DIR"))
-        return std::string(dir) + "/dataservice";
-    return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin"
-        / "dataservice")
-        .string();
-}
-
-std::string Escape(const std::string& sql)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : sql) {
-        if (std::isalnum(c) || c == '*' || c == '_' || c == '.')
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 class Client {
 public:
     explicit Client(unsigned short port) : m_stream(m_io)
@@ -129,58 +96,20 @@ private:
 };
 
 // The real service on a fresh folder, with one company of 10,000 airlines.
-struct Service {
-    std::string dir;
-    pid_t pid = 0;
-    unsigned short port = 0;
+struct Service : benchservice::ServiceProcess {
     std::string id;
     std::string base;
 
     Service()
+        : ServiceProcess("bench-service",
+            std::string("RowLimit=20000\nThreads=")
+                + (std::getenv("BENCH_SERVICE_THREADS") ? std::getenv("BENCH_SERVICE_THREADS")
+                                                        : "0")
+                + "\n")
     {
-        char pattern[] = "/tmp/bench-service-XXXXXX";
-        dir = mkdtemp(pattern);
-        const std::string ini = dir + "/installation.ini";
-        FILE* f = std::fopen(ini.c_str(), "w");
-        std::fprintf(f,
-            "[Installation]\nSignaturePrefix=%s\nSignatureSuffix=%s\n[DataService]\nRowLimit="
-            "20000\nThreads=%s\n",
-            kPrefix.c_str(), kSuffix.c_str(),
-            std::getenv("BENCH_SERVICE_THREADS") ? std::getenv("BENCH_SERVICE_THREADS") : "0");
-        std::fclose(f);
-        int out[2];
-        if (pipe(out) != 0)
-            std::abort();
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            const int log = ::open((dir + "/service.log").c_str(), O_WRONLY | O_CREAT, 0644);
-            dup2(log, 2);
-            const std::string program = ProgramPath();
-            const std::string data = dir + "/data";
-            execl(program.c_str(), "dataservice", "--data", data.c_str(), "--listen", "127.0.0.1:0",
-                "--settings", ini.c_str(), nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        if (line.rfind("listening on ", 0) != 0) {
-            std::fprintf(stderr, "dataservice did not start (%s)\n", ProgramPath().c_str());
-            std::abort();
-        }
-        port = static_cast<unsigned short>(std::stoi(line.substr(line.rfind(':') + 1)));
         Client client(port);
         id = client.get("/Kp/GtUnqCmpHsh.asp");
-        const std::string signedText = kPrefix + id + kSuffix;
-        const QByteArray md5 = QCryptographicHash::hash(
-            QByteArray(signedText.data(), static_cast<qsizetype>(signedText.size())),
-            QCryptographicHash::Md5)
-                                   .toHex();
-        base = "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=" + id
-            + "&md5=" + md5.toStdString();
+        base = benchservice::StatementBase(id);
         client.get(base + "&axn=EXE&q="
             + Escape("UPDATE NextNumber SET NextNum = 1001 WHERE Type = 'InvoiceNum'"));
         // One statement per request: 10,000 rows in 100 requests of 100 rows.
@@ -191,12 +120,6 @@ struct Service {
                     + std::to_string(batch * 100 + i) + "', 'C" + std::to_string(i) + "')";
             client.get(base + "&axn=EXE&q=" + Escape(sql));
         }
-    }
-    ~Service()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        std::filesystem::remove_all(dir);
     }
 };
 
@@ -268,8 +191,8 @@ void HandleOne(benchmark::State& state)
     static ServiceConfig config = [] {
         ServiceConfig c;
         c.dataDir = TheService().dir + "/data";
-        c.signaturePrefix = kPrefix;
-        c.signatureSuffix = kSuffix;
+        c.signaturePrefix = benchservice::kPrefix;
+        c.signatureSuffix = benchservice::kSuffix;
         return c;
     }();
     static CompanyStore store(config);

@@ -61,6 +61,34 @@ std::vector<SchemaTable> ParseTables()
     return tables;
 }
 
+// "Name: Table (Column, ...) [WHERE condition]" lines.
+std::vector<SchemaIndex> ParseIndexes()
+{
+    std::vector<SchemaIndex> indexes;
+    std::istringstream in(kCompanyIndexList);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == '#')
+            continue;
+        const auto colon = text.find(':');
+        const auto open = text.find('(', colon);
+        SchemaIndex index;
+        index.name = Trim(text.substr(0, colon));
+        index.table = Trim(text.substr(colon + 1, open - colon - 1));
+        const auto close = text.find(')', open);
+        std::istringstream cols(text.substr(open + 1, close - open - 1));
+        std::string col;
+        while (std::getline(cols, col, ','))
+            index.columns.push_back(Trim(col));
+        const std::string rest = Trim(text.substr(close + 1));
+        if (rest.starts_with("WHERE "))
+            index.where = Trim(rest.substr(6));
+        indexes.push_back(std::move(index));
+    }
+    return indexes;
+}
+
 std::string Quoted(const std::string& name)
 {
     return "\"" + name + "\"";
@@ -165,6 +193,15 @@ bool CreateTable(sqlite3* db, const SchemaTable& t, std::string* error)
     return true;
 }
 
+// The indexes step of the schema, for a new file and for the upgrade of an older one.
+bool CreateCompanyIndexes(sqlite3* db, std::string* error)
+{
+    for (const auto& index : CompanyIndexes())
+        if (!Exec(db, CreateIndexSql(index), error))
+            return false;
+    return true;
+}
+
 int UserVersion(sqlite3* db)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -196,6 +233,22 @@ const std::vector<SchemaTable>& CompanyTables()
     return tables;
 }
 
+const std::vector<SchemaIndex>& CompanyIndexes()
+{
+    static const std::vector<SchemaIndex> indexes = ParseIndexes();
+    return indexes;
+}
+
+std::string CreateIndexSql(const SchemaIndex& index)
+{
+    std::string sql
+        = "CREATE INDEX IF NOT EXISTS " + Quoted(index.name) + " ON " + Quoted(index.table) + " (";
+    for (std::size_t i = 0; i < index.columns.size(); ++i)
+        sql += (i ? ", " : "") + Quoted(index.columns[i]);
+    sql += ")";
+    return index.where.empty() ? sql : sql + " WHERE " + index.where;
+}
+
 std::string CreateTableSql(const SchemaTable& t)
 {
     std::string sql = "CREATE TABLE " + Quoted(t.name) + " (";
@@ -210,7 +263,7 @@ bool CreateCompanySchema(sqlite3* db, std::string* error)
         for (const auto& t : CompanyTables())
             if (!CreateTable(db, t, error))
                 return false;
-        return true;
+        return CreateCompanyIndexes(db, error);
     });
 }
 
@@ -247,6 +300,6 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
             if (!lacking.empty() && !Exec(db, DefaultsTriggerSql(t, lacking), error))
                 return false;
         }
-        return true;
+        return CreateCompanyIndexes(db, error);
     });
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kCompanySchemaVersion = 3;
+inline constexpr int kCompanySchemaVersion = 4;
 
 struct SchemaColumn {
     std::string name;
@@ -19,14 +19,24 @@ struct SchemaTable {
     std::vector<std::string> seeds; // statements run when the table is created
 };
 
+struct SchemaIndex {
+    std::string name;
+    std::string table;
+    std::vector<std::string> columns;
+    std::string where; // a partial index's condition; empty: every row
+};
+
 const std::vector<SchemaTable>& CompanyTables();
+const std::vector<SchemaIndex>& CompanyIndexes();
 
 // CREATE TABLE (and triggers) for one table.
 std::string CreateTableSql(const SchemaTable& table);
+// CREATE INDEX IF NOT EXISTS for one index.
+std::string CreateIndexSql(const SchemaIndex& index);
 
 // A new company file: all tables, triggers, seed rows and the schema version, in one transaction.
 bool CreateCompanySchema(sqlite3* db, std::string* error);
 // An existing file: adds missing tables (with their seeds) and missing trailing columns;
 // a column whose default the file lacks gets it through an insert trigger, and its nulls
-// take the default.
+// take the default; then the indexes it lacks.
 bool UpgradeCompanySchema(sqlite3* db, std::string* error);

@@ -121,7 +121,12 @@ int Authorize(void* data, int action, const char* arg1, const char* arg2, const 
 int Progress(void* data)
 {
     auto* conn = static_cast<ServiceConnection*>(data);
-    return std::chrono::steady_clock::now() > conn->deadline ? 1 : 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now > conn->handOverAt) {
+        conn->handedOver = true;
+        return 1;
+    }
+    return now > conn->deadline ? 1 : 0;
 }
 
 // What one statement may build: a value no longer than a request or a reply carries (so
@@ -173,6 +178,11 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
     // FULL: a write answered OK is on disk before the answer leaves.
     if (!Exec(conn->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error))
         return nullptr;
+    // Pages read straight from the file's mapping instead of a read call each: a walk of
+    // a million trips through an index (the aging report) took a third longer without.
+    // The mapping is of the file (the system's cache), not the service's own memory.
+    if (!Exec(conn->db, "PRAGMA mmap_size=1073741824", error))
+        return nullptr;
     conn->readOnly = readOnly;
     if (readOnly && !Exec(conn->db, "PRAGMA query_only=1", error))
         return nullptr;
@@ -198,6 +208,8 @@ CompanyStore::Lease::~Lease()
     if (!m_pool || !m_conn)
         return;
     m_conn->deadline = std::chrono::steady_clock::time_point::max();
+    m_conn->handOverAt = std::chrono::steady_clock::time_point::max();
+    m_conn->handedOver = false;
     // A statement that failed half-way must not leave its transaction to the next request.
     if (!sqlite3_get_autocommit(m_conn->db))
         sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -262,6 +274,12 @@ bool CompanyStore::prepare(std::string* error)
     if (ok)
         fs::rename(temp, path, ec);
     return ok && !ec;
+}
+
+bool CompanyStore::opened(std::string_view id)
+{
+    std::lock_guard lock(m_mutex);
+    return m_pools.find(id) != m_pools.end();
 }
 
 CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* error)

@@ -20,6 +20,9 @@ bool ValidCompanyId(std::string_view id);
 struct ServiceConnection {
     sqlite3* db = nullptr;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    // A read tried on an I/O thread stops here (handedOver), to run again on a worker.
+    std::chrono::steady_clock::time_point handOverAt = std::chrono::steady_clock::time_point::max();
+    bool handedOver = false;
     std::string refusal; // why the authorizer refused the last statement
     bool readOnly = false; // the shared translations: no statement may write
     StatementCache statements;
@@ -71,6 +74,8 @@ public:
     // names no database (error says which when it is a failure to open).
     Lease acquire(std::string_view id, std::string* error = nullptr);
     bool exists(std::string_view id) const;
+    // Opened (and upgraded) already by an earlier request.
+    bool opened(std::string_view id);
 
     // A new company database (schema and seed rows) under a fresh random id; empty on failure.
     std::string createCompany(std::string* error);

@@ -92,6 +92,34 @@ APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt
 PaymentsDetail: PaymentID INTEGER
 )";
 
+// Chosen by measuring each path on a company of a million trips: an equality column first,
+// then the range. The aging report walks every open trip; it takes the account index for
+// its order, which measured no slower than a scan and a sort of the whole table.
+const char* const kCompanyIndexList = R"(
+# The trips list, invoice list and invoicing by date range.
+Invoices_Date: Invoices (Date)
+# One account's trips, its balances, the invoice run's stamp and rows, the aging of one account.
+Invoices_AccountDate: Invoices (AccountID, Date, InvoiceNum)
+# An invoice's trips: payments, cancelling, re-printing. Only a statement that compares the
+# number may take it, so a list merely ordered by number keeps its date range.
+Invoices_InvoiceNum: Invoices (InvoiceNum) WHERE InvoiceNum IS NOT NULL
+# One trip: the trip editor, its charges and settling.
+Invoices_OrderNum: Invoices (OrderNum)
+# The account of a trip in every join, and the account editor.
+Accounts_AccountID: Accounts (AccountID)
+# The receipts of an invoice.
+ARReceipts_InvoiceNum: ARReceipts (InvoiceNum)
+# The reservation list and the run sheets by event date.
+Reservations_EventDate: Reservations (EventDate)
+# The availability board, by vehicle type or by driver.
+Reservations_VehicleTypeDate: Reservations (cboVehicleType, EventDate)
+Reservations_DriverDate: Reservations (DriverID, EventDate)
+# An account's reservation history and list.
+Reservations_AccountDate: Reservations (AccountID, EventDate)
+# One reservation: the editor, the drivers' answers, the greeting sign.
+Reservations_ID: Reservations (ID)
+)";
+
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows()
 {
     // What the programs expect a company to start with: they never create these rows.

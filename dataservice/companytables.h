@@ -8,5 +8,9 @@
 // may run over several lines; lines starting with "#" are notes.
 extern const char* const kCompanyTableList;
 
+// The indexes of the office's daily paths, "Name: Table (Column, ...) [WHERE condition]"
+// one a line; lines starting with "#" are notes.
+extern const char* const kCompanyIndexList;
+
 // (table, INSERT statement) pairs, run when the table is created.
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows();

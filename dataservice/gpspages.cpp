@@ -51,14 +51,16 @@ ServiceReply DeviceList(const ServiceConfig& config, CompanyStore& store, std::s
         return reply;
     }
     reply.id = id;
-    const ServedFile read = ReadServedFile(std::filesystem::path(config.dataDir) / "GpsDevices",
-        id + ".txt", kMaxListBytes, reply.body);
+    std::string list;
+    const ServedFile read = ReadServedFile(
+        std::filesystem::path(config.dataDir) / "GpsDevices", id + ".txt", kMaxListBytes, list);
     if (read == ServedFile::Refused) {
         reply.status = 404;
         reply.outcome = "not served";
     } else if (read != ServedFile::Read) {
-        reply.body.clear();
         reply.outcome = "no devices";
+    } else {
+        reply.body = std::move(list);
     }
     return reply;
 }

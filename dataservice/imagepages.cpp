@@ -34,7 +34,7 @@ ServiceReply ImagePage(std::string_view path)
         if (!image.open(QIODevice::ReadOnly))
             break;
         const QByteArray bytes = image.readAll();
-        reply.body.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        reply.body = std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         reply.contentType = "image/gif";
         return reply;
     }

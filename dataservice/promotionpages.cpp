@@ -23,14 +23,17 @@ ServiceReply PromotionPage(const ServiceConfig& config, std::string_view path)
     ServiceReply reply;
     reply.page = "promotions";
     const char* file = SameNoCase(path, kFirstPage) ? "Promotions.html" : "Promotions2.html";
+    std::string page;
     const ServedFile read = ReadServedFile(
-        std::filesystem::path(config.dataDir) / "Promotions", file, kMaxPageBytes, reply.body);
+        std::filesystem::path(config.dataDir) / "Promotions", file, kMaxPageBytes, page);
     if (read == ServedFile::Refused) {
         reply.status = 404;
         reply.outcome = "not served";
     } else if (read != ServedFile::Read) {
         reply.body = "<html><head><title>Promotions</title></head><body>"
                      "<p>There are no promotions at present.</p></body></html>";
+    } else {
+        reply.body = std::move(page);
     }
     return reply;
 }

@@ -1,6 +1,7 @@
 #include "servicehttp.h"
 
 #include "serviceprotocol.h"
+#include "servicework.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace asio = boost::asio;
@@ -80,16 +82,32 @@ void WriteHead(std::string& out, int status, std::string_view contentType, unsig
     out += "\r\n\r\n";
 }
 
-// What of the two buffers is left after sent bytes went out.
-std::array<asio::const_buffer, 2> Rest(std::array<asio::const_buffer, 2> buffers, std::size_t sent)
+// The texts whose reads ran past the budget on this I/O thread: the next time they go to a
+// worker at once. Forgotten wholesale now and then, as data and plans change.
+std::unordered_set<std::size_t>& LongReads()
 {
-    if (sent < buffers[0].size()) {
-        buffers[0] += sent;
-    } else {
-        buffers[1] += sent - buffers[0].size();
-        buffers[0] = asio::const_buffer();
-    }
-    return buffers;
+    thread_local std::unordered_set<std::size_t> texts;
+    return texts;
+}
+
+void RememberLongRead(const std::string& target)
+{
+    if (LongReads().size() >= 4096)
+        LongReads().clear();
+    LongReads().insert(std::hash<std::string>()(target));
+}
+
+constexpr auto kInlineBudget = std::chrono::microseconds(2000);
+
+// Drops what of the buffers went out.
+void Consume(std::vector<asio::const_buffer>& buffers, std::size_t sent)
+{
+    std::size_t whole = 0;
+    while (whole < buffers.size() && sent >= buffers[whole].size())
+        sent -= buffers[whole++].size();
+    buffers.erase(buffers.begin(), buffers.begin() + static_cast<std::ptrdiff_t>(whole));
+    if (!buffers.empty())
+        buffers.front() += sent;
 }
 
 // The open connections, so that the listener can close the idle ones when descriptors run
@@ -140,8 +158,8 @@ public:
     static constexpr bool kPlain = std::is_same_v<Stream, beast::tcp_stream>;
     static constexpr auto kIdle = std::chrono::seconds(60);
 
-    Session(Stream stream, const ServiceConfig& config, CompanyStore& store)
-        : m_stream(std::move(stream)), m_config(config), m_store(store),
+    Session(Stream stream, const ServiceConfig& config, ServiceWork& work)
+        : m_stream(std::move(stream)), m_config(config), m_work(work),
           m_idle(m_stream.get_executor())
     {
     }
@@ -195,6 +213,7 @@ private:
 
     // A connection quiet for a minute is closed. One timer a minute per connection, not one
     // armed and cancelled around every read: each of those reprogrammed the reactor's timer.
+    // One whose request is still at work is not quiet (and its socket is the worker's).
     void watchIdle()
     {
         m_idle.expires_at(m_lastActive + kIdle);
@@ -202,7 +221,7 @@ private:
             const auto self = weak.lock();
             if (ec || !self)
                 return;
-            if (std::chrono::steady_clock::now() - self->m_lastActive < kIdle) {
+            if (self->m_atWork || std::chrono::steady_clock::now() - self->m_lastActive < kIdle) {
                 self->watchIdle();
                 return;
             }
@@ -246,56 +265,116 @@ private:
         const auto& request = m_parser->get();
         const auto started = std::chrono::steady_clock::now();
         m_lastActive = started;
-        ServiceReply reply;
+        const unsigned version = request.version();
+        const bool keepAlive = request.keep_alive();
         if (request.method() != http::verb::get && request.method() != http::verb::head) {
+            ServiceReply reply;
             reply.status = 405;
             reply.page = "method";
             reply.outcome = "not allowed";
-        } else {
-            const auto target = request.target();
-            reply = HandleServiceRequest(
-                m_config, m_store, std::string_view(target.data(), target.size()));
+            LogRequest(m_remote, reply, {});
+            respond(std::move(reply), version, keepAlive);
+            return;
         }
-        LogRequest(m_remote, reply, std::chrono::steady_clock::now() - started);
-        respond(std::move(reply), request.version(), request.keep_alive());
+        std::string target(request.target());
+        RequestRoute route = RouteOf(target);
+        // A short read is answered here: handing it to a worker costs more than the read.
+        // One that runs past its budget is stopped and goes to a worker, as does any read
+        // of a text that did so before on this thread, and the first of a company (its
+        // file is opened and perhaps upgraded).
+        if (route.statementRead && !LongReads().contains(std::hash<std::string>()(target))
+            && m_work.store().opened(route.company)) {
+            ServiceReply reply
+                = HandleServiceRequest(m_config, m_work.store(), target, kInlineBudget);
+            if (!reply.handedOver) {
+                LogRequest(m_remote, reply, std::chrono::steady_clock::now() - started);
+                respond(std::move(reply), version, keepAlive);
+                return;
+            }
+            RememberLongRead(target);
+        }
+        // A worker runs the statement and answers from there; the connection waits for it
+        // without holding up the others of this thread.
+        m_atWork = true;
+        m_work.submit(std::move(target), std::move(route.writeQueue),
+            [self = this->shared_from_this(), started, version, keepAlive](ServiceReply reply) {
+                LogRequest(self->m_remote, reply, std::chrono::steady_clock::now() - started);
+                self->respond(std::move(reply), version, keepAlive, true);
+            });
     }
 
-    void respond(ServiceReply reply, unsigned version, bool keepAlive)
+    // On the I/O thread or on the worker that has the reply. Head and body blocks leave in
+    // one gather write where the socket takes them at once; the rest goes on from the I/O
+    // thread, which also reads the next request.
+    void respond(ServiceReply reply, unsigned version, bool keepAlive, bool fromWorker = false)
     {
         m_body = std::move(reply.body);
         WriteHead(m_head, reply.status, reply.contentType, version, keepAlive, m_body.size());
-        const std::array<asio::const_buffer, 2> buffers { asio::buffer(m_head),
-            asio::buffer(m_body) };
-        std::size_t sent = 0;
+        m_buffers.clear();
+        m_buffers.push_back(asio::buffer(m_head));
+        for (std::string_view piece : m_body.pieces())
+            m_buffers.push_back(asio::buffer(piece.data(), piece.size()));
+        m_failed = false;
         if constexpr (kPlain) {
-            // Most replies fit the socket's buffer: one send here, without a round through
-            // the reactor. What does not fit goes on asynchronously.
             beast::error_code ec;
-            sent = m_stream.socket().write_some(buffers, ec);
-            if (ec && ec != asio::error::would_block) {
-                shutdown();
-                return;
-            }
-            if (sent == m_head.size() + m_body.size()) {
-                written(keepAlive);
-                return;
-            }
-        }
-        const auto done = [self = this->shared_from_this(), keepAlive](
-                              beast::error_code ec, std::size_t) {
-            if (!ec)
-                self->written(keepAlive);
+            const std::size_t sent = m_stream.socket().write_some(m_buffers, ec);
+            if (ec && ec != asio::error::would_block)
+                m_failed = true;
             else
-                self->shutdown();
-        };
-        if constexpr (kPlain) {
-            asio::async_write(m_stream, Rest(buffers, sent), done);
-        } else {
-            // Beast's TLS stream writes the head alone when head and body pass 16 KiB together,
-            // and then nothing of the body: it gets one buffer.
-            m_head += m_body;
-            asio::async_write(m_stream, asio::buffer(m_head), done);
+                Consume(m_buffers, sent);
         }
+        if (!fromWorker)
+            sendRest(keepAlive);
+        else
+            asio::post(m_stream.get_executor(),
+                [self = this->shared_from_this(), keepAlive] { self->sendRest(keepAlive); });
+    }
+
+    void sendRest(bool keepAlive)
+    {
+        m_atWork = false;
+        if (m_failed) {
+            shutdown();
+            return;
+        }
+        if (m_buffers.empty()) {
+            written(keepAlive);
+            return;
+        }
+        if constexpr (kPlain) {
+            // Asio's own condition sends 64 KiB a call; a call may take 64 blocks.
+            const auto blocksACall = [](beast::error_code ec, std::size_t) -> std::size_t {
+                return ec ? 0 : 64 * ReplyChain::kBlockBytes;
+            };
+            asio::async_write(m_stream, m_buffers, blocksACall,
+                [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                    if (!ec)
+                        self->written(keepAlive);
+                    else
+                        self->shutdown();
+                });
+        } else {
+            writeEach(keepAlive);
+        }
+    }
+
+    // Beast's TLS stream writes only the head when several buffers pass 16 KiB together:
+    // one buffer at a time.
+    void writeEach(bool keepAlive)
+    {
+        if (m_buffers.empty()) {
+            written(keepAlive);
+            return;
+        }
+        const asio::const_buffer next = m_buffers.front();
+        m_buffers.erase(m_buffers.begin());
+        asio::async_write(m_stream, next,
+            [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                if (!ec)
+                    self->writeEach(keepAlive);
+                else
+                    self->shutdown();
+            });
     }
 
     void written(bool keepAlive)
@@ -316,13 +395,16 @@ private:
 
     Stream m_stream;
     const ServiceConfig& m_config;
-    CompanyStore& m_store;
+    ServiceWork& m_work;
     asio::steady_timer m_idle;
     std::chrono::steady_clock::time_point m_lastActive;
+    bool m_atWork = false; // a worker has the request (and the socket)
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::string m_head;
-    std::string m_body;
+    ReplyChain m_body;
+    std::vector<asio::const_buffer> m_buffers; // what of head and body is still to send
+    bool m_failed = false;
     std::string m_remote;
     std::size_t m_replies = 0;
 };
@@ -338,8 +420,8 @@ bool OutOfDescriptors(const beast::error_code& ec)
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     Listener(std::vector<std::unique_ptr<asio::io_context>>& ios, tcp::acceptor acceptor,
-        const ServiceConfig& config, CompanyStore& store, asio::ssl::context* tls)
-        : m_ios(ios), m_acceptor(std::move(acceptor)), m_config(config), m_store(store), m_tls(tls)
+        const ServiceConfig& config, ServiceWork& work, asio::ssl::context* tls)
+        : m_ios(ios), m_acceptor(std::move(acceptor)), m_config(config), m_work(work), m_tls(tls)
     {
     }
 
@@ -362,10 +444,10 @@ public:
                         self->serve(std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
                             beast::ssl_stream<beast::tcp_stream>(
                                 beast::tcp_stream(std::move(socket)), *self->m_tls),
-                            self->m_config, self->m_store));
+                            self->m_config, self->m_work));
                     else
                         self->serve(std::make_shared<Session<beast::tcp_stream>>(
-                            beast::tcp_stream(std::move(socket)), self->m_config, self->m_store));
+                            beast::tcp_stream(std::move(socket)), self->m_config, self->m_work));
                 }
                 self->accept();
             });
@@ -409,7 +491,7 @@ private:
     std::size_t m_next = 0;
     tcp::acceptor m_acceptor;
     const ServiceConfig& m_config;
-    CompanyStore& m_store;
+    ServiceWork& m_work;
     asio::ssl::context* m_tls;
     OpenConnections m_connections;
     asio::steady_timer m_retry { m_acceptor.get_executor() };
@@ -468,8 +550,10 @@ int RunHttpService(const ServiceConfig& config, CompanyStore& store)
     std::printf("listening on %s:%u\n", bound.address().to_string().c_str(), bound.port());
     std::fflush(stdout);
 
+    // Destroyed before the I/O contexts, whose sockets its waiting requests hold.
+    ServiceWork statements(config, store);
     auto listener = std::make_shared<Listener>(
-        ios, std::move(acceptor), config, store, tls ? &*tls : nullptr);
+        ios, std::move(acceptor), config, statements, tls ? &*tls : nullptr);
     listener->accept();
 
     asio::signal_set stopSignals(io, SIGINT, SIGTERM);

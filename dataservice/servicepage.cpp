@@ -38,6 +38,48 @@ int HexDigit(char c)
     return -1;
 }
 
+// The bytes a reply value carries as they are: ASCII other than TAB, CR, "|" and, where
+// brackets are escaped, "<" and ">".
+struct PlainBytes {
+    std::array<bool, 256> bracketsKept {};
+    std::array<bool, 256> bracketsEscaped {};
+    PlainBytes()
+    {
+        for (int b = 0; b < 0x80; ++b)
+            bracketsKept[b] = bracketsEscaped[b] = b != '\t' && b != '\r' && b != '|';
+        bracketsEscaped['<'] = bracketsEscaped['>'] = false;
+    }
+};
+const PlainBytes kPlain;
+
+template <class Out> void AppendEscapedByte(Out& out, unsigned char b, bool brackets)
+{
+    switch (b) {
+    case '\t':
+        out += "&#9;";
+        return;
+    case '\r':
+        out += "&#13;";
+        return;
+    case '|':
+        out += "&#124;";
+        return;
+    case '<':
+        if (brackets) {
+            out += "&lt;";
+            return;
+        }
+        break;
+    case '>':
+        if (brackets) {
+            out += "&gt;";
+            return;
+        }
+        break;
+    }
+    out += static_cast<char>(b);
+}
+
 // Decodes one UTF-8 sequence; returns the code point, or 0xFFFD for a broken one.
 char32_t NextCodePoint(std::string_view s, std::size_t& i)
 {
@@ -66,6 +108,28 @@ unsigned char AnsiByte(char32_t cp)
         return '?';
     const unsigned char b = TheCodec().toAnsi[cp];
     return b == 0 && cp != 0 ? '?' : b;
+}
+
+template <class Out> void AppendText(Out& out, std::string_view utf8, bool brackets)
+{
+    const std::array<bool, 256>& plain = brackets ? kPlain.bracketsEscaped : kPlain.bracketsKept;
+    for (std::size_t i = 0; i < utf8.size();) {
+        // Values are mostly plain ASCII: runs of it are copied whole.
+        std::size_t end = i;
+        while (end < utf8.size() && plain[static_cast<unsigned char>(utf8[end])])
+            ++end;
+        out.append(utf8.data() + i, end - i);
+        if (end == utf8.size())
+            return;
+        i = end;
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            ++i;
+            AppendEscapedByte(out, b, brackets);
+            continue;
+        }
+        out += static_cast<char>(AnsiByte(NextCodePoint(utf8, i)));
+    }
 }
 
 } // namespace
@@ -124,45 +188,26 @@ std::string Utf8ToAnsi(std::string_view utf8)
     return out;
 }
 
-void AppendReplyByte(std::string& out, unsigned char b, bool brackets)
-{
-    switch (b) {
-    case '\t':
-        out += "&#9;";
-        return;
-    case '\r':
-        out += "&#13;";
-        return;
-    case '|':
-        out += "&#124;";
-        return;
-    case '<':
-        if (brackets) {
-            out += "&lt;";
-            return;
-        }
-        break;
-    case '>':
-        if (brackets) {
-            out += "&gt;";
-            return;
-        }
-        break;
-    }
-    out += static_cast<char>(b);
-}
-
 void AppendReplyText(std::string& out, std::string_view utf8, bool brackets)
 {
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            ++i;
-            AppendReplyByte(out, b, brackets);
-            continue;
-        }
-        out += static_cast<char>(AnsiByte(NextCodePoint(utf8, i)));
-    }
+    AppendText(out, utf8, brackets);
+}
+
+void AppendReplyText(ReplyChain& out, std::string_view utf8, bool brackets)
+{
+    AppendText(out, utf8, brackets);
+}
+
+void AppendReplyBytes(std::string& out, std::string_view bytes, bool brackets)
+{
+    for (const char b : bytes)
+        AppendEscapedByte(out, static_cast<unsigned char>(b), brackets);
+}
+
+void AppendReplyBytes(ReplyChain& out, std::string_view bytes, bool brackets)
+{
+    for (const char b : bytes)
+        AppendEscapedByte(out, static_cast<unsigned char>(b), brackets);
 }
 
 bool SameNoCase(std::string_view a, std::string_view b)
@@ -201,3 +246,4 @@ bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::s
     last = { config.signaturePrefix, std::string(id), config.signatureSuffix, std::string(md5) };
     return true;
 }
+

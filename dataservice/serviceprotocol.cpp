@@ -25,6 +25,23 @@ constexpr std::string_view kInitializePage = "/Kp/t4v3113qu0rv1k0n11n3/Initializ
 constexpr std::string_view kLimitReply = "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>";
 constexpr const char* kReadOnlyRefusal = "the shared translation database is read-only";
 
+template <class Out> void AppendNumberTo(Out& out, double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char buffer[24];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+        return;
+    }
+    char buffer[40];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    for (int k = 0; k < n; ++k)
+        if (buffer[k] == 'e')
+            buffer[k] = 'E';
+    out.append(buffer, static_cast<std::size_t>(n));
+}
+
+
 // The pairs of a query, decoded and sorted by name; of a repeated name the first counts.
 class Query {
 public:
@@ -192,7 +209,8 @@ bool IsDateColumn(sqlite3_stmt* stmt, int i)
     return type && sqlite3_stricmp(type, "DATETIME") == 0;
 }
 
-void AppendColumnValue(std::string& out, sqlite3_stmt* stmt, int i, bool isDate, bool brackets)
+template <class Out>
+void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool brackets)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_NULL:
@@ -204,20 +222,21 @@ void AppendColumnValue(std::string& out, sqlite3_stmt* stmt, int i, bool isDate,
             char buffer[24];
             const auto r
                 = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(stmt, i));
-            out.append(buffer, r.ptr);
+            out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
         }
         return;
     case SQLITE_FLOAT:
         if (isDate)
             out += jet::RenderDate(sqlite3_column_double(stmt, i));
         else
-            AppendNumber(out, sqlite3_column_double(stmt, i));
+            AppendNumberTo(out, sqlite3_column_double(stmt, i));
         return;
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
         const int n = sqlite3_column_bytes(stmt, i);
-        for (int k = 0; k < n; ++k)
-            AppendReplyByte(out, bytes[k], brackets);
+        AppendReplyBytes(out,
+            std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n)),
+            brackets);
         return;
     }
     default: {
@@ -229,6 +248,22 @@ void AppendColumnValue(std::string& out, sqlite3_stmt* stmt, int i, bool isDate,
     }
 }
 
+// The transaction of one request's writes: its own when it runs alone, a savepoint inside
+// the transaction of a batch of writes.
+class WriteScope {
+public:
+    explicit WriteScope(sqlite3* db) : m_db(db), m_nested(!sqlite3_get_autocommit(db)) { }
+    bool begin() { return Exec(m_nested ? "SAVEPOINT request" : "BEGIN IMMEDIATE"); }
+    bool commit() { return Exec(m_nested ? "RELEASE request" : "COMMIT"); }
+    // Fails harmlessly where SQLite already rolled back the whole transaction.
+    void rollback() { Exec(m_nested ? "ROLLBACK TO request; RELEASE request" : "ROLLBACK"); }
+
+private:
+    bool Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    sqlite3* m_db;
+    bool m_nested;
+};
+
 // Steps a statement to its end; a statement that writes runs in its own transaction,
 // committed before the reply leaves. onRow returns false to stop (and roll back).
 template <class OnRow>
@@ -236,7 +271,8 @@ std::string StepAll(const ServiceConfig& config, ServiceConnection& conn, sqlite
     OnRow onRow, bool* stopped)
 {
     const bool writes = !sqlite3_stmt_readonly(stmt);
-    if (writes && sqlite3_exec(conn.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    WriteScope scope(conn.db);
+    if (writes && !scope.begin())
         return EngineError(config, conn, sqlite3_errcode(conn.db));
     int rc;
     *stopped = false;
@@ -252,12 +288,11 @@ std::string StepAll(const ServiceConfig& config, ServiceConnection& conn, sqlite
             error = EngineError(config, conn, rc);
         sqlite3_reset(stmt);
         if (writes) {
-            const bool commit = error.empty() && !*stopped;
-            if (sqlite3_exec(conn.db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr)
-                    != SQLITE_OK
-                && commit) {
+            if (!error.empty() || *stopped) {
+                scope.rollback();
+            } else if (!scope.commit()) {
                 error = EngineError(config, conn, sqlite3_errcode(conn.db));
-                sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
+                scope.rollback();
             }
         }
         return error;
@@ -274,7 +309,8 @@ std::string RunSettings(const ServiceConfig& config, ServiceConnection& conn, co
         return ErrorReply("CNT is not a count of pairs");
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
-    if (sqlite3_exec(conn.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    WriteScope scope(conn.db);
+    if (!scope.begin())
         return ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
     Prepared del;
     Prepared ins;
@@ -313,80 +349,164 @@ std::string RunSettings(const ServiceConfig& config, ServiceConnection& conn, co
         sqlite3_reset(del.stmt);
         sqlite3_reset(ins.stmt);
     }
-    if (error.empty() && sqlite3_exec(conn.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (error.empty() && !scope.commit())
         error = EngineError(config, conn, sqlite3_errcode(conn.db));
     if (!error.empty()) {
-        sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        scope.rollback();
         return ErrorReply(error);
     }
     return "OK||" + std::to_string(count);
 }
 
-ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, const Query& query)
+// The statement page up to the database: false, with the reply, when the request stops
+// before it (a wrong signature or action).
+bool StatementHead(const ServiceConfig& config, const Query& query, ServiceReply& reply)
 {
-    ServiceReply reply;
     reply.page = "statement";
     reply.id = query.value("id");
     reply.action = query.value("axn");
-    const bool single = reply.action == "SIN";
     if (!RequestSignatureOk(config, reply.id, query.value("md5"))) {
         reply.body = "Invalid MD5";
         reply.outcome = "invalid signature";
-        return reply;
+        return false;
     }
-    if (!single && reply.action != "SEL" && reply.action != "EXE" && reply.action != "OPT") {
+    if (reply.action != "SIN" && reply.action != "SEL" && reply.action != "EXE"
+        && reply.action != "OPT") {
         reply.body = ErrorReply("unknown action");
         reply.outcome = "unknown action";
-        return reply;
+        return false;
     }
-    std::string openError;
-    CompanyStore::Lease lease = store.acquire(reply.id, &openError);
-    if (!lease) {
-        reply.outcome = openError.empty() ? "unknown company" : "open failed: " + openError;
-        if (!single)
-            reply.body = ErrorReply(openError.empty() ? "unknown company" : openError);
-        if (!ValidCompanyId(reply.id))
-            reply.id = "(invalid)";
-        return reply;
-    }
-    if (lease->readOnly && (reply.action == "EXE" || reply.action == "OPT")) {
+    return true;
+}
+
+// A failure for the caller as its action shows one: SIN answers nothing, the others
+// "ERROR||" and the reason.
+void Fail(ServiceReply& reply, const std::string& outcome, const std::string& message)
+{
+    reply.outcome = outcome;
+    reply.body = reply.action == "SIN" ? std::string() : ErrorReply(message);
+}
+
+void NoCompany(ServiceReply& reply, const std::string& openError)
+{
+    Fail(reply, openError.empty() ? "unknown company" : "open failed: " + openError,
+        openError.empty() ? "unknown company" : openError);
+    if (!ValidCompanyId(reply.id))
+        reply.id = "(invalid)";
+}
+
+void RunStatement(
+    const ServiceConfig& config, ServiceConnection& conn, const Query& query, ServiceReply& reply)
+{
+    if (conn.readOnly && (reply.action == "EXE" || reply.action == "OPT")) {
         reply.body = ErrorReply(kReadOnlyRefusal);
         reply.outcome = "read-only";
-        return reply;
+        return;
     }
     if (reply.action == "OPT") {
-        reply.body = RunSettings(config, *lease, query);
+        reply.body = RunSettings(config, conn, query);
     } else {
         const std::string sql = AnsiToUtf8(query.value("q"));
         if (reply.action == "SEL")
-            reply.body = RunSelect(config, *lease, sql);
+            reply.body = RunSelect(config, conn, sql);
         else if (reply.action == "EXE")
-            reply.body = RunExecute(config, *lease, sql);
+            reply.body = RunExecute(config, conn, sql);
         else
-            reply.body = RunSingle(config, *lease, sql);
+            reply.body = RunSingle(config, conn, sql);
     }
-    if (single ? reply.body.empty() : reply.body.starts_with("ERROR||"))
+    if (reply.action == "SIN" ? reply.body.empty() : reply.body.starts_with("ERROR||"))
         reply.outcome = "failed";
+}
+
+ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, const Query& query,
+    std::chrono::microseconds inlineBudget)
+{
+    ServiceReply reply;
+    if (!StatementHead(config, query, reply))
+        return reply;
+    std::string openError;
+    CompanyStore::Lease lease = store.acquire(reply.id, &openError);
+    if (!lease) {
+        NoCompany(reply, openError);
+        return reply;
+    }
+    if (inlineBudget.count() > 0)
+        lease->handOverAt = std::chrono::steady_clock::now() + inlineBudget;
+    RunStatement(config, *lease, query, reply);
+    reply.handedOver = lease->handedOver;
     return reply;
+}
+
+// A statement that begins or ends a transaction of the client's own: never inside a batch.
+bool ClientTransaction(const Query& query)
+{
+    if (query.value("axn") == "OPT")
+        return false;
+    static constexpr std::string_view kWords[]
+        = { "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE" };
+    const std::string word = FirstKeyword(query.value("q"));
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+bool Exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The batch's jobs (indexes into queries and replies, in order) on one connection.
+void RunBatch(const ServiceConfig& config, ServiceConnection& conn,
+    const std::vector<Query>& queries, std::vector<std::size_t> jobs,
+    std::vector<ServiceReply>& replies)
+{
+    while (!jobs.empty()) {
+        if (ClientTransaction(queries[jobs.front()])) {
+            // On its own, as before batches: a BEGIN it leaves open is rolled back after it.
+            RunStatement(config, conn, queries[jobs.front()], replies[jobs.front()]);
+            if (!sqlite3_get_autocommit(conn.db))
+                Exec(conn.db, "ROLLBACK");
+            jobs.erase(jobs.begin());
+            continue;
+        }
+        conn.deadline = std::chrono::steady_clock::now()
+            + std::chrono::milliseconds(config.statementDeadlineMs);
+        if (!Exec(conn.db, "BEGIN IMMEDIATE")) {
+            const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
+            for (std::size_t job : jobs)
+                Fail(replies[job], "failed", error);
+            return;
+        }
+        std::size_t done = 0;
+        bool lost = false;
+        for (; done < jobs.size() && !ClientTransaction(queries[jobs[done]]); ++done) {
+            RunStatement(config, conn, queries[jobs[done]], replies[jobs[done]]);
+            // An interrupted write or a full disk rolls back the whole transaction: this
+            // job keeps its failure, the ones before it are done again in a fresh one.
+            if (sqlite3_get_autocommit(conn.db)) {
+                jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(done));
+                lost = true;
+                break;
+            }
+        }
+        if (lost)
+            continue;
+        if (!Exec(conn.db, "COMMIT")) {
+            const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
+            Exec(conn.db, "ROLLBACK");
+            for (std::size_t k = 0; k < done; ++k)
+                Fail(replies[jobs[k]], "failed", error);
+        }
+        jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(done));
+    }
 }
 
 } // namespace
 
 void AppendNumber(std::string& out, double value)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
-        char buffer[24];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
-        out.append(buffer, r.ptr);
-        return;
-    }
-    char buffer[40];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    for (int k = 0; k < n; ++k)
-        out += buffer[k] == 'e' ? 'E' : buffer[k];
+    AppendNumberTo(out, value);
 }
 
-std::string RunSelect(
+ReplyChain RunSelect(
     const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, bool* failed)
 {
     if (failed)
@@ -413,9 +533,8 @@ std::string RunSelect(
             dates[i] = IsDateColumn(p.stmt, i);
         }
     };
-    std::string out;
-    // Large replies otherwise grow by repeated copies into freshly faulted pages.
-    out.reserve(64 * 1024);
+    // Block by block: what is written is never copied again.
+    ReplyChain out;
     out += "<xml>";
     int rows = 0;
     bool overflow = false;
@@ -500,15 +619,15 @@ std::string RunSingle(const ServiceConfig& config, ServiceConnection& conn, std:
     return out;
 }
 
-ServiceReply HandleServiceRequest(
-    const ServiceConfig& config, CompanyStore& store, std::string_view target)
+ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& store,
+    std::string_view target, std::chrono::microseconds inlineBudget)
 {
     const auto mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
     const Query query(
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
     if (SameNoCase(path, kStatementPage))
-        return StatementPage(config, store, query);
+        return StatementPage(config, store, query, inlineBudget);
     if (IsGpsPage(path))
         return GpsPage(config, store, path,
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
@@ -529,17 +648,17 @@ ServiceReply HandleServiceRequest(
     if (SameNoCase(path, kNewIdPage)) {
         reply.page = "new id";
         std::string error;
-        reply.body = store.createCompany(&error);
-        reply.id = reply.body;
-        if (reply.body.empty())
+        reply.id = store.createCompany(&error);
+        reply.body = reply.id;
+        if (reply.id.empty())
             reply.outcome = "failed: " + error;
     } else if (SameNoCase(path, kValidatePage)) {
         reply.page = "validate";
         reply.id = query.value("id");
         const bool ok = RequestSignatureOk(config, reply.id, query.value("md5"))
             && reply.id != kTranslationId && store.exists(reply.id);
-        reply.body = ok ? "True" : "False";
-        reply.outcome = reply.body;
+        reply.outcome = ok ? "True" : "False";
+        reply.body = reply.outcome;
         if (!ValidCompanyId(reply.id))
             reply.id = "(invalid)";
     } else if (SameNoCase(path, kInitializePage)) {
@@ -551,4 +670,59 @@ ServiceReply HandleServiceRequest(
         reply.outcome = "not found";
     }
     return reply;
+}
+
+RequestRoute RouteOf(std::string_view target)
+{
+    RequestRoute route;
+    const auto mark = target.find('?');
+    if (mark == std::string_view::npos || !SameNoCase(target.substr(0, mark), kStatementPage))
+        return route;
+    const Query query(target.substr(mark + 1));
+    const std::string& id = query.value("id");
+    const std::string& action = query.value("axn");
+    if (!ValidCompanyId(id))
+        return route;
+    route.company = id;
+    // A SELECT cannot write; anything else may, a WITH or VALUES included.
+    const bool reads = action != "OPT" && FirstKeyword(query.value("q")) == "SELECT";
+    if (!reads && (action == "OPT" || action == "EXE" || action == "SEL" || action == "SIN"))
+        route.writeQueue = id;
+    else
+        route.statementRead = true;
+    return route;
+}
+
+std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyStore& store,
+    std::string_view id, const std::vector<std::string>& targets)
+{
+    std::vector<ServiceReply> replies(targets.size());
+    std::vector<Query> queries;
+    queries.reserve(targets.size());
+    std::vector<std::size_t> jobs;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const std::string_view target = targets[i];
+        const auto mark = target.find('?');
+        queries.emplace_back(
+            mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1));
+        if (StatementHead(config, queries.back(), replies[i]))
+            jobs.push_back(i);
+    }
+    if (jobs.empty())
+        return replies;
+    std::string openError;
+    CompanyStore::Lease lease = store.acquire(id, &openError);
+    if (!lease) {
+        for (std::size_t job : jobs)
+            NoCompany(replies[job], openError);
+        return replies;
+    }
+    // The shared translations take no transaction: each write is refused as it comes.
+    if (lease->readOnly) {
+        for (std::size_t job : jobs)
+            RunStatement(config, *lease, queries[job], replies[job]);
+        return replies;
+    }
+    RunBatch(config, *lease, queries, std::move(jobs), replies);
+    return replies;
 }

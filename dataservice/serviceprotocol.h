@@ -4,20 +4,43 @@
 // request target and the store, so the HTTP layer, the admin command, the tests and the
 // benchmark share them.
 #include "companystore.h"
+#include "replychain.h"
 #include "serviceconfig.h"
 #include "servicepage.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
-ServiceReply HandleServiceRequest(
-    const ServiceConfig& config, CompanyStore& store, std::string_view target);
+// inlineBudget (statement-page reads): how long the statement may run before it is stopped
+// and answered handedOver; zero for no such limit.
+ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& store,
+    std::string_view target, std::chrono::microseconds inlineBudget = {});
+
+struct RequestRoute {
+    // The company whose write queue the request must go through: a statement request that
+    // may write (OPT, EXE, or SEL and SIN whose statement does not begin with SELECT) for a
+    // valid id. Empty for every other request, which only reads and may run at once.
+    std::string writeQueue;
+    // A read of the statement page, of this company.
+    bool statementRead = false;
+    std::string company;
+};
+RequestRoute RouteOf(std::string_view target);
+
+// The write requests of one company, in arrival order, run on one connection in one
+// transaction that reaches the disk before any of them is answered: each statement in a
+// savepoint of its own, so one that fails is undone alone, and a client's own transaction
+// statement (BEGIN, COMMIT ...) on its own as before. One reply per target, in order.
+std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyStore& store,
+    std::string_view id, const std::vector<std::string>& targets);
 
 // A number as Jet writes it: integral without ".0", else up to 15 significant digits.
 void AppendNumber(std::string& out, double value);
 
 // The SEL reply of one statement on an open connection.
-std::string RunSelect(const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql,
+ReplyChain RunSelect(const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql,
     bool* failed = nullptr);
 // The EXE reply: "OK||<rows changed>" or "ERROR||<message>".
 std::string RunExecute(

@@ -232,12 +232,14 @@ ServiceReply UpdatePage(const ServiceConfig& config, std::string_view path, std:
     ServiceReply reply;
     reply.page = "download";
     const std::string name = PercentDecoded(path.substr(kDownloadsPrefix.size()));
+    std::string bytes;
     if (!SafeDownloadPath(name)
-        || ReadServedFile(DownloadsFolder(config), name, kMaxDownloadBytes, reply.body)
+        || ReadServedFile(DownloadsFolder(config), name, kMaxDownloadBytes, bytes)
             != ServedFile::Read) {
         reply.status = 404;
         reply.outcome = "not found";
-        reply.body.clear();
+    } else {
+        reply.body = std::move(bytes);
     }
     return reply;
 }

@@ -1,0 +1,697 @@
+// The office's daily paths on years of history: companies of 10k, 100k and 1M trips (a
+// hundred a day, 2,000 accounts, as many reservations), each path timed through the real
+// dataservice over HTTP (the benchmark's time), beside SQLite's own time for the same
+// statement on a connection of the service's kind in this process (counter sqlite_ms).
+//
+// The history: every trip before July 2026 invoiced (one invoice per account and month)
+// and still open; July's not yet invoiced. The invoice run's account RUN0001 has the same
+// 124 trips at every size (100 open ones in July), so its paths depend on the account alone.
+// Needs the dataservice program beside bench/ (build/<dir>/bin) or in $TAVELLE_BIN_DIR.
+#include "benchservice.h"
+#include "companyschema.h"
+#include "companystore.h"
+#include "jetsql.h"
+#include "modARAging.h"
+#include "modAccountBalances.h"
+#include "modAccountCredit.h"
+#include "modAvailabilityBoard.h"
+#include "modDateFunctions.h"
+#include "modInvoicing.h"
+#include "modReservationList.h"
+#include "modRunSheets.h"
+#include "modTripListQuery.h"
+#include "serviceprotocol.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kAccounts = 2000;
+const int kPerDay = 100;
+const QDate kToday(2026, 7, 31);
+const QDate kMonthStart(2026, 7, 1);
+const QString kRunAccount = QStringLiteral("RUN0001");
+const int kRunTrips = 124;
+const int kRunOpen = 100;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::string Escape(const QString& sql)
+{
+    return benchservice::Escape(sql.toLatin1().toStdString());
+}
+
+// One keep-alive connection, read straight into a buffer it keeps: the client's own part
+// of a large reply stays small beside the service's.
+class Client {
+public:
+    explicit Client(unsigned short port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            std::abort();
+        const int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~Client() { ::close(m_fd); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // The body of GET target; the view lives until the next request.
+    std::string_view get(const std::string& target)
+    {
+        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (std::size_t sent = 0; sent < request.size();) {
+            const ssize_t n = ::send(m_fd, request.data() + sent, request.size() - sent, 0);
+            if (n <= 0)
+                std::abort();
+            sent += static_cast<std::size_t>(n);
+        }
+        std::size_t headEnd;
+        std::size_t filled = 0;
+        char head[4096];
+        std::string_view seen;
+        while ((headEnd = seen.find("\r\n\r\n")) == std::string_view::npos) {
+            filled += receive(head + filled, sizeof head - filled);
+            seen = std::string_view(head, filled);
+        }
+        const std::size_t lengthAt = seen.find("Content-Length: ");
+        const std::size_t length = std::stoul(std::string(seen.substr(lengthAt + 16, 20)));
+        const std::string_view early = seen.substr(headEnd + 4);
+        // Grown only, so a large reply's room is made once and not written twice.
+        if (m_body.size() < length)
+            m_body.resize(length);
+        std::copy(early.begin(), early.end(), m_body.begin());
+        for (std::size_t got = early.size(); got < length;)
+            got += receive(m_body.data() + got, length - got);
+        return std::string_view(m_body.data(), length);
+    }
+
+private:
+    // Keep-alive replies come one at a time, so nothing past a reply is read.
+    std::size_t receive(char* into, std::size_t room)
+    {
+        const ssize_t n = ::recv(m_fd, into, room, 0);
+        if (n <= 0)
+            std::abort();
+        return static_cast<std::size_t>(n);
+    }
+    int m_fd = -1;
+    std::string m_body;
+};
+
+// The real service on a fresh folder, limits raised for the largest reply (the aging of a
+// million trips).
+benchservice::ServiceProcess& TheService()
+{
+    static benchservice::ServiceProcess service(
+        "bench-history", "RowLimit=2000000\nMaxReplyBytes=1073741824\n");
+    return service;
+}
+
+int DateNumber(const QDate& d)
+{
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "fill: %s in %s\n", message, sql);
+        std::abort();
+    }
+}
+
+class Insert {
+public:
+    Insert(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~Insert() { sqlite3_finalize(m_stmt); }
+    Insert& text(int k, const std::string& value)
+    {
+        sqlite3_bind_text(m_stmt, k, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Insert& number(int k, double value)
+    {
+        sqlite3_bind_double(m_stmt, k, value);
+        return *this;
+    }
+    Insert& integer(int k, sqlite3_int64 value)
+    {
+        sqlite3_bind_int64(m_stmt, k, value);
+        return *this;
+    }
+    void run()
+    {
+        if (sqlite3_step(m_stmt) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(m_stmt);
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+std::string Two(int n)
+{
+    char text[4];
+    std::snprintf(text, sizeof text, "%02d", n % 100);
+    return text;
+}
+
+std::string AccountOf(int i)
+{
+    char text[12];
+    std::snprintf(text, sizeof text, "ACC%04d", i % kAccounts);
+    return text;
+}
+
+// The trips, accounts and reservations of a company of n trips, written in one transaction
+// with prepared statements before the service first opens the file. The indexes are made
+// again after the rows, which sorts once instead of inserting a million times into each.
+void Fill(const std::string& path, int n)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        std::abort();
+    jet::RegisterExtensions(db);
+    Exec(db, "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144");
+    Exec(db, "BEGIN");
+    for (const SchemaIndex& index : CompanyIndexes())
+        Exec(db, ("DROP INDEX \"" + index.name + "\"").c_str());
+    Insert account(db,
+        "INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN, Email, InvoiceFormat, "
+        "AutoSendInvoice, AccountCredit) VALUES (?1, ?2, 'Ann', 'Y', 'office@example.com', 0, 'N', 0)");
+    for (int a = 0; a < kAccounts; ++a)
+        account.text(1, AccountOf(a)).text(2, "Lee " + std::to_string(a)).run();
+    account.text(1, kRunAccount.toStdString()).text(2, "Runner").run();
+
+    Insert trip(db,
+        "INSERT INTO Invoices (Date, AccountID, PickupTime, DismissTime, Amount, Stop, Waiting, "
+        "Toll, PhoneUse, Gratuity, MiscAmount, TaxAmount, OtherAmount1, TotalAmount, LocationFrom, "
+        "LocationTo, Passenger, PaidYN, AmtPaid, AmtOutstanding, OrderNum, Region, VehicleID, "
+        "DriverID, OrderStatus, UserDefinedAmount2, InvoiceNum) VALUES (?1, ?2, ?3, ?4, ?5, 0, 0, "
+        "0, 0, 10, 0, 5, 0, ?6, '1 Main Street', 'Airport', ?7, 'NIL', 0, ?6, ?8, '1 - Default', "
+        "?9, ?10, ?11, ?12, ?13)");
+    const QDate first = kToday.addDays(-(n / kPerDay) + 1);
+    const auto addTrip = [&](const QDate& day, const std::string& accountId, int slot, int orderNum,
+                             int invoiceNum) {
+        const QDate invoiced = QDate(day.year(), day.month(), 1).addMonths(1);
+        const double amount = 100 + orderNum % 50;
+        trip.integer(1, DateNumber(day))
+            .text(2, accountId)
+            .text(3, Two(6 + slot * 16 / kPerDay) + ":" + Two(slot * 7 % 60))
+            .text(4, Two(7 + slot * 16 / kPerDay) + ":" + Two(slot * 7 % 60))
+            .number(5, amount)
+            .number(6, amount + 15)
+            .text(7, "Passenger " + std::to_string(orderNum % 5000))
+            .integer(8, orderNum)
+            .text(9, "V" + Two(orderNum % 40))
+            .text(10, "D" + Two(orderNum % 50))
+            .text(11, invoiceNum ? "Invoiced" : "")
+            .integer(12, invoiceNum ? DateNumber(invoiced) : 0)
+            .integer(13, invoiceNum)
+            .run();
+    };
+    for (int i = 0; i < n; ++i) {
+        const QDate day = first.addDays(i / kPerDay);
+        const int invoice = day < kMonthStart
+            ? 1000 + ((day.year() - 1990) * 12 + day.month()) * kAccounts + i % kAccounts
+            : 0;
+        addTrip(day, AccountOf(i), i % kPerDay, i + 1, invoice);
+    }
+    for (int k = 0; k < kRunTrips; ++k) {
+        const bool open = k < kRunOpen;
+        addTrip(open ? kMonthStart.addDays(k % 31) : QDate(2025, 7, 1).addDays((k - kRunOpen) * 14),
+            kRunAccount.toStdString(), k % kPerDay, n + 1 + k, open ? 0 : 500 + k);
+    }
+
+    // Booked a month ahead: those of days gone by became the trips.
+    Insert reservation(db,
+        "INSERT INTO Reservations (ID, txtCompany, txtFirstName, txtLastName, txtPassenger1, "
+        "cboVehicleType, txtPickupTime1, txtAddressFrom1, txtAddressTo1, EventDate, "
+        "ConvertedToOrderYN, AccountID, RelatedOrderNum, DriverID, FinalDismiss, UserDefinedRef10, "
+        "UserDefinedRef11, UserDefinedRef6) VALUES (?1, 'Acme', 'Ann', ?2, ?3, ?4, ?5, "
+        "'1 Main Street', 'Airport', ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'Confirmed', 'N')");
+    for (int i = 0; i < n; ++i) {
+        const QDate day = first.addDays(30 + i / kPerDay);
+        const bool done = day <= kToday;
+        const int slot = i % kPerDay;
+        reservation.integer(1, i + 1)
+            .text(2, "Lee " + std::to_string(i % kAccounts))
+            .text(3, "Passenger " + std::to_string(i % 5000))
+            .text(4, "Class " + std::to_string(i % 8))
+            .text(5, Two(6 + slot * 16 / kPerDay) + ":" + Two(i * 7 % 60))
+            .integer(6, DaySerial(day))
+            .text(7, done ? "Y" : "N")
+            .text(8, AccountOf(i))
+            .integer(9, done ? i + 1 : 0)
+            .text(10, "D" + Two(i % 50))
+            .text(11, Two(7 + slot * 16 / kPerDay) + ":" + Two(i * 7 % 60))
+            .text(12, i % 97 == 0 ? "07/01/2026" : "")
+            .run();
+    }
+    for (const SchemaIndex& index : CompanyIndexes())
+        Exec(db, CreateIndexSql(index).c_str());
+    Exec(db, "COMMIT");
+    Exec(db, "PRAGMA journal_mode=WAL");
+    sqlite3_close(db);
+}
+
+struct Company {
+    int trips = 0;
+    std::string id;
+    std::string base; // the statement page's target up to "&axn="
+    std::string path;
+};
+
+Company& CompanyOf(int trips)
+{
+    static std::map<int, Company> companies;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    Company& c = companies[trips];
+    if (!c.id.empty())
+        return c;
+    Client client(TheService().port);
+    c.trips = trips;
+    c.id = std::string(client.get("/Kp/GtUnqCmpHsh.asp"));
+    c.path = TheService().dir + "/data/" + c.id + ".db";
+    const auto started = Clock::now();
+    Fill(c.path, trips);
+    std::fprintf(stderr, "filled %d trips in %.1f s\n", trips, Ms(Clock::now() - started) / 1000);
+    c.base = benchservice::StatementBase(c.id);
+    return c;
+}
+
+struct Request {
+    const char* action; // SEL or EXE
+    QString sql;
+};
+
+std::string TargetOf(const Company& c, const Request& r)
+{
+    return c.base + "&axn=" + r.action + "&q=" + Escape(r.sql);
+}
+
+// SQLite's own time for the statements, one after the other, on a connection as the
+// service opens them: prepared once, then stepped through every row, each value read in
+// its own type; a path that writes in a transaction rolled back after its last statement.
+// The median of several runs, in milliseconds.
+double SqliteMs(const Company& c, const std::vector<Request>& requests)
+{
+    std::string error;
+    auto conn = OpenServiceConnection(c.path, 10000, false, &error);
+    if (!conn)
+        std::abort();
+    std::vector<sqlite3_stmt*> statements;
+    for (const Request& r : requests) {
+        const jet::Translated t = jet::Translate(r.sql.toStdString());
+        sqlite3_stmt* stmt = nullptr;
+        if (!t.ok() || sqlite3_prepare_v2(conn->db, t.sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            std::abort();
+        statements.push_back(stmt);
+    }
+    const bool writes = std::any_of(statements.begin(), statements.end(),
+        [](sqlite3_stmt* stmt) { return !sqlite3_stmt_readonly(stmt); });
+    std::vector<double> runs;
+    Clock::duration spent {};
+    while (runs.size() < 3 || (runs.size() < 25 && spent < std::chrono::seconds(1))) {
+        Clock::duration run {};
+        if (writes)
+            sqlite3_exec(conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (sqlite3_stmt* stmt : statements) {
+            const auto started = Clock::now();
+            long long sink = 0;
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                    switch (sqlite3_column_type(stmt, i)) {
+                    case SQLITE_INTEGER:
+                        sink += sqlite3_column_int64(stmt, i);
+                        break;
+                    case SQLITE_FLOAT:
+                        sink += static_cast<long long>(sqlite3_column_double(stmt, i));
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default:
+                        sink += *sqlite3_column_text(stmt, i) + sqlite3_column_bytes(stmt, i);
+                    }
+                }
+            }
+            sqlite3_reset(stmt);
+            run += Clock::now() - started;
+            benchmark::DoNotOptimize(sink);
+        }
+        if (writes)
+            sqlite3_exec(conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        runs.push_back(Ms(run));
+        spent += run;
+    }
+    for (sqlite3_stmt* stmt : statements)
+        sqlite3_finalize(stmt);
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// The service's own page for the SEL statements in this process, without HTTP: SQLite
+// and the reply's formatting. The median of several runs, in milliseconds.
+double PageMs(const Company& c, const std::vector<Request>& requests)
+{
+    ServiceConfig config;
+    config.rowLimit = 2000000;
+    config.maxReplyBytes = std::size_t(1) << 30;
+    std::string error;
+    auto conn = OpenServiceConnection(c.path, 10000, true, &error);
+    if (!conn)
+        std::abort();
+    std::vector<double> runs;
+    Clock::duration spent {};
+    while (runs.size() < 3 || (runs.size() < 25 && spent < std::chrono::seconds(1))) {
+        const auto started = Clock::now();
+        for (const Request& r : requests)
+            benchmark::DoNotOptimize(RunSelect(config, *conn, r.sql.toStdString()).size());
+        runs.push_back(Ms(Clock::now() - started));
+        spent += Clock::now() - started;
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// One path of reads: its requests through HTTP per iteration, beside SQLite's own time for them
+// and (for reads) the service's page in this process.
+void RunPath(benchmark::State& state, const std::vector<Request>& requests,
+    const std::string& mustHold = "<xml>")
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    std::vector<std::string> targets;
+    for (const Request& r : requests)
+        targets.push_back(TargetOf(c, r));
+    Client client(TheService().port);
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        const std::string_view reply = client.get(targets[k]);
+        if (reply.find("<LIMIT>") != std::string_view::npos || reply.starts_with("ERROR")
+            || (std::string(requests[k].action) == "SEL" && !reply.starts_with(mustHold))) {
+            state.SkipWithError(("refused: " + std::string(reply.substr(0, 200))).c_str());
+            return;
+        }
+        bytes += reply.size();
+    }
+    const double sqliteMs = SqliteMs(c, requests);
+    const double pageMs = PageMs(c, requests);
+    for (auto _ : state)
+        for (const std::string& target : targets)
+            benchmark::DoNotOptimize(client.get(target).size());
+    state.counters["sqlite_ms"] = sqliteMs;
+    state.counters["page_ms"] = pageMs;
+    state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+QString Ymd(const QDate& d)
+{
+    return QString::number(DateNumber(d));
+}
+
+const QDate kWindowFrom(2026, 5, 31); // two months: 62 days of a hundred trips
+
+void OneAccountList(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL", BuildTripListQuery(Ymd(kWindowFrom), QStringLiteral("ACC0001"), Ymd(kToday), {}, {}) } },
+        "<xml><Rec>");
+}
+
+void TwoMonthList(benchmark::State& state)
+{
+    RunPath(state, { { "SEL", BuildTripListQuery(Ymd(kWindowFrom), {}, Ymd(kToday), {}, {}) } });
+}
+
+const QString kJulyFrom = QStringLiteral("07/01/2026");
+const QString kJulyTo = QStringLiteral("07/31/2026");
+
+std::vector<Request> BalanceRequests()
+{
+    const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
+    return { { "SEL", CurrentChargesSQL(july.from, july.to, kRunAccount) },
+        { "SEL", PreviousBalanceSQL(july.from, july.to, kRunAccount) } };
+}
+
+void BalanceSums(benchmark::State& state)
+{
+    RunPath(state, BalanceRequests(), "<xml><Rec>");
+}
+
+// The invoice run's requests of one account's hundred trips: its credit and open total,
+// the two balances, the stamp and the document's rows. The stamp is taken back between
+// iterations, outside the time.
+void InvoiceRun(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    const qint32 number = 900000000;
+    const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
+    std::vector<Request> requests = { { "SEL", AccountCreditSQL(kRunAccount) },
+        { "SEL", OpenTotalSQL(kRunAccount, july.from, july.to, 0) } };
+    for (const Request& r : BalanceRequests())
+        requests.push_back(r);
+    requests.push_back({ "EXE",
+        InvoiceStampSQL(number, kRunAccount, july, QStringLiteral("Invoiced"), 20260801) });
+    requests.push_back({ "SEL", InvoiceSelectSQL(number, kRunAccount, july, QStringLiteral("Invoice")) });
+    std::vector<std::string> targets;
+    for (const Request& r : requests)
+        targets.push_back(TargetOf(c, r));
+    const std::string undo = TargetOf(c,
+        { "EXE",
+            QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, OrderStatus = '', "
+                           "UserDefinedAmount2 = 0 WHERE InvoiceNum = %1")
+                .arg(number) });
+    Client client(TheService().port);
+    for (const std::string& target : targets)
+        client.get(target);
+    if (client.get(undo) != "OK||" + std::to_string(kRunOpen)) {
+        state.SkipWithError("the stamp did not reach the account's open trips");
+        return;
+    }
+    state.counters["sqlite_ms"] = SqliteMs(c, requests);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        for (const std::string& target : targets)
+            rows = client.get(target).size();
+        state.PauseTiming();
+        client.get(undo);
+        state.ResumeTiming();
+    }
+    state.counters["reply_MB"] = static_cast<double>(rows) / 1e6;
+}
+
+void AgingOrder(benchmark::State& state)
+{
+    RunPath(state, { { "SEL", AgingSQL(AgingView::ByOrder, {}) } });
+}
+
+void AgingSummary(benchmark::State& state)
+{
+    RunPath(state, { { "SEL", AgingSQL(AgingView::Summary, {}) } });
+}
+
+void ReservationList(benchmark::State& state)
+{
+    ReservationListFilters week;
+    week.eventDate = QStringLiteral("08/03/2026");
+    week.eventDateTo = QStringLiteral("08/09/2026");
+    RunPath(state, { { "SEL", ReservationListSQL(week, QStringLiteral("MM/DD/YYYY")) } }, "<xml><Rec>");
+}
+
+void AvailabilityMonth(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL",
+            BoardMonthSQL(BoardChooser::VehicleType, QStringLiteral("Class 3"), QDate(2026, 8, 1),
+                QDate(2026, 8, 31)) } },
+        "<xml><Rec>");
+}
+
+void RunSheet(benchmark::State& state)
+{
+    RunSheetChoice everyDriver;
+    everyDriver.allDrivers = true;
+    const int day = DaySerial(QDate(2026, 8, 3));
+    RunPath(state, { { "SEL", RunSheetSQL(everyDriver, day, day) } }, "<xml><Rec>");
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+}
+
+// A one-row read (the trip editor's) while 32 clients edit trips as fast as the service
+// takes them: the time is the read's 99th percentile.
+void ReadBesideWriters(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    const int writers = 32;
+    std::atomic<bool> running = true;
+    std::atomic<long> written = 0;
+    std::atomic<long> failed = 0;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([&, w] {
+            Client client(TheService().port);
+            for (int k = 0; running; ++k) {
+                const int order = 1 + (w * 7919 + k * 104729) % c.trips;
+                const std::string_view reply = client.get(TargetOf(c,
+                    { "EXE",
+                        QStringLiteral("UPDATE Invoices SET Notes = 'edit %1' WHERE OrderNum = %2")
+                            .arg(k)
+                            .arg(order) }));
+                (reply == "OK||1" ? written : failed)++;
+            }
+        });
+    Client reader(TheService().port);
+    std::vector<double> latencies;
+    const auto started = Clock::now();
+    for (auto _ : state) {
+        for (int k = 0; Clock::now() - started < std::chrono::seconds(4); ++k) {
+            const auto t0 = Clock::now();
+            const std::string_view reply = reader.get(TargetOf(c,
+                { "SEL",
+                    QStringLiteral("SELECT * FROM Invoices WHERE OrderNum = %1")
+                        .arg(1 + k * 7 % c.trips) }));
+            latencies.push_back(Ms(Clock::now() - t0));
+            if (!reply.starts_with("<xml><Rec>"))
+                state.SkipWithError("a read failed");
+        }
+        state.SetIterationTime(Percentile(latencies, 0.99) / 1000);
+    }
+    const double seconds = Ms(Clock::now() - started) / 1000;
+    running = false;
+    for (auto& t : threads)
+        t.join();
+    state.counters["p50_ms"] = Percentile(latencies, 0.50);
+    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["max_ms"] = Percentile(latencies, 1.0);
+    state.counters["reads"] = static_cast<double>(latencies.size());
+    state.counters["writes_per_s"] = static_cast<double>(written) / seconds;
+    if (failed)
+        state.SkipWithError("a write failed");
+}
+
+// Next numbers taken by many clients at once, as the programs take them: every number
+// once, none skipped.
+void CounterRaise(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    const int clients = static_cast<int>(state.range(1));
+    const std::string take = TargetOf(c,
+        { "SEL",
+            QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'OrderNum' "
+                           "RETURNING NextNum - 1 AS NN") });
+    std::mutex mutex;
+    std::vector<long> taken;
+    double seconds = 0;
+    for (auto _ : state) {
+        taken.clear();
+        std::vector<std::thread> threads;
+        const auto started = Clock::now();
+        for (int t = 0; t < clients; ++t)
+            threads.emplace_back([&] {
+                Client client(TheService().port);
+                std::vector<long> mine;
+                while (Clock::now() - started < std::chrono::seconds(3)) {
+                    const std::string_view reply = client.get(take);
+                    const auto at = reply.find("<NN>||");
+                    mine.push_back(at == std::string_view::npos ? -1 : std::atol(reply.data() + at + 6));
+                }
+                std::lock_guard lock(mutex);
+                taken.insert(taken.end(), mine.begin(), mine.end());
+            });
+        for (auto& t : threads)
+            t.join();
+        seconds = Ms(Clock::now() - started) / 1000;
+    }
+    std::sort(taken.begin(), taken.end());
+    if (taken.empty()) {
+        state.SkipWithError("no number was taken");
+        return;
+    }
+    const bool unique = std::adjacent_find(taken.begin(), taken.end()) == taken.end();
+    const bool gapless = !taken.empty() && taken.front() >= 0
+        && taken.back() - taken.front() + 1 == static_cast<long>(taken.size());
+    Client client(TheService().port);
+    const std::string_view next = client.get(
+        TargetOf(c, { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'") }));
+    const bool lastStored = next.find("||" + std::to_string(taken.back() + 1) + "<") != std::string_view::npos;
+    state.counters["raises_per_s"] = static_cast<double>(taken.size()) / seconds;
+    state.counters["raises"] = static_cast<double>(taken.size());
+    if (!unique || !gapless || !lastStored)
+        state.SkipWithError("a number was lost, taken twice or skipped");
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("trips")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(OneAccountList)->Apply(Sizes);
+BENCHMARK(TwoMonthList)->Apply(Sizes);
+BENCHMARK(BalanceSums)->Apply(Sizes);
+BENCHMARK(InvoiceRun)->Apply(Sizes);
+BENCHMARK(ReservationList)->Apply(Sizes);
+BENCHMARK(AvailabilityMonth)->Apply(Sizes);
+BENCHMARK(RunSheet)->Apply(Sizes);
+BENCHMARK(AgingSummary)->Apply(Sizes);
+BENCHMARK(AgingOrder)->Apply(Sizes);
+BENCHMARK(ReadBesideWriters)->Apply(Sizes)->Iterations(1)->UseManualTime();
+BENCHMARK(CounterRaise)
+    ->ArgNames({ "trips", "clients" })
+    ->Args({ 1000000, 8 })
+    ->Args({ 1000000, 32 })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // The allocator and SQLite settings of the service, so SQLite's own time is comparable.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    ConfigureSqliteForService();
+    QCoreApplication app(argc, argv);
+    TheService();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

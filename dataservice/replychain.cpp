@@ -1,0 +1,90 @@
+#include "replychain.h"
+
+#include <algorithm>
+#include <cstring>
+
+ReplyChain& ReplyChain::operator=(ReplyChain&& other) noexcept
+{
+    m_text = std::move(other.m_text);
+    m_blocks = std::move(other.m_blocks);
+    m_cur = other.m_cur;
+    m_end = other.m_end;
+    other.m_text.clear();
+    other.m_blocks.clear();
+    other.m_cur = other.m_end = nullptr;
+    return *this;
+}
+
+void ReplyChain::grow()
+{
+    // Not zeroed: every byte handed out is written before it is read.
+    m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+    m_cur = m_blocks.back().get();
+    m_end = m_cur + kBlockBytes;
+}
+
+void ReplyChain::appendLong(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        if (m_cur == m_end)
+            grow();
+        const std::size_t n = std::min(size, static_cast<std::size_t>(m_end - m_cur));
+        std::memcpy(m_cur, data, n);
+        m_cur += n;
+        data += n;
+        size -= n;
+    }
+}
+
+std::size_t ReplyChain::size() const
+{
+    if (m_blocks.empty())
+        return m_text.size();
+    return m_text.size() + (m_blocks.size() - 1) * kBlockBytes
+        + static_cast<std::size_t>(m_cur - m_blocks.back().get());
+}
+
+void ReplyChain::clear()
+{
+    m_text.clear();
+    m_blocks.clear();
+    m_cur = m_end = nullptr;
+}
+
+std::vector<std::string_view> ReplyChain::pieces() const
+{
+    std::vector<std::string_view> out;
+    out.reserve(m_blocks.size() + 1);
+    if (!m_text.empty())
+        out.emplace_back(m_text);
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        const char* begin = m_blocks[i].get();
+        const std::size_t n = i + 1 < m_blocks.size() ? kBlockBytes
+                                                       : static_cast<std::size_t>(m_cur - begin);
+        if (n)
+            out.emplace_back(begin, n);
+    }
+    return out;
+}
+
+std::string ReplyChain::str() const
+{
+    std::string out;
+    out.reserve(size());
+    for (std::string_view piece : pieces())
+        out += piece;
+    return out;
+}
+
+bool ReplyChain::starts_with(std::string_view prefix) const
+{
+    for (std::string_view piece : pieces()) {
+        const std::size_t n = std::min(piece.size(), prefix.size());
+        if (piece.substr(0, n) != prefix.substr(0, n))
+            return false;
+        prefix.remove_prefix(n);
+        if (prefix.empty())
+            return true;
+    }
+    return prefix.empty();
+}

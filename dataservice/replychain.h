@@ -1,0 +1,88 @@
+#pragma once
+// A reply's body as a chain of fixed-size blocks: a reply of many rows grows block by block
+// without copying what it already holds, and leaves in one gather write. A body given
+// whole (the small pages) is kept as its own first piece.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ReplyChain {
+public:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    ReplyChain() = default;
+    ReplyChain(std::string text) : m_text(std::move(text)) { }
+    ReplyChain(const char* text) : m_text(text) { }
+    ReplyChain(ReplyChain&& other) noexcept { *this = std::move(other); }
+    ReplyChain& operator=(ReplyChain&& other) noexcept;
+    ReplyChain(const ReplyChain&) = delete;
+    ReplyChain& operator=(const ReplyChain&) = delete;
+
+    ReplyChain& operator+=(char c)
+    {
+        if (m_cur == m_end)
+            grow();
+        *m_cur++ = c;
+        return *this;
+    }
+    ReplyChain& operator+=(std::string_view text)
+    {
+        append(text.data(), text.size());
+        return *this;
+    }
+    void append(const char* data, std::size_t size)
+    {
+        if (size <= static_cast<std::size_t>(m_end - m_cur)) {
+            if (size <= 16)
+                CopyShort(m_cur, data, size);
+            else
+                std::memcpy(m_cur, data, size);
+            m_cur += size;
+            return;
+        }
+        appendLong(data, size);
+    }
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    void clear();
+    bool starts_with(std::string_view prefix) const;
+    // The body in one string (tests, logs of small replies).
+    std::string str() const;
+    // The filled pieces in order, for a gather write; valid until the chain changes.
+    std::vector<std::string_view> pieces() const;
+
+private:
+    // The tags and most values of a reply are a few bytes: copied in place, as two
+    // overlapping words, instead of a call to memcpy each.
+    static void CopyShort(char* to, const char* from, std::size_t n)
+    {
+        if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        }
+    }
+    void grow();
+    void appendLong(const char* data, std::size_t size);
+
+    std::string m_text;
+    std::vector<std::unique_ptr<char[]>> m_blocks; // all full but the last
+    char* m_cur = nullptr; // the free room of the last block
+    char* m_end = nullptr;
+};

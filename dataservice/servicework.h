@@ -1,0 +1,60 @@
+#pragma once
+// The statements, off the I/O threads: reads on a pool of workers at once, beside any write
+// (WAL); the writes of each company through one queue in arrival order, a worker taking
+// what has queued up as one batch with one commit (HandleWriteBatch), so a writer never
+// waits in SQLite's busy loop and no read waits behind a writer.
+#include "companystore.h"
+#include "serviceconfig.h"
+#include "serviceprotocol.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ServiceWork {
+public:
+    // Called on a worker thread with the request's reply.
+    using Done = std::function<void(ServiceReply)>;
+    static constexpr std::size_t kLongestBatch = 64;
+
+    // config.threads workers for reads and as many for writes (hardware threads for 0).
+    ServiceWork(const ServiceConfig& config, CompanyStore& store);
+    // Lets the running statements end; what still waits is dropped unanswered.
+    ~ServiceWork();
+    ServiceWork(const ServiceWork&) = delete;
+    ServiceWork& operator=(const ServiceWork&) = delete;
+
+    // writeQueue: the company of a write (RouteOf), empty for a read.
+    void submit(std::string target, std::string writeQueue, Done done);
+    CompanyStore& store() { return m_store; }
+
+private:
+    struct Job {
+        std::string target;
+        Done done;
+    };
+    struct WriteQueue {
+        std::string company;
+        std::deque<Job> waiting;
+        bool scheduled = false; // in m_writable or taken by a worker
+    };
+
+    void readLoop();
+    void writeLoop();
+
+    const ServiceConfig& m_config;
+    CompanyStore& m_store;
+    std::mutex m_mutex;
+    std::condition_variable m_readReady;
+    std::condition_variable m_writeReady;
+    std::deque<Job> m_reads;
+    std::map<std::string, WriteQueue, std::less<>> m_queues;
+    std::deque<WriteQueue*> m_writable; // companies with waiting writes, in turn
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};

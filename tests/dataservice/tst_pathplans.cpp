@@ -1,0 +1,255 @@
+#include "companyschema.h"
+#include "jetsql.h"
+#include "modARAging.h"
+#include "modAccountBalances.h"
+#include "modAccountCredit.h"
+#include "modAvailabilityBoard.h"
+#include "modInvoiceList.h"
+#include "modInvoices.h"
+#include "modInvoicing.h"
+#include "modReservationList.h"
+#include "modRunSheets.h"
+#include "modTripListQuery.h"
+#include "testenv.h"
+
+// The plans SQLite makes for the statements of the office's daily paths, as the programs
+// build them and the service translates them: each must search its index, never walk the
+// whole table or build an index of its own, in a new company file and in an older file
+// brought up to date.
+class TestPathPlans : public QObject {
+    Q_OBJECT
+    sqlite3* m_new = nullptr;
+    sqlite3* m_upgraded = nullptr;
+
+    static sqlite3* Open(const QString& name)
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open((testenv::Dir() + u'/' + name).toUtf8().constData(), &db) != SQLITE_OK)
+            return nullptr;
+        jet::RegisterExtensions(db);
+        return db;
+    }
+
+    static bool Exec(sqlite3* db, const std::string& sql)
+    {
+        return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    // The plan's lines, one per step ("SEARCH I USING INDEX ... (AccountID=?)").
+    static QStringList Plan(sqlite3* db, const QString& jetSql)
+    {
+        const jet::Translated t = jet::Translate(jetSql.toStdString());
+        if (!t.ok())
+            return { QStringLiteral("translation failed: ") + QString::fromStdString(t.error) };
+        sqlite3_stmt* stmt = nullptr;
+        const std::string sql = "EXPLAIN QUERY PLAN " + t.sql;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            return { QStringLiteral("not prepared: ") + QString::fromUtf8(sqlite3_errmsg(db)) };
+        QStringList lines;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+        sqlite3_finalize(stmt);
+        return lines;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        std::string error;
+        m_new = Open(QStringLiteral("new.db"));
+        QVERIFY(m_new);
+        QVERIFY2(CreateCompanySchema(m_new, &error), error.c_str());
+
+        // A file of the schema before the indexes, holding trips and reservations already.
+        m_upgraded = Open(QStringLiteral("older.db"));
+        QVERIFY(m_upgraded);
+        for (const SchemaTable& table : CompanyTables())
+            QVERIFY(Exec(m_upgraded, CreateTableSql(table)));
+        QVERIFY(Exec(m_upgraded,
+            "PRAGMA user_version = 3; "
+            "INSERT INTO Accounts (AccountID, LastName) VALUES ('ACC0001', 'Lee'); "
+            "INSERT INTO Invoices (Date, AccountID, OrderNum, InvoiceNum) VALUES "
+            "(20260702, 'ACC0001', 1, 0), (20260703, 'ACC0001', 2, 7); "
+            "INSERT INTO Reservations (ID, EventDate, AccountID) VALUES (1, 46205, 'ACC0001')"));
+        QVERIFY2(UpgradeCompanySchema(m_upgraded, &error), error.c_str());
+    }
+
+    void cleanupTestCase()
+    {
+        sqlite3_close(m_new);
+        sqlite3_close(m_upgraded);
+    }
+
+    // The upgrade made every index over the rows already stored.
+    void upgradeIndexesStoredRows()
+    {
+        for (const SchemaIndex& index : CompanyIndexes()) {
+            const std::string sql = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '"
+                + index.name + "'";
+            sqlite3_stmt* stmt = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(m_upgraded, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+            QVERIFY2(sqlite3_column_int(stmt, 0) == 1, index.name.c_str());
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_stmt* stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(m_upgraded,
+                     "SELECT OrderNum FROM Invoices INDEXED BY Invoices_AccountDate WHERE "
+                     "AccountID = 'acc0001' AND Date >= 20260703",
+                     -1, &stmt, nullptr),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW); // the index compares accounts as Jet does
+        QCOMPARE(sqlite3_column_int(stmt, 0), 2);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+        std::string error;
+        QVERIFY2(UpgradeCompanySchema(m_upgraded, &error), error.c_str()); // once is enough
+    }
+
+    void plans_data()
+    {
+        QTest::addColumn<bool>("upgraded");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("steps");
+        struct Path {
+            const char* name;
+            QString sql;
+            QStringList steps; // each must be a line of the plan, in any order
+        };
+        const DateRange july = InvoiceDateRange(QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026"));
+        const QString account = QStringLiteral("ACC0001");
+        const QString byAccount = QStringLiteral("SEARCH A USING INDEX Accounts_AccountID (AccountID=?)");
+        ReservationListFilters month;
+        month.eventDate = QStringLiteral("08/01/2026");
+        month.eventDateTo = QStringLiteral("08/31/2026");
+        ReservationListFilters vehicle = month;
+        vehicle.vehicle = QStringLiteral("Sedan");
+        ReservationListFilters accountFilter = month;
+        accountFilter.accountId = account;
+        RunSheetChoice allDrivers;
+        allDrivers.allDrivers = true;
+        RunSheetChoice oneDriver;
+        oneDriver.driver = QStringLiteral("Ann Lee");
+        RunSheetChoice history;
+        history.history = true;
+        history.accountId = account;
+        const int day = QDate(1899, 12, 30).daysTo(QDate(2026, 8, 3));
+        const QList<Path> paths = {
+            { "trips list, one account",
+                BuildTripListQuery(QStringLiteral("20260601"), account, QStringLiteral("20260731"), {}, {}),
+                { byAccount,
+                    "SEARCH I USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)" } },
+            { "trips list, two months",
+                BuildTripListQuery(QStringLiteral("20260601"), {}, QStringLiteral("20260731"), {}, {}),
+                { "SEARCH I USING INDEX Invoices_Date (Date>? AND Date<?)", byAccount } },
+            { "trips list, one order",
+                BuildTripListQuery({}, {}, {}, QStringLiteral("1234"), {}),
+                { "SEARCH I USING INDEX Invoices_OrderNum (OrderNum=?)", byAccount } },
+            { "trips list, one invoice",
+                BuildTripListQuery({}, {}, {}, {}, QStringLiteral("77")),
+                { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", byAccount } },
+            { "trip editor", LoadOrderRecordSQL(1234),
+                { "SEARCH I USING INDEX Invoices_OrderNum (OrderNum=?)" } },
+            { "invoice stamp", InvoiceStampSQL(1001, account, july, QStringLiteral("Invoiced"), 20260801),
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)" } },
+            { "invoice rows", InvoiceSelectSQL(1001, account, july, QStringLiteral("Invoice")),
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)",
+                    byAccount } },
+            { "statement rows", InvoiceSelectSQL(0, account, july, QStringLiteral("Statement")),
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)",
+                    byAccount } },
+            { "current charges", CurrentChargesSQL(july.from, july.to, account),
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)" } },
+            { "previous balance", PreviousBalanceSQL(july.from, july.to, account),
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date<?)" } },
+            { "invoice charges", InvoiceChargesSQL(1001, account),
+                { "SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
+            { "account credit", AccountCreditSQL(account),
+                { "SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)" } },
+            { "credit used", LowerAccountCreditSQL(account, 500),
+                { "SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)" } },
+            { "open total", OpenTotalSQL(account, july.from, july.to, 0),
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)",
+                    "SEARCH Accounts USING COVERING INDEX Accounts_AccountID (AccountID=?)" } },
+            { "accounts of a period", AccountsWithActivitySQL(QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026")),
+                { "SEARCH Invoices USING INDEX Invoices_Date (Date>? AND Date<?)" } },
+            { "accounts to invoice", AccountsWithOpenOrdersSQL(QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026")),
+                { "SEARCH Invoices USING INDEX Invoices_Date (Date>? AND Date<?)" } },
+            { "past invoice numbers", PastInvoiceNumbersSQL(20260601),
+                { "SEARCH Invoices USING INDEX Invoices_Date (Date>?)" } },
+            { "invoice payments",
+                QStringLiteral("SELECT OrderNum, Amount+Toll as AmtOut, AccountID, AmtPaid FROM Invoices "
+                               "WHERE InvoiceNum = 77 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum"),
+                { "SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
+            { "cancel invoice",
+                QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = 77"),
+                { "SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
+            { "receipts of an invoice",
+                QStringLiteral("SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], ReceiptDate as [Date], "
+                               "Amount FROM ARReceipts WHERE InvoiceNum = 77"),
+                { "SEARCH ARReceipts USING INDEX ARReceipts_InvoiceNum (InvoiceNum=?)" } },
+            { "one receipt",
+                QStringLiteral("SELECT Amount, Voided FROM ARReceipts WHERE InvoiceNum = 77 and ReceiptNum = 2"),
+                { "SEARCH ARReceipts USING INDEX ARReceipts_InvoiceNum (InvoiceNum=?)" } },
+            // The full walks take the account index for their order: measured no slower than
+            // a scan and a sort of every trip.
+            { "aging, summary", AgingSQL(AgingView::Summary, {}),
+                { "SCAN I USING INDEX Invoices_AccountDate", byAccount } },
+            { "aging, order view", AgingSQL(AgingView::ByOrder, {}),
+                { "SCAN I USING INDEX Invoices_AccountDate", byAccount } },
+            { "aging, one account", AgingSQL(AgingView::ByInvoice, account),
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
+            { "reservation list, one month", ReservationListSQL(month, QStringLiteral("MM/DD/YYYY")),
+                { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND EventDate<?)" } },
+            { "reservation list, one vehicle type", ReservationListSQL(vehicle, QStringLiteral("MM/DD/YYYY")),
+                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? AND "
+                  "EventDate>? AND EventDate<?)" } },
+            { "reservation list, one account", ReservationListSQL(accountFilter, QStringLiteral("MM/DD/YYYY")),
+                { "SEARCH Reservations USING INDEX Reservations_AccountDate (AccountID=? AND EventDate>? AND "
+                  "EventDate<?)" } },
+            { "board, vehicle type month",
+                BoardMonthSQL(BoardChooser::VehicleType, QStringLiteral("Sedan"), QDate(2026, 8, 1), QDate(2026, 8, 31)),
+                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? AND "
+                  "EventDate>? AND EventDate<?)" } },
+            { "board, driver day",
+                BoardDaySQL(BoardChooser::Driver, QStringLiteral("Ann Lee"), QDate(2026, 8, 3)),
+                { "SEARCH Reservations USING INDEX Reservations_DriverDate (DriverID=? AND EventDate=?)" } },
+            { "board, previous day",
+                BoardPreviousDaySQL(BoardChooser::VehicleType, QStringLiteral("Sedan"), QDate(2026, 8, 2), true),
+                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? AND "
+                  "EventDate=?)" } },
+            { "run sheets, every driver", RunSheetSQL(allDrivers, day, day),
+                { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND EventDate<?)" } },
+            { "run sheet, one driver", RunSheetSQL(oneDriver, day, day),
+                { "SEARCH Reservations USING INDEX Reservations_DriverDate (DriverID=? AND EventDate>? AND "
+                  "EventDate<?)" } },
+            { "reservation history, one account", RunSheetSQL(history, day - 90, day),
+                { "SEARCH Reservations USING INDEX Reservations_AccountDate (AccountID=? AND EventDate>? AND "
+                  "EventDate<?)" } },
+            { "greeting sign", GreetSignSQL(4567),
+                { "SEARCH Reservations USING INDEX Reservations_ID (ID=?)" } },
+        };
+        for (const bool upgraded : { false, true })
+            for (const Path& path : paths)
+                QTest::addRow("%s, %s", upgraded ? "older file" : "new file", path.name)
+                    << upgraded << path.sql << path.steps;
+    }
+    void plans()
+    {
+        QFETCH(bool, upgraded);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, steps);
+        const QStringList plan = Plan(upgraded ? m_upgraded : m_new, sql);
+        const QString shown = u'\n' + plan.join(u'\n');
+        for (const QString& step : steps)
+            QVERIFY2(plan.contains(step), qPrintable("no \"" + step + "\" in" + shown));
+        for (const QString& line : plan) {
+            // A table walked without an index, or an index SQLite builds for one statement.
+            const bool scan = line.startsWith(QLatin1String("SCAN ")) && !line.contains(QLatin1String(" USING "));
+            QVERIFY2(!scan && !line.contains(QLatin1String("AUTOMATIC")), qPrintable(line + " in" + shown));
+        }
+    }
+};
+
+TAVELLE_TEST_MAIN(TestPathPlans)
+#include "tst_pathplans.moc"

@@ -1,0 +1,349 @@
+#include "dataservicefixture.h"
+#include "installation.h"
+#include "replychain.h"
+#include "servicework.h"
+#include "testenv.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <thread>
+
+// Where the statements run: reads at once beside any write, the writes of a company one
+// batch at a time in arrival order, each statement of a batch kept apart from the others;
+// and the reply's chain of blocks.
+class TestServiceWork : public QObject {
+    Q_OBJECT
+    ServiceConfig m_config;
+    std::unique_ptr<CompanyStore> m_store;
+    QString m_id;
+
+    // Six copies of the rights catalogue joined: far past any deadline of a test.
+    static QString SlowWrite()
+    {
+        return QStringLiteral(
+            "UPDATE Menus SET MenuLevel2 = MenuLevel2 WHERE MenuID IN (SELECT a.MenuID FROM "
+            "Menus a, Menus b, Menus c, Menus d, Menus e, Menus f WHERE a.MenuID + b.MenuID + "
+            "c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0)");
+    }
+
+    std::string target(const QByteArray& action, const QString& sql) const
+    {
+        return DataServiceFixture::statementTarget(m_id, action, sql).toStdString();
+    }
+
+    std::vector<std::string> bodies(const std::vector<ServiceReply>& replies) const
+    {
+        std::vector<std::string> out;
+        for (const ServiceReply& reply : replies)
+            out.push_back(reply.body.str());
+        return out;
+    }
+
+    QString single(const QString& sql) const
+    {
+        return QString::fromStdString(
+            HandleServiceRequest(m_config, *m_store, target("SIN", sql)).body.str());
+    }
+
+    // A service of that many I/O threads and that deadline, with one company (its id).
+    static QString StartService(DataServiceFixture& service, int threads, int deadlineMs)
+    {
+        installation::SetValue("DataService", "Threads", threads);
+        installation::SetValue("DataService", "StatementDeadlineMs", deadlineMs);
+        return service.start() ? service.createCompany() : QString();
+    }
+
+    // The one-row reads that come back while the long statement is still at work, counting
+    // only those begun after `after` (a read held up behind it would end with it).
+    static int ReadsWhile(const DataServiceFixture& service, const QString& id,
+        const std::atomic<bool>& longDone, const std::function<bool()>& after)
+    {
+        int reads = 0;
+        while (!longDone) {
+            const bool counts = after();
+            if (service.request(id, "SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'")
+                    .startsWith("<xml><Rec>")
+                && counts && !longDone)
+                ++reads;
+        }
+        return reads;
+    }
+
+    // True once a writer of the company holds its write lock.
+    static bool WriteLockTaken(const QString& dataDir, const QString& id)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((dataDir + u'/' + id + ".db").toUtf8().constData(), &db,
+            SQLITE_OPEN_READWRITE, nullptr);
+        const bool busy = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return busy;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_config = LoadServiceConfig();
+        m_config.dataDir = (testenv::Dir() + "/data").toStdString();
+        m_config.statementDeadlineMs = 3000;
+        m_config.rowLimit = 3;
+        m_config.threads = 2;
+        m_store = std::make_unique<CompanyStore>(m_config);
+        std::string error;
+        QVERIFY2(m_store->prepare(&error), error.c_str());
+        m_id = QString::fromStdString(m_store->createCompany(&error));
+        QVERIFY2(!m_id.isEmpty(), error.c_str());
+    }
+    void init()
+    {
+        HandleServiceRequest(m_config, *m_store, target("EXE", "DELETE FROM AirlineMaster"));
+    }
+
+    // A statement that fails, or a reply past the row limit, undoes only itself.
+    void batchKeepsStatementsApart()
+    {
+        HandleServiceRequest(m_config, *m_store,
+            target("EXE", "INSERT INTO AirlineMaster VALUES ('Old', 'O1'), ('Old', 'O2'), "
+                          "('Old', 'O3'), ('Old', 'O4')"));
+        const auto replies = HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
+            { target("EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"),
+                target("EXE", "INSERT INTO NoSuchTable VALUES (1)"),
+                target("SEL", "UPDATE AirlineMaster SET Airline = 'X' RETURNING Code"),
+                target("OPT", "NOQUERY") + "&1a=txtTitle&1b=Kept&CNT=1",
+                target("SIN", "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'OrderNum' "
+                              "RETURNING NextNum"),
+                target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')") });
+        const auto got = bodies(replies);
+        QCOMPARE(got.size(), std::size_t(6));
+        QCOMPARE(got[0], std::string("OK||1"));
+        QVERIFY(got[1].starts_with("ERROR||"));
+        QVERIFY2(got[2].find("<LIMIT>") != std::string::npos, got[2].c_str());
+        QCOMPARE(got[3], std::string("OK||1"));
+        QCOMPARE(got[4], std::string("2"));
+        QCOMPARE(got[5], std::string("OK||1"));
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster WHERE Airline = 'X'"), QString("0"));
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("6"));
+        QCOMPARE(single("SELECT Description1 FROM UserDefinedCodes WHERE Code = 'txtTitle'"),
+            QString("Kept"));
+    }
+
+    // An interrupted write takes SQLite's whole transaction down: the statements of the
+    // batch before it are done again, and answered as done.
+    void interruptedWriteRedoesTheOthers()
+    {
+        const auto got = bodies(HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
+            { target("EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"),
+                target("EXE", SlowWrite()),
+                target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')") }));
+        QCOMPARE(got[0], std::string("OK||1"));
+        QVERIFY2(got[1].find("deadline") != std::string::npos, got[1].c_str());
+        QCOMPARE(got[2], std::string("OK||1"));
+        QCOMPARE(single("SELECT Code FROM AirlineMaster WHERE Code IN ('A1', 'C1') ORDER BY Code"),
+            QString("A1"));
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
+    }
+
+    // A client's own BEGIN runs alone, as it did before batches, and is rolled back after it.
+    void clientTransactionAlone()
+    {
+        const auto got = bodies(HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
+            { target("EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"), target("EXE", "BEGIN"),
+                target("EXE", "INSERT INTO AirlineMaster VALUES ('B', 'B1')") }));
+        QCOMPARE(got, std::vector<std::string>({ "OK||1", "OK||0", "OK||1" }));
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
+    }
+
+    // A read past its budget stops unanswered; the connection keeps no budget after it.
+    void handOverPastBudget()
+    {
+        const std::chrono::microseconds budget(2000);
+        QVERIFY(HandleServiceRequest(m_config, *m_store,
+            target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f"),
+            budget)
+                    .handedOver);
+        const ServiceReply quick = HandleServiceRequest(m_config, *m_store,
+            target("SEL", "SELECT NextNum AS n FROM NextNumber WHERE Type = 'AccountNum'"), std::chrono::seconds(60));
+        QVERIFY(!quick.handedOver);
+        QCOMPARE(quick.body.str(), std::string("<xml><Rec><n>||1</n></Rec></xml>"));
+        const ServiceReply after = HandleServiceRequest(
+            m_config, *m_store, target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c"));
+        QVERIFY(!after.handedOver);
+        QCOMPARE(after.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
+    }
+
+    void routes_data()
+    {
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("SEL read") << QByteArray("SEL") << "  select 1" << false;
+        QTest::newRow("SIN read") << QByteArray("SIN") << "SELECT 1" << false;
+        QTest::newRow("EXE read") << QByteArray("EXE") << "SELECT 1" << false;
+        QTest::newRow("EXE") << QByteArray("EXE") << "DELETE FROM Menus" << true;
+        QTest::newRow("SEL returning") << QByteArray("SEL") << "UPDATE Menus SET MenuID = 1 RETURNING MenuID" << true;
+        QTest::newRow("WITH") << QByteArray("SEL") << "WITH x AS (SELECT 1) SELECT * FROM x" << true;
+        QTest::newRow("OPT") << QByteArray("OPT") << "NOQUERY" << true;
+    }
+    void routes()
+    {
+        QFETCH(QByteArray, action);
+        QFETCH(QString, sql);
+        QFETCH(bool, writes);
+        const RequestRoute route = RouteOf(target(action, sql));
+        QCOMPARE(route.writeQueue, writes ? m_id.toStdString() : std::string());
+        QCOMPARE(route.statementRead, !writes);
+        QCOMPARE(route.company, m_id.toStdString());
+        QVERIFY(RouteOf("/Kp/GtUnqCmpHsh.asp").writeQueue.empty());
+        QVERIFY(!RouteOf("/Kp/GtUnqCmpHsh.asp").statementRead);
+    }
+
+    // The writes of one company, submitted one after the other, land in that order.
+    void writesInArrivalOrder()
+    {
+        ServiceWork work(m_config, *m_store);
+        const int count = 200;
+        std::atomic<int> answered = 0;
+        std::atomic<int> failed = 0;
+        for (int i = 0; i < count; ++i)
+            work.submit(target("EXE", QStringLiteral("INSERT INTO AirlineMaster VALUES ('A', '%1')").arg(i)),
+                m_id.toStdString(), [&](ServiceReply reply) {
+                    if (reply.body.str() != "OK||1")
+                        ++failed;
+                    ++answered;
+                });
+        QTRY_VERIFY2_WITH_TIMEOUT(answered == count, "every write answered", 60000);
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster WHERE CInt(Code) <> "
+                        "(SELECT COUNT(*) FROM AirlineMaster B WHERE B.rowid < AirlineMaster.rowid)"),
+            QString("0"));
+    }
+
+    // A read waits neither for a long write nor for the write queued behind it.
+    void readNotBehindWriters()
+    {
+        ServiceWork work(m_config, *m_store);
+        std::promise<std::string> slow;
+        std::promise<std::string> queued;
+        std::atomic<bool> slowDone = false;
+        work.submit(target("EXE", SlowWrite()), m_id.toStdString(), [&](ServiceReply reply) {
+            slowDone = true;
+            slow.set_value(reply.body.str());
+        });
+        QTRY_VERIFY2_WITH_TIMEOUT(WriteLockTaken(QString::fromStdString(m_config.dataDir), m_id),
+            "the long write holding the write lock", 10000);
+        work.submit(target("EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')"), m_id.toStdString(),
+            [&](ServiceReply reply) { queued.set_value(reply.body.str()); });
+        std::promise<bool> read;
+        work.submit(target("SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'"), {},
+            [&](ServiceReply reply) { read.set_value(!slowDone && reply.body.starts_with("<xml><Rec>")); });
+        QVERIFY2(read.get_future().get(), "the read answered while the long write ran");
+        QVERIFY(slow.get_future().get().find("deadline") != std::string::npos);
+        QCOMPARE(queued.get_future().get(), std::string("OK||1"));
+    }
+
+    // The same over HTTP: a writer waiting behind a long write stalls no read of any
+    // connection, whichever I/O thread it came in on.
+    void readsOverHttpBesideWaitingWriter()
+    {
+        DataServiceFixture service;
+        const QString id = StartService(service, 2, 4000);
+        QVERIFY(!id.isEmpty());
+        std::atomic<bool> slowDone = false;
+        std::thread slow([&] {
+            service.request(id, "EXE", SlowWrite());
+            slowDone = true;
+        });
+        QTRY_VERIFY2_WITH_TIMEOUT(WriteLockTaken(service.dataDir(), id),
+            "the long write holding the write lock", 10000);
+        QByteArray queued;
+        std::thread writer([&] {
+            queued = service.request(id, "EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')");
+        });
+        const int readsWhileWriting = ReadsWhile(service, id, slowDone, [] { return true; });
+        slow.join();
+        writer.join();
+        QVERIFY2(readsWhileWriting >= 5, qPrintable(QString::number(readsWhileWriting)));
+        QCOMPARE(queued, QByteArray("OK||1"));
+    }
+
+    // A long read stalls no other connection, though one I/O thread serves them all: it
+    // leaves that thread for a worker once past its budget.
+    void readsBesideLongRead()
+    {
+        DataServiceFixture service;
+        const QString id = StartService(service, 1, 3000);
+        QVERIFY(!id.isEmpty());
+        QVERIFY(service.request(id, "SEL", "SELECT 1 AS n").startsWith("<xml><Rec>")); // opened
+        std::atomic<bool> longDone = false;
+        QByteArray longReply;
+        QElapsedTimer sinceLong;
+        sinceLong.start();
+        std::thread reader([&] {
+            longReply = service.request(id, "SEL",
+                "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f");
+            longDone = true;
+        });
+        // Begun well after the long read reached the service.
+        const int readsMeanwhile
+            = ReadsWhile(service, id, longDone, [&] { return sinceLong.elapsed() > 500; });
+        reader.join();
+        QVERIFY2(longReply.contains("deadline"), longReply.constData());
+        QVERIFY2(readsMeanwhile >= 5, qPrintable(QString::number(readsMeanwhile)));
+    }
+
+    // A reply of many blocks over HTTP comes whole and in order.
+    void replyOfManyBlocks()
+    {
+        installation::SetValue("DataService", "RowLimit", 20000);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QString insert = "INSERT INTO AirlineMaster VALUES ";
+        QByteArray expected = "<xml>";
+        for (int i = 0; i < 5000; ++i) {
+            insert += QStringLiteral("%1('Airline %2 <%2>', 'C%2')").arg(i ? ", " : "").arg(i);
+            expected += QStringLiteral("<Rec><Airline>||Airline %1 &lt;%1&gt;</Airline><Code>||C%1</Code></Rec>")
+                            .arg(i)
+                            .toLatin1();
+        }
+        expected += "</xml>";
+        QCOMPARE(service.request(id, "EXE", insert), QByteArray("OK||5000"));
+        QVERIFY(expected.size() > 4 * qsizetype(ReplyChain::kBlockBytes));
+        QCOMPARE(service.request(id, "SEL", "SELECT Airline, Code FROM AirlineMaster ORDER BY rowid"),
+            expected);
+    }
+
+    void chain()
+    {
+        ReplyChain chain = std::string("head|");
+        std::string expected = "head|";
+        for (int i = 0; i < 30000; ++i) {
+            const std::string piece = std::to_string(i) + (i % 7 ? "," : std::string(5000, 'x'));
+            chain += piece;
+            chain += ';';
+            expected += piece + ';';
+        }
+        QCOMPARE(chain.size(), expected.size());
+        QCOMPARE(chain.str(), expected);
+        QVERIFY(chain.pieces().size() > 3);
+        std::size_t total = 0;
+        for (std::string_view piece : chain.pieces()) {
+            QVERIFY(piece.size() <= ReplyChain::kBlockBytes || total == 0);
+            total += piece.size();
+        }
+        QCOMPARE(total, expected.size());
+        QVERIFY(chain.starts_with(expected.substr(0, 3 * ReplyChain::kBlockBytes)));
+        QVERIFY(!chain.starts_with(expected.substr(0, ReplyChain::kBlockBytes) + "?"));
+        ReplyChain moved = std::move(chain);
+        QCOMPARE(moved.size(), expected.size());
+        QVERIFY(chain.empty());
+        chain += "again";
+        QCOMPARE(chain.str(), std::string("again"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestServiceWork)
+#include "tst_servicework.moc"
