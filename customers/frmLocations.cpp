@@ -1,7 +1,6 @@
 #include "frmLocations.h"
 
 #include "Tessalin.h"
-#include "formcontrols.h"
 #include "frmAddLocation.h"
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
@@ -9,6 +8,7 @@
 #include "modMessages.h"
 #include "modRegions.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -109,15 +109,15 @@ frmLocations::frmLocations(QWidget* parent) : QDialog(parent)
 
 void frmLocations::Form_Load()
 {
-    const double fontSize = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
+    const double fontSize = option::FontSize();
     if (fontSize > 0)
         CustomGrid1->setFontSize(fontSize);
-    const double rowHeight = vb::Val(OptionValue("txtGridRowHeight", QStringLiteral("300")));
+    const double rowHeight = option::GridRowHeight();
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         CustomGrid1->setFixedHeight(std::max(100, screen->size().height() - 2000 / kTwipsPerPixel));
-    const QString icon = OptionValue("txtIcon");
+    const QString icon = option::Icon();
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
 
@@ -134,8 +134,8 @@ void frmLocations::Form_Load()
 void frmLocations::cmdFetch_Click()
 {
     ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
-    CustomGrid1->setSQL(RegionGridSQL(OptionValue("txtCurrencySymbol", QStringLiteral("$"))));
+    CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID));
+    CustomGrid1->setSQL(RegionGridSQL(option::CurrencySymbol(QStringLiteral("$"))));
     CustomGrid1->InitGrid();
     if (!CustomGrid1->LoadGrid()) {
         // The regions shown stay; the status bar says why they were not refreshed.

@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -65,7 +66,7 @@ QString RegionGridSQL(const QString& currencySymbol)
 
 QString RegionAmountText(const QString& stored)
 {
-    return vb::Format(vb::Val(stored), u"#.00");
+    return money::FormattedText(stored);
 }
 
 void GetRegions(QueryResult& result)
@@ -96,12 +97,6 @@ RegionDelete DeleteRegion(const QString& name)
 
 QString RegionFailureText(bool deleting)
 {
-    QString text = deleting ? QStringLiteral("The region was not deleted.")
-                            : QStringLiteral("The region was not saved.");
-    const QString reason = LastOnlineStatus() == OnlineStatus::Unreachable
-        ? QStringLiteral("The data service could not be reached.")
-        : LastOnlineError();
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    return text;
+    return OnlineFailureMessage(deleting ? QStringLiteral("The region was not deleted.")
+                                         : QStringLiteral("The region was not saved."));
 }

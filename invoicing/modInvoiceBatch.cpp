@@ -3,6 +3,7 @@
 #include "TextFileViewer.h"
 #include "ansi.h"
 #include "frmInvoice.h"
+#include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modInvoiceRun.h"

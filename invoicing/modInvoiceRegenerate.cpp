@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "modAccountBalances.h"
 #include "modAccounts.h"
+#include "modAutoSend.h"
 #include "modInvoiceRender.h"
 #include "modInvoiceRun.h"
 #include "modInvoicesStaging.h"
@@ -35,7 +36,7 @@ struct InvoiceSpan {
     QString account;
 };
 
-InvoiceSpan ReadSpan(qint32 invoiceNum)
+InvoiceSpan ReadSpan(InvoiceNumber invoiceNum)
 {
     QueryResult span;
     GetOnlineRecords(gstrCompanyID,
@@ -79,22 +80,23 @@ void StageRows(const QueryResult& rows, const QString& accountId)
 }
 
 // An invoice number as the callers may pass it: whole, positive and a 32-bit number.
-qint32 CheckedNumber(double invoiceNum)
+InvoiceNumber CheckedNumber(double invoiceNum)
 {
-    if (!std::isfinite(invoiceNum) || invoiceNum < 1 || invoiceNum != std::floor(invoiceNum)
-        || invoiceNum > std::numeric_limits<qint32>::max())
+    const auto number = TypedInvoiceNumber(invoiceNum);
+    if (!number)
         Fail(QStringLiteral("%1 is not an invoice number.").arg(vb::CStr(invoiceNum)));
-    return qint32(invoiceNum);
+    return *number;
 }
 
 } // namespace
 
-QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const QString& action)
+QString GenerateInvoiceDocument(
+    const QString& kind, InvoiceNumber& invoiceNum, const QString& action)
 {
     Q_UNUSED(action); // what the caller does next; nothing here depends on it
     if (kind != u"I")
         Fail(QStringLiteral("Only an invoice's document can be built again."));
-    const qint32 number = CheckedNumber(invoiceNum);
+    const InvoiceNumber number = CheckedNumber(invoiceNum);
     BusyCursor busy;
 
     const InvoiceSpan span = ReadSpan(number);
@@ -135,7 +137,7 @@ QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const Q
     values.previousBalance = previous;
     values.comments = QStringLiteral(" ");
     values.simulate = QStringLiteral("0");
-    values.invoiceNumber = QString::number(number);
+    values.invoiceNumber = number;
     values.format = rows.IsNoRows() ? 0 : vb::CInt(vb::Val(rows.Value(1, 13))).value_or(0);
     // The export lays the workbook out; showing and printing it is the caller's.
     const QString path = RenderInvoiceDocument(*report, values, pdf, &error);
@@ -148,7 +150,7 @@ QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const Q
 
 void PrintSavedInvoice(double invoiceNum)
 {
-    const qint32 number = CheckedNumber(invoiceNum);
+    const InvoiceNumber number = CheckedNumber(invoiceNum);
     bool answered = false;
     if (!InvoiceNumberExists(number, &answered)) {
         if (!answered)

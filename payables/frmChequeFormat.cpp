@@ -8,17 +8,18 @@
 #include "modInvoicesStaging.h"
 #include "msgbox.h"
 #include "numbertowords.h"
+#include "optionboxes.h"
 #include "translateform.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -244,7 +245,7 @@ void frmChequeFormat::ConnectItems()
 
 void frmChequeFormat::Form_Load()
 {
-    lblDollarSign->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")));
+    lblDollarSign->setText(option::CurrencySymbol(QStringLiteral("$")));
 
     // Until a layout is saved the boxes show a standard cheque's, never all zeros.
     const ChequeLayout layout = QFile::exists(ChequeLayoutFilePath())

@@ -4,8 +4,9 @@
 #include "globals.h"
 #include "modMessages.h"
 #include "msgbox.h"
-#include "translateform.h"
+#include "optionboxes.h"
 #include "printchoice.h"
+#include "translateform.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -63,10 +64,9 @@ frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
 
 void frmPrintARReceipt::Fill()
 {
-    lblCompanyDetails->setText(QStringList{OptionValue(QStringLiteral("txtTitle")),
-        OptionValue(QStringLiteral("txtAddress")), OptionValue(QStringLiteral("txtCity")),
-        OptionValue(QStringLiteral("txtPhone"))}
-                                   .join(kCrLf));
+    lblCompanyDetails->setText(
+        QStringList { option::Title(), option::Address(), option::City(), option::Phone() }.join(
+            kCrLf));
     lblTransactionInfo->setText(
         ReceiptTransactionLines(strPrintReceiptNum, strPrintApprovalCd, strPrintCCNum, strPrintDate)
             .join(kCrLf));
@@ -74,7 +74,7 @@ void frmPrintARReceipt::Fill()
         strPurchaseOrVoid = MessageText(253);
     lblPurchaseOrVoid->setText(strPurchaseOrVoid);
     lblAmount->setText(MessageText(254) + QStringLiteral(": ")
-        + OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")) + strPrintAmount);
+        + option::CurrencySymbol(QStringLiteral("$")) + strPrintAmount);
 }
 
 bool frmPrintARReceipt::PrintTo(QPrinter& printer)

@@ -1,5 +1,6 @@
 #include "frmBrowseReservations.h"
 
+#include "ShowCrystalReport.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
 #include "formcontrols.h"
@@ -18,6 +19,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -42,6 +44,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <limits>
+
+qint32 glngCopyReservationID = 0;
+QString gstrTripEditMode;
 
 namespace {
 
@@ -301,12 +306,12 @@ void frmBrowseReservations::RefreshReservationGrid()
     try {
         BusyCursor busy;
         // The pull may be limited to start-up: it costs web requests on every refresh.
-        if (!OptionTicked(QStringLiteral("chkSuppressRealtimeDispatchGet")))
+        if (!option::SuppressRealtimeDispatchGet())
             SyncConfirmationStatuses();
         blnRowClicked = false;
         m_lastSql = ReservationListSQL(Filters(), CurrentDisplayOptions().appDateFormat);
 
-        CustomGrid1->setDatabaseID(OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID));
+        CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID));
         CustomGrid1->setSQL(m_lastSql);
         ApplyGridColours(CustomGrid1);
         CustomGrid1->setStatusColumn(2);
@@ -325,8 +330,7 @@ void frmBrowseReservations::RefreshReservationGrid()
             && QString::compare(CustomGrid1->TextMatrix(1, 1), QStringLiteral(" ")) > 0)
             for (int c = 4; c <= 9; ++c)
                 CustomGrid1->setColAlignment(c, 1);
-        CustomGrid1->setFontSize(
-            vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10"))));
+        CustomGrid1->setFontSize(option::FontSize());
         CustomGrid1->WidenToHeadings();
 
         FormatPickupColumn();

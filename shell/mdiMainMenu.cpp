@@ -1,19 +1,20 @@
 #include "mdiMainMenu.h"
 
+#include "ShowCrystalReport.h"
 #include "commandregistry.h"
 #include "customerwindows.h"
 #include "fleetwindows.h"
-#include "invoicingwindows.h"
-#include "formcontrols.h"
+#include "frmAccounts.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
 #include "frmConfirmConverted.h"
 #include "frmGeneralReport.h"
-#include "frmReportSelect.h"
 #include "frmLanguageSelection.h"
+#include "frmModifyNN.h"
 #include "frmOptions.h"
 #include "frmOverview.h"
 #include "frmPurge.h"
+#include "frmReportSelect.h"
 #include "frmScheduler.h"
 #include "frmSplash.h"
 #include "frmSystemMessages.h"
@@ -21,18 +22,22 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "invoicingwindows.h"
 #include "launcher.h"
+#include "modAutoSend.h"
 #include "modCompanySetup.h"
 #include "modDailyLog.h"
 #include "modDateFunctions.h"
 #include "modGetSystemInfo.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
+#include "modOnlineReports.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTranslate.h"
 #include "modUserRights.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "payableswindows.h"
 #include "programfolder.h"
 #include "receivableswindows.h"
@@ -664,7 +669,7 @@ void mdiMainMenu::mnuSupportSendfiles_Click()
     }
     const QString temp = programfolder::Path(QStringLiteral("Temp Files"));
     QDir().mkpath(temp);
-    strLocalFile = temp + u'/' + OptionValue(QStringLiteral("txtTitle")) + QStringLiteral(".zip");
+    strLocalFile = temp + u'/' + option::Title() + QStringLiteral(".zip");
     QFile::remove(strLocalFile);
     const QStringList arguments = SupportArchiveArguments(strLocalFile, programfolder::Path());
 
@@ -749,7 +754,7 @@ void mdiMainMenu::MDIForm_Activate()
         activationSteps << QStringLiteral("ApplyUserRights");
         RunIfPresent(QStringLiteral("ApplyUserRights"));
     }
-    if (OptionTicked(QStringLiteral("chkCheckUpdates"))
+    if (option::CheckUpdates()
         && UpdateCheckDue(UserSetting(QStringLiteral("LastAutoUpdate")), QDate::currentDate())) {
         activationSteps << QStringLiteral("frmCheckUpdates");
         if (HasWindow(QStringLiteral("frmCheckUpdates")))
@@ -775,7 +780,7 @@ void mdiMainMenu::MDIForm_Activate()
     activationSteps << QStringLiteral("SyncConfirmationStatuses");
     RunIfPresent(QStringLiteral("SyncConfirmationStatuses"));
 
-    const StartWindow start = StartWindowFor(OptionValue(QStringLiteral("cboStartupForm")));
+    const StartWindow start = StartWindowFor(option::StartupForm());
     if (!start.window.isEmpty() && button(start.button)->isEnabled()) {
         activationSteps << start.window;
         if (HasWindow(start.window))

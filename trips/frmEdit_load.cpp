@@ -1,8 +1,7 @@
 // Opening the trip editor: the activation, a new trip and a stored trip or its copy.
-#include "formcontrols.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
 #include "frmEditReservations.h"
-#include "globals.h"
 #include "modAccounts.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
@@ -11,7 +10,9 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "modTripEditor.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "tripselection.h"
 #include "vbruntime.h"
 
@@ -38,7 +39,7 @@ template <class Step> void Skippable(Step step)
 
 QString Formatted(const QString& text)
 {
-    return vb::Format(vb::Val(text), u"#.00");
+    return money::FormattedText(text);
 }
 
 // A value read as a whole number, as a check box takes it.
@@ -51,7 +52,7 @@ bool Ticked(const QString& text)
 
 void frmEdit::SetCurrencyLabels()
 {
-    const QString symbol = OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$"));
+    const QString symbol = option::CurrencySymbol(QStringLiteral("$"));
     for (QLabel* label : { Label8, Label25, Label27, Label33 })
         label->setText(symbol);
 }
@@ -105,10 +106,9 @@ void frmEdit::SetRateLabelForFlatRate()
 void frmEdit::NewTripSetup()
 {
     cmdEdit->setText(MessageText(29));
-    const QString taxPercent = OptionValue(QStringLiteral("txtGSTPercent"));
-    lblTotalPlusGST->setText(
-        TotalLabelText(OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity")), taxPercent));
-    if (OptionTicked(QStringLiteral("optModeFlatRate"))) {
+    const QString taxPercent = option::GstPercent();
+    lblTotalPlusGST->setText(TotalLabelText(option::DoNotApplyTaxOnGratuity(), taxPercent));
+    if (option::ModeFlatRate()) {
         chkAirport->setChecked(true);
         Label24->clear();
         SetTextOf(txtRegionRate, RegionRateText(m_regions, cboRegions->currentIndex(), true));
@@ -179,8 +179,7 @@ void frmEdit::StoredTripSetup()
         lblTotalPlusGST->setText(TotalLabelText(false, taxShown));
     } else {
         lblTotalPlusGST->setText(TotalLabelText(true, taxShown));
-        Label16->setText(SubtotalLabelText(
-            MessageText(133), taxShown, OptionValue(QStringLiteral("txtTaxName"))));
+        Label16->setText(SubtotalLabelText(MessageText(133), taxShown, option::TaxName()));
     }
 
     Skippable([&] {

@@ -1,13 +1,15 @@
 // The trip editor's save: the boxes completed and checked, the row written, then the
 // editor cleared for the next trip or closed.
 #include "formcontrols.h"
+#include "frmAddAccount.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modMessages.h"
 #include "modRegions.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -203,7 +205,7 @@ void frmEdit::cmdEdit_Click()
 void frmEdit::ClearAfterNewTrip()
 {
     gstrClearingTrip = QStringLiteral("Y");
-    const bool retainDate = OptionTicked(QStringLiteral("chkRetainDate"));
+    const bool retainDate = option::RetainDate();
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
         const QString tag = box->property("tag").toString();
         if (tag == u"Key" || tag == u"Amounts" || tag == u"Total"

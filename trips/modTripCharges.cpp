@@ -1,12 +1,11 @@
 #include "modTripCharges.h"
 
-#include "formcontrols.h"
 #include "modDateFunctions.h"
 #include "modDriverCommission.h"
 #include "modRegions.h"
+#include "money.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
-
-#include <cmath>
 
 namespace {
 
@@ -15,16 +14,8 @@ double Val(const QString& text)
     return vb::Val(text);
 }
 
-// "#.00": two decimals, halves away from zero on the decimal value.
-QString Formatted(double value)
-{
-    return vb::Format(value, u"#.00");
-}
-
-QString FormattedText(const QString& text)
-{
-    return Formatted(Val(text));
-}
+using money::Formatted;
+using money::FormattedText;
 
 // A figure written as plain text, as the boxes hold it between steps.
 QString Plain(double value)
@@ -38,12 +29,6 @@ double SingleValue(float value)
     return Val(vb::CStrSingle(value));
 }
 
-// Whole cents, for comparing amounts that came through several subtractions.
-qint64 Cents(double value)
-{
-    return std::llround(vb::RoundHalfAway(value, 2) * 100);
-}
-
 double MinuteOfDay(const QString& hour, const QString& minute)
 {
     return Val(hour) * 60 + Val(minute);
@@ -54,11 +39,11 @@ double MinuteOfDay(const QString& hour, const QString& minute)
 ChargeSettings CurrentChargeSettings()
 {
     ChargeSettings s;
-    s.includeMisc = OptionTicked(QStringLiteral("chkIncludeMisc"));
-    s.doNotApplyTaxOnGratuity = OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"));
-    s.minOneHourCharge = OptionTicked(QStringLiteral("chkMinOneHourCharge"));
-    s.halfHrIncrement = OptionTicked(QStringLiteral("chkHalfHrIncrement"));
-    s.fuelSurcharge = OptionValue(QStringLiteral("txtFuelSurcharge"));
+    s.includeMisc = option::IncludeMisc();
+    s.doNotApplyTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
+    s.minOneHourCharge = option::MinOneHourCharge();
+    s.halfHrIncrement = option::HalfHourIncrement();
+    s.fuelSurcharge = option::FuelSurcharge();
     s.standardTime = CurrentDisplayOptions().standardTime;
     return s;
 }
@@ -205,8 +190,8 @@ void CurrentPayLostFocus(TripChargeBoxes& boxes)
     boxes.txtAmtOutstand = Plain(
         Val(boxes.txtTotalPlusGST) - Val(boxes.txtAmtPaid) - Val(boxes.txtCurrentPay));
     // Compared in cents: the residue of a subtraction never leaves a paid trip PARTIAL.
-    const qint64 outstanding = Cents(Val(boxes.txtAmtOutstand));
-    const qint64 total = Cents(Val(boxes.txtTotalPlusGST));
+    const qint64 outstanding = money::CentsOf(boxes.txtAmtOutstand);
+    const qint64 total = money::CentsOf(boxes.txtTotalPlusGST);
     if (outstanding == total)
         boxes.txtPaidYN = QStringLiteral("NIL");
     if (outstanding > 0 && outstanding < total)
@@ -215,7 +200,7 @@ void CurrentPayLostFocus(TripChargeBoxes& boxes)
         boxes.txtPaidYN = QStringLiteral("FULL");
     boxes.txtAmtPaid = FormattedText(boxes.txtAmtPaid);
     boxes.txtCurrentPay = FormattedText(boxes.txtCurrentPay);
-    boxes.txtAmtOutstand = vb::Format(Val(boxes.txtAmtOutstand), u"#0.00");
+    boxes.txtAmtOutstand = money::FormattedWithZero(Val(boxes.txtAmtOutstand));
 }
 
 RegionList RegionsFromResult(const QueryResult& result)

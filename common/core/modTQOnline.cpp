@@ -251,6 +251,18 @@ QString OnlineFailureReason()
     return reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason;
 }
 
+QString OnlineFailureSentence()
+{
+    // The service's and the client's own texts stand as they were written.
+    return LastOnlineError().isEmpty() ? QStringLiteral("The data service did not answer.")
+                                       : OnlineFailureReason();
+}
+
+QString OnlineFailureMessage(const QString& notDone)
+{
+    return notDone + QStringLiteral("\n\n") + OnlineFailureSentence();
+}
+
 QString ServiceUnreachableText()
 {
     return QStringLiteral("The data service at %1 cannot be reached.")

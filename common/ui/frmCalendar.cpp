@@ -1,6 +1,5 @@
 #include "frmCalendar.h"
 
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "windowregistry.h"
 
@@ -8,6 +7,11 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+QString gstrPickedDate;
+QString gvarPickedDay;
+QString gvarPickedMonth;
+int gvarPickedYear = 0;
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+QString gstrPickType;
+QString gstrPickedVendor;
+
 namespace {
 const int VisibleRowTwips = 250;
 bool isVehicles()

@@ -272,6 +272,41 @@ private Q_SLOTS:
         QVERIFY(error.contains("Amount + Missing"));
     }
 
+    void formulasAreTheProgramsColumns()
+    {
+        const QString file = DataFile("formulas.db",
+            "CREATE TABLE Invoices (Amount REAL, Tax REAL);"
+            "INSERT INTO Invoices VALUES (10, 1.3);"
+            "INSERT INTO Invoices VALUES (20, NULL);");
+        QVERIFY(!file.isEmpty());
+        const QString path = WriteFile("formulas.rpt",
+            QString(R"(<report name="Formulas">
+            <table name="Invoices" location="%1"/>
+            <section name="D" band="detail" height="200">
+              <field name="line" column="@Gross" decimals="2" width="2000" height="200"/>
+            </section>
+            <section name="RF" band="reportfooter" height="200">
+              <sum name="sum" column="@Gross" decimals="2" left="2000" width="2000" height="200"/>
+            </section>
+          </report>)")
+                .arg(file)
+                .toUtf8());
+        QString error;
+        auto rpt = report::Report::Open(path, &error);
+        QVERIFY2(rpt, qPrintable(error));
+        // Without the program's formula the field names nothing the rows have.
+        QVERIFY(!rpt->run(&error));
+        QVERIFY2(error.contains("reads \"@Gross\""), qPrintable(error));
+        rpt->setFormula("Gross", "Amount + Tax");
+        QVERIFY2(rpt->run(&error), qPrintable(error));
+        QStringList texts;
+        for (const auto& item : rpt->document().pages[0].items)
+            if (item.kind == report::ObjectKind::Field)
+                texts << item.text;
+        // A missing part counts as nothing, as in a spelled-out sum.
+        QCOMPARE(texts, QStringList({ "11.30", "20.00", "31.30" }));
+    }
+
     void templateErrorsAreClear_data()
     {
         QTest::addColumn<QByteArray>("xml");

@@ -1,6 +1,7 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
 #include "customerwindows.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"

@@ -2,6 +2,7 @@
 #include "cardprocessor.h"
 #include "companyfixture.h"
 #include "customerwindows.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"

@@ -2,6 +2,7 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
 #include "customerwindows.h"
+#include "frmAccounts.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmBrowsePassPickupLoc.h"
 #include "globals.h"

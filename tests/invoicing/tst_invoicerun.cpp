@@ -1,3 +1,4 @@
+#include "commandregistry.h"
 #include "documentformats.h"
 #include "frmInvoice.h"
 #include "ftpserverfixture.h"
@@ -6,6 +7,7 @@
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
 #include "launcher.h"
+#include "modAutoSend.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modInvoiceFiles.h"
@@ -14,9 +16,9 @@
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "optionsstub.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "testenv.h"
-#include "commandregistry.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -29,14 +31,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QString PdfText(const QString& path)
-{
-    QProcess text;
-    text.start("pdftotext", { "-layout", path, "-" });
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
 
 QByteArray Unzipped(const QString& archive, const QString& member)
 {
@@ -331,6 +325,57 @@ private Q_SLOTS:
             qPrintable(msgbox::ShownPrompts()[0]));
         QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"), next);
         QVERIFY(!QFileInfo::exists(Saved("Saved Invoices", "Invoice #" + next + ".pdf")));
+    }
+
+    // The run is a plain function: given the account, the period and the options it stamps,
+    // writes the document and says what came of it; nothing is shown, printed or mailed, and
+    // the upload is its own step.
+    void runWithoutTheWindow()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("PLAIN", 0, "0");
+        const qint32 trip = AddTrip("PLAIN", { .date = 20260716, .amount = 60 });
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        InvoiceRunInput in;
+        in.kind = "I";
+        in.accountId = "PLAIN";
+        in.fromText = "07/01/2026";
+        in.toText = "07/31/2026";
+
+        // A simulation prints the number it was given and takes none.
+        in.simulate = true;
+        in.shownNumber = 88;
+        launcher::Recording launches;
+        InvoiceRunResult result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        QCOMPARE(result.number, 0);
+        QVERIFY(result.documentPath.contains("/Temp Files/TMP"));
+        QVERIFY(PdfText(result.documentPath).contains(QRegularExpression("\\b88\\b")));
+        QCOMPARE(InvoiceOf(trip), "0");
+        QCOMPARE(UploadRunDocument(in, result), QString());
+        QVERIFY(!QDir(ftp.root() + "/invoices/PLAIN").exists());
+
+        in.simulate = false;
+        result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        QCOMPARE(QString::number(result.number), next);
+        QVERIFY(!result.pastNumberUsed && !result.numberReleased);
+        QCOMPARE(result.documentPath, Saved("Saved Invoices", "Invoice #" + next + ".pdf"));
+        QVERIFY(PdfText(result.documentPath).contains("60.00"));
+        QCOMPARE(InvoiceOf(trip), next);
+        QVERIFY(launches.launches().isEmpty());
+        QVERIFY(gMailed.isEmpty());
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QVERIFY(!QFileInfo::exists(ftp.root() + "/invoices/PLAIN/Invoice #" + next + ".pdf"));
+        QCOMPARE(UploadRunDocument(in, result), QString());
+        QVERIFY(QFileInfo::exists(ftp.root() + "/invoices/PLAIN/Invoice #" + next + ".pdf"));
+
+        // Nothing left to invoice: no number, no document, the reason in the result.
+        result = RunInvoiceOrStatement(in);
+        QVERIFY(!result.written);
+        QCOMPARE(result.number, 0);
+        QVERIFY2(result.failure.contains("no open trip to invoice"), qPrintable(result.failure));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
     }
 
     void pastNumberMustBeChosen()

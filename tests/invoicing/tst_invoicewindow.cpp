@@ -1,5 +1,7 @@
 #include "commandregistry.h"
 #include "flexgrid.h"
+#include "frmAccounts.h"
+#include "frmCalendar.h"
 #include "frmInvoice.h"
 #include "globals.h"
 #include "installation.h"

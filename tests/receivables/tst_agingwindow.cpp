@@ -4,16 +4,15 @@
 #include "globals.h"
 #include "installation.h"
 #include "modDateFunctions.h"
-#include "testenv.h"
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "reportengine.h"
+#include "reportpdftext.h"
 #include "sqlitedb.h"
+#include "testenv.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -40,19 +39,6 @@ QStringList Stored()
         lines << cells.join('|');
     }
     return lines;
-}
-
-QString PdfText(const std::shared_ptr<report::Report>& source)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("aging.pdf");
-    QString error;
-    if (!source || !source->exportTo(pdf, report::ExportFormat::Pdf, &error))
-        return "no PDF: " + error;
-    QProcess text;
-    text.start("pdftotext", { "-layout", pdf, "-" });
-    text.waitForFinished(10000);
-    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "../invoicing/invoicingfixture.h"
-#include "globals.h"
+#include "frmOverageReason.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modInvoicePayments.h"

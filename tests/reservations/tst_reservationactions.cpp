@@ -1,3 +1,4 @@
+#include "ShowCrystalReport.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
 #include "companyfixture.h"

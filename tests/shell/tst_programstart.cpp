@@ -5,6 +5,7 @@
 #include "installation.h"
 #include "mdiMainMenu.h"
 #include "modLocalDatabase.h"
+#include "modOnlineReports.h"
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "panetext.h"

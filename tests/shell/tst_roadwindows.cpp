@@ -5,7 +5,6 @@
 // virtual display with a window manager, the screen is saved there for each window.
 #include "ReportViewer.h"
 #include "companystatements.h"
-#include "officefixture.h"
 #include "frmAddVehicle.h"
 #include "frmAddVendor.h"
 #include "frmBrowseVehicles.h"
@@ -16,7 +15,6 @@
 #include "frmPellmarkMain.h"
 #include "frmPrintRunSheets.h"
 #include "frmVehicleAvailability.h"
-#include "globals.h"
 #include "inboxerglobals.h"
 #include "inboxerwindows.h"
 #include "mdiInboxerSetup.h"
@@ -29,6 +27,7 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
+#include "officefixture.h"
 #include "programfolder.h"
 #include "testenv.h"
 #include "windowcheck.h"

@@ -3,7 +3,9 @@
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
 #include "dataservicefixture.h"
 #include "frmARAging.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
+#include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "frmLogin.h"
 #include "frmOptions.h"

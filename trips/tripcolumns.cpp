@@ -1,0 +1,38 @@
+#include "tripcolumns.h"
+
+#include <QStringList>
+
+namespace {
+
+enum Column { Surcharge = 1, Tax = 2 };
+
+QString Sum(QStringView prefix, int leaveOut)
+{
+    QStringList columns = { QStringLiteral("Amount"), QStringLiteral("Stop"),
+        QStringLiteral("Waiting"), QStringLiteral("Toll"), QStringLiteral("PhoneUse"),
+        QStringLiteral("MiscAmount"), QStringLiteral("Gratuity") };
+    if (!(leaveOut & Tax))
+        columns << QStringLiteral("TaxAmount");
+    if (!(leaveOut & Surcharge))
+        columns << QStringLiteral("OtherAmount1");
+    for (QString& c : columns)
+        c.prepend(prefix);
+    return columns.join(QStringLiteral(" + "));
+}
+
+} // namespace
+
+QString TripGrossSql(QStringView prefix)
+{
+    return Sum(prefix, 0);
+}
+
+QString TripChargesSql(QStringView prefix)
+{
+    return Sum(prefix, Tax);
+}
+
+QString TripGrossWithoutSurchargeSql(QStringView prefix)
+{
+    return Sum(prefix, Surcharge);
+}
