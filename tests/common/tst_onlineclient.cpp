@@ -2,6 +2,7 @@
 #include "httpclient.h"
 #include "installation.h"
 #include "modTQOnline.h"
+#include "onlinestatusmeta.h"
 #include "programfolder.h"
 #include "testenv.h"
 
@@ -11,8 +12,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
-
-Q_DECLARE_METATYPE(OnlineStatus)
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "customerwindows.h"
 #include "frmAddAccount.h"
 #include "frmAddAccountEmails.h"
@@ -17,11 +18,6 @@
 #include <QTimer>
 
 namespace {
-
-void Exec(const QString& sql)
-{
-    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
-}
 
 void AddRecipient(const QString& account, const QString& address, const QString& name)
 {
@@ -82,7 +78,7 @@ private Q_SLOTS:
         SetMessages({});
         RegisterCustomerWindows();
         for (const QString id : { "ACME", "O'Hare", "OTHER" })
-            Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES ('"
+            Run("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES ('"
                 + QString(id).replace("'", "''") + "', 'First', '', 'Y')");
     }
 

@@ -14,6 +14,7 @@
 #include "modMailLog.h"
 #include "msgbox.h"
 #include "optionsstub.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -26,14 +27,6 @@
 #include <QProcess>
 
 namespace {
-
-QString PdfText(const QString& path)
-{
-    QProcess text;
-    text.start("pdftotext", { "-layout", path, "-" });
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
 
 QString Launched(const launcher::Recording& launches)
 {
@@ -145,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(TripsOf("REGEN"), before);
         QCOMPARE(Launched(launches), QString());
         QCOMPARE(gstrMailAccountID, "REGEN");
-        const QString text = PdfText(Document(kInvoice));
+        const QString text = PdfToText(Document(kInvoice), { "-layout" });
         QVERIFY(text.contains("120.00"));
         QVERIFY(!text.contains("99.00")); // the open trip is not on it
         QVERIFY(text.contains("150.00")); // current charges: its own two trips

@@ -10,6 +10,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "programkeys.h"
 #include "testenv.h"
 #include "usersettings.h"
 #include "windowregistry.h"
@@ -26,9 +27,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
 
 // What the start-up opened and called, in order.
 QStringList g_calls;
@@ -54,7 +52,7 @@ void StubCommand(const QString& name, const QVariant& result = {})
 
 void UserSetting(const QString& key, const QString& value)
 {
-    SaveSetting(kTitle, QStringLiteral("Settings"), key, value);
+    SaveSetting(kProgramTitle, QStringLiteral("Settings"), key, value);
 }
 
 void StartupSettings(bool tips, bool overview, const QString& notices)
@@ -107,13 +105,13 @@ private slots:
         g_calls.clear();
         m_ends = 0;
         gstrCompanyID = m_company;
-        SetRegistryValue(kKey, "txtLocationDB", m_company);
+        SetRegistryValue(kProgramKey, "txtLocationDB", m_company);
     }
 
     // First, as the splash shows once per run.
     void splashShowsOnceAndAKeyHidesIt()
     {
-        SetRegistryValue(kKey, "txtLocationDB", "");
+        SetRegistryValue(kProgramKey, "txtLocationDB", "");
         QString shown;
         QTimer::singleShot(100, [&] {
             if (QWidget* splash = QApplication::activeModalWidget()) {
@@ -170,7 +168,7 @@ private slots:
         QFETCH(bool, withId);
         QFETCH(QString, stored);
         StoreLanguage(stored);
-        SetRegistryValue(kKey, "txtLocationDB", withId ? m_company : QString());
+        SetRegistryValue(kProgramKey, "txtLocationDB", withId ? m_company : QString());
         gstrCompanyID.clear();
         gstrLanguage.clear();
         gstrTranslate.clear();

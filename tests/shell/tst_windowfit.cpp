@@ -13,8 +13,8 @@
 #include "modLogin.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
-#include "modaldriver.h"
 #include "modUserRights.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "testenv.h"
 #include "usersettings.h"
@@ -22,13 +22,13 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -129,7 +129,9 @@ class TestWindowFit : public QObject {
         const QWidget* top = window->window();
         QVERIFY2(top->frameGeometry().width() <= kScreen.width()
                 && top->frameGeometry().height() <= kScreen.height(),
-            qPrintable(QString("%1 is %2x%3").arg(file).arg(top->frameGeometry().width())
+            qPrintable(QString("%1 is %2x%3")
+                           .arg(file)
+                           .arg(top->frameGeometry().width())
                            .arg(top->frameGeometry().height())));
         if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
             const QRect area = m_main->mdiArea->viewport()->rect();
@@ -249,7 +251,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int WindowFitMain(int argc, char** argv)
 {
     testenv::Init();
     // The screen of the smallest office display, offscreen as in every test.
@@ -266,5 +268,6 @@ int main(int argc, char** argv)
     TestWindowFit tc;
     return QTest::qExec(&tc, argc, argv);
 }
+TAVELLE_TEST_ENTRY(WindowFitMain)
 
 #include "tst_windowfit.moc"
