@@ -1,6 +1,7 @@
 #include "commandregistry.h"
 #include "dataservicefixture.h"
 #include "frmOptions.h"
+#include "frmSplash.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QTimer>
@@ -52,7 +52,7 @@ void StubCommand(const QString& name, const QVariant& result = {})
 
 void UserSetting(const QString& key, const QString& value)
 {
-    SaveSetting(kProgramTitle, QStringLiteral("Settings"), key, value);
+    SaveSetting(kSettingsTitle, QStringLiteral("Settings"), key, value);
 }
 
 void StartupSettings(bool tips, bool overview, const QString& notices)
@@ -112,30 +112,37 @@ private slots:
     void splashShowsOnceAndAKeyHidesIt()
     {
         SetRegistryValue(kProgramKey, "txtLocationDB", "");
+        // Watches the whole load, however long its requests take before the splash shows.
         QString shown;
-        QTimer::singleShot(100, [&] {
-            if (QWidget* splash = QApplication::activeModalWidget()) {
-                shown = splash->objectName();
-                QTest::keyClick(splash, Qt::Key_Space);
-            }
+        bool timerRunning = false;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
+            if (!splash || !shown.isEmpty())
+                return;
+            shown = splash->objectName();
+            timerRunning = splash->Timer1->isActive();
+            QTest::keyClick(splash, Qt::Key_Space);
         });
-        QElapsedTimer clock;
-        clock.start();
+        watch.start(10);
         mdiMainMenu window;
         QVERIFY(window.MDIForm_Load());
+        watch.stop();
         QCOMPARE(shown, QString("frmSplash"));
-        QVERIFY2(clock.elapsed() < 2500, "the key, not the timer, hid the splash");
+        QVERIFY2(timerRunning, "the key, not the timer, hid the splash");
 
         shown.clear();
-        QTimer::singleShot(100, [&] {
+        QTimer closer;
+        closer.callOnTimeout([&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 shown = modal->objectName();
                 modal->close();
             }
         });
+        closer.start(10);
         mdiMainMenu second;
         QVERIFY(second.MDIForm_Load());
-        QTest::qWait(150);
+        closer.stop();
         QCOMPARE(shown, QString());
     }
 
