@@ -31,6 +31,13 @@ target_precompile_headers(tavelle_pch_core PRIVATE ${TAVELLE_PCH_CORE_HEADERS})
 add_library(tavelle_pch_ui OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(tavelle_pch_ui PRIVATE Qt6::Widgets)
 target_precompile_headers(tavelle_pch_ui PRIVATE ${TAVELLE_PCH_UI_HEADERS})
+# Unity builds: a library's or a test program's files compiled a batch at a time, so that
+# the headers they share are parsed once a batch (docs/ARCHITECTURE.md, Build, says what a
+# file must respect). Batch sizes measured on the test build (docs/BENCHMARKS.md).
+option(TAVELLE_UNITY "Compile the libraries and test programs in unity batches" ON)
+set(TAVELLE_LIBRARY_BATCH 16 CACHE STRING "Library files compiled together in one unity batch")
+set(TAVELLE_TEST_BATCH 16 CACHE STRING "Test files compiled together in one unity batch")
+
 # tavelle_library(NAME [UI] SOURCES ... DEPS ... [PCH headers...])
 # A library whose folder is its public include directory; static, or shared where
 # BUILD_SHARED_LIBS says so (the test build, which links every library into a hundred
@@ -38,6 +45,8 @@ target_precompile_headers(tavelle_pch_ui PRIVATE ${TAVELLE_PCH_UI_HEADERS})
 function(tavelle_library name)
   cmake_parse_arguments(ARG "UI" "" "SOURCES;DEPS;PCH" ${ARGN})
   add_library(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ${TAVELLE_UNITY} UNITY_BUILD_BATCH_SIZE ${TAVELLE_LIBRARY_BATCH})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_PCH)
@@ -96,9 +105,6 @@ function(tavelle_test name)
   tavelle_add_test(${name} ${browser} COMMAND ${name} ENV ${ARG_ENV} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# Test files per unity batch: measured on the test build (docs/BENCHMARKS.md).
-set(TAVELLE_TEST_BATCH 8 CACHE STRING "Test files compiled together in one unity batch")
-
 # tavelle_test_program(NAME SOURCES ... LIBS ...): a test program with the shared main.
 function(tavelle_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -111,7 +117,7 @@ function(tavelle_test_program name)
   set_target_properties(${name} PROPERTIES
     QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    UNITY_BUILD ON
+    UNITY_BUILD ${TAVELLE_UNITY}
     UNITY_BUILD_BATCH_SIZE ${TAVELLE_TEST_BATCH})
 endfunction()
 

@@ -17,6 +17,7 @@
 #include "sqlitedb.h"
 #include "sqltext.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowfit.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QShowEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -34,15 +34,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kCols = 5;
 // The heading cells: RGB(65, 65, 120) as a VB colour value.
 constexpr quint32 kHeadingBack = 0x784141;
@@ -326,8 +326,8 @@ void frmAccounts::layOutButtons()
     }
     m_body->setMinimumSize(right + 16, std::max(grdAccounts->geometry().bottom(), top) + 8);
     // The whole body when the screen has room for it; the window fit trims it otherwise.
-    const QSize whole(m_body->minimumWidth() + 2,
-        m_body->minimumHeight() + StatusBar1->sizeHint().height() + 2);
+    const QSize whole(
+        m_body->minimumWidth() + 2, m_body->minimumHeight() + StatusBar1->sizeHint().height() + 2);
     if (size() != whole)
         resize(whole);
     FitWindow(this);

@@ -33,6 +33,7 @@ std::string Utf8ToAnsi(std::string_view utf8);
 void AppendReplyText(std::string& out, std::string_view utf8, bool brackets);
 // Page names and languages compare without regard to case, as the web server does.
 bool SameNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // A number as Jet writes it: integral without ".0", else up to 15 significant digits.
 void AppendNumber(std::string& out, double value);
 

@@ -10,6 +10,7 @@
 #include "modVehicles.h"
 #include "msgbox.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -21,8 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 double FontSizeSetting()
 {

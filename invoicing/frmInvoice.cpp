@@ -17,6 +17,7 @@
 #include "msgbox.h"
 #include "sqlitedb.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -46,7 +47,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kGridCols = 11;
 // Room for every column of the grid without scrolling sideways.
 constexpr int kPreferredWidth = 1240;

@@ -30,7 +30,7 @@ report::ReportObject* ObjectOf(report::Section& section, const char* name)
     return nullptr;
 }
 
-QString CentsText(double amount)
+QString RoundedCentsText(double amount)
 {
     return vb::CStr(double(std::llround(vb::RoundHalfAway(amount, 2) * 100)) / 100);
 }
@@ -114,11 +114,13 @@ QStringList InvoiceParameters(const InvoiceValues& v)
         return p << QString::number(v.fromDate) << QString::number(v.toDate);
     const QString number = vb::LTrim(v.invoiceNumber);
     p << v.comments << GetAccountCardDisplay(v.accountId) << QString::number(v.fromDate)
-      << QString::number(v.toDate) << v.simulate << (number.isEmpty() ? QStringLiteral("0") : number)
-      << vb::LTrim(Option("txtCurrencySymbol")) << vb::LTrim(Option("txtPayableTo"))
+      << QString::number(v.toDate) << v.simulate
+      << (number.isEmpty() ? QStringLiteral("0") : number) << vb::LTrim(Option("txtCurrencySymbol"))
+      << vb::LTrim(Option("txtPayableTo"))
       // Both balances are whole cents; their sum is added in cents.
-      << CentsText(vb::RoundHalfAway(v.currentCharges, 2) + vb::RoundHalfAway(v.previousBalance, 2))
-      << CentsText(v.previousBalance)
+      << RoundedCentsText(
+             vb::RoundHalfAway(v.currentCharges, 2) + vb::RoundHalfAway(v.previousBalance, 2))
+      << RoundedCentsText(v.previousBalance)
       << (OptionTicked(QStringLiteral("chkDisplayAltCCInvoice"))
                  ? vb::CStr(vb::Val(Option("txtCCSurchargePC")) / 100)
                  : QStringLiteral("0"));
@@ -141,9 +143,8 @@ QString DocumentPathForFormat(const QString& path, int format)
     if (format != 1)
         return path;
     // Only the file's own ending changes: a folder named with ".pdf" stays the folder.
-    const QString base = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-        ? path.chopped(4)
-        : path;
+    const QString base
+        = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path.chopped(4) : path;
     return base + QLatin1String(kSpreadsheetExtension);
 }
 

@@ -38,7 +38,7 @@
 
 namespace {
 
-void Tell(const QString& text, int icon = vbExclamation)
+void TellRun(const QString& text, int icon = vbExclamation)
 {
     MsgBox(text, vbOKOnly | icon, MessageText(21));
 }
@@ -55,21 +55,22 @@ QString InFolder(const char* folder, const QString& name)
 bool StageDocumentRows(const QueryResult& rows)
 {
     if (!gdbInvoice || !gdbInvoice->isOpen()) {
-        Tell(QStringLiteral("The local report file is not open."));
+        TellRun(QStringLiteral("The local report file is not open."));
         return false;
     }
     try {
         if (rows.IsNoRows()) {
             CreateStagingTables(*gdbInvoice);
             if (!gdbInvoice->exec("DELETE FROM Invoices")) {
-                Tell(gdbInvoice->errorText());
+                TellRun(gdbInvoice->errorText());
                 return false;
             }
         } else {
             MirrorInvoiceRows(rows, *gdbInvoice);
         }
     } catch (const VbError& e) {
-        Tell(QStringLiteral("The trips could not be copied for the document: ") + e.displayText());
+        TellRun(
+            QStringLiteral("The trips could not be copied for the document: ") + e.displayText());
         return false;
     }
     return true;
@@ -78,7 +79,8 @@ bool StageDocumentRows(const QueryResult& rows)
 void ShowPdf(const QString& path)
 {
     const QString reader = GetPdfReaderPath();
-    if (vb::Trim(reader).isEmpty() || vb::Trim(reader).compare(u"Error", Qt::CaseInsensitive) == 0) {
+    if (vb::Trim(reader).isEmpty()
+        || vb::Trim(reader).compare(u"Error", Qt::CaseInsensitive) == 0) {
         MsgBox(QStringLiteral("The PDF reader is not installed. Please download the latest "
                               "version from the reader maker's web site, install it, and then "
                               "restart the program."),
@@ -94,7 +96,8 @@ void ShowPdf(const QString& path)
 QString InvoiceDocumentPath(qint32 invoiceNum)
 {
     return InFolder("Saved Invoices",
-        MessageText(231) + QStringLiteral(" #") + QString::number(invoiceNum) + QStringLiteral(".pdf"));
+        MessageText(231) + QStringLiteral(" #") + QString::number(invoiceNum)
+            + QStringLiteral(".pdf"));
 }
 
 QString StatementDocumentPath(const QString& accountId, const QDate& today, quint32 ticks)
@@ -193,8 +196,8 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
 
     // 3. The period.
     const QString account = w.txtAccountID->text();
-    const QString fromText = w.txtDateFrom->text().isEmpty() ? QStringLiteral("01/01/1900")
-                                                             : w.txtDateFrom->text();
+    const QString fromText
+        = w.txtDateFrom->text().isEmpty() ? QStringLiteral("01/01/1900") : w.txtDateFrom->text();
     const QString toText
         = w.txtDateTo->text().isEmpty() ? QStringLiteral("12/31/9999") : w.txtDateTo->text();
     const int fromNumber = DateTextToNumber(fromText);
@@ -207,7 +210,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
     if (invoice) {
         credit = ApplyAccountCredit(0, account, fromText, toText, simulate);
         if (credit.outcome == CreditOutcome::Failed) {
-            Tell(credit.error);
+            TellRun(credit.error);
             return {};
         }
         // Taken after the credit line, so the total includes the line the document lists.
@@ -215,7 +218,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
         current = GetCurrAR(fromNumber, toNumber, account, &currentRead);
         previous = GetPrevAR(fromNumber, toNumber, account, &previousRead);
         if (!currentRead || !previousRead) {
-            Tell(QStringLiteral("The account's balances could not be read: ")
+            TellRun(QStringLiteral("The account's balances could not be read: ")
                 + OnlineFailureReason());
             return {};
         }
@@ -237,21 +240,20 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
 
     // 7, 8. Stamp, then the document's rows as the database now holds them.
     QString stampError;
-    const QString select = PrepareInvoiceOrders(number, account, fromText, toText,
-        MessageText(228), invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"),
-        &stampError);
+    const QString select = PrepareInvoiceOrders(number, account, fromText, toText, MessageText(228),
+        invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"), &stampError);
     if (!stampError.isEmpty()) {
-        Tell(QStringLiteral("Invoice %1 was not stamped on the trips: %2")
-                 .arg(number)
-                 .arg(stampError));
+        TellRun(QStringLiteral("Invoice %1 was not stamped on the trips: %2")
+                    .arg(number)
+                    .arg(stampError));
         return {};
     }
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, select, rows);
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit()) {
-        Tell(rows.IsRowLimit() ? MessageText(343)
-                               : QStringLiteral("The trips could not be read: ")
-                    + OnlineFailureReason());
+        TellRun(rows.IsRowLimit()
+                ? MessageText(343)
+                : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
         return {};
     }
     if (!StageDocumentRows(rows))
@@ -260,7 +262,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
         try {
             StageCreditLine(*gdbInvoice, credit.row);
         } catch (const VbError& e) {
-            Tell(e.displayText());
+            TellRun(e.displayText());
             return {};
         }
     }
@@ -278,7 +280,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
     QString error;
     const auto report = OpenInvoiceTemplate(kind, account, &error);
     if (!report) {
-        Tell(error, vbCritical);
+        TellRun(error, vbCritical);
         return {};
     }
     InvoiceValues values;
@@ -295,7 +297,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
     values.format = format;
     path = RenderInvoiceDocument(*report, values, path, &error);
     if (path.isEmpty()) {
-        Tell(QStringLiteral("The document could not be written: ") + error, vbCritical);
+        TellRun(QStringLiteral("The document could not be written: ") + error, vbCritical);
         return {};
     }
     if (written)
@@ -329,7 +331,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
             const QString text = QStringLiteral("The document was not uploaded: ") + why;
             // A batch logs it instead of stopping at a box.
             if (gstrGroupMode != u"Group")
-                Tell(text);
+                TellRun(text);
             return text;
         }
     }

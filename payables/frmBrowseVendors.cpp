@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "sqlitedb.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kWidths[] = { 350, 1200, 600, 2000, 2000, 2000, 1000 };
 
 // The menu's caption in the language of the run, from the local translation file.
@@ -86,8 +86,7 @@ frmBrowseVendors::frmBrowseVendors(QWidget* parent) : QDialog(parent)
     cmdRefresh = NewButton(this, "cmdRefresh", QStringLiteral("&Find"));
     cmdAdd = NewButton(this, "cmdAdd", QStringLiteral("&Add"));
     cmdDelete = NewButton(this, "cmdDelete", QStringLiteral("&Delete"));
-    cmdSetActiveInactive
-        = NewButton(this, "cmdSetActiveInactive", QStringLiteral("Set Inactive"));
+    cmdSetActiveInactive = NewButton(this, "cmdSetActiveInactive", QStringLiteral("Set Inactive"));
     cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
 
     auto* buttons = new QVBoxLayout;
@@ -147,7 +146,8 @@ void frmBrowseVendors::RefreshVendorGrid()
     for (int col = 0; col < 7; ++col)
         CustomGrid1->setColWidth(col, kWidths[col]);
     // A setting that reads as 0 would make the rows unreadable; the grid keeps its size.
-    if (const double size = vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+    if (const double size
+        = vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
         size > 0)
         CustomGrid1->setFontSize(size);
     CustomGrid1->setFontName(QStringLiteral("Arial"));

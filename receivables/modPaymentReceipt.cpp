@@ -14,9 +14,10 @@ QString E(const QString& value)
 
 const QString kBr = QStringLiteral("<br>");
 
-QString PlainNumber(qint64 cents)
+QString ReceiptNumber(qint64 cents)
 {
-    return QString::number(double(cents) / 100, 'f', cents % 100 == 0 ? 0 : (cents % 10 == 0 ? 1 : 2));
+    return QString::number(
+        double(cents) / 100, 'f', cents % 100 == 0 ? 0 : (cents % 10 == 0 ? 1 : 2));
 }
 
 } // namespace
@@ -49,8 +50,9 @@ QString FillPaymentReceipt(QString html, const PaymentReceiptInput& in)
     if (in.kind == PaymentReceiptInput::Void) {
         paid = total = QStringLiteral("(") + E(in.amount) + QStringLiteral(")");
     } else if (two) {
-        const qint64 share = qRound64(vb::Val(in.amount) * 100) - qRound64(vb::Val(in.secondAmount) * 100);
-        paid = E(PlainNumber(share)) + kBr + E(in.secondAmount);
+        const qint64 share
+            = qRound64(vb::Val(in.amount) * 100) - qRound64(vb::Val(in.secondAmount) * 100);
+        paid = E(ReceiptNumber(share)) + kBr + E(in.secondAmount);
     }
     put("%AMOUNTPAID%", paid);
     put("%AMOUNTTOTAL%", total);

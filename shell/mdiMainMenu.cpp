@@ -3,17 +3,16 @@
 #include "commandregistry.h"
 #include "customerwindows.h"
 #include "fleetwindows.h"
-#include "invoicingwindows.h"
 #include "formcontrols.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
 #include "frmConfirmConverted.h"
 #include "frmGeneralReport.h"
-#include "frmReportSelect.h"
 #include "frmLanguageSelection.h"
 #include "frmOptions.h"
 #include "frmOverview.h"
 #include "frmPurge.h"
+#include "frmReportSelect.h"
 #include "frmScheduler.h"
 #include "frmSplash.h"
 #include "frmSystemMessages.h"
@@ -21,6 +20,7 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "invoicingwindows.h"
 #include "launcher.h"
 #include "modCompanySetup.h"
 #include "modDailyLog.h"
@@ -35,6 +35,7 @@
 #include "msgbox.h"
 #include "payableswindows.h"
 #include "programfolder.h"
+#include "programtitle.h"
 #include "receivableswindows.h"
 #include "reservationwindows.h"
 #include "sysinfo.h"
@@ -63,12 +64,11 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
 const QString kPdfDownload = QStringLiteral("https://www.qpdfview.org/");
 
 QString UserSetting(const QString& key, const QString& fallback = {})
 {
-    return GetSetting(kTitle, QStringLiteral("Settings"), key, fallback);
+    return GetSetting(kProgramTitle, QStringLiteral("Settings"), key, fallback);
 }
 
 bool IsTrue(const QString& value)
@@ -237,7 +237,7 @@ void EndApplication()
 mdiMainMenu::mdiMainMenu(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mdiMainMenu"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kProgramTitle);
     InstallWindowFit();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -291,8 +291,8 @@ void mdiMainMenu::buildMenus()
     addItem(
         options, QStringLiteral("mnuOptionsConfigWiz"), QStringLiteral("Run Configuration Wizard"),
         [] {}, true);
-    addItem(options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"),
-        [] {
+    addItem(
+        options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"), [] {
             frmCheckUpdates::blnAskedByUser = true;
             OpenModal(QStringLiteral("frmCheckUpdates"));
             frmCheckUpdates::blnAskedByUser = false;

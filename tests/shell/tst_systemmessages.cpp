@@ -17,7 +17,7 @@ namespace {
 
 QString Stored()
 {
-    return GetSetting(kProgramTitle, "Settings", "SystemMessages", "(missing)");
+    return GetSetting(kSettingsTitle, "Settings", "SystemMessages", "(missing)");
 }
 
 } // namespace
@@ -174,7 +174,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, shows);
         QCOMPARE(ShowsSystemMessages(stored), shows);
-        SaveSetting(kProgramTitle, "Settings", "SystemMessages", stored);
+        SaveSetting(kSettingsTitle, "Settings", "SystemMessages", stored);
         QPointer<frmSystemMessages> window = Shown();
         QCOMPARE(window->chkSystemMessages->isChecked(), shows);
         delete window;
@@ -182,7 +182,7 @@ private slots:
 
     void closeStoresTheSetting()
     {
-        SaveSetting(kProgramTitle, "Settings", "SystemMessages", "1");
+        SaveSetting(kSettingsTitle, "Settings", "SystemMessages", "1");
         QPointer<frmSystemMessages> window = Shown();
         window->chkSystemMessages->setChecked(false);
         window->close(); // not the Close button: nothing is stored

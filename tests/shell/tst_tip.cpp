@@ -32,7 +32,7 @@ void WriteTips(const QByteArray& text)
 
 QString Setting(const QString& key)
 {
-    return GetSetting(kProgramTitle, kSection, key, QStringLiteral("missing"));
+    return GetSetting(kSettingsTitle, kSection, key, QStringLiteral("missing"));
 }
 
 } // namespace
@@ -44,8 +44,8 @@ private slots:
     void init()
     {
         // No way to remove a setting: an empty one reads as missing does.
-        SaveSetting(kProgramTitle, kSection, QStringLiteral("Last Tip"), QString());
-        SaveSetting(kProgramTitle, kSection, QStringLiteral("Show Tips at Startup"),
+        SaveSetting(kSettingsTitle, kSection, QStringLiteral("Last Tip"), QString());
+        SaveSetting(kSettingsTitle, kSection, QStringLiteral("Show Tips at Startup"),
             QStringLiteral("True"));
         msgbox::ClearShown();
     }
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QString, steps);
         WriteTips(file);
         if (!lastTip.isEmpty())
-            SaveSetting(kProgramTitle, kSection, QStringLiteral("Last Tip"), lastTip);
+            SaveSetting(kSettingsTitle, kSection, QStringLiteral("Last Tip"), lastTip);
         frmTip tip;
         QVERIFY(tip.loaded());
         for (const QChar step : steps)
@@ -181,7 +181,7 @@ private slots:
         tip.chkDontShowAgain->click();
         QCOMPARE(Setting("Show Tips at Startup"), QString("True"));
         SaveSetting(
-            kProgramTitle, kSection, QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
+            kSettingsTitle, kSection, QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
         frmTip other;
         QVERIFY(other.chkDontShowAgain->isChecked());
     }

@@ -4,4 +4,4 @@
 
 inline const QString kProgramKey
     = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
-inline const QString kProgramTitle = QStringLiteral("Tavelle Quorvik");
+inline const QString kSettingsTitle = QStringLiteral("Tavelle Quorvik");
