@@ -339,6 +339,7 @@ bool frmAddAccount::FillFromAccount()
     txtContactInfo[14]->setText(row(1, 22));
     chkSendPaymentReceipts->setChecked(vb::Val(row(1, 20)) != 0);
     txtAccountCredit->setText(vb::Format(vb::Val(row(1, 26)), u"#.00"));
+    m_loadedCredit = txtAccountCredit->text();
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
     return true;
 }
@@ -407,6 +408,7 @@ bool frmAddAccount::SaveFields()
     a.invoiceFormat = static_cast<qint16>(qMax(0, cboInvoiceFormat->currentIndex()));
     a.suite = txtContactInfo[14]->text();
     a.creditText = txtAccountCredit->text();
+    a.loadedCreditText = m_loadedCredit;
     a.attention = txtAttention->text();
     a.discountPC = DiscountValue(txtContactInfo[15]->text()).value_or(0);
     a.sendReceipts = chkSendPaymentReceipts->isChecked() ? 1 : 0;

@@ -121,4 +121,7 @@ private:
     QString m_storedCardNumber;
     QString m_storedCardExpiry;
     QString m_storedCardName;
+    // The credit the account held when it was opened: a save writes only the change made
+    // here, so a payment booked on the account meanwhile is kept.
+    QString m_loadedCredit;
 };

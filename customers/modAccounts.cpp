@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QUrlQuery>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -183,6 +184,17 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
     card.vaultId = vaultId;
 
     const QString credit = SqlNumber(vb::Val(a.creditText));
+    // The credit is money that payments and invoice runs change too: an update adds only
+    // the change typed here, and leaves the column alone when nothing was changed.
+    const auto cents = [](const QString& text) {
+        return std::llround(vb::RoundHalfAway(vb::Val(text), 2) * 100);
+    };
+    const qint64 creditChange = cents(a.creditText) - cents(a.loadedCreditText);
+    const QString creditUpdate = creditChange == 0
+        ? QString()
+        : QStringLiteral(
+            ", AccountCredit = ROUND(IIf(AccountCredit Is Null, 0, AccountCredit) + %1, 2)")
+              .arg(SqlNumber(double(creditChange) / 100));
     QString sql;
     if (*exists) {
         sql = QStringLiteral("UPDATE Accounts SET LastName = ") + SqlText(a.lastName)
@@ -199,9 +211,9 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
             + QStringLiteral(", CreditCardExpiryMMYY = ") + Protect(a.cardExpiryMMYY)
             + QStringLiteral(", CreditCardName = ") + Protect(a.cardName)
             + QStringLiteral(", AutoSendInvoice = ") + SqlText(a.autoSendInvoice)
-            + QStringLiteral(", InvoiceFormat = ") + QString::number(a.invoiceFormat)
-            + QStringLiteral(", AccountCredit = ") + credit + QStringLiteral(", UserDefinedRef2 = ")
-            + SqlText(a.suite) + QStringLiteral(", UserDefinedRef3 = ") + SqlText(a.attention)
+            + QStringLiteral(", InvoiceFormat = ") + QString::number(a.invoiceFormat) + creditUpdate
+            + QStringLiteral(", UserDefinedRef2 = ") + SqlText(a.suite)
+            + QStringLiteral(", UserDefinedRef3 = ") + SqlText(a.attention)
             + QStringLiteral(", UserDefinedAmount2 = ") + QString::number(a.discountPC)
             + QStringLiteral(", UserDefinedAmount3 = ") + QString::number(a.sendReceipts)
             + QStringLiteral(", CCVaultAccountID = ") + SqlText(vaultId)

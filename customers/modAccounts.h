@@ -50,6 +50,9 @@ struct AccountFields {
     qint16 invoiceFormat = 0; // 0 PDF, 1 Excel
     QString suite;
     QString creditText; // its leading number is stored; 0 without one
+    // An existing account: the credit box as it was loaded. Only the difference the user
+    // made is added to the stored credit, so credit booked meanwhile elsewhere stays.
+    QString loadedCreditText;
     QString attention;
     qint16 discountPC = 0;
     qint16 sendReceipts = 0;

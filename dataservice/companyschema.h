@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kCompanySchemaVersion = 2;
+inline constexpr int kCompanySchemaVersion = 3;
 
 struct SchemaColumn {
     std::string name;

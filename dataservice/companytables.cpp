@@ -83,7 +83,8 @@ VehicleServiceHistory: VehicleID TEXT, SequenceNo INTEGER, ServiceDate DATETIME,
     ServiceType TEXT, Details TEXT, Status TEXT, GrossAmount REAL, AvailableDate DATETIME,
     ServiceMileage REAL
 ARReceipts: InvoiceNum INTEGER, ReceiptNum INTEGER, ReceiptDate DATETIME, Amount REAL,
-    ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, CreditCardExpiryMMYY TEXT
+    ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, CreditCardExpiryMMYY TEXT,
+    PendingBooking TEXT
 PaymentsHeader: PaymentID INTEGER, Payee TEXT, Amount REAL, PaymentDate DATETIME, Notes TEXT,
     PaymentStatus TEXT, ChequeNumber INTEGER, PayeeName TEXT
 APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt REAL,

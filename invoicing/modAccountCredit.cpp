@@ -131,62 +131,80 @@ QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents)
 CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate)
 {
-    CreditResult result;
-    auto fail = [&](const QString& what) {
-        result.outcome = CreditOutcome::Failed;
-        result.error = what + QStringLiteral(": ") + OnlineFailureReason();
-        return result;
-    };
     const DateRange range = InvoiceDateRange(fromDate, toDate);
-    if (!Read(AccountCreditSQL(accountId)))
-        return fail(QStringLiteral("The account credit could not be read"));
-    CreditFigures figures;
-    figures.credit = float(vb::Val(gastrQueryResult.Value(1, 1)));
-    if (std::llround(figures.credit * 100) == 0)
-        return result;
-    if (!Read(OpenTotalSQL(accountId, range.from, range.to, invoiceNum)))
-        return fail(QStringLiteral("The open trips could not be totalled"));
-    figures.openTotal = vb::Val(gastrQueryResult.Value(1, 1));
-    figures.openGratuity = vb::Val(gastrQueryResult.Value(1, 2));
-    figures.taxPercent = vb::Val(OptionValue(QStringLiteral("txtGSTPercent")));
-    figures.noTaxOnGratuity = OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"));
+    // Another run that takes the same credit first leaves this one a smaller credit (or
+    // none): measured again, a few times at most.
+    for (int attempt = 0;; ++attempt) {
+        CreditResult result;
+        auto fail = [&](const QString& what) {
+            result.outcome = CreditOutcome::Failed;
+            result.error = what + QStringLiteral(": ") + OnlineFailureReason();
+            return result;
+        };
+        if (!Read(AccountCreditSQL(accountId)))
+            return fail(QStringLiteral("The account credit could not be read"));
+        CreditFigures figures;
+        figures.credit = float(vb::Val(gastrQueryResult.Value(1, 1)));
+        if (std::llround(figures.credit * 100) == 0)
+            return result;
+        if (!Read(OpenTotalSQL(accountId, range.from, range.to, invoiceNum)))
+            return fail(QStringLiteral("The open trips could not be totalled"));
+        figures.openTotal = vb::Val(gastrQueryResult.Value(1, 1));
+        figures.openGratuity = vb::Val(gastrQueryResult.Value(1, 2));
+        figures.taxPercent = vb::Val(OptionValue(QStringLiteral("txtGSTPercent")));
+        figures.noTaxOnGratuity = OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"));
 
-    result.line = ComputeCreditLine(figures);
-    if (result.line.gross == 0)
-        return result;
-    result.row = CreditLineRow(result.line, accountId, range.from);
-    if (simulate) {
-        result.outcome = CreditOutcome::Simulated;
-        return result;
-    }
+        result.line = ComputeCreditLine(figures);
+        if (result.line.gross == 0)
+            return result;
+        result.row = CreditLineRow(result.line, accountId, range.from);
+        if (simulate) {
+            result.outcome = CreditOutcome::Simulated;
+            return result;
+        }
 
-    QString error;
-    {
-        NoReservationLink guard;
-        result.orderNum = SaveOrderRecord(QStringLiteral("ADD"), 0, result.row, &error);
-    }
-    if (result.orderNum == 0) {
-        result.outcome = CreditOutcome::Failed;
-        result.error = QStringLiteral("The credit line was not added: ") + error;
+        // The credit is taken first, and only while the account still holds it: two runs
+        // at once never turn one credit into two lines.
+        const int taken = ExecuteOnlineSQLCount(gstrCompanyID,
+            LowerAccountCreditSQL(accountId, result.line.gross)
+                + QStringLiteral(" AND AccountCredit > %1").arg(CentsText(-result.line.gross - 1)));
+        if (taken < 0)
+            return fail(
+                QStringLiteral("The account credit was not lowered; no credit line was added"));
+        if (taken == 0) {
+            if (attempt < 3)
+                continue;
+            result.outcome = CreditOutcome::Failed;
+            result.error
+                = QStringLiteral("The credit of account %1 kept changing on other stations; "
+                                 "no credit line was added.")
+                      .arg(accountId);
+            return result;
+        }
+        QString error;
+        {
+            NoReservationLink guard;
+            result.orderNum = SaveOrderRecord(QStringLiteral("ADD"), 0, result.row, &error);
+        }
+        if (result.orderNum == 0) {
+            // The credit goes back to the account; a line without its balance change would
+            // apply it twice, a balance change without its line lose it.
+            const bool restored = ExecuteOnlineSQLOK(
+                gstrCompanyID, LowerAccountCreditSQL(accountId, -result.line.gross));
+            result.outcome = CreditOutcome::Failed;
+            result.error
+                = QStringLiteral("The credit line was not added: %1; %2")
+                      .arg(error)
+                      .arg(restored ? QStringLiteral("the account keeps its credit")
+                                    : QStringLiteral("the %1 taken from the account's credit "
+                                                     "could not be put back and must be added "
+                                                     "to it again by hand")
+                                          .arg(vb::Format(Amount(-result.line.gross), u"#.00")));
+            return result;
+        }
+        result.outcome = CreditOutcome::Applied;
         return result;
     }
-    if (!ExecuteOnlineSQLOK(gstrCompanyID, LowerAccountCreditSQL(accountId, result.line.gross))) {
-        // A line without its balance change would apply the same credit twice.
-        const QString why = OnlineFailureReason();
-        const bool removed = ExecuteOnlineSQLOK(gstrCompanyID,
-            QStringLiteral("DELETE FROM Invoices WHERE OrderNum = ")
-                + QString::number(result.orderNum));
-        result.outcome = CreditOutcome::Failed;
-        result.error
-            = QStringLiteral("The account credit was not lowered (%1); trip %2 %3")
-                  .arg(why)
-                  .arg(result.orderNum)
-                  .arg(removed ? QStringLiteral("was taken out again")
-                               : QStringLiteral("holds the credit line and must be deleted"));
-        return result;
-    }
-    result.outcome = CreditOutcome::Applied;
-    return result;
 }
 
 void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum, qint32 invoiceNum)

@@ -57,10 +57,12 @@ struct CreditResult {
 };
 
 // Measures the account's credit against its trips of invoice n (0: the open ones) in the
-// range and adds the credit line through SaveOrderRecord, then lowers AccountCredit. The
-// balance is lowered only once the line is written; a balance change that fails takes the
-// line out again. A simulation reads the same figures and writes nothing: the caller stages
-// the row with StageCreditLine. The dates are texts as PrepareInvoiceOrders takes them.
+// range, lowers AccountCredit by what it applies, then adds the credit line through
+// SaveOrderRecord. The balance is lowered only while it still holds the amount, so that two
+// runs at once apply one credit once (the second measures again); a line that is not
+// written gives the amount back to the balance. A simulation reads the same figures and
+// writes nothing: the caller stages the row with StageCreditLine. The dates are texts as
+// PrepareInvoiceOrders takes them.
 CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate = false);
 

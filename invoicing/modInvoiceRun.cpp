@@ -205,6 +205,7 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
 
     // 4. Credit, balances and the number.
     qint32 number = 0;
+    bool pastNumber = false;
     double current = 0, previous = 0;
     CreditResult credit;
     if (invoice) {
@@ -225,7 +226,20 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
         if (credit.outcome == CreditOutcome::Simulated)
             current = double(std::llround(current * 100) + credit.line.gross) / 100;
         if (!simulate) {
-            if (w.chkUsePastInvoiceNo->isChecked()) {
+            // No number for an invoice without trips: another station may have invoiced
+            // them a moment ago.
+            const int open = TripsToStamp(account, fromText, toText);
+            if (open <= 0) {
+                TellRun(open < 0
+                        ? QStringLiteral("The trips to invoice could not be counted: ")
+                            + OnlineFailureReason()
+                        : QStringLiteral("Account %1 has no open trip to invoice in this period: "
+                                         "no invoice was made.")
+                              .arg(account));
+                return {};
+            }
+            pastNumber = w.chkUsePastInvoiceNo->isChecked();
+            if (pastNumber) {
                 number = qint32(vb::Val(w.cboPastInvoiceNumbers->currentText()));
                 w.chkUsePastInvoiceNo->setChecked(false);
             } else {
@@ -240,12 +254,31 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
 
     // 7, 8. Stamp, then the document's rows as the database now holds them.
     QString stampError;
+    int stamped = 0;
     const QString select = PrepareInvoiceOrders(number, account, fromText, toText, MessageText(228),
-        invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"), &stampError);
+        invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"), &stampError, &stamped);
     if (!stampError.isEmpty()) {
         TellRun(QStringLiteral("Invoice %1 was not stamped on the trips: %2")
                     .arg(number)
                     .arg(stampError));
+        return {};
+    }
+    if (number > 0 && stamped == 0) {
+        // Another station stamped the trips between the count and the stamp: no document
+        // under a number that no trip carries.
+        w.txtNewInvoiceNum->clear();
+        QString fate;
+        if (pastNumber)
+            fate = QStringLiteral("number %1 stays free").arg(number);
+        else if (GiveBackInvoiceNum(number))
+            fate = QStringLiteral("number %1 was given back").arg(number);
+        else
+            fate = QStringLiteral("number %1 stays unused and is offered as a past invoice number")
+                       .arg(number);
+        TellRun(QStringLiteral(
+            "The open trips of account %1 were invoiced on another station at the same "
+            "moment: no invoice was made, and %2.")
+                    .arg(account, fate));
         return {};
     }
     QueryResult rows;

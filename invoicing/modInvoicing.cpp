@@ -51,14 +51,20 @@ int InvoiceDateNumber()
     return DateTextToNumber(NormalizeDate(vb::Format(Today(), u"mm/dd/yyyy")));
 }
 
+// The trips a stamp of the account's range takes: open and not fully paid.
+QString StampCondition(const QString& accountId, const DateRange& range)
+{
+    return QStringLiteral(" WHERE AccountID = ") + SqlText(accountId) + RangeCondition(range)
+        + QStringLiteral(" and PaidYN <> 'FULL' AND (InvoiceNum < 1 or InvoiceNum is null)");
+}
+
 QString InvoiceStampSQL(qint32 invoiceNum, const QString& accountId, const DateRange& range,
     const QString& orderStatus, int invoiceDate)
 {
     return QStringLiteral("UPDATE Invoices SET InvoiceNum = ") + Int(invoiceNum)
         + QStringLiteral(", OrderStatus = ") + SqlText(orderStatus)
         + QStringLiteral(", UserDefinedAmount2 = ") + Int(invoiceDate)
-        + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId) + RangeCondition(range)
-        + QStringLiteral(" and PaidYN <> 'FULL' AND (InvoiceNum < 1 or InvoiceNum is null)");
+        + StampCondition(accountId, range);
 }
 
 QString InvoiceSelectSQL(
@@ -79,19 +85,36 @@ QString InvoiceSelectSQL(
 }
 
 QString PrepareInvoiceOrders(qint32 invoiceNum, const QString& accountId, const QString& fromDate,
-    const QString& toDate, const QString& orderStatus, const QString& kind, QString* error)
+    const QString& toDate, const QString& orderStatus, const QString& kind, QString* error,
+    int* stamped)
 {
     if (error)
         error->clear();
     const DateRange range = InvoiceDateRange(fromDate, toDate);
-    if (invoiceNum > 0
-        && !ExecuteOnlineSQLOK(gstrCompanyID,
-            InvoiceStampSQL(invoiceNum, accountId, range, orderStatus, InvoiceDateNumber()))
-        && error)
-        *error = QStringLiteral("Invoice %1 was not stamped on the trips: %2")
-                     .arg(invoiceNum)
-                     .arg(OnlineFailureReason());
+    int changed = 0;
+    if (invoiceNum > 0) {
+        changed = ExecuteOnlineSQLCount(gstrCompanyID,
+            InvoiceStampSQL(invoiceNum, accountId, range, orderStatus, InvoiceDateNumber()));
+        if (changed < 0 && error)
+            *error = QStringLiteral("Invoice %1 was not stamped on the trips: %2")
+                         .arg(invoiceNum)
+                         .arg(OnlineFailureReason());
+    }
+    if (stamped)
+        *stamped = changed;
     return InvoiceSelectSQL(invoiceNum, accountId, range, kind);
+}
+
+int TripsToStamp(const QString& accountId, const QString& fromDate, const QString& toDate)
+{
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Count(*) AS CNT FROM Invoices")
+            + StampCondition(accountId, InvoiceDateRange(fromDate, toDate)),
+        count);
+    if (LastOnlineStatus() != OnlineStatus::Done || count.IsNoRows() || count.IsRowLimit())
+        return -1;
+    return vb::CLng(count.Value(1, 1)).value_or(-1);
 }
 
 bool InvoiceNumberExists(double invoiceNum, bool* answered)

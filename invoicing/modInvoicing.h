@@ -29,10 +29,15 @@ QString InvoiceSelectSQL(
 
 // Stamps invoice n (when n > 0) and returns the SELECT of the report rows, which the caller
 // runs. error receives the reason when the stamp was not answered OK; the SELECT then
-// lists none of the trips it should have stamped.
+// lists none of the trips it should have stamped. stamped, when given, receives the trips
+// the stamp took (-1 when it was not answered, 0 without a stamp).
 QString PrepareInvoiceOrders(qint32 invoiceNum, const QString& accountId, const QString& fromDate,
     const QString& toDate, const QString& orderStatus, const QString& kind,
-    QString* error = nullptr);
+    QString* error = nullptr, int* stamped = nullptr);
+
+// The trips that the stamp of the account's range would take now; -1 when the count did not
+// come back.
+int TripsToStamp(const QString& accountId, const QString& fromDate, const QString& toDate);
 
 // True when a trip of any date carries the number. answered, when given, is false when the
 // count did not come back (the result is then false as well, and means nothing).

@@ -322,17 +322,30 @@ bool frmEndorse::SavePayment()
     payment.status = MessageText(204);
     payment.chequeNumber = txtChequeNumber->text();
     payment.lines = lines;
-    QString error;
-    if (RunPaymentStatements(SavePaymentSQL(payment, blnVoidPayment), &error)) {
+    const QString written = blnVoidPayment ? QString::fromLatin1(kPaymentVoided) : payment.status;
+    const QStringList statements
+        = SavePaymentSQL(payment, blnVoidPayment, m_stored ? &m_loaded.status : nullptr);
+    // The header first, and only over the payment as this window loaded it.
+    const int header = ExecuteOnlineSQLCount(gstrCompanyID, statements.first());
+    if (header == 0) {
+        MsgBox(QStringLiteral("Payment %1 was not saved: it was printed, voided or deleted on "
+                              "another station since this window opened it. Close the window and "
+                              "open the payment again.")
+                   .arg(n),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+    QString error = PaymentServiceReason();
+    if (header == 1 && RunPaymentStatements(statements.mid(1), &error)) {
         m_stored = true;
         m_loaded = payment;
-        if (blnVoidPayment)
-            m_loaded.status = QString::fromLatin1(kPaymentVoided);
+        m_loaded.status = written;
         return true;
     }
     QString text = QStringLiteral("Payment %1 was not saved.\n\n%2").arg(n).arg(error);
     QString undoError;
-    if (!RunPaymentStatements(RestorePaymentSQL(m_loaded, m_stored, n), &undoError))
+    if (header == 1
+        && !RunPaymentStatements(RestorePaymentSQL(m_loaded, m_stored, n, written), &undoError))
         text += QStringLiteral("\n\nIt could not be put back as it was either: save it again "
                                "once the data service answers.");
     MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
@@ -365,14 +378,31 @@ void frmEndorse::PrintPaymentCheque()
     if (!SavePayment())
         return done();
     const int n = PaymentNumber();
-    if (!RunCommand(QStringLiteral("PrintCheque"), { n }).toBool())
-        return done();
-    if (!RunPaymentStatements({ MarkPrintedSQL(n, int(value)) }, nullptr)) {
-        MsgBox(QStringLiteral("The cheque was printed, but payment %1 could not be marked "
-                              "printed.\n\n%2")
-                   .arg(n)
-                   .arg(PaymentServiceReason()),
+    // Marked printed before the cheque is printed, and only when no station has printed or
+    // voided it: one payment never gets two cheques.
+    const int marked = ExecuteOnlineSQLCount(gstrCompanyID, MarkPrintedSQL(n, int(value)));
+    if (marked != 1) {
+        MsgBox(marked == 0
+                ? QStringLiteral("The cheque of payment %1 was not printed: the payment was "
+                                 "printed or voided on another station.")
+                      .arg(n)
+                : QStringLiteral("The cheque of payment %1 was not printed: the payment "
+                                 "could not be marked printed.\n\n%2")
+                      .arg(n)
+                      .arg(PaymentServiceReason()),
             vbOKOnly | vbExclamation, MessageText(21));
+        return done();
+    }
+    if (!RunCommand(QStringLiteral("PrintCheque"), { n }).toBool()) {
+        if (!RunPaymentStatements(
+                { UnmarkPrintedSQL(n, int(value), m_loaded.status, m_loaded.chequeNumber) },
+                nullptr))
+            MsgBox(
+                QStringLiteral("The cheque was not printed, but payment %1 stays marked printed: "
+                               "save the payment to open it again.\n\n%2")
+                    .arg(n)
+                    .arg(PaymentServiceReason()),
+                vbOKOnly | vbExclamation, MessageText(21));
         return done();
     }
     m_loaded.status = QString::fromLatin1(kPaymentPrinted);

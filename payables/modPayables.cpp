@@ -41,9 +41,15 @@ QString ReleaseTripsSQL(int paymentId)
 QStringList DeletePaymentSQL(int paymentId)
 {
     const QString n = QString::number(paymentId);
-    return { QStringLiteral("DELETE FROM PaymentsDetail WHERE PaymentID = ") + n,
-        QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n, ReleaseTripsSQL(paymentId),
-        QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n };
+    // Each statement only while no station has printed or voided the payment since it was
+    // looked at: a printed cheque's trips stay paid.
+    const QString open
+        = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ") + n
+        + QStringLiteral(" AND PaymentStatus IN ('Printed', 'Voided'))");
+    return { QStringLiteral("DELETE FROM PaymentsDetail WHERE PaymentID = ") + n + open,
+        QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n + open,
+        ReleaseTripsSQL(paymentId) + open,
+        QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n + open };
 }
 
 QString PaymentServiceReason()
@@ -92,8 +98,17 @@ bool DeletePayment(int paymentId)
                 vbOKOnly, MessageText(117));
             return false;
         }
-        if (RunPaymentStatements(DeletePaymentSQL(paymentId), &error))
-            return true;
+        if (RunPaymentStatements(DeletePaymentSQL(paymentId), &error)) {
+            GetOnlineRecords(gstrCompanyID,
+                QStringLiteral("SELECT PaymentID FROM PaymentsHeader WHERE PaymentID = ")
+                    + QString::number(paymentId),
+                stored);
+            if (LastOnlineStatus() == OnlineStatus::Done && stored.IsNoRows())
+                return true;
+            error = LastOnlineStatus() == OnlineStatus::Done
+                ? QStringLiteral("it was printed or voided on another station meanwhile")
+                : PaymentServiceReason();
+        }
     }
     MsgBox(QStringLiteral("Payment %1 was not deleted, or only in part: delete it again.\n\n%2")
                .arg(paymentId)

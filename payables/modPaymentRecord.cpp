@@ -4,10 +4,51 @@
 #include "modPayables.h"
 #include "sqltext.h"
 
-QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding)
+namespace {
+
+QString StatusIs(const QString& status)
+{
+    return status.isEmpty() ? QStringLiteral("(PaymentStatus IS NULL OR PaymentStatus = '')")
+                            : QStringLiteral("PaymentStatus = ") + SqlText(status);
+}
+
+} // namespace
+
+QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding, const QString* storedStatus)
 {
     const QString n = QString::number(payment.paymentId);
-    QStringList sql { QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n };
+    const QList<std::pair<QString, QString>> header {
+        { QStringLiteral("Payee"), SqlText(payment.payeeId) },
+        { QStringLiteral("Amount"), SqlNumber(LeadingNumber(payment.amount)) },
+        { QStringLiteral("PaymentDate"), SqlText(payment.chequeDate) },
+        { QStringLiteral("Notes"), SqlText(payment.notes) },
+        { QStringLiteral("PaymentStatus"),
+            SqlText(voiding ? QString::fromLatin1(kPaymentVoided) : payment.status) },
+        { QStringLiteral("ChequeNumber"), SqlNumber(LeadingNumber(payment.chequeNumber)) },
+        { QStringLiteral("PayeeName"), SqlText(payment.payeeName) },
+    };
+    QStringList sql;
+    if (storedStatus) {
+        QStringList set;
+        for (const auto& [column, value] : header)
+            set << column + QStringLiteral(" = ") + value;
+        sql << QStringLiteral("UPDATE PaymentsHeader SET ") + set.join(QStringLiteral(", "))
+                + QStringLiteral(" WHERE PaymentID = ") + n + QStringLiteral(" AND ")
+                + StatusIs(*storedStatus);
+    } else {
+        QStringList columns { QStringLiteral("PaymentID") };
+        QStringList values { n };
+        for (const auto& [column, value] : header) {
+            columns << column;
+            values << value;
+        }
+        sql << QStringLiteral("INSERT INTO PaymentsHeader (") + columns.join(QStringLiteral(", "))
+                + QStringLiteral(") SELECT ") + values.join(QStringLiteral(", "))
+                + QStringLiteral(
+                    " WHERE NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ")
+                + n + QLatin1Char(')');
+    }
+    sql << QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n;
     int number = 0;
     for (const PaymentLine& line : payment.lines) {
         ++number;
@@ -21,25 +62,16 @@ QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding)
                 + SqlText(payment.payeeId) + QStringLiteral(", 'A', ") + SqlText(payment.chequeDate)
                 + QStringLiteral(", ") + n + QStringLiteral(")");
     }
-    sql << QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n;
-    sql << QStringLiteral("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentDate, "
-                          "Notes, PaymentStatus, ChequeNumber, PayeeName) VALUES (")
-            + n + QStringLiteral(", ") + SqlText(payment.payeeId) + QStringLiteral(", ")
-            + SqlNumber(LeadingNumber(payment.amount)) + QStringLiteral(", ")
-            + SqlText(payment.chequeDate) + QStringLiteral(", ") + SqlText(payment.notes)
-            + QStringLiteral(", ")
-            + SqlText(voiding ? QString::fromLatin1(kPaymentVoided) : payment.status)
-            + QStringLiteral(", ") + SqlNumber(LeadingNumber(payment.chequeNumber))
-            + QStringLiteral(", ") + SqlText(payment.payeeName) + QStringLiteral(")");
     if (voiding)
         sql << ReleaseTripsSQL(payment.paymentId);
     return sql;
 }
 
-QStringList RestorePaymentSQL(const PaymentRecord& loaded, bool wasStored, int paymentId)
+QStringList RestorePaymentSQL(
+    const PaymentRecord& loaded, bool wasStored, int paymentId, const QString& written)
 {
     if (wasStored)
-        return SavePaymentSQL(loaded, false);
+        return SavePaymentSQL(loaded, false, &written);
     const QString n = QString::number(paymentId);
     return { QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n,
         QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n };
@@ -49,7 +81,19 @@ QString MarkPrintedSQL(int paymentId, int chequeNumber)
 {
     return QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = 'Printed', ChequeNumber = ")
         + QString::number(chequeNumber) + QStringLiteral(" WHERE PaymentID = ")
-        + QString::number(paymentId);
+        + QString::number(paymentId)
+        + QStringLiteral(
+            " AND (PaymentStatus IS NULL OR PaymentStatus NOT IN ('Printed', 'Voided'))");
+}
+
+QString UnmarkPrintedSQL(
+    int paymentId, int chequeNumber, const QString& status, const QString& number)
+{
+    return QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = ") + SqlText(status)
+        + QStringLiteral(", ChequeNumber = ") + SqlNumber(LeadingNumber(number))
+        + QStringLiteral(" WHERE PaymentID = ") + QString::number(paymentId)
+        + QStringLiteral(" AND PaymentStatus = 'Printed' AND ChequeNumber = ")
+        + QString::number(chequeNumber);
 }
 
 QString PaymentHeaderSQL(int paymentId)

@@ -287,6 +287,22 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
         return;
     const QString openText = CustomGrid1->TextMatrix(row, 4);
     const double open = vb::Val(openText);
+    lngInvoiceNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 1)));
+    // A booking of the invoice that was cut off (or is under way on another station) is
+    // finished and told first: what it booked changes the open amount, so nothing is
+    // charged or given back on the figures the list showed.
+    try {
+        const QStringList finished = FinishUnbookedReceipts(lngInvoiceNum);
+        if (!finished.isEmpty()) {
+            MsgBox(finished.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+            GetInvoices();
+            if (action != QLatin1String("RECEIPTS"))
+                return;
+        }
+    } catch (const VbError& error) {
+        MsgBox(error.displayText(), vbExclamation, MessageText(21));
+        return;
+    }
     const bool purchase = action == QLatin1String("CCPURCH") || action == QLatin1String("CASHPURCH");
     if (purchase && Cents(open) == 0) {
         MsgBox(MessageText(263), vbExclamation, MessageText(21));
@@ -294,7 +310,6 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     }
     strCC = CustomGrid1->TextMatrix(row, 7);
     strCCExpiry = CustomGrid1->TextMatrix(row, 8);
-    lngInvoiceNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 1)));
 
     try {
         if (action == QLatin1String("CCPURCH")) {

@@ -3,7 +3,6 @@
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
-#include "modInvoiceFiles.h"
 #include "modInvoices.h"
 #include "modMessages.h"
 #include "modNextNum.h"
@@ -14,14 +13,26 @@
 #include "vberror.h"
 #include "vbruntime.h"
 
+#include <QHash>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
 
+// Rounds of a booking before it gives up: each round is one step, or one refusal because
+// another station moved the same booking on.
+constexpr int kRounds = 40;
+
 [[noreturn]] void Raise(const QString& what)
 {
     throw VbError(VbError::ServiceUnavailable, what + QStringLiteral(": ") + OnlineFailureReason());
+}
+
+[[noreturn]] void Stop(const QString& what)
+{
+    throw VbError(VbError::ServiceUnavailable, what);
 }
 
 QueryResult Read(const QString& sql, const QString& what)
@@ -39,134 +50,465 @@ void Write(const QString& sql, const QString& what)
         Raise(what);
 }
 
+// The rows a guarded write changed: 0 when its guard refused it.
+int WriteCount(const QString& sql, const QString& what)
+{
+    const int changed = ExecuteOnlineSQLCount(gstrCompanyID, sql);
+    if (changed < 0)
+        Raise(what);
+    return changed;
+}
+
+QString Money(qint64 cents)
+{
+    return vb::Format(CentsAmount(cents), u"#.00");
+}
+
+// Two amounts as read back are the same when within a tenth of a cent; every booking
+// moves an amount by a cent at least.
+bool Same(double a, double b)
+{
+    return std::abs(a - b) < 0.001;
+}
+
+// The SQL condition that the column still holds value (an empty column holds 0).
+QString Holds(const QString& column, const QString& value)
+{
+    if (vb::Val(value) == 0)
+        return QStringLiteral("(%1 IS NULL OR Abs(%1) < 0.001)").arg(column);
+    return QStringLiteral("Abs(%1 - %2) < 0.001").arg(column, value);
+}
+
+QString ReceiptKey(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(" WHERE InvoiceNum = %1 AND ReceiptNum = %2")
+        .arg(invoiceNum)
+        .arg(receiptNum);
+}
+
 QString TripKey(qint32 invoiceNum, qint32 orderNum)
 {
     return QStringLiteral(" WHERE InvoiceNum = %1 AND OrderNum = %2").arg(invoiceNum).arg(orderNum);
 }
 
+// The receipt still holds exactly this booking: a write of a booking that another station
+// has carried on since is refused.
+QString HeldBy(qint32 invoiceNum, qint32 receiptNum, const QString& booking)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM ARReceipts") + ReceiptKey(invoiceNum, receiptNum)
+        + QStringLiteral(" AND PendingBooking = ") + SqlText(booking) + QLatin1Char(')');
+}
+
+// A booking that holds steps: one per invoice at a time.
+const QLatin1String kHoldsSteps("PendingBooking <> '' AND PendingBooking NOT LIKE 'NEW:%'");
+
+QString NoOtherHolder(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                          "ReceiptNum <> %2 AND ")
+               .arg(invoiceNum)
+               .arg(receiptNum)
+        + kHoldsSteps + QLatin1Char(')');
+}
+
+// Every trip of the steps still holds the AmtPaid that the steps were planned on.
+QString StepsStillFit(qint32 invoiceNum, const QList<BookingStep>& steps)
+{
+    if (steps.isEmpty())
+        return {};
+    QStringList changed;
+    for (const BookingStep& s : steps)
+        changed << QStringLiteral("(OrderNum = %1 AND NOT %2)")
+                       .arg(s.orderNum)
+                       .arg(Holds(QStringLiteral("AmtPaid"), s.before));
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices WHERE InvoiceNum = %1 AND (")
+               .arg(invoiceNum)
+        + changed.join(QStringLiteral(" OR ")) + QStringLiteral("))");
+}
+
 QString ReceiptSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount, const QString& reference,
-    const QString& cardText, const QString& expiryText)
+    const QString& cardText, const QString& expiryText, const QString& booking)
 {
     const QString key = CardScrambleKey();
-    return QStringLiteral("INSERT INTO ARReceipts VALUES (%1, %2, %3, %4, %5, ' ', %6, %7)")
+    return QStringLiteral("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                          "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
+                          "PendingBooking) VALUES (%1, %2, %3, %4, %5, ' ', %6, %7, %8)")
         .arg(invoiceNum)
         .arg(receiptNum)
         .arg(SqlDateText(Today()), CentsSql(amount), SqlText(reference),
-            SqlText(ScrambleText(cardText, key)), SqlText(ScrambleText(expiryText, key)));
+            SqlText(ScrambleText(cardText, key)), SqlText(ScrambleText(expiryText, key)),
+            SqlText(booking));
 }
 
-QString PaymentSQL(qint32 invoiceNum, const TripPayment& p, const QString& reference, qint32 receiptNum)
+// A trip's AmtPaid after the step, in cents.
+qint64 PaidAfter(const BookingStep& step, bool paying)
 {
-    const QString outstanding = p.full
-        ? QStringLiteral("0")
-        : QStringLiteral("ROUND(AmtOutstanding - %1, 2)").arg(CentsSql(p.taken));
-    return QStringLiteral("UPDATE Invoices SET PaidYN = '%1', AmtPaid = %2, AmtOutstanding = %3, "
-                          "UserDefinedRef6 = %4, UserDefinedAmount5 = %5")
-               .arg(p.full ? QStringLiteral("FULL") : QStringLiteral("PARTIAL"),
-                   CentsSql(p.paidAfter), outstanding, SqlText(reference))
-               .arg(receiptNum)
-        + TripKey(invoiceNum, p.orderNum);
+    const qint64 before = Cents(vb::Val(step.before));
+    return paying ? before + step.cents : before - step.cents;
 }
 
-QString RefundSQL(qint32 invoiceNum, const TripRefund& r)
+// The trip's change of one step, made only while the trip holds what the step was
+// planned on and the receipt still holds the booking.
+QString StepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& s, bool paying,
+    const QString& reference, const QString& booking)
 {
-    const QString common = QStringLiteral("AmtPaid = %1, AmtOutstanding = ROUND(AmtOutstanding + %2, 2)")
-                               .arg(CentsSql(r.paidAfter), CentsSql(r.taken));
-    // A trip given back whole no longer carries the payment's trail.
-    return QStringLiteral("UPDATE Invoices SET PaidYN = ")
-        + (r.cleared ? QStringLiteral("'NIL', ") + common
-                  + QStringLiteral(", UserDefinedRef6 = ' ', UserDefinedAmount5 = 0")
-                     : QStringLiteral("'PARTIAL', ") + common)
-        + TripKey(invoiceNum, r.orderNum);
+    QString set;
+    if (paying) {
+        set = QStringLiteral(
+            "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = %3, UserDefinedRef6 = %4, "
+            "UserDefinedAmount5 = %5")
+                  .arg(s.whole ? QStringLiteral("FULL") : QStringLiteral("PARTIAL"),
+                      CentsSql(PaidAfter(s, true)),
+                      s.whole
+                          ? QStringLiteral("0")
+                          : QStringLiteral("ROUND(AmtOutstanding - %1, 2)").arg(CentsSql(s.cents)),
+                      SqlText(reference))
+                  .arg(receiptNum);
+    } else {
+        set = QStringLiteral(
+            "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = ROUND(AmtOutstanding + %3, 2)")
+                  .arg(s.whole ? QStringLiteral("NIL") : QStringLiteral("PARTIAL"),
+                      CentsSql(PaidAfter(s, false)), CentsSql(s.cents));
+        // A trip given back whole no longer carries the payment's trail.
+        if (s.whole)
+            set += QStringLiteral(", UserDefinedRef6 = ' ', UserDefinedAmount5 = 0");
+    }
+    return QStringLiteral("UPDATE Invoices SET ") + set + TripKey(invoiceNum, s.orderNum)
+        + QStringLiteral(" AND ") + Holds(QStringLiteral("AmtPaid"), s.before)
+        + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking);
 }
 
-void BookSurplus(qint32 invoiceNum, const QString& accountId, qint64 surplus, qint32 receiptNum)
+struct Receipt {
+    bool found = false;
+    qint64 amount = 0;
+    bool voided = false;
+    QString booking; // PendingBooking as stored
+    QString reference;
+};
+
+Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
 {
-    const bool credit = gstrOverageReason == QLatin1String("ACCOUNTCREDIT");
-    const bool surcharge = gstrOverageReason == QLatin1String("CCSURCHARGE");
-    if (surplus <= 0 || (!credit && !surcharge))
-        return;
-    if (accountId.isEmpty())
-        throw VbError(VbError::ServiceUnavailable,
-            QStringLiteral("Receipt %1 was written, but no account was found for invoice %2: the "
-                           "overpayment of %3 stands only on the receipt")
-                .arg(receiptNum)
-                .arg(invoiceNum)
-                .arg(vb::Format(CentsAmount(surplus), u"#.00")));
-    if (credit)
-        Write(QStringLiteral("UPDATE Accounts SET AccountCredit = AccountCredit + ") + CentsSql(surplus)
-                + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId),
-            QStringLiteral("Receipt %1 was written, but the overpayment was not credited to the account")
-                .arg(receiptNum));
-    else
-        AddSurchargeLine(invoiceNum, accountId, CentsAmount(surplus));
+    const QueryResult table = Read(
+        QStringLiteral(
+            "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode FROM ARReceipts")
+            + ReceiptKey(invoiceNum, receiptNum),
+        QStringLiteral("Receipt %1 of invoice %2 could not be read")
+            .arg(receiptNum)
+            .arg(invoiceNum));
+    Receipt r;
+    r.found = !table.IsNoRows();
+    r.amount = Cents(vb::Val(table.Value(1, 2)));
+    r.voided = vb::Trim(table.Value(1, 3)) == QLatin1String("VOIDED");
+    r.booking = table.Value(1, 4);
+    r.reference = table.Value(1, 5);
+    return r;
 }
 
-QList<PaidTrip> PaidTrips(const QString& sql)
+// What this station knows of a receipt after a write of its own, so that the next step
+// need not read it again (nor the trips that a plan it just stored was checked against).
+struct Known {
+    std::optional<Receipt> receipt;
+    bool planFits = false;
+    void wrote(const Receipt& before, const QString& booking, bool fits = false)
+    {
+        receipt = before;
+        receipt->booking = booking;
+        planFits = fits;
+    }
+};
+
+// Moves the receipt's booking on from what it held; another station may have done so first.
+void Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& to,
+    Known& known)
 {
-    const QueryResult table = Read(sql, QStringLiteral("The paid trips could not be read"));
-    QList<PaidTrip> trips;
-    if (!table.IsNoRows())
-        for (int r = 1; r <= table.Rows(); ++r)
-            trips << PaidTrip { vb::CLng(table.Value(r, 1)).value_or(0), Cents(vb::Val(table.Value(r, 2))) };
-    return trips;
+    const QString next = EncodeBooking(to);
+    if (WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(next)
+                + ReceiptKey(invoiceNum, receiptNum) + QStringLiteral(" AND PendingBooking = ")
+                + SqlText(receipt.booking),
+            QStringLiteral("The booking of receipt %1 could not be carried on").arg(receiptNum))
+        == 1)
+        known.wrote(receipt, next);
 }
 
-} // namespace
-
-void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
-    qint32& receiptNum, const QString& cardText, const QString& expiryText)
+QString InvoiceAccount(qint32 invoiceNum)
 {
-    if (receiptNum == 0)
-        receiptNum = NextReceiptNum();
+    return Read(
+        QStringLiteral("SELECT Max(AccountID) FROM Invoices WHERE InvoiceNum = %1").arg(invoiceNum),
+        QStringLiteral("The account of invoice %1 could not be read").arg(invoiceNum))
+        .Value(1, 1);
+}
+
+// A trip as a plan reads it, with its AmtPaid as SQL writes it.
+struct TripAmounts {
+    QList<OpenTrip> open;
+    QList<PaidTrip> paid;
+    QHash<qint32, QString> before;
+};
+
+void AddBefore(TripAmounts& trips, qint32 orderNum, const QString& paid)
+{
+    trips.before.insert(orderNum, SqlNumber(vb::Val(paid)));
+}
+
+TripAmounts OpenTrips(qint32 invoiceNum)
+{
     const QueryResult table = Read(
         QStringLiteral("SELECT OrderNum, Amount+Toll+Stop+PhoneUse+Waiting+MiscAmount+Gratuity+"
                        "TaxAmount+OtherAmount1 as AmtOut, AccountID, AmtPaid FROM Invoices WHERE "
                        "InvoiceNum = %1 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum")
             .arg(invoiceNum),
         QStringLiteral("The open trips of invoice %1 could not be read").arg(invoiceNum));
-    QList<OpenTrip> trips;
-    QString accountId;
+    TripAmounts trips;
     if (!table.IsNoRows())
         for (int r = 1; r <= table.Rows(); ++r) {
-            trips << OpenTrip { vb::CLng(table.Value(r, 1)).value_or(0), Cents(vb::Val(table.Value(r, 2))),
+            const qint32 order = vb::CLng(table.Value(r, 1)).value_or(0);
+            trips.open << OpenTrip { order, Cents(vb::Val(table.Value(r, 2))),
                 Cents(vb::Val(table.Value(r, 4))) };
-            accountId = table.Value(r, 3);
+            AddBefore(trips, order, table.Value(r, 4));
         }
-    const qint64 received = Cents(amount);
-    const PaymentSpread spread = SpreadPayment(trips, received);
-    // The receipt first: money taken is on the books even when a trip change is refused.
-    Write(ReceiptSQL(invoiceNum, receiptNum, received, reference, cardText, expiryText),
-        QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
-    for (const TripPayment& payment : spread.trips)
-        Write(PaymentSQL(invoiceNum, payment, reference, receiptNum),
-            QStringLiteral("Receipt %1 was written, but trip %2 was not marked paid")
-                .arg(receiptNum)
-                .arg(payment.orderNum));
-    if (trips.isEmpty() && spread.surplus > 0) {
-        accountId = GetInvoiceAccountID(invoiceNum);
-        if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsRowLimit())
-            Raise(QStringLiteral("Receipt %1 was written, but the account of invoice %2 could not be read")
-                      .arg(receiptNum)
-                      .arg(invoiceNum));
+    return trips;
+}
+
+void AddPaidTrips(TripAmounts& trips, const QString& sql)
+{
+    const QueryResult table = Read(sql, QStringLiteral("The paid trips could not be read"));
+    if (table.IsNoRows())
+        return;
+    for (int r = 1; r <= table.Rows(); ++r) {
+        const qint32 order = vb::CLng(table.Value(r, 1)).value_or(0);
+        if (trips.before.contains(order))
+            continue;
+        trips.paid << PaidTrip { order, Cents(vb::Val(table.Value(r, 2))) };
+        AddBefore(trips, order, table.Value(r, 2));
     }
-    BookSurplus(invoiceNum, accountId, spread.surplus, receiptNum);
 }
 
-void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QString& amount,
-    qint32& receiptNum, const QString& cardText, const QString& expiryText)
+// A void gives back first from the trips that carry the receipt's number, newest first,
+// then from the other paid trips oldest first.
+TripAmounts PaidTrips(qint32 invoiceNum, qint32 receiptNum)
 {
-    ApplyInvoicePayment(invoiceNum, reference, vb::Val(amount), receiptNum, cardText, expiryText);
+    const QString paid = QStringLiteral(
+        "SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND AmtPaid > 0")
+                             .arg(invoiceNum);
+    TripAmounts trips;
+    AddPaidTrips(trips,
+        paid
+            + QStringLiteral(
+                " AND UserDefinedAmount5 = %1 ORDER BY Date DESC, PickupTime DESC, OrderNum DESC")
+                  .arg(receiptNum));
+    AddPaidTrips(trips, paid + QStringLiteral(" ORDER BY Date, OrderNum"));
+    return trips;
 }
 
-void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount)
+// The steps that put amount on the open trips, oldest first.
+QList<BookingStep> PaySteps(qint32 invoiceNum, qint64 amount)
 {
-    const QueryResult date = Read(
-        QStringLiteral("SELECT MAX(UserDefinedAmount2) as INVDAT FROM Invoices WHERE InvoiceNum = ")
-            + QString::number(invoiceNum),
-        QStringLiteral("The date of invoice %1 could not be read").arg(invoiceNum));
-    const qint32 invoiceDate = vb::CLng(vb::Val(date.Value(1, 1))).value_or(0);
-    const qint64 cents = Cents(amount);
+    const TripAmounts trips = OpenTrips(invoiceNum);
+    QList<BookingStep> steps;
+    for (const TripPayment& p : SpreadPayment(trips.open, amount).trips)
+        steps << BookingStep { p.orderNum, trips.before.value(p.orderNum), p.taken, p.full };
+    return steps;
+}
+
+QList<BookingStep> VoidSteps(qint32 invoiceNum, qint32 receiptNum, qint64 amount)
+{
+    const TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
+    QList<BookingStep> steps;
+    for (const TripRefund& r : SpreadVoid(trips.paid, amount))
+        steps << BookingStep { r.orderNum, trips.before.value(r.orderNum), r.taken, r.cleared };
+    return steps;
+}
+
+// Plans the steps of state (Pay or Void, with its settled and total set) and stores them in
+// place of from. A first plan also needs the invoice to itself: no other receipt may hold
+// steps. 1 when stored, 0 when the receipt, the trips or the invoice moved on meanwhile.
+int StorePlan(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, BookingState plan,
+    const QString& extra, Known& known)
+{
+    const bool paying = plan.kind == BookingState::Pay;
+    plan.steps = paying ? PaySteps(invoiceNum, receipt.amount - plan.settled)
+                        : VoidSteps(invoiceNum, receiptNum, plan.total - plan.settled);
+    const QString text = EncodeBooking(plan);
+    const int stored = WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ")
+            + SqlText(text) + ReceiptKey(invoiceNum, receiptNum) + extra
+            + StepsStillFit(invoiceNum, plan.steps),
+        QStringLiteral("The booking of receipt %1 could not be planned").arg(receiptNum));
+    if (stored == 1)
+        known.wrote(receipt, text, true);
+    return stored;
+}
+
+QString FromBooking(const QString& booking)
+{
+    return QStringLiteral(" AND PendingBooking = ") + SqlText(booking);
+}
+
+void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Known known = {});
+
+// The receipt that holds steps on the invoice instead of this one is finished first.
+bool HelpHolder(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
+{
+    const QueryResult table
+        = Read(QStringLiteral("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                              "ReceiptNum <> %2 AND ")
+                    .arg(invoiceNum)
+                    .arg(receiptNum)
+                + kHoldsSteps,
+            QStringLiteral("The receipts of invoice %1 could not be read").arg(invoiceNum));
+    const qint32 holder = vb::CLng(table.Value(1, 1)).value_or(0);
+    if (table.IsNoRows() || holder == 0)
+        return false;
+    FinishBooking(invoiceNum, holder, notes);
+    return true;
+}
+
+// The steps on the trips, then what follows them: the surplus for a payment, the mark for
+// a void.
+void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
+    const BookingState& state, QStringList& notes, bool planFits, Known& known)
+{
+    const bool paying = state.kind == BookingState::Pay;
+    QHash<qint32, std::pair<QString, qint32>> now; // AmtPaid and UserDefinedAmount5
+    // A plan this station just stored was checked against the trips as it was stored.
+    if (planFits) {
+        for (const BookingStep& s : state.steps)
+            now.insert(s.orderNum, { s.before, 0 });
+    } else if (!state.steps.isEmpty()) {
+        QStringList orders;
+        for (const BookingStep& s : state.steps)
+            orders << QString::number(s.orderNum);
+        const QueryResult table = Read(
+            QStringLiteral(
+                "SELECT OrderNum, AmtPaid, UserDefinedAmount5 FROM Invoices WHERE InvoiceNum = %1 "
+                "AND OrderNum IN (%2)")
+                .arg(invoiceNum)
+                .arg(orders.join(QStringLiteral(", "))),
+            QStringLiteral("The trips of invoice %1 could not be read").arg(invoiceNum));
+        if (!table.IsNoRows())
+            for (int r = 1; r <= table.Rows(); ++r)
+                now.insert(vb::CLng(table.Value(r, 1)).value_or(0),
+                    { table.Value(r, 2), vb::CLng(vb::Val(table.Value(r, 3))).value_or(0) });
+    }
+    qint64 done = 0;
+    QStringList changedElsewhere;
+    for (const BookingStep& s : state.steps) {
+        const auto trip = now.constFind(s.orderNum);
+        const double paid = trip == now.cend() ? 0 : vb::Val(trip->first);
+        if (trip != now.cend() && Same(paid, CentsAmount(PaidAfter(s, paying)))) {
+            done += s.cents;
+            continue;
+        }
+        if (trip != now.cend() && Same(paid, vb::Val(s.before))) {
+            const int changed = WriteCount(
+                StepSQL(invoiceNum, receiptNum, s, paying, receipt.reference, receipt.booking),
+                (paying ? QStringLiteral("Trip %1 of invoice %2 was not marked paid")
+                        : QStringLiteral("Trip %1 of invoice %2 was not given back"))
+                    .arg(s.orderNum)
+                    .arg(invoiceNum));
+            if (changed == 1) {
+                done += s.cents;
+                continue;
+            }
+            return; // another station carried the booking on: read it again
+        }
+        // Changed outside the booking (the trip editor, a deleted trip). A payment that
+        // reached the trip left its receipt number there; a void counts as taken, so it
+        // never gives back more than its receipt.
+        changedElsewhere << QString::number(s.orderNum);
+        if (!paying || (trip != now.cend() && trip->second == receiptNum))
+            done += s.cents;
+    }
+    if (!changedElsewhere.isEmpty()) {
+        notes << QStringLiteral(
+            "Trip %1 of invoice %2 was changed elsewhere while receipt %3 was being "
+            "booked; the rest of the receipt was spread again.")
+                     .arg(changedElsewhere.join(QStringLiteral(", ")))
+                     .arg(invoiceNum)
+                     .arg(receiptNum);
+        BookingState plan = state;
+        plan.settled += done;
+        StorePlan(invoiceNum, receiptNum, receipt, plan, FromBooking(receipt.booking), known);
+        return;
+    }
+    if (!paying) {
+        WriteCount(QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED', PendingBooking = ''")
+                + ReceiptKey(invoiceNum, receiptNum) + FromBooking(receipt.booking),
+            QStringLiteral("The trips were given back, but receipt %1 was not marked voided")
+                .arg(receiptNum));
+        return;
+    }
+    const qint64 surplus = receipt.amount - state.settled - done;
+    BookingState next;
+    if (surplus > 0 && state.surplus != 'N') {
+        const QString account = InvoiceAccount(invoiceNum);
+        if (account.isEmpty()) {
+            notes << QStringLiteral(
+                "Receipt %1 was written, but no account was found for invoice %2: the "
+                "overpayment of %3 stands only on the receipt")
+                         .arg(receiptNum)
+                         .arg(invoiceNum)
+                         .arg(Money(surplus));
+        } else if (state.surplus == 'C') {
+            const QueryResult credit
+                = Read(QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ")
+                        + SqlText(account),
+                    QStringLiteral("The credit of account %1 could not be read").arg(account));
+            next.kind = BookingState::Credit;
+            next.before = SqlNumber(vb::Val(credit.Value(1, 1)));
+            next.amount = surplus;
+        } else {
+            // The line's number is taken now, so that adding it can be tried again safely.
+            next.kind = BookingState::Line;
+            next.orderNum = NextOrderNum();
+            next.amount = surplus;
+        }
+    }
+    Advance(invoiceNum, receiptNum, receipt, next, known);
+}
+
+void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
+    const BookingState& state, QStringList& notes, Known& known)
+{
+    const QString account = InvoiceAccount(invoiceNum);
+    const QueryResult credit = Read(
+        QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ") + SqlText(account),
+        QStringLiteral("The credit of account %1 could not be read").arg(account));
+    const double now = vb::Val(credit.Value(1, 1));
+    const double before = vb::Val(state.before);
+    if (account.isEmpty() || credit.IsNoRows()) {
+        notes << QStringLiteral(
+            "Receipt %1 was written, but no account was found for invoice %2: the "
+            "overpayment of %3 stands only on the receipt")
+                     .arg(receiptNum)
+                     .arg(invoiceNum)
+                     .arg(Money(state.amount));
+    } else if (Same(now, before)) {
+        const int changed = WriteCount(
+            QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
+                           "AccountCredit) + ")
+                + CentsSql(state.amount) + QStringLiteral(" WHERE AccountID = ") + SqlText(account)
+                + QStringLiteral(" AND ") + Holds(QStringLiteral("AccountCredit"), state.before)
+                + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, receipt.booking),
+            QStringLiteral(
+                "Receipt %1 was written, but the overpayment was not credited to the account")
+                .arg(receiptNum));
+        if (changed == 0)
+            return; // read again: another station credited it, or the credit moved
+    } else if (!Same(now, before + CentsAmount(state.amount))) {
+        // Another booking changed the credit since this step began: whether the overpayment
+        // went in cannot be told any more, and adding it again could add it twice.
+        notes << QStringLiteral(
+            "The credit of account %1 changed while the overpayment of %2 on receipt %3 "
+            "was being added to it: check that the account's credit holds it once.")
+                     .arg(account, Money(state.amount))
+                     .arg(receiptNum);
+    }
+    Advance(invoiceNum, receiptNum, receipt, BookingState {}, known);
+}
+
+// The surcharge line as the trip save writes it, already on the invoice.
+TripRow SurchargeRow(const QString& accountId, qint64 cents, qint32 invoiceDate)
+{
     TripRow row = SystemTripRow();
     row.Date = invoiceDate;
     row.AccountID = accountId;
@@ -180,54 +522,237 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
     row.Region = QString::fromLatin1(kDefaultRegion);
     row.GratuityPC = QStringLiteral("0");
     row.TaxAmount = row.OtherAmount1 = row.OtherAmount2 = QStringLiteral("0");
+    row.UserDefinedAmount1 = 1;
+    row.UserDefinedAmount2 = invoiceDate;
+    return row;
+}
 
-    // The trip editor's settlement link must never mark a reservation from this line.
-    const qint32 keptLink = std::exchange(lngCrtAcctReservNum, 0);
-    QString error;
-    const qint32 orderNum = SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error);
-    lngCrtAcctReservNum = keptLink;
-    if (orderNum == 0)
-        throw VbError(VbError::ServiceUnavailable,
-            QStringLiteral("The surcharge line of invoice %1 was not added: %2").arg(invoiceNum).arg(error));
-    Write(QStringLiteral("UPDATE Invoices  Set InvoiceNum = %1, UserDefinedAmount2 = %2, "
-                         "UserDefinedAmount1 = 1  WHERE OrderNum = %3")
-              .arg(invoiceNum)
-              .arg(invoiceDate)
-              .arg(orderNum),
-        QStringLiteral("Trip %1 holds the surcharge line but was not put on invoice %2")
-            .arg(orderNum)
+qint32 InvoiceDate(qint32 invoiceNum)
+{
+    const QueryResult date = Read(
+        QStringLiteral("SELECT MAX(UserDefinedAmount2) as INVDAT FROM Invoices WHERE InvoiceNum = ")
+            + QString::number(invoiceNum),
+        QStringLiteral("The date of invoice %1 could not be read").arg(invoiceNum));
+    return vb::CLng(vb::Val(date.Value(1, 1))).value_or(0);
+}
+
+// Adds line orderNum to the invoice unless it is there; condition as TripInsertOnceSQL.
+void InsertSurchargeLine(qint32 invoiceNum, const QString& accountId, qint64 cents, qint32 orderNum,
+    const QString& condition)
+{
+    WriteCount(TripInsertOnceSQL(SurchargeRow(accountId, cents, InvoiceDate(invoiceNum)), orderNum,
+                   invoiceNum, condition),
+        QStringLiteral("The surcharge line of invoice %1 was not added").arg(invoiceNum));
+}
+
+void BookLine(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
+    const BookingState& state, QStringList& notes, Known& known)
+{
+    const QString account = InvoiceAccount(invoiceNum);
+    if (account.isEmpty())
+        notes << QStringLiteral(
+            "Receipt %1 was written, but no account was found for invoice %2: the "
+            "overpayment of %3 stands only on the receipt")
+                     .arg(receiptNum)
+                     .arg(invoiceNum)
+                     .arg(Money(state.amount));
+    else
+        InsertSurchargeLine(invoiceNum, account, state.amount, state.orderNum,
+            HeldBy(invoiceNum, receiptNum, receipt.booking));
+    Advance(invoiceNum, receiptNum, receipt, BookingState {}, known);
+}
+
+// Carries the receipt's booking on, step by step, until it is booked in full. Any station
+// may run it on any receipt: every step is refused when another station made it first.
+void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Known known)
+{
+    for (int round = 0; round < kRounds; ++round) {
+        const Known had = std::exchange(known, Known {});
+        const Receipt receipt = had.receipt ? *had.receipt : ReadReceipt(invoiceNum, receiptNum);
+        if (!receipt.found)
+            Stop(QStringLiteral("Receipt %1 of invoice %2 does not exist")
+                     .arg(receiptNum)
+                     .arg(invoiceNum));
+        const BookingState state = DecodeBooking(receipt.booking);
+        switch (state.kind) {
+        case BookingState::Done:
+            return;
+        case BookingState::Unknown:
+            Stop(QStringLiteral(
+                "Receipt %1 of invoice %2 holds a booking that this program does not know "
+                "(\"%3\"); it was left as it is")
+                     .arg(receiptNum)
+                     .arg(invoiceNum)
+                     .arg(receipt.booking));
+        case BookingState::New: {
+            BookingState plan;
+            plan.kind = BookingState::Pay;
+            plan.surplus = state.surplus;
+            if (StorePlan(invoiceNum, receiptNum, receipt, plan,
+                    FromBooking(receipt.booking) + QStringLiteral(" AND ")
+                        + NoOtherHolder(invoiceNum, receiptNum),
+                    known)
+                == 0)
+                HelpHolder(invoiceNum, receiptNum, notes);
+            break;
+        }
+        case BookingState::Pay:
+        case BookingState::Void:
+            RunSteps(invoiceNum, receiptNum, receipt, state, notes, had.planFits, known);
+            break;
+        case BookingState::Credit:
+            BookCredit(invoiceNum, receiptNum, receipt, state, notes, known);
+            break;
+        case BookingState::Line:
+            BookLine(invoiceNum, receiptNum, receipt, state, notes, known);
+            break;
+        }
+    }
+    Stop(QStringLiteral(
+        "The booking of receipt %1 on invoice %2 did not come to an end: the invoice kept "
+        "changing on other stations. Try again.")
+             .arg(receiptNum)
+             .arg(invoiceNum));
+}
+
+char SurplusChoice()
+{
+    if (gstrOverageReason == QLatin1String("ACCOUNTCREDIT"))
+        return 'C';
+    if (gstrOverageReason == QLatin1String("CCSURCHARGE"))
+        return 'L';
+    return 'N';
+}
+
+// Finishes a booking that this station began: an error says what stopped and that the
+// booking is finished later; what the user must know is raised once it is done.
+void FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
+    const QString& stopped, QStringList notes = {})
+{
+    try {
+        FinishBooking(invoiceNum, receiptNum, notes, known);
+    } catch (const VbError& e) {
+        throw VbError(e.number(),
+            QStringLiteral(
+                "%1: %2. It is finished when a payment or void of invoice %3 is next begun.")
+                .arg(stopped, e.description())
+                .arg(invoiceNum));
+    }
+    if (!notes.isEmpty())
+        Stop(notes.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
+    qint32& receiptNum, const QString& cardText, const QString& expiryText)
+{
+    if (receiptNum == 0)
+        receiptNum = NextReceiptNum();
+    BookingState fresh;
+    fresh.kind = BookingState::New;
+    fresh.surplus = SurplusChoice();
+    // The receipt first: money taken is on the books even when a trip change is refused,
+    // and its booking says what is still to be done.
+    Receipt written;
+    written.found = true;
+    written.amount = Cents(amount);
+    written.reference = reference;
+    Write(ReceiptSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText,
+              EncodeBooking(fresh)),
+        QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
+    Known known;
+    known.wrote(written, EncodeBooking(fresh));
+    FinishOwnBooking(invoiceNum, receiptNum, known,
+        QStringLiteral("Receipt %1 of invoice %2 was written, but its booking stopped")
+            .arg(receiptNum)
             .arg(invoiceNum));
+}
+
+void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QString& amount,
+    qint32& receiptNum, const QString& cardText, const QString& expiryText)
+{
+    ApplyInvoicePayment(invoiceNum, reference, vb::Val(amount), receiptNum, cardText, expiryText);
+}
+
+void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount)
+{
+    InsertSurchargeLine(invoiceNum, accountId, Cents(amount), NextOrderNum(), QString());
 }
 
 void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum)
 {
     Q_UNUSED(reference);
-    const QString receiptKey
-        = QStringLiteral(" WHERE InvoiceNum = %1 and ReceiptNum = %2").arg(invoiceNum).arg(receiptNum);
-    const QueryResult receipt
-        = Read(QStringLiteral("SELECT Amount, Voided FROM ARReceipts") + receiptKey,
-            QStringLiteral("Receipt %1 could not be read").arg(receiptNum));
-    qint64 takeBack = Cents(amount);
-    if (!receipt.IsNoRows()) {
-        // A void gives back what its receipt took, once.
-        if (vb::Trim(receipt.Value(1, 2)) == QLatin1String("VOIDED"))
-            throw VbError(VbError::ServiceUnavailable,
-                QStringLiteral("Receipt %1 is voided already; nothing was changed").arg(receiptNum));
-        takeBack = std::min(takeBack, Cents(vb::Val(receipt.Value(1, 1))));
+    QStringList notes;
+    for (int round = 0; round < kRounds; ++round) {
+        const Receipt receipt = ReadReceipt(invoiceNum, receiptNum);
+        if (!receipt.found)
+            Stop(QStringLiteral("Receipt %1 of invoice %2 does not exist; nothing was changed")
+                     .arg(receiptNum)
+                     .arg(invoiceNum));
+        const BookingState state = DecodeBooking(receipt.booking);
+        if (state.kind == BookingState::Void
+            || (state.kind == BookingState::Done && receipt.voided)) {
+            // A void gives back what its receipt took, once.
+            if (state.kind == BookingState::Void)
+                FinishBooking(invoiceNum, receiptNum, notes);
+            Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed")
+                     .arg(receiptNum));
+        }
+        if (state.kind != BookingState::Done) {
+            // The receipt's own payment is booked in full before it is taken back.
+            FinishBooking(invoiceNum, receiptNum, notes);
+            continue;
+        }
+        BookingState plan;
+        plan.kind = BookingState::Void;
+        plan.total = std::min(Cents(amount), receipt.amount);
+        Known known;
+        if (StorePlan(invoiceNum, receiptNum, receipt, plan,
+                QStringLiteral(
+                    " AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS NULL OR "
+                    "Voided <> 'VOIDED') AND ")
+                    + NoOtherHolder(invoiceNum, receiptNum),
+                known)
+            == 1) {
+            FinishOwnBooking(invoiceNum, receiptNum, known,
+                QStringLiteral("The void of receipt %1 stopped").arg(receiptNum), notes);
+            return;
+        }
+        HelpHolder(invoiceNum, receiptNum, notes);
     }
-    const QString paid
-        = QStringLiteral("SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND AmtPaid > 0")
-              .arg(invoiceNum);
-    QList<PaidTrip> trips = PaidTrips(
-        paid + QStringLiteral(" AND UserDefinedAmount5 = %1 ORDER BY Date DESC, PickupTime DESC, OrderNum DESC")
-                   .arg(receiptNum));
-    for (const PaidTrip& other : PaidTrips(paid + QStringLiteral(" ORDER BY Date, OrderNum")))
-        if (std::none_of(trips.cbegin(), trips.cend(),
-                [&](const PaidTrip& t) { return t.orderNum == other.orderNum; }))
-            trips << other;
-    for (const TripRefund& refund : SpreadVoid(trips, takeBack))
-        Write(RefundSQL(invoiceNum, refund),
-            QStringLiteral("The void of receipt %1 stopped at trip %2").arg(receiptNum).arg(refund.orderNum));
-    Write(QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED'") + receiptKey,
-        QStringLiteral("The trips were given back, but receipt %1 was not marked voided").arg(receiptNum));
+    Stop(QStringLiteral(
+        "Receipt %1 of invoice %2 could not be voided: the invoice kept changing on other "
+        "stations. Try again.")
+             .arg(receiptNum)
+             .arg(invoiceNum));
+}
+
+QStringList FinishUnbookedReceipts(qint32 invoiceNum)
+{
+    const QueryResult table = Read(
+        QStringLiteral(
+            "SELECT ReceiptNum, Amount, PendingBooking FROM ARReceipts WHERE InvoiceNum = %1 AND "
+            "PendingBooking <> '' ORDER BY ReceiptNum")
+            .arg(invoiceNum),
+        QStringLiteral("The receipts of invoice %1 could not be read").arg(invoiceNum));
+    QStringList told;
+    if (table.IsNoRows())
+        return told;
+    QStringList notes;
+    for (int r = 1; r <= table.Rows(); ++r) {
+        const qint32 receiptNum = vb::CLng(table.Value(r, 1)).value_or(0);
+        const bool voiding = DecodeBooking(table.Value(r, 3)).kind == BookingState::Void;
+        FinishBooking(invoiceNum, receiptNum, notes);
+        told << (voiding
+                ? QStringLiteral(
+                    "The void of receipt %1 (%2) on invoice %3 had stopped before it was "
+                    "booked in full; it is finished now.")
+                : QStringLiteral("Receipt %1 (%2) on invoice %3 had not been booked in full; it is "
+                                 "booked now."))
+                    .arg(receiptNum)
+                    .arg(Money(Cents(vb::Val(table.Value(r, 2)))))
+                    .arg(invoiceNum);
+    }
+    return told + notes;
 }

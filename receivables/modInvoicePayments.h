@@ -5,13 +5,21 @@
 // are carried in whole cents. Every statement goes to gstrCompanyID; one that the data
 // service does not answer OK raises VbError with the reason, and the statements after it
 // are not sent.
+//
+// Several stations may book on one invoice at once, and a booking may be cut off midway.
+// The receipt's PendingBooking says what it still has to do; one receipt of an invoice at a
+// time holds steps, each step is written only while the trip or the credit still holds
+// what the step was planned on, and any station carries a cut-off booking on from there,
+// so each amount is booked once.
 #include <QString>
+#include <QStringList>
 
 // Applies amount to invoice invoiceNum with reference (approval code or the cash word).
 // receiptNum 0 takes the next receipt number and hands it back. The receipt is written
 // before any trip changes, also when no trip is open: the whole amount is then surplus,
 // booked on the account of any trip of the invoice. cardText and expiryText (one blank each
-// for cash) are stored scrambled with the card key.
+// for cash) are stored scrambled with the card key. A booking that stopped after the receipt
+// raises and is finished by FinishUnbookedReceipts, or by the next payment or void.
 void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32& receiptNum, const QString& cardText, const QString& expiryText);
 // The same with the amount as a text: the number at its start.
@@ -19,11 +27,17 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QStr
     qint32& receiptNum, const QString& cardText, const QString& expiryText);
 
 // Adds a paid line of amount to the invoice (the card surcharge), dated on the invoice date
-// at 23:59, through the trip save, and puts it on the invoice.
+// at 23:59, as the trip save writes it, on the invoice from the start.
 void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount);
 
 // Takes amount back off the invoice's paid trips and marks the receipt 'VOIDED': first
 // from the trips that carry the receipt's number, newest first, then from the other paid
 // trips oldest first. The amount taken is at most the receipt's own amount; a receipt
-// already voided raises and changes nothing. reference is accepted and not used.
+// already voided, or one that does not exist, raises and changes nothing. reference is
+// accepted and not used.
 void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum);
+
+// Finishes every booking of the invoice's receipts that was cut off (or is still under way
+// on another station): one line for the user per receipt finished, and any warning.
+// Empty when every receipt was booked in full.
+QStringList FinishUnbookedReceipts(qint32 invoiceNum);

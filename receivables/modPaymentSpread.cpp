@@ -4,6 +4,7 @@
 #include "vbruntime.h"
 
 #include <cmath>
+#include <limits>
 
 qint64 Cents(double amount)
 {
@@ -52,4 +53,126 @@ QList<TripRefund> SpreadVoid(const QList<PaidTrip>& trips, qint64 amount)
         remaining -= trip.paid;
     }
     return refunds;
+}
+
+namespace {
+
+// The kind words; a state is "<word>" then ":" fields, then the steps after ";".
+const char* const kNew = "NEW";
+const char* const kPay = "PAY";
+const char* const kCredit = "CREDIT";
+const char* const kLine = "LINE";
+const char* const kVoid = "VOID";
+
+QString StepsText(const QList<BookingStep>& steps)
+{
+    QString text;
+    for (const BookingStep& s : steps)
+        text += QStringLiteral(";%1@%2:%3").arg(s.orderNum).arg(s.before).arg(s.cents)
+            + (s.whole ? QStringLiteral(":F") : QString());
+    return text;
+}
+
+bool ReadNumber(const QString& text, qint64& value)
+{
+    bool ok = false;
+    value = text.toLongLong(&ok);
+    return ok;
+}
+
+bool ReadSteps(const QStringList& parts, QList<BookingStep>& steps)
+{
+    for (const QString& part : parts) {
+        const QStringList order = part.split(u'@');
+        if (order.size() != 2)
+            return false;
+        const QStringList fields = order[1].split(u':');
+        BookingStep step;
+        qint64 number = 0;
+        bool ok = false;
+        step.orderNum = order[0].toInt(&ok);
+        if (!ok || fields.size() < 2 || fields.size() > 3 || !ReadNumber(fields[1], number))
+            return false;
+        fields[0].toDouble(&ok);
+        if (!ok || number <= 0 || (fields.size() == 3 && fields[2] != u"F"))
+            return false;
+        step.before = fields[0];
+        step.cents = number;
+        step.whole = fields.size() == 3;
+        steps << step;
+    }
+    return true;
+}
+
+} // namespace
+
+QString EncodeBooking(const BookingState& s)
+{
+    switch (s.kind) {
+    case BookingState::New:
+        return QStringLiteral("%1:%2").arg(QLatin1String(kNew), QChar::fromLatin1(s.surplus));
+    case BookingState::Pay:
+        return QStringLiteral("%1:%2:%3")
+                   .arg(QLatin1String(kPay), QChar::fromLatin1(s.surplus))
+                   .arg(s.settled)
+            + StepsText(s.steps);
+    case BookingState::Credit:
+        return QStringLiteral("%1:%2:%3").arg(QLatin1String(kCredit), s.before).arg(s.amount);
+    case BookingState::Line:
+        return QStringLiteral("%1:%2:%3").arg(QLatin1String(kLine)).arg(s.orderNum).arg(s.amount);
+    case BookingState::Void:
+        return QStringLiteral("%1:%2:%3").arg(QLatin1String(kVoid)).arg(s.total).arg(s.settled)
+            + StepsText(s.steps);
+    case BookingState::Done:
+    case BookingState::Unknown:
+        break;
+    }
+    return {};
+}
+
+BookingState DecodeBooking(const QString& text)
+{
+    BookingState s;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return s;
+    s.kind = BookingState::Unknown;
+    QStringList parts = trimmed.split(u';');
+    const QStringList head = parts.takeFirst().split(u':');
+    const QString word = head.value(0);
+    const auto surplusOf = [&](const QString& field) {
+        if (field.size() != 1 || !QStringLiteral("CLN").contains(field))
+            return false;
+        s.surplus = field[0].toLatin1();
+        return true;
+    };
+    bool ok = false;
+    qint64 a = 0, b = 0;
+    if (word == QLatin1String(kNew) && head.size() == 2 && parts.isEmpty()) {
+        ok = surplusOf(head[1]);
+        s.kind = BookingState::New;
+    } else if (word == QLatin1String(kPay) && head.size() == 3) {
+        ok = surplusOf(head[1]) && ReadNumber(head[2], s.settled) && ReadSteps(parts, s.steps);
+        s.kind = BookingState::Pay;
+    } else if (word == QLatin1String(kVoid) && head.size() == 3) {
+        ok = ReadNumber(head[1], s.total) && ReadNumber(head[2], s.settled)
+            && ReadSteps(parts, s.steps);
+        s.kind = BookingState::Void;
+    } else if (word == QLatin1String(kCredit) && head.size() == 3 && parts.isEmpty()) {
+        head[1].toDouble(&ok);
+        ok = ok && ReadNumber(head[2], s.amount) && s.amount > 0;
+        s.before = head[1];
+        s.kind = BookingState::Credit;
+    } else if (word == QLatin1String(kLine) && head.size() == 3 && parts.isEmpty()) {
+        ok = ReadNumber(head[1], a) && ReadNumber(head[2], b) && a > 0
+            && a <= std::numeric_limits<qint32>::max() && b > 0;
+        s.orderNum = qint32(a);
+        s.amount = b;
+        s.kind = BookingState::Line;
+    }
+    if (!ok) {
+        s = BookingState {};
+        s.kind = BookingState::Unknown;
+    }
+    return s;
 }

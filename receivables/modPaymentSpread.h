@@ -45,3 +45,34 @@ struct TripRefund {
 // The trips in the order given give back what they were paid until the amount is used up;
 // what is left over is not taken from anywhere.
 QList<TripRefund> SpreadVoid(const QList<PaidTrip>& trips, qint64 amount);
+
+// What a receipt still has to book, kept in its PendingBooking column so that any station
+// can finish a booking that was cut off. Only one receipt of an invoice holds steps at a
+// time (Pay, Credit, Line, Void); a New receipt waits for that one to finish.
+struct BookingStep {
+    qint32 orderNum = 0;
+    QString before; // the trip's AmtPaid when the steps were planned, as SQL writes it
+    qint64 cents = 0; // what the step puts on the trip (Pay) or takes off it (Void)
+    bool whole = false; // Pay: the trip is paid in full; Void: nothing stays paid
+};
+struct BookingState {
+    enum Kind {
+        Done, // booked in full (and every receipt written before the column existed)
+        New, // written; nothing spread yet
+        Pay, // the steps are being put on the trips
+        Credit, // the surplus is being added to the account's credit
+        Line, // the surplus is being added as the surcharge line orderNum
+        Void, // the void's steps are being taken off the trips
+        Unknown, // a text this program does not write
+    } kind
+        = Done;
+    char surplus = 'N'; // New, Pay: 'C' account credit, 'L' surcharge line, 'N' none
+    qint64 settled = 0; // Pay: put on trips by earlier steps; Void: taken off by them
+    qint64 total = 0; // Void: the most the void takes back
+    QList<BookingStep> steps; // Pay, Void
+    QString before; // Credit: AccountCredit when the step began, as SQL writes it
+    qint32 orderNum = 0; // Line
+    qint64 amount = 0; // Credit, Line: the surplus
+};
+QString EncodeBooking(const BookingState& state);
+BookingState DecodeBooking(const QString& text);

@@ -183,6 +183,25 @@ QString TripInsertSQL(const TripRow& row, qint32 orderNum)
     return SqlInsert(QStringLiteral("Invoices"), values);
 }
 
+QString TripInsertOnceSQL(
+    const TripRow& row, qint32 orderNum, qint32 invoiceNum, const QString& condition)
+{
+    Assignments values = TripValues(row);
+    values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), Int(orderNum) });
+    values.append({ QStringLiteral("InvoiceNum"), Int(invoiceNum) });
+    QStringList columns;
+    QStringList texts;
+    for (const auto& [column, value] : values) {
+        columns << column;
+        texts << value;
+    }
+    return QStringLiteral("INSERT INTO Invoices (") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(") SELECT ") + texts.join(QStringLiteral(", "))
+        + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Invoices") + Where(orderNum)
+        + QLatin1Char(')')
+        + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
+}
+
 QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum)
 {
     Assignments all = TripValues(row);

@@ -60,6 +60,10 @@ TripCard ReadTripCard(const QString& stored);
 // a rewrite. A rewrite leaves the payment trail (UserDefinedAmount5, UserDefinedRef6) to
 // the payments that wrote it.
 QString TripInsertSQL(const TripRow& row, qint32 orderNum);
+// The insert of a trip that is born on invoice invoiceNum, made only while no trip has the
+// number and condition (an SQL condition, or empty) holds, so a retry never adds it twice.
+QString TripInsertOnceSQL(
+    const TripRow& row, qint32 orderNum, qint32 invoiceNum, const QString& condition);
 QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum);
 
 // mode "ADD" inserts the row under a new trip number, and marks the reservation of

@@ -104,6 +104,15 @@ int NextInvoiceNum()
 {
     return TakeNumber(kInvoice);
 }
+bool GiveBackInvoiceNum(int number)
+{
+    return ExecuteOnlineSQLCount(gstrCompanyID,
+               QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = %2 AND NextNum = %3")
+                   .arg(number)
+                   .arg(SqlText(QString::fromLatin1(kInvoice.type)))
+                   .arg(qint64(number) + 1))
+        == 1;
+}
 int NextOrderNum()
 {
     return TakeNumber(kOrder);

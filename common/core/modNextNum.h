@@ -8,6 +8,10 @@
 // one only when increment is exactly "Y".
 QString NextAccountNum(const QString& increment);
 int NextInvoiceNum();
+// Puts invoice number n back when it is the last one taken (the counter stands at n + 1),
+// so that the next invoice gets it; false when another number was taken since or the
+// service did not answer.
+bool GiveBackInvoiceNum(int number);
 int NextOrderNum();
 int NextReservationNum();
 int NextReceiptNum();

@@ -313,6 +313,17 @@ bool ExecuteOnlineSQLOK(const QString& databaseId, const QString& sql)
     return LastOnlineStatus() == OnlineStatus::Done && reply.startsWith(QLatin1String("OK||"));
 }
 
+int ExecuteOnlineSQLCount(const QString& databaseId, const QString& sql)
+{
+    static const QLatin1String kOk("OK||");
+    const QString reply = ExecuteOnlineSQL(databaseId, sql).trimmed();
+    if (LastOnlineStatus() != OnlineStatus::Done || !reply.startsWith(kOk))
+        return -1;
+    bool number = false;
+    const int changed = QStringView(reply).mid(kOk.size()).toInt(&number);
+    return number && changed >= 0 ? changed : -1;
+}
+
 QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
 {
     QStringList batches;

@@ -37,6 +37,9 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
 QString ExecuteOnlineSQL(const QString& databaseId, const QString& sql);
 // The same, true only when the service answered it "OK||".
 bool ExecuteOnlineSQLOK(const QString& databaseId, const QString& sql);
+// The same with the rows it changed: n of an "OK||n" answer, -1 for any other outcome. A
+// guarded write that changed nothing answers 0.
+int ExecuteOnlineSQLCount(const QString& databaseId, const QString& sql);
 
 // One marked control of a settings window, in the window's control order. value is the
 // control's own text for "RegistryText", "0"/"1"/"2" for "RegistryCheckbox", "True" or

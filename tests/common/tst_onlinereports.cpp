@@ -52,7 +52,9 @@ private Q_SLOTS:
                 QByteArray("OK||1"));
         // Receipts of May: one standing, one voided by a void, one by the older mark.
         for (const char* voided : { " ", "VOIDED", "Y" })
-            QCOMPARE(exe(QString("INSERT INTO ARReceipts VALUES (700, 1000, '05/10/%1', %2, 'A', "
+            QCOMPARE(exe(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, "
+                                 "Amount, ApprovalCode, Voided, CreditCardNumber, "
+                                 "CreditCardExpiryMMYY) VALUES (700, 1000, '05/10/%1', %2, 'A', "
                                  "'%3', ' ', ' ')")
                              .arg(year)
                              .arg(voided[0] == ' ' ? 70 : 30)

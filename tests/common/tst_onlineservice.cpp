@@ -90,6 +90,25 @@ private Q_SLOTS:
         QCOMPARE(LastOnlineStatus(), OnlineStatus::SignatureRefused);
     }
 
+    // A guarded write tells "changed nothing" (0) from "not done" (-1).
+    void changedRowCount_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("rows changed") << "UPDATE UserDefinedCodes SET Description2 = 'y' WHERE "
+                                         "System = 'ZZ'"
+                                      << 2;
+        QTest::newRow("guard refused")
+            << "UPDATE UserDefinedCodes SET Description2 = 'y' WHERE System = 'NONE'" << 0;
+        QTest::newRow("statement refused") << "DELETE FROM NoSuchTable" << -1;
+    }
+    void changedRowCount()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, changed);
+        QCOMPARE(ExecuteOnlineSQLCount(id, sql), changed);
+    }
+
     void settingsBatchesLandInRG()
     {
         QList<OnlineSetting> boxes;
@@ -119,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
         QCOMPARE(ExecuteOnlineSQL(id, "DELETE FROM UserDefinedCodes"), QString());
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+        QCOMPARE(ExecuteOnlineSQLCount(id, "DELETE FROM UserDefinedCodes"), -1);
     }
 };
 

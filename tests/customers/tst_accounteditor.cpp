@@ -244,6 +244,37 @@ private Q_SLOTS:
             QString("12.5|416-555-1234|N"));
     }
 
+    // Credit booked on the account while the editor is open (a payment's overpayment) stays:
+    // a save adds only the change typed, and nothing when the box was left alone.
+    void creditBookedMeanwhileIsKept_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the box left as loaded
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("box left alone") << ""
+                                        << "30";
+        QTest::newRow("credit raised by 5") << "15"
+                                            << "35";
+        QTest::newRow("credit cleared") << "0"
+                                        << "20";
+    }
+    void creditBookedMeanwhileIsKept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString id = "CR-" + QString(QTest::currentDataTag()).left(8);
+        AddAccount(id, "Y", "10");
+        QPointer<frmAddAccount> w = Open("U", id);
+        QCOMPARE(w->txtAccountCredit->text(), QString("10.00"));
+        Exec("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = '" + id
+            + "'");
+        if (!typed.isEmpty())
+            w->txtAccountCredit->setText(typed);
+        w->cmdOK->click();
+        QVERIFY(Closed(w));
+        QCOMPARE(
+            Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'"), stored);
+    }
+
     void travellersOfTheAccountAreListedAndDeleted()
     {
         AddEditorAccount("T'1", "Y");

@@ -183,6 +183,39 @@ private Q_SLOTS:
         QCOMPARE(rows, QStringList({ "1,0,0,integer,", "2,7,3,integer,", "3,0,0,integer," }));
     }
 
+    // A receipt file of version 2 gets the booking column last; its receipts keep their
+    // values and read as booked in full (null).
+    void upgradeAddsTheReceiptBooking()
+    {
+        const QString path = testenv::Dir() + "/oldreceipts.db";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        jet::RegisterExtensions(db);
+        QCOMPARE(
+            sqlite3_exec(db,
+                "CREATE TABLE ARReceipts (InvoiceNum INTEGER, ReceiptNum INTEGER, ReceiptDate "
+                "DATETIME, Amount REAL, ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, "
+                "CreditCardExpiryMMYY TEXT); INSERT INTO ARReceipts VALUES (7, 1000, 46000, 25.5, "
+                "'A1', ' ', 'x', 'y'); PRAGMA user_version = 2",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        std::string error;
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(
+            db, "SELECT *, typeof(PendingBooking) FROM ARReceipts", -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_count(stmt), 10);
+        QCOMPARE(QString::fromUtf8(sqlite3_column_name(stmt, 8)), QStringLiteral("PendingBooking"));
+        QCOMPARE(sqlite3_column_double(stmt, 3), 25.5);
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4))),
+            QStringLiteral("A1"));
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 9))),
+            QStringLiteral("null"));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
     // A new file gives the open numbers to an insert that names the 53 written columns only.
     void newFileDefaults()
     {

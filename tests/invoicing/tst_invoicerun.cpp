@@ -309,6 +309,26 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(Saved("Saved Invoices", "Invoice #1017.pdf")));
     }
 
+    // The listed trips were invoiced on another station since the search: no number is
+    // taken and no document made.
+    void invoiceWithoutOpenTripsTakesNoNumber()
+    {
+        AddAccount("NOTHING", 0, "0");
+        const qint32 trip = AddTrip("NOTHING", { .date = 20260714 });
+        Search("NOTHING");
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+        Run(QString("UPDATE Invoices SET InvoiceNum = 1999 WHERE OrderNum = %1").arg(trip));
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        QVERIFY(w->cmdPrepareInvoice->isEnabled());
+        w->cmdPrepareInvoice->click();
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].contains("no open trip to invoice"),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"), next);
+        QVERIFY(!QFileInfo::exists(Saved("Saved Invoices", "Invoice #" + next + ".pdf")));
+    }
+
     void pastNumberMustBeChosen()
     {
         Search("ACME");

@@ -247,20 +247,37 @@ private Q_SLOTS:
             QCOMPARE(result.outcome, CreditOutcome::Failed);
             QVERIFY2(result.error.contains("disk full"), qPrintable(result.error));
         }
+        // The line refused: the credit taken for it went back to the account.
         QCOMPARE(Credit("REFUSED"), "50");
         {
-            // The balance change refused: the line is taken out again.
+            // The balance change refused: no line is written.
             RefusedWrites refused(service, "UPDATE", "Accounts", "locked");
             const CreditResult result
                 = ApplyAccountCredit(0, "REFUSED", "07/01/2026", "07/31/2026");
             QCOMPARE(result.outcome, CreditOutcome::Failed);
-            QVERIFY2(result.error.contains("taken out again"), qPrintable(result.error));
-            QCOMPARE(Value(QString("SELECT COUNT(*) FROM Invoices WHERE OrderNum = %1")
-                               .arg(result.orderNum)),
-                "0");
+            QVERIFY2(result.error.contains("locked"), qPrintable(result.error));
+            QCOMPARE(result.orderNum, 0);
         }
         QCOMPARE(Credit("REFUSED"), "50");
         QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE AccountID = 'REFUSED'"), "1");
+    }
+
+    // A credit already taken by another run (the balance lowered after this run read it) is
+    // measured again: no second line.
+    void creditTakenElsewhereIsMeasuredAgain()
+    {
+        AddAccount("TAKEN", 50);
+        AddTrip("TAKEN", { .date = 20260710 });
+        // The other run's balance change lands between this run's read and its own.
+        RunAsOperator(service,
+            "CREATE TRIGGER taken_elsewhere BEFORE UPDATE OF AccountCredit ON Accounts WHEN "
+            "OLD.AccountID = 'TAKEN' AND OLD.AccountCredit > 40 BEGIN UPDATE Accounts SET "
+            "AccountCredit = 0 WHERE AccountID = 'TAKEN'; SELECT RAISE(IGNORE); END");
+        const CreditResult result = ApplyAccountCredit(0, "TAKEN", "07/01/2026", "07/31/2026");
+        RunAsOperator(service, "DROP TRIGGER taken_elsewhere");
+        QCOMPARE(result.outcome, CreditOutcome::Nothing);
+        QCOMPARE(Credit("TAKEN"), "0");
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE AccountID = 'TAKEN'"), "1");
     }
 
     void simulationWritesNothingAndStagesTheLine()

@@ -193,6 +193,28 @@ private Q_SLOTS:
             QCOMPARE(Value(QString("SELECT Count(*) FROM %1").arg(table)), QString("0"));
         QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0", "4:99", "5:0", "6:0" }));
     }
+
+    // Printed on another station while the delete runs: the cheque's trips stay paid and the
+    // payment stays, and the user is told.
+    void paymentPrintedWhileDeleted()
+    {
+        QCOMPARE(Create("11/01/2026", "11/30/2026").kind, CommissionOutcome::Created);
+        const QStringList paid = Stamps();
+        RunAsOperator(service,
+            "CREATE TRIGGER printed_meanwhile BEFORE DELETE ON APLedger BEGIN UPDATE "
+            "PaymentsHeader "
+            "SET PaymentStatus = 'Printed' WHERE PaymentID = OLD.PaymentID; END");
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        const bool deleted = DeletePayment(1);
+        RunAsOperator(service, "DROP TRIGGER printed_meanwhile");
+        QVERIFY(!deleted);
+        QVERIFY2(msgbox::ShownPrompts().last().contains("printed or voided on another station"),
+            qPrintable(msgbox::ShownPrompts().last()));
+        QCOMPARE(Value("SELECT PaymentStatus FROM PaymentsHeader WHERE PaymentID = 1"),
+            QString("Printed"));
+        QCOMPARE(Stamps(), paid);
+    }
 };
 
 TAVELLE_TEST_MAIN(TestCommissionPayable)

@@ -176,6 +176,55 @@ private Q_SLOTS:
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
     }
 
+    // Two stations with one payment open: the one that prints first prints; the other is
+    // told, prints nothing and does not write over the printed payment.
+    void printedElsewhereIsNotPrintedAgain()
+    {
+        const int n = CreatePayable();
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = n;
+        frmEndorse here;
+        frmEndorse there;
+        QVERIFY(here.Opened() && there.Opened());
+        int printed = 0;
+        RegisterCommand("PrintCheque", [&printed](const QVariantList&) {
+            ++printed;
+            return QVariant(true);
+        });
+        msgbox::QueueInput("1234");
+        there.PrintPaymentCheque();
+        QCOMPARE(printed, 1);
+        msgbox::QueueInput("1235");
+        here.PrintPaymentCheque();
+        QCOMPARE(printed, 1);
+        QVERIFY2(msgbox::ShownPrompts().last().contains("on another station"),
+            qPrintable(msgbox::ShownPrompts().last()));
+        QVERIFY(!here.SavePayment());
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+            QString("Printed|1234"));
+        QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
+    }
+
+    // The mark comes before the cheque: a cheque that does not print leaves the payment open.
+    void chequeNotPrintedIsNotMarked()
+    {
+        const int n = CreatePayable();
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = n;
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        QString seen;
+        RegisterCommand("PrintCheque", [&seen](const QVariantList&) {
+            seen = Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader");
+            return QVariant(false);
+        });
+        msgbox::QueueInput("77");
+        window.PrintPaymentCheque();
+        QCOMPARE(seen, QString("Printed|77"));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
+        QVERIFY(window.SavePayment());
+    }
+
     // A refused statement puts the lines and the header back as loaded.
     void refusedSaveRestoresThePayment()
     {

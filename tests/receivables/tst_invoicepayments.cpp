@@ -4,6 +4,7 @@
 #include "modDateFunctions.h"
 #include "modInvoicePayments.h"
 #include "modNextNum.h"
+#include "modPaymentSpread.h"
 #include "testenv.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -298,6 +299,36 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             VbError, VoidInvoicePayment(invoice, "VOID2", amount, receipts[voided]));
         QCOMPARE(States(orders), states);
+    }
+
+    // The booking a receipt keeps: what this program writes reads back the same; anything
+    // else is unknown, never a booking with guessed figures.
+    void bookingTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("booked") << "" << true;
+        QTest::newRow("new") << "NEW:C" << true;
+        QTest::newRow("pay") << "PAY:L:0;5001@0:3000:F;5002@12.5:700" << true;
+        QTest::newRow("pay, earlier steps") << "PAY:N:2500" << true;
+        QTest::newRow("credit") << "CREDIT:-0.3:1510" << true;
+        QTest::newRow("line") << "LINE:7001:55" << true;
+        QTest::newRow("void") << "VOID:6000:0;5002@30:3000:F" << true;
+        QTest::newRow("unknown word") << "HOLD:C" << false;
+        QTest::newRow("bad choice") << "NEW:X" << false;
+        QTest::newRow("step without amount") << "PAY:C:0;5001@0" << false;
+        QTest::newRow("step of nothing") << "PAY:C:0;5001@0:0" << false;
+        QTest::newRow("credit of nothing") << "CREDIT:10:0" << false;
+        QTest::newRow("line without number") << "LINE:x:55" << false;
+    }
+    void bookingTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, known);
+        const BookingState state = DecodeBooking(text);
+        QCOMPARE(state.kind != BookingState::Unknown, known);
+        if (known)
+            QCOMPARE(EncodeBooking(state), text);
     }
 
     void refusedStatementsAreRaised()

@@ -479,6 +479,59 @@ private Q_SLOTS:
         QCOMPARE(GetInvoiceVaultID(99999), "");
     }
 
+    // The service refuses the trip change after the receipt and is killed there; paid again
+    // through the window once it runs, the receipt is finished and told, and nothing is
+    // charged or booked a second time.
+    void cutOffPaymentFinishedBeforeTheNext()
+    {
+        const qint32 invoice = 907;
+        Trip t;
+        t.invoice = invoice;
+        t.amount = 100;
+        AddTrip("ACC1", t);
+        dateInvoice(invoice);
+        list("ACC1", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        terminal = TerminalRecord();
+        terminal.payAmount = 100;
+        msgbox::ClearShown();
+        {
+            RefusedWrites refused(service, "UPDATE", "Invoices", "service stopping");
+            window->ProcessPaymentAction("CASHPURCH");
+            service.kill();
+        }
+        const qint32 receipt = window->lngARReceiptNum;
+        QCOMPARE(terminal.openings, 1);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].contains("was written, but its booking stopped"),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        QVERIFY(service.start(service.dataDir()));
+        const QString receipts
+            = QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
+        const QString paid
+            = QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
+        QCOMPARE(Value(receipts), "1");
+        QCOMPARE(Value(paid), "0");
+
+        list("ACC1", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        terminal = TerminalRecord();
+        terminal.payAmount = 100;
+        msgbox::ClearShown();
+        window->ProcessPaymentAction("CASHPURCH");
+        QCOMPARE(terminal.openings, 0);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].contains(
+                     QString("Receipt %1 (100.00) on invoice %2 had not been booked in full")
+                         .arg(receipt)
+                         .arg(invoice)),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        QCOMPARE(Value(receipts), "1");
+        QCOMPARE(Value(paid), "100");
+        // The list was read again: the invoice is paid.
+        QCOMPARE(rowOf(invoice), -1);
+    }
+
     void cleanupTestCase()
     {
         UnloadAllWindows();
