@@ -262,10 +262,10 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         const QString id = "CR-" + QString(QTest::currentDataTag()).left(8);
-        AddAccount(id, "Y", "10");
-        QPointer<frmAddAccount> w = Open("U", id);
+        AddEditorAccount(id, "Y", "10");
+        QPointer<frmAddAccount> w = OpenEditor("U", id);
         QCOMPARE(w->txtAccountCredit->text(), QString("10.00"));
-        Exec("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = '" + id
+        Run("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = '" + id
             + "'");
         if (!typed.isEmpty())
             w->txtAccountCredit->setText(typed);
