@@ -28,10 +28,16 @@ class TestProgramStart : public QObject {
     // The page's title and text once the pane has loaded one.
     static QPair<QString, QString> pageOf(BrowserPane* pane)
     {
-        if (!QTest::qWaitFor([&] { return !pane->isBusy() && !pane->title().isEmpty()
-                                       && !pane->title().startsWith("http"); },
-                60000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !pane->isBusy() && !pane->title().isEmpty()
+                        && !pane->title().startsWith("http");
+                },
+                60000)) {
+            qWarning("waited 60 s for a loaded page with a title: %s, title \"%s\"",
+                pane->isBusy() ? "still loading" : "loaded", qPrintable(pane->title()));
             return {};
+        }
         return { pane->title(), PaneText(pane) };
     }
 
@@ -97,6 +103,13 @@ private Q_SLOTS:
         OnNextModal([&](QDialog* dialog) {
             auto* pane = dialog->findChild<BrowserPane*>();
             realPane = pane != nullptr;
+            // The report loads as its window is activated; the offscreen screen now and then
+            // passes on no activation to a dialog shown after another, where a user's click
+            // on the window would.
+            if (pane && !QTest::qWaitFor([&] { return !pane->locationURL().isEmpty(); }, 5000)) {
+                QEvent activate(QEvent::WindowActivate);
+                QCoreApplication::sendEvent(dialog, &activate);
+            }
             if (pane)
                 page = pageOf(pane);
         });

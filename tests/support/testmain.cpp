@@ -62,7 +62,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "  %s\n", entry.first.c_str());
         return 2;
     }
-    static std::string name = chosen->first;
+    // The program's own folder with the test's name: Qt takes the application name from it.
+    static std::string name;
+    const char* slash = std::strrchr(argv[0], '/');
+    name = (slash ? std::string(argv[0], std::size_t(slash + 1 - argv[0])) : std::string())
+        + chosen->first;
     argv[0] = name.data();
     return chosen->second(argc, argv);
 }
