@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -326,11 +327,38 @@ void frmAccounts::layOutButtons()
     }
     m_body->setMinimumSize(right + 16, std::max(grdAccounts->geometry().bottom(), top) + 8);
     // The whole body when the screen has room for it; the window fit trims it otherwise.
-    const QSize whole(
-        m_body->minimumWidth() + 2, m_body->minimumHeight() + StatusBar1->sizeHint().height() + 2);
+    QSize whole(m_body->minimumWidth() + 2,
+        m_body->minimumHeight() + StatusBar1->sizeHint().height() + 2);
+    // Opened from the main window, the list stays inside the room it was given there
+    // (where the child windows open); its body scrolls.
+    const QRect room = property("workArea").toRect();
+    if (room.isValid())
+        whole = whole.boundedTo(room.size() - (frameGeometry().size() - size()));
     if (size() != whole)
         resize(whole);
     FitWindow(this);
+    if (room.isValid()) {
+        PlaceInWorkArea(room);
+        // A window manager tells the frame's size only once the window is up.
+        QTimer::singleShot(150, this, [this, room] {
+            if (frameGeometry().size() - size() != QSize(0, 0)) {
+                const QSize inner = size().boundedTo(room.size() - (frameGeometry().size() - size()));
+                if (inner != size())
+                    resize(inner);
+                PlaceInWorkArea(room);
+            }
+        });
+    }
+}
+
+void frmAccounts::PlaceInWorkArea(const QRect& room)
+{
+    // The frame, title bar included, goes where the room begins; platforms differ in
+    // whether a move places the frame or the inside, so the move is measured.
+    move(room.topLeft());
+    const QPoint off = frameGeometry().topLeft() - room.topLeft();
+    if (!off.isNull())
+        move(room.topLeft() - off);
 }
 
 void frmAccounts::cmdFetch_Click()

@@ -4,6 +4,7 @@
 // row's AccountID back in gstrAccountID and closes. Closing unloads it and empties
 // gstrEditMode, so the next opening is a picker unless the opener says "EDIT" again.
 #include <QDialog>
+#include <QRect>
 #include <QList>
 #include <QString>
 
@@ -99,6 +100,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts the frame at the top left of the room the main window gave.
+    void PlaceInWorkArea(const QRect& room);
     void Form_Load();
     void layOutButtons();
     // Shows a window of this folder or a later one modally; false when it is not there.

@@ -2,6 +2,7 @@
 
 #include "Tessalin.h"
 #include "cardprocessor.h"
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "frmAddAccountEmails.h"
 #include "frmAddPassPickupLoc.h"
@@ -234,6 +235,7 @@ frmAddAccount::frmAddAccount(QWidget* parent) : QDialog(parent)
     connect(CustomGrid1, &GridView::DblClick, this, &frmAddAccount::CustomGrid1_DblClick);
     connect(CustomGrid2, &GridView::DblClick, this, &frmAddAccount::CustomGrid2_DblClick);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 frmAddAccount::~frmAddAccount() = default;
@@ -448,7 +450,8 @@ void frmAddAccount::cmdOK_Click()
     if (noId)
         return;
 
-    if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %")))
+    if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %"))
+        || !CheckNumberBox(txtAccountCredit, QStringLiteral("Account Credit")))
         return;
     const bool badDiscount = !DiscountValue(txtContactInfo[15]->text());
     SetBackColor(txtContactInfo[15], badDiscount ? QColor(255, 0, 0) : QColor(Qt::white));

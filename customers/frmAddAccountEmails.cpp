@@ -1,5 +1,6 @@
 #include "frmAddAccountEmails.h"
 
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modAccountEmails.h"
@@ -40,6 +41,7 @@ frmAddAccountEmails::frmAddAccountEmails(QWidget* parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmAddAccountEmails::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmAddAccountEmails::cmdCancel_Click);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmAddAccountEmails::Form_Load()

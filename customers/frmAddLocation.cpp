@@ -1,6 +1,7 @@
 #include "frmAddLocation.h"
 
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "frmLocations.h"
 #include "globals.h"
@@ -62,6 +63,7 @@ frmAddLocation::frmAddLocation(frmLocations* regions) : QDialog(regions)
     connect(cmdClose, &QPushButton::clicked, this, &frmAddLocation::cmdClose_Click);
 
     Form_Load(regions);
+    new DiscardGuard(this);
 }
 
 void frmAddLocation::Form_Load(frmLocations* regions)

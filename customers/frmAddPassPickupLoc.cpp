@@ -1,5 +1,6 @@
 #include "frmAddPassPickupLoc.h"
 
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -100,6 +101,7 @@ frmAddPassPickupLoc::frmAddPassPickupLoc(QWidget* parent) : QDialog(parent)
     connect(cmdAccounts, &QPushButton::clicked, this, &frmAddPassPickupLoc::cmdAccounts_Click);
     connect(cmdGetMap, &QPushButton::clicked, this, &frmAddPassPickupLoc::cmdGetMap_Click);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 bool frmAddPassPickupLoc::eventFilter(QObject* watched, QEvent* event)
@@ -164,7 +166,8 @@ void frmAddPassPickupLoc::cmdOK_Click()
         return;
     }
     SetBackColor(txtFirstName, Qt::white);
-    if (!CheckNumberBox(txtDefaultBaseRate, QStringLiteral("Base Rate")))
+    if (!CheckNumberBox(txtDefaultBaseRate, QStringLiteral("Base Rate"))
+        || !CheckNumberBox(txtDefaultToll, QStringLiteral("Toll Charge")))
         return;
     if (txtAccountID->text().isEmpty()) {
         MsgBox(QStringLiteral("No record number could be taken for this passenger; it was not "

@@ -1,5 +1,6 @@
 #include "frmAddPointsOfInterest.h"
 
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -68,6 +69,7 @@ frmAddPointsOfInterest::frmAddPointsOfInterest(QWidget* parent) : QDialog(parent
     connect(cmdCancel, &QPushButton::clicked, this, &frmAddPointsOfInterest::cmdCancel_Click);
     connect(cmdGetMap, &QPushButton::clicked, this, &frmAddPointsOfInterest::cmdGetMap_Click);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 bool frmAddPointsOfInterest::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "frmEditAirlines.h"
 
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modGrid.h"
@@ -108,6 +109,7 @@ frmEditAirlines::frmEditAirlines(QWidget* parent) : QDialog(parent)
     connect(cmdClose, &QPushButton::clicked, this, &frmEditAirlines::cmdClose_Click);
 
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmEditAirlines::Form_Load()

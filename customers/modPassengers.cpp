@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace {
@@ -156,6 +157,20 @@ QString PassengerDisplayName(const QString& lastName, const QString& firstName)
     return lastName + QStringLiteral(", ") + firstName;
 }
 
+void SplitPassengerName(const QString& typed, QString& lastName, QString& firstName)
+{
+    const QString name = typed.trimmed();
+    const qsizetype comma = name.indexOf(u',');
+    if (comma >= 0) {
+        lastName = name.left(comma).trimmed();
+        firstName = name.mid(comma + 1).trimmed();
+        return;
+    }
+    const qsizetype blank = name.lastIndexOf(u' ');
+    lastName = blank < 0 ? name : name.mid(blank + 1);
+    firstName = blank < 0 ? QString() : name.left(blank).trimmed();
+}
+
 QString LandmarkPickInfo(const QString& address, const QString& city)
 {
     return address + QStringLiteral(", ") + city;
@@ -163,14 +178,18 @@ QString LandmarkPickInfo(const QString& address, const QString& city)
 
 QString FormatPhoneText(const QString& text)
 {
-    if (!vb::IsNumeric(text))
+    static const QRegularExpression northAmerican(QStringLiteral("^[2-9][0-9]{9}$"));
+    if (!northAmerican.match(text).hasMatch())
         return text;
-    return vb::Format(text, u"###-###-####");
+    return text.left(3) + u'-' + text.mid(3, 3) + u'-' + text.mid(6);
 }
 
 QString FormatRateText(const QString& text)
 {
     const std::optional<double> value = vb::CDbl(text);
+    // Text that is no number stays as typed, so the save refuses it instead of storing 0.
+    if (!value && !text.trimmed().isEmpty())
+        return text;
     return vb::Format(value.value_or(0.0), u"#.00");
 }
 

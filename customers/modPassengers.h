@@ -57,13 +57,18 @@ QString LandmarkSearchSQL(const QString& name, const QString& address);
 
 // "Last, First": how reservations store a passenger and pickers hand one back.
 QString PassengerDisplayName(const QString& lastName, const QString& firstName);
+// A typed passenger name split into its parts: "Last, First" at the first comma; without a
+// comma the last word is the last name and the words before it the first name, as a name
+// is written ("Dana Ruiz"); one word is a last name alone.
+void SplitPassengerName(const QString& typed, QString& lastName, QString& firstName);
 // A landmark's pick: "address, city", the comma kept when the city is empty.
 QString LandmarkPickInfo(const QString& address, const QString& city);
 
-// Leaving a phone box: a number laid into "###-###-####" from the right; any other text,
-// one already holding hyphens included, stays as typed.
+// Leaving a phone box (accounts, passengers, landmarks, drivers and vendors): ten digits
+// that fit the North-American mask (area code from 2) shown as "###-###-####"; any other
+// text stays as typed, so an overseas or short number never loses a digit.
 QString FormatPhoneText(const QString& text);
-// Leaving a rate or toll box: "#.00", a text that is no number giving ".00".
+// Leaving a rate or toll box: "#.00" of a number, ".00" when empty; other text as typed.
 QString FormatRateText(const QString& text);
 
 // The passenger box 0..3 of the reservation editor that "Reservations0".."Reservations3"

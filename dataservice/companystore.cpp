@@ -4,11 +4,15 @@
 #include "jetsql.h"
 #include "translationseed.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -36,11 +40,51 @@ void ConfigureSqliteForService()
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
+bool CreatePrivateFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return ::close(fd) == 0;
+    return errno == EEXIST;
+}
+
+void TightenDataFiles(const std::string& dataDir)
+{
+    static const char* const kEndings[]
+        = { ".db", ".db-wal", ".db-shm", ".sqlite", ".sqlite-wal", ".sqlite-shm" };
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dataDir, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool database = std::any_of(std::begin(kEndings), std::end(kEndings),
+            [&](std::string_view ending) { return name.ends_with(ending); });
+        struct stat st;
+        // A link is left alone: changing it would change the file it points to.
+        if (!database || ::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)
+            || (st.st_mode & 077) == 0)
+            continue;
+        if (::chmod(entry.path().c_str(), st.st_mode & 0700) != 0)
+            std::fprintf(stderr, "dataservice: cannot make %s private: %s\n", entry.path().c_str(),
+                std::strerror(errno));
+    }
+}
+
 namespace {
+
+// The engine's own functions and tables that hand out pointers, read or write files or
+// show the engine's insides; a signed request reaches none of them.
+template <std::size_t N> bool Listed(const char* const (&names)[N], const char* name)
+{
+    return name && std::any_of(std::begin(names), std::end(names),
+               [name](const char* listed) { return sqlite3_stricmp(name, listed) == 0; });
+}
+const char* const kRefusedFunctions[]
+    = { "load_extension", "fts3_tokenizer", "readfile", "writefile", "edit" };
+const char* const kRefusedTables[]
+    = { "sqlite_dbpage", "sqlite_dbdata", "sqlite_dbptr", "dbstat", "sqlite_stmt" };
 
 // Signed requests may create, alter and drop their own tables, as the maker's service
 // lets them; what reaches other files or the engine's settings is refused.
-int Authorize(void* data, int action, const char* arg1, const char*, const char*, const char*)
+int Authorize(void* data, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     auto* conn = static_cast<ServiceConnection*>(data);
     switch (action) {
@@ -54,8 +98,18 @@ int Authorize(void* data, int action, const char* arg1, const char*, const char*
         conn->refusal = "PRAGMA is not allowed";
         return SQLITE_DENY;
     case SQLITE_FUNCTION:
-        if (arg1 && sqlite3_stricmp(arg1, "load_extension") == 0) {
-            conn->refusal = "loading extensions is not allowed";
+        // The function's name is the second text; the first is always null.
+        if (Listed(kRefusedFunctions, arg2)) {
+            conn->refusal = std::string(arg2) + " is not allowed";
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (Listed(kRefusedTables, arg1)) {
+            conn->refusal = std::string(arg1) + " is not allowed";
             return SQLITE_DENY;
         }
         return SQLITE_OK;
@@ -68,6 +122,21 @@ int Progress(void* data)
 {
     auto* conn = static_cast<ServiceConnection*>(data);
     return std::chrono::steady_clock::now() > conn->deadline ? 1 : 0;
+}
+
+// What one statement may build: a value no longer than a request or a reply carries (so
+// printf('%.*c', 900000000, 'x') gives Null at once instead of filling a gigabyte), a text
+// a few times the request cap (the translation lengthens it), and far more columns than
+// the widest join of the company tables.
+void LimitStatements(sqlite3* db, const ServiceConfig& config)
+{
+    const auto bound = [](std::size_t n) {
+        return static_cast<int>(std::min<std::size_t>(n, 1000000000));
+    };
+    sqlite3_limit(
+        db, SQLITE_LIMIT_LENGTH, bound(std::max(config.maxRequestBytes, config.maxReplyBytes)));
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, bound(4 * config.maxRequestBytes));
+    sqlite3_limit(db, SQLITE_LIMIT_COLUMN, 1000);
 }
 
 bool Exec(sqlite3* db, const char* sql, std::string* error)
@@ -84,7 +153,7 @@ bool Exec(sqlite3* db, const char* sql, std::string* error)
 } // namespace
 
 std::unique_ptr<ServiceConnection> OpenServiceConnection(
-    const std::string& path, int busyTimeoutMs, bool guarded, std::string* error)
+    const std::string& path, int busyTimeoutMs, bool guarded, std::string* error, bool readOnly)
 {
     auto conn = std::make_unique<ServiceConnection>();
     // One connection serves one request at a time, so SQLite's own mutex is not needed.
@@ -98,11 +167,19 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
     sqlite3_extended_result_codes(conn->db, 1);
     sqlite3_busy_timeout(conn->db, busyTimeoutMs);
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // The two-argument fts3_tokenizer installs a pointer it is given: one call and an FTS3
+    // table bring the process down.
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     // FULL: a write answered OK is on disk before the answer leaves.
     if (!Exec(conn->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error))
         return nullptr;
+    conn->readOnly = readOnly;
+    if (readOnly && !Exec(conn->db, "PRAGMA query_only=1", error))
+        return nullptr;
     jet::RegisterExtensions(conn->db);
     if (guarded) {
+        // Defensive mode keeps the schema and shadow tables out of a request's reach.
+        sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_set_authorizer(conn->db, Authorize, conn.get());
         sqlite3_progress_handler(conn->db, 1000, Progress, conn.get());
     }
@@ -152,6 +229,8 @@ bool CompanyStore::prepare(std::string* error)
             *error = "cannot create the data folder " + m_config.dataDir;
         return false;
     }
+    // Company files hold every station's data: readable by the service's user alone.
+    TightenDataFiles(m_config.dataDir);
     const std::string path = pathOf(kTranslationId);
     if (fs::exists(path, ec)) {
         // An existing database gains the shipped rows it lacks; its own rows stay.
@@ -167,9 +246,9 @@ bool CompanyStore::prepare(std::string* error)
     const std::string temp = path + ".new";
     fs::remove(temp, ec);
     sqlite3* db = nullptr;
-    bool ok
-        = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        == SQLITE_OK;
+    bool ok = CreatePrivateFile(temp)
+        && sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK;
     if (ok) {
         jet::RegisterExtensions(db);
         QString message;
@@ -221,9 +300,12 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
     }
     if (!lease.m_conn) {
         std::string message;
-        lease.m_conn
-            = OpenServiceConnection(lease.m_pool->path, m_config.busyTimeoutMs, true, &message);
-        if (!lease.m_conn && error)
+        // The shared translations are every company's: no request changes them.
+        lease.m_conn = OpenServiceConnection(lease.m_pool->path, m_config.busyTimeoutMs, true,
+            &message, id == kTranslationId);
+        if (lease.m_conn)
+            LimitStatements(lease.m_conn->db, m_config);
+        else if (error)
             *error = message;
     }
     return lease;
@@ -246,9 +328,11 @@ std::string CompanyStore::createCompany(std::string* error)
         // Built under another name and renamed, so no request ever sees half a schema.
         const std::string temp = m_config.dataDir + "/." + id + ".new";
         sqlite3* db = nullptr;
-        bool ok = sqlite3_open_v2(
-                      temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            == SQLITE_OK;
+        // Created private before SQLite opens it: its -wal and -shm take the file's mode.
+        bool ok = CreatePrivateFile(temp)
+            && sqlite3_open_v2(
+                   temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                == SQLITE_OK;
         if (ok) {
             jet::RegisterExtensions(db);
             ok = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)

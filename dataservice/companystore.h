@@ -21,6 +21,7 @@ struct ServiceConnection {
     sqlite3* db = nullptr;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     std::string refusal; // why the authorizer refused the last statement
+    bool readOnly = false; // the shared translations: no statement may write
     StatementCache statements;
     ~ServiceConnection();
 };
@@ -30,9 +31,17 @@ struct ServiceConnection {
 // mutex, which the threads otherwise queue on.
 void ConfigureSqliteForService();
 
+// An empty file that only the service's user may read and write (0600), unless one is
+// there already; false when it can be neither made nor found.
+bool CreatePrivateFile(const std::string& path);
+// The database files of the data folder (company files, their -wal and -shm, the answers
+// file) made readable by their owner alone.
+void TightenDataFiles(const std::string& dataDir);
+
 // Opens a database file for the service (no creation). Null with a message on failure.
-std::unique_ptr<ServiceConnection> OpenServiceConnection(
-    const std::string& path, int busyTimeoutMs, bool guarded, std::string* error);
+// readOnly: the engine refuses every write (PRAGMA query_only).
+std::unique_ptr<ServiceConnection> OpenServiceConnection(const std::string& path,
+    int busyTimeoutMs, bool guarded, std::string* error, bool readOnly = false);
 
 class CompanyStore {
 public:

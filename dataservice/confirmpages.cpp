@@ -1,6 +1,7 @@
 #include "confirmpages.h"
 
 #include "reportpages.h"
+#include "responselinks.h"
 
 #include <QDateTime>
 #include <QString>
@@ -105,7 +106,7 @@ struct Statement {
 bool OpenAnswers(const ServiceConfig& config, AnswerStore& store)
 {
     const std::string path = config.dataDir + kAnswerFile;
-    if (sqlite3_open_v2(
+    if (!CreatePrivateFile(path) || sqlite3_open_v2(
             path.c_str(), &store.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK)
         return false;
@@ -177,6 +178,15 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
     const std::string status = CleanAnswerText(value("st"));
     if (!reservation || action.empty() || status.empty())
         return Refused(std::move(reply), 400, "bad link", "This response link is not complete.");
+    // Only a link as the dispatch e-mail wrote it records an answer.
+    const ResponseLinkValues signedValues { QString::fromStdString(reply.id), reservation,
+        QString::fromStdString(value("em")), QString::fromStdString(value("dr")),
+        QString::fromStdString(action), QString::fromStdString(value("st")) };
+    const auto sig = link.find("sig");
+    if (!ResponseLinkSignatureHolds(config.responseLinkKey, signedValues,
+            sig == link.end() ? QString() : QString::fromStdString(sig->second)))
+        return Refused(std::move(reply), 403, "invalid link signature",
+            "This response link is not valid.");
     switch (ReservationExists(store, reply.id, reservation)) {
     case 0:
         return Refused(std::move(reply), 404, "no reservation",
@@ -321,10 +331,18 @@ ServiceReply ConfirmPage(
             "This response link does not name a company of the service.");
     }
     reply.id = id;
-    if (fetch)
-        return HandOut(config, std::move(reply));
     it = link.find("a");
-    if (it != link.end() && SameNoCase(it->second, "Delete"))
-        return DeleteHandedOut(config, std::move(reply));
+    const bool remove = !fetch && it != link.end() && SameNoCase(it->second, "Delete");
+    if (fetch || remove) {
+        // The answers are the company's: only its own program, signing as for its
+        // statements, reads or deletes them.
+        it = link.find("md5");
+        if (!RequestSignatureOk(config, id, it == link.end() ? std::string() : it->second)) {
+            reply.action = fetch ? "fetch" : "delete";
+            return Refused(std::move(reply), 403, "invalid signature",
+                "This request is not signed for the company.");
+        }
+        return fetch ? HandOut(config, std::move(reply)) : DeleteHandedOut(config, std::move(reply));
+    }
     return RecordAnswer(config, store, link, std::move(reply));
 }

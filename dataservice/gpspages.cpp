@@ -1,11 +1,10 @@
 #include "gpspages.h"
 
 #include "reportpages.h"
+#include "updatepages.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace {
@@ -52,15 +51,15 @@ ServiceReply DeviceList(const ServiceConfig& config, CompanyStore& store, std::s
         return reply;
     }
     reply.id = id;
-    const auto file = std::filesystem::path(config.dataDir) / "GpsDevices" / (id + ".txt");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)
-        || std::filesystem::file_size(file, error) > kMaxListBytes || error) {
+    const ServedFile read = ReadServedFile(std::filesystem::path(config.dataDir) / "GpsDevices",
+        id + ".txt", kMaxListBytes, reply.body);
+    if (read == ServedFile::Refused) {
+        reply.status = 404;
+        reply.outcome = "not served";
+    } else if (read != ServedFile::Read) {
+        reply.body.clear();
         reply.outcome = "no devices";
-        return reply;
     }
-    std::ifstream in(file, std::ios::binary);
-    reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return reply;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ansi.h"
 #include "installation.h"
+#include "responselinks.h"
 
 #include <charconv>
 #include <thread>
@@ -30,6 +31,7 @@ ServiceConfig LoadServiceConfig()
     ServiceConfig c;
     c.signaturePrefix = Bytes(installation::Setting(QStringLiteral("SignaturePrefix")));
     c.signatureSuffix = Bytes(installation::Setting(QStringLiteral("SignatureSuffix")));
+    c.responseLinkKey = ResponseLinkKey();
     c.rowLimit = IntValue("RowLimit", c.rowLimit);
     c.statementDeadlineMs = IntValue("StatementDeadlineMs", c.statementDeadlineMs);
     c.maxRequestBytes = static_cast<std::size_t>(

@@ -11,6 +11,7 @@ struct ServiceConfig {
     unsigned short listenPort = 8080;
     std::string signaturePrefix;
     std::string signatureSuffix;
+    QString responseLinkKey; // the drivers' response links are signed with it
     int rowLimit = 32767; // the client's row counter is 16-bit
     int statementDeadlineMs = 30000;
     std::size_t maxRequestBytes = 1024 * 1024; // whole statements travel in the URL

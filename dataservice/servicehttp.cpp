@@ -92,7 +92,50 @@ std::array<asio::const_buffer, 2> Rest(std::array<asio::const_buffer, 2> buffers
     return buffers;
 }
 
-template <class Stream> class Session : public std::enable_shared_from_this<Session<Stream>> {
+// The open connections, so that the listener can close the idle ones when descriptors run
+// out. Each closes itself on its own thread; the list only holds weak references.
+class OpenConnections {
+public:
+    class Member {
+    public:
+        virtual ~Member() = default;
+        // Closes the connection when it is kept alive and waits for its next request.
+        virtual void closeIfIdle() = 0;
+    };
+
+    void add(const std::shared_ptr<Member>& member)
+    {
+        std::lock_guard lock(m_mutex);
+        // Closed connections are dropped whenever the list has doubled since the last sweep.
+        if (m_members.size() >= 2 * m_swept + 64) {
+            std::erase_if(m_members, [](const std::weak_ptr<Member>& m) { return m.expired(); });
+            m_swept = m_members.size();
+        }
+        m_members.push_back(member);
+    }
+
+    void closeIdle()
+    {
+        std::vector<std::shared_ptr<Member>> open;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& weak : m_members)
+                if (auto member = weak.lock())
+                    open.push_back(std::move(member));
+        }
+        for (const auto& member : open)
+            member->closeIfIdle();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::weak_ptr<Member>> m_members;
+    std::size_t m_swept = 0;
+};
+
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>>,
+                public OpenConnections::Member {
 public:
     static constexpr bool kPlain = std::is_same_v<Stream, beast::tcp_stream>;
     static constexpr auto kIdle = std::chrono::seconds(60);
@@ -128,6 +171,18 @@ public:
                         self->begin();
                 });
         }
+    }
+
+    void closeIfIdle() override
+    {
+        asio::post(m_stream.get_executor(), [self = this->shared_from_this()] {
+            // Idle: a reply went out and not one byte of the next request has come.
+            if (self->m_replies == 0 || !self->m_parser || self->m_parser->got_some()
+                || self->m_buffer.size() != 0)
+                return;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->m_stream).socket().close(ignored);
+        });
     }
 
 private:
@@ -245,6 +300,7 @@ private:
 
     void written(bool keepAlive)
     {
+        ++m_replies;
         m_lastActive = std::chrono::steady_clock::now();
         if (keepAlive)
             read();
@@ -268,7 +324,16 @@ private:
     std::string m_head;
     std::string m_body;
     std::string m_remote;
+    std::size_t m_replies = 0;
 };
+
+// Accepting cannot go on without a free descriptor, and the listening socket stays readable
+// meanwhile: retried at once, the accept fails again and again and spins a core.
+bool OutOfDescriptors(const beast::error_code& ec)
+{
+    return ec == asio::error::no_descriptors || ec == beast::errc::too_many_files_open_in_system
+        || ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
@@ -286,18 +351,21 @@ public:
             [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
                 if (ec == asio::error::operation_aborted)
                     return;
+                if (OutOfDescriptors(ec)) {
+                    self->backOff(ec);
+                    return;
+                }
                 if (!ec) {
+                    self->m_starved = false;
                     socket.set_option(tcp::no_delay(true), ec);
                     if (self->m_tls)
-                        std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                        self->serve(std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
                             beast::ssl_stream<beast::tcp_stream>(
                                 beast::tcp_stream(std::move(socket)), *self->m_tls),
-                            self->m_config, self->m_store)
-                            ->start();
+                            self->m_config, self->m_store));
                     else
-                        std::make_shared<Session<beast::tcp_stream>>(
-                            beast::tcp_stream(std::move(socket)), self->m_config, self->m_store)
-                            ->start();
+                        self->serve(std::make_shared<Session<beast::tcp_stream>>(
+                            beast::tcp_stream(std::move(socket)), self->m_config, self->m_store));
                 }
                 self->accept();
             });
@@ -307,15 +375,45 @@ public:
     {
         beast::error_code ec;
         m_acceptor.close(ec);
+        m_retry.cancel();
     }
 
 private:
+    template <class S> void serve(const std::shared_ptr<S>& session)
+    {
+        m_connections.add(session);
+        session->start();
+    }
+
+    // Out of descriptors: the kept-alive connections waiting for a request give theirs back
+    // first, and the next accept waits a moment. Logged once until an accept succeeds again.
+    void backOff(const beast::error_code& ec)
+    {
+        static constexpr auto kPause = std::chrono::milliseconds(100);
+        if (!m_starved) {
+            m_starved = true;
+            std::fprintf(stderr,
+                "dataservice: cannot accept a connection (%s): closing idle connections, "
+                "accepting again every %lld ms\n",
+                ec.message().c_str(), static_cast<long long>(kPause.count()));
+        }
+        m_connections.closeIdle();
+        m_retry.expires_after(kPause);
+        m_retry.async_wait([self = shared_from_this()](beast::error_code waited) {
+            if (!waited && self->m_acceptor.is_open())
+                self->accept();
+        });
+    }
+
     std::vector<std::unique_ptr<asio::io_context>>& m_ios;
     std::size_t m_next = 0;
     tcp::acceptor m_acceptor;
     const ServiceConfig& m_config;
     CompanyStore& m_store;
     asio::ssl::context* m_tls;
+    OpenConnections m_connections;
+    asio::steady_timer m_retry { m_acceptor.get_executor() };
+    bool m_starved = false;
 };
 
 } // namespace

@@ -111,6 +111,10 @@ int main(int argc, char** argv)
     if (config.signaturePrefix.empty() || config.signatureSuffix.empty())
         std::fprintf(stderr, "dataservice: SignaturePrefix or SignatureSuffix is not set in %s\n",
             qPrintable(installation::File()));
+    if (config.responseLinkKey.isEmpty())
+        std::fprintf(stderr,
+            "dataservice: ResponseLinkKey is not set in %s: no driver's answer can be recorded\n",
+            qPrintable(installation::File()));
 
     CompanyStore store(config);
     std::string error;

@@ -25,6 +25,7 @@ constexpr std::string_view kNewIdPage = "/Kp/GtUnqCmpHsh.asp";
 constexpr std::string_view kValidatePage = "/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp";
 constexpr std::string_view kInitializePage = "/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp";
 constexpr std::string_view kLimitReply = "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>";
+constexpr const char* kReadOnlyRefusal = "the shared translation database is read-only";
 
 struct Codec {
     std::array<std::string, 256> toUtf8;
@@ -262,6 +263,10 @@ bool PrepareOne(
         tail = nextTail;
     }
     conn.refusal.clear();
+    if (conn.readOnly && !sqlite3_stmt_readonly(p.stmt)) {
+        p.error = kReadOnlyRefusal;
+        return false;
+    }
     p.kept = conn.statements.keep(jetSql, p.stmt);
     return true;
 }
@@ -427,6 +432,11 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
             reply.body = ErrorReply(openError.empty() ? "unknown company" : openError);
         if (!ValidCompanyId(reply.id))
             reply.id = "(invalid)";
+        return reply;
+    }
+    if (lease->readOnly && (reply.action == "EXE" || reply.action == "OPT")) {
+        reply.body = ErrorReply(kReadOnlyRefusal);
+        reply.outcome = "read-only";
         return reply;
     }
     if (reply.action == "OPT") {
@@ -727,6 +737,11 @@ ServiceReply HandleServiceRequest(
         reply.outcome = "not found";
     }
     return reply;
+}
+
+bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5)
+{
+    return SignatureOk(config, id, md5);
 }
 
 bool SameNoCase(std::string_view a, std::string_view b)

@@ -22,6 +22,10 @@ struct ServiceReply {
 ServiceReply HandleServiceRequest(
     const ServiceConfig& config, CompanyStore& store, std::string_view target);
 
+// The request signature of the statement page: md5 is the digest of SignaturePrefix, the
+// id and SignatureSuffix.
+bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5);
+
 // Percent escapes only; "+" stays "+", a "%" without two hex digits stays as it is.
 std::string PercentDecode(std::string_view text);
 // Windows-1252 bytes to UTF-8 and back (a character outside the code page becomes "?").

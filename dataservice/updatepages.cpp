@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -91,7 +93,7 @@ ServiceReply VersionLog(const ServiceConfig& config, std::string_view query)
     const std::string from = QueryValue(query, "VersionFrom");
     const std::string to = QueryValue(query, "VersionTo");
     std::string list;
-    ReadServedFile(DownloadsFolder(config) / kVersionList, list);
+    ReadServedFile(DownloadsFolder(config), kVersionList, kMaxDownloadBytes, list);
     std::string rows;
     std::stringstream in(list);
     std::string version;
@@ -111,19 +113,82 @@ ServiceReply VersionLog(const ServiceConfig& config, std::string_view query)
     return reply;
 }
 
+// A descriptor, closed when it is replaced or goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) { }
+    ~Descriptor() { reset(-1); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+ServedFile OpenFailure(int error)
+{
+    return error == ENOENT ? ServedFile::Missing : ServedFile::Refused;
+}
+
 } // namespace
 
-bool ReadServedFile(const std::filesystem::path& file, std::string& bytes)
+ServedFile ReadServedFile(const std::filesystem::path& folder, std::string_view relative,
+    std::uintmax_t maxBytes, std::string& bytes)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return false;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxDownloadBytes)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
+    bytes.clear();
+    // The folder itself is the operator's choice and may be a link; below it every part is
+    // opened beside the one before without following a link, so nothing planted in the
+    // folder leads out of it.
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return OpenFailure(errno);
+    while (true) {
+        const auto slash = relative.find('/');
+        const std::string part(relative.substr(0, slash));
+        if (part.empty() || part == "." || part == "..")
+            return ServedFile::Refused;
+        const bool last = slash == std::string_view::npos;
+        // Not blocking: a pipe planted under a served name must not hold the thread.
+        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY);
+        const int next = ::openat(fd.get(), part.c_str(), flags);
+        const int error = errno;
+        fd.reset(next);
+        if (next < 0)
+            return OpenFailure(error);
+        if (!last) {
+            relative.remove_prefix(slash + 1);
+            continue;
+        }
+        struct stat st;
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            return ServedFile::Refused;
+        if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+            return ServedFile::TooLarge;
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                bytes.clear();
+                return ServedFile::Refused;
+            }
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        // A file cut short while it was read is served as far as it went.
+        bytes.resize(done);
+        return ServedFile::Read;
+    }
 }
 
 bool SafeDownloadName(std::string_view name)
@@ -162,7 +227,9 @@ ServiceReply UpdatePage(const ServiceConfig& config, std::string_view path, std:
     ServiceReply reply;
     reply.page = "download";
     const std::string name = PercentDecoded(path.substr(kDownloadsPrefix.size()));
-    if (!SafeDownloadPath(name) || !ReadServedFile(DownloadsFolder(config) / name, reply.body)) {
+    if (!SafeDownloadPath(name)
+        || ReadServedFile(DownloadsFolder(config), name, kMaxDownloadBytes, reply.body)
+            != ServedFile::Read) {
         reply.status = 404;
         reply.outcome = "not found";
         reply.body.clear();

@@ -4,6 +4,7 @@
 #include "serviceconfig.h"
 #include "serviceprotocol.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ bool SafeDownloadName(std::string_view name);
 // A path below the downloads folder: safe names joined by "/" (SQL_Repository/Mendrel.txt).
 bool SafeDownloadPath(std::string_view path);
 
-// A file's bytes for a page (at most the largest installer); false when it is no readable
-// regular file.
-bool ReadServedFile(const std::filesystem::path& file, std::string& bytes);
+enum class ServedFile { Read, Missing, Refused, TooLarge };
+// The bytes of a file below folder for a page; relative is one or more names joined by "/".
+// Only a regular file that is no link, reached through folders that are no links, is read
+// (Refused otherwise, as for a part "..", "." or empty); Missing when a part is not there.
+ServedFile ReadServedFile(const std::filesystem::path& folder, std::string_view relative,
+    std::uintmax_t maxBytes, std::string& bytes);

@@ -2,7 +2,16 @@
 
 #include "modRegistry.h"
 #include "modStoredSettings.h"
+#include "modTQOnline.h"
 #include "vbruntime.h"
+
+#include <utility>
+
+namespace {
+
+QString gFirstFailure;
+
+} // namespace
 
 int DispatchSettingNumber(const QString& text)
 {
@@ -12,6 +21,8 @@ int DispatchSettingNumber(const QString& text)
 void ReadDispatchSetting(const char* code, QString& value)
 {
     const QString stored = GetStoredSetting(ProgramKeyPath(), QLatin1String(code));
+    if (LastOnlineStatus() != OnlineStatus::Done && gFirstFailure.isEmpty())
+        gFirstFailure = QLatin1String(code) + QStringLiteral(": ") + OnlineFailureReason();
     if (!stored.isEmpty())
         value = stored;
 }
@@ -21,4 +32,9 @@ void ReadDispatchNumber(const char* code, int& value)
     QString text;
     ReadDispatchSetting(code, text);
     value = DispatchSettingNumber(text);
+}
+
+QString TakeDispatchSettingFailure()
+{
+    return std::exchange(gFirstFailure, QString());
 }

@@ -10,3 +10,7 @@ int DispatchSettingNumber(const QString& text);
 void ReadDispatchSetting(const char* code, QString& value);
 // The same as a number: 0 when none is stored.
 void ReadDispatchNumber(const char* code, int& value);
+
+// Why the first setting read since the last call could not be read (the code and the
+// reason), "" when the service answered every one; the record starts afresh.
+QString TakeDispatchSettingFailure();

@@ -27,7 +27,7 @@ void RegisterFleetWindows()
         return editor;
     });
     RegisterFreshWindow<frmEditVehicleClass>(QStringLiteral("frmEditVehicleClass"));
-    // Fresh for every opening: January of this year, the caller's presets.
+    // Fresh for every opening: this month, the caller's presets.
     RegisterFreshWindow<frmVehicleAvailability>(QStringLiteral("frmVehicleAvailability"));
     // The mode (gstrReportMode) and the sign's reservation are read as they open.
     RegisterFreshWindow<frmPrintRunSheets>(QStringLiteral("frmPrintRunSheets"));

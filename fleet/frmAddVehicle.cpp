@@ -1,6 +1,7 @@
 #include "frmAddVehicle.h"
 
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "fleetwrite.h"
 #include "focushooks.h"
 #include "formcontrols.h"
@@ -75,8 +76,9 @@ frmAddVehicle::frmAddVehicle(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmAddVehicle::cmdCancel_Click);
     OnFocusOut(txtLicensePlate, [this] { UpperCase(txtLicensePlate); });
     OnFocusOut(txtVIN, [this] { UpperCase(txtVIN); });
-    OnFocusOut(txtMileage, [this] { CheckMileageMaintenanceDue(); });
+    OnFocusOut(txtMileage, [this] { QueueMileageCheck(); });
     Form_Load();
+    new DiscardGuard(this);
 }
 
 QWidget* frmAddVehicle::BuildDetailsTab()
@@ -103,6 +105,8 @@ QWidget* frmAddVehicle::BuildDetailsTab()
     txtVIN = NewBox(tab, "txtVIN");
     txtMileage = NewBox(tab, "txtMileage");
     chkStatus = NewCheck(tab, "chkStatus", QStringLiteral("Active"));
+    // A vehicle is entered to be booked: new ones start active.
+    chkStatus->setChecked(true);
     auto* frequency = new QGroupBox(tab);
     frequency->setObjectName(QStringLiteral("fraMaintenance"));
     lblMaintenanceFrequency
@@ -154,21 +158,14 @@ void frmAddVehicle::Form_Load()
         txtVehicleDescription2->setText(info.mid(bar + 1));
     } else {
         cmdOK->setText(MessageText(29));
-        try {
-            txtVehicleID->setText(QString::number(NextVehicleNum()));
-        } catch (const VbError& e) {
-            // Without an id there is no vehicle to enter: the editor does not open.
-            MsgBox(e.displayText(), vbOKOnly | vbExclamation, MessageText(21));
-            m_opened = false;
-            cmdOK->setEnabled(false);
-            return;
-        }
+        // Without an id the vehicle can still be typed; OK takes the number.
+        TakeVehicleId();
         txtVehicleDescription->clear();
     }
     FillVehicleClassList();
     FillColourList();
     // Blank boxes saved over a row that could not be read would wipe the vehicle.
-    if (!LoadVehicle(number)) {
+    if (vb::Val(number) != 0 && !LoadVehicle(number)) {
         FleetRequestDone(QStringLiteral("The vehicle could not be read."));
         m_opened = false;
         cmdOK->setEnabled(false);
@@ -224,17 +221,40 @@ bool frmAddVehicle::LoadVehicle(const QString& id)
     return true;
 }
 
-void frmAddVehicle::cmdOK_Click()
+bool frmAddVehicle::TakeVehicleId()
+{
+    try {
+        txtVehicleID->setText(QString::number(NextVehicleNum()));
+        return true;
+    } catch (const VbError& e) {
+        MsgBox(QStringLiteral("No vehicle id could be taken: %1\n\nWhat is typed stays; %2 tries "
+                              "again.")
+                   .arg(e.displayText(), cmdOK->text().remove(QLatin1Char('&'))),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+}
+
+bool frmAddVehicle::SaveVehicle()
 {
     if (vb::LTrim(txtVehicleDescription->text()).isEmpty()) {
+        SSTab1->setCurrentIndex(0);
         SetBackColor(txtVehicleDescription, QColor(255, 0, 0));
-        return;
+        return false;
     }
     SetBackColor(txtVehicleDescription, Qt::white);
-    if (txtVehicleID->text().isEmpty())
-        return;
-    if (!vb::IsNumeric(txtCapacity->text()))
-        txtCapacity->setText(QStringLiteral("0"));
+    if (!CheckWholeNumberBox(txtYear, QStringLiteral("The year"), 0, 9999)
+        || !CheckWholeNumberBox(txtCapacity, QStringLiteral("The seating capacity"), 0, 9999)
+        || !CheckNumberBox(txtMileage, QStringLiteral("The current mileage"))
+        || !CheckWholeNumberBox(
+            txtMaintenanceFreq, QStringLiteral("The maintenance frequency in months"), 0, 999)
+        || !CheckNumberBox(
+            txtMaintFreqMiles, QStringLiteral("The maintenance frequency in miles"))) {
+        SSTab1->setCurrentIndex(0);
+        return false;
+    }
+    if (txtVehicleID->text().isEmpty() && !TakeVehicleId())
+        return false;
 
     VehicleRecord vehicle;
     vehicle.id = txtVehicleID->text();
@@ -257,18 +277,24 @@ void frmAddVehicle::cmdOK_Click()
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, VehicleCountSQL(vehicle.id), count);
     if (!FleetRequestDone(notSaved))
-        return;
+        return false;
     // Without the count it is not known whether to insert or update: nothing is written.
     const std::optional<double> existing = vb::CDbl(count.Value(1, 1));
     if (!existing) {
         MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
-        return;
+        return false;
     }
     if (!FleetWrite(*existing != 0 ? VehicleUpdateSQL(vehicle) : VehicleInsertSQL(vehicle))) {
         FleetRequestDone(notSaved);
-        return;
+        return false;
     }
-    accept();
+    return true;
+}
+
+void frmAddVehicle::cmdOK_Click()
+{
+    if (SaveVehicle())
+        accept();
 }
 
 void frmAddVehicle::cmdCancel_Click()

@@ -1,8 +1,9 @@
 #pragma once
 // "Edit Fleet": one vehicle's record (tab "Vehicle Details") and its service records
 // (tab "Service History"). It opens on frmBrowseVehicles::strVehicleNumber: "0" takes a
-// new id from the 'VehicleNum' counter at once. The vehicle row is saved by OK; each
-// service record is saved at once by its own Save, independently of the vehicle row.
+// new id from the 'VehicleNum' counter at once (or, when the counter cannot be read, at
+// OK). The vehicle row is saved by OK; each service record is saved at once by its own
+// Save, after the vehicle row of a new vehicle, so no record names a missing vehicle.
 #include <QDate>
 #include <QDialog>
 #include <optional>
@@ -20,8 +21,8 @@ class frmAddVehicle : public QDialog {
 public:
     explicit frmAddVehicle(QWidget* parent = nullptr);
 
-    // False when no id could be taken for a new vehicle, or the vehicle could not be read:
-    // the editor then has nothing to edit and is not shown.
+    // False when the vehicle could not be read: the editor then has nothing to edit and is
+    // not shown. A new vehicle without an id opens all the same (its reason told).
     bool Opened() const { return m_opened; }
 
     QTabWidget* SSTab1 = nullptr;
@@ -78,6 +79,16 @@ public:
 
 private:
     void Form_Load();
+    // The vehicle row written from the boxes (a new vehicle's id taken first when it has
+    // none); false, with the reason told, when it was not.
+    bool SaveVehicle();
+    // Takes the next vehicle id into the box; false (told) when the counter cannot be read.
+    bool TakeVehicleId();
+    // The mileage question waits until the click that left the box is over, so the click
+    // still reaches what was clicked.
+    void QueueMileageCheck();
+    // Whether the vehicle has its row (no answer counts as not).
+    bool VehicleIsStored();
     QWidget* BuildDetailsTab();
     QWidget* BuildServiceTab();
     // The typed dates as dates; a box that holds none turns red.

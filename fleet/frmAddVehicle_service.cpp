@@ -1,24 +1,24 @@
 // The "Service History" tab of the vehicle editor: the records' grid, one record's boxes,
 // its save and delete, and the two maintenance rules.
-#include "frmAddVehicle.h"
-
-#include "frmCalendar.h"
-
 #include "Tessalin.h"
 #include "fleetgrid.h"
 #include "fleetwrite.h"
 #include "focushooks.h"
 #include "formcontrols.h"
+#include "frmAddVehicle.h"
+#include "frmCalendar.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modServiceHistory.h"
 #include "modTQOnline.h"
+#include "modVehicles.h"
 #include "msgbox.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -203,9 +204,16 @@ void frmAddVehicle::SaveServiceRecord()
     if (!ReadServiceDates(record.serviceDate, record.availableDate))
         return;
 
+    if (!CheckNumberBox(txtTotalCost, QStringLiteral("The total cost"))
+        || !CheckNumberBox(txtServiceMileage, QStringLiteral("The mileage")))
+        return;
+
     const int row = CustomGrid1->Row();
     const QString marker = CustomGrid1->TextMatrix(row, 1);
     if (row < 1 || marker.isEmpty())
+        return;
+    // A record names its vehicle: a vehicle not yet stored is written first.
+    if (!VehicleIsStored() && !SaveVehicle())
         return;
     record.vehicleId = txtVehicleID->text();
     record.serviceType = cboServiceType->currentText();
@@ -258,9 +266,30 @@ void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)
         FleetRequestDone(QStringLiteral("The next maintenance was not scheduled."));
 }
 
+void frmAddVehicle::QueueMileageCheck()
+{
+    QTimer::singleShot(20, this, [this] {
+        if (QApplication::mouseButtons() != Qt::NoButton) {
+            QueueMileageCheck();
+            return;
+        }
+        // A click on OK or Cancel has closed the editor: nothing is left to ask about.
+        if (isVisible())
+            CheckMileageMaintenanceDue();
+    });
+}
+
+bool frmAddVehicle::VehicleIsStored()
+{
+    return vb::Val(FirstValue(VehicleCountSQL(txtVehicleID->text()))) > 0;
+}
+
 void frmAddVehicle::CheckMileageMaintenanceDue()
 {
+    // Only a vehicle with a service mileage on record has an interval that can be passed.
     const QString last = FirstValue(LastServiceMileageSQL(txtVehicleID->text()));
+    if (txtVehicleID->text().isEmpty() || vb::LTrim(last).isEmpty())
+        return;
     const double lastMileage = vb::CLng(vb::Val(last)).value_or(0);
     if (!MileageMaintenanceDue(
             vb::Val(txtMileage->text()), lastMileage, vb::Val(txtMaintFreqMiles->text())))

@@ -1,6 +1,7 @@
 #include "frmEditVehicleClass.h"
 
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "fleetgrid.h"
 #include "fleetwrite.h"
 #include "formcontrols.h"
@@ -53,6 +54,7 @@ frmEditVehicleClass::frmEditVehicleClass(QWidget* parent) : QDialog(parent)
     connect(cmdUpdate, &QPushButton::clicked, this, &frmEditVehicleClass::cmdUpdate_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmEditVehicleClass::cmdClose_Click);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmEditVehicleClass::Form_Load()

@@ -13,12 +13,12 @@
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "vberror.h"
+#include "printchoice.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -122,13 +122,16 @@ bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
 
 void frmPrintGreetSign::cmdPrint_Click()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     QString error;
     bool printed = false;
-    if (info.isNull()) {
-        error = QStringLiteral("No printer is set up.");
-    } else {
-        QPrinter printer(info);
+    QPrinter printer;
+    switch (ChoosePrinter(printer, this)) {
+    case PrinterChoice::Cancelled:
+        return; // the window stays open for another try
+    case PrinterChoice::NoDialog:
+        error = NoPrinterText();
+        break;
+    default:
         printed = PrintSign(printer, &error);
     }
     if (!printed) {

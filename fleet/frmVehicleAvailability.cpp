@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -142,8 +143,8 @@ void frmVehicleAvailability::Form_Load()
     strPickState = QStringLiteral("B");
 
     SetUpGrid();
-    const int january = Combo1->findText(MessageText(286));
-    Combo1->setCurrentIndex(january >= 0 ? january : 0);
+    // The board opens on this month, which is what a dispatcher looks at first.
+    Combo1->setCurrentIndex(std::clamp(Today().month() - 1, 0, std::max(Combo1->count() - 1, 0)));
     LayOutMonth();
     TranslateForm(this, gstrLanguage);
 }
@@ -196,12 +197,17 @@ void frmVehicleAvailability::Form_Activate()
 {
     ShowInList(cboDriver, MessageText(148));
     ShowInList(Combo3, MessageText(157));
-    const int january = Combo1->findText(MessageText(286));
-    Combo1->setCurrentIndex(january >= 0 ? january : 0);
-    if (!gstrBoardVehicleType.isEmpty() && gstrBoardVehicleType != MessageText(157))
+    Combo1->setCurrentIndex(std::clamp(Today().month() - 1, 0, std::max(Combo1->count() - 1, 0)));
+    const bool vehicleGiven
+        = !gstrBoardVehicleType.isEmpty() && gstrBoardVehicleType != MessageText(157);
+    const bool driverGiven = !gstrBoardDriver.isEmpty() && gstrBoardDriver != MessageText(148);
+    if (vehicleGiven)
         ShowInList(Combo3, gstrBoardVehicleType);
-    if (!gstrBoardDriver.isEmpty() && gstrBoardDriver != MessageText(148))
+    if (driverGiven)
         ShowInList(cboDriver, gstrBoardDriver);
+    // Nothing handed over: the first vehicle's month, not an empty board.
+    if (!vehicleGiven && !driverGiven && Combo3->count() > 1)
+        Combo3->setCurrentIndex(1);
     PaintChoosers();
 }
 

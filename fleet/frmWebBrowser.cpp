@@ -102,6 +102,11 @@ bool frmWebBrowser::eventFilter(QObject* watched, QEvent* event)
 
 void frmWebBrowser::cmdRefresh_Click()
 {
+    // A page of the program folder (the user guide) is only shown again.
+    if (StartingAddress.startsWith(QLatin1String("file:"))) {
+        NavigateTo(StartingAddress);
+        return;
+    }
     // The map code sees this window open and only stores the new address.
     RunCommand(QStringLiteral("GetGPSCoordinates"));
     StartingAddress = gstrBrowserURL;

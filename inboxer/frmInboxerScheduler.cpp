@@ -133,6 +133,9 @@ void frmInboxerScheduler::Text2_LostFocus()
 
 bool frmInboxerScheduler::SaveSchedule()
 {
+    if (!CheckWholeNumberBox(Text1, QStringLiteral("The hour"), 0, 24)
+        || !CheckWholeNumberBox(Text2, QStringLiteral("The minute"), 0, 59))
+        return false;
     try {
         SqliteDb& db = InboxerDb();
         SaveInboxerSetting(db, QLatin1String(inboxerkey::kScheduleTimeHR), Text1->text());
@@ -164,6 +167,9 @@ void frmInboxerScheduler::cmdStart_Click()
     // The boxes' checks also hold when Start is pressed without leaving them.
     Text1_LostFocus();
     Text2_LostFocus();
+    if (!CheckWholeNumberBox(Text1, QStringLiteral("The hour"), 0, 24)
+        || !CheckWholeNumberBox(Text2, QStringLiteral("The minute"), 0, 59))
+        return;
     const QTime at(int(Text1->text().toDouble()), int(Text2->text().toDouble()));
     if (!at.isValid()) {
         MsgBox(QStringLiteral("%1:%2 is no time of day. Please enter an hour from 0 to 23.")

@@ -1,5 +1,6 @@
 #include "frmPOPSetup.h"
 
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "modInboxerSettings.h"
 #include "msgbox.h"
@@ -60,6 +61,7 @@ frmPOPSetup::frmPOPSetup(QWidget* parent) : QDialog(parent)
     connect(cmdSAVE, &QPushButton::clicked, this, &frmPOPSetup::cmdSAVE_Click);
     connect(cmdCANCEL, &QPushButton::clicked, this, &frmPOPSetup::cmdCANCEL_Click);
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmPOPSetup::Form_Load()
@@ -108,6 +110,12 @@ void frmPOPSetup::cboOutlookAccount_Click()
 
 void frmPOPSetup::cmdSAVE_Click()
 {
+    // An empty port is the mailbox's standard one; anything else must be a port number,
+    // or the download would quietly use the standard one instead.
+    if (vb::Trim(txtPort->text()).isEmpty())
+        SetBackColor(txtPort, Qt::white);
+    else if (!CheckWholeNumberBox(txtPort, QStringLiteral("The port"), 1, 65535))
+        return;
     QString error;
     const QString stored = Encipher(txtPassword->text(), &error);
     if (!error.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "frmTestMapping.h"
 #include "mdiInboxerSetup.h"
 #include "modInboxerStart.h"
+#include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QMdiSubWindow>
@@ -43,8 +44,12 @@ void ShowSetupStep(const QString& name)
     QWidget* window = ShowWindow(name);
     if (!window)
         return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         frame->move(0, 0);
-    else
-        window->move(0, 0);
+        return;
+    }
+    // The top left of the screen with its title bar on it, as long as the desktop has not
+    // yet told the frame's size.
+    window->move(0, 0);
+    FitWindow(window);
 }

@@ -127,8 +127,9 @@ QString TestGridSQL()
 
 QString ScheduleHourOf(const QString& text)
 {
+    // Text that is no number stays as typed, so Save and Start can refuse it.
     if (!vb::IsNumeric(text))
-        return QStringLiteral("00");
+        return text;
     const double value = vb::Val(text);
     if (value > 24)
         return QStringLiteral("24");
@@ -140,7 +141,7 @@ QString ScheduleHourOf(const QString& text)
 QString ScheduleMinuteOf(const QString& text)
 {
     if (!vb::IsNumeric(text))
-        return QStringLiteral("00");
+        return text;
     const double value = vb::Val(text);
     if (value > 59 || value < 0)
         return QStringLiteral("00");

@@ -33,8 +33,8 @@ QString MappingGridSQL(bool bySequence);
 // The mapping test's statement: each mapped field in sequence order and an empty value column.
 QString TestGridSQL();
 
-// The schedule boxes as they are left: an hour that is no number is "00", above 24 "24",
-// below 0 "00"; a minute that is no number, above 59 or below 0 is "00". Others stay as typed.
+// The schedule boxes as they are left: an hour above 24 is "24", below 0 "00"; a minute
+// above 59 or below 0 is "00". Others, text that is no number included, stay as typed.
 QString ScheduleHourOf(const QString& text);
 QString ScheduleMinuteOf(const QString& text);
 // The download job's tag in the crontab (the job name's blanks are no tag characters).

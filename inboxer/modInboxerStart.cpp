@@ -7,6 +7,7 @@
 #include "msgbox.h"
 #include "programfolder.h"
 #include "vberror.h"
+#include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QFile>
@@ -74,6 +75,8 @@ std::optional<int> StartInboxer(const QStringList& arguments)
     try {
         InitIntegration();
         if (setup) {
+            // The set-up and its steps open within the screen they are on.
+            InstallWindowFit();
             if (!ShowWindow(QLatin1String(kSetupWindowName)))
                 return 1;
             return std::nullopt;

@@ -162,8 +162,8 @@ void frmAutoSendMain::Form_Load()
     const QString body = ReadFileLinesCrLf(kEmailMessageFile);
     txtMessageHTML->setPlainText(body);
     txtMessageText->setPlainText(body);
-    txtMessageSubject->setText(MessageText(63) + QLatin1Char(' ')
-        + GetStoredSetting(QStringLiteral("Registry"), QStringLiteral("txtTitle")));
+    // The same name as the document it carries.
+    txtMessageSubject->setText(MessageText(63) + QLatin1Char(' ') + CompanyName());
 
     const MailHandOff handOff = SplitMailHandOff(gstrMailAttachment);
     txtSendTo->setText(handOff.recipient);

@@ -1,14 +1,15 @@
 // The sender's settings mode: the company's SMTP account is saved from the window.
-#include "frmAutoSendMain.h"
-
 #include "desktopmailaccounts.h"
 #include "formcontrols.h"
+#include "frmAutoSendMain.h"
 #include "installation.h"
 #include "modGetSystemInfo.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
+#include "vbruntime.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -91,6 +92,11 @@ void frmAutoSendMain::cmdSaveSettings_Click()
             vbOKOnly | vbExclamation, QStringLiteral("PASSWORD MISSING"));
         return;
     }
+    // An empty port is the standard one; anything else must be a port number.
+    if (vb::Trim(txtPort->text()).isEmpty())
+        SetBackColor(txtPort, QColor(255, 255, 255));
+    else if (!CheckWholeNumberBox(txtPort, QStringLiteral("The port"), 1, 65535))
+        return;
     const SmtpSettings settings { txtServer->text(), txtPort->text(), txtMailFrom->text(),
         cmbAuth->currentIndex(), txtUsername->text(), txtPassword->text(),
         chkSSL->isChecked() ? 1 : 0 };

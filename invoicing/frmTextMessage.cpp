@@ -42,12 +42,8 @@ frmTextMessage::frmTextMessage(QWidget* parent)
     connect(cmdDefault, &QPushButton::clicked, this, &frmTextMessage::cmdDefault_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (EmailMessageExists()) {
-        SetBoxes(ReadEmailMessage());
-    } else {
-        SetBoxes(DefaultEmailMessage());
-        cmdClose->setEnabled(false);
-    }
+    SetBoxes(EmailMessageExists() ? ReadEmailMessage() : DefaultEmailMessage());
+    m_saved = Boxes();
     TranslateForm(this, gstrLanguage);
 }
 
@@ -76,7 +72,7 @@ void frmTextMessage::cmdSave_Click()
             QStringLiteral("Error"));
         return;
     }
-    cmdClose->setEnabled(true);
+    m_saved = Boxes();
     accept();
 }
 
@@ -85,9 +81,23 @@ void frmTextMessage::cmdDefault_Click()
     SetBoxes(DefaultEmailMessage());
 }
 
-// Escape and the title bar count as Close, which stays shut until there is a file.
+// Escape and the title bar count as Close: a change, or a message never saved, is offered
+// for saving first.
 void frmTextMessage::reject()
 {
-    if (cmdClose->isEnabled())
-        QDialog::reject();
+    const bool stored = EmailMessageExists();
+    if (!stored || Boxes() != m_saved) {
+        const VbMsgBoxResult answer = MsgBox(stored
+                ? QStringLiteral("Save the changes to the e-mail message?")
+                : QStringLiteral("Save this e-mail message? Without it the e-invoices go out "
+                                 "without a message text."),
+            vbYesNoCancel | vbQuestion, windowTitle());
+        if (answer == vbCancel)
+            return;
+        if (answer == vbYes) {
+            cmdSave_Click(); // closes once written
+            return;
+        }
+    }
+    QDialog::reject();
 }

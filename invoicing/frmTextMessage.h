@@ -1,6 +1,7 @@
 #pragma once
 // "e-Invoice Message Definition": the editor of EmailMessage.htm. Without a file it
-// opens on the defaults and can only be left by saving, so the sender always finds one.
+// opens on the defaults; Close (Escape, the title bar) asks before leaving a change or a
+// message never saved.
 #include "modEmailMessage.h"
 
 #include <QDialog>
@@ -28,4 +29,7 @@ public:
     void cmdDefault_Click();
     // Escape and the title bar count as Close.
     void reject() override;
+
+private:
+    EmailMessageBoxes m_saved; // the boxes as read or last written
 };

@@ -1,6 +1,7 @@
 #include "modEmailMessage.h"
 
 #include "ansi.h"
+#include "formcontrols.h"
 #include "modMessages.h"
 #include "modStoredSettings.h"
 #include "programfolder.h"
@@ -66,7 +67,7 @@ EmailMessageBoxes DefaultEmailMessage()
     const auto setting = [](const char* code) {
         return GetStoredSetting(QStringLiteral("Registry"), QLatin1String(code));
     };
-    return { MessageText(65), MessageText(66) + kCrLf + MessageText(67), setting("txtTitle"),
+    return { MessageText(65), MessageText(66) + kCrLf + MessageText(67), CompanyName(),
         setting("txtAddress"), setting("txtCity"), setting("txtPhone"), setting("txtEmail"), {},
         {} };
 }

@@ -108,7 +108,7 @@ QStringList InvoiceParameters(const InvoiceValues& v)
     if (due.isValid())
         dueText = vb::Format(due, u"DD-MMM-YY");
     QStringList p = { Option("txtGSTPercent"), Option("txtGSTReg"), Option("txtTaxName"), dueText,
-        Option("txtTitle"), Option("txtAddress"), Option("txtCity"), Option("txtPhone"),
+        CompanyName(), Option("txtAddress"), Option("txtCity"), Option("txtPhone"),
         Option("txtEmail") };
     if (v.kind != u"I")
         return p << QString::number(v.fromDate) << QString::number(v.toDate);

@@ -1,5 +1,6 @@
 #include "frmAddVendor.h"
 
+#include "discardguard.h"
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmCalendar.h"
@@ -7,6 +8,7 @@
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modMessages.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "modVendors.h"
 #include "msgbox.h"
@@ -118,6 +120,7 @@ frmAddVendor::frmAddVendor(QWidget* parent) : QDialog(parent)
     for (const int i : { 5, 6, 10 })
         OnFocusOut(txtContactInfo[i], [this, i] { txtContactInfo_LostFocus(i); });
     Form_Load();
+    new DiscardGuard(this);
 }
 
 QWidget* frmAddVendor::BuildContactTab()
@@ -262,7 +265,7 @@ void frmAddVendor::txtLastName_LostFocus()
 void frmAddVendor::txtContactInfo_LostFocus(int index)
 {
     if (index == 5 || index == 6 || index == 10)
-        txtContactInfo[index]->setText(PhoneBoxText(txtContactInfo[index]->text()));
+        txtContactInfo[index]->setText(FormatPhoneText(txtContactInfo[index]->text()));
 }
 
 void frmAddVendor::txtLastName_Enter()
@@ -305,6 +308,23 @@ void frmAddVendor::cmdOK_Click()
         return;
     }
     SetBackColor(txtFirstName, QColor(255, 255, 255));
+    if (!CheckNumberBox(txtContactInfo[7], lblCommission->text()))
+        return;
+    if (m_newRecord) {
+        // What the opening could not read is read now.
+        QStringList missing;
+        if (txtSearchType->currentText().isEmpty() && !SelectNewRecordType())
+            missing << QStringLiteral("The vendor types could not be read: ")
+                    + OnlineFailureReason();
+        if (missing.isEmpty() && txtAccountID->text().isEmpty())
+            TakeVendorId(&missing);
+        if (!missing.isEmpty()) {
+            MsgBox(QStringLiteral("The driver or vendor was not saved.\n\n")
+                    + missing.join(QLatin1Char('\n')),
+                vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
+    }
 
     VendorBoxes boxes;
     boxes.id = txtAccountID->text();

@@ -1,11 +1,12 @@
 #pragma once
 // "Vendor Details": one driver's or vendor's row for editing, or a new one. It opens on
-// gstrEditVendorID: "0" takes a new id from the 'VendorNum' counter at once, so a
-// cancelled new record leaves a gap in the numbers. OK saves and closes; a changed name
-// is carried into the trips and reservations that named the driver.
+// gstrEditVendorID: "0" takes a new id from the 'VendorNum' counter at once (at OK when
+// the service did not answer), so a cancelled new record leaves a gap in the numbers. OK saves and
+// closes; a changed name is carried into the trips and reservations that named the driver.
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -72,6 +73,10 @@ private:
     void Form_Load();
     // Steps that raise VbError close the window; the others are skipped when they fail.
     void LoadNewRecord();
+    // The type list (read again when it lacks "E") with "E" selected; false without it.
+    bool SelectNewRecordType();
+    // The next vendor number into the id box; false, with the reason added, without one.
+    bool TakeVendorId(QStringList* problems);
     bool LoadRecord(const QString& id);
     void LoadOptionalColumns(const QueryResult& row);
     // Selects a vendor type code; VbError when the list does not hold it.

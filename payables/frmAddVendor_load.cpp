@@ -124,10 +124,43 @@ void frmAddVendor::LoadNewRecord()
     txtCompany->clear();
     txtFirstName->clear();
     txtLastName->clear();
-    SelectVendorType(QStringLiteral("E"));
     cboReminderType->setEditText(MessageText(53));
-    txtAccountID->setText(QString::number(NextVendorNum()));
+    // Without the service a new record can still be typed; OK reads what is missing.
+    QStringList missing;
+    if (!SelectNewRecordType())
+        missing << QStringLiteral("The vendor types could not be read: ") + OnlineFailureReason();
+    txtAccountID->clear();
+    if (!TakeVendorId(&missing))
+        txtAccountID->clear();
+    if (!missing.isEmpty())
+        MsgBox(missing.join(QLatin1Char('\n'))
+                + QStringLiteral("\n\nWhat is typed stays; OK tries again."),
+            vbOKOnly | vbExclamation, MessageText(21));
+}
+
+bool frmAddVendor::SelectNewRecordType()
+{
+    if (txtSearchType->findText(QStringLiteral("E"), Qt::MatchFixedString) < 0) {
+        const QSignalBlocker quiet(txtSearchType);
+        txtSearchType->clear();
+        FillVehicleTypes(txtSearchType);
+    }
+    if (txtSearchType->findText(QStringLiteral("E"), Qt::MatchFixedString) < 0)
+        return false;
+    SelectVendorType(QStringLiteral("E"));
     txtSearchType_Click();
+    return true;
+}
+
+bool frmAddVendor::TakeVendorId(QStringList* problems)
+{
+    try {
+        txtAccountID->setText(QString::number(NextVendorNum()));
+        return true;
+    } catch (const VbError& e) {
+        problems->append(QStringLiteral("No vendor number could be taken: ") + e.displayText());
+        return false;
+    }
 }
 
 bool frmAddVendor::LoadRecord(const QString& id)

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -244,7 +245,10 @@ void frmChequeFormat::Form_Load()
 {
     lblDollarSign->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")));
 
-    const ChequeLayout layout = ReadChequeLayoutFile(ChequeLayoutFilePath());
+    // Until a layout is saved the boxes show a standard cheque's, never all zeros.
+    const ChequeLayout layout = QFile::exists(ChequeLayoutFilePath())
+        ? ReadChequeLayoutFile(ChequeLayoutFilePath())
+        : DefaultChequeLayout();
     const QList<QLineEdit*> boxes = LayoutBoxes();
     for (int line = 0; line < ChequeLayoutLines; ++line)
         boxes[line]->setText(ChequeLayoutBoxText(layout[line]));
@@ -303,6 +307,14 @@ ChequeLayout frmChequeFormat::BoxLayout() const
 
 bool frmChequeFormat::cmdSave_Click()
 {
+    // A position that is no number would print its text at the sheet's corner.
+    const QList<QLineEdit*> boxes = LayoutBoxes();
+    const QStringList names { "Payee", "Amt Description", "Amt Numeric", "Date", "Memo", "Copy 1",
+        "Copy 2", "Copy 3" };
+    for (int i = 0; i < boxes.size(); ++i)
+        if (!CheckNumberBox(boxes[i],
+                QStringLiteral("%1 %2 (inches)").arg(names.value(i / 2), i % 2 ? "Y" : "X")))
+            return false;
     const ChequeLayout layout = BoxLayout();
     const QString path = ChequeLayoutFilePath();
     if (!WriteChequeLayoutFile(path, layout)) {

@@ -20,6 +20,8 @@
 #include "vbruntime.h"
 
 #include <QAction>
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -109,8 +111,12 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     lblVoidConfirm->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     lblVoidConfirm->setVisible(false);
 
+    lblSaveHint = NewLabel(this, "lblSaveHint");
+    lblSaveHint->setStyleSheet(QStringLiteral("color: #A00000"));
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Toolbar1);
+    layout->addWidget(lblSaveHint);
     layout->addLayout(fields);
     layout->addWidget(DataGrid1, 1);
     layout->addWidget(lblVoidConfirm);
@@ -123,6 +129,21 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     connect(txtChequeNumber, &QLineEdit::textChanged, this, &frmEndorse::txtChequeNumber_Change);
     connect(DataGrid1, &QTableWidget::cellChanged, this, &frmEndorse::DataGrid1_AfterColEdit);
     Form_Load();
+    ShowSaveState();
+}
+
+void frmEndorse::ShowSaveState()
+{
+    QString hint;
+    if (m_readOnly)
+        hint = QStringLiteral("This payment is void: it cannot be changed.");
+    else if (vb::Trim(cboVendors->currentText()).isEmpty() && !blnVoidPayment)
+        hint = QStringLiteral("Choose the payee (the \"...\" button beside Payee) or type the "
+                              "name to save this payment.");
+    toolbarButtons[0]->setEnabled(hint.isEmpty());
+    toolbarButtons[0]->setToolTip(hint.isEmpty() ? QStringLiteral("Save") : hint);
+    lblSaveHint->setText(hint);
+    lblSaveHint->setVisible(!hint.isEmpty());
 }
 
 void frmEndorse::Form_Load()
@@ -261,8 +282,12 @@ void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
         item->setText(item->text().left(size));
         m_filling = false;
     }
-    if (column == 0)
+    if (column == 0) {
+        // A line amount that is no number is marked at once; the save refuses it.
+        if (item)
+            item->setBackground(IsNumberEntry(item->text()) ? QBrush() : QBrush(QColor(255, 0, 0)));
         txtChequeAmt->setText(vb::CStr(SumLineAmounts()));
+    }
     // A filled last line makes room for the next one.
     if (row == DataGrid1->rowCount() - 1 && item && !item->text().trimmed().isEmpty()) {
         m_filling = true;
@@ -273,7 +298,10 @@ void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
 
 void frmEndorse::txtChequeAmt_LostFocus()
 {
-    if (vb::IsNumeric(txtChequeAmt->text()))
+    // An amount that is no number stays as typed, marked; the save refuses it.
+    const bool number = IsNumberEntry(txtChequeAmt->text());
+    SetBackColor(txtChequeAmt, number ? QColor(255, 255, 255) : QColor(255, 0, 0));
+    if (number && vb::IsNumeric(txtChequeAmt->text()))
         txtChequeAmt->setText(vb::Format(vb::Val(txtChequeAmt->text()), u"#.00"));
 }
 
@@ -285,8 +313,7 @@ void frmEndorse::txtChequeNumber_Change()
 
 void frmEndorse::cboVendors_Change()
 {
-    if (!m_readOnly)
-        toolbarButtons[0]->setEnabled(cboVendors->currentText() != QLatin1String(" "));
+    ShowSaveState();
 }
 
 bool frmEndorse::SavePayment()
@@ -428,7 +455,7 @@ void frmEndorse::Toolbar1_ButtonClick(int index)
         blnVoidPayment = true;
         lblVoidConfirm->setText(QStringLiteral("Click SAVE to void this payment"));
         lblVoidConfirm->setVisible(true);
-        toolbarButtons[0]->setEnabled(true);
+        ShowSaveState();
         break;
     case 5:
         close();

@@ -34,6 +34,7 @@ public:
     QLineEdit* txtChequeNotes = nullptr;
     QTableWidget* DataGrid1 = nullptr;
     QLabel* lblVoidConfirm = nullptr;
+    QLabel* lblSaveHint = nullptr; // why Save is not offered
     bool blnVoidPayment = false;
 
     void LoadPaymentLines();
@@ -55,6 +56,8 @@ private:
     void txtChequeAmt_LostFocus();
     void txtChequeNumber_Change();
     void cboVendors_Change();
+    // Save is offered for a payment with a payee that is not void; the hint says why not.
+    void ShowSaveState();
     int PaymentNumber() const;
 
     bool m_opened = false;

@@ -58,7 +58,9 @@ frmFarmout::frmFarmout(QWidget* parent) : QWidget(parent)
     top->setObjectName(QStringLiteral("Frame1"));
     cboVendor = NewCombo(top, "cboVendor", true);
     cboVendor->setEditText(kNoDriver);
-    cboVendor->setMinimumWidth(220);
+    // Room for a driver's whole first and last name.
+    cboVendor->setMinimumWidth(
+        cboVendor->fontMetrics().horizontalAdvance(QString(34, QLatin1Char('n'))));
     cmdSelectVendor = NewButton(top, "cmdSelectVendor", QStringLiteral("..."));
     lblDriverCompany = NewLabel(top, "lblDriverCompany", QStringLiteral("Company"));
     lblDriverCompany->setMinimumWidth(200);
@@ -154,29 +156,41 @@ void frmFarmout::ShowDriverDetails()
 
 void frmFarmout::cmdSelectVendor_Click()
 {
-    PickVendorInto(QStringLiteral("E"), cboVendor);
+    // Employee drivers and farm-out vendors alike: the report is by vendor.
+    PickVendorInto(QString(), cboVendor);
     ShowDriverDetails();
 }
 
-bool frmFarmout::StageTrips(const QString& driver, int fromNumber, int toNumber)
+void frmFarmout::ShowUnpaidCommission()
+{
+    const std::optional<QString> total = UnpaidCommissionTotal(
+        { cboVendor->currentText(), txtDateFrom->text(), txtDateTo->text() },
+        CurrentDisplayOptions().appDateFormat, Today());
+    txtCommissionAmt->setText(total ? vb::Format(LeadingNumber(*total), u"0.00") : QString());
+}
+
+frmFarmout::Staged frmFarmout::StageTrips(const QString& driver, int fromNumber, int toNumber)
 {
     QueryResult trips;
     GetOnlineRecords(gstrCompanyID, DriverServicesStagingSQL(driver, fromNumber, toNumber), trips);
     if (trips.IsRowLimit()) {
         TellError(QStringLiteral("Too many records retrieved.  Please filter results or narrow "
                                  "the date range"));
-        return false;
+        return Staged::Failed;
     }
-    if (LastOnlineStatus() != OnlineStatus::Done || trips.IsNoRows()) {
-        TellError(QStringLiteral("General Error encountered.  Please wait and try again."));
-        return false;
+    if (LastOnlineStatus() != OnlineStatus::Done) {
+        TellError(QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+        return Staged::Failed;
     }
+    if (trips.IsNoRows())
+        return Staged::NoTrips;
     QueryResult accounts;
     GetOnlineRecords(
         gstrCompanyID, DriverServicesAccountsSQL(driver, fromNumber, toNumber), accounts);
     if (LastOnlineStatus() != OnlineStatus::Done || accounts.IsRowLimit()) {
-        TellError(QStringLiteral("General Error encountered.  Please wait and try again."));
-        return false;
+        TellError(QStringLiteral("The accounts of the trips could not be read: ")
+            + (accounts.IsRowLimit() ? QStringLiteral("too many rows.") : OnlineFailureReason()));
+        return Staged::Failed;
     }
     try {
         if (!gdbInvoice || !gdbInvoice->isOpen())
@@ -186,14 +200,14 @@ bool frmFarmout::StageTrips(const QString& driver, int fromNumber, int toNumber)
         if (!WaitForStagedRows(*gdbInvoice, trips.Rows())) {
             TellError(QStringLiteral("The trips could not be copied for the report: the local "
                                      "report file did not take them in time."));
-            return false;
+            return Staged::Failed;
         }
     } catch (const VbError& e) {
         TellError(
             QStringLiteral("The trips could not be copied for the report: ") + e.displayText());
-        return false;
+        return Staged::Failed;
     }
-    return true;
+    return Staged::Trips;
 }
 
 void frmFarmout::ShowReport(const QString& driver, int fromNumber, int toNumber)
@@ -250,8 +264,29 @@ bool frmFarmout::RunDriverServicesReport()
     if (cboVendor->currentText().isEmpty())
         cboVendor->setEditText(kNoDriver);
     const QString driver = cboVendor->currentText();
-    if (!StageTrips(driver, range.fromNumber, range.toNumber))
+    if (vb::Trim(driver) == kNoDriver) {
+        lblProcessing->setText(QStringLiteral(" "));
+        MsgBox(QStringLiteral("Choose the driver or vendor first (the \"...\" button beside "
+                              "Driver ID), or type the name."),
+            vbOKOnly | vbInformation, windowTitle());
         return false;
+    }
+    const Staged staged = StageTrips(driver, range.fromNumber, range.toNumber);
+    if (staged == Staged::Failed)
+        return false;
+    ShowUnpaidCommission();
+    if (staged == Staged::NoTrips) {
+        lblProcessing->setText(QStringLiteral(" "));
+        const QString from
+            = txtDateFrom->text().isEmpty() ? QStringLiteral("the first") : txtDateFrom->text();
+        const QString to
+            = txtDateTo->text().isEmpty() ? QStringLiteral("the last") : txtDateTo->text();
+        QString told = QStringLiteral("%1 has no trips from %2 to %3.").arg(driver, from, to);
+        if (LeadingNumber(txtCommissionAmt->text()) == 0)
+            told += QStringLiteral("\n\n") + MessageText(212);
+        MsgBox(told, vbOKOnly | vbInformation, windowTitle());
+        return false;
+    }
     ShowReport(driver, range.fromNumber, range.toNumber);
     lblProcessing->setText(QStringLiteral(" "));
     return true;

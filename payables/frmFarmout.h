@@ -45,6 +45,9 @@ public:
 
 private:
     void Form_Load();
-    bool StageTrips(const QString& driver, int fromNumber, int toNumber);
+    enum class Staged { Trips, NoTrips, Failed };
+    Staged StageTrips(const QString& driver, int fromNumber, int toNumber);
+    // The box shows what Create A/P would pay now; empty when the service did not answer.
+    void ShowUnpaidCommission();
     void ShowReport(const QString& driver, int fromNumber, int toNumber);
 };

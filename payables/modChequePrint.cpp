@@ -6,10 +6,10 @@
 #include "numbertowords.h"
 #include "usersettings.h"
 #include "vbruntime.h"
+#include "printchoice.h"
 
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -103,14 +103,17 @@ bool PrintCheque(QPrinter& printer, const ChequeLayout& layout, const ChequeText
 
 bool PrintCheque(const ChequeLayout& layout, const ChequeTexts& texts)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Cheque"));
+    switch (ChoosePrinter(printer)) {
+    case PrinterChoice::NoDialog:
         TellPrintFailure(484, QStringLiteral("No default printer is set up."));
         return false;
+    case PrinterChoice::Cancelled:
+        return false;
+    default:
+        return PrintCheque(printer, layout, texts);
     }
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Cheque"));
-    return PrintCheque(printer, layout, texts);
 }
 
 QString ChequeDateFormatSetting()

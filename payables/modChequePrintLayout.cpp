@@ -29,6 +29,18 @@ ChequeLayout ReadChequeLayoutFile(const QString& path)
     return layout;
 }
 
+ChequeLayout DefaultChequeLayout()
+{
+    ChequeLayout layout;
+    const std::pair<ChequeLayoutLine, const char*> lines[] = { { PayeeX, "1.2" }, { PayeeY, "1.3" },
+        { WordsX, "0.5" }, { WordsY, "1.7" }, { AmountX, "6.9" }, { AmountY, "1.3" },
+        { DateX, "6.6" }, { DateY, "0.7" }, { MemoX, "0.8" }, { MemoY, "2.9" }, { Copy1X, "0" },
+        { Copy1Y, "0" } };
+    for (const auto& [line, inches] : lines)
+        layout[line] = QString::fromLatin1(inches);
+    return layout;
+}
+
 bool WriteChequeLayoutFile(const QString& path, const ChequeLayout& layout)
 {
     QString text;

@@ -32,6 +32,9 @@ QString ChequeLayoutFilePath();
 
 // The file's lines; a missing file or missing lines give empty texts.
 ChequeLayout ReadChequeLayoutFile(const QString& path);
+// Where a standard business cheque (8.5 by 3.5 inches, at the top of the sheet) has its
+// lines: the layout window's first opening, before any file was saved. One copy.
+ChequeLayout DefaultChequeLayout();
 // Replaces the file as a whole (Windows-1252, CR LF), the texts unchanged; false when it
 // could not be written, and the old file is then left as it was.
 bool WriteChequeLayoutFile(const QString& path, const ChequeLayout& layout);

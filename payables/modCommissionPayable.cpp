@@ -34,6 +34,17 @@ bool ReadTotal(const QString& sql, QString* text)
 
 } // namespace
 
+std::optional<QString> UnpaidCommissionTotal(
+    const CommissionRange& range, const QString& appDateFormat, const QDate& today)
+{
+    const CommissionDates dates = CommissionRangeDates(range, appDateFormat, today);
+    QString total;
+    if (!dates.ok
+        || !ReadTotal(UnpaidCommissionSQL(range.driver, dates.fromNumber, dates.toNumber), &total))
+        return std::nullopt;
+    return total;
+}
+
 CommissionDates CommissionRangeDates(
     const CommissionRange& range, const QString& appDateFormat, const QDate& today)
 {

@@ -5,6 +5,7 @@
 // and a payable started at the same time elsewhere cannot take the same trips.
 #include <QDate>
 #include <QString>
+#include <optional>
 
 // The driver and the two date boxes as typed (application format, either may be empty).
 struct CommissionRange {
@@ -34,6 +35,11 @@ QString CommissionLedgerSQL(
     int paymentId, double total, const QString& payeeId, const QString& toMonthFirst);
 QString CommissionHeaderSQL(int paymentId, double total, const QString& payeeId,
     const CommissionRange& range, const QDate& today, const QString& openStatus);
+
+// What a payable of the range would pay now: the service's sum of the unpaid commissions
+// ("" when there are none); nothing when the dates are no dates or the service did not answer.
+std::optional<QString> UnpaidCommissionTotal(
+    const CommissionRange& range, const QString& appDateFormat, const QDate& today);
 
 struct CommissionOutcome {
     enum Kind { NothingToPay, Created, Failed } kind = Failed;

@@ -208,12 +208,6 @@ PermitBoxView EffectiveBoxView(const QString& stored, const QString& appDateForm
     return { NormalizeDate(day.toString(QStringLiteral("MM/dd/yyyy")), appDateFormat), kPermitNone };
 }
 
-QString PhoneBoxText(const QString& text)
-{
-    const std::optional<double> number = vb::CDbl(text);
-    return number ? vb::Format(*number, u"###-###-####") : text;
-}
-
 QString VendorCountSQL(const QString& id)
 {
     return QStringLiteral("SELECT COUNT(*) AS CNT FROM VendorMaster WHERE VendorID = ")

@@ -75,9 +75,6 @@ PermitBoxView EffectiveBoxView(const QString& stored, const QString& appDateForm
 // The colour of an expiry box that shows this day (invalid: no day).
 QColor ExpiryColour(const QDate& day, const QDate& today);
 
-// A numeric telephone, fax or mobile text as "###-###-####"; any other text as typed.
-QString PhoneBoxText(const QString& text);
-
 QString VendorCountSQL(const QString& id);
 QString VendorInsertSQL(const VendorRecord& record);
 QString VendorUpdateSQL(const VendorRecord& record);

@@ -136,6 +136,7 @@ void frmARAging::resizeEvent(QResizeEvent* event)
     const double points = vb::Val(OptionValue(QStringLiteral("txtFontSize")));
     if (points > 0)
         grdARAging->setFontSize(points);
+    SpreadColumns();
 }
 
 AgingView frmARAging::SelectedView() const
@@ -167,6 +168,28 @@ void frmARAging::SetUpGrid(AgingView view)
     }
     grdARAging->setColAlignment(setUp.alignedCol, setUp.alignment);
     StyleAgingHeaders(grdARAging, setUp.lastStyled);
+    // No heading is cut, and the columns share out the room of the window.
+    grdARAging->WidenToHeadings();
+    m_baseWidths.clear();
+    for (int c = 0; c < grdARAging->Cols(); ++c)
+        m_baseWidths << grdARAging->columnWidth(c);
+    SpreadColumns();
+}
+
+void frmARAging::SpreadColumns()
+{
+    const int room = grdARAging->viewport()->width();
+    int used = 0;
+    for (int width : std::as_const(m_baseWidths))
+        used += width;
+    if (m_baseWidths.size() != grdARAging->Cols() || used <= 0)
+        return;
+    // The fixed first column keeps its width; the others grow in proportion.
+    const int fixed = m_baseWidths.value(0);
+    const double factor = room > used ? double(room - fixed) / double(used - fixed) : 1.0;
+    for (int c = 1; c < m_baseWidths.size(); ++c)
+        if (m_baseWidths[c] > 0)
+            grdARAging->setColumnWidth(c, int(m_baseWidths[c] * factor));
 }
 
 bool frmARAging::ReadRows(AgingView view, QList<AgingRow>& rows)

@@ -4,6 +4,7 @@
 #include "flexgrid.h"
 #include "modARAging.h"
 
+#include <QList>
 #include <QWidget>
 
 class QAction;
@@ -55,4 +56,7 @@ private:
     // Reads the view's rows; false (the user told) when no whole reply came.
     bool ReadRows(AgingView view, QList<AgingRow>& rows);
     void ShowLines(const QList<QStringList>& lines);
+    // The set-up's column widths (headings whole) stretched to the grid's width.
+    void SpreadColumns();
+    QList<int> m_baseWidths;
 };

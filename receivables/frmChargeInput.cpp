@@ -154,6 +154,14 @@ void frmChargeInput::Activate()
         result);
     if (result.Rows() > 0)
         chkSendPaymentReceipt->setChecked(vb::Val(result.Value(1, 1)) == 1);
+    // Told once in the log: the activation comes again after every box in front of it.
+    if (NoOnlineAnswer() && !m_toldUnanswered) {
+        m_toldUnanswered = true;
+        AppendLog(ServiceUnreachableText()
+            + QStringLiteral(" Whether the account wants a payment receipt could not be read: "
+                             "tick Send Payment Receipt yourself. The payment itself needs the "
+                             "service too."));
+    }
     if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5) {
         QString number, expiry, type;
         qint32 handle = Handle();

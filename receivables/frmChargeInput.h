@@ -55,6 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_toldUnanswered = false;
     void Activate();
     bool ValidateAmount();
     void cmdAccept_Click();

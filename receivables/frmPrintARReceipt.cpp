@@ -5,13 +5,13 @@
 #include "modMessages.h"
 #include "msgbox.h"
 #include "translateform.h"
+#include "printchoice.h"
 
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -102,8 +102,11 @@ void frmPrintARReceipt::showEvent(QShowEvent* event)
     }
     // Printed once shown, then closed; a printer that fails says so.
     QTimer::singleShot(0, this, [this] {
-        QPrinter printer(QPrinterInfo::defaultPrinter());
-        if (!PrintTo(printer))
+        QPrinter printer;
+        const PrinterChoice choice = ChoosePrinter(printer, this);
+        if (choice == PrinterChoice::NoDialog)
+            MsgBox(NoPrinterText(), vbInformation, MessageText(21));
+        else if (choice != PrinterChoice::Cancelled && !PrintTo(printer))
             MsgBox(MessageText(255), vbInformation, MessageText(21));
         accept();
     });

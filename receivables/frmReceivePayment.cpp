@@ -40,6 +40,7 @@
 
 namespace {
 const int kRowTwips = 320;
+const int kMarkerTwips = 240;
 const int kWidths[] = {1100, 1300, 1400, 1400, 1000, 4000, 0, 0};
 const int kAlignments[] = {7, 1, 1, 1, 4, 1, 1, 7};
 // Actions of toolbar buttons 4 to 9 (0: separator).
@@ -89,7 +90,8 @@ frmReceivePayment::frmReceivePayment(QWidget* parent)
       cmdGetInvoices(NewButton(this, "cmdGetInvoices", QStringLiteral("GET INVOICES"))),
       lblNumberOfInvoices(NewLabel(this, "lblNumberOfInvoices",
           QStringLiteral("Number of Invoices (double-click to view invoice document):"))),
-      lblNumberOfInvoicesB(NewLabel(this, "lblNumberOfInvoicesB")), CustomGrid1(new Tessalin(this)),
+      lblNumberOfInvoicesB(NewLabel(this, "lblNumberOfInvoicesB")),
+      lblCardHint(NewLabel(this, "lblCardHint")), CustomGrid1(new Tessalin(this)),
       cmdOK(NewButton(this, "cmdOK", QStringLiteral("OK")))
 {
     setObjectName(QStringLiteral("frmReceivePayment"));
@@ -121,6 +123,7 @@ frmReceivePayment::frmReceivePayment(QWidget* parent)
     count->addWidget(cmdOK);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Toolbar1);
+    layout->addWidget(lblCardHint);
     layout->addLayout(filters);
     layout->addLayout(count);
     layout->addWidget(CustomGrid1, 1);
@@ -132,16 +135,24 @@ frmReceivePayment::frmReceivePayment(QWidget* parent)
     connect(CustomGrid1, &GridView::DblClick, this, &frmReceivePayment::CustomGrid1_DblClick);
 
     // Card buttons only with the card software chosen.
-    setCardButtons(OptionValue(QStringLiteral("cboMerchantProcessor")) == QLatin1String(kXChargeProcessorName));
+    setCardButtons(
+        OptionValue(QStringLiteral("cboMerchantProcessor")) == QLatin1String(kXChargeProcessorName),
+        QStringLiteral("Card payments need the card software: choose %1 as the Merchant "
+                       "Processor in Options, Preferences, Credit Card Processing.")
+            .arg(QLatin1String(kXChargeProcessorName)));
     TranslateForm(this, gstrLanguage);
 }
 
-void frmReceivePayment::setCardButtons(bool enabled)
+void frmReceivePayment::setCardButtons(bool enabled, const QString& whyNot)
 {
     if (buttons.size() > 4) {
         buttons[3]->setEnabled(enabled);
         buttons[4]->setEnabled(enabled);
+        buttons[3]->setToolTip(enabled ? QStringLiteral("Credit Card Purchase") : whyNot);
+        buttons[4]->setToolTip(enabled ? QStringLiteral("Credit Card Void") : whyNot);
     }
+    lblCardHint->setText(enabled ? QString() : whyNot);
+    lblCardHint->setVisible(!enabled && !whyNot.isEmpty());
 }
 
 void frmReceivePayment::showEvent(QShowEvent* event)
@@ -173,8 +184,11 @@ void frmReceivePayment::GetInvoices()
     if (!CustomGrid1->LoadGrid())
         TellLoadFailure(*CustomGrid1);
     CustomGrid1->setRowHeightAll(kRowTwips);
+    // The fixed column holds nothing but the row marker.
+    CustomGrid1->setColWidth(0, kMarkerTwips);
     for (int c = 1; c <= 8 && c < CustomGrid1->Cols(); ++c)
         CustomGrid1->setColWidth(c, kWidths[c - 1]);
+    CustomGrid1->WidenToHeadings();
     const bool empty = CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(1, 1).trimmed().isEmpty();
     if (!empty)
         for (int c = 1; c <= 8 && c < CustomGrid1->Cols(); ++c)
@@ -207,7 +221,11 @@ void frmReceivePayment::CustomGrid1_Click()
     const int row = CustomGrid1->Row();
     if (row < 1)
         return;
-    setCardButtons(CustomGrid1->TextMatrix(row, 7).trimmed().size() >= 2);
+    setCardButtons(CustomGrid1->TextMatrix(row, 7).trimmed().size() >= 2,
+        QStringLiteral("Account %1 of invoice %2 has no card on file: add the card in its "
+                       "account (Customers, Edit), then Find again, or take the payment as cash.")
+            .arg(CustomGrid1->TextMatrix(row, 5).trimmed(),
+                CustomGrid1->TextMatrix(row, 1).trimmed()));
 }
 
 void frmReceivePayment::CustomGrid1_DblClick()

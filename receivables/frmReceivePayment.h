@@ -53,6 +53,7 @@ public:
     QPushButton* cmdGetInvoices;
     QLabel* lblNumberOfInvoices;
     QLabel* lblNumberOfInvoicesB;
+    QLabel* lblCardHint; // why the card buttons are greyed
     Tessalin* CustomGrid1;
     QToolBar* Toolbar1;
     QList<QAction*> buttons;
@@ -66,7 +67,8 @@ private:
     void CustomGrid1_Click();
     void CustomGrid1_DblClick();
     void cmdAccounts_Click();
-    void setCardButtons(bool enabled);
+    // The card buttons; greyed ones carry the reason as their tip and in the hint line.
+    void setCardButtons(bool enabled, const QString& whyNot = {});
     void afterPayment(bool dropRow);
     void showReceipts();
     void voidChosen(bool cash, double offered);

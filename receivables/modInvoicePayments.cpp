@@ -466,6 +466,15 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     Advance(invoiceNum, receiptNum, receipt, next, known);
 }
 
+QString NoAccountNote(qint32 receiptNum, qint32 invoiceNum, qint64 amount)
+{
+    return QStringLiteral("Receipt %1 was written, but no account was found for invoice %2: the "
+                          "overpayment of %3 stands only on the receipt")
+        .arg(receiptNum)
+        .arg(invoiceNum)
+        .arg(Money(amount));
+}
+
 void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     const BookingState& state, QStringList& notes, Known& known)
 {
@@ -476,12 +485,7 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     const double now = vb::Val(credit.Value(1, 1));
     const double before = vb::Val(state.before);
     if (account.isEmpty() || credit.IsNoRows()) {
-        notes << QStringLiteral(
-            "Receipt %1 was written, but no account was found for invoice %2: the "
-            "overpayment of %3 stands only on the receipt")
-                     .arg(receiptNum)
-                     .arg(invoiceNum)
-                     .arg(Money(state.amount));
+        notes << NoAccountNote(receiptNum, invoiceNum, state.amount);
     } else if (Same(now, before)) {
         const int changed = WriteCount(
             QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
@@ -550,12 +554,7 @@ void BookLine(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
 {
     const QString account = InvoiceAccount(invoiceNum);
     if (account.isEmpty())
-        notes << QStringLiteral(
-            "Receipt %1 was written, but no account was found for invoice %2: the "
-            "overpayment of %3 stands only on the receipt")
-                     .arg(receiptNum)
-                     .arg(invoiceNum)
-                     .arg(Money(state.amount));
+        notes << NoAccountNote(receiptNum, invoiceNum, state.amount);
     else
         InsertSurchargeLine(invoiceNum, account, state.amount, state.orderNum,
             HeldBy(invoiceNum, receiptNum, receipt.booking));

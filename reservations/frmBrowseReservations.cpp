@@ -591,8 +591,11 @@ void frmBrowseReservations::DeleteSelectedReservation()
 void frmBrowseReservations::SettleReservation()
 {
     const int r = selectedRow();
-    if (!blnRowClicked || r <= 0)
+    if (!blnRowClicked || r <= 0) {
+        MsgBox(QStringLiteral("Please select the reservation to settle in the list first."),
+            vbOKOnly | vbInformation, MessageText(23));
         return;
+    }
     if (CustomGrid1->TextMatrix(r, 12) != u"0"
         && MsgBox(MessageText(0), vbYesNo | vbQuestion, MessageText(1)) != vbYes)
         return;

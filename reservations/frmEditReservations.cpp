@@ -1,5 +1,8 @@
 #include "frmEditReservations.h"
 
+#include "discardguard.h"
+#include "modMainLists.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +75,7 @@ frmEditReservations::frmEditReservations(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmEditReservations"));
     BuildWindow();
     Form_Load();
+    new DiscardGuard(this);
 }
 
 frmEditReservations::~frmEditReservations() = default;
@@ -107,6 +111,10 @@ void frmEditReservations::BuildWindow()
     header->addWidget(cmdViewAccounts);
     header->addWidget(new QLabel(QStringLiteral("Driver:"), this));
     cboDriverID = Combo(this, QStringLiteral("cboDriverID"), true);
+    // The employee drivers to choose from, and room for a whole name.
+    FillEmployeeDrivers(cboDriverID);
+    cboDriverID->setMinimumContentsLength(18);
+    cboDriverID->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboDriverID->setEditText(QStringLiteral("-- Driver --"));
     header->addWidget(cboDriverID);
     cmdSelectVendor

@@ -196,8 +196,17 @@ private:
     void FillWaitAndStopLists();
     void FillTollDistanceList();
     void ShowRecord();
+    // The title with the number, or that a new reservation has none yet.
+    void ShowReservationNumber();
+    // An opening read that failed: in the error line and in a box.
+    void TellOpeningFailure(const QString& text);
+    // A new reservation whose number could not be taken at opening takes it now; false, with
+    // the reason in the error line, while the counter still cannot be read.
+    bool TakeNumberForSave();
     void ArrangeStandardTime();
     void ApplyLegAddress(int leg, const QString& sql);
+    // The passenger box's lost-focus work; false when there was nothing to do.
+    bool PassengerLeft(int index);
     // The time, date, e-mail, swap and airport handlers (frmEditReservations_save.cpp).
     void ConnectCheckHandlers();
     void ConnectLookupHandlers();
@@ -211,6 +220,9 @@ private:
     void ShowPrintLayout(bool printing);
 
     qint32 lngCurrentReservID = 0;
+    bool m_rowUnread = false; // an edit whose stored row got no answer
+    QString m_unreadReason;
+    QString m_billToUnread; // the account whose bill-to look-up got no answer
     QString m_recipient;
     QStringList m_passengerTexts = QStringList(4);
     std::vector<QString> m_regionRates; // position i at i - 1

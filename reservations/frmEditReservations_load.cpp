@@ -8,6 +8,8 @@
 #include "modNextNum.h"
 #include "modPassengers.h"
 #include "modReservations.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -35,12 +37,15 @@ QStringList Texts(const QList<QComboBox*>& lists)
     return texts;
 }
 
-// A number counter that cannot be read gives 0, which no reservation may be saved under.
-qint32 TakeReservationNumber()
+// A number counter that cannot be read gives 0, which no reservation may be saved under;
+// why goes to reason.
+qint32 TakeReservationNumber(QString* reason)
 {
     try {
         return NextReservationNum();
-    } catch (const VbError&) {
+    } catch (const VbError& e) {
+        if (reason)
+            *reason = e.description();
         return 0;
     }
 }
@@ -70,19 +75,25 @@ void frmEditReservations::Form_Load()
     Label5->setText(currency);
     Label6->setText(currency);
 
+    // The reads of the opening that get no answer are told once the window is filled.
+    bool unanswered = false;
     FillVehicles(cboVehicleType, cboVehicleTypeEXT);
+    unanswered |= NoOnlineAnswer();
     FillAirlines(cboAirlines);
+    unanswered |= NoOnlineAnswer();
     bool regionsExist = false;
     LoadRegions(regionsExist);
+    unanswered |= NoOnlineAnswer();
     FillReservationStatuses(cboStatus, MessageText(151));
     FillWaitAndStopLists();
     FillTollDistanceList();
 
     const DisplayOptions display = CurrentDisplayOptions();
+    QString numberFailure;
     if (lngCurrentReservID != 0) {
         ShowRecord();
-        if (glngCopyReservationID > 0) {
-            lngCurrentReservID = TakeReservationNumber();
+        if (glngCopyReservationID > 0 && !m_rowUnread) {
+            lngCurrentReservID = TakeReservationNumber(&numberFailure);
             txtDateCancelled->clear();
             SetBackColor(txtDateCancelled, Qt::white);
             // A copy is a fresh, active reservation: no cancellation to show or undo.
@@ -96,15 +107,11 @@ void frmEditReservations::Form_Load()
             txtLastUpdatedBy->clear();
         }
     } else {
-        lngCurrentReservID = TakeReservationNumber();
+        lngCurrentReservID = TakeReservationNumber(&numberFailure);
         txtOrderTakenBy->setText(ReservationStamp(gstrUserID, Today()));
         chkFlatRate->setChecked(OptionTicked(QStringLiteral("optModeFlatRate")));
     }
-    if (lngCurrentReservID == 0)
-        cmdSave->setEnabled(false);
-
-    setWindowTitle(QStringLiteral("Edit Reservation - ") + MessageText(153)
-        + QString::number(lngCurrentReservID));
+    ShowReservationNumber();
 
     // Tab order of 24-hour entry: header, bill-to row by row, then each trip.
     QList<QWidget*> chain { txtAccountID, cboDriverID, cboVehicleType, txtEventDate, Text1[1],
@@ -123,12 +130,66 @@ void frmEditReservations::Form_Load()
     cboWait_Click(0);
     cboStops_Click(0);
     cboTollDist_Click(0);
+
+    if (m_rowUnread) {
+        cmdSave->setEnabled(false);
+        TellOpeningFailure(
+            QStringLiteral("Reservation %1 could not be read: %2 Nothing can be saved over it; "
+                           "close the window and open the reservation again.")
+                .arg(lngCurrentReservID)
+                .arg(m_unreadReason));
+    } else if (!numberFailure.isEmpty() || unanswered) {
+        QString text = unanswered ? ServiceUnreachableText() : numberFailure + u'.';
+        text += lngCurrentReservID == 0
+            ? QStringLiteral(" No reservation number could be taken yet. What you type is "
+                             "kept; Save takes the number once the service answers.")
+            : QStringLiteral(" Some lists could not be filled. What you type is kept.");
+        TellOpeningFailure(text);
+    }
+}
+
+void frmEditReservations::ShowReservationNumber()
+{
+    // A new reservation without its number yet says so rather than "#0".
+    setWindowTitle(QStringLiteral("Edit Reservation - ") + MessageText(153)
+        + (lngCurrentReservID == 0 ? QStringLiteral("(new, not numbered yet)")
+                                   : QString::number(lngCurrentReservID)));
+}
+
+void frmEditReservations::TellOpeningFailure(const QString& text)
+{
+    lblErrors->setText(text);
+    lblErrors->setVisible(true);
+    MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
+}
+
+bool frmEditReservations::TakeNumberForSave()
+{
+    if (lngCurrentReservID != 0)
+        return true;
+    QString reason;
+    lngCurrentReservID = TakeReservationNumber(&reason);
+    if (lngCurrentReservID == 0) {
+        lblErrors->setText(QStringLiteral("Not saved: %1. What you typed is kept; try Save "
+                                          "again once the data service answers.")
+                               .arg(reason));
+        lblErrors->setVisible(true);
+        return false;
+    }
+    ShowReservationNumber();
+    return true;
 }
 
 void frmEditReservations::ShowRecord()
 {
     QueryResult table;
     LoadReservationRecord(lngCurrentReservID, table);
+    // Without an answer the boxes stay blank, and blanks must never be saved over the row.
+    if (NoOnlineAnswer() || table.IsRowLimit()) {
+        m_rowUnread = true;
+        m_unreadReason = table.IsRowLimit() ? MessageText(343) : OnlineFailureReason();
+        return;
+    }
     // A reservation deleted meanwhile opens with the defaults under its own number.
     if (table.Value(1, 1).isEmpty())
         return;

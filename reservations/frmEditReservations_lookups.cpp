@@ -15,6 +15,7 @@
 #include "vbruntime.h"
 #include "windowregistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,7 +78,7 @@ void frmEditReservations::txtAccountID_GotFocus()
 void frmEditReservations::txtAccountID_LostFocus()
 {
     const QString account = txtAccountID->text();
-    if (account != strSavedAcctID || account.isEmpty())
+    if (account != strSavedAcctID || account.isEmpty() || account == m_billToUnread)
         FillBillToFromAccount();
 }
 
@@ -88,12 +89,31 @@ void frmEditReservations::txtPassenger_GotFocus(int index)
 
 void frmEditReservations::txtPassenger_LostFocus(int index)
 {
+    // A click on Save moved the focus here from the box: the passenger's questions and
+    // editor took that click, so the save runs once they are done.
+    const bool saving = QApplication::focusWidget() == cmdSave && cmdSave->isEnabled()
+        && (QApplication::mouseButtons() & Qt::LeftButton);
+    if (!PassengerLeft(index) || !saving)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        cmdSave->setDown(false);
+        if (isVisible() && cmdSave->isEnabled())
+            cmdSave->click();
+    });
+}
+
+bool frmEditReservations::PassengerLeft(int index)
+{
     QComboBox* box = txtPassenger[index];
     if (box->currentText() == m_passengerTexts[index])
-        return;
-    QString name = box->currentText();
-    if (vb::Trim(name).isEmpty())
-        return;
+        return false;
+    const QString typed = vb::Trim(box->currentText());
+    if (typed.isEmpty())
+        return false;
+    // Looked up as passengers are stored, "Last, First".
+    QString lastName, firstName;
+    SplitPassengerName(typed, lastName, firstName);
+    QString name = PassengerDisplayName(lastName, firstName);
 
     if (PassengerExists(name, txtAccountID->text())) {
         // The id of the last pick only names this passenger when it was picked under this
@@ -110,21 +130,21 @@ void frmEditReservations::txtPassenger_LostFocus(int index)
         // The profile reads the passenger by this id: an earlier pick's must not fill trip 1.
         gstrPassengerID = id;
         ApplyPassengerProfile();
-        return;
+        return true;
     }
 
-    if (MsgBox(u'<' + name + QStringLiteral("> ") + MessageText(158), vbYesNo | vbQuestion,
+    if (MsgBox(u'<' + typed + QStringLiteral("> ") + MessageText(158), vbYesNo | vbQuestion,
             MessageText(159))
         != vbYes) {
-        SetComboText(box, name);
-        return;
+        SetComboText(box, typed);
+        m_passengerTexts[index] = typed;
+        return true;
     }
     gstrEditRecordID = QStringLiteral("0");
     if (frmAddPassPickupLoc* editor
         = LoadPassengerEditor(QStringLiteral("Reservations") + QString::number(index))) {
-        const qsizetype comma = name.indexOf(u',');
-        editor->txtLastName->setText(comma < 0 ? name : name.left(comma));
-        editor->txtFirstName->setText(comma < 0 ? QString() : vb::LTrim(name.mid(comma + 1)));
+        editor->txtLastName->setText(lastName);
+        editor->txtFirstName->setText(firstName);
         editor->txtCompany->setText(txtAccountID->text());
         ShowWindow(kPassengerEditor, ShowMode::Modal);
     }
@@ -133,6 +153,7 @@ void frmEditReservations::txtPassenger_LostFocus(int index)
     m_passengerTexts[index] = box->currentText();
     gstrPassengerID = GetPassengerId(box->currentText());
     ApplyPassengerProfile();
+    return true;
 }
 
 void frmEditReservations::imgMap_Click(int index)

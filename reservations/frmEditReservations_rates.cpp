@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -78,9 +79,19 @@ void frmEditReservations::FillBillToFromAccount()
     QueryResult row;
     if (!Blank(account)) {
         GetOnlineRecords(gstrCompanyID, BillToAccountSQL(account), row);
-        // An unanswered look-up says nothing about the account: what is typed stays.
-        if (LastOnlineStatus() != OnlineStatus::Done)
+        // An unanswered look-up says nothing about the account: what is typed stays, the
+        // user is told, and leaving the box or Save looks again.
+        if (LastOnlineStatus() != OnlineStatus::Done) {
+            m_billToUnread = account;
+            lblErrors->setText(QStringLiteral("The bill-to of account %1 could not be read: %2")
+                                   .arg(account, OnlineFailureReason()));
+            lblErrors->setVisible(true);
             return;
+        }
+    }
+    if (!m_billToUnread.isEmpty()) {
+        m_billToUnread.clear();
+        lblErrors->setVisible(false);
     }
     // The account exists when a record came back, even one without a first name.
     if (row.Columns() >= 10 && !row.IsRowLimit()) {
@@ -132,7 +143,8 @@ void frmEditReservations::ApplyPassengerProfile()
         GetOnlineRecords(
             gstrCompanyID, PassengerAddressByNameSQL(txtPassenger[0]->currentText()), passenger);
         const QString company = passenger.Value(1, 1);
-        if (!company.isEmpty()) {
+        // A passenger of no account (stored as a blank) leaves the typed bill-to alone.
+        if (!Blank(company)) {
             txtAccountID->setText(company);
             FillBillToFromAccount();
         }

@@ -69,6 +69,10 @@ SaveOutcome frmEditReservations::SaveFromWindow()
         || !CheckNumberBox(txtRate, QStringLiteral("The base rate"))
         || !CheckNumberBox(txtToll, QStringLiteral("The toll charge")))
         return {};
+    if (m_rowUnread || !TakeNumberForSave())
+        return {};
+    if (!m_billToUnread.isEmpty() && m_billToUnread == txtAccountID->text())
+        FillBillToFromAccount();
     EditorSaveValues v;
     ReservationRow& row = v.row;
     row.ID = lngCurrentReservID;

@@ -7,6 +7,7 @@
 #include "modReservationChecks.h"
 #include "msgbox.h"
 #include "windowregistry.h"
+#include "printchoice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -36,13 +36,14 @@ void frmEditReservations::Toolbar1_ButtonClick(int index)
         break;
     case 2: {
         SetBusyCursor(true);
-        // No default printer is the usual failure here; like any print error it is not
-        // reported and the window is simply put back.
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (!info.isNull()) {
-            QPrinter printer(info);
+        // Without a default printer the print dialog is offered (a PDF through Print to
+        // File); the window is put back either way.
+        QPrinter printer;
+        const PrinterChoice choice = ChoosePrinter(printer, this);
+        if (choice == PrinterChoice::Default || choice == PrinterChoice::Chosen)
             PrintWindowImages(printer);
-        }
+        else if (choice == PrinterChoice::NoDialog)
+            MsgBox(NoPrinterText(), vbOKOnly | vbInformation, MessageText(21));
         break;
     }
     case 3:

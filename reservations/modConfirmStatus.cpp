@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "modMD5.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
@@ -22,6 +23,12 @@ namespace {
 QString InstanceInAddress(const QString& instanceId)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(instanceId));
+}
+
+// The answers are the company's: the requests carry its signature, as statements do.
+QString SignedBy(const QString& instanceId)
+{
+    return QStringLiteral("&md5=") + RequestSignature(instanceId);
 }
 
 // The number that the leading digits of a field form (blanks before them skipped, as the
@@ -86,13 +93,13 @@ QString ConfirmationStatusStatement(const ConfirmationAnswer& answer)
 QString ConfirmationFetchAddress(const QString& instanceId)
 {
     return installation::ServiceBase() + QStringLiteral("/kp/Confirm_Status_Get.asp?i=")
-        + InstanceInAddress(instanceId);
+        + InstanceInAddress(instanceId) + SignedBy(instanceId);
 }
 
 QString ConfirmationDeleteAddress(const QString& instanceId)
 {
     return installation::ServiceBase() + QStringLiteral("/kp/Confirm_Status.asp?i=")
-        + InstanceInAddress(instanceId) + QStringLiteral("&a=Delete");
+        + InstanceInAddress(instanceId) + SignedBy(instanceId) + QStringLiteral("&a=Delete");
 }
 
 QString ConfirmationInstanceID()

@@ -21,7 +21,8 @@ ConfirmationReply ParseConfirmationReply(const QString& text);
 // The status statement of one answer.
 QString ConfirmationStatusStatement(const ConfirmationAnswer& answer);
 
-// The service's addresses for a company's instance ID (percent-encoded into them).
+// The service's addresses for a company's instance ID (percent-encoded into them), signed
+// with the request signature of the ID ("md5", right after "i").
 QString ConfirmationFetchAddress(const QString& instanceId);
 QString ConfirmationDeleteAddress(const QString& instanceId);
 

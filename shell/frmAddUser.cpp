@@ -1,5 +1,6 @@
 #include "frmAddUser.h"
 
+#include "discardguard.h"
 #include "globals.h"
 #include "modLogin.h"
 #include "modMessages.h"
@@ -78,6 +79,7 @@ frmAddUser::frmAddUser(QWidget* parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmAddUser::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     TranslateForm(this, gstrLanguage);
+    new DiscardGuard(this);
 }
 
 void frmAddUser::SetUser(const QString& userId, bool locked)

@@ -1,5 +1,6 @@
 #include "frmModifyNN.h"
 
+#include "discardguard.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
@@ -59,6 +60,7 @@ frmModifyNN::frmModifyNN(QWidget* parent) : QDialog(parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &frmModifyNN::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    new DiscardGuard(this);
 }
 
 void frmModifyNN::Form_Load()

@@ -1,6 +1,8 @@
 #include "frmOptions.h"
 
 #include "commandregistry.h"
+#include "discardguard.h"
+#include "formcontrols.h"
 #include "frmCalendar.h"
 #include "frmSchTasksLogin.h"
 #include "frmScheduler.h"
@@ -24,7 +26,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -36,6 +37,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -111,6 +113,15 @@ QString CheckValue(Qt::CheckState state)
 Qt::CheckState CheckStateOf(int value)
 {
     return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+// Where the greyed company name comes from and how it is changed.
+QString CompanyNameSourceText()
+{
+    return QStringLiteral(
+        "Kept with the company's settings on the data service and printed on invoices, "
+        "receipts and the e-mail subjects. To change it, click Change..., type the new name "
+        "and click Apply or OK.");
 }
 
 } // namespace
@@ -375,7 +386,23 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
         = Marked(new QLineEdit(QStringLiteral("Merrowby"), defaults), "txtTitle", "RegistryText");
     txtTitle->setReadOnly(true);
     txtTitle->setEnabled(false);
-    row(defaults, QStringLiteral("Company Name"), txtTitle);
+    {
+        // The name is locked against a slip; Change opens it, and Apply stores it.
+        auto* title = new QWidget(defaults);
+        auto* line = new QHBoxLayout(title);
+        line->setContentsMargins(0, 0, 0, 0);
+        txtTitle->setParent(title);
+        line->addWidget(txtTitle, 1);
+        cmdChangeTitle = new QPushButton(QStringLiteral("Change..."), title);
+        cmdChangeTitle->setObjectName(QStringLiteral("cmdChangeTitle"));
+        line->addWidget(cmdChangeTitle);
+        row(defaults, QStringLiteral("Company Name"), title);
+        lblTitleSource = new QLabel(CompanyNameSourceText(), defaults);
+        lblTitleSource->setObjectName(QStringLiteral("lblTitleSource"));
+        lblTitleSource->setWordWrap(true);
+        FormOf(defaults)->addRow(QString(), lblTitleSource);
+        txtTitle->setToolTip(CompanyNameSourceText());
+    }
     row(defaults, QStringLiteral("Default Startup Form"), cboStartupForm);
     txtCompanyHashID = Marked(new QLineEdit(defaults), "txtCompanyHashID", "RegistryText");
     row(defaults, QStringLiteral("Instance ID"), txtCompanyHashID);
@@ -454,6 +481,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmOptions::cmdApply_Click);
     connect(cmdSendID, &QPushButton::clicked, this, &frmOptions::cmdSendID_Click);
+    connect(cmdChangeTitle, &QPushButton::clicked, this, &frmOptions::cmdChangeTitle_Click);
     connect(cmdLogo, &QPushButton::clicked, this, &frmOptions::cmdLogo_Click);
     connect(cmdDateShowFrom, &QPushButton::clicked, this, &frmOptions::cmdDateShowFrom_Click);
     connect(
@@ -473,6 +501,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     connect(txtSMSTaskPC, &QLineEdit::textChanged, this, &frmOptions::txtSMSTaskPC_Change);
 
     Form_Load();
+    new DiscardGuard(this);
 }
 
 void frmOptions::Form_Load()
@@ -587,8 +616,44 @@ void frmOptions::SaveOptions()
     SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), gstrCompanyID);
 }
 
-void frmOptions::cmdApply_Click()
+bool frmOptions::CheckNumberBoxes()
 {
+    // Each number box with the rule its readers need; a box that fails is shown on its tab.
+    const auto show = [this](QWidget* box) {
+        for (QWidget* page = box->parentWidget(); page; page = page->parentWidget())
+            if (const int tab = SSTab1->indexOf(page); tab >= 0) {
+                SSTab1->setCurrentIndex(tab);
+                break;
+            }
+        box->setFocus();
+        return false;
+    };
+    const auto number = [&](QLineEdit* box, const QString& caption) {
+        return CheckNumberBox(box, caption) || show(box);
+    };
+    const auto whole = [&](QLineEdit* box, const QString& caption, qint64 low, qint64 high) {
+        return CheckWholeNumberBox(box, caption, low, high) || show(box);
+    };
+    QLineEdit* offset = cboUTCOffset->lineEdit();
+    const bool defaultOffset = vb::Trim(offset->text()).isEmpty()
+        || vb::Trim(offset->text()).compare(QStringLiteral("Default"), Qt::CaseInsensitive) == 0;
+    return whole(txtMaxMessageLength, QStringLiteral("Max Message Length"), 0, 9999)
+        && whole(cboNumHrsAdvanceHarkline->lineEdit(),
+            QStringLiteral("No. of Hrs in Advance of Trip to send reminder"), 0, 24)
+        && (defaultOffset || number(offset, QStringLiteral("UTC Timezone Offset")))
+        && number(txtCCSurchargePC, QStringLiteral("Credit Card Surcharge"))
+        && number(txtFuelSurcharge, QStringLiteral("Default Fuel Surcharge"))
+        && number(txtAirportFee, QStringLiteral("Default Airport Pickup Fee"))
+        && number(txtFontSize, QStringLiteral("Font Size"))
+        && whole(txtGridRowHeight, QStringLiteral("Grid Row Height"), 0, 999)
+        && number(txtGSTPercent, QStringLiteral("Federal/State Tax %"))
+        && whole(txtNumPagesPrint, QStringLiteral("Default No. Pages To Print"), 0, 999);
+}
+
+bool frmOptions::cmdApply_Click()
+{
+    if (!CheckNumberBoxes())
+        return false;
     lblPleaseWait->show();
     repaint();
     setEnabled(false);
@@ -614,11 +679,13 @@ void frmOptions::cmdApply_Click()
     for (QWidget* control : std::as_const(m_tagged))
         m_shownState.insert(control, ControlState(control));
     m_shownCompanyId = gstrCompanyID;
+    return true;
 }
 
 void frmOptions::cmdOK_Click()
 {
-    cmdApply_Click();
+    if (!cmdApply_Click())
+        return;
     cmdCancel->setEnabled(true);
     hide();
 }
@@ -674,8 +741,24 @@ void frmOptions::RestoreControlState(QWidget* control, const QVariant& state)
         SetOptionChecked(button, state.toBool());
 }
 
+void frmOptions::cmdChangeTitle_Click()
+{
+    if (MsgBox(QStringLiteral("Invoices, receipts and mails already made keep the name they "
+                              "show. Change the company name?"),
+            vbYesNo | vbQuestion, QStringLiteral("Company Name"))
+        != vbYes)
+        return;
+    txtTitle->setEnabled(true);
+    txtTitle->setReadOnly(false);
+    txtTitle->setFocus();
+    txtTitle->selectAll();
+}
+
 void frmOptions::showEvent(QShowEvent* event)
 {
+    // Each visit starts with the name locked again.
+    txtTitle->setReadOnly(true);
+    txtTitle->setEnabled(false);
     strOrigLogoPath = txtLogo->text();
     // The owner rule decides last, so the computer that started the task can stop it.
     txtSMSStatus_Change();

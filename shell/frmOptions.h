@@ -33,10 +33,13 @@ public:
     // The marked controls, in window order, with their current values.
     QList<OnlineSetting> MarkedSettings() const;
 
-    void cmdApply_Click();
+    // False, nothing saved, when a number box holds no number (the box is shown and named).
+    bool cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdSendID_Click();
+    // Unlocks the company name after a question; Apply or OK stores it.
+    void cmdChangeTitle_Click();
     void cmdStartSMS_Click();
     void cmdSMSRunNow_Click();
 
@@ -132,6 +135,8 @@ public:
     QLineEdit* txtLocationDB = nullptr;
     QPushButton* cmdLogo = nullptr;
     QPushButton* cmdSendID = nullptr;
+    QPushButton* cmdChangeTitle = nullptr;
+    QLabel* lblTitleSource = nullptr; // where the company name comes from
     // Invoicing (rest)
     QLineEdit* txtGSTReg = nullptr;
     QLineEdit* txtGSTPercent = nullptr;
@@ -151,6 +156,7 @@ protected:
     void reject() override;
 
 private:
+    bool CheckNumberBoxes();
     void Form_Load();
     void CompanySetup();
     void StoreCompanyId(const QString& id);

@@ -53,6 +53,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -61,6 +62,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -98,6 +100,38 @@ void OpenModal(const QString& name)
 void OpenChild(const QString& name)
 {
     ShowWindow(name, ShowMode::Modeless);
+}
+
+// A modal list window opened where the child windows open: over the work area of the
+// main window, no larger than it (the property "workArea" tells a window that lays itself
+// out again).
+void OpenModalOverWorkArea(const QString& name, const QMdiArea* area)
+{
+    QWidget* window = LoadWindow(name);
+    if (window && area && area->isVisible()) {
+        const QWidget* room = area->viewport();
+        // The window manager's frame, as the main window has it, is room taken too.
+        const QWidget* main = area->window();
+        const QSize frame = main->frameGeometry().size() - main->geometry().size();
+        const QRect workArea(room->mapToGlobal(QPoint(0, 0)), room->size() - frame);
+        window->setProperty("workArea", workArea);
+        window->resize(window->size().expandedTo(window->sizeHint()).boundedTo(workArea.size()));
+        window->move(workArea.topLeft());
+    }
+    OpenModal(name);
+}
+
+// The user guide of the program folder, in the program's own browser window.
+void OpenUserGuide()
+{
+    const QString guide = programfolder::Path(QStringLiteral("Help/UserGuide.html"));
+    if (!QFileInfo::exists(guide)) {
+        MsgBox(QStringLiteral("The user guide is missing from the program folder: ") + guide,
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    gstrBrowserURL = QUrl::fromLocalFile(guide).toString();
+    ShowWindow(QStringLiteral("frmWebBrowser"), ShowMode::Modal);
 }
 
 QString ServiceAddress(const QString& path)
@@ -387,8 +421,11 @@ void mdiMainMenu::buildMenus()
     addItem(help, QStringLiteral("mnuHelpOverview"), QStringLiteral("O&verview"),
         [] { OpenChild(QStringLiteral("frmOverview")); });
     addItem(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help File"), [] {
+        // An installation's own help program wins; otherwise the shipped guide.
         const QString viewer = installation::Setting(QStringLiteral("HelpProgram"));
-        if (!viewer.isEmpty())
+        if (viewer.isEmpty())
+            OpenUserGuide();
+        else
             launcher::Start(
                 viewer, { programfolder::Path(QStringLiteral("HELP/Tavelle Quorvik.chm")) });
     });
@@ -514,7 +551,7 @@ void mdiMainMenu::toolbarClick(int index)
         break;
     case 5:
         gstrEditMode = QStringLiteral("EDIT");
-        OpenModal(QStringLiteral("frmAccounts"));
+        OpenModalOverWorkArea(QStringLiteral("frmAccounts"), mdiArea);
         break;
     case 6:
         OpenModal(QStringLiteral("frmBrowseVendors"));
@@ -666,9 +703,10 @@ bool mdiMainMenu::MDIForm_Load()
             ApplyMainMenuCaptions(this, FetchMainMenuCaptions(gstrLanguage));
             TranslateForm(this, gstrLanguage);
         }
-        LoadMessages();
-        LoadReservationStatuses();
     }
+    // A first start too: its company set-up asks in these texts.
+    LoadMessages();
+    LoadReservationStatuses();
 
     static bool splashShown = false;
     if (!splashShown) {

@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"
+#include "modMessages.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "modUserRights.h"
@@ -153,6 +154,11 @@ bool ProvisionFirstRun()
     return true;
 }
 
+QString WrongLoginText()
+{
+    return QStringLiteral("The user name or the password is not correct. Please try again.");
+}
+
 bool LoginUser()
 {
     // Loads the options window, which sets up the company database when there is none yet.
@@ -182,5 +188,8 @@ bool LoginUser()
         if (VerifyPassword(typed, rows.Value(1, 1)))
             return true;
         gstrUserID.clear();
+        // Which of the two was wrong is not told.
+        MsgBox(NoOnlineAnswer() ? ServiceUnreachableText() : WrongLoginText(),
+            vbOKOnly | vbExclamation, MessageText(21));
     }
 }

@@ -21,6 +21,8 @@ QString SecurityNoticeText(const QString& password);
 
 // Runs the provisioning when softwareID.id exists; false when there was none.
 bool ProvisionFirstRun();
-// Returns true once a user has logged in (gstrUserID set). Cancel ends the program
+// What a failed login is told: neither the name nor the password is named as the wrong one.
+QString WrongLoginText();
+// Returns true once a user has logged in (gstrUserID set); each failed attempt is told. Cancel ends the program
 // (EndProgram); when a test's stand-in end returns, LoginUser returns false.
 bool LoginUser();

@@ -21,9 +21,12 @@ bool IsStoredSettingValue(const QString& value)
 
 QString FormatFeeText(const QString& text)
 {
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("0.00");
+    // Anything else stays as typed, so the save can refuse it instead of storing 0.
     const auto value = vb::CDbl(text);
     if (!value)
-        return QStringLiteral("0.00");
+        return text;
     return vb::Format(*value, u"#.00");
 }
 
@@ -31,7 +34,7 @@ QString WholePagesText(const QString& text)
 {
     const auto value = vb::CDbl(text);
     if (!value)
-        return {};
+        return text.trimmed().isEmpty() ? QString() : text;
     return QString::number(static_cast<qint64>(std::floor(*value)));
 }
 
@@ -46,7 +49,7 @@ QString FtpSubdirectoryText(const QString& text)
 
 QString MaxMessageLengthText(const QString& text)
 {
-    return vb::IsNumeric(text) ? text : QStringLiteral("0");
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
 }
 
 QString SmsFromPhoneText(const QString& text)

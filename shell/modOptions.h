@@ -12,14 +12,14 @@ QString FindSettingValue(const QueryResult& rows, const QString& code);
 // A stored value replaces a control's own only when it is neither empty nor "Error".
 bool IsStoredSettingValue(const QString& value);
 
-// Leaving a fee or surcharge box: two decimals ("#.00": ".50", "12.00"), "0.00" for text
-// that is not a number.
+// Leaving a fee or surcharge box: two decimals ("#.00": ".50", "12.00"), "0.00" when empty;
+// text that is not a number stays as typed, for the save to refuse.
 QString FormatFeeText(const QString& text);
-// Leaving the page count: the whole part of a number (2.7 gives 2), "" otherwise.
+// Leaving the page count: the whole part of a number (2.7 gives 2); other text as typed.
 QString WholePagesText(const QString& text);
 // Leaving the FTP sub-directory: forward slashes, one trailing slash dropped.
 QString FtpSubdirectoryText(const QString& text);
-// Leaving the SMS length limit: "0" (no limit) for text that is not a number.
+// Leaving the SMS length limit: "0" (no limit) when empty, otherwise as typed.
 QString MaxMessageLengthText(const QString& text);
 // Every change of the sender's phone: a last character that is not a digit is dropped.
 QString SmsFromPhoneText(const QString& text);

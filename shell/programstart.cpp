@@ -4,11 +4,13 @@
 #include "frmCardEntry.h"
 #include "mdiMainMenu.h"
 #include "msgboxpresenter.h"
+#include "printchoice.h"
 
 void InstallProgramServices()
 {
     InstallWidgetPresenter();
     InstallCardEntryDialog();
+    InstallPrintDialog();
     InstallBrowserPane();
     RegisterShellWindows();
 }

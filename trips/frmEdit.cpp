@@ -1,5 +1,6 @@
 #include "frmEdit.h"
 
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -84,6 +85,7 @@ frmEdit::frmEdit(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmEdit"));
     BuildWindow();
     Form_Load();
+    new DiscardGuard(this);
 }
 
 frmEdit::~frmEdit() = default;
@@ -331,6 +333,8 @@ QWidget* frmEdit::BuildAmountsFrame()
         label->setProperty("index", k);
         label->setText(QString::fromLatin1(charges[k]));
         label->setFixedWidth(kCaptionColumn);
+        // A caption is edited by clicking into it; Tab goes from amount to amount.
+        label->setFocusPolicy(Qt::ClickFocus);
         txtAdditionalChargeOverride << label;
         m_amountsLayout->addWidget(AmountRow(label, { txtAmount[k + 1] }));
     }

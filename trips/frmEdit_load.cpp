@@ -68,8 +68,25 @@ void frmEdit::Form_Activate()
         box->setText(QStringLiteral(".00"));
     bool regions = false;
     Skippable([&] { regions = LoadRegions(); });
-    if (!regions)
+    if (!regions && !NoOnlineAnswer())
         return;
+    if (!regions) {
+        // No answer: said at once. A new trip can still be typed and saved (Save takes its
+        // number then); a stored trip or a reservation to settle cannot be read, so nothing
+        // may be saved over or for it.
+        const bool fresh = gstrTripEditMode == u"A";
+        QString reason = ServiceUnreachableText();
+        reason += fresh ? QStringLiteral(" The region rates and vehicles could not be read; what "
+                                         "you type is kept and Save tries the service again.")
+                        : QStringLiteral(" The trip could not be read, so nothing can be saved "
+                                         "here; close the window and open it again.");
+        StatusBar1->showMessage(reason);
+        if (!fresh)
+            RefuseSave();
+        MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
+        if (!fresh)
+            return;
+    }
     Skippable([&] { FillVehicles(cboVehicle, cboVehicle); });
 
     if (gstrTripEditMode == u"A")

@@ -20,6 +20,7 @@
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
+#include "printchoice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -256,12 +256,13 @@ bool frmEdit::PrintWindowImage(QPrinter& printer)
 
 void frmEdit::mnuFilePrint_Click()
 {
-    // No default printer, like any print failure, is not reported.
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return;
-    QPrinter printer(info);
-    PrintWindowImage(printer);
+    // Without a default printer the print dialog is offered (a PDF through Print to File).
+    QPrinter printer;
+    const PrinterChoice choice = ChoosePrinter(printer, this);
+    if (choice == PrinterChoice::Default || choice == PrinterChoice::Chosen)
+        PrintWindowImage(printer);
+    else if (choice == PrinterChoice::NoDialog)
+        MsgBox(NoPrinterText(), vbOKOnly | vbInformation, MessageText(21));
 }
 
 void frmEdit::mnuFileClose_Click()

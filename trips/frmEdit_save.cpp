@@ -103,6 +103,13 @@ bool frmEdit::GatherTripRow(TripRow& row, const QString& amtPaid) const
 
 void frmEdit::cmdEdit_Click()
 {
+    // The rate, gratuity, payment and commission are read as numbers: text would count as 0,
+    // so it is refused before anything recalculates from it.
+    if (!CheckNumberBox(txtRegionRate, QStringLiteral("The rate"))
+        || !CheckNumberBox(txtGratuityPC, QStringLiteral("The gratuity %"))
+        || !CheckNumberBox(txtCurrentPay, QStringLiteral("The payment"))
+        || !CheckNumberBox(txtDriverCommission, QStringLiteral("The driver commission")))
+        return;
     try {
         NormalizeStdTimes();
         ValidateStandardTimeFields(txtStdTime[0], txtStdTime[1]);
@@ -119,6 +126,7 @@ void frmEdit::cmdEdit_Click()
         SetBackColor(txtRegionRate, txtRegionRate->text().isEmpty() ? kRed : kSavedWhite);
         if (txtRegionRate->text().isEmpty())
             return;
+
         if (vb::LTrim(cboRegions->currentText()).isEmpty())
             SetListText(cboRegions, QString::fromLatin1(kDefaultRegion));
 

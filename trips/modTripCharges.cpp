@@ -190,6 +190,8 @@ void RegionRateLostFocus(
 {
     boxes.txtRegionRate = FormattedText(boxes.txtRegionRate);
     DiscountBaseAmount(boxes, times, settings);
+    // Shown with two decimals like every other amount, as the recalculation would.
+    boxes.txtAmount[0] = FormattedText(boxes.txtAmount[0]);
 }
 
 void CurrentPayLostFocus(TripChargeBoxes& boxes)

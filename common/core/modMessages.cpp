@@ -137,11 +137,36 @@ QString MainMenuSQL(const QString& language)
         .arg(SqlText(language));
 }
 
+void ApplyShippedMessages(QStringList& table, QStringList* statusTexts, QStringList* statusIndexes)
+{
+    for (const TranslationRow& row : ShippedTranslationRows()) {
+        int k = 0;
+        if (row.language != u"English" || !RowNumber(row.sourceField, &k))
+            continue;
+        if (row.formName == u"MSGBOX") {
+            GrowTo(table, k + 1);
+            if (table[k].isEmpty())
+                table[k] = row.translatedText.trimmed();
+        } else if (row.formName == u"ReservationStatus" && statusTexts && statusIndexes) {
+            GrowTo(*statusTexts, k + 2);
+            GrowTo(*statusIndexes, k + 2);
+            if ((*statusTexts)[k].isEmpty()) {
+                (*statusTexts)[k] = row.translatedText;
+                (*statusIndexes)[k] = row.indexNo;
+            }
+        }
+    }
+}
+
 void LoadMessages()
 {
     QueryResult rows;
     GetOnlineRecords(kTranslationDb, MessagesSQL(gstrLanguage), rows);
     ApplyMessageRows(rows, gastrMessages);
+    // Without the service (or before a language is known) the shipped English texts
+    // stand in, so no box is ever shown empty.
+    if (NoOnlineAnswer() || rows.IsNoRows())
+        ApplyShippedMessages(gastrMessages);
 }
 
 void LoadReservationStatuses()
@@ -149,6 +174,10 @@ void LoadReservationStatuses()
     QueryResult rows;
     GetOnlineRecords(kTranslationDb, StatusesSQL(gstrLanguage), rows);
     ApplyStatusRows(rows, gastrStatusTexts, gastrStatusIndex);
+    if (NoOnlineAnswer() || rows.IsNoRows()) {
+        QStringList unused;
+        ApplyShippedMessages(unused, &gastrStatusTexts, &gastrStatusIndex);
+    }
 }
 
 bool IsMainMenuKey(const QString& menu, const QString& index)

@@ -27,8 +27,13 @@ QString MessagesSQL(const QString& language);
 QString StatusesSQL(const QString& language);
 QString MainMenuSQL(const QString& language);
 
+// The shipped English messages into the entries of table that are empty (and, when given,
+// the reservation statuses into the status tables the same way).
+void ApplyShippedMessages(QStringList& table, QStringList* statusTexts = nullptr,
+    QStringList* statusIndexes = nullptr);
 // Fill gastrMessages and gastrStatusTexts/gastrStatusIndex from the shared "Translation"
-// database in gstrLanguage.
+// database in gstrLanguage; when it cannot be reached or has no rows of the language,
+// the shipped English texts fill what is still empty.
 void LoadMessages();
 void LoadReservationStatuses();
 

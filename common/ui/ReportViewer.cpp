@@ -1,19 +1,21 @@
 #include "ReportViewer.h"
 
+#include "msgbox.h"
 #include "reportengine.h"
 #include "reportpainter.h"
-
-#include "msgbox.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -108,7 +110,23 @@ void ReportViewer::viewReport()
     else if (!m_source->run(&error))
         showError(error);
     m_preview->updatePreview();
+    ShowFirstPageTop();
     m_busy = false;
+}
+
+void ReportViewer::ShowFirstPageTop()
+{
+    // The preview centres a page it shows, which at full size is the empty middle of a
+    // sheet: a report is read from the top left of its first page.
+    const auto toTop = [this] {
+        if (auto* view = m_preview->findChild<QGraphicsView*>()) {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+        }
+    };
+    toTop();
+    // Once more after the layout the window's showing brings.
+    QTimer::singleShot(0, this, toTop);
 }
 
 void ReportViewer::showError(const QString& text)
@@ -135,6 +153,7 @@ int ReportViewer::pageCount() const
 void ReportViewer::zoom(int percent)
 {
     m_preview->setZoomFactor(percent / 100.0);
+    ShowFirstPageTop();
 }
 
 int ReportViewer::zoomPercent() const

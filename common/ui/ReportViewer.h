@@ -52,6 +52,7 @@ Q_SIGNALS:
 
 private:
     void paintPages(QPrinter* printer);
+    void ShowFirstPageTop();
 
     std::shared_ptr<report::Report> m_source;
     QPrintPreviewWidget* m_preview = nullptr;

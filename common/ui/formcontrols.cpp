@@ -1,6 +1,7 @@
 #include "formcontrols.h"
 
 #include "modDateFunctions.h"
+#include "modStoredSettings.h"
 #include "msgbox.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -14,8 +15,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <algorithm>
 
 QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength)
 {
@@ -109,6 +111,19 @@ bool IsNumberEntry(const QString& text)
     return whole && *whole == vb::Val(text);
 }
 
+bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return minimum <= 0 && 0 <= maximum;
+    if (digits.size() > 18 || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        }))
+        return false;
+    const qint64 value = digits.toLongLong();
+    return value >= minimum && value <= maximum;
+}
+
 bool IsDateEntry(const QString& text)
 {
     return text.trimmed().isEmpty() || !ParseDateInput(text).isEmpty();
@@ -130,6 +145,16 @@ bool CheckNumberBox(QLineEdit* box, const QString& caption)
 {
     return CheckEntry(box, IsNumberEntry(box->text()),
         QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(caption, box->text()));
+}
+
+bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum, qint64 maximum)
+{
+    return CheckEntry(box, IsWholeNumberEntry(box->text(), minimum, maximum),
+        QStringLiteral("%1 must be a whole number from %2 to %3: \"%4\" is not one.")
+            .arg(caption)
+            .arg(minimum)
+            .arg(maximum)
+            .arg(box->text()));
 }
 
 bool CheckDateBox(QLineEdit* box, const QString& caption)
@@ -158,6 +183,15 @@ QString OptionValue(const QString& control, const QString& fallback)
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     return fallback;
+}
+
+QString CompanyName()
+{
+    // The loaded window only: a name is no reason to load the settings.
+    if (const QWidget* options = LoadedWindow(QStringLiteral("frmOptions")))
+        if (const auto* box = options->findChild<QLineEdit*>(QStringLiteral("txtTitle")))
+            return box->text();
+    return GetStoredSetting(QStringLiteral("Registry"), QStringLiteral("txtTitle"));
 }
 
 bool OptionTicked(const QString& control)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 #include <initializer_list>
 
@@ -56,12 +57,19 @@ void SetBackColor(QWidget* box, const QColor& colour);
 // a box that passes is white again. The caption names the box in the message.
 bool CheckNumberBox(QLineEdit* box, const QString& caption);
 bool CheckDateBox(QLineEdit* box, const QString& caption);
+// A count, year, port or length: digits only (blanks around them allowed), from minimum to
+// maximum; nothing stands for 0, so an empty box passes only where 0 is in the range.
+bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum, qint64 maximum);
 // The same tests without marking or telling.
 bool IsNumberEntry(const QString& text);
 bool IsDateEntry(const QString& text);
+bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum);
 
 // The options window holds the live settings; reading one loads it hidden. A box's or
 // list's text, a check or option button as "1"/"0"; the fallback when the window or the
 // control is missing (tests and a run before the login have none).
 QString OptionValue(const QString& control, const QString& fallback = {});
 bool OptionTicked(const QString& control);
+// The company's name as every document and mail of it reads it: the options window's
+// txtTitle, else (the options window not loaded) its stored setting.
+QString CompanyName();

@@ -7,10 +7,10 @@
 #include "reportengine.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
+#include "printchoice.h"
 
 #include <QLineEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <cmath>
 #include <limits>
 
@@ -22,11 +22,6 @@ std::shared_ptr<report::Report> OpenSheet(const QString& companyName, QString* e
     if (sheet)
         sheet->setParameter(1, companyName);
     return sheet;
-}
-
-QString CompanyName()
-{
-    return OptionValue(QStringLiteral("txtTitle"));
 }
 
 } // namespace
@@ -61,10 +56,17 @@ void mnuFilePrintlogsheets_Click()
         return;
     QString error;
     auto sheet = OpenSheet(CompanyName(), &error);
-    if (!sheet || QPrinterInfo::defaultPrinter().isNull())
-        return; // no template or no printer: the command ends quietly
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    if (!sheet)
+        return; // no template: the command ends quietly
+    QPrinter printer(QPrinter::HighResolution);
     printer.setCopyCount(*copies);
+    const PrinterChoice choice = ChoosePrinter(printer);
+    if (choice == PrinterChoice::Cancelled)
+        return;
+    if (choice == PrinterChoice::NoDialog) {
+        MsgBox(NoPrinterText(), vbOKOnly | vbInformation);
+        return;
+    }
     printer.setFromTo(1, 1);
     printer.setPrintRange(QPrinter::PageRange);
     sheet->print(printer, &error);

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -14,6 +15,8 @@ constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 32;
 // The title bar's own buttons and icon beside the title.
 constexpr int kTitleButtons = 120;
+// How long a desktop takes to frame and place a window that was just shown.
+constexpr int kFramingMs = 250;
 
 QRect Fitted(QRect geometry, const QRect& room, const QSize& minimum)
 {
@@ -35,13 +38,40 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (qobject_cast<QMdiSubWindow*>(widget) || widget->windowType() == Qt::Window
-                || widget->windowType() == Qt::Dialog)
-                FitWindow(widget);
-        }
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool window
+            = widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog;
+        if (event->type() == QEvent::Show && (window || qobject_cast<QMdiSubWindow*>(widget))) {
+            FitWindow(widget);
+            // The desktop frames and places the window only after it is mapped.
+            if (window)
+                QTimer::singleShot(kFramingMs, widget, [widget] { KeepFrameOnScreen(widget); });
+        } else if (event->type() == QEvent::Move && window && widget->isVisible())
+            KeepFrameOnScreen(widget);
         return false;
+    }
+
+private:
+    // Once the desktop has framed and placed a window, a title bar it put past the screen's
+    // edge is brought back, so the window can still be moved and closed.
+    static void KeepFrameOnScreen(QWidget* window)
+    {
+        const QRect frame = window->frameGeometry();
+        const QScreen* screen = window->screen();
+        if (!window->isVisible() || frame == window->geometry() || !screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        QPoint shift;
+        if (frame.top() < available.top())
+            shift.setY(available.top() - frame.top());
+        if (frame.left() < available.left() - kFrameWidth / 2)
+            shift.setX(available.left() - frame.left());
+        else if (frame.right() > available.right() && frame.width() <= available.width())
+            shift.setX(available.right() - frame.right());
+        if (!shift.isNull())
+            window->move(window->pos() + shift);
     }
 };
 
@@ -67,8 +97,8 @@ void FitWindow(QWidget* window)
         + kTitleButtons;
     if (window->width() < titleWidth && window->maximumWidth() >= titleWidth)
         window->resize(std::min(titleWidth, available.width() - kFrameWidth), window->height());
-    const QRect room = available.adjusted(0, kFrameHeight - kFrameWidth / 2, -kFrameWidth,
-        -kFrameWidth / 2);
+    const QRect room = available.adjusted(
+        kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, -kFrameWidth / 2, -kFrameWidth / 2);
     const QRect fitted = Fitted(window->geometry(), room, window->minimumSize());
     if (fitted.size() != window->size())
         window->resize(fitted.size());

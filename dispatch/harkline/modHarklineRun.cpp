@@ -7,6 +7,7 @@
 #include "modDateFunctions.h"
 #include "modDispatchSettings.h"
 #include "modLocalDatabase.h"
+#include "modMailLog.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -56,6 +57,12 @@ QTimeZone SmsGatewayZone()
     return zone.isValid() ? zone : QTimeZone(10 * 3600);
 }
 
+void LogHarkline(const QString& line)
+{
+    qWarning("Harkline: %s", qPrintable(line));
+    AppendStampedMailLog(kHarklineLog, { QStringLiteral(" -- ") + line });
+}
+
 void frmHarklineMain::LogLine(const QString& text) const
 {
     if (!debug)
@@ -92,43 +99,67 @@ int frmHarklineMain::Form_Load(const QString& commandLine)
     if (!OpenLocalDatabases(&error))
         qWarning("Harkline: the local translation file could not be opened: %s",
             qPrintable(error.description));
+    TakeDispatchSettingFailure();
     settings = LoadHarklineSettings();
+    // Settings that did not come are not "no SMS user": the run failed.
+    if (const QString failure = TakeDispatchSettingFailure(); !failure.isEmpty()) {
+        LogHarkline(QStringLiteral("Nothing was sent: the settings could not be read: ") + failure);
+        return 1;
+    }
     LoadTranslations();
-    if (vb::Trim(settings.userName).isEmpty())
+    if (vb::Trim(settings.userName).isEmpty()) {
+        LogHarkline(QStringLiteral("Nothing was sent: no SMS gateway user name is set up "
+                                   "(Tavelle: Options, SMS tab, \"SMS Global Username\")."));
         return 0;
+    }
     return sqlGetOpenReservations() ? 0 : 1;
 }
 
 bool frmHarklineMain::sqlGetOpenReservations()
 {
     const QDateTime now = Now();
+    // A zone the PC cannot name still has its offset.
+    const QTimeZone local
+        = now.timeZone().isValid() ? now.timeZone() : QTimeZone(now.offsetFromUtc());
+    const QTimeZone pickupZone = PickupZone(settings.utcOffset, local);
+    // The PC's day, as the daily task starts at its midnight.
     const QString sql = OpenReservationsSQL(now.date(), settings.leadHours);
     LogLine(sql);
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, sql, rows);
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit()) {
-        qWarning("Harkline: the jobs could not be read: %s",
-            qPrintable(rows.IsRowLimit() ? QStringLiteral("too many rows") : LastOnlineError()));
+        LogHarkline(QStringLiteral("Nothing was sent: the jobs could not be read: ")
+            + (rows.IsRowLimit() ? QStringLiteral("too many rows") : LastOnlineError()));
         return false;
     }
-    const QTimeZone pickupZone = PickupZone(settings.utcOffset, now.timeZone());
     const QTimeZone gatewayZone = SmsGatewayZone();
-    for (const SmsJob& job : SmsJobsFromResult(rows)) {
-        const std::optional<QDateTime> moment = SmsSendMoment(job, settings.leadHours, pickupZone);
-        if (!moment) {
-            qWarning("Harkline: a job of %s at \"%s\" has no pickup time that can be sent",
-                qPrintable(job.EventDate), qPrintable(job.txtPickupTime1));
+    const QList<SmsJob> jobs = SmsJobsFromResult(rows);
+    int sent = 0;
+    for (const SmsJob& job : jobs) {
+        const SmsSendDecision decision = DecideSmsSend(job, settings.leadHours, pickupZone, now);
+        if (!decision.moment) {
+            LogHarkline(QStringLiteral("Not sent: ") + SmsJobName(job) + QStringLiteral(": ")
+                + decision.reason + QLatin1Char('.'));
             continue;
         }
-        if (!IsStillAhead(*moment, now))
-            continue;
+        const QString to = SmsRecipient(settings.countryCode, job.Mobile);
+        const QString when = GatewayDateTimeText(*decision.moment, gatewayZone);
         const QString address = SmsRequestAddress(SmsGatewayUrl(),
-            { settings.userName, settings.password, SmsRecipient(settings.countryCode, job.Mobile),
-                settings.fromPhone, SmsMessageText(texts, settings, job),
-                GatewayDateTimeText(*moment, gatewayZone) });
+            { settings.userName, settings.password, to, settings.fromPhone,
+                SmsMessageText(texts, settings, job), when });
         LogLine(WithoutPassword(address));
         SendSMS(address);
+        ++sent;
+        LogHarkline(QStringLiteral("Sent: ") + SmsJobName(job) + QStringLiteral(" to ") + to
+            + QStringLiteral(", delivered at ") + when + QStringLiteral(" on the gateway's clock (")
+            + QString::fromLatin1(gatewayZone.id()) + QStringLiteral(")."));
     }
+    LogHarkline(
+        QStringLiteral("%1 of %2 jobs selected (%3 from %4:00, the next day before it) sent.")
+            .arg(sent)
+            .arg(jobs.size())
+            .arg(now.date().toString(QStringLiteral("MM/dd/yyyy")))
+            .arg(settings.leadHours, 2, 10, QLatin1Char('0')));
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One Harkline run: the settings and labels, the due jobs of today and tomorrow, one
 // gateway request per job whose delivery still lies ahead. Nothing is written back and
-// nothing is shown; "DEBUG" logs the selection and every request to SMSURL.txt.
+// nothing is shown; Harkline.log says what the run did and why a job got no message,
+// and "DEBUG" logs the selection and every request to SMSURL.txt.
 #include "modDispatchTexts.h"
 #include "modSmsMessage.h"
 
@@ -17,7 +18,7 @@ public:
     bool debug = false; // the command line is "DEBUG"
     int requestsSent = 0;
 
-    // The whole run; the exit status (1 when the jobs could not be read).
+    // The whole run; the exit status (1 when the settings or the jobs could not be read).
     int Form_Load(const QString& commandLine);
     // Selects the due jobs and sends one message for each; false when the jobs could not
     // be read.
@@ -29,6 +30,11 @@ private:
     void LoadTranslations();
     void LogLine(const QString& text) const;
 };
+
+// The run's log in the program folder: one stamped line for what each run did, also on
+// standard error, since the scheduled run has nobody to tell.
+inline const QString kHarklineLog = QStringLiteral("Harkline.log");
+void LogHarkline(const QString& line);
 
 // The settings of the current company (gstrCompanyID), the password unscrambled.
 HarklineSettings LoadHarklineSettings();

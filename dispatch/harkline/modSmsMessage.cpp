@@ -40,6 +40,8 @@ QList<SmsJob> SmsJobsFromResult(const QueryResult& rows)
         j.UserDefinedRef7 = next();
         j.UserDefinedRef8 = next();
         j.Mobile = next();
+        j.ID = next();
+        j.DriverID = next();
         jobs << j;
     }
     return jobs;
@@ -54,8 +56,9 @@ QString OpenReservationsSQL(const QDate& today, int leadHours)
                "Reservations.cboTerminal, Reservations.txtFlightNo, "
                "Reservations.txtSpecialInstructions, Reservations.EventDate, "
                "Reservations.UserDefinedAmount1, Reservations.UserDefinedRef7, "
-               "Reservations.UserDefinedRef8, VendorMaster.Mobile "
-               "FROM Reservations, VendorMaster WHERE Nz(VendorMaster.ActiveYN) <> 'N' "
+               "Reservations.UserDefinedRef8, VendorMaster.Mobile, Reservations.ID, "
+               "Reservations.DriverID FROM Reservations, VendorMaster WHERE "
+               "Nz(VendorMaster.ActiveYN) <> 'N' "
                "AND Len(Trim(Nz(Reservations.UserDefinedRef10))) = 0 "
                "AND VendorMaster.FirstName & ' ' & VendorMaster.LastName = Reservations.DriverID "
                "AND Trim(Nz(VendorMaster.Mobile)) <> '' "
@@ -115,6 +118,32 @@ bool IsStillAhead(const QDateTime& moment, const QDateTime& now)
 {
     const QDateTime minute = now.addSecs(-now.time().second()).addMSecs(-now.time().msec());
     return moment > minute;
+}
+
+SmsSendDecision DecideSmsSend(
+    const SmsJob& job, int leadHours, const QTimeZone& pickupZone, const QDateTime& now)
+{
+    const std::optional<QDateTime> moment = SmsSendMoment(job, leadHours, pickupZone);
+    if (!moment)
+        return { std::nullopt,
+            QStringLiteral("its date \"%1\" or pickup time \"%2\" cannot be read")
+                .arg(job.EventDate, job.txtPickupTime1) };
+    if (!IsStillAhead(*moment, now)) {
+        const QDateTime at = moment->toTimeZone(pickupZone);
+        return { std::nullopt,
+            QStringLiteral("its delivery time, %1 hours before the pickup, was %2, and the run "
+                           "started at %3: a message is only scheduled ahead")
+                .arg(leadHours)
+                .arg(at.toString(QStringLiteral("MM/dd/yyyy HH:mm")),
+                    now.toTimeZone(pickupZone).toString(QStringLiteral("MM/dd/yyyy HH:mm"))) };
+    }
+    return { moment, QString() };
+}
+
+QString SmsJobName(const SmsJob& job)
+{
+    return QStringLiteral("reservation %1 (%2, %3 %4)")
+        .arg(job.ID, job.DriverID, job.EventDate, job.txtPickupTime1);
 }
 
 QString GatewayDateTimeText(const QDateTime& moment, const QTimeZone& gatewayZone)

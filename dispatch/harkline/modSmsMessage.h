@@ -41,6 +41,8 @@ struct SmsJob {
     QString UserDefinedRef7;
     QString UserDefinedRef8;
     QString Mobile; // the driver's
+    QString ID; // the reservation, for the log
+    QString DriverID;
 };
 QList<SmsJob> SmsJobsFromResult(const QueryResult& rows);
 
@@ -59,6 +61,18 @@ QTimeZone PickupZone(const QString& utcOffset, const QTimeZone& local);
 std::optional<QDateTime> SmsSendMoment(const SmsJob& job, int leadHours, const QTimeZone& pickupZone);
 // Whether a moment lies after the present minute.
 bool IsStillAhead(const QDateTime& moment, const QDateTime& now);
+
+// Whether one selected job is sent: its delivery moment, or why it gets no message. Nothing
+// marks a job as sent, so a delivery moment already past is never sent late: a second run
+// of the day would send it again.
+struct SmsSendDecision {
+    std::optional<QDateTime> moment;
+    QString reason; // when not sent
+};
+SmsSendDecision DecideSmsSend(
+    const SmsJob& job, int leadHours, const QTimeZone& pickupZone, const QDateTime& now);
+// "reservation 12 (John Smith, 12/16/2026 01:30)", as the run's log names a job.
+QString SmsJobName(const SmsJob& job);
 // "2009-3-5 07:05:00": the moment on the gateway's clock.
 QString GatewayDateTimeText(const QDateTime& moment, const QTimeZone& gatewayZone);
 

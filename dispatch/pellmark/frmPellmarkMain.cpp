@@ -11,6 +11,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "responselinks.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -75,6 +76,10 @@ void frmPellmarkMain::BuildControls()
     txtStatus = new QPlainTextEdit(this);
     txtStatus->setObjectName(QStringLiteral("txtStatus"));
     txtStatus->setReadOnly(true);
+    lblSettingsNote = NewLabel(this, "lblSettingsNote");
+    lblSettingsNote->setWordWrap(true);
+    lblSettingsNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSettingsNote->hide();
     cmdSend = NewButton(this, "cmdSend", QStringLiteral("Send"));
     cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
     lblVersion = new QLabel(this);
@@ -93,9 +98,11 @@ void frmPellmarkMain::BuildControls()
     buttons->insertWidget(0, lblVersion);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
+    layout->addWidget(lblSettingsNote);
     layout->addLayout(columns);
     layout->addLayout(buttons);
-    resize(860, 520);
+    // Within a screen of 1024 by 768 and more.
+    resize(860, 480);
 
     connect(cmdSend, &QPushButton::clicked, this, &frmPellmarkMain::cmdSend_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -179,7 +186,7 @@ void frmPellmarkMain::BuildMessage(const QString& driverName, qint32 driverNumbe
 {
     blnCancelled = false;
     MessageContext context { texts, settings, !command.commandLine.isEmpty(),
-        installation::ServiceBase() };
+        installation::ServiceBase(), ResponseLinkKey() };
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID,
         DriverMessageSQL(driverName, unassigned, command.reservationText,

@@ -24,6 +24,8 @@ class SmtpMail;
 // Beside the program folder's other logs, in its "Scheduler" folder.
 inline const QString kSchedulerLog = QStringLiteral("Scheduler/Scheduler.log");
 inline constexpr auto kPellmarkTitle = "Pellmark SMTP Setup";
+// Appends to the dispatch log, each line after the date and time when stamped.
+void AppendSchedulerLog(const QStringList& lines, bool stamped);
 
 class frmPellmarkMain : public QWidget, public MailWindowControls {
     Q_OBJECT
@@ -35,6 +37,9 @@ public:
     QLineEdit* txtBCC = nullptr;
     QPlainTextEdit* txtStatus = nullptr;
     QLabel* lblVersion = nullptr;
+    // In the set-up window: where the shown account is set, where the log is, and what
+    // could not be read.
+    QLabel* lblSettingsNote = nullptr;
     QPushButton* cmdSend = nullptr;
     QPushButton* cmdClose = nullptr;
     QMenu* mnuOptions = nullptr;
@@ -74,6 +79,9 @@ private:
         const QStringList& unassigned);
     void AppendStatus(const QString& line);
     void FillMail(SmtpMail& mail) const;
+    // The set-up window: the account shown read-only, and the note saying where it is set,
+    // where the log is, or why the account could not be read.
+    void ShowSetupAccount();
     void Outcome(const SmtpMail& mail);
     // A box of a run with a command line; the daily run, which nobody watches, writes
     // it to the log instead.
@@ -82,4 +90,5 @@ private:
 
     bool m_ended = false; // a dispatch or set-up send succeeded: the program ends
     bool m_failed = false;
+    bool m_accountRead = false; // the stored account was read for the message last prepared
 };

@@ -1,10 +1,11 @@
 // The send of Pellmark: the message of the window's fields, the copy to self, the
 // dispatch log and the status of the dispatched reservations.
 #include "frmPellmarkMain.h"
-
 #include "modMailLog.h"
 #include "modMain.h"
+#include "modMessageText.h"
 #include "modStoredSettings.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "smtpmail.h"
@@ -20,15 +21,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace {
-
-void AppendLog(const QStringList& lines, bool stamped)
+void AppendSchedulerLog(const QStringList& lines, bool stamped)
 {
     QDir().mkpath(QFileInfo(programfolder::Path(kSchedulerLog)).path());
     if (stamped)
         AppendStampedMailLog(kSchedulerLog, lines);
     else
         AppendMailLog(kSchedulerLog, lines);
+}
+
+namespace {
+
+void AppendLog(const QStringList& lines, bool stamped)
+{
+    AppendSchedulerLog(lines, stamped);
 }
 
 } // namespace
@@ -67,6 +73,7 @@ void frmPellmarkMain::SendDriverMessage()
     SmtpSettings smtp;
     smtp.port = QStringLiteral("25");
     LoadSmtpSettings(smtp);
+    m_accountRead = LastOnlineStatus() == OnlineStatus::Done;
     txtServer->setText(smtp.server);
     txtPort->setText(smtp.port);
     txtMailFrom->setText(smtp.mailFrom);
@@ -85,6 +92,32 @@ void frmPellmarkMain::SendDriverMessage()
     }
     if (command.mode != PellmarkMode::Setup)
         cmdSend_Click();
+    else
+        ShowSetupAccount();
+}
+
+void frmPellmarkMain::ShowSetupAccount()
+{
+    // The runs send with the stored account, so the window shows it without offering edits.
+    for (QLineEdit* box : { txtServer, txtPort, txtMailFrom, txtUsername, txtPassword }) {
+        box->setReadOnly(true);
+        // Grey, as boxes that cannot be typed in look.
+        box->setStyleSheet(QStringLiteral("QLineEdit { background-color: palette(window); }"));
+    }
+    cmbAuth->setEnabled(false);
+    chkSSL->setEnabled(false);
+    QString note
+        = QStringLiteral(
+              "The server settings are Tavelle's e-invoice server settings (Tavelle: Options, "
+              "e-Invoice Server Setup); they are shown here as the dispatch runs use them. "
+              "The dispatch log: ")
+        + QDir::toNativeSeparators(programfolder::Path(kSchedulerLog));
+    if (!m_accountRead)
+        note = QStringLiteral("The server settings could not be read: ") + OnlineFailureReason()
+            + QStringLiteral(" Send reads them again.\n") + note;
+    lblSettingsNote->setText(note);
+    lblSettingsNote->setStyleSheet(m_accountRead ? QString() : QStringLiteral("color: #A00000"));
+    lblSettingsNote->show();
 }
 
 void frmPellmarkMain::FillMail(SmtpMail& mail) const
@@ -102,13 +135,28 @@ void frmPellmarkMain::FillMail(SmtpMail& mail) const
     mail.cc = txtCC->text();
     mail.bcc = txtBCC->text();
     mail.subject = strMessageSubject;
-    mail.textBody = messageBuffer;
+    // The plain part of an HTML message is its text, so a text-only reader sees no tags.
+    mail.textBody = bUseEmailHTML ? PlainTextOfMessage(messageBuffer) : messageBuffer;
     if (bUseEmailHTML)
         mail.htmlBody = messageBuffer;
 }
 
 void frmPellmarkMain::cmdSend_Click()
 {
+    if (command.mode == PellmarkMode::Setup) {
+        // A test of the stored account, read afresh: it may have been set up since.
+        SendDriverMessage();
+        if (!m_accountRead) {
+            MsgBox(
+                lblSettingsNote->text(), vbOKOnly | vbExclamation, QLatin1String(kPellmarkTitle));
+            return;
+        }
+        strMessageSubject = QStringLiteral("Pellmark test message");
+        messageBuffer = QStringLiteral(
+            "This message tests the mail account that Pellmark sends the drivers' dispatch "
+            "e-mails with. Nothing needs to be done with it.");
+        bUseEmailHTML = false;
+    }
     AppendLog({ kMailLogRule }, false);
     AppendLog({ QStringLiteral(" -- Attachment: ") + strAttachmentPath }, true);
     blnSuccessful = false;
@@ -163,6 +211,12 @@ void frmPellmarkMain::Outcome(const SmtpMail& mail)
     const QString& commandLine = command.commandLine;
     if (blnSuccessful) {
         AppendLog({ QStringLiteral(" -- Outcome: SUCCESSFUL") }, true);
+        if (command.mode == PellmarkMode::Setup) {
+            // The set-up window stays open for another test.
+            MsgBox(QStringLiteral("The test message was sent to ") + mail.sendTo + QLatin1Char('.'),
+                vbOKOnly | vbInformation, QLatin1String(kPellmarkTitle));
+            return;
+        }
         if (!commandLine.isEmpty()) {
             MarkReservationsDispatched();
             Report(texts.Text(2), vbOKOnly | vbInformation, texts.Text(4));
@@ -182,7 +236,10 @@ void frmPellmarkMain::Outcome(const SmtpMail& mail)
                   + QStringLiteral(" - AuthTy: ") + QString::number(mail.authType) },
         false);
     AppendLog({ QStringLiteral(" -- Outcome: UNSUCCESSFUL") }, true);
-    if (!commandLine.isEmpty())
+    if (command.mode == PellmarkMode::Setup)
+        MsgBox(QStringLiteral("The test message could not be sent: the Status box says why."),
+            vbOKOnly | vbExclamation, QLatin1String(kPellmarkTitle));
+    else if (!commandLine.isEmpty())
         Report(texts.Text(1), vbOKOnly, texts.Text(3));
 }
 

@@ -1,6 +1,7 @@
 #include "modDriverMessage.h"
 
 #include "modDateFunctions.h"
+#include "responselinks.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -244,13 +245,19 @@ QString ResponseLink(const MessageContext& c, ResponseAction action, qint32 rese
     const QString& driverName)
 {
     const ActionForm form = FormOf(action);
+    const bool acknowledgement = action == ResponseAction::AcknowledgeCancellation;
+    const ResponseLinkValues values { c.settings.hashId, reservation,
+        acknowledgement ? QString() : c.settings.dispatcherEmail,
+        acknowledgement ? QString() : driverName, QLatin1String(form.name),
+        c.texts.Text(form.statusText) };
     QString href = c.serverBase + QStringLiteral("/Kp/Confirm_Status.asp?i=")
-        + Encoded(c.settings.hashId) + QStringLiteral("&amp;r=") + QString::number(reservation);
-    if (action != ResponseAction::AcknowledgeCancellation)
-        href += QStringLiteral("&amp;em=") + Encoded(c.settings.dispatcherEmail)
-            + QStringLiteral("&amp;dr=") + Encoded(driverName);
-    href += QStringLiteral("&amp;a=") + QLatin1String(form.name) + QStringLiteral("&amp;st=")
-        + Encoded(c.texts.Text(form.statusText));
+        + Encoded(values.company) + QStringLiteral("&amp;r=") + QString::number(reservation);
+    if (!acknowledgement)
+        href += QStringLiteral("&amp;em=") + Encoded(values.dispatcherEmail)
+            + QStringLiteral("&amp;dr=") + Encoded(values.driver);
+    href += QStringLiteral("&amp;a=") + values.action + QStringLiteral("&amp;st=")
+        + Encoded(values.status) + QStringLiteral("&amp;sig=")
+        + ResponseLinkSignature(c.linkKey, values);
     return QStringLiteral("<a href=\"") + href + QStringLiteral("\"><img src=\"") + c.serverBase
         + QStringLiteral("/Kp/Images/") + QLatin1String(form.image) + Encoded(c.settings.language)
         + QLatin1String(form.closing);

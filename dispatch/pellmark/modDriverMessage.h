@@ -55,6 +55,7 @@ struct MessageContext {
     PellmarkSettings settings;
     bool responses = false; // the program has a command line: response links and notices
     QString serverBase; // scheme and host of the response page and its images
+    QString linkKey; // the response links are signed with it (responselinks.h)
 };
 
 struct DriverMessage {
@@ -71,6 +72,7 @@ DriverMessage BuildDriverMessage(const MessageContext& context, const QString& d
 enum class ResponseAction { Accept, Decline, OnRoute, JobCompleted, NoShow, AcknowledgeCancellation };
 
 // One anchor of the response section. Every value is percent-encoded (UTF-8) and the
-// address is quoted, so a status text or name never cuts the link short.
+// address is quoted, so a status text or name never cuts the link short; the last key,
+// "sig", signs the values, so the service records only the answer the link was made for.
 QString ResponseLink(const MessageContext& context, ResponseAction action, qint32 reservation,
     const QString& driverName);

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -64,17 +66,53 @@ QByteArray MainValue(const QByteArray& value)
     return (semicolon < 0 ? value : value.left(semicolon)).trimmed().toLower();
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// The value of the parameter when one named so starts at at (blanks before the name and
+// around "=" allowed): the text in quotes, or up to the next ";" or blank.
+std::optional<QByteArray> ParameterAt(const QByteArray& value, qsizetype at, QByteArrayView name)
+{
+    const auto skipBlanks = [&](qsizetype k) {
+        while (k < value.size() && IsBlank(value[k]))
+            ++k;
+        return k;
+    };
+    qsizetype k = skipBlanks(at);
+    if (k + name.size() > value.size()
+        || QByteArrayView(value).sliced(k, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    k = skipBlanks(k + name.size());
+    if (k >= value.size() || value[k] != '=')
+        return std::nullopt;
+    k = skipBlanks(k + 1);
+    if (k < value.size() && value[k] == '"') {
+        const qsizetype close = value.indexOf('"', k + 1);
+        if (close >= 0)
+            return value.mid(k + 1, close - k - 1);
+    }
+    qsizetype end = k;
+    while (end < value.size() && value[end] != ';' && !IsBlank(value[end]))
+        ++end;
+    if (end == k)
+        return std::nullopt;
+    return value.mid(k, end - k);
+}
+
+// A parameter of a structured header, the first whose name matches in any case. Read by
+// hand, not by a pattern made afresh for every call: a mail of many parts asks per part.
 QByteArray Parameter(const QByteArray& value, const char* name)
 {
-    const QRegularExpression pattern(
-        QStringLiteral("(?:^|;)\\s*%1\\s*=\\s*(\"([^\"]*)\"|[^;\\s]+)").arg(QLatin1String(name)),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(value));
-    if (!match.hasMatch())
-        return {};
-    return (match.capturedLength(2) > 0 || match.captured(1).startsWith(u'"') ? match.captured(2)
-                                                                            : match.captured(1))
-        .toLatin1();
+    for (qsizetype at = 0; at >= 0;) {
+        if (const auto found = ParameterAt(value, at, QByteArrayView(name)))
+            return *found;
+        at = value.indexOf(';', at);
+        if (at >= 0)
+            ++at;
+    }
+    return {};
 }
 
 QByteArray DecodeQuotedPrintable(const QByteArray& data, bool underscoreIsBlank)
@@ -184,6 +222,95 @@ void CollectTextParts(const Entity& entity, QList<Part>& parts, int depth)
         DecodeCharset(DecodeTransfer(entity.body, encoding), Parameter(contentType, "charset")) });
 }
 
+// HTML is read in one pass: a pattern that looks ahead for a closing tag backtracks over
+// the rest of the mail at every unclosed "<script", and one large mail held up every run.
+constexpr QLatin1StringView kHiddenTags[]
+    = { QLatin1StringView("script"), QLatin1StringView("style"), QLatin1StringView("head") };
+
+bool IsWordChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+        || c == u'_';
+}
+
+// The tag name at the position, in any case, and not the start of a longer name.
+bool NameAt(QStringView text, qsizetype at, QLatin1StringView name)
+{
+    const qsizetype end = at + name.size();
+    return end <= text.size()
+        && text.sliced(at, name.size()).compare(name, Qt::CaseInsensitive) == 0
+        && (end == text.size() || !IsWordChar(text[end]));
+}
+
+// Past the first "</name>" (blanks allowed before ">") at or after from; -1 when none.
+qsizetype ClosingTagEnd(QStringView text, qsizetype from, QLatin1StringView name)
+{
+    while ((from = text.indexOf(u"</", from)) >= 0) {
+        from += 2;
+        const qsizetype end = from + name.size();
+        if (end > text.size() || text.sliced(from, name.size()).compare(name, Qt::CaseInsensitive))
+            continue;
+        qsizetype k = end;
+        while (k < text.size()
+            && (text[k] == u' ' || text[k] == u'\t' || text[k] == u'\n' || text[k] == u'\r'
+                || text[k] == u'\f' || text[k] == u'\v'))
+            ++k;
+        if (k < text.size() && text[k] == u'>')
+            return k + 1;
+    }
+    return -1;
+}
+
+// The text between "<" and ">" of a tag that ends a line: br, /p, /div, /tr, /li, /h1../h6.
+bool IsBreakTag(QStringView tag)
+{
+    for (const char* name : { "br", "/p", "/div", "/tr", "/li" })
+        if (NameAt(tag, 0, QLatin1StringView(name)))
+            return true;
+    return tag.size() >= 3 && tag[0] == u'/' && (tag[1] == u'h' || tag[1] == u'H')
+        && tag[2] >= u'1' && tag[2] <= u'6' && (tag.size() == 3 || !IsWordChar(tag[3]));
+}
+
+// The entity at the "&" at, decoded onto out (kept as written when it is none); past it.
+qsizetype AppendEntity(QStringView text, qsizetype at, QString& out)
+{
+    if (at + 1 < text.size() && text[at + 1] == u'#') {
+        const bool hex = at + 2 < text.size() && text[at + 2] == u'x';
+        const qsizetype first = at + (hex ? 3 : 2);
+        qsizetype end = first;
+        const auto digit = [hex](QChar c) {
+            return (c >= u'0' && c <= u'9')
+                || (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+        };
+        while (end < text.size() && digit(text[end]))
+            ++end;
+        if (end > first && end < text.size() && text[end] == u';') {
+            bool ok = false;
+            const char32_t code = text.sliced(first, end - first).toUInt(&ok, hex ? 16 : 10);
+            if (ok && code > 0 && code <= 0x10FFFF)
+                out += QString::fromUcs4(&code, 1);
+            else
+                out += text.sliced(at, end + 1 - at);
+            return end + 1;
+        }
+    }
+    static const std::pair<QLatin1StringView, QChar> kNamed[] = {
+        { QLatin1StringView("&nbsp;"), u' ' },
+        { QLatin1StringView("&lt;"), u'<' },
+        { QLatin1StringView("&gt;"), u'>' },
+        { QLatin1StringView("&quot;"), u'"' },
+        { QLatin1StringView("&apos;"), u'\'' },
+        { QLatin1StringView("&amp;"), u'&' },
+    };
+    for (const auto& [name, character] : kNamed)
+        if (text.sliced(at).startsWith(name)) {
+            out += character;
+            return at + name.size();
+        }
+    out += u'&';
+    return at + 1;
+}
+
 } // namespace
 
 namespace mailmessage {
@@ -218,37 +345,52 @@ QString DecodeHeader(const QByteArray& value)
 
 QString HtmlToText(const QString& html)
 {
-    QString text = html;
-    static const QRegularExpression hidden(QStringLiteral("<(script|style|head)\\b.*?</\\1\\s*>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression breaks(
-        QStringLiteral("<(br|/p|/div|/tr|/li|/h[1-6])\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression numeric(QStringLiteral("&#(x[0-9A-Fa-f]+|[0-9]+);"));
-    text.remove(hidden);
-    text.replace(breaks, QStringLiteral("\r\n"));
-    text.remove(tags);
-    QString decoded;
-    qsizetype last = 0;
-    QRegularExpressionMatchIterator it = numeric.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        decoded += text.mid(last, match.capturedStart() - last);
-        const QString number = match.captured(1);
-        bool ok = false;
-        const uint code = number.startsWith(u'x') ? number.mid(1).toUInt(&ok, 16) : number.toUInt(&ok);
-        decoded += ok && code > 0 && code <= 0x10FFFF ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1)
-                                                    : match.captured(0);
-        last = match.capturedEnd();
+    const QStringView in(html);
+    const qsizetype n = in.size();
+    QString out;
+    out.reserve(n);
+    // A hidden block whose closing tag is nowhere ahead stays so: it is searched for once.
+    bool noClose[std::size(kHiddenTags)] = {};
+    qsizetype nextGt = 0; // the next ">" at or after the current "<", -1 when there is none
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = in[i];
+        if (c == u'&') {
+            i = AppendEntity(in, i, out);
+            continue;
+        }
+        if (c != u'<') {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype hiddenEnd = -1;
+        for (std::size_t k = 0; k < std::size(kHiddenTags); ++k) {
+            if (!NameAt(in, i + 1, kHiddenTags[k]))
+                continue;
+            if (!noClose[k]) {
+                hiddenEnd = ClosingTagEnd(in, i + 1 + kHiddenTags[k].size(), kHiddenTags[k]);
+                noClose[k] = hiddenEnd < 0;
+            }
+            break;
+        }
+        if (hiddenEnd >= 0) {
+            i = hiddenEnd;
+            continue;
+        }
+        if (nextGt >= 0 && nextGt <= i)
+            nextGt = in.indexOf(u'>', i + 1);
+        // A "<" that no ">" follows is text.
+        if (nextGt < 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (IsBreakTag(in.sliced(i + 1, nextGt - i - 1)))
+            out += QLatin1String("\r\n");
+        i = nextGt + 1;
     }
-    decoded += text.mid(last);
-    decoded.replace(QLatin1String("&nbsp;"), QLatin1String(" "))
-        .replace(QLatin1String("&lt;"), QLatin1String("<"))
-        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-        .replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&apos;"), QLatin1String("'"))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return decoded;
+    return out;
 }
 
 } // namespace mailmessage

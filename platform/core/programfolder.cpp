@@ -58,14 +58,36 @@ QString KeyOf(const QString& trimmed)
     return equals <= 0 ? QString() : trimmed.left(equals).trimmed();
 }
 
+// The settings hold the signature parts and the scramble keys, the marker the enciphered
+// first-run text: readable by their owner alone.
+bool IsSecret(const QString& relative)
+{
+    return relative == QLatin1String(kSettingsFile) || relative == QLatin1String(kFirstRunMarker);
+}
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
 // The shipped file copied out of the resources, writable by its owner.
-bool Deliver(const QString& source, const QString& target)
+bool Deliver(const QString& source, const QString& target, bool secret)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
     if (!QFile::copy(source, target))
         return false;
     return QFile::setPermissions(
-        target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        target, secret ? kOwnerOnly : kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
+}
+
+// A secret file delivered before it was kept private is made so now.
+bool KeepPrivate(const QString& target)
+{
+    const QFileInfo info(target);
+    if (!info.exists() || info.isSymLink())
+        return true;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (!(info.permissions() & others))
+        return true;
+    return QFile::setPermissions(target, info.permissions() & ~others);
 }
 
 } // namespace
@@ -155,6 +177,8 @@ bool Fill(const QString& folder, const QString& source)
         const QString relative = shipped.mid(source.size() + 1);
         const QString target = folder + QLatin1Char('/') + relative;
         const bool listed = before.contains(relative);
+        if (IsSecret(relative) && !KeepPrivate(target))
+            ok = false;
         if (relative == QLatin1String(kSettingsFile) && QFile::exists(target)) {
             // The settings gain what a later version added; no value is changed.
             const QString installed = ReadText(target);
@@ -165,7 +189,7 @@ bool Fill(const QString& folder, const QString& source)
             continue;
         } else if (!fresh && relative == QLatin1String(kFirstRunMarker)) {
             // Only a new folder gets it; an older one may have run it already.
-        } else if (!QFile::exists(target) && !Deliver(shipped, target)) {
+        } else if (!QFile::exists(target) && !Deliver(shipped, target, IsSecret(relative))) {
             ok = false;
             continue;
         }

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 
 namespace {
 
@@ -48,12 +52,26 @@ QMessageBox::Icon IconOf(int style)
     }
 }
 
+// The width a box needs for its title to show whole beside the title bar's buttons.
+int TitleWidth(const QWidget& box)
+{
+    constexpr int kTitleButtons = 120;
+    const QScreen* screen = box.screen();
+    const int room = screen ? screen->availableGeometry().width() - 40 : 1200;
+    return std::min(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleButtons, room);
+}
+
 } // namespace
 
 VbMsgBoxResult WidgetPresenter::showMessage(const msgbox::Box& box)
 {
     QMessageBox dialog(IconOf(box.buttons), box.title, box.prompt, QMessageBox::NoButton,
         QApplication::activeWindow());
+    // A message box sizes itself to its text only, which would cut a longer title.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(dialog), 0, QSizePolicy::Minimum,
+                          QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     const ButtonSet set = ButtonsOf(box.buttons);
     QMessageBox::StandardButtons all;
     for (const auto& b : set.buttons)
@@ -84,12 +102,15 @@ VbMsgBoxResult WidgetPresenter::showMessage(const msgbox::Box& box)
 
 bool WidgetPresenter::showInput(const msgbox::Box& box, QString& text)
 {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(
-        QApplication::activeWindow(), box.title, box.prompt, QLineEdit::Normal, text, &ok);
-    if (ok)
-        text = typed;
-    return ok;
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(box.title);
+    dialog.setLabelText(box.prompt);
+    dialog.setTextValue(text);
+    dialog.setMinimumWidth(TitleWidth(dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.textValue();
+    return true;
 }
 
 void WidgetPresenter::setBusy(bool busy)

@@ -102,6 +102,41 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.filePath("softwareID.id")));
     }
 
+    // The settings hold the signature parts and the scramble keys, the marker the first
+    // run's enciphered text: only their owner reads them, also in a folder filled before.
+    void secretsAreReadableByTheirOwnerOnly()
+    {
+        QTemporaryDir shipped, folder;
+        Ship(shipped.path(), false);
+        QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
+        const auto mode = [&](const char* name) {
+            return int(QFileInfo(folder.filePath(name)).permissions()
+                & (QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup
+                    | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                    | QFile::ExeOther));
+        };
+        const int ownerOnly = int(QFile::ReadUser | QFile::WriteUser);
+        const int everyoneReads = ownerOnly | int(QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(mode("installation.ini"), ownerOnly);
+        QCOMPARE(mode("softwareID.id"), ownerOnly);
+        QCOMPARE(mode("Customers.rpt"), everyoneReads);
+
+        // Delivered readable by all before: tightened when a program fills the folder again.
+        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+            | QFile::ReadOther;
+        for (const char* name : { "installation.ini", "softwareID.id" })
+            QVERIFY(QFile::setPermissions(folder.filePath(name), open));
+        QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
+        QCOMPARE(mode("installation.ini"), ownerOnly);
+        QCOMPARE(mode("softwareID.id"), ownerOnly);
+        QCOMPARE(ReadFile(folder.filePath("installation.ini")), kOlderIni);
+
+        // The test's own program folder, filled from the shipped set.
+        QCOMPARE(int(QFileInfo(programfolder::Path("installation.ini")).permissions()
+                     & (QFile::ReadGroup | QFile::ReadOther)),
+            0);
+    }
+
     void deletedSettingsComeBack()
     {
         QTemporaryDir shipped, folder;

@@ -12,11 +12,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("ten digits") << "4165551234"
                                     << "416-555-1234";
-        // The pattern's hyphens are literals, so a seven-digit number keeps its lead one.
+        // Only a number that fits the mask is laid into it: nothing is cut or padded.
         QTest::newRow("seven digits") << "5551234"
-                                      << "-555-1234";
+                                      << "5551234";
         QTest::newRow("eleven digits") << "14165551234"
-                                       << "1416-555-1234";
+                                       << "14165551234";
+        QTest::newRow("leading zero") << "0412345678"
+                                      << "0412345678";
+        QTest::newRow("area code from 1") << "1165551234"
+                                          << "1165551234";
+        QTest::newRow("number with decimals") << "4165551234.5"
+                                              << "4165551234.5";
         QTest::newRow("already formatted") << "416-555-1234"
                                            << "416-555-1234";
         QTest::newRow("with brackets") << "(416) 555 1234"
@@ -45,8 +51,8 @@ private Q_SLOTS:
                                  << "3.13";
         QTest::newRow("zero") << "0"
                               << ".00";
-        QTest::newRow("not a number") << "12abc"
-                                      << ".00";
+        QTest::newRow("not a number stays for the save to refuse") << "12abc"
+                                                                   << "12abc";
         QTest::newRow("empty") << ""
                                << ".00";
     }

@@ -161,6 +161,16 @@ private Q_SLOTS:
         w->strSourceForm = "Reservations2";
         QWidget* editor = LoadWindow("frmEditReservations");
         w->show();
+        // A toll that is no number is kept and refused, not stored as 0.
+        QCOMPARE(w->txtDefaultToll->text(), QString("abc"));
+        msgbox::QueueAnswer(vbOK);
+        w->cmdOK->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Toll Charge must be a number: \"abc\" is not one." }));
+        msgbox::ClearShown();
+        w->txtDefaultToll->clear();
+        w->txtDefaultToll_LostFocus();
         w->cmdOK->click();
         QVERIFY(w.isNull() || !w->isVisible());
         QCOMPARE(msgbox::Shown().size(), 0);

@@ -1,14 +1,17 @@
+#include "answerlinks.h"
 #include "confirmpages.h"
 #include "dataservicefixture.h"
 #include "testenv.h"
 
+#include <QUrlQuery>
+
 namespace {
 
-QByteArray Answer(const QString& id, int reservation, const QByteArray& action,
-    const QByteArray& status, const QByteArray& driver = "Jo%20Ann%20Smith")
+QByteArray Answer(const QString& id, int reservation, const QString& action,
+    const QString& status, const QString& driver = "Jo Ann Smith")
 {
-    return "/Kp/Confirm_Status.asp?i=" + id.toLatin1() + "&r=" + QByteArray::number(reservation)
-        + "&em=dispatch@example.com&dr=" + driver + "&a=" + action + "&st=" + status;
+    return answerlinks::AnswerTarget(
+        { id, reservation, "dispatch@example.com", driver, action, status });
 }
 
 } // namespace
@@ -22,13 +25,12 @@ class TestConfirmPages : public QObject {
 
     QByteArray fetch() const
     {
-        const auto reply = service.get("/kp/Confirm_Status_Get.asp?i=" + id.toLatin1());
+        const auto reply = service.get(answerlinks::FetchTarget(id));
         return reply.status == 200 ? reply.body : "HTTP " + QByteArray::number(reply.status);
     }
     void removeHandedOut() const
     {
-        QCOMPARE(
-            service.get("/kp/Confirm_Status.asp?i=" + id.toLatin1() + "&a=Delete").status, 200);
+        QCOMPARE(service.get(answerlinks::DeleteTarget(id)).status, 200);
     }
     void addReservation(int number) const
     {
@@ -77,15 +79,17 @@ private Q_SLOTS:
 
     void answersAreRecordedAndHandedOut()
     {
-        auto reply = service.get(Answer(id, 101, "Accept", "Order%20Accepted"));
+        auto reply = service.get(Answer(id, 101, "Accept", "Order Accepted"));
         QCOMPARE(reply.status, 200);
         QVERIFY(reply.body.contains("Order Accepted"));
         QVERIFY(reply.body.contains("#101"));
         // The acknowledgement link carries no e-mail and no driver; names in any case.
+        const QByteArray sig = ResponseLinkSignature(ResponseLinkKey(),
+            { id, 102, "", "", "AcknowledgeCancellation", "Cancel Seen" }).toLatin1();
         reply = service.get("/kp/confirm_status.asp?I=" + id.toLatin1()
-            + "&R=102&A=acknowledgecancellation&ST=Cancel+Seen");
+            + "&R=102&A=acknowledgecancellation&ST=Cancel+Seen&SIG=" + sig);
         QCOMPARE(reply.status, 200);
-        reply = service.get(Answer(id, 103, "OnRoute", "Driver's,%20on|route"));
+        reply = service.get(Answer(id, 103, "OnRoute", "Driver's, on|route"));
         QCOMPARE(reply.status, 200);
         QCOMPARE(fetch(),
             QByteArray("1,101,Order Accepted,Accept|2,102,Cancel Seen,AcknowledgeCancellation|"
@@ -111,11 +115,9 @@ private Q_SLOTS:
     {
         const QString other = service.createCompany();
         QVERIFY(!other.isEmpty());
-        QCOMPARE(service.get(Answer(id, 101, "NoShow", "No%20Show")).status, 200);
-        QCOMPARE(
-            service.get("/kp/Confirm_Status_Get.asp?i=" + other.toLatin1()).body, QByteArray());
-        QCOMPARE(
-            service.get("/kp/Confirm_Status.asp?i=" + other.toLatin1() + "&a=Delete").status, 200);
+        QCOMPARE(service.get(Answer(id, 101, "NoShow", "No Show")).status, 200);
+        QCOMPARE(service.get(answerlinks::FetchTarget(other)).body, QByteArray());
+        QCOMPARE(service.get(answerlinks::DeleteTarget(other)).status, 200);
         QVERIFY(fetch().contains(",101,No Show,NoShow|"));
     }
 
@@ -139,12 +141,74 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, target);
         QFETCH(int, status);
-        if (target.startsWith('&'))
-            target = "/kp/Confirm_Status.asp?i=" + id.toLatin1() + target;
+        if (target.startsWith('&')) {
+            // Signed as the e-mail would, so that what is refused is the link's content.
+            const QUrlQuery query(QString::fromLatin1(target.mid(1)));
+            const QString value = query.queryItemValue("st", QUrl::FullyDecoded);
+            target = "/kp/Confirm_Status.asp?i=" + id.toLatin1() + target + "&sig="
+                + ResponseLinkSignature(ResponseLinkKey(),
+                    { id, query.queryItemValue("r").toLongLong(), "", "",
+                        query.queryItemValue("a"), value })
+                      .toLatin1();
+        }
         const auto reply = service.get(target);
         QCOMPARE(reply.status, status);
         QVERIFY(reply.body.contains('<'));
         QCOMPARE(fetch(), QByteArray());
+    }
+
+    // A changed link records nothing: not another reservation, driver, action or status,
+    // nor a link without its signature or signed under another key.
+    void forgedLinksRecordNothing_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("reservation") << QByteArray("&r=101&") << QByteArray("&r=102&");
+        QTest::newRow("driver") << QByteArray("&dr=Jo%20Ann%20Smith&") << QByteArray("&dr=Ann%20Lee&");
+        QTest::newRow("driver left out") << QByteArray("&dr=Jo%20Ann%20Smith&") << QByteArray("&");
+        QTest::newRow("action") << QByteArray("&a=Accept&") << QByteArray("&a=Decline&");
+        QTest::newRow("status") << QByteArray("&st=Accepted&") << QByteArray("&st=Declined&");
+        QTest::newRow("address") << QByteArray("&em=dispatch%40example.com&") << QByteArray("&em=x%40y.z&");
+        QTest::newRow("no signature") << QByteArray("&sig=") << QByteArray("&old=");
+        QTest::newRow("signature of another link") << QByteArray("&sig=") << QByteArray("&sig=0");
+    }
+    void forgedLinksRecordNothing()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const QByteArray genuine = Answer(id, 101, "Accept", "Accepted");
+        QVERIFY2(genuine.contains(from), genuine.constData());
+        const auto reply = service.get(QByteArray(genuine).replace(from, to));
+        QCOMPARE(reply.status, 403);
+        QVERIFY(reply.body.contains("This response link is not valid."));
+        QCOMPARE(fetch(), QByteArray());
+        // The link as it was written records its answer.
+        QCOMPARE(service.get(genuine).status, 200);
+        const QByteArray recorded = fetch();
+        QVERIFY2(recorded.endsWith(",101,Accepted,Accept|") && recorded.count('|') == 1,
+            recorded.constData());
+    }
+
+    // Only the company's program, signing as for its statements, reads and deletes.
+    void unsignedFetchAndDeleteRefused_data()
+    {
+        QTest::addColumn<QByteArray>("suffix");
+        QTest::newRow("no signature") << QByteArray();
+        QTest::newRow("another company's") << QByteArray("&md5=OTHER");
+        QTest::newRow("not a signature") << QByteArray("&md5=00000000000000000000000000000000");
+    }
+    void unsignedFetchAndDeleteRefused()
+    {
+        QFETCH(QByteArray, suffix);
+        suffix.replace("OTHER", DataServiceFixture::signature("NoSuchCompany").toLatin1());
+        QCOMPARE(service.get(Answer(id, 102, "Decline", "Declined")).status, 200);
+        const auto read = service.get("/kp/Confirm_Status_Get.asp?i=" + id.toLatin1() + suffix);
+        QCOMPARE(read.status, 403);
+        QVERIFY(!read.body.contains(",102,"));
+        fetch(); // handed out: a delete would now remove it
+        const auto removed = service.get("/kp/Confirm_Status.asp?i=" + id.toLatin1() + suffix + "&a=Delete");
+        QCOMPARE(removed.status, 403);
+        QVERIFY(fetch().contains(",102,Declined,Decline|"));
     }
 };
 

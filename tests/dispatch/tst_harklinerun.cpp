@@ -68,6 +68,11 @@ void Exec(const QString& sql)
     QVERIFY2(ExecuteOnlineSQLOK(gstrCompanyID, sql), qPrintable(sql + ": " + LastOnlineError()));
 }
 
+QString HarklineLog()
+{
+    return QString::fromLatin1(testenv::ReadFile(programfolder::Path(kHarklineLog)));
+}
+
 QStringList LogLines()
 {
     return QString::fromLatin1(testenv::ReadFile(programfolder::Path("SMSURL.txt")))
@@ -141,6 +146,7 @@ private Q_SLOTS:
     {
         gateway.requests.clear();
         QFile::remove(programfolder::Path("SMSURL.txt"));
+        QFile::remove(programfolder::Path(kHarklineLog));
     }
 
     // Every due job, in pickup order; a gateway that refuses or never answers does not
@@ -168,6 +174,110 @@ private Q_SLOTS:
                 "1999 2026-12-16 06:00:00", "155501012 2026-12-16 07:00:00",
                 "155501012 2026-12-16 14:30:00" }));
         QVERIFY(!QFile::exists(programfolder::Path("SMSURL.txt")));
+        // What went and what did not, and why, in the run's own log.
+        const QString log = HarklineLog();
+        QCOMPARE(log.count(" -- Sent: reservation "), 5);
+        QVERIFY2(
+            log.contains(" -- Sent: reservation 1 (John Smith, 12/15/2026 14:30) to 155501012, "
+                         "delivered at 2026-12-16 03:30:00 on the gateway's clock "
+                         "(Australia/Sydney)."),
+            qPrintable(log));
+        QVERIFY2(log.contains(" -- Not sent: reservation 3 (John Smith, 12/15/2026 03:00): its "
+                              "delivery time, 3 hours before the pickup, was 12/15/2026 00:00, and "
+                              "the run started at 12/15/2026 00:00"),
+            qPrintable(log));
+        QVERIFY2(log.contains(" -- 5 of 6 jobs selected"), qPrintable(log));
+        QVERIFY(!log.contains("s3cret"));
+    }
+
+    // The decision for one selected job: when the gateway is to deliver it, or why not.
+    void sendDecision_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("utcOffset");
+        QTest::addColumn<int>("lead");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("gateway"); // empty: not sent
+        QTest::addColumn<QString>("reason");
+        const QTimeZone newYork("America/New_York");
+        const QTimeZone utc("UTC");
+        const QDateTime midnight(QDate(2026, 12, 15), QTime(0, 0), newYork);
+        QTest::newRow("today, lead 3") << midnight << "Default" << 3 << "12/15/2026"
+                                       << "14:30"
+                                       << "2026-12-16 03:30:00"
+                                       << "";
+        QTest::newRow("tomorrow before the lead hour, delivered tonight")
+            << midnight << "0" << 3 << "12/16/2026"
+            << "01:30"
+            << "2026-12-16 14:30:00"
+            << "";
+        QTest::newRow("delivery at the present minute")
+            << midnight << "Default" << 2 << "12/15/2026"
+            << "02:00"
+            << ""
+            << "was 12/15/2026 00:00, and the run started at 12/15/2026 00:00";
+        QTest::newRow("lead 24: tomorrow at today's clock time")
+            << midnight << "Default" << 24 << "12/16/2026"
+            << "10:00"
+            << "2026-12-16 02:00:00"
+            << "";
+        QTest::newRow("late run, job inside its lead time")
+            << QDateTime(QDate(2026, 12, 15), QTime(23, 54, 30), utc) << "Default" << 3
+            << "12/16/2026"
+            << "01:30"
+            << ""
+            << "its delivery time, 3 hours before the pickup, was 12/15/2026 22:30, and the run "
+               "started at 12/15/2026 23:54";
+        QTest::newRow("a minute ahead") << QDateTime(QDate(2026, 12, 15), QTime(22, 29, 59), utc)
+                                        << "Default" << 3 << "12/16/2026"
+                                        << "01:30"
+                                        << "2026-12-16 09:30:00"
+                                        << "";
+        QTest::newRow("summer in New York, winter in Sydney")
+            << QDateTime(QDate(2026, 7, 1), QTime(0, 0), newYork) << "Default" << 3 << "7/1/2026"
+            << "14:30"
+            << "2026-7-2 01:30:00"
+            << "";
+        QTest::newRow("fixed offset +10 read on a UTC clock")
+            << QDateTime(QDate(2026, 12, 15), QTime(0, 0), utc) << "+10" << 1 << "12/15/2026"
+            << "20:00"
+            << "2026-12-15 20:00:00"
+            << "";
+        QTest::newRow("fixed offset, delivery already past there")
+            << QDateTime(QDate(2026, 12, 15), QTime(12, 0), utc) << "+10" << 1 << "12/15/2026"
+            << "20:00"
+            << ""
+            << "was 12/15/2026 19:00, and the run started at 12/15/2026 22:00";
+        QTest::newRow("a time that is no time") << midnight << "Default" << 3 << "12/15/2026"
+                                                << "7h"
+                                                << ""
+                                                << "pickup time \"7h\" cannot be read";
+        QTest::newRow("a date that is no date") << midnight << "Default" << 3 << "2026-12-15"
+                                                << "14:30"
+                                                << ""
+                                                << "its date \"2026-12-15\"";
+    }
+    void sendDecision()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, utcOffset);
+        QFETCH(int, lead);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, gateway);
+        QFETCH(QString, reason);
+        SmsJob job;
+        job.EventDate = date;
+        job.txtPickupTime1 = time;
+        const QTimeZone zone = PickupZone(utcOffset, now.timeZone());
+        const SmsSendDecision decision = DecideSmsSend(job, lead, zone, now);
+        QCOMPARE(decision.moment
+                ? GatewayDateTimeText(*decision.moment, QTimeZone("Australia/Sydney"))
+                : QString(),
+            gateway);
+        QVERIFY2(decision.moment ? decision.reason.isEmpty() : decision.reason.contains(reason),
+            qPrintable(decision.reason));
     }
 
     void aFixedOffsetReplacesTheLocalZone()
@@ -201,6 +311,28 @@ private Q_SLOTS:
         QCOMPARE(StartHarkline({}), 0);
         SaveStoredSetting(ProgramKeyPath(), "txtSMSUsername", "acct");
         QVERIFY(gateway.requests.isEmpty());
+        QVERIFY2(HarklineLog().contains(" -- Nothing was sent: no SMS gateway user name is set up "
+                                        "(Tavelle: Options, SMS tab, \"SMS Global Username\")."),
+            qPrintable(HarklineLog()));
+    }
+
+    // An unattended run that could not read its settings failed: it says why and ends 1,
+    // as Pellmark does, instead of taking the missing settings for "no SMS user".
+    void serviceStoppedIsAFailure()
+    {
+        const QString data = service.dataDir();
+        service.stop();
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression("^Harkline: Nothing was sent: the settings could not be read: "
+                               ".*cannot be reached"));
+        QCOMPARE(StartHarkline({}), 1);
+        QVERIFY(gateway.requests.isEmpty());
+        // The reason is in the run's log, where the office looks after a scheduled run.
+        QVERIFY2(HarklineLog().contains(" -- Nothing was sent: the settings could not be read: "),
+            qPrintable(HarklineLog()));
+        QVERIFY(service.start(data));
+        QCOMPARE(StartHarkline({}), 0);
+        QCOMPARE(gateway.requests.size(), 5);
     }
 
     void pieces_data()

@@ -1,6 +1,12 @@
 #include "modDriverMessage.h"
+#include "modMessageText.h"
 #include "modPellmarkCommandLine.h"
+#include "responselinks.h"
 #include "testenv.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <algorithm>
 
 namespace {
 
@@ -38,7 +44,14 @@ MessageContext Context(bool responses)
     c.settings.hashId = "HASH 1";
     c.responses = responses;
     c.serverBase = "http://svc";
+    c.linkKey = "link key";
     return c;
+}
+
+// A link's query ending in its signature.
+QString Signed(const QString& query, const ResponseLinkValues& values)
+{
+    return query + "&amp;sig=" + ResponseLinkSignature("link key", values);
 }
 
 // The detailed block of SampleJob without its response section.
@@ -146,20 +159,61 @@ private Q_SLOTS:
         const DriverMessage m
             = BuildDriverMessage(c, "Jo Ann O'Neil", 12, "Detailed", "345", { SampleJob() });
         const QString query = "i=HASH%201&amp;r=345&amp;em=desk%40example.com&amp;dr=Jo%20Ann%20O%27Neil";
+        const auto link = [&](const QString& action, const QString& status) {
+            return Signed(query + "&amp;a=" + action + "&amp;st=" + status,
+                { "HASH 1", 345, "desk@example.com", "Jo Ann O'Neil", action, status });
+        };
         const QString section
             = "<b><i><font color=#0000FF>PLEASE SELECT A RESPONSE ACTION</font></i></b>:" + CRLF + CRLF
             + "<br><br>"
-            + Link(query + "&amp;a=Accept&amp;st=Accepted", "_accept_", "alt=ACCEPT_ORDER border=0")
+            + Link(link("Accept", "Accepted"), "_accept_", "alt=ACCEPT_ORDER border=0")
             + CRLF + " "
-            + Link(query + "&amp;a=Decline&amp;st=Declined", "_decline_", "alt=DECLINE_ORDER border=0")
-            + CRLF + " " + Link(query + "&amp;a=OnRoute&amp;st=OnRoute", "_onroute_", "alt=ON_ROUTE")
+            + Link(link("Decline", "Declined"), "_decline_", "alt=DECLINE_ORDER border=0")
+            + CRLF + " " + Link(link("OnRoute", "OnRoute"), "_onroute_", "alt=ON_ROUTE")
             + CRLF + " "
-            + Link(query + "&amp;a=JobCompleted&amp;st=Completed", "_jobcompleted_", "alt=JOB_COMPLETED")
-            + CRLF + " " + Link(query + "&amp;a=NoShow&amp;st=NoShow", "_noshow_", "alt=NO_SHOW") + CRLF
+            + Link(link("JobCompleted", "Completed"), "_jobcompleted_", "alt=JOB_COMPLETED")
+            + CRLF + " " + Link(link("NoShow", "NoShow"), "_noshow_", "alt=NO_SHOW") + CRLF
             + "<br>";
         QCOMPARE(m.text,
             "<font face=Arial>" + CRLF + CRLF + "<hr width=100%><br><br>" + CRLF + section
                 + SampleDetail() + "</font>" + CRLF + CRLF);
+    }
+
+    // The plain-text part of an HTML message: its words, a link as words and address, no tag.
+    void plainTextPartOfADetailedMessage()
+    {
+        MessageContext c = Context(true);
+        c.settings.dispatcherEmail = "desk@example.com";
+        const DriverMessage m
+            = BuildDriverMessage(c, "Jo Ann O'Neil", 12, "Detailed", "345", { SampleJob() });
+        const QString text = PlainTextOfMessage(m.text);
+        QVERIFY2(!text.contains('<') || text.contains("1 King St <W>"), qPrintable(text));
+        QVERIFY2(!text.contains("&amp;") && !text.contains("&nbsp;") && !text.contains("<br"),
+            qPrintable(text));
+        const QStringList lines = text.split(CRLF);
+        QCOMPARE(lines.value(0), QString(40, '-'));
+        QCOMPARE(lines.value(1), QString());
+        QCOMPARE(lines.value(2), QString("PLEASE SELECT A RESPONSE ACTION:"));
+        QCOMPARE(lines.value(3), QString());
+        // Each link whole, its "&amp;" read as "&" (the signature that ends it included).
+        QVERIFY2(lines.value(4).startsWith(
+                     "ACCEPT ORDER: "
+                     "http://svc/Kp/Confirm_Status.asp?i=HASH%201&r=345&em=desk%40example.com"
+                     "&dr=Jo%20Ann%20O%27Neil&a=Accept&st=Accepted"),
+            qPrintable(lines.value(4)));
+        QCOMPARE(lines.value(4).count(' '), 2);
+        QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.startsWith(
+                "NO SHOW: http://svc/Kp/Confirm_Status.asp?i=HASH%201&r=345&"
+                "em=desk%40example.com&dr=Jo%20Ann%20O%27Neil&a=NoShow&st=NoShow");
+        }));
+        QVERIFY(lines.contains("Date/Time: 05/07/2024 -- 02:30 PM"));
+        QVERIFY(lines.contains("Account:A100 - Mary Major & Co"));
+        QVERIFY(lines.contains("To 1 King St <W>"));
+        QVERIFY(lines.contains("Special Instructions: Sign: \"Major\""));
+        QVERIFY(text.endsWith("Sign: \"Major\"" + CRLF));
+        for (int i = 1; i < lines.size(); ++i)
+            QVERIFY2(!(lines[i].isEmpty() && lines[i - 1].isEmpty()), qPrintable(text));
     }
 
     void cancelledReservationGetsTheAcknowledgementOnly()
@@ -172,7 +226,8 @@ private Q_SLOTS:
             + "<B><FONT COLOR=#FF0000>THIS RESERVATION HAS BEEN CANCELLED</FONT></B><BR><BR>" + CRLF
             + CRLF + "<b><i><font color=#0000FF>Please acknowledge the cancellation</font></i></b>:"
             + CRLF + CRLF + "<br><br>"
-            + Link("i=HASH%201&amp;r=345&amp;a=AcknowledgeCancellation&amp;st=Acknowledged",
+            + Link(Signed("i=HASH%201&amp;r=345&amp;a=AcknowledgeCancellation&amp;st=Acknowledged",
+                       { "HASH 1", 345, "", "", "AcknowledgeCancellation", "Acknowledged" }),
                 "_acknowledgecancellation_", "alt=ACKNOWLEDGE_CANCELLATION border=0")
             + CRLF + "<br><br>" + SampleDetail();
         QVERIFY(text.contains(notice));
@@ -190,8 +245,29 @@ private Q_SLOTS:
         c.texts.Set(14, "On my way & co");
         c.settings.hashId = "a&b=c";
         QCOMPARE(ResponseLink(c, ResponseAction::Accept, 7, "Jo \"J\" <x>"),
-            Link("i=a%26b%3Dc&amp;r=7&amp;em=&amp;dr=Jo%20%22J%22%20%3Cx%3E&amp;a=Accept&amp;st=On%20my%20way%20%26%20co",
+            Link(Signed("i=a%26b%3Dc&amp;r=7&amp;em=&amp;dr=Jo%20%22J%22%20%3Cx%3E&amp;a=Accept&amp;st=On%20my%20way%20%26%20co",
+                     { "a&b=c", 7, "", "Jo \"J\" <x>", "Accept", "On my way & co" }),
                 "_accept_", "alt=ACCEPT_ORDER border=0"));
+    }
+
+    // The signature the service checks: HMAC-SHA256 under the key over each value, UTF-8,
+    // with its byte count before it, so a value moved from one key to the next signs
+    // differently.
+    void linkSignature()
+    {
+        const QByteArray message = "6:HASH 1" "3:345" "0:" "8:Zo\xc3\xab Lee" "6:Accept" "8:Accepted";
+        const QString expected = QString::fromLatin1(
+            QMessageAuthenticationCode::hash(message, "link key", QCryptographicHash::Sha256).toHex());
+        const ResponseLinkValues values { "HASH 1", 345, "", QString::fromUtf8("Zo\xc3\xab Lee"),
+            "Accept", "Accepted" };
+        QCOMPARE(ResponseLinkSignature("link key", values), expected);
+        QVERIFY(ResponseLinkSignatureHolds("link key", values, expected));
+        QVERIFY(!ResponseLinkSignatureHolds("other key", values, expected));
+        QVERIFY(!ResponseLinkSignatureHolds("", values, ResponseLinkSignature("", values)));
+        ResponseLinkValues moved = values;
+        moved.dispatcherEmail = "Zo";
+        moved.driver = QString::fromUtf8("\xc3\xab Lee");
+        QVERIFY(!ResponseLinkSignatureHolds("link key", moved, expected));
     }
 
     void twoReservationsNestTheirFonts()

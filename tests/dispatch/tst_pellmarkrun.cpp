@@ -1,4 +1,5 @@
 #include "ansi.h"
+#include "answerlinks.h"
 #include "companyfixture.h"
 #include "frmPellmarkMain.h"
 #include "globals.h"
@@ -11,8 +12,11 @@
 #include "smtpserverfixture.h"
 #include "testenv.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUrl>
 
 namespace {
 
@@ -155,6 +159,13 @@ private Q_SLOTS:
         QCOMPARE(mails.size(), 1);
         QCOMPARE(mails[0].subject, QString("Dispatch for John Smith"));
         QVERIFY(mails[0].html.contains("a=Accept"));
+        // The plain part is text: no tag, the links as addresses.
+        QVERIFY2(!mails[0].text.contains("<br") && !mails[0].text.contains("<a ")
+                && !mails[0].text.contains("&amp;"),
+            qPrintable(mails[0].text));
+        QVERIFY(mails[0].text.contains(
+            "ACCEPT ORDER: http://" + service.host() + "/Kp/Confirm_Status.asp?"));
+        QVERIFY(mails[0].text.contains("From 345"));
         QCOMPARE(status(345), QString("Dispatched"));
         QCOMPARE(status(346), QString("-"));
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "The dispatch e-mail has been sent." });
@@ -204,9 +215,22 @@ private Q_SLOTS:
         const QString prefix = "http://" + service.host();
         QString link = match.captured(1).replace("&amp;", "&");
         QVERIFY(link.startsWith(prefix));
-        QCOMPARE(service.get(link.mid(prefix.size()).toLatin1()).status, 200);
-        QCOMPARE(service.get(("/kp/Confirm_Status_Get.asp?i=" + gstrCompanyID).toLatin1())
-                     .body.contains(",346,Declined,Decline|"),
+        const QByteArray target = link.mid(prefix.size()).toLatin1();
+        // The link with its reservation, driver or action changed records nothing.
+        const QByteArray driver = "&dr=" + QUrl::toPercentEncoding("John Smith");
+        QVERIFY2(target.contains("&r=346&") && target.contains(driver + "&"), target.constData());
+        for (const QByteArray& forged : { QByteArray(target).replace("&r=346&", "&r=345&"),
+                 QByteArray(target).replace(driver, "&dr=Ann%20Lee"),
+                 QByteArray(target).replace("&a=Decline&", "&a=Accept&"),
+                 QByteArray(target.left(target.indexOf("&sig="))) }) {
+            const auto refused = service.get(forged);
+            QVERIFY2(refused.status == 403, forged.constData());
+            QVERIFY(refused.body.contains("Response not recorded"));
+        }
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
+        QCOMPARE(service.get(target).status, 200);
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body
+                     .contains(",346,Declined,Decline|"),
             true);
         const auto image = service.get(match.captured(2).mid(prefix.size()).toLatin1());
         QCOMPARE(image.status, 200);
@@ -234,7 +258,9 @@ private Q_SLOTS:
         QCOMPARE(status(345), QString("-"));
     }
 
-    void setupWindowSendsNothing()
+    // The set-up window shows the stored account read-only with where it is set and where
+    // the log is; its test send has a subject and a body and leaves the program open.
+    void setupWindowTestsTheAccountAndStaysOpen()
     {
         const qsizetype before = smtp.messages().size();
         frmPellmarkMain window;
@@ -242,17 +268,55 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QCOMPARE(window.windowTitle(), QString("Pellmark SMTP Setup"));
         QCOMPARE(window.txtServer->text(), QString("127.0.0.1"));
+        QVERIFY(window.txtServer->isReadOnly());
+        QVERIFY(window.txtPort->isReadOnly());
+        QVERIFY(!window.cmbAuth->isEnabled());
+        QVERIFY(window.lblSettingsNote->isVisible());
+        QVERIFY(window.lblSettingsNote->text().contains("e-Invoice Server Setup"));
+        QVERIFY(window.lblSettingsNote->text().contains(
+            QDir::toNativeSeparators(programfolder::Path(kSchedulerLog))));
         QCOMPARE(window.txtSendTo->text(), QString("dispatch@example.com"));
         QCOMPARE(window.txtPassword->echoMode(), QLineEdit::Password);
         QCOMPARE(smtp.messages().size(), before);
-        // Send tries the account with an empty message, then the program ends.
         window.cmdSend_Click();
         QCOMPARE(smtp.messages().size(), before + 1);
-        QVERIFY(!window.isVisible());
-        if (qEnvironmentVariableIsSet("PELLMARK_GRAB")) {
-            window.show();
+        const auto mail = smtp.messages().last();
+        QCOMPARE(mail.subject, QString("Pellmark test message"));
+        QVERIFY(mail.text.startsWith("This message tests the mail account"));
+        QVERIFY(window.isVisible());
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "The test message was sent to dispatch@example.com." }));
+        if (qEnvironmentVariableIsSet("PELLMARK_GRAB"))
             window.grab().save(qEnvironmentVariable("PELLMARK_GRAB"));
-        }
+    }
+
+    // With the service stopped the window says so instead of opening empty; Send reads the
+    // account again once the service is back.
+    void setupWindowWithoutTheServiceSaysWhy()
+    {
+        const qsizetype before = smtp.messages().size();
+        service.stop();
+        auto restart = qScopeGuard([this] {
+            if (!service.isRunning())
+                QVERIFY(service.start(service.dataDir()));
+        });
+        frmPellmarkMain window;
+        QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
+        QVERIFY(
+            window.lblSettingsNote->text().startsWith("The server settings could not be read: "));
+        QVERIFY(window.lblSettingsNote->text().contains("cannot be reached"));
+        window.txtSendTo->setText("me@example.com");
+        msgbox::QueueAnswer(vbOK);
+        window.cmdSend_Click();
+        QCOMPARE(smtp.messages().size(), before);
+        QVERIFY(
+            msgbox::ShownPrompts().value(0).startsWith("The server settings could not be read: "));
+        QVERIFY(service.start(service.dataDir()));
+        window.cmdSend_Click();
+        QCOMPARE(smtp.messages().size(), before + 1);
+        QCOMPARE(smtp.messages().last().to, QStringList { "me@example.com" });
+        QVERIFY(window.lblSettingsNote->text().startsWith("The server settings are"));
+        QVERIFY(window.isVisible());
     }
 };
 

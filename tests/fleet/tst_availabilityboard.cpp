@@ -83,7 +83,7 @@ private Q_SLOTS:
         gstrLanguage = "English";
         OpenLocalDatabases();
         LoadMessages();
-        SetClock([] { return QDateTime(QDate(2026, 3, 15), QTime(9, 0)); });
+        SetClock([] { return QDateTime(QDate(2026, 1, 15), QTime(9, 0)); });
         Run("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('1', 'Sedan')");
         Run("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('2', 'Van')");
         Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType) VALUES "
@@ -159,16 +159,25 @@ private Q_SLOTS:
                     .contains("DriverID = 'Pat O''Neil' AND EventDate = 40179"));
     }
 
-    void opensOnJanuaryOfThisYear()
+    // Nothing handed over: this month of the first vehicle, so the board never opens empty.
+    void opensOnThisMonthAndTheFirstVehicle()
     {
         UseStandardTime(true);
+        {
+            SetClock([] { return QDateTime(QDate(2026, 3, 15), QTime(9, 0)); });
+            frmVehicleAvailability march;
+            march.show();
+            SetClock([] { return QDateTime(QDate(2026, 1, 15), QTime(9, 0)); });
+            QCOMPARE(march.Combo1->currentText(), QString("March"));
+            QCOMPARE(march.Combo3->currentText(), QString("Sedan"));
+        }
         frmVehicleAvailability board;
         board.show();
         FlexGrid* grid = board.MSHFlexGrid1;
         QCOMPARE(board.Combo1->currentText(), QString("January"));
         QCOMPARE(board.Combo2->currentText(), QString("2026"));
         QCOMPARE(board.Combo2->itemText(board.Combo2->count() - 1), QString("2027"));
-        QCOMPARE(board.Combo3->currentText(), MessageText(157));
+        QCOMPARE(board.Combo3->currentText(), QString("Sedan"));
         QCOMPARE(board.cboDriver->currentText(), MessageText(148));
         QCOMPARE(board.Combo3->itemText(1), QString("Sedan"));
         QCOMPARE(board.cboDriver->itemText(1), QString("Lee Park"));
@@ -180,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(grid->TextMatrix(1, 15), QString("01"));
         QCOMPARE(grid->TextMatrix(0, 8) + grid->TextMatrix(0, 18), QString("TY"));
         QCOMPARE(grid->TextMatrix(11, 0) + grid->TextMatrix(17, 0), QString("JY"));
-        QVERIFY(Marks(grid).isEmpty());
+        QVERIFY(Marks(grid).contains("6:11-12"));
         QVERIFY(!board.cmdOK->isEnabled());
 
         Choose(board.Combo1, "February");

@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "testenv.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -206,6 +207,7 @@ private Q_SLOTS:
         QFETCH(QString, available);
         QFETCH(bool, serviceRed);
         QFETCH(bool, availableRed);
+        AddVehicle("5", 0);
         frmAddVehicle editor;
         EnterRecord(editor, service, available, MessageText(45), MessageText(42));
         editor.SaveServiceRecord();
@@ -320,7 +322,8 @@ private Q_SLOTS:
     void mileageIsCheckedWhenTheEditorOpens()
     {
         AddVehicle("5", 0);
-        Run("UPDATE VehicleMaster SET Mileage = 5001 WHERE Vehicle = '5'");
+        AddRecord("5", 1, "1/10/2024", 100);
+        Run("UPDATE VehicleMaster SET Mileage = 5101 WHERE Vehicle = '5'");
         msgbox::QueueAnswer(vbNo);
         frmAddVehicle editor;
         QCOMPARE(msgbox::Shown().size(), 1);
@@ -331,6 +334,7 @@ private Q_SLOTS:
     void leavingABoxTidiesIt()
     {
         AddVehicle("5", 0);
+        AddRecord("5", 1, "1/10/2024", 100);
         frmAddVehicle editor;
         editor.show();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
@@ -345,11 +349,68 @@ private Q_SLOTS:
         QCOMPARE(leave(editor.txtServiceDate, "03042024"), QString("03/04/2024"));
         QCOMPARE(leave(editor.txtAvailableDate, "next week"), QString());
         QCOMPARE(msgbox::Shown().size(), 0);
-        // Leaving the mileage checks it against the interval.
+        // Leaving the mileage checks it against the interval, once the click is over.
         msgbox::QueueAnswer(vbNo);
-        leave(editor.txtMileage, "5001");
-        QCOMPARE(msgbox::Shown().size(), 1);
+        leave(editor.txtMileage, "5101");
+        QTRY_COMPARE(msgbox::Shown().size(), 1);
         QCOMPARE(msgbox::Shown().first().title, MessageText(52));
+    }
+
+    // A vehicle without a service mileage on record has passed no interval: a new one is
+    // not asked about, whatever its mileage.
+    void aVehicleWithoutHistoryIsNotAskedAboutItsMileage()
+    {
+        frmBrowseVehicles::strVehicleNumber = "0";
+        frmAddVehicle editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        editor.txtMileage->setFocus();
+        editor.txtMileage->setText("64000");
+        editor.txtDetails->setFocus();
+        editor.CheckMileageMaintenanceDue();
+        QTest::qWait(100);
+        QCOMPARE(msgbox::Shown().size(), 0);
+    }
+
+    // The question comes after the click that left the box, so the click still lands.
+    void theClickThatLeavesTheMileageLands()
+    {
+        AddVehicle("5", 0);
+        AddRecord("5", 1, "1/10/2024", 100);
+        frmAddVehicle editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        editor.chkStatus->setChecked(false);
+        editor.txtMileage->setFocus();
+        editor.txtMileage->setText("9000");
+        msgbox::QueueAnswer(vbNo);
+        QTest::mouseClick(
+            editor.chkStatus, Qt::LeftButton, {}, QPoint(5, editor.chkStatus->height() / 2));
+        QVERIFY(editor.chkStatus->isChecked());
+        QCOMPARE(msgbox::Shown().size(), 0);
+        QTRY_COMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(msgbox::Shown().first().title, MessageText(52));
+    }
+
+    // A record of a new vehicle is written after its vehicle, never before it.
+    void aNewVehiclesRecordWritesTheVehicleFirst()
+    {
+        frmBrowseVehicles::strVehicleNumber = "0";
+        frmAddVehicle editor;
+        const QString id = editor.txtVehicleID->text();
+        editor.SSTab1->setCurrentIndex(1);
+        EnterRecord(editor, "03/04/2024", "03/06/2024", MessageText(45), MessageText(42));
+        editor.SaveServiceRecord();
+        // Without its code the vehicle cannot be written, so neither is the record.
+        QVERIFY(IsRed(editor.txtVehicleDescription));
+        QCOMPARE(editor.SSTab1->currentIndex(), 0);
+        QCOMPARE(Records(id), QStringList());
+        editor.txtVehicleDescription->setText("Van");
+        editor.SSTab1->setCurrentIndex(1);
+        editor.SaveServiceRecord();
+        QCOMPARE(Value("SELECT Description FROM VehicleMaster WHERE Vehicle = '" + id + "'"),
+            QString("Van"));
+        QCOMPARE(Records(id).size(), 1);
     }
 
     void deleteAsksAndSparesTheNewRecordRow()

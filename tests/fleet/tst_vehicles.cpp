@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -84,18 +85,18 @@ private Q_SLOTS:
         QCOMPARE(editor.txtMaintFreqMiles->text(), QString("5000"));
         editor.txtVehicleDescription->setText("O'Brien's Limo");
         editor.txtVehicleDescription2->setText("The 'Stretch'");
-        editor.txtYear->setText("2021 model");
+        editor.txtYear->setText("2021");
         editor.txtMake->setText("O'Make");
         editor.txtModel->setText("Town'Car");
         editor.cboColour->setCurrentText("Black");
-        editor.txtCapacity->setText("six");
+        editor.txtCapacity->setText("");
         editor.txtLicensePlate->setText("AB'12");
         editor.txtVIN->setText("VIN'9");
-        editor.txtMileage->setText("12 500");
-        editor.chkStatus->setChecked(true);
+        editor.txtMileage->setText("12500");
+        // A new vehicle is active unless it is cleared.
+        QVERIFY(editor.chkStatus->isChecked());
         editor.cmdOK_Click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
-        QCOMPARE(editor.txtCapacity->text(), QString("0"));
         // The class never chosen keeps the box's first text.
         QCOMPARE(StoredVehicle(id),
             QString("OBriens Limo|The "
@@ -181,17 +182,46 @@ private Q_SLOTS:
         QCOMPARE(VehicleRows(), 0);
     }
 
-    void noEditorWithoutItsVehicle()
+    // A new vehicle opened while the service is stopped still opens: it says why, keeps
+    // what is typed, and OK takes the id once the service is back.
+    void aNewVehicleWithoutTheServiceKeepsWhatIsTyped()
     {
         Run("DELETE FROM NextNumber WHERE Type = 'VehicleNum'");
-        Run("INSERT INTO NextNumber VALUES ('VehicleNum', 32768)");
+        Run("INSERT INTO NextNumber VALUES ('VehicleNum', 41)");
+        service.stop();
+        auto restart = qScopeGuard([this] {
+            if (!service.isRunning())
+                QVERIFY(service.start(service.dataDir()));
+        });
         msgbox::QueueAnswer(vbOK);
-        QCOMPARE(ShowWindow("frmAddVehicle", ShowMode::Modal), nullptr);
-        Run("DELETE FROM NextNumber WHERE Type = 'VehicleNum'");
+        frmAddVehicle editor;
+        QVERIFY(editor.Opened());
         QCOMPARE(msgbox::Shown().size(), 1);
-        QVERIFY(msgbox::Shown().first().prompt.endsWith(": 6"));
-        QCOMPARE(VehicleRows(), 0);
+        const QString told = msgbox::Shown().first().prompt;
+        QVERIFY2(told.startsWith("No vehicle id could be taken: ")
+                && told.contains("cannot be reached")
+                && told.endsWith("What is typed stays; Add tries again."),
+            qPrintable(told));
+        QCOMPARE(editor.txtVehicleID->text(), QString());
+        editor.show();
+        editor.txtVehicleDescription->setText("Coach");
+        editor.txtMake->setText("Prevost");
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QCOMPARE(editor.txtVehicleDescription->text(), QString("Coach"));
+        QVERIFY(service.start(service.dataDir()));
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(editor.txtVehicleID->text(), QString("41"));
+        QCOMPARE(Stored("41").section('|', 0, 0), QString("Coach"));
+        QCOMPARE(Stored("41").section('|', 3, 3), QString("Prevost"));
+        QCOMPARE(msgbox::Shown().size(), 2);
+    }
 
+    void noEditorWithoutItsVehicle()
+    {
         // A vehicle that could not be read is not opened, so no blank boxes go over its row.
         frmBrowseVehicles::strVehicleNumber = "3";
         const QString company = gstrCompanyID;
@@ -199,7 +229,7 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbOK);
         QCOMPARE(ShowWindow("frmAddVehicle", ShowMode::Modal), nullptr);
         gstrCompanyID = company;
-        QCOMPARE(msgbox::Shown().size(), 2);
+        QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY(msgbox::Shown().last().prompt.startsWith("The vehicle could not be read."));
     }
 

@@ -26,11 +26,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -130,7 +131,11 @@ private slots:
         setup->mnuTasksPOP3->trigger();
         QWidget* mailbox = LoadedWindow("frmPOPSetup");
         QVERIFY(mailbox && mailbox->isWindow());
-        QCOMPARE(mailbox->pos(), QPoint(0, 0));
+        // At the screen's top left, with room above for its title bar.
+        const QRect screen = mailbox->screen()->availableGeometry();
+        QVERIFY2(mailbox->x() - screen.left() < 10 && mailbox->y() - screen.top() >= 24
+                && mailbox->y() - screen.top() < 60,
+            qPrintable(QString("at %1,%2").arg(mailbox->x()).arg(mailbox->y())));
     }
 
     void headingsEditor()
@@ -326,7 +331,10 @@ private slots:
         QTest::addColumn<QString>("hourLeft");
         QTest::addColumn<QString>("minute");
         QTest::addColumn<QString>("minuteLeft");
-        QTest::newRow("letters") << "ab" << "00" << "x" << "00";
+        QTest::newRow("letters stay for Save to refuse") << "ab"
+                                                         << "ab"
+                                                         << "x"
+                                                         << "x";
         QTest::newRow("below 0") << "-3" << "00" << "-1" << "00";
         QTest::newRow("too large") << "30" << "24" << "75" << "00";
         QTest::newRow("as typed") << "7" << "7" << "5" << "5";

@@ -1,6 +1,7 @@
 #include "TextFileViewer.h"
 #include "ansi.h"
 #include "companyfixture.h"
+#include "formcontrols.h"
 #include "frmAutoSendMain.h"
 #include "globals.h"
 #include "invoicingwindows.h"
@@ -215,6 +216,23 @@ private slots:
     }
 
     // An error raised during the send is shown, logged as a failure and queued.
+    // The subject names the company as the invoice does: the options window's name box,
+    // also when no name was ever stored.
+    void subjectNamesTheCompanyAsTheDocumentDoes()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({}));
+        UseServer(smtp);
+        SaveStoredSetting("Registry", "txtTitle", " ");
+        auto* title = new QLineEdit("Harbour Cars", LoadWindow("frmOptions"));
+        title->setObjectName("txtTitle");
+        QCOMPARE(CompanyName(), QString("Harbour Cars"));
+        Open("ann@example.com|" + m_invoice);
+        delete title;
+        SaveStoredSetting("Registry", "txtTitle", "Limo Co");
+        QCOMPARE(smtp.messages().value(0).subject, QString("Invoice from Harbour Cars"));
+    }
+
     void runTimeErrorIsAFailure()
     {
         SmtpServerFixture smtp;

@@ -33,7 +33,8 @@ void StationSetUp()
 
 // The other station: this test program started with "--station host company". For each
 // account it reads it runs Create Invoice in its own invoicing window and answers
-// "done <invoice number>" or "refused <what it was told>".
+// "done <invoice number>", "refused <what it was told>", or "empty" when the search
+// listed no open trip.
 int RunStation(const QString& host, const QString& company)
 {
     installation::SetValue("Installation", "ServiceHost", host);
@@ -59,6 +60,12 @@ int RunStation(const QString& host, const QString& company)
         w->txtDateFrom->setText("07/01/2026");
         w->txtDateTo->setText("07/31/2026");
         w->cmdFetch->click();
+        if (!w->cmdPrepareInvoice->isEnabled()) {
+            // The other station invoiced the trips before this one listed them.
+            out << "empty" << Qt::endl;
+            UnloadWindow("frmInvoice");
+            continue;
+        }
         w->chkSuppressPrint->setChecked(true);
         w->chkDisplay->setChecked(false);
         w->chkAutoEmailInvoice->setChecked(false);
@@ -94,6 +101,10 @@ private Q_SLOTS:
         QVERIFY(StartCompany(service));
         StationSetUp();
         Run("UPDATE NextNumber SET NextNum = 2000 WHERE Type = 'InvoiceNum'");
+        // The office's last invoice before the test: a number spent on nothing is then a gap
+        // above it, as it is in any company with history.
+        AddAccount("HISTORY", 0, "0");
+        AddTrip("HISTORY", { .date = 20260601, .invoice = 1999 });
         QVERIFY(first.start(service, gstrCompanyID));
         QVERIFY(second.start(service, gstrCompanyID));
     }
@@ -112,7 +123,7 @@ private Q_SLOTS:
             const QString a = Quoted(account);
             const QStringList done = answers.filter(QRegularExpression("^done \\d+$"));
             QVERIFY2(!done.isEmpty()
-                    && answers.filter(QRegularExpression("^(done|refused) ")).size() == 2,
+                    && answers.filter(QRegularExpression("^(done|refused) |^empty$")).size() == 2,
                 qPrintable(answers.join(" / ")));
 
             // Every trip, the credit line included, is on an invoice.

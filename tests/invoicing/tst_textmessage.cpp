@@ -2,6 +2,7 @@
 #include "frmTextMessage.h"
 #include "modEmailMessage.h"
 #include "modStoredSettings.h"
+#include "msgbox.h"
 #include "programfolder.h"
 #include "testenv.h"
 
@@ -38,19 +39,21 @@ private slots:
     }
     void init() { QFile::remove(programfolder::Path("EmailMessage.htm")); }
 
-    // Without a file the editor offers the defaults and can be left only by saving.
+    // Without a file the editor offers the defaults; Close asks whether to save them.
     void firstOpeningSavesTheDefaults()
     {
         frmTextMessage editor;
-        QVERIFY(!editor.cmdClose->isEnabled());
+        QVERIFY(editor.cmdClose->isEnabled());
         QCOMPARE(editor.Text1->text(), QString("Dear %1,"));
         QCOMPARE(editor.Text2->toPlainText(), QString("Your invoice is attached.\nThank you."));
         QCOMPARE(editor.signature[0]->text(), QString("Limo Co"));
         QCOMPARE(editor.signature[2]->text(), QString("Halifax, NS, B3H 1A1, Canada"));
         QCOMPARE(editor.signature[4]->text(), QString("office@example.com"));
         editor.show();
-        editor.reject();
+        msgbox::ClearShown();
+        editor.reject(); // the question unanswered: Cancel stays
         QVERIFY(editor.isVisible());
+        QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY(FileBytes().isEmpty());
 
         editor.signature[5]->setText("Caf\u00e9 Limo"); // one byte in Windows-1252
@@ -61,6 +64,43 @@ private slots:
                        "--------------------\r\n \r\n<b>Limo Co</b>\r\n1 Main St\r\n"
                        "Halifax, NS, B3H 1A1, Canada\r\n902-555-0100\r\noffice@example.com\r\n"
                        "Caf\xe9 Limo\r\n\r\n</pre>\r\n"));
+    }
+
+    // Close always closes: No leaves without writing, Yes writes first; an unchanged
+    // stored message closes without a question.
+    void closeAsksBeforeLeavingAChange()
+    {
+        {
+            frmTextMessage editor;
+            editor.show();
+            msgbox::QueueAnswer(vbNo);
+            editor.cmdClose->click();
+            QVERIFY(!editor.isVisible());
+            QVERIFY(FileBytes().isEmpty());
+        }
+        {
+            frmTextMessage editor;
+            editor.show();
+            editor.Text1->setText("Hi %1");
+            msgbox::QueueAnswer(vbYes);
+            editor.cmdClose->click();
+            QVERIFY(!editor.isVisible());
+            QVERIFY(FileBytes().startsWith("<Pre>\r\nHi %1\r\n"));
+        }
+        {
+            frmTextMessage editor;
+            editor.show();
+            msgbox::ClearShown();
+            editor.cmdClose->click();
+            QVERIFY(!editor.isVisible());
+            QVERIFY(msgbox::Shown().isEmpty());
+            editor.show();
+            editor.Text1->setText("Changed %1");
+            msgbox::QueueAnswer(vbNo);
+            editor.cmdClose->click();
+            QVERIFY(!editor.isVisible());
+            QVERIFY(FileBytes().startsWith("<Pre>\r\nHi %1\r\n"));
+        }
     }
 
     // What was saved reads back into the same boxes, and saving them again changes no byte.

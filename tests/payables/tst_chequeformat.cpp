@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -81,17 +82,23 @@ private Q_SLOTS:
     void opensWithoutLayoutFile()
     {
         frmChequeFormat w;
-        QCOMPARE(BoxTexts(w), QStringList(16, "0"));
+        // A standard cheque's places, one copy, until a layout is saved.
+        QCOMPARE(BoxTexts(w),
+            QStringList({ "1.2", "1.3", "0.5", "1.7", "6.9", "1.3", "6.6", "0.7", "0.8", "2.9",
+                "0", "0", "0", "0", "0", "0" }));
+        QSet<QPoint> places;
         for (const QRect& box : PreviewGeometry(w))
-            QCOMPARE(box.topLeft(), QPoint(0, 0));
+            places.insert(box.topLeft());
+        QCOMPARE(places.size(), PreviewGeometry(w).size()); // no two items on one spot
         QCOMPARE(w.cboDateFormat->currentText(), QString("YYYYMMDD"));
         QCOMPARE(w.lblDollarSign->text(), QString::fromUtf8("€"));
         QCOMPARE(w.windowTitle(), QString("Print Cheques"));
         QVERIFY(msgbox::Shown().isEmpty());
     }
 
-    // The boxes show each line's number; Save writes the boxes as they stand, so "abc" stays
-    // in the file until then, and empty copy boxes are empty lines that read back as 0.
+    // The boxes show each line's number; Save refuses a position that is no number (it would
+    // print at the sheet's corner) and writes the others as they stand; empty copy boxes are
+    // empty lines that read back as 0, and a line a file holds as text reads as its number.
     void fileRoundTrip()
     {
         QVERIFY(WriteLayout(kSixteenLines));
@@ -106,21 +113,38 @@ private Q_SLOTS:
         w->txtPosPayToOrdY->setText("1.25in");
         for (QLineEdit* copy : { w->txtPagePosX2, w->txtPagePosX3, w->txtPagePosY3 })
             copy->clear();
-        w->txtPagePosY2->setText(QString::fromUtf8("3,5é"));
+        w->txtPagePosY2->setText("3.5");
         w->cboDateFormat->setEditText("MMDDYYYY");
+        msgbox::QueueAnswer(vbOK);
+        w->toolbarButtons[0]->trigger();
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Payee Y (inches) must be a number: \"1.25in\" is not one." }));
+        QVERIFY(!window.isNull());
+        QCOMPARE(testenv::ReadFile(ChequeLayoutFilePath()), kSixteenLines);
+        msgbox::ClearShown();
+        w->txtPosPayToOrdY->setText("1.25");
         w->toolbarButtons[0]->trigger();
         QTRY_VERIFY(window.isNull());
         QCOMPARE(testenv::ReadFile(ChequeLayoutFilePath()),
-            QByteArray("1.5\r\n1.25in\r\n0.25\r\n1.75\r\n6.75\r\n1.25\r\n6.5\r\n0.5\r\n-0.5\r\n"
-                       "2.75\r\n0.25\r\n0.5\r\n\r\n3,5\xE9\r\n\r\n\r\n"));
+            QByteArray("1.5\r\n1.25\r\n0.25\r\n1.75\r\n6.75\r\n1.25\r\n6.5\r\n0.5\r\n-0.5\r\n"
+                       "2.75\r\n0.25\r\n0.5\r\n\r\n3.5\r\n\r\n\r\n"));
         QCOMPARE(GetSetting("Tavelle", "Settings", "ChequeDateFormat"), QString("MMDDYYYY"));
         QVERIFY(msgbox::Shown().isEmpty());
 
-        frmChequeFormat again;
-        QCOMPARE(again.txtPosPayToOrdY->text(), QString("1.25"));
-        QCOMPARE(again.txtPagePosX2->text(), QString("0"));
-        QCOMPARE(again.txtPagePosY2->text(), QString("3"));
-        QCOMPARE(again.cboDateFormat->currentText(), QString("MMDDYYYY"));
+        {
+            frmChequeFormat again;
+            QCOMPARE(again.txtPosPayToOrdY->text(), QString("1.25"));
+            QCOMPARE(again.txtPagePosX2->text(), QString("0"));
+            QCOMPARE(again.txtPagePosY2->text(), QString("3.5"));
+            QCOMPARE(again.cboDateFormat->currentText(), QString("MMDDYYYY"));
+        }
+        // A file written by hand, or by an older version, with text in its lines.
+        QVERIFY(WriteLayout(
+            QByteArray("1.5\r\n1.25in\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+                       "\r\n3,5\xE9\r\n\r\n\r\n")));
+        frmChequeFormat typed;
+        QCOMPARE(typed.txtPosPayToOrdY->text(), QString("1.25"));
+        QCOMPARE(typed.txtPagePosY2->text(), QString("3"));
     }
 
     void shortFileReadsMissingLinesAsZero()

@@ -2,9 +2,11 @@
 #include "modDateFunctions.h"
 #include "msgbox.h"
 #include "pdftext.h"
+#include "printchoice.h"
 #include "testenv.h"
 #include "usersettings.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -275,6 +277,26 @@ private Q_SLOTS:
     {
         QVERIFY(!PrintCheque(TwoCopyLayout(), kCheque));
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "484: No default printer is set up." });
+
+        // With the print dialog to offer, its file choice makes the cheque a PDF; a dialog
+        // closed without printing prints nothing and says nothing.
+        msgbox::ClearShown();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("cheque.pdf");
+        bool print = true;
+        SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return print;
+        });
+        QVERIFY(PrintCheque(TwoCopyLayout(), kCheque));
+        QVERIFY(QFileInfo(file).size() > 0);
+        print = false;
+        QFile::remove(file);
+        QVERIFY(!PrintCheque(TwoCopyLayout(), kCheque));
+        QVERIFY(!QFile::exists(file));
+        SetPrintDialogRunner({});
+        QVERIFY(msgbox::Shown().isEmpty());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "frmChequeMain.h"
 #include "frmEndorse.h"
 #include "frmFarmout.h"
+#include "frmSelectVendor.h"
 #include "globals.h"
 #include "modCommissionPayable.h"
 #include "modDateFunctions.h"
@@ -19,11 +20,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -302,6 +305,8 @@ private Q_SLOTS:
         QVERIFY2(
             window.CRViewer1->errorText().isEmpty(), qPrintable(window.CRViewer1->errorText()));
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        // The box shows what Create A/P would pay, the marker account's trip included.
+        QCOMPARE(window.txtCommissionAmt->text(), QString("15.75"));
         SqliteStatement staged(gdbInvoice->handle(), "SELECT OrderNum, OtherAmount2 FROM Invoices");
         QVERIFY(staged.step() == SQLITE_ROW);
         QCOMPARE(staged.text(0), QString("1"));
@@ -337,7 +342,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("no driver") << ""
                                    << "11/01/2026"
-                                   << "General Error encountered.  Please wait and try again.";
+                                   << "Choose the driver or vendor first (the \"...\" button "
+                                      "beside Driver ID), or type the name.";
+        QTest::newRow("a driver without trips")
+            << "Bob Baker"
+            << "11/11/2026"
+            << "Bob Baker has no trips from 11/11/2026 to 11/30/2026.\n\nThere is nothing to pay.";
         QTest::newRow("no date") << kPaidDriver << "someday"
                                  << "The from date \"someday\" is not a date.";
     }
@@ -351,6 +361,73 @@ private Q_SLOTS:
         window.txtDateFrom->setText(from);
         QVERIFY(!window.RunDriverServicesReport());
         QCOMPARE(msgbox::ShownPrompts(), QStringList({ shown }));
+    }
+
+    // A driver whose only trip of the range is on the marker account: no trip to report,
+    // but the commission the payable would pay is shown, and nothing says there is none.
+    void aDriverWithOnlyFarmoutTripsStillShowsTheCommission()
+    {
+        frmFarmout window;
+        window.cboVendor->setEditText(kPaidDriver);
+        window.txtDateFrom->setText("11/20/2026");
+        QVERIFY(!window.RunDriverServicesReport());
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Ann O'Able has no trips from 11/20/2026 to 11/30/2026." }));
+        QCOMPARE(window.txtCommissionAmt->text(), QString("5.25"));
+    }
+
+    // The picker of a report by vendor lists employee drivers and vendors alike.
+    void thePickerListsDriversAndVendors()
+    {
+        QString pickType = "not asked";
+        RegisterWindow("frmSelectVendor", [&pickType]() -> QWidget* {
+            pickType = gstrPickType;
+            gstrPickedVendor = "Val Vendor";
+            auto* picker = new QDialog;
+            picker->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, picker, &QDialog::accept);
+            return picker;
+        });
+        frmFarmout window;
+        window.cmdSelectVendor_Click();
+        RegisterFreshWindow<frmSelectVendor>("frmSelectVendor");
+        QCOMPARE(pickType, QString());
+        QCOMPARE(window.cboVendor->currentText(), QString("Val Vendor"));
+        QCOMPARE(SelectVendorQuery(pickType),
+            QString("SELECT Company, FirstName, LastName, Language, Ethnicity as [Nationality] "
+                    "FROM VendorMaster ORDER BY Company"));
+    }
+
+    // Save is not offered without a payee, and the window says why; an amount that is no
+    // number is marked where it was typed.
+    void paymentDetailsSayWhySaveIsNotOffered()
+    {
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        QVERIFY(!window.toolbarButtons[0]->isEnabled());
+        QVERIFY(!window.lblSaveHint->isHidden());
+        QVERIFY(window.lblSaveHint->text().startsWith("Choose the payee"));
+        QCOMPARE(window.toolbarButtons[0]->toolTip(), window.lblSaveHint->text());
+        window.cboVendors->setEditText(kPaidDriver);
+        QVERIFY(window.toolbarButtons[0]->isEnabled());
+        QVERIFY(window.lblSaveHint->isHidden());
+        window.cboVendors->setEditText("  ");
+        QVERIFY(!window.toolbarButtons[0]->isEnabled());
+        window.cboVendors->setEditText(kPaidDriver);
+
+        window.txtChequeAmt->setText("abc");
+        emit window.txtChequeAmt->editingFinished();
+        QCOMPARE(window.txtChequeAmt->text(), QString("abc"));
+        QCOMPARE(window.txtChequeAmt->palette().color(QPalette::Base), QColor(255, 0, 0));
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(!window.SavePayment());
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Amount must be a number: \"abc\" is not one." }));
+        SetCell(window, 0, 0, "ten");
+        QCOMPARE(window.DataGrid1->item(0, 0)->background().color(), QColor(255, 0, 0));
+        SetCell(window, 0, 0, "10");
+        QCOMPARE(window.DataGrid1->item(0, 0)->background().style(), Qt::NoBrush);
     }
 
     // Without the service nothing opens on blank boxes and nothing is written.

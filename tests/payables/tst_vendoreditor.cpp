@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -108,7 +109,7 @@ private Q_SLOTS:
         editor.txtFirstName->setText(" Dan");
         editor.txtLastName->setText("Driver ");
         const QStringList contact = { "1 King St", "Toronto", "ON", "M5H 1A1", "Canada",
-            "416-555-1234", "416-555-9999", "12.5%", "", "dan@example.com", "647-555-0000" };
+            "416-555-1234", "416-555-9999", "12.5", "", "dan@example.com", "647-555-0000" };
         for (int i = 0; i < contact.size(); ++i)
             editor.txtContactInfo[i]->setText(contact[i]);
         editor.chkIncludeTaxInPayables->setChecked(true);
@@ -520,15 +521,52 @@ private Q_SLOTS:
         QCOMPARE(next.txtAccountID->text().toInt(), first + 1);
     }
 
-    void loadFailuresOpenNoEditor()
+    // A new driver opened while the service is stopped: the editor says what it could not
+    // read, keeps what is typed, and OK reads it and saves once the service is back.
+    void aNewDriverWithoutTheServiceKeepsWhatIsTyped()
     {
         Run("DELETE FROM NextNumber WHERE Type = 'VendorNum'");
-        Run("INSERT INTO NextNumber VALUES ('VendorNum', 32768)");
+        Run("INSERT INTO NextNumber VALUES ('VendorNum', 77)");
+        service.stop();
+        auto restart = qScopeGuard([this] {
+            if (!service.isRunning())
+                QVERIFY(service.start(service.dataDir()));
+        });
         msgbox::QueueAnswer(vbOK);
-        QCOMPARE(ShowWindow("frmAddVendor", ShowMode::Modal), nullptr);
-        Run("DELETE FROM NextNumber WHERE Type = 'VendorNum'");
-        QVERIFY(msgbox::Shown().last().prompt.endsWith(": 6"));
+        frmAddVendor editor;
+        QVERIFY(editor.Opened());
+        QCOMPARE(msgbox::Shown().size(), 1);
+        const QString told = msgbox::Shown().first().prompt;
+        QVERIFY2(told.startsWith("The vendor types could not be read: ")
+                && told.contains("\nNo vendor number could be taken: ")
+                && told.contains("cannot be reached")
+                && told.endsWith("\n\nWhat is typed stays; OK tries again."),
+            qPrintable(told));
+        QCOMPARE(editor.txtAccountID->text(), QString());
+        editor.txtFirstName->setText("Rae");
+        editor.txtLastName->setText("Road");
+        editor.txtContactInfo[10]->setText("0412345678");
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdOK_Click();
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QVERIFY(
+            msgbox::Shown().last().prompt.startsWith("The driver or vendor was not saved.\n\n"));
+        QCOMPARE(editor.result(), 0);
+        QCOMPARE(editor.txtFirstName->text(), QString("Rae"));
 
+        QVERIFY(service.start(service.dataDir()));
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QCOMPARE(editor.txtAccountID->text(), QString("77"));
+        const QStringList stored = Stored("77");
+        QCOMPARE(stored.value(2), QString("Road"));
+        QCOMPARE(stored.value(17), QString("E"));
+        QCOMPARE(stored.value(41), QString("0412345678"));
+    }
+
+    void loadFailuresOpenNoEditor()
+    {
         gstrEditVendorID = "999";
         msgbox::QueueAnswer(vbOK);
         QCOMPARE(ShowWindow("frmAddVendor", ShowMode::Modal), nullptr);
@@ -548,9 +586,8 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbOK);
         QCOMPARE(ShowWindow("frmAddVendor", ShowMode::Modal), nullptr);
         gstrCompanyID = company;
-        QVERIFY(msgbox::Shown().last().prompt.startsWith(
-            "The driver or vendor 511 could not be read."));
-        QCOMPARE(msgbox::Shown().size(), 4);
+        QVERIFY(msgbox::Shown().last().prompt.startsWith("The driver or vendor 511 could not be read."));
+        QCOMPARE(msgbox::Shown().size(), 3);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "modPassengers.h"
 #include "modVendorLists.h"
 #include "modVendors.h"
 #include "testenv.h"
@@ -135,6 +136,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::newRow("ten digits") << "4165551234" << "416-555-1234";
+        QTest::newRow("overseas mobile") << "0412345678"
+                                         << "0412345678";
         QTest::newRow("with blanks") << "416 555 1234" << "416 555 1234";
         QTest::newRow("already grouped") << "416-555-1234" << "416-555-1234";
         QTest::newRow("words") << "ask dispatch" << "ask dispatch";
@@ -144,7 +147,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        QCOMPARE(PhoneBoxText(typed), shown);
+        QCOMPARE(FormatPhoneText(typed), shown);
     }
 
     void statements()

@@ -1,6 +1,8 @@
+#include "largemails.h"
 #include "mailmessage.h"
 #include "testenv.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 // What the web-order import reads of a received mail: the subject and the body's text.
@@ -53,6 +55,71 @@ private slots:
         const MailMessage message = ParseMailMessage(raw);
         QCOMPARE(message.subject, subject);
         QCOMPARE(message.text, text);
+    }
+
+    // One large mail held up every import run (the mail stays in the mailbox): each of
+    // these is read in well under a second; the bound is for a loaded machine, and far
+    // below what a pattern that backtracks over the mail needs.
+    void largeMailsInTime_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<qsizetype>("size");
+        for (const qsizetype kilobytes : { 448, 1400 }) {
+            const QByteArray raw = largemails::UnclosedScriptHtml(kilobytes * 1024);
+            const qsizetype blocks = raw.count(largemails::kScriptBlock);
+            // Each block: the tags go, the unclosed script's text stays, the div ends a line.
+            QTest::newRow(qPrintable(QStringLiteral("HTML of %1 KB, scripts never closed").arg(kilobytes)))
+                << raw << QStringLiteral("Name: Ann\r\nvar n = 1;\r\n\r\nvar n = 1;\r\n\r\n")
+                << qsizetype(11 + blocks * 14 + 2);
+        }
+        QTest::newRow("10,000 parts, the text last")
+            << largemails::ManyParts(10000) << QStringLiteral("Name: Ann") << qsizetype(9);
+        const QByteArray plain = largemails::LargePlain(20 * 1024 * 1024);
+        QTest::newRow("20 MB of plain text")
+            << plain << QString::fromLatin1(largemails::kPlainLine)
+            << qsizetype(plain.size() - plain.indexOf("\r\n\r\n") - 4);
+    }
+    void largeMailsInTime()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, start);
+        QFETCH(qsizetype, size);
+        QElapsedTimer timer;
+        timer.start();
+        const MailMessage message = ParseMailMessage(raw);
+        const qint64 took = timer.elapsed();
+        QVERIFY2(took < 2000, qPrintable(QStringLiteral("read in %1 ms").arg(took)));
+        QCOMPARE(message.subject, QStringLiteral("Order"));
+        QVERIFY(message.text.startsWith(start));
+        QCOMPARE(message.text.size(), size);
+    }
+
+    // Tags, hidden blocks, line ends and entities of the one-pass reading.
+    void htmlToText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hidden blocks in any case")
+            << "a<SCRIPT type=x>if (a < b) x();</script >b<style>p{}</STYLE>c<head><title>t</title></head>d"
+            << "abcd";
+        QTest::newRow("a longer tag name is not hidden") << "<header>a</header><scripts>b" << "ab";
+        QTest::newRow("unclosed script: its tag goes, its text stays")
+            << "<p>x</p><script>y" << "x\r\ny";
+        QTest::newRow("a script closed later in the text")
+            << "<script>a<style>b</style>c</script>d" << "d";
+        QTest::newRow("line ends") << "a<br>b<BR/>c</p>d</div>e</tr>f</li>g</h3>h<brx>i</h7>j"
+                                   << "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nhij";
+        QTest::newRow("a < without >") << "1 < 2 and 3" << "1 < 2 and 3";
+        QTest::newRow("entities")
+            << "&lt;b&gt; &amp;lt; &#65;&#x42;&#0; &nbsp;&quot;&apos; &copy; &#x;"
+            << "<b> &lt; AB&#0;  \"' &copy; &#x;";
+    }
+    void htmlToText()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(mailmessage::HtmlToText(html), text);
     }
 };
 

@@ -305,6 +305,27 @@ private Q_SLOTS:
             QStringList{"50"});
     }
 
+    // The terminal opened with the data service stopped says so in its log, once.
+    void terminalWithoutServiceSaysSo()
+    {
+        invoiceFor("4111111111111111");
+        auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CASHPURCHASE");
+        terminal->setProperty("Amount", "50.00");
+        service.stop();
+        const QString unreachable
+            = "The data service at http://" + service.host() + " cannot be reached.";
+        terminal->show();
+        terminal->hide();
+        terminal->show(); // a second activation
+        QCOMPARE(terminal->txtLog->toPlainText().count(unreachable), 1);
+        QVERIFY(service.start(service.dataDir()));
+        terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        msgbox::ClearShown();
+    }
+
     void amountOfZeroIsRefused()
     {
         invoiceFor("4111111111111111");

@@ -1,3 +1,4 @@
+#include "answerlinks.h"
 #include "commandregistry.h"
 #include "dataservicefixture.h"
 #include "globals.h"
@@ -57,16 +58,15 @@ class TestConfirmStatus : public QObject {
     DataServiceFixture service;
     QString serviceHost;
 
-    void answer(int reservation, const QByteArray& action, const QByteArray& status)
+    void answer(int reservation, const QString& action, const QString& status)
     {
-        const auto reply = service.get("/Kp/Confirm_Status.asp?i=" + gstrCompanyID.toLatin1()
-            + "&r=" + QByteArray::number(reservation) + "&em=&dr=Jo%20Smith&a=" + action
-            + "&st=" + status);
+        const auto reply = service.get(
+            answerlinks::AnswerTarget({ gstrCompanyID, reservation, "", "Jo Smith", action, status }));
         QCOMPARE(reply.status, 200);
     }
     QByteArray pending() const
     {
-        return service.get("/kp/Confirm_Status_Get.asp?i=" + gstrCompanyID.toLatin1()).body;
+        return service.get(answerlinks::FetchTarget(gstrCompanyID)).body;
     }
     void setStatuses(const QString& status)
     {
@@ -128,20 +128,23 @@ private Q_SLOTS:
     void addresses()
     {
         installation::SetValue("Installation", "ServiceHost", "maker.example:8080");
+        // Signed as statements are: the digest of the prefix, the ID and the suffix.
         QCOMPARE(ConfirmationFetchAddress("Ab c&d=1"),
-            QString("http://maker.example:8080/kp/Confirm_Status_Get.asp?i=Ab%20c%26d%3D1"));
+            QString("http://maker.example:8080/kp/Confirm_Status_Get.asp?i=Ab%20c%26d%3D1&md5="
+                + DataServiceFixture::signature("Ab c&d=1")));
         QCOMPARE(ConfirmationDeleteAddress("Ab12"),
-            QString("http://maker.example:8080/kp/Confirm_Status.asp?i=Ab12&a=Delete"));
+            QString("http://maker.example:8080/kp/Confirm_Status.asp?i=Ab12&md5="
+                + DataServiceFixture::signature("Ab12") + "&a=Delete"));
         QCOMPARE(ConfirmationStatusStatement({ 5, "Driver's OK" }),
             QString("UPDATE Reservations SET UserDefinedRef11 = 'Driver''s OK' WHERE ID = 5"));
     }
 
     void answersEndToEnd()
     {
-        answer(101, "Accept", "Order%20Accepted");
-        answer(102, "Decline", "Driver's%20regrets");
-        answer(103, "OnRoute", "On%20Route");
-        answer(103, "JobCompleted", "Job%20Completed");
+        answer(101, "Accept", "Order Accepted");
+        answer(102, "Decline", "Driver's regrets");
+        answer(103, "OnRoute", "On Route");
+        answer(103, "JobCompleted", "Job Completed");
         RegisterReservationWindows();
         QVERIFY(HasCommand("SyncConfirmationStatuses"));
         RunCommand("SyncConfirmationStatuses", { gstrCompanyID });
@@ -160,7 +163,7 @@ private Q_SLOTS:
                 .arg(gstrCompanyID))
                     .startsWith("OK||"));
         QCOMPARE(ConfirmationInstanceID(), gstrCompanyID);
-        answer(12, "NoShow", "No%20Show");
+        answer(12, "NoShow", "No Show");
         SyncConfirmationStatuses();
         QCOMPARE(StatusOf(12), QString("No Show"));
     }

@@ -1,5 +1,6 @@
 #include "companyfixture.h"
 #include "frmAddPassPickupLoc.h"
+#include "formcontrols.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "launcher.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -287,6 +289,13 @@ private Q_SLOTS:
         QTest::newRow("last name only") << "Brown" << int(vbYes) << "Brown"
                                         << ""
                                         << "Brown, ";
+        // Written as a name is: the last word is the last name.
+        QTest::newRow("first last") << "Dana Ruiz" << int(vbYes) << "Ruiz"
+                                    << "Dana"
+                                    << "Ruiz, Dana";
+        QTest::newRow("two first names") << "Mary Ann Lee" << int(vbYes) << "Lee"
+                                         << "Mary Ann"
+                                         << "Lee, Mary Ann";
         QTest::newRow("no") << "Brown, Ann" << int(vbNo) << ""
                             << ""
                             << "Brown, Ann";
@@ -306,8 +315,8 @@ private Q_SLOTS:
         msgbox::QueueAnswer(VbMsgBoxResult(answer));
         w->txtPassenger_LostFocus(1);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
-        QVERIFY(msgbox::ShownPrompts().first().startsWith(
-            "<" + (typed.contains(',') ? typed : typed + ", ") + "> is not on file."));
+        // The name as the user typed it.
+        QVERIFY(msgbox::ShownPrompts().first().startsWith("<" + typed + "> is not on file."));
         QCOMPARE(w->txtPassenger[1]->currentText(), boxAfter);
         if (answer == vbNo) {
             QCOMPARE(gSeen.editorCount, 0);
@@ -332,6 +341,40 @@ private Q_SLOTS:
         // Leaving the box again asks nothing.
         w->txtPassenger_LostFocus(1);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
+    }
+
+    // Save clicked straight from a new passenger's box: the question and the passenger
+    // editor take that click, then the save goes on with every box as it was typed.
+    void newPassengerOnSaveFinishesTheSave()
+    {
+        gSaveNewPassenger = true;
+        QPointer<frmEditReservations> w = Editor();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->txtPassenger[2]->setFocus();
+        QTRY_VERIFY(w->txtPassenger[2]->hasFocus());
+        w->txtEventDate->setText("03/20/2026");
+        w->txtPickupTime[0]->setText("09:30");
+        w->Text1[1]->setText("Jane");
+        w->txtPassengerMobile->setText("555-0199");
+        w->txtPassenger[2]->setEditText("Dana Quill");
+        msgbox::QueueAnswer(vbYes);
+        // Only the press reaches the button: its release went to the question and the
+        // passenger editor while they were open.
+        QTest::mousePress(w->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY2(!w || !w->isVisible(), "the editor to save and close");
+        QVERIFY(msgbox::ShownPrompts().value(0).startsWith("<Dana Quill> is not on file."));
+        QCOMPARE(gSeen.lastName, QString("Quill"));
+        QCOMPARE(gSeen.firstName, QString("Dana"));
+
+        QueryResult row;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT txtPassenger3, UserDefinedRef12, txtFirstName FROM Reservations WHERE "
+            "txtPassenger3 = 'Quill, Dana'",
+            row);
+        QCOMPARE(row.Value(1, 1), QString("Quill, Dana"));
+        QCOMPARE(row.Value(1, 2), QString("555-0199"));
+        QCOMPARE(row.Value(1, 3), QString("Jane"));
     }
 
     void landmarkButtonFillsFromThenTo_data()

@@ -10,6 +10,7 @@
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "reservationwindows.h"
+#include "printchoice.h"
 #include "smtpserverfixture.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -17,9 +18,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -172,8 +175,8 @@ private Q_SLOTS:
         QVERIFY(msgbox::Shown().isEmpty());
     }
 
-    // The real board: a pick of 9 to 12 on the 5th of January comes back; Cancel changes
-    // nothing.
+    // The real board, open on this month: a pick of 9 to 12 on the 5th of March comes back;
+    // Cancel changes nothing.
     void realBoardHandOff()
     {
         UnloadWindow("frmVehicleAvailability"); // the double of the tests before
@@ -197,7 +200,7 @@ private Q_SLOTS:
             qobject_cast<frmVehicleAvailability*>(dialog)->cmdOK->click();
         });
         w.Toolbar1_ButtonClick(1);
-        QCOMPARE(w.txtEventDate->text(), QString("01/05/2026"));
+        QCOMPARE(w.txtEventDate->text(), QString("03/05/2026"));
         QCOMPARE(w.txtPickupTime[0]->text(), QString("09:00"));
         QCOMPARE(w.txtPickupTime[4]->text(), QString("12:00"));
         QCOMPARE(w.cboAMPM[4]->currentText(), QString("PM"));
@@ -210,7 +213,7 @@ private Q_SLOTS:
         w.txtPickupTime[0]->setText("08:00");
         w.Toolbar1_ButtonClick(1);
         QCOMPARE(w.txtPickupTime[0]->text(), QString("08:00"));
-        QCOMPARE(w.txtEventDate->text(), QString("01/05/2026"));
+        QCOMPARE(w.txtEventDate->text(), QString("03/05/2026"));
         QCOMPARE(w.cboVehicleType->currentText(), QString("Sedan"));
         QVERIFY(msgbox::Shown().isEmpty());
     }
@@ -238,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(Stored(w.CurrentReservID(), "ID").isEmpty());
     }
 
-    // The separator and a print with no printer only put the window back, silently.
+    // The separator and a print with no printer put the window back.
     void restoreOnly_data()
     {
         QTest::addColumn<int>("button");
@@ -256,7 +259,8 @@ private Q_SLOTS:
         w.lblConfirmationNo->setVisible(true);
         SetBusyCursor(true);
         w.Toolbar1_ButtonClick(button);
-        QVERIFY(msgbox::Shown().isEmpty());
+        // No printer and no dialog to offer (a test): the user is told, not left guessing.
+        QCOMPARE(msgbox::ShownPrompts(), button == 2 ? QStringList { NoPrinterText() } : QStringList {});
         QVERIFY(!IsBusyCursor());
         QVERIFY(w.Toolbar1->isVisibleTo(&w));
         QVERIFY(!w.lblConfirmationNo->isVisibleTo(&w));
@@ -265,6 +269,28 @@ private Q_SLOTS:
         QCOMPARE(w.SSTab1->currentIndex(), 0);
         QVERIFY(w.txtDateCancelled->text().isEmpty());
         QCOMPARE(w.toolbarButtons[5]->text(), QString("Void Reserv"));
+    }
+
+    // Without a default printer Print offers the print dialog; its file choice makes a PDF.
+    void printWithoutPrinterOffersTheDialog()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("offered.pdf");
+        int offered = 0;
+        SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+            ++offered;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+        frmEditReservations w;
+        w.show();
+        w.Toolbar1_ButtonClick(2);
+        SetPrintDialogRunner({});
+        QCOMPARE(offered, QPrinterInfo::defaultPrinter().isNull() ? 1 : 0);
+        if (offered)
+            QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY(msgbox::Shown().isEmpty());
     }
 
     void printsBothTabsIntoPdf()

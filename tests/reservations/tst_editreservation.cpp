@@ -7,6 +7,7 @@
 #include "modRegions.h"
 #include "modReservations.h"
 #include "modTQOnline.h"
+#include "msgbox.h"
 #include "reservationwindows.h"
 #include "testenv.h"
 #include "vbruntime.h"
@@ -610,6 +611,66 @@ private slots:
         QVERIFY(FillBackPassengerBox(2, "Doe, Jane"));
         QCOMPARE(editor->txtPassenger[2]->currentText(), QString("Doe, Jane"));
         UnloadWindow("frmEditReservations");
+    }
+
+    // The data service stopped as a new reservation opens: the editor says why, keeps what
+    // is typed, and Save takes the number once the service answers again.
+    void openingWithoutServiceSaysSoAndSaveTriesAgain()
+    {
+        service.stop();
+        msgbox::ClearShown();
+        frmEditReservations w;
+        const QString unreachable
+            = "The data service at http://" + service.host() + " cannot be reached.";
+        QCOMPARE(w.CurrentReservID(), 0);
+        QVERIFY2(!w.windowTitle().endsWith("# 0"), qPrintable(w.windowTitle()));
+        QVERIFY(w.cmdSave->isEnabled());
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY(msgbox::ShownPrompts()[0].startsWith(unreachable));
+        QVERIFY(w.lblErrors->text().startsWith(unreachable));
+        QVERIFY(!w.lblErrors->isHidden());
+
+        w.txtEventDate->setText("03/20/2026");
+        w.txtPickupTime[0]->setText("09:30");
+        w.Text1[1]->setText("Jane");
+        w.txtPassengerMobile->setText("555-0101");
+        w.cmdSave->click();
+        QVERIFY2(w.lblErrors->text().startsWith("Not saved"), qPrintable(w.lblErrors->text()));
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(w.Text1[1]->text(), QString("Jane"));
+        QCOMPARE(w.txtPassengerMobile->text(), QString("555-0101"));
+
+        QVERIFY(service.start(service.dataDir()));
+        w.cmdSave->click();
+        const qint32 id = w.CurrentReservID();
+        QVERIFY(id > 0);
+        QCOMPARE(w.windowTitle(), QString("Edit Reservation - Reservation # %1").arg(id));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QueryResult row;
+        GetOnlineRecords(gstrCompanyID,
+            QString("SELECT txtFirstName, UserDefinedRef12 FROM Reservations WHERE ID = %1")
+                .arg(id),
+            row);
+        QCOMPARE(row.Value(1, 1), QString("Jane"));
+        QCOMPARE(row.Value(1, 2), QString("555-0101"));
+    }
+
+    // A stored reservation that cannot be read never has blank boxes saved over it.
+    void editWithoutServiceRefusesSave()
+    {
+        const qint32 id = SaveRow(SampleRow(++nextId));
+        service.stop();
+        msgbox::ClearShown();
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        QVERIFY(!w.cmdSave->isEnabled());
+        QVERIFY(msgbox::ShownPrompts().value(0).startsWith(
+            QString("Reservation %1 could not be read: ").arg(id)));
+        QVERIFY(service.start(service.dataDir()));
+        QueryResult row;
+        GetOnlineRecords(gstrCompanyID,
+            QString("SELECT txtFirstName FROM Reservations WHERE ID = %1").arg(id), row);
+        QCOMPARE(row.Value(1, 1), QString("Jane"));
     }
 
     void openedByCommand()

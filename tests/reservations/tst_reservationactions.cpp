@@ -216,9 +216,12 @@ private Q_SLOTS:
     void settle()
     {
         select(1234);
-        // No click on the grid since the refresh.
+        // No click on the grid since the refresh: the user is told to pick a row.
         list->ToolbarButton(12)->trigger();
         QVERIFY(TripEditorDouble::modes.isEmpty());
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList("Please select the reservation to settle in the list first."));
+        msgbox::ClearShown();
 
         emit list->CustomGrid1->Click();
         list->ToolbarButton(12)->trigger();

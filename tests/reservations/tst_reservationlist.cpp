@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "answerlinks.h"
 #include "companyfixture.h"
 #include "frmBrowseReservations.h"
 #include "frmCalendar.h"
@@ -385,8 +386,8 @@ private Q_SLOTS:
             return log.open(QIODevice::ReadOnly) ? log.readAll().count("confirm status get") : -1;
         };
         QCOMPARE(service
-                     .get("/Kp/Confirm_Status.asp?i=" + gstrCompanyID.toLatin1()
-                         + "&r=1009&em=&dr=Jo%20Smith&a=Accept&st=Accepted")
+                     .get(answerlinks::AnswerTarget(
+                         { gstrCompanyID, 1009, "", "Jo Smith", "Accept", "Accepted" }))
                      .status,
             200);
         const qsizetype before = fetches();
@@ -400,8 +401,8 @@ private Q_SLOTS:
         QTRY_VERIFY(fetches() > before);
 
         QVERIFY(service
-                    .get("/Kp/Confirm_Status.asp?i=" + gstrCompanyID.toLatin1()
-                        + "&r=1009&em=&dr=Jo%20Smith&a=OnRoute&st=On%20Route")
+                    .get(answerlinks::AnswerTarget(
+                        { gstrCompanyID, 1009, "", "Jo Smith", "OnRoute", "On Route" }))
                     .status
             == 200);
         suppress()->setChecked(false);

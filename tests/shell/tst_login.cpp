@@ -203,7 +203,30 @@ private slots:
         QVERIFY(!LoginUser());
         QCOMPARE(driver.logins, 3);
         QCOMPARE(m_ends, 1);
-        QVERIFY(msgbox::Shown().isEmpty()); // the administrator exists: no question
+        // The administrator exists: no question, only the two failed attempts told.
+        QCOMPARE(msgbox::ShownPrompts(), QStringList(2, WrongLoginText()));
+    }
+
+    void wrongPasswordOrUserIsTold()
+    {
+        InsertAdmin("pw");
+        Driver driver;
+        driver.attempts = { { "ADMIN", "bad" }, { "NOBODY", "pw" }, { "ADMIN", "pw" } };
+        driver.install();
+        QVERIFY(LoginUser());
+        QCOMPARE(driver.logins, 3);
+        // The same words for a wrong password and an unknown user.
+        QCOMPARE(msgbox::ShownPrompts(), QStringList(2, WrongLoginText()));
+        QVERIFY(!WrongLoginText().contains("ADMIN"));
+
+        // With the service stopped the login says so instead of blaming the password.
+        m_service.stop();
+        msgbox::ClearShown();
+        driver.attempts = { { "ADMIN", "pw" } };
+        QVERIFY(!LoginUser());
+        QVERIFY(msgbox::ShownPrompts().contains(
+            "The data service at http://" + m_service.host() + " cannot be reached."));
+        QVERIFY(m_service.start(m_service.dataDir()));
     }
 
     void nobodyToAnswerEndsInsteadOfWaiting()

@@ -7,6 +7,7 @@
 #include "mdiMainMenu.h"
 #include "modCompanySetup.h"
 #include "modLocalDatabase.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "testenv.h"
@@ -14,6 +15,7 @@
 #include "windowregistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -281,6 +283,18 @@ private slots:
         QCOMPARE(
             started[2].document.toString(), installation::ServiceBase() + "/Kp/VideoTutorial.asp");
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
+
+        // Without a help program of its own the installation's guide opens in the browser
+        // window.
+        installation::SetValue("Installation", "HelpProgram", "");
+        QString address;
+        OnNextModal([&](QDialog* dialog) {
+            if (auto* box = dialog->findChild<QComboBox*>("cboAddress"))
+                address = box->currentText();
+        });
+        Entry(window, "mnuHelpContents")->trigger();
+        QVERIFY2(address.endsWith("/Help/UserGuide.html"), qPrintable(address));
+        QCOMPARE(launches.launches().size(), 3);
     }
 
     void supportFilesArchiveTheProgramFolder()

@@ -125,27 +125,33 @@ private slots:
         QTest::newRow("fee rounds") << "fee"
                                     << "1.005"
                                     << "1.01";
-        QTest::newRow("fee letters") << "fee"
-                                     << "abc"
-                                     << "0.00";
+        QTest::newRow("fee letters stay for the save to refuse") << "fee"
+                                                                 << "abc"
+                                                                 << "abc";
         QTest::newRow("fee empty") << "fee"
                                    << ""
                                    << "0.00";
         QTest::newRow("pages fraction") << "pages"
                                         << "2.7"
                                         << "2";
-        QTest::newRow("pages letter") << "pages"
-                                      << "x"
-                                      << "";
+        QTest::newRow("pages letter stays") << "pages"
+                                            << "x"
+                                            << "x";
+        QTest::newRow("pages empty") << "pages"
+                                     << ""
+                                     << "";
         QTest::newRow("ftp back-slashes") << "ftp"
                                           << "\\invoices\\2024\\"
                                           << "/invoices/2024";
         QTest::newRow("ftp one slash only") << "ftp"
                                             << "a//"
                                             << "a/";
-        QTest::newRow("length letters") << "length"
-                                        << "ten"
-                                        << "0";
+        QTest::newRow("length letters stay") << "length"
+                                             << "ten"
+                                             << "ten";
+        QTest::newRow("length empty") << "length"
+                                      << ""
+                                      << "0";
         QTest::newRow("length number") << "length"
                                        << "160"
                                        << "160";
@@ -303,7 +309,7 @@ private slots:
                                            << "12.00";
         QTest::newRow("airport fee letters") << "txtAirportFee"
                                              << "abc"
-                                             << "0.00";
+                                             << "abc";
         QTest::newRow("fuel surcharge") << "txtFuelSurcharge"
                                         << "3"
                                         << "3.00";
@@ -312,7 +318,7 @@ private slots:
                                << "2";
         QTest::newRow("pages letter") << "txtNumPagesPrint"
                                       << "a"
-                                      << "";
+                                      << "a";
         QTest::newRow("sub-directory") << "txtFTPSubdirectory"
                                        << "\\invoices\\2024\\"
                                        << "/invoices/2024";
@@ -321,7 +327,7 @@ private slots:
                                << "ON";
         QTest::newRow("message length") << "txtMaxMessageLength"
                                         << "x"
-                                        << "0";
+                                        << "x";
         QTest::newRow("cut-off date empty") << "txtDateShowFrom"
                                             << ""
                                             << "01/01/1990";

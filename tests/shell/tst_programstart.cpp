@@ -9,12 +9,15 @@
 #include "msgbox.h"
 #include "panetext.h"
 #include "positionservicefixture.h"
+#include "programfolder.h"
 #include "programstart.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -103,15 +106,17 @@ private Q_SLOTS:
         OnNextModal([&](QDialog* dialog) {
             auto* pane = dialog->findChild<BrowserPane*>();
             realPane = pane != nullptr;
-            // The report loads as its window is activated; the offscreen screen now and then
-            // passes on no activation to a dialog shown after another, where a user's click
-            // on the window would.
-            if (pane && !QTest::qWaitFor([&] { return !pane->locationURL().isEmpty(); }, 5000)) {
+            if (!pane)
+                return;
+            // The report loads when its window is activated; the offscreen platform does not
+            // always activate a new modal window, so the test does what the user's click would.
+            if (pane->locationURL().isEmpty()) {
                 QEvent activate(QEvent::WindowActivate);
-                QCoreApplication::sendEvent(dialog, &activate);
+                QApplication::sendEvent(dialog, &activate);
+                if (!QTest::qWaitFor([&] { return !pane->locationURL().isEmpty(); }, 10000))
+                    qWarning("waited 10 s for the report window to start loading its page");
             }
-            if (pane)
-                page = pageOf(pane);
+            page = pageOf(pane);
         });
         window.entry(14, 14)->trigger();
         QVERIFY(realPane);
@@ -132,6 +137,27 @@ private Q_SLOTS:
         chooser->findChild<QPushButton*>("cmdGO")->click();
         QCOMPARE(pageOf(pane).first, QString("Revenue by Driver"));
         UnloadAllWindows();
+    }
+
+    // Help, Help File: the user guide of the program folder in the browser window, its
+    // pictures beside it.
+    void helpFileOpensTheUserGuide()
+    {
+        mdiMainMenu window;
+        QPair<QString, QString> page;
+        bool browser = false;
+        OnNextModal([&](QDialog* dialog) {
+            browser = qobject_cast<frmWebBrowser*>(dialog) != nullptr;
+            if (auto* pane = dialog->findChild<BrowserPane*>())
+                page = pageOf(pane);
+        });
+        window.findChild<QAction*>("mnuHelpContents")->trigger();
+        QVERIFY(browser);
+        QCOMPARE(page.first, QString("Tavelle user guide"));
+        for (const char* step : { "First start and login", "A reservation", "Payments", "Print to File" })
+            QVERIFY2(page.second.contains(step), step);
+        QVERIFY(QFileInfo::exists(programfolder::Path("Help/mainwindow.png")));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
     }
 };
 

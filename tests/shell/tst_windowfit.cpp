@@ -2,6 +2,7 @@
 // caption, heading or tab is cut. With TAVELLE_SCREENS set to a folder the windows are
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
 #include "dataservicefixture.h"
+#include "frmARAging.h"
 #include "frmAddAccount.h"
 #include "frmEditReservations.h"
 #include "frmLogin.h"
@@ -11,13 +12,16 @@
 #include "mdiMainMenu.h"
 #include "modCompanySetup.h"
 #include "modLogin.h"
+#include "modMessages.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "msgboxpresenter.h"
 #include "testenv.h"
 #include "usersettings.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QAbstractButton>
@@ -28,6 +32,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
@@ -39,80 +45,17 @@ namespace {
 
 const QSize kScreen(1280, 800);
 
-QString Plain(QString text)
+// The window as the user sees it: on a real display with its window manager's frame,
+// offscreen the widget alone.
+QPixmap Picture(QWidget* window)
 {
-    return text.remove(QRegularExpression("&(?!&)"));
-}
-
-QString NameOf(const QWidget* w)
-{
-    return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
-}
-
-// The texts a user would see cut: wider than the room the window gives them.
-QStringList CutCaptions(QWidget* window)
-{
-    QStringList cut;
-    const auto visible = [window](const QWidget* w) {
-        return w->isVisibleTo(window) && w->width() > 0 && w->height() > 0;
-    };
-    for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (!visible(label) || label->text().isEmpty() || label->wordWrap()
-            || Qt::mightBeRichText(label->text()) || !label->pixmap().isNull())
-            continue;
-        const int needed = label->fontMetrics().horizontalAdvance(Plain(label->text()));
-        if (needed > label->contentsRect().width())
-            cut << NameOf(label) + ": " + label->text();
+    if (QGuiApplication::platformName() == u"xcb" && window->screen()) {
+        QTest::qWait(200); // the frame is drawn by another program
+        const QRect frame = window->frameGeometry();
+        return window->screen()->grabWindow(
+            0, frame.x(), frame.y(), frame.width(), frame.height());
     }
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!visible(button) || button->text().isEmpty())
-            continue;
-        // A check box needs its box beside the text; a push button only room for the text.
-        const bool check = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
-        const int needed = check
-            ? button->sizeHint().width()
-            : button->fontMetrics().horizontalAdvance(Plain(button->text())) + 4;
-        if (needed > button->width() + 1)
-            cut << NameOf(button) + ": " + button->text();
-    }
-    for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
-        if (visible(group) && !group->title().isEmpty()
-            && group->fontMetrics().horizontalAdvance(Plain(group->title())) + 16 > group->width())
-            cut << NameOf(group) + ": " + group->title();
-    }
-    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
-        if (!visible(bar))
-            continue;
-        int needed = 0;
-        for (int i = 0; i < bar->count(); ++i) {
-            needed += bar->tabRect(i).width();
-            if (bar->fontMetrics().horizontalAdvance(Plain(bar->tabText(i))) + 12
-                > bar->tabRect(i).width())
-                cut << NameOf(bar->parentWidget()) + " tab: " + bar->tabText(i);
-        }
-        // Tabs wider than their bar are reached only through scroll arrows.
-        if (needed > bar->width())
-            cut << NameOf(bar->parentWidget()) + ": tabs need " + QString::number(needed);
-    }
-    for (QHeaderView* header : window->findChildren<QHeaderView*>()) {
-        if (!visible(header) || header->orientation() != Qt::Horizontal || !header->model())
-            continue;
-        for (int c = 0; c < header->count(); ++c) {
-            if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
-                continue;
-            const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
-            QFont bold = header->font();
-            bold.setBold(true);
-            if (QFontMetrics(bold).horizontalAdvance(text) + 6 > header->sectionSize(c))
-                cut << NameOf(header->parentWidget()) + " heading: " + text;
-        }
-    }
-    if (window->isWindow()) {
-        const int titleRoom = window->width() - 120; // the title bar's buttons
-        if (window->fontMetrics().horizontalAdvance(window->windowTitle()) > titleRoom)
-            cut << "title: " + window->windowTitle();
-    }
-    return cut;
+    return window->grab();
 }
 
 } // namespace
@@ -139,7 +82,7 @@ class TestWindowFit : public QObject {
                 qPrintable(QString("%1 runs out of the main window").arg(file)));
         }
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty())
-            QVERIFY(window->window()->grab().save(QDir(dir).filePath(file + ".png")));
+            QVERIFY(Picture(window->window()).save(QDir(dir).filePath(file + ".png")));
         const QStringList cut = CutCaptions(window->window());
         QVERIFY2(cut.isEmpty(), qPrintable(file + ": " + cut.join("; ")));
     }
@@ -199,13 +142,20 @@ private slots:
 
     void customerList()
     {
-        QWidget* list = ShowWindow("frmAccounts");
-        QVERIFY(list);
-        check(list, "customerlist");
-        // On a 1000-pixel screen the list can still be made to fit: its body scrolls.
-        QVERIFY(list->minimumSizeHint().width() < 1000);
-        QVERIFY(list->minimumSize().width() < 1000);
-        list->close();
+        // From the toolbar, as a user opens it: over the work area where the lists open.
+        bool placed = false;
+        OnNextModal([&](QDialog* list) {
+            check(list, "customerlist");
+            const QRect area(m_main->mdiArea->viewport()->mapToGlobal(QPoint(0, 0)),
+                m_main->mdiArea->viewport()->size());
+            QTRY_VERIFY(area.contains(list->frameGeometry()));
+            placed = true;
+            // On a 1000-pixel screen the list can still be made to fit: its body scrolls.
+            QVERIFY(list->minimumSizeHint().width() < 1000);
+            QVERIFY(list->minimumSize().width() < 1000);
+        });
+        m_main->findChild<QAction*>("Toolbar1_5")->trigger();
+        QVERIFY2(placed, "the customer list opens over the main window's work area");
     }
 
     void accountEditor()
@@ -237,6 +187,75 @@ private slots:
         check(&editor, "reservationeditor");
         editor.SSTab1->setCurrentIndex(1);
         check(&editor, "reservationeditor-2");
+    }
+
+    // The road on from the reservation: the trip, the payment, the aging, the mail text, the
+    // cheque layout.
+    void laterWindows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("trip editor") << "frmEdit" << "tripeditor";
+        QTest::newRow("receive payments") << "frmReceivePayment" << "receivepayments";
+        QTest::newRow("aging") << "frmARAging" << "aging";
+        QTest::newRow("e-mail message") << "frmTextMessage" << "emailmessage";
+        QTest::newRow("cheque layout") << "frmChequeFormat" << "chequeformat";
+    }
+    void laterWindows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        gstrTripEditMode = "A";
+        QPointer<QWidget> window = LoadWindow(name);
+        QVERIFY(window);
+        if (name == u"frmARAging")
+            qobject_cast<frmARAging*>(window.data())->BuildAgingSummary();
+        ShowWindow(name);
+        check(window, file);
+        delete window.data();
+    }
+
+    // With the data service stopped a new reservation says why in its window.
+    void reservationEditorWithoutService()
+    {
+        m_service.stop();
+        msgbox::ClearShown();
+        frmEditReservations::lngReserv = 0;
+        {
+            frmEditReservations editor;
+            editor.show();
+            check(&editor, "reservationeditor-offline");
+            QVERIFY(editor.lblErrors->isVisible());
+        }
+        QVERIFY(m_service.start(m_service.dataDir()));
+    }
+
+    // The first start asks in the shipped English texts when the service cannot be reached,
+    // in a box whose title is whole.
+    void firstStartQuestionWithoutService()
+    {
+        m_service.stop();
+        gastrMessages.clear();
+        LoadMessages();
+        QVERIFY(m_service.start(m_service.dataDir()));
+        QVERIFY(!MessageText(348).isEmpty());
+        QVERIFY(!MessageText(345).isEmpty());
+        InstallWidgetPresenter();
+        QString prompt;
+        int width = 0;
+        int needed = 0;
+        OnNextModal([&](QDialog* box) {
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            prompt = static_cast<QMessageBox*>(box)->text();
+            width = box->width();
+            needed = box->fontMetrics().horizontalAdvance(box->windowTitle()) + 120;
+            if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty())
+                Picture(box).save(QDir(dir).filePath("firststart-question.png"));
+        });
+        MsgBox(MessageText(348), vbYesNo | vbQuestion, MessageText(345));
+        msgbox::SetPresenter(nullptr);
+        QCOMPARE(prompt, QString("Does your company already have an Instance ID?"));
+        QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
     }
 
     void optionsWindow()

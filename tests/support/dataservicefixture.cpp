@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -32,6 +33,13 @@ bool DataServiceFixture::start(const QString& dataDir)
     m_logFile = testenv::Dir() + QStringLiteral("/dataservice-%1.log").arg(gStarts);
     QDir().mkpath(m_dataDir);
     m_process.setStandardErrorFile(m_logFile);
+    const rlim_t limit = static_cast<rlim_t>(m_descriptorLimit);
+    m_process.setChildProcessModifier([limit] {
+        if (limit > 0) {
+            const struct rlimit descriptors { limit, limit };
+            ::setrlimit(RLIMIT_NOFILE, &descriptors);
+        }
+    });
     m_process.start(programfolder::Executable(QStringLiteral("dataservice")),
         { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
             QStringLiteral("127.0.0.1:0"), QStringLiteral("--settings"), installation::File() });

@@ -30,6 +30,10 @@ public:
     quint16 port() const { return m_port; }
     // A new company database through the new-id page; its id, empty on failure.
     QString createCompany();
+    // From the next start the service may hold at most limit descriptors (RLIMIT_NOFILE);
+    // 0 leaves it the test's own limit.
+    void setDescriptorLimit(int limit) { m_descriptorLimit = limit; }
+    qint64 processId() const { return m_process.processId(); }
     // SIGTERM and wait; kill() is SIGKILL (for durability tests).
     void stop();
     void kill();
@@ -60,4 +64,5 @@ private:
     quint16 m_port = 0;
     QString m_dataDir;
     QString m_logFile;
+    int m_descriptorLimit = 0;
 };

@@ -284,8 +284,12 @@ private Q_SLOTS:
         b.txtAmount[7] = "untouched";
         RegionRateLostFocus(b, TripTimes(), Settings());
         QCOMPARE(b.txtRegionRate, QString("120.00"));
-        QCOMPARE(b.txtAmount[0], QString("108"));
+        QCOMPARE(b.txtAmount[0], QString("108.00"));
         QCOMPARE(b.txtDiscountAmount, QString("12"));
+        // A base with one decimal still shows two.
+        b.txtRegionRate = "75";
+        RegionRateLostFocus(b, TripTimes(), Settings());
+        QCOMPARE(b.txtAmount[0], QString("67.50"));
         QCOMPARE(b.txtAmount[7], QString("untouched"));
     }
 

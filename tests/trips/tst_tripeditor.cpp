@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -322,6 +323,48 @@ private slots:
         QVERIFY(!w.cmdEdit->isEnabled());
         QVERIFY(w.blnTripLocked);
         QVERIFY(msgbox::ShownPrompts().join(" ").contains("987654"));
+    }
+
+    // The data service stopped as the editor opens: it says so at once. A new trip keeps
+    // what is typed and saves once the service is back; a stored trip cannot be saved.
+    void openingWithoutService_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("new trip") << "A";
+        QTest::newRow("stored trip") << "U";
+    }
+    void openingWithoutService()
+    {
+        QFETCH(QString, mode);
+        const qint32 stored = AddTrip(StoredSample());
+        TripListSelection::selectedTripText = [stored] { return QString::number(stored); };
+        gstrTripEditMode = mode;
+        service.stop();
+        frmEdit w;
+        w.Form_Activate();
+        const QString unreachable
+            = "The data service at http://" + service.host() + " cannot be reached.";
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY(msgbox::ShownPrompts()[0].startsWith(unreachable));
+        QVERIFY(w.StatusBar1->currentMessage().startsWith(unreachable));
+        QVERIFY(service.start(service.dataDir()));
+        if (mode == "U") {
+            QVERIFY(!w.cmdEdit->isEnabled());
+            return;
+        }
+        QVERIFY(w.cmdEdit->isEnabled());
+        w.txtMonth->setText("05");
+        w.txtDay->setText("04");
+        w.txtYear->setText("2026");
+        w.txtDate->setText("05/04/2026");
+        w.txtRegionRate->setText("80.00");
+        w.txtAmount[3]->setText("12.00");
+        QueryResult before;
+        GetOnlineRecords(gstrCompanyID, "SELECT Count(*) FROM Invoices", before);
+        w.cmdEdit->click();
+        QueryResult after;
+        GetOnlineRecords(gstrCompanyID, "SELECT Count(*) FROM Invoices WHERE Toll = 12", after);
+        QVERIFY2(after.Value(1, 1).toInt() >= 1, qPrintable(msgbox::ShownPrompts().join("; ")));
     }
 
     void standardTimeAcrossMidnight()

@@ -213,6 +213,40 @@ private slots:
         QCOMPARE(w.txtPickup->text(), QString("09:00"));
     }
 
+    // The trip editor's number boxes of the program's sweep: text is refused with the box
+    // named, marked and kept, and nothing is saved.
+    void numberBoxesRefuseText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        for (const char* box :
+            { "txtRegionRate", "txtGratuityPC", "txtCurrentPay", "txtDriverCommission" }) {
+            QTest::newRow((QByteArray(box) + ", text").constData()) << box << "abc";
+            QTest::newRow((QByteArray(box) + ", thousands").constData()) << box << "1,500";
+        }
+    }
+    void numberBoxesRefuseText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        const int before = TripCount();
+        frmEdit w;
+        FillNewTrip(w);
+        auto* field = w.findChild<QLineEdit*>(box);
+        QVERIFY(field);
+        field->setText(typed);
+        msgbox::QueueAnswer(vbOK);
+        w.cmdEdit_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(msgbox::Shown().first().title, QString("Invalid Entry"));
+        QVERIFY2(msgbox::Shown().first().prompt.endsWith("\"" + typed + "\" is not one."),
+            qPrintable(msgbox::Shown().first().prompt));
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(BackColorOf(field), QColor(255, 0, 0));
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(TripCount(), before);
+    }
+
     void failedSaveCountsThePaymentOnce()
     {
         frmEdit w;

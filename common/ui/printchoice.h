@@ -1,0 +1,27 @@
+#pragma once
+// Where a print goes. With a default printer set up it is used as before, without a
+// question; without one the standard print dialog is offered, whose "Print to File" makes
+// a PDF, so no print stops at "no default printer".
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+enum class PrinterChoice {
+    Default, // the default printer
+    Chosen, // a printer or a PDF file picked in the print dialog
+    Cancelled, // the dialog was closed without printing
+    NoDialog, // no printer and no dialog to offer (tests, an unattended run)
+};
+
+// Points printer at the default printer, or asks. Print only for Default or Chosen.
+PrinterChoice ChoosePrinter(QPrinter& printer, QWidget* parent = nullptr);
+
+// The dialog the program offers (InstallPrintDialog: QPrintDialog); a test installs its own
+// answer. Without one, ChoosePrinter gives NoDialog when there is no default printer.
+using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
+void SetPrintDialogRunner(PrintDialogRunner runner);
+void InstallPrintDialog();
+
+// What a caller says for NoDialog: that no printer is set up and how to set one up.
+QString NoPrinterText();

@@ -1,0 +1,262 @@
+// The windows of the back half of the office's road (drivers, fleet, board, run sheets,
+// farm-out, payment details, Pellmark's and Inboxer's set-ups) on the screen TAVELLE_SCREEN
+// names (1280x800 unless told): each opens whole on the screen, with its title bar on it,
+// nothing cut, and showing what it is for. With TAVELLE_SCREENS set to a folder, under a
+// virtual display with a window manager, the screen is saved there for each window.
+#include "ReportViewer.h"
+#include "companystatements.h"
+#include "officefixture.h"
+#include "frmAddVehicle.h"
+#include "frmAddVendor.h"
+#include "frmBrowseVehicles.h"
+#include "frmChequeMain.h"
+#include "frmEditReservations.h"
+#include "frmEndorse.h"
+#include "frmFarmout.h"
+#include "frmPellmarkMain.h"
+#include "frmPrintRunSheets.h"
+#include "frmVehicleAvailability.h"
+#include "globals.h"
+#include "inboxerglobals.h"
+#include "inboxerwindows.h"
+#include "mdiInboxerSetup.h"
+#include "mdiMainMenu.h"
+#include "modCompanySetup.h"
+#include "modDateFunctions.h"
+#include "modInboxerStart.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
+#include "modRegistry.h"
+#include "modStoredSettings.h"
+#include "msgbox.h"
+#include "programfolder.h"
+#include "testenv.h"
+#include "windowcheck.h"
+#include "windowfit.h"
+#include "windowregistry.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+QSize ScreenSize()
+{
+    const QStringList size = qEnvironmentVariable("TAVELLE_SCREEN", "1280x800").split('x');
+    return QSize(size.value(0).toInt(), size.value(1).toInt());
+}
+
+} // namespace
+
+class TestRoadWindows : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    // The window whole on the screen's free area, its title bar on it, nothing cut; the
+    // screen saved when asked.
+    void check(QWidget* window, const QString& name)
+    {
+        QWidget* top = window->window();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        // The desktop frames the window a moment after it is mapped.
+        QTest::qWait(qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("offscreen") ? 50 : 600);
+        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+            const QString file = QString("%1-%2.png").arg(name).arg(ScreenSize().height());
+            QVERIFY(top->screen()->grabWindow(0).save(QDir(dir).filePath(file)));
+        }
+        const QRect room = top->screen()->availableGeometry();
+        const QRect frame = top->frameGeometry();
+        QVERIFY2(room.contains(frame),
+            qPrintable(QString("%1: its frame %2,%3 %4x%5 is not within %6x%7")
+                           .arg(name)
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height())
+                           .arg(room.width())
+                           .arg(room.height())));
+        const QStringList cut = CutCaptions(top);
+        QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join("; ")));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallWindowFit();
+        StartOffice(service);
+        if (QTest::currentTestFailed())
+            return;
+        const QDate today = Today();
+        Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, ActiveYN, "
+            "Company, Address, City, Mobile, CommissionPC, Email) VALUES ('12', 'Johnathan', "
+            "'Smithfield-Barrington', 'E', 'Y', 'Barrington Cars', '1 Main St', 'Ottawa', "
+            "'0412345678', 25, 'john@example.com')");
+        Run("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, ActiveYN, "
+            "Company) VALUES ('20', 'Val', 'Vendor', 'V', 'Y', 'Farm-out Co')");
+        Run("INSERT INTO VehicleMaster (Vehicle, Description, ImageURL, Status) VALUES ('1', "
+            "'Sedan 1', 'Black sedan', 1)");
+        Run("INSERT INTO VehicleMaster (Vehicle, Description, ImageURL, Status) VALUES ('2', "
+            "'Van 2', 'White van', 1)");
+        Run("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES ('AC100', "
+            "'Acme Travel', 'Smith', 'Y')");
+        for (int i = 0; i < 3; ++i)
+            Run(QString("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, "
+                        "DriverID, AccountID, cboVehicleType, txtPassenger1, txtAddressFrom1, "
+                        "txtAddressTo1, UserDefinedRef10, UserDefinedRef11) VALUES (%1, #%2#, "
+                        "'%3:00', '%4:30', 'Johnathan Smithfield-Barrington', 'AC100', 'Sedan 1', "
+                        "'Mary Major', 'Airport', 'Hotel', '', 'Booked')")
+                    .arg(500 + i)
+                    .arg(today.addDays(i).toString("M/d/yyyy"))
+                    .arg(8 + 3 * i, 2, 10, QChar('0'))
+                    .arg(10 + 3 * i, 2, 10, QChar('0')));
+        const QDate lastMonth = today.addMonths(-1);
+        Run(QString("INSERT INTO Invoices (OrderNum, [Date], PickupTime, AccountID, DriverID, "
+                    "LocationFrom, LocationTo, Passenger, Amount, TotalAmount, DriverCommission) "
+                    "VALUES (1, %1, '09:00', 'AC100', 'Johnathan Smithfield-Barrington', "
+                    "'Airport', 'Hotel', 'Mary Major', 80, 92, 20)")
+                .arg(lastMonth.toString("yyyyMM") + "10"));
+    }
+    void cleanupTestCase() { UnloadAllWindows(); }
+    void init() { msgbox::ClearShown(); }
+
+    void vendorEditor()
+    {
+        gstrEditVendorID = "12";
+        frmAddVendor editor;
+        editor.show();
+        check(&editor, "vendoreditor");
+        QCOMPARE(editor.txtContactInfo[10]->text(), QString("0412345678"));
+    }
+
+    void vehicleEditor()
+    {
+        frmBrowseVehicles::strVehicleNumber = "0";
+        frmAddVehicle editor;
+        editor.show();
+        QVERIFY(editor.chkStatus->isChecked());
+        check(&editor, "vehicleeditor");
+        editor.SSTab1->setCurrentIndex(1);
+        check(&editor, "vehicleeditor-service");
+    }
+
+    void availabilityBoard()
+    {
+        gstrBoardVehicleType.clear();
+        gstrBoardDriver.clear();
+        frmVehicleAvailability board;
+        board.show();
+        QCOMPARE(board.Combo1->currentIndex(), Today().month() - 1);
+        QCOMPARE(board.Combo3->currentText(), QString("Sedan 1"));
+        check(&board, "availabilityboard");
+    }
+
+    void runSheets()
+    {
+        frmPrintRunSheets sheets;
+        sheets.chkSelectAll->setChecked(true);
+        sheets.show();
+        QVERIFY(sheets.PrintRunSheets());
+        auto* view = sheets.crViewer->preview()->findChild<QGraphicsView*>();
+        QVERIFY(view);
+        QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+        check(&sheets, "runsheets");
+        QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+    }
+
+    void farmoutReport()
+    {
+        frmFarmout report;
+        report.resize(1100, 760);
+        report.show();
+        report.cboVendor->setEditText("Johnathan Smithfield-Barrington");
+        report.ShowDriverDetails();
+        QVERIFY(report.RunDriverServicesReport());
+        QCOMPARE(report.txtCommissionAmt->text(), QString("20.00"));
+        check(&report, "farmout");
+    }
+
+    void paymentDetails()
+    {
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse details;
+        QVERIFY(details.Opened());
+        details.show();
+        QVERIFY(details.lblSaveHint->isVisible());
+        check(&details, "paymentdetails");
+    }
+
+    void reservationEditorDriverList()
+    {
+        frmEditReservations::lngReserv = 500;
+        frmEditReservations editor;
+        editor.show();
+        QCOMPARE(editor.cboDriverID->currentText(), QString("Johnathan Smithfield-Barrington"));
+        QVERIFY(editor.cboDriverID->findText("Johnathan Smithfield-Barrington") > 0);
+        // The whole name shows in the box.
+        QVERIFY(editor.cboDriverID->width() > editor.cboDriverID->fontMetrics().horizontalAdvance(
+                    "Johnathan Smithfield-Barrington"));
+        check(&editor, "reservationeditor-driver");
+    }
+
+    void pellmarkSetup()
+    {
+        QVERIFY(SaveSmtpSettings(
+            { "smtp.example.com", "587", "office@example.com", 2, "office", "secret", 1 }));
+        SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
+        frmPellmarkMain window;
+        QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
+        check(&window, "pellmarksetup");
+    }
+
+    void inboxerSetupAndMailbox()
+    {
+        const QString file = programfolder::Path("Inboxer.db");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(":/programfolder/Inboxer.db", file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!StartInboxer({ "S" }));
+        auto* setup = qobject_cast<mdiInboxerSetup*>(LoadedWindow(kSetupWindowName));
+        QVERIFY(setup);
+        QTRY_VERIFY(LoadedWindow("frmDefine"));
+        check(setup, "inboxersetup");
+        setup->mnuTasksPOP3->trigger();
+        QWidget* mailbox = LoadedWindow("frmPOPSetup");
+        QVERIFY(mailbox);
+        check(mailbox, "mailboxsettings");
+        UnloadAllWindows();
+        SetWindowArea(nullptr);
+    }
+};
+
+static int RoadWindowsMain(int argc, char** argv)
+{
+    testenv::Init();
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen") {
+        const QSize size = ScreenSize();
+        const QString config = testenv::Dir() + "/screen.json";
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QString(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1,
+                "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .toUtf8());
+        file.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    TestRoadWindows tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+TAVELLE_TEST_ENTRY(RoadWindowsMain)
+
+#include "tst_roadwindows.moc"

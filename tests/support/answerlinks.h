@@ -1,0 +1,41 @@
+#pragma once
+// The targets of the drivers' answers at the data service: a response link signed as the
+// dispatch e-mail signs it, and the office's signed fetch and delete. For tests linking
+// common_core.
+#include "modMD5.h"
+#include "responselinks.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+namespace answerlinks {
+
+inline QByteArray Encoded(const QString& value)
+{
+    return QUrl::toPercentEncoding(value);
+}
+
+// An action link (i, r, em, dr, a, st, sig), or an acknowledgement link (i, r, a, st, sig)
+// when values has neither address nor driver.
+inline QByteArray AnswerTarget(const ResponseLinkValues& values)
+{
+    QByteArray target = "/Kp/Confirm_Status.asp?i=" + Encoded(values.company)
+        + "&r=" + QByteArray::number(values.reservation);
+    if (!values.dispatcherEmail.isEmpty() || !values.driver.isEmpty())
+        target += "&em=" + Encoded(values.dispatcherEmail) + "&dr=" + Encoded(values.driver);
+    return target + "&a=" + Encoded(values.action) + "&st=" + Encoded(values.status)
+        + "&sig=" + ResponseLinkSignature(ResponseLinkKey(), values).toLatin1();
+}
+
+inline QByteArray FetchTarget(const QString& id)
+{
+    return "/kp/Confirm_Status_Get.asp?i=" + Encoded(id) + "&md5=" + RequestSignature(id).toLatin1();
+}
+
+inline QByteArray DeleteTarget(const QString& id)
+{
+    return "/kp/Confirm_Status.asp?i=" + Encoded(id) + "&md5=" + RequestSignature(id).toLatin1()
+        + "&a=Delete";
+}
+
+} // namespace answerlinks

@@ -1,0 +1,91 @@
+#include "windowcheck.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QWidget>
+
+namespace {
+
+QString Plain(QString text)
+{
+    return text.remove(QRegularExpression("&(?!&)"));
+}
+
+QString NameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+}
+
+} // namespace
+
+QStringList CutCaptions(QWidget* window)
+{
+    QStringList cut;
+    const auto visible = [window](const QWidget* w) {
+        return w->isVisibleTo(window) && w->width() > 0 && w->height() > 0;
+    };
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!visible(label) || label->text().isEmpty() || label->wordWrap()
+            || Qt::mightBeRichText(label->text()) || !label->pixmap().isNull())
+            continue;
+        const int needed = label->fontMetrics().horizontalAdvance(Plain(label->text()));
+        if (needed > label->contentsRect().width())
+            cut << NameOf(label) + ": " + label->text();
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!visible(button) || button->text().isEmpty())
+            continue;
+        // A check box needs its box beside the text; a push button only room for the text.
+        const bool check = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+        const int needed = check
+            ? button->sizeHint().width()
+            : button->fontMetrics().horizontalAdvance(Plain(button->text())) + 4;
+        if (needed > button->width() + 1)
+            cut << NameOf(button) + ": " + button->text();
+    }
+    for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
+        if (visible(group) && !group->title().isEmpty()
+            && group->fontMetrics().horizontalAdvance(Plain(group->title())) + 16 > group->width())
+            cut << NameOf(group) + ": " + group->title();
+    }
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (!visible(bar))
+            continue;
+        int needed = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            needed += bar->tabRect(i).width();
+            if (bar->fontMetrics().horizontalAdvance(Plain(bar->tabText(i))) + 12
+                > bar->tabRect(i).width())
+                cut << NameOf(bar->parentWidget()) + " tab: " + bar->tabText(i);
+        }
+        // Tabs wider than their bar are reached only through scroll arrows.
+        if (needed > bar->width())
+            cut << NameOf(bar->parentWidget()) + ": tabs need " + QString::number(needed);
+    }
+    for (QHeaderView* header : window->findChildren<QHeaderView*>()) {
+        if (!visible(header) || header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                continue;
+            const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+            QFont bold = header->font();
+            bold.setBold(true);
+            if (QFontMetrics(bold).horizontalAdvance(text) + 6 > header->sectionSize(c))
+                cut << NameOf(header->parentWidget()) + " heading: " + text;
+        }
+    }
+    if (window->isWindow()) {
+        const int titleRoom = window->width() - 120; // the title bar's buttons
+        if (window->fontMetrics().horizontalAdvance(window->windowTitle()) > titleRoom)
+            cut << "title: " + window->windowTitle();
+    }
+    return cut;
+}
