@@ -122,14 +122,14 @@ private Q_SLOTS:
         QCOMPARE(mode("Customers.rpt"), everyoneReads);
 
         // Delivered readable by all before: tightened when a program fills the folder again.
-        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-            | QFile::ReadOther;
+        const QFile::Permissions open
+            = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         for (const char* name : { "installation.ini", "softwareID.id" })
             QVERIFY(QFile::setPermissions(folder.filePath(name), open));
         QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
         QCOMPARE(mode("installation.ini"), ownerOnly);
         QCOMPARE(mode("softwareID.id"), ownerOnly);
-        QCOMPARE(ReadFile(folder.filePath("installation.ini")), kOlderIni);
+        QCOMPARE(testenv::ReadFile(folder.filePath("installation.ini")), kOlderIni);
 
         // The test's own program folder, filled from the shipped set.
         QCOMPARE(int(QFileInfo(programfolder::Path("installation.ini")).permissions()

@@ -215,8 +215,8 @@ private Q_SLOTS:
         editor.cmdOK_Click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(editor.txtVehicleID->text(), QString("41"));
-        QCOMPARE(Stored("41").section('|', 0, 0), QString("Coach"));
-        QCOMPARE(Stored("41").section('|', 3, 3), QString("Prevost"));
+        QCOMPARE(StoredVehicle("41").section('|', 0, 0), QString("Coach"));
+        QCOMPARE(StoredVehicle("41").section('|', 3, 3), QString("Prevost"));
         QCOMPARE(msgbox::Shown().size(), 2);
     }
 

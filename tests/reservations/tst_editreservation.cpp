@@ -658,7 +658,7 @@ private slots:
     // A stored reservation that cannot be read never has blank boxes saved over it.
     void editWithoutServiceRefusesSave()
     {
-        const qint32 id = SaveRow(SampleRow(++nextId));
+        const qint32 id = SaveRow(SampleEditorRow(++nextId));
         service.stop();
         msgbox::ClearShown();
         frmEditReservations::lngReserv = id;

@@ -2,7 +2,6 @@
 // a box that wants a number refuses text instead of storing it as 0, and Escape asks
 // before it throws typed work away.
 #include "companystatements.h"
-#include "officefixture.h"
 #include "discardguard.h"
 #include "frmAddAccount.h"
 #include "frmAddLocation.h"
@@ -33,6 +32,7 @@
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "officefixture.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
 #include "testenv.h"
@@ -56,7 +56,7 @@ bool IsRed(QLineEdit* box)
     return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
 }
 
-void Leave(QWidget* box)
+void LeaveTyped(QWidget* box)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         phone->setFocus();
         phone->setText(typed);
-        Leave(phone);
+        LeaveTyped(phone);
         QCOMPARE(phone->text(), shown);
     }
 
@@ -454,7 +454,7 @@ private Q_SLOTS:
         });
         const QString before = e.stored();
         e.box->setText(typed);
-        Leave(e.box);
+        LeaveTyped(e.box);
         QCOMPARE(e.box->text(), typed);
         msgbox::QueueAnswer(vbOK);
         e.save();
