@@ -18,6 +18,7 @@
 #include "sqlitedb.h"
 #include "sqltext.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowfit.h"
@@ -47,7 +48,6 @@ QString gstrAccountID;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kCols = 5;
 // The heading cells: RGB(65, 65, 120) as a VB colour value.
 constexpr quint32 kHeadingBack = 0x784141;

@@ -10,6 +10,7 @@
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -25,9 +26,7 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
+QPushButton* LocationButton(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -69,13 +68,13 @@ frmLocations::frmLocations(QWidget* parent) : QDialog(parent)
 
     CustomGrid1 = new Tessalin(this);
     CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
-    cmdAdd = Button(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), this);
-    cmdUpdate = Button(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), this);
-    cmdDelete = Button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), this);
-    cmdFetch = Button(QStringLiteral("cmdFetch"), QStringLiteral("Fetch"), this);
-    cmdClose = Button(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
+    cmdAdd = LocationButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), this);
+    cmdUpdate = LocationButton(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), this);
+    cmdDelete = LocationButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), this);
+    cmdFetch = LocationButton(QStringLiteral("cmdFetch"), QStringLiteral("Fetch"), this);
+    cmdClose = LocationButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
     cmdGroupUpdate
-        = Button(QStringLiteral("cmdGroupUpdate"), QStringLiteral("&Group Update"), this);
+        = LocationButton(QStringLiteral("cmdGroupUpdate"), QStringLiteral("&Group Update"), this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);

@@ -34,7 +34,7 @@ bool Answered(const QString& reply)
     return reply.startsWith(QLatin1String("OK||")) && LastOnlineStatus() == OnlineStatus::Done;
 }
 
-bool Execute(const QString& sql)
+bool ExecuteAccountSql(const QString& sql)
 {
     return Answered(ExecuteOnlineSQL(gstrCompanyID, sql));
 }
@@ -227,7 +227,7 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
         sql = QStringLiteral("INSERT INTO Accounts VALUES (") + values.join(QStringLiteral(", "))
             + QStringLiteral(")");
     }
-    return Execute(sql);
+    return ExecuteAccountSql(sql);
 }
 
 bool DeleteAccount(const QString& accountId)
@@ -258,8 +258,9 @@ bool DeleteAccount(const QString& accountId)
         }
     }
     if (permanent)
-        return Execute(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
-    return Execute(QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
+        return ExecuteAccountSql(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
+    return ExecuteAccountSql(
+        QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
 }
 
 bool IsValidCardNumber(const QString& cardNumber)

@@ -14,7 +14,7 @@ QString AmountSQL(const QString& text)
     return SqlNumber(vb::Val(text));
 }
 
-bool WriteDone(const QString& sql)
+bool RegionWriteDone(const QString& sql)
 {
     ExecuteOnlineSQL(gstrCompanyID, sql);
     return LastOnlineStatus() == OnlineStatus::Done;
@@ -83,8 +83,8 @@ bool SaveRegion(const QString& name, const QString& rateText, const QString& fee
     if (LastOnlineStatus() != OnlineStatus::Done)
         return false;
     if (vb::Val(count.Value(1, 1)) != 0)
-        return WriteDone(RegionUpdateSQL(name, rateText, feeText));
-    return WriteDone(RegionInsertSQL(name, rateText, feeText));
+        return RegionWriteDone(RegionUpdateSQL(name, rateText, feeText));
+    return RegionWriteDone(RegionInsertSQL(name, rateText, feeText));
 }
 
 RegionDelete DeleteRegion(const QString& name)
@@ -92,7 +92,7 @@ RegionDelete DeleteRegion(const QString& name)
     if (MsgBox(RegionDeletePrompt(name), vbYesNo | vbQuestion, QStringLiteral("Confirm Delete"))
         != vbYes)
         return RegionDelete::Cancelled;
-    return WriteDone(RegionDeleteSQL(name)) ? RegionDelete::Deleted : RegionDelete::Failed;
+    return RegionWriteDone(RegionDeleteSQL(name)) ? RegionDelete::Deleted : RegionDelete::Failed;
 }
 
 QString RegionFailureText(bool deleting)

@@ -726,3 +726,8 @@ std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyS
     RunBatch(config, *lease, queries, std::move(jobs), replies);
     return replies;
 }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
+}

@@ -11,6 +11,7 @@
 #include "onlinewrite.h"
 #include "optionboxes.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -22,8 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 double FontSizeSetting()
 {

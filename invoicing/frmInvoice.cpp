@@ -19,6 +19,7 @@
 #include "optionboxes.h"
 #include "sqlitedb.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -48,7 +49,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kGridCols = 11;
 // Room for every column of the grid without scrolling sideways.
 constexpr int kPreferredWidth = 1240;

@@ -131,9 +131,8 @@ QString DocumentPathForFormat(const QString& path, int format)
     if (format != 1)
         return path;
     // Only the file's own ending changes: a folder named with ".pdf" stays the folder.
-    const QString base = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-        ? path.chopped(4)
-        : path;
+    const QString base
+        = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path.chopped(4) : path;
     return base + QLatin1String(kSpreadsheetExtension);
 }
 

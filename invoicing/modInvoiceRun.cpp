@@ -78,7 +78,8 @@ InvoiceRunResult Failed(InvoiceRunResult result, const QString& why, int icon = 
 QString InvoiceDocumentPath(InvoiceNumber invoiceNum)
 {
     return InFolder("Saved Invoices",
-        MessageText(231) + QStringLiteral(" #") + QString::number(invoiceNum) + QStringLiteral(".pdf"));
+        MessageText(231) + QStringLiteral(" #") + QString::number(invoiceNum)
+            + QStringLiteral(".pdf"));
 }
 
 QString StatementDocumentPath(const QString& accountId, const QDate& today, quint32 ticks)

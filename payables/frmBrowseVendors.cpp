@@ -14,6 +14,7 @@
 #include "optionboxes.h"
 #include "sqlitedb.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kWidths[] = { 350, 1200, 600, 2000, 2000, 2000, 1000 };
 
 // The menu's caption in the language of the run, from the local translation file.
@@ -88,8 +88,7 @@ frmBrowseVendors::frmBrowseVendors(QWidget* parent) : QDialog(parent)
     cmdRefresh = NewButton(this, "cmdRefresh", QStringLiteral("&Find"));
     cmdAdd = NewButton(this, "cmdAdd", QStringLiteral("&Add"));
     cmdDelete = NewButton(this, "cmdDelete", QStringLiteral("&Delete"));
-    cmdSetActiveInactive
-        = NewButton(this, "cmdSetActiveInactive", QStringLiteral("Set Inactive"));
+    cmdSetActiveInactive = NewButton(this, "cmdSetActiveInactive", QStringLiteral("Set Inactive"));
     cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
 
     auto* buttons = new QVBoxLayout;

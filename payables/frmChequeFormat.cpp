@@ -10,6 +10,7 @@
 #include "numbertowords.h"
 #include "optionboxes.h"
 #include "translateform.h"
+#include "twips.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,8 +32,6 @@ namespace {
 constexpr int kPreviewWidth = 612;
 constexpr int kPreviewHeight = 252;
 constexpr double kPreviewInch = kPreviewWidth / 8.5;
-// Positions given in twips convert at 15 to the pixel.
-constexpr int kTwipsPerPixel = 15;
 
 const QColor kFocusedItem(0, 255, 0);
 const QColor kOtherItem(255, 255, 255);

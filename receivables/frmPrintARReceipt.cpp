@@ -22,13 +22,13 @@ QString LastFour(const QString& text)
 {
     return QString(text).remove(QLatin1Char(' ')).right(4);
 }
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kReceiptCrLf = QStringLiteral("\r\n");
 } // namespace
 
 QStringList ReceiptTransactionLines(const QString& receiptNum, const QString& approvalCd,
     const QString& cardNum, const QString& date)
 {
-    QStringList lines{MessageText(249) + QStringLiteral(": \t\t") + date, QString()};
+    QStringList lines { MessageText(249) + QStringLiteral(": \t\t") + date, QString() };
     if (approvalCd == MessageText(95)) {
         lines << MessageText(250) + QStringLiteral(":      ") + approvalCd
               << MessageText(251) + QStringLiteral(":   ") + receiptNum;
@@ -43,7 +43,8 @@ QStringList ReceiptTransactionLines(const QString& receiptNum, const QString& ap
 frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
     : QDialog(parent), lblCompanyDetails(NewLabel(this, "lblCompanyDetails")),
       lblTransactionInfo(NewLabel(this, "lblTransactionInfo")),
-      lblPurchaseOrVoid(NewLabel(this, "lblPurchaseOrVoid")), lblAmount(NewLabel(this, "lblAmount")),
+      lblPurchaseOrVoid(NewLabel(this, "lblPurchaseOrVoid")),
+      lblAmount(NewLabel(this, "lblAmount")),
       Label3(NewLabel(this, "Label3", QStringLiteral("-- Thank You --"))),
       cmdClose(NewButton(this, "cmdClose", QStringLiteral("Close")))
 {
@@ -53,11 +54,11 @@ frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
     line->setObjectName(QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblCompanyDetails, line, lblTransactionInfo,
-             lblPurchaseOrVoid, lblAmount, Label3})
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             lblCompanyDetails, line, lblTransactionInfo, lblPurchaseOrVoid, lblAmount, Label3 })
         layout->addWidget(w);
     Label3->setAlignment(Qt::AlignHCenter);
-    layout->addLayout(ButtonRow({cmdClose}));
+    layout->addLayout(ButtonRow({ cmdClose }));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
     TranslateForm(this, gstrLanguage);
 }
@@ -69,7 +70,7 @@ void frmPrintARReceipt::Fill()
             kCrLf));
     lblTransactionInfo->setText(
         ReceiptTransactionLines(strPrintReceiptNum, strPrintApprovalCd, strPrintCCNum, strPrintDate)
-            .join(kCrLf));
+            .join(kReceiptCrLf));
     if (strPurchaseOrVoid.trimmed().isEmpty())
         strPurchaseOrVoid = MessageText(253);
     lblPurchaseOrVoid->setText(strPurchaseOrVoid);
@@ -84,7 +85,8 @@ bool frmPrintARReceipt::PrintTo(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const double scale = printer.pageRect(QPrinter::DevicePixel).width() / double(qMax(1, width())) * 0.5;
+    const double scale
+        = printer.pageRect(QPrinter::DevicePixel).width() / double(qMax(1, width())) * 0.5;
     painter.scale(scale, scale);
     render(&painter);
     return painter.end();

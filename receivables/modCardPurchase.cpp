@@ -8,9 +8,9 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kPurchaseCrLf = QStringLiteral("\r\n");
 
-QString Msg(int number)
+QString PurchaseMsg(int number)
 {
     return MessageText(number);
 }
@@ -36,7 +36,7 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
                           const QString& cardData, const QString& amount) {
         CardSale a;
         QString u22, u23, u26;
-        tran.XCSale(in.window, in.connection, Msg(83), true, false, kTerminalClerk, receipt, token,
+        tran.XCSale(in.window, in.connection, PurchaseMsg(83), true, false, kTerminalClerk, receipt, token,
             expiry, cardData, amount, QString(), QString(), QString(), in.merchantAccount,
             accountType, 0, true, true, a.result, a.code, u22, u23, a.reference, a.amount, u26,
             a.approved);
@@ -49,21 +49,21 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         out.first = sale(QString::number(in.receiptNum), in.vaultId, ExpiryYYMM(in.expiryMMYY),
             QString(), in.amount);
         if (!out.first.approved) {
-            log(Msg(90) + u' ' + out.first.result);
+            log(PurchaseMsg(90) + u' ' + out.first.result);
             out.sendReceipt = false;
             return out;
         }
-        log(Msg(79) + u' ' + out.first.code);
+        log(PurchaseMsg(79) + u' ' + out.first.code);
         out.firstApproved = money::Amount(money::CentsOf(out.first.amount));
         const qint64 remainder = money::CentsOf(in.amount) - money::CentsOf(out.first.amount);
         if (remainder == 0)
             return out;
-        MsgBox(Msg(80) + u' ' + in.currencySymbol + out.first.amount + Msg(81) + u' '
+        MsgBox(PurchaseMsg(80) + u' ' + in.currencySymbol + out.first.amount + PurchaseMsg(81) + u' '
                 + in.currencySymbol + money::PlainText(remainder) + QStringLiteral(" ***"),
-            vbInformation, Msg(82));
+            vbInformation, PurchaseMsg(82));
         QString data, u11, u12, masked, type, month, year, u18, u19, u20;
         bool entered = false;
-        tran.CardEntryDialog(in.window, Msg(84), 0, 0, 0, true, true, true, true, data, u11, u12,
+        tran.CardEntryDialog(in.window, PurchaseMsg(84), 0, 0, 0, true, true, true, true, data, u11, u12,
             masked, type, month, year, QString(), u18, u19, u20, entered);
         if (entered) {
             out.secondReceipt = NextReceiptNum();
@@ -73,29 +73,29 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
             out.second = sale(QString::number(out.secondReceipt), data, year + month, data,
                 money::PlainText(remainder));
             if (out.second.approved) {
-                log(Msg(79) + u' ' + out.second.code);
+                log(PurchaseMsg(79) + u' ' + out.second.code);
                 out.secondApproved = money::Amount(money::CentsOf(out.second.amount));
                 return out;
             }
-            MsgBox(Msg(85), vbInformation, Msg(86));
+            MsgBox(PurchaseMsg(85), vbInformation, PurchaseMsg(86));
         } else {
-            MsgBox(Msg(89), vbInformation, Msg(86));
+            MsgBox(PurchaseMsg(89), vbInformation, PurchaseMsg(86));
         }
         // The split did not go through: only what the first card took is reversed.
-        log(kCrLf + Msg(87) + u' ' + kCrLf + u'\r');
+        log(kPurchaseCrLf + PurchaseMsg(87) + u' ' + kPurchaseCrLf + u'\r');
         CardSale r;
         QString u17;
-        tran.XCReversal(in.window, in.connection, Msg(88), true, false, kTerminalClerk,
+        tran.XCReversal(in.window, in.connection, PurchaseMsg(88), true, false, kTerminalClerk,
             QString::number(in.receiptNum), QString(), QString(), QString(), out.first.reference,
             out.first.amount, QString(), accountType, r.result, r.code, u17, r.approved);
         if (r.approved) {
-            log(Msg(79) + u' ' + r.code);
+            log(PurchaseMsg(79) + u' ' + r.code);
             out.reversalCode = r.code;
             out.firstApproved = 0;
         } else {
             // The first card keeps its charge: it stays on the books.
-            log(Msg(94) + u' ' + r.result);
-            MsgBox(Msg(94) + u' ' + r.result, vbExclamation, Msg(86));
+            log(PurchaseMsg(94) + u' ' + r.result);
+            MsgBox(PurchaseMsg(94) + u' ' + r.result, vbExclamation, PurchaseMsg(86));
         }
         out.sendReceipt = false;
     } catch (const cardprocessor::ProcessorError& error) {

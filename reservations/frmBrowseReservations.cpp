@@ -61,7 +61,7 @@ qint32 CellNumber(const QString& text)
     return ok && value <= std::numeric_limits<qint32>::max() ? static_cast<qint32>(value) : 0;
 }
 
-QHBoxLayout* Row(QWidget* box, QWidget* button)
+QHBoxLayout* BoxRow(QWidget* box, QWidget* button)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(box, 1);
@@ -100,16 +100,16 @@ frmBrowseReservations::frmBrowseReservations(QWidget* parent) : QWidget(parent)
     txtAddressFilter = NewBox(filters, "txtAddressFilter");
     cmdAddress = NewButton(filters, "cmdAddress", QStringLiteral("..."));
     auto* filterForm = new QFormLayout(filters);
-    filterForm->addRow(QStringLiteral("Account ID"), Row(txtAccountID, cmdAccountID));
-    auto* dates = Row(txtFilterEventDate, cmdCalendar);
+    filterForm->addRow(QStringLiteral("Account ID"), BoxRow(txtAccountID, cmdAccountID));
+    auto* dates = BoxRow(txtFilterEventDate, cmdCalendar);
     dates->addWidget(new QLabel(QStringLiteral("To"), filters));
     dates->addWidget(txtFilterEventDateTO, 1);
     dates->addWidget(cmdCalendarTO);
     filterForm->addRow(QStringLiteral("Event Date:"), dates);
-    filterForm->addRow(QStringLiteral("Vehicle"), Row(cboVehicles, nullptr));
-    filterForm->addRow(QStringLiteral("Driver"), Row(cboDrivers, cmdSelectVendor));
-    filterForm->addRow(QStringLiteral("Passenger"), Row(cboPassengers, cmdPassengers));
-    filterForm->addRow(QStringLiteral("From/To Address:"), Row(txtAddressFilter, cmdAddress));
+    filterForm->addRow(QStringLiteral("Vehicle"), BoxRow(cboVehicles, nullptr));
+    filterForm->addRow(QStringLiteral("Driver"), BoxRow(cboDrivers, cmdSelectVendor));
+    filterForm->addRow(QStringLiteral("Passenger"), BoxRow(cboPassengers, cmdPassengers));
+    filterForm->addRow(QStringLiteral("From/To Address:"), BoxRow(txtAddressFilter, cmdAddress));
     SSTab1->addTab(filters, QStringLiteral("Filters"));
 
     auto* more = new QWidget(SSTab1);

@@ -4,6 +4,7 @@
 #include "commandregistry.h"
 #include "customerwindows.h"
 #include "fleetwindows.h"
+#include "formcontrols.h"
 #include "frmAccounts.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
@@ -40,6 +41,7 @@
 #include "optionboxes.h"
 #include "payableswindows.h"
 #include "programfolder.h"
+#include "programtitle.h"
 #include "receivableswindows.h"
 #include "reservationwindows.h"
 #include "sysinfo.h"
@@ -70,12 +72,11 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
 const QString kPdfDownload = QStringLiteral("https://www.qpdfview.org/");
 
 QString UserSetting(const QString& key, const QString& fallback = {})
 {
-    return GetSetting(kTitle, QStringLiteral("Settings"), key, fallback);
+    return GetSetting(kProgramTitle, QStringLiteral("Settings"), key, fallback);
 }
 
 bool IsTrue(const QString& value)
@@ -276,7 +277,7 @@ void EndApplication()
 mdiMainMenu::mdiMainMenu(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mdiMainMenu"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kProgramTitle);
     InstallWindowFit();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -330,8 +331,8 @@ void mdiMainMenu::buildMenus()
     addItem(
         options, QStringLiteral("mnuOptionsConfigWiz"), QStringLiteral("Run Configuration Wizard"),
         [] {}, true);
-    addItem(options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"),
-        [] {
+    addItem(
+        options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"), [] {
             frmCheckUpdates::blnAskedByUser = true;
             OpenModal(QStringLiteral("frmCheckUpdates"));
             frmCheckUpdates::blnAskedByUser = false;

@@ -41,7 +41,7 @@ using timeboxes::SetTextOf;
 namespace {
 
 // The account list and the calendar open just under the button that calls them.
-QPoint UnderButton(const QWidget* button)
+QPoint UnderLookupButton(const QWidget* button)
 {
     return button->mapToGlobal(QPoint(5, 20));
 }
@@ -108,7 +108,7 @@ void frmEdit::cmdShowAcct_Click()
     const QString passenger = txtPassenger->currentText();
     try {
         if (QWidget* accounts = LoadWindow(QStringLiteral("frmAccounts")))
-            accounts->move(UnderButton(cmdShowAcct));
+            accounts->move(UnderLookupButton(cmdShowAcct));
         // Closed without a pick, the list changes no box: an earlier pick is not this one.
         const QString id = PickAccount();
         if (id.isEmpty())
@@ -133,7 +133,7 @@ void frmEdit::cmdShowAcct_Click()
 void frmEdit::cmdShowCalendar_Click()
 {
     // Closed without a pick, the calendar leaves the date boxes as they are.
-    if (PickDate(UnderButton(cmdShowCalendar)).isEmpty())
+    if (PickDate(UnderLookupButton(cmdShowCalendar)).isEmpty())
         return;
     const TripDateBoxes date = PickedTripDate(gvarPickedDay, gvarPickedMonth,
         QString::number(gvarPickedYear), CurrentDisplayOptions().appDateFormat);

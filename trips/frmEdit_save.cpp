@@ -26,7 +26,7 @@ using timeboxes::SetTextOf;
 namespace {
 
 const QColor kRed(255, 0, 0);
-const QColor kWhite(255, 255, 255);
+const QColor kSavedWhite(255, 255, 255);
 
 bool BlankOrOneSpace(const QString& text)
 {
@@ -122,10 +122,10 @@ void frmEdit::cmdEdit_Click()
         const bool dated = !txtYear->text().isEmpty() && !txtMonth->text().isEmpty()
             && !txtDay->text().isEmpty();
         for (QLineEdit* box : { txtYear, txtMonth, txtDay })
-            SetBackColor(box, dated ? kWhite : kRed);
+            SetBackColor(box, dated ? kSavedWhite : kRed);
         if (!dated)
             return;
-        SetBackColor(txtRegionRate, txtRegionRate->text().isEmpty() ? kRed : kWhite);
+        SetBackColor(txtRegionRate, txtRegionRate->text().isEmpty() ? kRed : kSavedWhite);
         if (txtRegionRate->text().isEmpty())
             return;
 

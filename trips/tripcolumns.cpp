@@ -4,7 +4,7 @@
 
 namespace {
 
-enum Column { Surcharge = 1, Tax = 2 };
+enum LeftOut { Surcharge = 1, Tax = 2 };
 
 QString Sum(QStringView prefix, int leaveOut)
 {

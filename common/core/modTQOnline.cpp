@@ -6,6 +6,7 @@
 #include "installation.h"
 #include "modMD5.h"
 #include "programfolder.h"
+#include "vbruntime.h"
 
 #include <QFile>
 
@@ -51,18 +52,6 @@ template <size_t N> QString EscapeWith(const QString& text, const Escape (&set)[
             out.append(ch);
     }
     return out;
-}
-
-// VB's Trim: blanks only, not tabs or line breaks.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && text[to - 1] == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
 }
 
 QString AddressWith(const QString& databaseId, const QString& signature, const QString& action,
@@ -378,7 +367,7 @@ QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
             // The company database id stays in the registry only.
             if (control.name == QLatin1String("txtLocationDB"))
                 continue;
-            value = EncodeSQLForUrl(TrimBlanks(control.value));
+            value = EncodeSQLForUrl(vb::Trim(control.value));
         } else if (control.tag == QLatin1String("RegistryCheckbox")) {
             value = EncodeSQLForUrl(control.value);
         } else if (control.tag == QLatin1String("RegistryOption")) {
@@ -388,7 +377,7 @@ QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
         }
         ++n;
         const QString number = QString::number(n);
-        pairs += number + QStringLiteral("a=") + EncodeSQLForUrl(TrimBlanks(control.name))
+        pairs += number + QStringLiteral("a=") + EncodeSQLForUrl(vb::Trim(control.name))
             + QLatin1Char('&') + number + QStringLiteral("b=") + value + QLatin1Char('&');
         if (pairs.size() > kBatchLimit)
             close();

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(TripsOf("REGEN"), before);
         QCOMPARE(Launched(launches), QString());
         QCOMPARE(gstrMailAccountID, "REGEN");
-        const QString text = PdfText(Document(kInvoice));
+        const QString text = PdfToText(Document(kInvoice), { "-layout" });
         QVERIFY(text.contains("120.00"));
         QVERIFY(!text.contains("99.00")); // the open trip is not on it
         QVERIFY(text.contains("150.00")); // current charges: its own two trips

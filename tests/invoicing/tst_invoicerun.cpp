@@ -131,7 +131,11 @@ private Q_SLOTS:
             "City = 'Dartmouth' WHERE AccountID = 'ACME'");
         const qint32 first = AddTrip("ACME", { .date = 20260705, .amount = 100, .tax = 5 });
         const qint32 second = AddTrip("ACME",
-            { .date = 20260712, .amount = 200, .tax = 10, .paid = 50, .paidYN = "PARTIAL",
+            { .date = 20260712,
+                .amount = 200,
+                .tax = 10,
+                .paid = 50,
+                .paidYN = "PARTIAL",
                 .from = "O'Hare" });
         AddTrip("ACME", { .date = 20260615, .amount = 40, .invoice = 900 });
         Search("ACME");
@@ -152,9 +156,9 @@ private Q_SLOTS:
         // TAVELLE_SAMPLE_INVOICE=<file> keeps the sample for a look.
         if (const QString keep = qEnvironmentVariable("TAVELLE_SAMPLE_INVOICE"); !keep.isEmpty())
             QFile::copy(pdf, keep);
-        const QString text = PdfText(pdf);
-        for (const char* expected : { "Palvern Limousine", "12 Harbour Road",
-                 "palvern.example", "Airport", "O'Hare", "Account Credit",
+        const QString text = PdfToText(pdf, { "-layout" });
+        for (const char* expected : { "Palvern Limousine", "12 Harbour Road", "palvern.example",
+                 "Airport", "O'Hare", "Account Credit",
                  "271.43", // charges: 100 + 200 - 28.57
                  "13.57", // tax: 5 + 10 - 1.43
                  "285.00", // total
@@ -168,8 +172,7 @@ private Q_SLOTS:
         QStringList programs;
         for (const launcher::Launch& l : launches.launches())
             programs << QFileInfo(l.program).fileName() + " " + l.arguments.join(" ");
-        QCOMPARE(programs,
-            QStringList({ "reader " + pdf, "lp -- " + pdf, "lp -- " + pdf }));
+        QCOMPARE(programs, QStringList({ "reader " + pdf, "lp -- " + pdf, "lp -- " + pdf }));
         QCOMPARE(gMailed, QStringList({ "ap@acme.example|" + pdf, "ACME" }));
         QCOMPARE(testenv::ReadFile(ftp.root() + "/invoices/ACME/Invoice #1045.pdf"),
             testenv::ReadFile(pdf));
@@ -189,9 +192,10 @@ private Q_SLOTS:
         const QStringList files
             = QDir(programfolder::Path("Saved Statements")).entryList({ "Customer #STATE *" });
         QCOMPARE(files.size(), 1);
-        QVERIFY2(QRegularExpression("^Customer #STATE 2026-8-3-\\d+\\.pdf$").match(files[0]).hasMatch(),
+        QVERIFY2(
+            QRegularExpression("^Customer #STATE 2026-8-3-\\d+\\.pdf$").match(files[0]).hasMatch(),
             qPrintable(files[0]));
-        QVERIFY(PdfText(Saved("Saved Statements", files[0])).contains("100.00"));
+        QVERIFY(PdfToText(Saved("Saved Statements", files[0]), { "-layout" }).contains("100.00"));
         QVERIFY(QFileInfo::exists(ftp.root() + "/invoices/STATE/" + files[0]));
         QVERIFY(launches.launches().isEmpty());
         QVERIFY(gMailed.isEmpty());
@@ -221,7 +225,7 @@ private Q_SLOTS:
             after.removeAll(f);
         QCOMPARE(after.size(), 1);
         QVERIFY(after[0].startsWith("TMP") && after[0].endsWith(".pdf"));
-        const QString text = PdfText(Saved("Temp Files", after[0]));
+        const QString text = PdfToText(Saved("Temp Files", after[0]), { "-layout" });
         QVERIFY(text.contains("Account Credit"));
         QVERIFY(text.contains("40.00"));
         QVERIFY(!QDir(ftp.root() + "/invoices/SIMUL").exists());
@@ -240,8 +244,7 @@ private Q_SLOTS:
         w->cmdPrepareInvoice->click();
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
         const QString number = w->txtNewInvoiceNum->text();
-        const QString book
-            = Saved("Saved Invoices", "Invoice #" + number + kSpreadsheetExtension);
+        const QString book = Saved("Saved Invoices", "Invoice #" + number + kSpreadsheetExtension);
         QVERIFY(QFileInfo::exists(book));
         const QByteArray sheet = Unzipped(book, "xl/worksheets/sheet1.xml");
         QVERIFY2(sheet.contains("<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.5\" "
@@ -393,12 +396,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("part");
-        QTest::newRow("plain") << " ACME " << "ACME";
-        QTest::newRow("slash") << "A/B" << "A_B";
-        QTest::newRow("backslash") << "A\\B" << "A_B";
-        QTest::newRow("parent") << "../etc" << "___etc";
-        QTest::newRow("control") << "A\rB\n" << "A_B";
-        QTest::newRow("dots kept") << "J.A. SMITH" << "J.A. SMITH";
+        QTest::newRow("plain") << " ACME "
+                               << "ACME";
+        QTest::newRow("slash") << "A/B"
+                               << "A_B";
+        QTest::newRow("backslash") << "A\\B"
+                                   << "A_B";
+        QTest::newRow("parent") << "../etc"
+                                << "___etc";
+        QTest::newRow("control") << "A\rB\n"
+                                 << "A_B";
+        QTest::newRow("dots kept") << "J.A. SMITH"
+                                   << "J.A. SMITH";
     }
     void accountPartsNeverLeaveTheirFolder()
     {
@@ -443,9 +452,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("due");
-        QTest::newRow("30 days") << true << "30" << "2024-03-31";
-        QTest::newRow("no due date") << true << " 0 " << "Upon Receipt";
-        QTest::newRow("no row") << false << "" << "Net Due 15 Days";
+        QTest::newRow("30 days") << true << "30"
+                                 << "2024-03-31";
+        QTest::newRow("no due date") << true << " 0 "
+                                     << "Upon Receipt";
+        QTest::newRow("no row") << false << ""
+                                << "Net Due 15 Days";
     }
     void dueDates()
     {
@@ -474,8 +486,8 @@ private Q_SLOTS:
         QCOMPARE(testenv::ReadFile(picture), QByteArray("changed"));
         SetOption("txtLogo", "  ");
         RunCommand("ApplyInvoiceLogo");
-        QCOMPARE(testenv::ReadFile(picture),
-            testenv::ReadFile(programfolder::Path(kLogoPlaceholder)));
+        QCOMPARE(
+            testenv::ReadFile(picture), testenv::ReadFile(programfolder::Path(kLogoPlaceholder)));
         QVERIFY(QDir(programfolder::Path("Saved Statements")).exists());
         SetOption("txtLogo", "");
     }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QDate kToday(2026, 8, 3);
+const QDate kWindowToday(2026, 8, 3);
 
 QStringList GridRow(const MSHFlexGrid* grid, int row)
 {
@@ -55,7 +55,7 @@ class TestAgingWindow : public QObject {
         t.invoice = invoice;
         const qint32 order = AddTrip(account, t);
         Run(QString("UPDATE Invoices SET UserDefinedAmount2 = %1 WHERE OrderNum = %2")
-                .arg(kToday.addDays(-daysAgo).toString("yyyyMMdd"))
+                .arg(kWindowToday.addDays(-daysAgo).toString("yyyyMMdd"))
                 .arg(order));
     }
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(OpenLocalDatabases());
         SetMessages({ { 21, "Warning" }, { 55, "Invoice Detail" }, { 56, "Order Detail" },
             { 57, "Summary" }, { 343, "Too many records retrieved." } });
-        SetClock([] { return QDateTime(kToday, QTime(9, 0)); });
+        SetClock([] { return QDateTime(kWindowToday, QTime(9, 0)); });
         AddAccount("A'1");
         Run("UPDATE Accounts SET LastName = 'O''Hara' WHERE AccountID = 'A''1'");
         trip("A'1", 11, 100, 45);
@@ -89,8 +89,10 @@ private Q_SLOTS:
         // The closing line of the last account is the last row.
         QCOMPARE(w.grdARAging->Rows(), 2);
         QCOMPARE(GridRow(w.grdARAging, 1),
-            (QStringList { "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", ".00", ".00", ".00", "125.50" }));
-        const QVariant back = w.grdARAging->gridModel()->headerData(9, Qt::Horizontal, Qt::BackgroundRole);
+            (QStringList {
+                "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", ".00", ".00", ".00", "125.50" }));
+        const QVariant back
+            = w.grdARAging->gridModel()->headerData(9, Qt::Horizontal, Qt::BackgroundRole);
         QCOMPARE(back.value<QColor>(), QColor(65, 65, 120));
         QVERIFY(w.toolbarButtons[1]->isEnabled());
 
@@ -115,7 +117,9 @@ private Q_SLOTS:
         QCOMPARE(w.grdARAging->ColWidth(8), 0);
         QCOMPARE(w.grdARAging->TextMatrix(2, 8), "A'1");
         QCOMPARE(w.grdARAging->TextMatrix(2, 1), "");
-        QVERIFY(!w.grdARAging->gridModel()->headerData(8, Qt::Horizontal, Qt::BackgroundRole).isValid());
+        QVERIFY(!w.grdARAging->gridModel()
+                     ->headerData(8, Qt::Horizontal, Qt::BackgroundRole)
+                     .isValid());
         w.ShowAgingReport();
         QStringList stored = Stored();
         QCOMPARE(stored.size(), 3);

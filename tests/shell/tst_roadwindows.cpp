@@ -236,7 +236,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
+static int RoadWindowsMain(int argc, char** argv)
 {
     testenv::Init();
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen") {
@@ -256,5 +256,6 @@ int main(int argc, char** argv)
     TestRoadWindows tc;
     return QTest::qExec(&tc, argc, argv);
 }
+TAVELLE_TEST_ENTRY(RoadWindowsMain)
 
 #include "tst_roadwindows.moc"

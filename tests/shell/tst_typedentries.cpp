@@ -59,7 +59,7 @@ bool IsRed(QLineEdit* box)
     return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
 }
 
-void Leave(QWidget* box)
+void LeaveTyped(QWidget* box)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         phone->setFocus();
         phone->setText(typed);
-        Leave(phone);
+        LeaveTyped(phone);
         QCOMPARE(phone->text(), shown);
     }
 
@@ -457,7 +457,7 @@ private Q_SLOTS:
         });
         const QString before = e.stored();
         e.box->setText(typed);
-        Leave(e.box);
+        LeaveTyped(e.box);
         QCOMPARE(e.box->text(), typed);
         msgbox::QueueAnswer(vbOK);
         e.save();
