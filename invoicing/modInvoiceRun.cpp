@@ -66,7 +66,7 @@ QString StageDocument(const QueryResult& rows, const QString& accountId)
     return {};
 }
 
-InvoiceRunResult Failed(InvoiceRunResult result, const QString& why, int icon = vbExclamation)
+InvoiceRunResult RunFailed(InvoiceRunResult result, const QString& why, int icon = vbExclamation)
 {
     result.failure = why;
     result.failureIcon = icon;
@@ -165,13 +165,13 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     if (invoice) {
         credit = ApplyAccountCredit(0, account, fromText, toText, in.simulate);
         if (credit.outcome == CreditOutcome::Failed)
-            return Failed(result, credit.error);
+            return RunFailed(result, credit.error);
         // Taken after the credit line, so the total includes the line the document lists.
         bool currentRead = false, previousRead = false;
         current = GetCurrAR(fromNumber, toNumber, account, &currentRead);
         previous = GetPrevAR(fromNumber, toNumber, account, &previousRead);
         if (!currentRead || !previousRead)
-            return Failed(result,
+            return RunFailed(result,
                 QStringLiteral("The account's balances could not be read: ")
                     + OnlineFailureReason());
         if (credit.outcome == CreditOutcome::Simulated)
@@ -181,7 +181,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
             // them a moment ago.
             const int open = TripsToStamp(account, fromText, toText);
             if (open <= 0)
-                return Failed(result,
+                return RunFailed(result,
                     open < 0 ? QStringLiteral("The trips to invoice could not be counted: ")
                             + OnlineFailureReason()
                              : QStringLiteral("Account %1 has no open trip to invoice in this "
@@ -202,7 +202,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     const QString select = PrepareInvoiceOrders(number, account, fromText, toText, MessageText(228),
         invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"), &stampError, &stamped);
     if (!stampError.isEmpty())
-        return Failed(result,
+        return RunFailed(result,
             QStringLiteral("Invoice %1 was not stamped on the trips: %2")
                 .arg(number)
                 .arg(stampError));
@@ -218,7 +218,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
         else
             fate = QStringLiteral("number %1 stays unused and is offered as a past invoice number")
                        .arg(number);
-        return Failed(result,
+        return RunFailed(result,
             QStringLiteral("The open trips of account %1 were invoiced on another station at the "
                            "same moment: no invoice was made, and %2.")
                 .arg(account, fate));
@@ -226,17 +226,17 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, select, rows);
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit())
-        return Failed(result,
+        return RunFailed(result,
             rows.IsRowLimit()
                 ? MessageText(343)
                 : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
     if (const QString why = StageDocument(rows, account); !why.isEmpty())
-        return Failed(result, why);
+        return RunFailed(result, why);
     if (credit.outcome == CreditOutcome::Simulated) {
         try {
             StageCreditLine(*gdbInvoice, credit.row);
         } catch (const VbError& e) {
-            return Failed(result, e.displayText());
+            return RunFailed(result, e.displayText());
         }
     }
     QString path = invoice ? InvoiceDocumentPath(number)
@@ -253,7 +253,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     QString error;
     const auto report = OpenInvoiceTemplate(in.kind, account, &error);
     if (!report)
-        return Failed(result, error, vbCritical);
+        return RunFailed(result, error, vbCritical);
     InvoiceValues values;
     values.kind = in.kind;
     values.accountId = account;
@@ -268,7 +268,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     values.format = result.format;
     path = RenderInvoiceDocument(*report, values, path, &error);
     if (path.isEmpty())
-        return Failed(
+        return RunFailed(
             result, QStringLiteral("The document could not be written: ") + error, vbCritical);
     result.written = true;
     result.documentPath = path;

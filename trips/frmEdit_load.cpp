@@ -37,11 +37,6 @@ template <class Step> void Skippable(Step step)
     }
 }
 
-QString Formatted(const QString& text)
-{
-    return money::FormattedText(text);
-}
-
 // A value read as a whole number, as a check box takes it.
 bool Ticked(const QString& text)
 {
@@ -199,7 +194,7 @@ void frmEdit::StoredTripSetup()
     SetListText(cboVehicle, col(12));
     SetRegionText(cboRegions, col(13));
     SetTextOf(txtRegionRate, col(14));
-    SetTextOf(txtRegionRate, Formatted(txtRegionRate->text()));
+    SetTextOf(txtRegionRate, money::FormattedText(txtRegionRate->text()));
 
     Skippable([&] {
         const TripDateBoxes date = StoredTripDate(int(vb::Val(col(15))), display.appDateFormat);
@@ -224,7 +219,7 @@ void frmEdit::StoredTripSetup()
 
     // The stored amounts last: nothing after them recalculates, so they show as stored.
     for (int k = 0; k < 9; ++k)
-        txtAmount[k]->setText(Formatted(col(k == 8 ? 30 : 22 + k)));
+        txtAmount[k]->setText(money::FormattedText(col(k == 8 ? 30 : 22 + k)));
     txtTaxAmount->setText(col(5));
     for (int k = 0; k < 5; ++k)
         txtAdditionalChargeOverride[k]->setText(col(31 + k));
@@ -238,10 +233,10 @@ void frmEdit::StoredTripSetup()
     txtAmtOutstand->setText(col(42));
     txtTotalPlusGST->setText(vb::CStr(vb::Val(col(42)) + vb::Val(col(39))));
     for (QLineEdit* box : { txtSubtotalPreTax, txtAmtPaid, txtTotalPlusGST, txtAmtOutstand })
-        box->setText(Formatted(box->text()));
+        box->setText(money::FormattedText(box->text()));
     ApplyLockRule(invoiceNum);
 
-    txtDriverCommission->setText(Formatted(col(43)));
+    txtDriverCommission->setText(money::FormattedText(col(43)));
     chkOverrideCommission->setChecked(Ticked(col(40)));
     txtDriverCommission_LostFocus();
     txtCustEmployeeID->setText(col(44));

@@ -6,7 +6,7 @@ namespace {
 
 enum LeftOut { Surcharge = 1, Tax = 2 };
 
-QString Sum(QStringView prefix, int leaveOut)
+QString ChargeColumnsSum(QStringView prefix, int leaveOut)
 {
     QStringList columns = { QStringLiteral("Amount"), QStringLiteral("Stop"),
         QStringLiteral("Waiting"), QStringLiteral("Toll"), QStringLiteral("PhoneUse"),
@@ -24,15 +24,15 @@ QString Sum(QStringView prefix, int leaveOut)
 
 QString TripGrossSql(QStringView prefix)
 {
-    return Sum(prefix, 0);
+    return ChargeColumnsSum(prefix, 0);
 }
 
 QString TripChargesSql(QStringView prefix)
 {
-    return Sum(prefix, Tax);
+    return ChargeColumnsSum(prefix, Tax);
 }
 
 QString TripGrossWithoutSurchargeSql(QStringView prefix)
 {
-    return Sum(prefix, Surcharge);
+    return ChargeColumnsSum(prefix, Surcharge);
 }

@@ -9,16 +9,16 @@
 
 namespace {
 
-QWidget* Box(const char* name)
+QWidget* OptionsBox(const char* name)
 {
     QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
     return options ? options->findChild<QWidget*>(QLatin1String(name)) : nullptr;
 }
 
 // A box's or list's text, a check or option button as "1"/"0".
-QString Text(const char* name, const QString& missing)
+QString BoxText(const char* name, const QString& missing)
 {
-    QWidget* widget = Box(name);
+    QWidget* widget = OptionsBox(name);
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->currentText();
     if (auto* box = qobject_cast<QLineEdit*>(widget))
@@ -28,9 +28,9 @@ QString Text(const char* name, const QString& missing)
     return missing;
 }
 
-bool Ticked(const char* name)
+bool BoxTicked(const char* name)
 {
-    auto* button = qobject_cast<QAbstractButton*>(Box(name));
+    auto* button = qobject_cast<QAbstractButton*>(OptionsBox(name));
     return button && button->isChecked();
 }
 
@@ -40,267 +40,267 @@ namespace option {
 
 QString Title(const QString& missing)
 {
-    return Text("txtTitle", missing);
+    return BoxText("txtTitle", missing);
 }
 
 QString Address(const QString& missing)
 {
-    return Text("txtAddress", missing);
+    return BoxText("txtAddress", missing);
 }
 
 QString City(const QString& missing)
 {
-    return Text("txtCity", missing);
+    return BoxText("txtCity", missing);
 }
 
 QString Phone(const QString& missing)
 {
-    return Text("txtPhone", missing);
+    return BoxText("txtPhone", missing);
 }
 
 QString Email(const QString& missing)
 {
-    return Text("txtEmail", missing);
+    return BoxText("txtEmail", missing);
 }
 
 QString Logo(const QString& missing)
 {
-    return Text("txtLogo", missing);
+    return BoxText("txtLogo", missing);
 }
 
 QString Icon(const QString& missing)
 {
-    return Text("txtIcon", missing);
+    return BoxText("txtIcon", missing);
 }
 
 QString CurrencySymbol(const QString& missing)
 {
-    return Text("txtCurrencySymbol", missing);
+    return BoxText("txtCurrencySymbol", missing);
 }
 
 QString GstPercent(const QString& missing)
 {
-    return Text("txtGSTPercent", missing);
+    return BoxText("txtGSTPercent", missing);
 }
 
 QString GstRegistration(const QString& missing)
 {
-    return Text("txtGSTReg", missing);
+    return BoxText("txtGSTReg", missing);
 }
 
 QString TaxName(const QString& missing)
 {
-    return Text("txtTaxName", missing);
+    return BoxText("txtTaxName", missing);
 }
 
 QString PayTerms(const QString& missing)
 {
-    return Text("txtPayTerms", missing);
+    return BoxText("txtPayTerms", missing);
 }
 
 QString PayableTo(const QString& missing)
 {
-    return Text("txtPayableTo", missing);
+    return BoxText("txtPayableTo", missing);
 }
 
 QString CardSurchargePercent(const QString& missing)
 {
-    return Text("txtCCSurchargePC", missing);
+    return BoxText("txtCCSurchargePC", missing);
 }
 
 QString FuelSurcharge(const QString& missing)
 {
-    return Text("txtFuelSurcharge", missing);
+    return BoxText("txtFuelSurcharge", missing);
 }
 
 QString AirportFee(const QString& missing)
 {
-    return Text("txtAirportFee", missing);
+    return BoxText("txtAirportFee", missing);
 }
 
 bool DoNotApplyTaxOnGratuity()
 {
-    return Ticked("chkDoNotApplyTaxOnGratuity");
+    return BoxTicked("chkDoNotApplyTaxOnGratuity");
 }
 
 bool IncludeMisc()
 {
-    return Ticked("chkIncludeMisc");
+    return BoxTicked("chkIncludeMisc");
 }
 
 bool MinOneHourCharge()
 {
-    return Ticked("chkMinOneHourCharge");
+    return BoxTicked("chkMinOneHourCharge");
 }
 
 bool HalfHourIncrement()
 {
-    return Ticked("chkHalfHrIncrement");
+    return BoxTicked("chkHalfHrIncrement");
 }
 
 bool ModeFlatRate()
 {
-    return Ticked("optModeFlatRate");
+    return BoxTicked("optModeFlatRate");
 }
 
 QString MerchantProcessor(const QString& missing)
 {
-    return Text("cboMerchantProcessor", missing);
+    return BoxText("cboMerchantProcessor", missing);
 }
 
 QString MerchantAccountType(const QString& missing)
 {
-    return Text("cboMerchantAccountType", missing);
+    return BoxText("cboMerchantAccountType", missing);
 }
 
 QString MerchantAccount(const QString& missing)
 {
-    return Text("txtMerchantAccoun", missing);
+    return BoxText("txtMerchantAccoun", missing);
 }
 
 QString CardProcessorConnection(const QString& missing)
 {
-    return Text("txtXChargeLocalTran", missing);
+    return BoxText("txtXChargeLocalTran", missing);
 }
 
 QString NumPagesPrint(const QString& missing)
 {
-    return Text("txtNumPagesPrint", missing);
+    return BoxText("txtNumPagesPrint", missing);
 }
 
 bool SuppressPrint()
 {
-    return Ticked("chkSuppressPrint");
+    return BoxTicked("chkSuppressPrint");
 }
 
 bool Display()
 {
-    return Ticked("chkDisplay");
+    return BoxTicked("chkDisplay");
 }
 
 bool SuppressPrevBal()
 {
-    return Ticked("chkSuppressPrevBal");
+    return BoxTicked("chkSuppressPrevBal");
 }
 
 bool DisplayAltCCInvoice()
 {
-    return Ticked("chkDisplayAltCCInvoice");
+    return BoxTicked("chkDisplayAltCCInvoice");
 }
 
 bool SuppressCustomerOnFarmout()
 {
-    return Ticked("chkSuppressCustomerOnFarmout");
+    return BoxTicked("chkSuppressCustomerOnFarmout");
 }
 
 bool BlindCopyToSelf()
 {
-    return Ticked("chkBliindCopyToSelf");
+    return BoxTicked("chkBliindCopyToSelf");
 }
 
 QString FtpServer(const QString& missing)
 {
-    return Text("txtFTPServer", missing);
+    return BoxText("txtFTPServer", missing);
 }
 
 QString FtpLogin(const QString& missing)
 {
-    return Text("txtFTPLogin", missing);
+    return BoxText("txtFTPLogin", missing);
 }
 
 QString FtpPasswordScrambled(const QString& missing)
 {
-    return Text("txtFTPPswdEncrypt", missing);
+    return BoxText("txtFTPPswdEncrypt", missing);
 }
 
 QString FtpSubdirectory(const QString& missing)
 {
-    return Text("txtFTPSubdirectory", missing);
+    return BoxText("txtFTPSubdirectory", missing);
 }
 
 QString LocationDB(const QString& missing)
 {
-    return Text("txtLocationDB", missing);
+    return BoxText("txtLocationDB", missing);
 }
 
 double FontSize()
 {
-    return vb::Val(Text("txtFontSize", QStringLiteral("10")));
+    return vb::Val(BoxText("txtFontSize", QStringLiteral("10")));
 }
 
 double GridRowHeight()
 {
-    return vb::Val(Text("txtGridRowHeight", QStringLiteral("300")));
+    return vb::Val(BoxText("txtGridRowHeight", QStringLiteral("300")));
 }
 
 QString GridColour(const QString& missing)
 {
-    return Text("txtGridColour", missing);
+    return BoxText("txtGridColour", missing);
 }
 
 QString DateShowFrom(const QString& missing)
 {
-    return Text("txtDateShowFrom", missing);
+    return BoxText("txtDateShowFrom", missing);
 }
 
 QString BaseCity(const QString& missing)
 {
-    return Text("txtBaseCity", missing);
+    return BoxText("txtBaseCity", missing);
 }
 
 QString BaseState(const QString& missing)
 {
-    return Text("txtBaseState", missing);
+    return BoxText("txtBaseState", missing);
 }
 
 QString BaseCountry(const QString& missing)
 {
-    return Text("txtBaseCountry", missing);
+    return BoxText("txtBaseCountry", missing);
 }
 
 bool SuppressRealtimeDispatchGet()
 {
-    return Ticked("chkSuppressRealtimeDispatchGet");
+    return BoxTicked("chkSuppressRealtimeDispatchGet");
 }
 
 bool PromptSendResConfirm()
 {
-    return Ticked("chkPromptSendResConfirm");
+    return BoxTicked("chkPromptSendResConfirm");
 }
 
 bool DateConflictErrType()
 {
-    return Ticked("chkDateConflictErrType");
+    return BoxTicked("chkDateConflictErrType");
 }
 
 bool EnablePermitValidation()
 {
-    return Ticked("chkEnablePermitValidation");
+    return BoxTicked("chkEnablePermitValidation");
 }
 
 bool RetainDate()
 {
-    return Ticked("chkRetainDate");
+    return BoxTicked("chkRetainDate");
 }
 
 bool AutoAccount()
 {
-    return Ticked("chkAutoAccount");
+    return BoxTicked("chkAutoAccount");
 }
 
 bool DeleteAcct()
 {
-    return Ticked("chkDeleteAcct");
+    return BoxTicked("chkDeleteAcct");
 }
 
 bool CheckUpdates()
 {
-    return Ticked("chkCheckUpdates");
+    return BoxTicked("chkCheckUpdates");
 }
 
 QString StartupForm(const QString& missing)
 {
-    return Text("cboStartupForm", missing);
+    return BoxText("cboStartupForm", missing);
 }
 
 } // namespace option
