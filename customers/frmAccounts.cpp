@@ -369,9 +369,9 @@ void frmAccounts::cmdFetch_Click()
     const AccountListFilters filters { txtAccountIDFilter->text(), txtFirstNameFilter->text(),
         txtLastNameFilter->text(), chkShowInactive->isChecked() };
     GetOnlineRecords(gstrCompanyID, AccountListSQL(filters), gastrQueryResult);
-    if (NoOnlineAnswer()) {
+    if (gastrQueryResult.IsNoAnswer() && !gastrQueryResult.IsRowLimit()) {
         // No answer is not "no accounts": the list keeps what it showed and says why.
-        lblMessage->setText(LastOnlineError());
+        lblMessage->setText(OnlineFailureReason());
         lblMessage->adjustSize();
         lblMessage->show();
         return;
@@ -401,13 +401,12 @@ void frmAccounts::cmdFetch_Click()
     grdAccounts->setColAlignment(3, 1);
     grdAccounts->setColAlignment(4, 2); // left, bottom
 
-    const QString first = gastrQueryResult.Value(1, 1);
-    if (first.isEmpty()) {
+    if (gastrQueryResult.IsNoRows()) {
         lblMessage->hide();
         StatusBar1->showMessage(MessageText(13) + u'0');
         return;
     }
-    if (first == QLatin1String("EXCEEDED")) {
+    if (gastrQueryResult.IsRowLimit()) {
         lblMessage->setText(MessageText(343));
         lblMessage->adjustSize();
         lblMessage->show();
@@ -453,7 +452,11 @@ void frmAccounts::cmdPassenger_Click()
 void frmAccounts::cboPassengers_Click()
 {
     const QString passenger = cboPassengers->currentText();
-    txtAccountIDFilter->setText(passenger.isEmpty() ? QString() : GetPassengerCompany(passenger));
+    const QString company = passenger.isEmpty() ? QString() : GetPassengerCompany(passenger);
+    // A look-up that got no answer leaves the filter as typed.
+    if (!passenger.isEmpty() && gastrQueryResult.IsNoAnswer())
+        return;
+    txtAccountIDFilter->setText(company);
 }
 
 void frmAccounts::cboPassengers_LostFocus()

@@ -350,6 +350,13 @@ void frmAddAccount::FillFromReservation()
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID, ReservationBillToSQL(lngReservationNum), row);
+    // The names handed over stay when the reservation's row did not come.
+    if (row.IsNoAnswer())
+        MsgBox(QStringLiteral("The reservation's bill-to could not be read: %1.")
+                   .arg(OnlineFailureReason()),
+            vbOKOnly | vbExclamation);
+    if (!row.HasRows())
+        return;
     txtFirstName->setText(row(1, 1));
     txtLastName->setText(row(1, 2));
     txtContactInfo[0]->setText(row(1, 3));

@@ -129,7 +129,7 @@ void frmAddPassPickupLoc::Form_Load()
     if (gstrEditRecordID != QLatin1String("0")) {
         QueryResult row;
         GetPassenger(row, gstrEditRecordID);
-        if (row.Value(1, 1).isEmpty())
+        if (!PassPickupRowAnswered(row, QStringLiteral("passenger"), cmdOK) || row.IsNoRows())
             return;
         txtCompany->setText(row(1, 2));
         txtFirstName->setText(row(1, 4));

@@ -86,7 +86,7 @@ void frmAddPointsOfInterest::Form_Load()
     if (gstrEditRecordID != QLatin1String("0")) {
         QueryResult row;
         GetPassenger(row, gstrEditRecordID);
-        if (row.Value(1, 1).isEmpty())
+        if (!PassPickupRowAnswered(row, QStringLiteral("landmark"), cmdOK) || row.IsNoRows())
             return;
         txtFirstName->setText(row(1, 4));
         for (int i = 0; i <= 6; ++i)

@@ -118,7 +118,7 @@ void frmEditAirlines::Form_Load()
     TranslateForm(this, gstrLanguage);
 }
 
-void frmEditAirlines::LoadAirlines()
+void frmEditAirlines::LoadAirlines(bool tellFailure)
 {
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
@@ -126,7 +126,7 @@ void frmEditAirlines::LoadAirlines()
     // "SELECT *" names no columns for the grid to show when there are no airlines yet.
     CustomGrid1->setHeadings({ QString(), QStringLiteral("Airline"), QStringLiteral("Code") });
     CustomGrid1->InitGrid();
-    if (!CustomGrid1->LoadGrid())
+    if (!CustomGrid1->LoadGrid() && tellFailure)
         TellLoadFailure(*CustomGrid1);
     CustomGrid1->setColWidth(1, 3000);
     CustomGrid1->setColWidth(2, 1500);
@@ -164,10 +164,12 @@ void frmEditAirlines::ReplaceAirline(const QString& oldName)
     // An insert after a delete that did not go through would leave the name twice; one
     // that fails after the delete leaves the airline gone, so the user is told and the
     // boxes keep the texts for another try.
-    if (!WriteDone(AirlineDeleteSQL(oldName))
-        || !WriteDone(AirlineInsertSQL(txtAirline->text(), txtCode->text())))
+    const bool written = WriteDone(AirlineDeleteSQL(oldName))
+        && WriteDone(AirlineInsertSQL(txtAirline->text(), txtCode->text()));
+    if (!written)
         ShowWriteFailure();
-    LoadAirlines();
+    // A list that does not come back after a refused change is that change's failure, told.
+    LoadAirlines(written);
 }
 
 void frmEditAirlines::cmdAdd_Click()
@@ -189,9 +191,10 @@ void frmEditAirlines::cmdDelete_Click()
         return;
     if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
         return;
-    if (!WriteDone(AirlineDeleteSQL(SelectedName())))
+    const bool deleted = WriteDone(AirlineDeleteSQL(SelectedName()));
+    if (!deleted)
         ShowWriteFailure();
-    LoadAirlines();
+    LoadAirlines(deleted);
 }
 
 void frmEditAirlines::cmdClose_Click()

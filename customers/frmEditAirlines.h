@@ -40,7 +40,8 @@ public:
     void cmdClose_Click();
 
 private:
-    void LoadAirlines();
+    // Tells a list that did not come back, unless the caller has told a failure already.
+    void LoadAirlines(bool tellFailure = true);
     // Deletes the rows of oldName, then inserts the boxes' airline; a step that was not
     // carried out is shown.
     void ReplaceAirline(const QString& oldName);

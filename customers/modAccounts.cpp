@@ -371,6 +371,9 @@ bool ShowAccountMap(const QString& accountId)
             + WhereAccount(accountId),
         gastrQueryResult);
     const QueryResult& row = gastrQueryResult;
+    // No map of nowhere when the address did not come.
+    if (row.IsNoAnswer())
+        return false;
     return OpenMap(row.Value(1, 2), row.Value(1, 3), row.Value(1, 4), row.Value(1, 6),
         QStringLiteral("Airport"));
 }

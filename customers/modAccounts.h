@@ -20,7 +20,8 @@ class QLineEdit;
 QString AccountDisplayName(const QString& lastName, const QString& firstName);
 
 // True when the account exists (with activeOnly, only when ActiveYN is not 'N'); then
-// displayName gets its display name, else it is left as it was.
+// displayName gets its display name, else it is left as it was. False also when the count
+// did not come back: gastrQueryResult.IsNoAnswer() then tells.
 bool AccountExists(const QString& accountId, QString& displayName, bool activeOnly);
 
 // The whole row, columns 1 to 27 in stored order, into row 1 of result; (1,1) empty when
@@ -129,7 +130,8 @@ void GetVendor(QueryResult& result, const QString& vendorId);
 // "Last,First" -> "Last, First"; without a comma the trimmed text and ", ".
 QString NormalizePassengerName(const QString& name);
 // Rewrites name to the display-name form, then: is there a passenger of that name (case
-// aside), of that account unless the account is empty or "N/A"?
+// aside), of that account unless the account is empty or "N/A"? False also when the
+// count did not come back: gastrQueryResult.IsNoAnswer() then tells.
 bool PassengerExists(QString& name, const QString& account);
 
 // "<name>: <notes>; " for a passenger with notes, else "".

@@ -273,6 +273,16 @@ QString PassengerOptionText(const QString& control, const QString& fallback)
     return fallback;
 }
 
+bool PassPickupRowAnswered(const QueryResult& row, const QString& what, QWidget* ok)
+{
+    if (!row.IsNoAnswer())
+        return true;
+    ok->setEnabled(false);
+    MsgBox(QStringLiteral("The %1 could not be read: %2.").arg(what, OnlineFailureReason()),
+        vbOKOnly | vbExclamation);
+    return false;
+}
+
 void PrintAddressBook(const QString& searchSql, ReportViewer* viewer)
 {
     bool staged = false;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class SqliteDb;
 
 enum class PassPickupKind { Passenger, Landmark };
@@ -98,3 +100,7 @@ bool PickPassenger(const QString& accountFilter);
 
 // A box of the options window by name, or the fallback while that window is not loaded.
 QString PassengerOptionText(const QString& control, const QString& fallback);
+
+// Whether an editor's row came back: after no answer the editor says so (what: "passenger",
+// "landmark") and disables its OK, since its blank boxes saved would wipe the row.
+bool PassPickupRowAnswered(const QueryResult& row, const QString& what, QWidget* ok);

@@ -13,7 +13,6 @@
 #include "modMessages.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
-#include "modTQOnline.h"
 #include "msgbox.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -133,7 +132,7 @@ bool frmGPSDeviceKeys::Form_Activate()
     CustomGrid1->setColWidth(1, 0);
     CustomGrid1->setColWidth(2, 3000);
     CustomGrid1->setColWidth(3, 3000);
-    const bool gridRead = !NoOnlineAnswer();
+    const bool gridRead = CustomGrid1->LoadError().isEmpty();
 
     if (!httpclient::CheckConnection(installation::ServiceBase())) {
         MsgBox(MessageText(337), vbOKOnly | vbExclamation, MessageText(21));
@@ -142,7 +141,7 @@ bool frmGPSDeviceKeys::Form_Activate()
     }
     // Without the drivers' devices every device would look free and SAVE would clear them.
     if (!gridRead) {
-        MsgBox(ServiceUnreachableText(), vbOKOnly | vbExclamation, MessageText(21));
+        MsgBox(CustomGrid1->LoadError(), vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
     m_devices = ParseDeviceList(DeviceListReply(ConfirmationInstanceID()));

@@ -7,6 +7,7 @@
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "msgbox.h"
 #include "symbolfont.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -280,6 +281,7 @@ void frmVehicleAvailability::cboDriver_Click()
 
 void frmVehicleAvailability::PaintChoosers()
 {
+    m_bookingsUnread = false;
     // With both chosen the board shows both sets of bookings.
     if (Combo3->currentText() != MessageText(157)) {
         intPaintMode = BoardChooser::VehicleType;
@@ -289,6 +291,12 @@ void frmVehicleAvailability::PaintChoosers()
         intPaintMode = BoardChooser::Driver;
         PaintMonthBookings();
     }
+    // Told once until the bookings come again: the board repaints on every click.
+    if (m_bookingsUnread && !m_unreadTold)
+        MsgBox(QStringLiteral("The bookings could not be read: %1. Hours shown free may be booked.")
+                   .arg(OnlineFailureReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+    m_unreadTold = m_bookingsUnread;
 }
 
 void frmVehicleAvailability::ClearBoardMarks()
@@ -315,8 +323,10 @@ template <class Paint> void frmVehicleAvailability::ForEachBooking(const QString
 {
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, sql, rows);
-    // No answer, no rows and the row limit all leave the hours free.
-    if (rows.IsNoRows() || rows.IsRowLimit())
+    // No rows leave the hours free; no answer (the row limit too) leaves them unknown.
+    if (rows.IsNoAnswer())
+        m_bookingsUnread = true;
+    if (!rows.HasRows())
         return;
     for (int r = 1; r <= rows.Rows(); ++r)
         paint(rows(r, 1), rows(r, 2), rows(r, 3));

@@ -83,4 +83,6 @@ private:
     QString strStartAmPm, strEndAmPm;
     int m_pressRow = 0, m_pressCol = -1;
     bool m_activated = false;
+    bool m_bookingsUnread = false; // a paint got no answer: hours may show free that are not
+    bool m_unreadTold = false;
 };

@@ -132,7 +132,7 @@ void frmAutoSendMain::Form_Load()
     TranslateForm(this, gstrLanguage);
 
     SmtpSettings smtp;
-    LoadSmtpSettings(smtp);
+    m_smtpUnread = !LoadSmtpSettings(smtp);
     txtServer->setText(smtp.server);
     txtPort->setText(smtp.port);
     txtMailFrom->setText(smtp.mailFrom);

@@ -77,4 +77,5 @@ private:
     QList<DesktopMailAccount> m_desktopAccounts; // the list's entries after "(None)"
     bool m_loaded = false;
     bool m_unloadAfterSend = false;
+    bool m_smtpUnread = false; // the account shown must not be saved over the stored one
 };

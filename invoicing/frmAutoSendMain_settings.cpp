@@ -5,6 +5,7 @@
 #include "installation.h"
 #include "modGetSystemInfo.h"
 #include "modStoredSettings.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
 #include "vbruntime.h"
 
@@ -87,6 +88,14 @@ bool frmAutoSendMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmAutoSendMain::cmdSaveSettings_Click()
 {
+    if (m_smtpUnread) {
+        MsgBox(
+            QStringLiteral("The settings were not saved: the stored ones could not be read (%1). "
+                           "Close the window and open it again.")
+                .arg(OnlineFailureReason()),
+            vbOKOnly | vbExclamation, QStringLiteral("Settings Not Saved"));
+        return;
+    }
     if (cmbAuth->currentIndex() > 0 && txtPassword->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("ERROR: PASSWORD IS REQUIRED FOR AUTHENTICATED ACCOUNTS"),
             vbOKOnly | vbExclamation, QStringLiteral("PASSWORD MISSING"));

@@ -62,8 +62,8 @@ QString GetDueDate(QString& term, QDate* due)
         QStringLiteral("SELECT Description1 FROM UserDefinedCodes WHERE System = 'PT' AND Code = ")
             + SqlText(term),
         gastrQueryResult);
-    const bool found = LastOnlineStatus() == OnlineStatus::Done && !gastrQueryResult.IsNoRows()
-        && !gastrQueryResult.IsRowLimit();
+    // Without an answer, or a term without its days, the term's name stands for the date.
+    const bool found = gastrQueryResult.HasRows() && !gastrQueryResult.Value(1, 1).isEmpty();
     return DueDateText(original, term, found, gastrQueryResult.Value(1, 1), Today(), due);
 }
 

@@ -29,10 +29,12 @@ QString Time(const QString& stored, bool standardTime)
 QList<qint32> Numbers(const QueryResult& rows)
 {
     QList<qint32> numbers;
-    if (rows.IsNoRows() || rows.IsRowLimit())
+    if (!rows.HasRows())
         return numbers;
+    // A trip without a number (empty, sorted first) is a row, but no number.
     for (int r = 1; r <= rows.Rows(); ++r)
-        numbers.append(vb::CLng(vb::Val(rows.Value(r, 1))).value_or(0));
+        if (const qint32 n = vb::CLng(vb::Val(rows.Value(r, 1))).value_or(0); n > 0)
+            numbers.append(n);
     return numbers;
 }
 

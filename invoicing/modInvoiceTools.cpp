@@ -92,6 +92,12 @@ void CancelInvoiceByNumber()
             return;
         // Asked while the trips still carry the number.
         const QString account = GetInvoiceAccountID(*whole);
+        if (gastrQueryResult.IsNoAnswer()) {
+            // Cancelled now, its online copy could no longer be found to delete.
+            MsgBox(QStringLiteral("The invoice was not cancelled: ") + OnlineFailureReason(),
+                vbOKOnly | vbExclamation, MessageText(21));
+            return;
+        }
         if (!CancelInvoiceNumber(*number))
             return;
         const QString document = SavedInvoiceDocument(*whole);

@@ -343,6 +343,12 @@ bool frmEndorse::SavePayment()
     payment.paymentId = n;
     payment.payeeName = cboVendors->currentText();
     payment.payeeId = GetVendorIdByName(payment.payeeName);
+    if (gastrQueryResult.IsNoAnswer()) {
+        // Saved now, the payment would lose its payee.
+        MsgBox(QStringLiteral("Payment %1 was not saved.\n\n%2").arg(n).arg(PaymentServiceReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
     payment.amount = txtChequeAmt->text();
     payment.chequeDate = ReformatUserDateFormat(txtChequeDate->text());
     payment.notes = txtChequeNotes->text();

@@ -161,6 +161,9 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
     }
     outcome.totalText = total;
     const QString payee = GetVendorIdByName(range.driver);
+    // Not "no such vendor": a ledger line without its payee would be written.
+    if (gastrQueryResult.IsNoAnswer())
+        return fail(release);
     const QString ledgerDelete
         = QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + QString::number(n);
     ExecuteOnlineSQL(gstrCompanyID, CommissionLedgerSQL(n, amount, payee, dates.toMonthFirst));

@@ -32,9 +32,8 @@ QString DriverDetailsSQL(const QString& driver)
 
 DriverDetails DriverDetailsFromResult(const QueryResult& rows)
 {
-    // The city line is never empty (its commas), so a row shows in column 2 or 3.
-    if (rows.IsRowLimit() || rows.Columns() < 5
-        || (rows.IsNoRows() && rows(1, 2).isEmpty() && rows(1, 3).isEmpty()))
+    // A driver without a company is a row like any other.
+    if (!rows.HasRows() || rows.Columns() < 5)
         return {};
     return { QStringLiteral("[") + rows(1, 1) + QStringLiteral("]"), Blank(rows(1, 2)),
         Blank(rows(1, 3)), Blank(rows(1, 4)), Blank(rows(1, 5)) };

@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "modAccounts.h"
 #include "modAutoSend.h"
+#include "modDateFunctions.h"
 #include "modMailLog.h"
 #include "modMessages.h"
 #include "modNextNum.h"
@@ -152,10 +153,13 @@ void frmChargeInput::Activate()
                        "I.AccountID and I.InvoiceNum = %1")
             .arg(invoice),
         result);
-    if (result.Rows() > 0)
+    // Only an answered row sets the box: a refused re-read (the client busy with the
+    // sale while a box closes) keeps the clerk's choice.
+    if (result.HasRows())
         chkSendPaymentReceipt->setChecked(vb::Val(result.Value(1, 1)) == 1);
-    // Told once in the log: the activation comes again after every box in front of it.
-    if (NoOnlineAnswer() && !m_toldUnanswered) {
+    // Told once in the log: the activation comes again after every box in front of it. A
+    // re-read refused while another request waits says nothing of the service.
+    if (NoOnlineAnswer() && LastOnlineStatus() != OnlineStatus::Busy && !m_toldUnanswered) {
         m_toldUnanswered = true;
         AppendLog(ServiceUnreachableText()
             + QStringLiteral(" Whether the account wants a payment receipt could not be read: "
@@ -240,7 +244,7 @@ void frmChargeInput::EmailPaymentReceipt(frmReceivePayment& payments)
     in.secondMasked = payments.PartialApprovalCCMasked;
     in.invoiceNumber = QString::number(payments.lngInvoiceNum);
     in.receiptNumber = QString::number(payments.lngARReceiptNum);
-    in.receiptDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    in.receiptDate = QLocale::system().toString(Today(), QLocale::ShortFormat);
     in.amount = txtAmount->text();
     in.secondAmount = payments.PartialApprovalAmount;
     in.companyName = OptionValue(QStringLiteral("txtTitle"));
@@ -265,8 +269,14 @@ void frmChargeInput::EmailPaymentReceipt(frmReceivePayment& payments)
                        "I.AccountID and I.InvoiceNum = %1")
             .arg(payments.lngInvoiceNum),
         account);
+    if (account.IsNoAnswer()) {
+        // Without the account's row there is no address to send to.
+        MsgBox(QStringLiteral("The receipt was not sent: ") + OnlineFailureReason(), vbOKOnly,
+            Msg(21));
+        return;
+    }
     QString recipient;
-    if (account.Rows() > 0) {
+    if (account.HasRows()) {
         recipient = account.Value(1, 1);
         in.account = PaymentReceiptAccount{account.Value(1, 2), account.Value(1, 3), account.Value(1, 4),
             account.Value(1, 7), account.Value(1, 8)};
@@ -500,7 +510,7 @@ void frmChargeInput::cmdPrintReceipt_Click()
     receipt.strPrintCCNum = txtCC->text();
     receipt.strPrintApprovalCd = payments ? payments->ApprovalCode : QString();
     receipt.strPurchaseOrVoid = QString(TransType).remove(QStringLiteral("CC"));
-    receipt.strPrintDate = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    receipt.strPrintDate = QLocale::system().toString(Today(), QLocale::ShortFormat);
     receipt.exec();
     accept();
 }

@@ -627,7 +627,14 @@ void frmBrowseReservations::DispatchSelectedReservation()
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("SELECT DriverID from Reservations WHERE ID = ") + QString::number(id),
         driver);
-    const QString vendorId = GetVendorIdByName(driver.Value(1, 1));
+    const QString vendorId
+        = driver.IsNoAnswer() ? QString() : GetVendorIdByName(driver.Value(1, 1));
+    if (driver.IsNoAnswer() || gastrQueryResult.IsNoAnswer()) {
+        // Not "no driver": the service did not say.
+        MsgBox(QStringLiteral("Not dispatched: ") + OnlineFailureReason(), vbOKOnly | vbExclamation,
+            MessageText(23));
+        return;
+    }
     if (vendorId.isEmpty()) {
         MsgBox(QStringLiteral("Not dispatched.  No driver assigned."), vbOKOnly | vbInformation,
             MessageText(23));

@@ -92,6 +92,7 @@ void frmEditReservations::Form_Load()
     QString numberFailure;
     if (lngCurrentReservID != 0) {
         ShowRecord();
+        // A copy of a reservation that could not be read takes no number.
         if (glngCopyReservationID > 0 && !m_rowUnread) {
             lngCurrentReservID = TakeReservationNumber(&numberFailure);
             txtDateCancelled->clear();
@@ -132,7 +133,9 @@ void frmEditReservations::Form_Load()
     cboTollDist_Click(0);
 
     if (m_rowUnread) {
+        // Nor may the defaults go out as its confirmation.
         cmdSave->setEnabled(false);
+        toolbarButtons[2]->setEnabled(false);
         TellOpeningFailure(
             QStringLiteral("Reservation %1 could not be read: %2 Nothing can be saved over it; "
                            "close the window and open the reservation again.")
@@ -185,13 +188,13 @@ void frmEditReservations::ShowRecord()
     QueryResult table;
     LoadReservationRecord(lngCurrentReservID, table);
     // Without an answer the boxes stay blank, and blanks must never be saved over the row.
-    if (NoOnlineAnswer() || table.IsRowLimit()) {
+    if (table.IsNoAnswer()) {
         m_rowUnread = true;
         m_unreadReason = table.IsRowLimit() ? MessageText(343) : OnlineFailureReason();
         return;
     }
     // A reservation deleted meanwhile opens with the defaults under its own number.
-    if (table.Value(1, 1).isEmpty())
+    if (table.IsNoRows())
         return;
     const QStringList& columns = ReservationColumns();
     auto col = [&](const char* name) {

@@ -11,6 +11,7 @@
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modPassengers.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -115,7 +116,16 @@ bool frmEditReservations::PassengerLeft(int index)
     SplitPassengerName(typed, lastName, firstName);
     QString name = PassengerDisplayName(lastName, firstName);
 
-    if (PassengerExists(name, txtAccountID->text())) {
+    const bool exists = PassengerExists(name, txtAccountID->text());
+    if (!exists && gastrQueryResult.IsNoAnswer()) {
+        // Not a new passenger: the service did not say, so nothing is offered to add. The
+        // text typed stays, and leaving the box again asks again.
+        SetComboText(box, typed);
+        MsgBox(QStringLiteral("The passenger could not be looked up: ") + OnlineFailureReason(),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return true;
+    }
+    if (exists) {
         // The id of the last pick only names this passenger when it was picked under this
         // name; a passenger typed later must not open the editor on the one picked before.
         const bool pickedThisName = !gstrPassengerID.isEmpty()

@@ -120,7 +120,8 @@ void frmEditReservations::ApplyLegAddress(int leg, const QString& sql)
         return;
     QueryResult place;
     GetOnlineRecords(gstrCompanyID, sql, place);
-    if (place.Value(1, 1).isEmpty()) {
+    // The first column is the company, which a private passenger leaves empty.
+    if (!place.HasRows()) {
         // An address the user typed is kept when the passenger has no stored place.
         if (Blank(from->text()))
             from->clear();

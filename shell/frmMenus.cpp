@@ -144,12 +144,21 @@ void frmMenus::LoadRights()
                        "ORDER BY Menus.MenuID")
             .arg(SqlText(user)),
         rows);
-    if (rows.IsNoRows())
+    if (rows.IsNoRows() && !rows.IsNoAnswer())
         GetOnlineRecords(gstrCompanyID,
             QStringLiteral("SELECT MenuID, MenuLevel1, MenuLevel2, DefaultAccessYN FROM Menus "
                            "ORDER BY MenuID"),
             rows);
-    if (!rows.IsNoRows() && !rows.IsRowLimit()) {
+    if (rows.IsNoAnswer()) {
+        // Accepted, the empty list would delete every right of the user.
+        cmdAccept->setEnabled(false);
+        List1->setEnabled(false);
+        MsgBox(QStringLiteral("The rights of %1 could not be read: %2")
+                   .arg(user, OnlineFailureReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
+    if (rows.HasRows()) {
         for (int row = 1; row <= rows.Rows(); ++row) {
             auto* item = new QListWidgetItem(
                 RightsEntryText(rows.Value(row, 2), rows.Value(row, 3)), List1);

@@ -73,7 +73,12 @@ void frmModifyNN::Form_Load()
         m_account ? QStringLiteral("SELECT NextNum from NextNumber WHERE Type = 'AccountNum'")
                   : QStringLiteral("SELECT NextNum from NextNumber WHERE Type = 'InvoiceNum'"),
         gastrQueryResult);
-    if (!gastrQueryResult.IsNoRows() && !gastrQueryResult.IsRowLimit()) {
+    // Without the current number any lower one would pass the check below it.
+    cmdOK->setEnabled(!gastrQueryResult.IsNoAnswer());
+    if (gastrQueryResult.IsNoAnswer())
+        MsgBox(QStringLiteral("The number could not be read: ") + OnlineFailureReason(),
+            vbOKOnly | vbExclamation, MessageText(21));
+    if (gastrQueryResult.HasRows()) {
         m_current = gastrQueryResult.Value(1, 1);
         txtNextNumber->setText(m_current);
     }

@@ -609,11 +609,19 @@ QList<OnlineSetting> frmOptions::MarkedSettings() const
     return settings;
 }
 
-void frmOptions::SaveOptions()
+bool frmOptions::SaveOptions()
 {
+    if (m_loaded.IsNoAnswer()) {
+        MsgBox(QStringLiteral("The options were not saved: the stored options could not be "
+                              "read (%1). Close the window and open it again.")
+                   .arg(OnlineFailureReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
     txtDateShowFrom->setText(ReformatUserDateFormat(txtDateShowFrom->text()));
     SaveOnlineSettings(SettingsToSave(MarkedSettings()), gstrCompanyID);
     SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), gstrCompanyID);
+    return true;
 }
 
 bool frmOptions::CheckNumberBoxes()
@@ -652,6 +660,8 @@ bool frmOptions::CheckNumberBoxes()
 
 bool frmOptions::cmdApply_Click()
 {
+    if (m_loaded.IsNoAnswer())
+        return SaveOptions();
     if (!CheckNumberBoxes())
         return false;
     lblPleaseWait->show();
@@ -756,6 +766,9 @@ void frmOptions::cmdChangeTitle_Click()
 
 void frmOptions::showEvent(QShowEvent* event)
 {
+    // Settings that could not be read before are read again before anything is typed.
+    if (m_loaded.IsNoAnswer())
+        LoadOptions();
     // Each visit starts with the name locked again.
     txtTitle->setReadOnly(true);
     txtTitle->setEnabled(false);

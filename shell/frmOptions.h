@@ -26,14 +26,17 @@ public:
     explicit frmOptions(QWidget* parent = nullptr);
 
     void LoadOptions();
-    void SaveOptions();
+    // False (and said why) while the stored settings could not be read: the defaults the
+    // boxes show then must not be stored over them.
+    bool SaveOptions();
     // The value of the code in the rows the last LoadOptions fetched; "" when none.
     QString FindSettingValue(const QString& code) const;
 
     // The marked controls, in window order, with their current values.
     QList<OnlineSetting> MarkedSettings() const;
 
-    // False, nothing saved, when a number box holds no number (the box is shown and named).
+    // False, nothing saved, when a number box holds no number (the box is shown and named)
+    // or the stored options could not be read; the window stays as it is.
     bool cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -69,6 +69,8 @@ void frmOptions::CompanySetup()
         txtCompanyHashID->setText(id);
         gstrCompanyID = id;
         txtLocationDB->setText(id);
+        // A new company has no stored options: the defaults shown are its options.
+        m_loaded = QueryResult::NoRows();
         SendInstallationNotice(id);
     }
     StoreCompanyId(id);

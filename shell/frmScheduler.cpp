@@ -6,6 +6,7 @@
 #include "modMessages.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "translateform.h"
@@ -120,7 +121,7 @@ frmScheduler::frmScheduler(QWidget* parent) : QDialog(parent)
 void frmScheduler::Form_Load()
 {
     DispatchSettings settings;
-    LoadDispatchSettings(settings);
+    m_settingsUnread = !LoadDispatchSettings(settings);
     txtDefaultEmail->setText(settings.recipient);
     txtReminderFrequency->setText(settings.delay);
     // A state that is not a whole number from 0 to 2 leaves the box as it was.
@@ -143,6 +144,13 @@ void frmScheduler::ShowStatus(const QString& text, const QColor& colour)
 
 void frmScheduler::cmdSave_Click()
 {
+    if (m_settingsUnread) {
+        MsgBox(QStringLiteral("The dispatch settings were not saved: the stored ones could not be "
+                              "read (%1). Close the window and open it again.")
+                   .arg(OnlineFailureReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
     ShowStatus(MessageText(265), QColor(100, 100, 255));
     SaveDispatchSettings({ txtDefaultEmail->text(), txtReminderFrequency->text(),
         chkReceiveDriverAck->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });

@@ -51,4 +51,6 @@ protected:
 private:
     void Form_Load();
     void ShowStatus(const QString& text, const QColor& colour);
+
+    bool m_settingsUnread = false; // the defaults shown must not be saved over them
 };

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <optional>
 
 namespace {
 
@@ -117,7 +118,16 @@ void Deny(const CatalogueEntry (&entries)[N], const QList<RightsPair>& pairs, QS
 
 // The user's flag for every catalogue entry of one level: the user's row, or the entry's
 // default while the user has none.
-QList<RightsPair> UserPairs(const QString& user, const QString& levelCondition, bool topLevel)
+// Every entry of one level, for rights that could not be read.
+template <std::size_t N> void DenyAll(const CatalogueEntry (&entries)[N], QSet<QString>& out)
+{
+    for (const CatalogueEntry& entry : entries)
+        out.insert(QString::fromLatin1(entry.key));
+}
+
+// Nothing when the service did not answer.
+std::optional<QList<RightsPair>> UserPairs(
+    const QString& user, const QString& levelCondition, bool topLevel)
 {
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID,
@@ -129,7 +139,9 @@ QList<RightsPair> UserPairs(const QString& user, const QString& levelCondition, 
             .arg(SqlText(user), levelCondition),
         rows);
     QList<RightsPair> pairs;
-    if (rows.IsNoRows() || rows.IsRowLimit())
+    if (rows.IsNoAnswer())
+        return std::nullopt;
+    if (!rows.HasRows())
         return pairs;
     for (int row = 1; row <= rows.Rows(); ++row)
         pairs.append({ rows.Value(row, topLevel ? 1 : 2), rows.Value(row, 3) });
@@ -188,11 +200,20 @@ QSet<QString> DeniedEntries(const QList<RightsPair>& topLevel, const QList<Right
 
 void ApplyUserRights(QWidget* mainWindow)
 {
-    const QList<RightsPair> topLevel
-        = UserPairs(gstrUserID, QStringLiteral("Menus.MenuLevel2 <= '_'"), true);
-    const QList<RightsPair> items
-        = UserPairs(gstrUserID, QStringLiteral("Menus.MenuLevel2 > '_'"), false);
-    const QSet<QString> denied = DeniedEntries(topLevel, items);
+    const auto topLevel = UserPairs(gstrUserID, QStringLiteral("Menus.MenuLevel2 <= '_'"), true);
+    const auto items = UserPairs(gstrUserID, QStringLiteral("Menus.MenuLevel2 > '_'"), false);
+    QSet<QString> denied;
+    if (topLevel && items) {
+        denied = DeniedEntries(*topLevel, *items);
+    } else {
+        // Rights that could not be read are not granted.
+        DenyAll(kTopLevel, denied);
+        DenyAll(kItems, denied);
+        MsgBox(QStringLiteral("The rights of %1 could not be read: %2. Every restricted entry "
+                              "stays closed until the next start.")
+                   .arg(gstrUserID, OnlineFailureReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+    }
     Denied().unite(denied);
     if (!mainWindow)
         return;

@@ -238,53 +238,80 @@ void frmDataEntry::LayOutGrid()
 void frmDataEntry::cmdFetch_Click()
 {
     gsngGridScale = float(NumberSetting("txtFontSize", "10") * 0.05);
-    Grid1->setRows(1);
-    LayOutGrid();
-    Grid1->setVisible(false);
     BusyCursor busy;
-    auto showGrid = qScopeGuard([this] { Grid1->setVisible(true); });
+    // Without an answer the trips shown stay: an empty list must not pass for "no trips".
+    const auto keepList = [this](const QString& status) {
+        if (!m_listShown) {
+            Grid1->setRows(1);
+            LayOutGrid();
+        }
+        if (!status.isEmpty())
+            StatusBar1->showMessage(status);
+    };
 
     GetOnlineRecords(gstrCompanyID,
         BuildTripListQuery(m_dateFrom, txtFilterAcctID->text(), m_dateTo,
             txtOrderNumberFilter->text(), txtFilterInvoice->text()),
         gastrQueryResult);
     if (gastrQueryResult.IsRowLimit()) {
+        keepList({});
         MsgBox(MessageText(343), vbOKOnly, QStringLiteral("********************"));
         return;
     }
-    if (LastOnlineStatus() != OnlineStatus::Done) {
-        // An empty list must not pass for "no trips".
-        StatusBar1->showMessage(
-            QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+    if (gastrQueryResult.IsNoAnswer()) {
+        keepList(QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
         return;
     }
-    if (gastrQueryResult.IsNoRows())
-        return;
 
     // The passenger filter asks the data service for each row, which empties the current
-    // result: the fill reads its own copy.
+    // result: the fill reads its own copy, and puts the list up only when every row was
+    // decided.
+    if (gastrQueryResult.IsNoRows()) {
+        Grid1->setRows(1);
+        LayOutGrid();
+        m_listShown = true;
+        return;
+    }
     const QueryResult rows = gastrQueryResult;
     ProgressBar2->setMaximum(rows.Rows());
     StatusBar1->showMessage(MessageText(120));
     const TripListFilters filters { txtOrderNumberFilter->text(), cboFilterDriver->currentText(),
         cboPassengers->currentText(), txtFilterInvoice->text() };
+    bool unanswered = false;
+    const auto onRelatedReservation = [&unanswered](const QString& passenger, double trip) {
+        const bool on = IsPassengerOnRelatedOrders(passenger, trip);
+        unanswered = unanswered || gastrQueryResult.IsNoAnswer();
+        return on;
+    };
     const QString format = CurrentDisplayOptions().appDateFormat;
-    bool appended = false;
+    QList<QStringList> listed;
     for (int r = 1; r <= rows.Rows(); ++r) {
         QStringList result;
         for (int c = 1; c <= 17; ++c)
             result << rows.Value(r, c);
-        if (!TripRowListed(filters, result, IsPassengerOnRelatedOrders))
-            continue;
+        const bool passes = TripRowListed(filters, result, onRelatedReservation);
+        if (unanswered) {
+            ProgressBar2->setValue(0);
+            keepList(QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+            return;
+        }
+        if (passes)
+            listed.append(TripListCells(result, format));
+        ProgressBar2->setValue(r);
+    }
+
+    Grid1->setRows(1);
+    LayOutGrid();
+    m_listShown = true;
+    Grid1->setVisible(false);
+    auto showGrid = qScopeGuard([this] { Grid1->setVisible(true); });
+    for (const QStringList& cells : listed) {
         const int row = Grid1->Rows();
         Grid1->setRows(row + 1);
-        const QStringList cells = TripListCells(result, format);
         for (int c = 1; c < kTripListCols; ++c)
             Grid1->setTextMatrix(row, c, cells[c]);
-        ProgressBar2->setValue(r);
-        appended = true;
     }
-    if (appended)
+    if (!listed.isEmpty())
         TranslateFlexGridHeaders(this, Grid1, gstrLanguage);
     StatusBar1->showMessage(MessageText(13) + u' ' + QString::number(Grid1->Rows() - 1));
     ProgressBar2->setValue(0);

@@ -82,4 +82,5 @@ private:
     QString m_dateTo;
     QString m_keys; // letters of the hidden sequence typed into the grid so far
     int m_rowHeight = 300;
+    bool m_listShown = false; // a fetch that got no answer keeps the list it shows
 };

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 
 using timeboxes::SetTextOf;
 
@@ -234,8 +235,15 @@ void frmEdit::chkOverrideCommission_Click()
 void frmEdit::cboDriverID_Change()
 {
     const QString vendorId = GetVendorIdByName(cboDriverID->currentText());
-    QueryResult figures;
-    GetOnlineRecords(gstrCompanyID, DriverFiguresSQL(vendorId), figures);
+    QueryResult figures = gastrQueryResult; // the look-up's outcome until the figures come
+    if (!figures.IsNoAnswer())
+        GetOnlineRecords(gstrCompanyID, DriverFiguresSQL(vendorId), figures);
+    if (figures.IsNoAnswer()) {
+        // Commission figures of nothing would price the trip at 0: the shown ones stay.
+        StatusBar1->showMessage(
+            QStringLiteral("The driver's commission could not be read: ") + OnlineFailureReason());
+        return;
+    }
     driverFigures = DriverFiguresFromResult(figures);
     txtRegionRate_Change();
     Recalculate(0);

@@ -210,7 +210,9 @@ void frmEdit::StoredTripSetup()
         SetTextOf(txtYear, date.txtYear);
     });
     SetTextOf(txtAccountID, col(16));
-    txtAccountDiscount->setText(GetAccountDiscountPC(col(16)));
+    bool answered = true;
+    if (const QString pc = GetAccountDiscountPC(col(16), &answered); answered)
+        txtAccountDiscount->setText(pc);
     lblAccountName->setText(AccountDisplayName(col(17), col(18)));
     SetTextOf(txtPickup, col(6));
     SetTextOf(txtHour, vb::Mid(col(6), 1, 2));

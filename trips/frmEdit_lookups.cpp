@@ -30,6 +30,7 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -116,7 +117,10 @@ void frmEdit::cmdShowAcct_Click()
         lblAccountName->setText(name);
         if (!blnTripLocked)
             cmdEdit->setEnabled(true);
-        txtGratuityPC->setText(vb::LTrim(GetAccountGratuityPC(id)));
+        bool answered = true;
+        const QString gratuity = GetAccountGratuityPC(id, &answered);
+        if (answered)
+            txtGratuityPC->setText(vb::LTrim(gratuity));
         FillPassengerList(txtPassenger, id);
         SetListText(txtPassenger, passenger);
     } catch (const VbError&) {
@@ -201,10 +205,14 @@ void frmEdit::txtAccountID_LostFocus()
     auto fillFromAccount = [&](const QString& id, bool enable, bool keepTyped) {
         if (enable && !blnTripLocked)
             cmdEdit->setEnabled(true);
+        // A percent that did not come back leaves its box as it is.
+        bool answered = true;
         if (!keepTyped || vb::Trim(txtGratuityPC->text()).isEmpty())
-            txtGratuityPC->setText(GetAccountGratuityPC(id));
+            if (const QString pc = GetAccountGratuityPC(id, &answered); answered)
+                txtGratuityPC->setText(pc);
         if (!keepTyped || vb::Trim(txtAccountDiscount->text()).isEmpty())
-            txtAccountDiscount->setText(GetAccountDiscountPC(id));
+            if (const QString pc = GetAccountDiscountPC(id, &answered); answered)
+                txtAccountDiscount->setText(pc);
         FillPassengerList(txtPassenger, id);
         SetListText(txtPassenger, passenger);
     };
@@ -213,6 +221,12 @@ void frmEdit::txtAccountID_LostFocus()
     if (AccountExists(account, name, false)) {
         lblAccountName->setText(name);
         fillFromAccount(account, !txtDate->text().isEmpty(), true);
+        return;
+    }
+    if (gastrQueryResult.IsNoAnswer()) {
+        // The account may well exist: the id typed stays, and no new account is offered.
+        StatusBar1->showMessage(
+            QStringLiteral("The account could not be looked up: ") + OnlineFailureReason());
         return;
     }
 

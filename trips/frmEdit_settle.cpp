@@ -104,8 +104,11 @@ void frmEdit::SettleReservationSetup()
     SetTextOf(txtYear, year);
 
     SetTextOf(txtAccountID, col(kAccountID));
-    txtGratuityPC->setText(vb::LTrim(GetAccountGratuityPC(col(kAccountID))));
-    txtAccountDiscount->setText(GetAccountDiscountPC(col(kAccountID)));
+    bool answered = true;
+    if (const QString pc = GetAccountGratuityPC(col(kAccountID), &answered); answered)
+        txtGratuityPC->setText(vb::LTrim(pc));
+    if (const QString pc = GetAccountDiscountPC(col(kAccountID), &answered); answered)
+        txtAccountDiscount->setText(pc);
     lblAccountName->setText(vb::LTrim(col(kFirstName)).isEmpty()
             ? col(kLastName)
             : col(kLastName) + QStringLiteral(", ") + col(kFirstName));

@@ -139,7 +139,7 @@ void SetError(QString* error, const QString& text)
 
 // One column of an account; "" when there is no such account. Every row request of the
 // client empties gastrQueryResult, and the editor still reads it afterwards.
-QString AccountValue(const QString& column, const QString& accountId)
+QString AccountValue(const QString& column, const QString& accountId, bool* answered)
 {
     const QueryResult kept = gastrQueryResult;
     QueryResult table;
@@ -148,7 +148,9 @@ QString AccountValue(const QString& column, const QString& accountId)
             + SqlText(accountId),
         table);
     gastrQueryResult = kept;
-    return table.IsRowLimit() ? QString() : table.Value(1, 1);
+    if (answered)
+        *answered = !table.IsNoAnswer();
+    return table.HasRows() ? table.Value(1, 1) : QString();
 }
 
 } // namespace
@@ -294,14 +296,14 @@ void LoadOrderRecord(qint32 orderNum, QueryResult& table)
     GetOnlineRecords(gstrCompanyID, LoadOrderRecordSQL(orderNum), table);
 }
 
-QString GetAccountGratuityPC(const QString& accountId)
+QString GetAccountGratuityPC(const QString& accountId, bool* answered)
 {
-    return AccountValue(QStringLiteral("GratuityPC"), accountId);
+    return AccountValue(QStringLiteral("GratuityPC"), accountId, answered);
 }
 
-QString GetAccountDiscountPC(const QString& accountId)
+QString GetAccountDiscountPC(const QString& accountId, bool* answered)
 {
-    return AccountValue(QStringLiteral("UserDefinedAmount2"), accountId);
+    return AccountValue(QStringLiteral("UserDefinedAmount2"), accountId, answered);
 }
 
 bool RenameDriverID(const QString& oldName, const QString& newName)

@@ -84,9 +84,10 @@ QString LoadOrderRecordSQL(qint32 orderNum);
 void LoadOrderRecord(qint32 orderNum, QueryResult& table);
 
 // The account's GratuityPC and discount percent (UserDefinedAmount2); "" when there is no
-// such account. gastrQueryResult is left as it was.
-QString GetAccountGratuityPC(const QString& accountId);
-QString GetAccountDiscountPC(const QString& accountId);
+// such account. *answered is false when the service did not answer: a box then keeps
+// what it shows. gastrQueryResult is left as it was.
+QString GetAccountGratuityPC(const QString& accountId, bool* answered = nullptr);
+QString GetAccountDiscountPC(const QString& accountId, bool* answered = nullptr);
 
 // Carries a driver's new name into every trip and reservation that named the old one;
 // nothing is sent for an empty old name. False when a statement was not answered OK.

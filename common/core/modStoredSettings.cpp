@@ -43,14 +43,14 @@ void SaveStoredSetting(const QString& keyPath, const QString& code, const QStrin
     InsertSetting(QStringLiteral("RG"), code, value, keyPath);
 }
 
-void LoadSmtpSettings(SmtpSettings& s)
+bool LoadSmtpSettings(SmtpSettings& s)
 {
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("SELECT Description1, Code FROM UserDefinedCodes WHERE System = 'SM'"),
         rows);
-    if (rows.IsNoRows())
-        return;
+    if (!rows.HasRows())
+        return !rows.IsNoAnswer();
     const QString key = MailScrambleKey();
     for (int r = 1; r <= rows.Rows(); ++r) {
         const QString value = rows.Value(r, 1);
@@ -72,6 +72,7 @@ void LoadSmtpSettings(SmtpSettings& s)
             s.ssl = vb::IsNumeric(plain) ? LeadingInt(plain) : 0;
         }
     }
+    return true;
 }
 
 bool SaveSmtpSettings(const SmtpSettings& s)
@@ -92,14 +93,16 @@ bool SaveSmtpSettings(const SmtpSettings& s)
         && InsertSetting(sm, QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key), tag);
 }
 
-void LoadDispatchSettings(DispatchSettings& s)
+bool LoadDispatchSettings(DispatchSettings& s)
 {
-    const auto read = [](const char* code) {
+    bool answered = true;
+    const auto read = [&answered](const char* code) {
         GetOnlineRecords(gstrCompanyID,
             QStringLiteral(
                 "SELECT Description1 FROM UserDefinedCodes WHERE System = 'DI' and Code = ")
                 + SqlText(QString::fromLatin1(code)),
             gastrQueryResult);
+        answered = answered && !gastrQueryResult.IsNoAnswer();
         return gastrQueryResult.Value(1, 1);
     };
     if (const QString v = read("SchedRecip"); !v.isEmpty())
@@ -108,6 +111,7 @@ void LoadDispatchSettings(DispatchSettings& s)
     s.delay = delay.isEmpty() ? QStringLiteral("12") : delay;
     if (const QString v = read("SchedRecEmail"); !v.isEmpty())
         s.responseEmails = v;
+    return answered;
 }
 
 void SaveDispatchSettings(const DispatchSettings& s)

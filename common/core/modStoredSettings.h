@@ -21,8 +21,9 @@ struct SmtpSettings {
     QString password;
     int ssl = 0;
 };
-// Fills what the 'SM' rows hold; leaves everything as given when there are none.
-void LoadSmtpSettings(SmtpSettings& settings);
+// Fills what the 'SM' rows hold; leaves everything as given when there are none. False
+// when the service did not answer: a window then must not save what it shows over them.
+bool LoadSmtpSettings(SmtpSettings& settings);
 // Replaces the 'SM' rows; user name, password and SSL go scrambled under MailScrambleKey.
 // False as soon as the service does not answer a statement OK.
 bool SaveSmtpSettings(const SmtpSettings& settings);
@@ -35,5 +36,6 @@ struct DispatchSettings {
     QString delay; // SchedDelay, hours; "12" when missing
     QString responseEmails; // SchedRecEmail, "1" or "0"
 };
-void LoadDispatchSettings(DispatchSettings& settings);
+// False when a value did not come back (the defaults stand in for it).
+bool LoadDispatchSettings(DispatchSettings& settings);
 void SaveDispatchSettings(const DispatchSettings& settings);

@@ -146,6 +146,25 @@ QString WithoutXmlAndBreaks(QString text)
     return text;
 }
 
+// The status of a row reply: records, the row limit, the service's "<xml></xml>" without
+// rows, its refusal, or a page that is not the service's (which is no answer, not "no rows").
+void SetRowReplyStatus(const Fetched& fetched)
+{
+    if (fetched.text.contains(QLatin1String("<LIMIT>"))) {
+        SetStatus(OnlineStatus::RowLimit, QStringLiteral("too many rows"));
+        return;
+    }
+    if (fetched.text.contains(QLatin1String("<Rec>"))) {
+        SetStatus(OnlineStatus::Done);
+        return;
+    }
+    const QString text = WithoutXmlAndBreaks(fetched.text).trimmed();
+    SetReplyStatus(fetched, text, false);
+    if (gStatus == OnlineStatus::Done
+        && (!text.isEmpty() || !fetched.text.contains(QLatin1String("<xml>"))))
+        SetStatus(OnlineStatus::Unreachable, QStringLiteral("unexpected reply"));
+}
+
 // The worst outcome of a series of requests: a later success must not hide a failure.
 void KeepFirstFailure(OnlineStatus& status, QString& error)
 {
@@ -241,14 +260,8 @@ QString ServiceUnreachableText()
 QString GetServiceReply(const QString& address)
 {
     const Fetched fetched = Fetch(address);
-    if (!fetched.replied)
-        return {};
-    if (fetched.text.contains(QLatin1String("<LIMIT>")))
-        SetStatus(OnlineStatus::RowLimit);
-    else if (fetched.text.contains(QLatin1String("<Rec>")))
-        SetStatus(OnlineStatus::Done);
-    else
-        SetReplyStatus(fetched, WithoutXmlAndBreaks(fetched.text).trimmed(), false);
+    if (fetched.replied)
+        SetRowReplyStatus(fetched);
     return fetched.text;
 }
 
@@ -279,34 +292,36 @@ QStringList GetOnlineValue(const QString& sql)
 
 void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult& result)
 {
-    // A request started while another waits must not wipe the rows that one is about to
-    // hand over.
+    // Refused while another request waits (see modTQOnline.h): the rows that one's caller
+    // may still be reading stay, marked as no answer for this caller.
     if (httpclient::IsBusy()) {
         SetStatus(OnlineStatus::Busy, QStringLiteral("busy"));
-        if (&result != &gastrQueryResult)
-            result = QueryResult::NoRows();
+        if (&result == &gastrQueryResult)
+            result.MarkNoAnswer();
+        else
+            result = QueryResult::NoAnswer();
         return;
     }
     gastrQueryResult = QueryResult();
     const QString query = EncodeSQLForRecords(sql);
     LogRequest(databaseId, query);
     const Fetched fetched = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query));
-    QString reply = fetched.text;
-    if (reply.contains(QLatin1String("<LIMIT>"))) {
-        reply = QStringLiteral("<Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec>");
-        SetStatus(OnlineStatus::RowLimit);
-    } else if (fetched.replied) {
-        if (reply.contains(QLatin1String("<Rec>")))
-            SetStatus(OnlineStatus::Done);
-        else
-            SetReplyStatus(fetched, WithoutXmlAndBreaks(reply).trimmed(), false);
+    if (!fetched.replied) {
+        result = QueryResult::NoAnswer();
+        return;
     }
-    QString probe = reply;
-    probe.remove(QStringLiteral("<xml>"));
-    probe.remove(QStringLiteral("</xml>"));
-    if (WithoutXmlAndBreaks(TrimBlanks(probe)).isEmpty())
-        reply = QStringLiteral("<Rec><LIMIT>||</LIMIT></Rec>");
-    result = ParseOnlineReply(reply);
+    SetRowReplyStatus(fetched);
+    switch (gStatus) {
+    case OnlineStatus::Done:
+        result = ParseOnlineReply(fetched.text);
+        break;
+    case OnlineStatus::RowLimit:
+        result = QueryResult::RowLimit();
+        break;
+    default:
+        result = QueryResult::NoAnswer();
+        break;
+    }
 }
 
 QString ExecuteOnlineSQL(const QString& databaseId, const QString& sql)

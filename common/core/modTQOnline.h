@@ -1,8 +1,15 @@
 #pragma once
 // The client of the hosted company database: one signed SQL statement per HTTP GET.
 // Row requests land in a query result (most callers pass gastrQueryResult, which every
-// row request empties first). No operation raises or shows a message; callers that must
-// not report a failed write as done ask LastOnlineStatus() after the request.
+// row request empties first); the table tells rows, no rows and no answer apart
+// (queryresult.h). No operation raises or shows a message; callers that must not report
+// a failed write as done ask LastOnlineStatus() after the request.
+//
+// One request at a time: a request made while another is waiting for its reply (from a
+// timer, an activation or a repaint that the wait lets through; clicks and keys wait) is
+// refused at once with the status Busy. It sends nothing, a row request's table is no
+// answer, and gastrQueryResult keeps the rows the waiting request's caller may be reading.
+// Every caller handles Busy as any other missing answer: it keeps what it shows.
 #include "queryresult.h"
 
 #include <QList>
@@ -30,7 +37,9 @@ int LastOnlineHttpStatus();
 // One value ("SIN") on gstrCompanyID: the reply cut at every "||"; the first part is the
 // value. An empty reply gives an empty list.
 QStringList GetOnlineValue(const QString& sql);
-// Rows ("SEL"). Never fails: every failure ends in the no-rows or the row-limit table.
+// Rows ("SEL"). Never fails: the table is rows, no rows (the service's reply without
+// records) or no answer (busy, unreachable, a page not the service's, the signature or
+// the statement refused, the row limit, whose table holds "EXCEEDED").
 void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult& result);
 // An action statement ("EXE"); the reply text: "OK||<rows changed>" or "ERROR||<message>",
 // "" when the service could not be reached.
@@ -66,8 +75,9 @@ QString OnlineServiceAddress();
 QString OnlineRequestAddress(
     const QString& databaseId, const QString& action, const QString& escapedStatement);
 
-// The last request got no answer to go by (unreachable, busy, or the signature refused):
-// a list then keeps what it showed instead of showing "no rows".
+// The last request got nothing back from the service (unreachable, busy, or the signature
+// refused). A row request's own table says more: IsNoAnswer() also counts a refused
+// statement and the row limit.
 bool NoOnlineAnswer();
 // What the user is told when no answer came: names the service's address.
 QString ServiceUnreachableText();

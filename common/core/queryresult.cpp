@@ -136,20 +136,37 @@ int FieldCount(QStringView record)
 
 QueryResult::QueryResult(int rows, int columns)
     : mRows(qMax(rows, 0)), mColumns(qMax(columns, 0)),
+      mOutcome(mRows > 0 ? QueryOutcome::Rows : QueryOutcome::NoRows),
       mCells(qsizetype(mRows + 1) * (mColumns + 1))
 {
 }
 
 QueryResult QueryResult::NoRows()
 {
-    return QueryResult(1, 1);
+    QueryResult table(1, 1);
+    table.mOutcome = QueryOutcome::NoRows;
+    return table;
+}
+
+QueryResult QueryResult::NoAnswer()
+{
+    QueryResult table(1, 1);
+    table.mOutcome = QueryOutcome::NoAnswer;
+    return table;
 }
 
 QueryResult QueryResult::RowLimit()
 {
-    QueryResult table(1, 1);
+    QueryResult table = NoAnswer();
+    table.mRowLimit = true;
     table.SetValue(1, 1, QStringLiteral("EXCEEDED"));
     return table;
+}
+
+void QueryResult::MarkNoAnswer()
+{
+    mOutcome = QueryOutcome::NoAnswer;
+    mRowLimit = false;
 }
 
 QString QueryResult::Value(int row, int column) const
@@ -255,6 +272,13 @@ void ParseOnlineReply(
     const OnlineFields last = SplitOnlineFields(records.last());
     names = last.names;
     firstValues = last.firstValues;
+    // The client's stand-ins for the row limit and for an empty reply: one record whose
+    // one field is LIMIT.
+    if (rows == 1 && table.Columns() == 1 && names.value(1) == QLatin1String("LIMIT")) {
+        values = table.Value(1, 1) == QLatin1String("EXCEEDED") ? QueryResult::RowLimit()
+                                                                : QueryResult::NoRows();
+        return;
+    }
     values = std::move(table);
 }
 

@@ -2,20 +2,44 @@
 // The query result of a row request and the parser of the data service's tagged reply.
 // The table is indexed (row, column) from 0; row 0 and column 0 stay empty, rows 1..R
 // are the records in reply order, columns 1..C the fields by position (C = the fields
-// of the first record). Cell (1,1) empty means no row, "EXCEEDED" the row limit.
+// of the first record).
+//
+// A table also knows which of three outcomes it holds, from what the client saw, never
+// from its cells:
+//   rows       the service answered with records; any cell may be empty, the first too;
+//   no rows    the service answered: no record matched;
+//   no answer  nothing to go by: the client was busy with another request, the service
+//              could not be reached, refused the signature or the statement, or would
+//              have sent more rows than it may (the row limit).
+// Test HasRows() before reading rows and IsNoAnswer() before taking "nothing" for an
+// empty table: a caller that got no answer keeps what it shows, says so
+// (OnlineFailureReason()) or retries, and never clears, unticks, deletes or writes.
+// IsNoRows() is the old question "is there no row to read?": true for no rows and for
+// no answer other than the row limit, so a caller whose first column is a key may keep
+// using it to skip the rows, but never to decide that nothing exists.
+// A request made while another waits for its reply is refused at once (modTQOnline.h):
+// nothing is sent, and its table is no answer.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+enum class QueryOutcome {
+    Rows,
+    NoRows,
+    NoAnswer,
+};
+
 class QueryResult {
 public:
-    // A single empty cell (0,0): the state every row request starts from.
+    // A single empty cell (0,0), no rows: the state every row request starts from.
     QueryResult() = default;
-    // Rows 0..rows and columns 0..columns, every cell empty.
+    // Rows 0..rows and columns 0..columns, every cell empty; rows when rows > 0.
     QueryResult(int rows, int columns);
 
-    // The table of a reply without rows, and the one of the service's row limit.
+    // The 1x1 tables with one empty cell: a reply without rows, and no answer. The row
+    // limit's holds "EXCEEDED" in (1,1), as callers of old read it.
     static QueryResult NoRows();
+    static QueryResult NoAnswer();
     static QueryResult RowLimit();
 
     // Upper bounds: R and C (0 for the single empty cell).
@@ -28,14 +52,24 @@ public:
     // Writes a cell inside the table; a cell outside it is ignored.
     void SetValue(int row, int column, const QString& value);
 
-    bool IsNoRows() const { return Value(1, 1).isEmpty(); }
-    bool IsRowLimit() const { return Value(1, 1) == QLatin1String("EXCEEDED"); }
+    QueryOutcome Outcome() const { return mOutcome; }
+    bool HasRows() const { return mOutcome == QueryOutcome::Rows; }
+    bool IsNoAnswer() const { return mOutcome == QueryOutcome::NoAnswer; }
+    // No answer because of the service's row limit.
+    bool IsRowLimit() const { return mRowLimit; }
+    // No row to read: no rows, or no answer other than the row limit (see above).
+    bool IsNoRows() const { return !HasRows() && !mRowLimit; }
+    // Marks the table as no answer and keeps its cells: a request refused while another
+    // waits must not wipe the rows that the other's caller may still be reading.
+    void MarkNoAnswer();
 
     bool operator==(const QueryResult& other) const = default;
 
 private:
     int mRows = 0;
     int mColumns = 0;
+    QueryOutcome mOutcome = QueryOutcome::NoRows;
+    bool mRowLimit = false;
     QList<QString> mCells = QList<QString>(1); // row-major, (mRows + 1) x (mColumns + 1)
 };
 
@@ -53,7 +87,10 @@ QStringList SplitOnlineRecords(const QString& reply);
 // The fields of one record piece.
 OnlineFields SplitOnlineFields(QStringView record);
 
-// Builds the table from a row reply. A reply without records gives the no-rows table.
+// Builds the table from a row reply: rows, or the no-rows table for a reply without
+// records. Whether that reply was the service's answer is the client's to say. The client's
+// stand-ins, one record whose one field is LIMIT, give the row-limit table ("EXCEEDED")
+// and the no-rows table (empty).
 QueryResult ParseOnlineReply(const QString& reply);
 // The same, also handing back the names and first values of the last record parsed.
 void ParseOnlineReply(

@@ -76,14 +76,15 @@ bool Tessalin::LoadGrid()
     const bool failedBefore = !m_loadError.isEmpty();
     m_loadError.clear();
     m_newFailure = false;
-    if (NoOnlineAnswer()) {
-        m_loadError = LastOnlineError();
+    const OnlineStatus status = LastOnlineStatus();
+    if (status != OnlineStatus::Done && status != OnlineStatus::RowLimit) {
+        m_loadError = OnlineFailureReason();
         m_newFailure = !failedBefore;
         return false;
     }
     QueryResult result;
     QStringList names;
-    if (reply.contains(QLatin1String("<LIMIT>"))) {
+    if (status == OnlineStatus::RowLimit) {
         result = QueryResult::RowLimit();
     } else {
         QStringList firstValues;
@@ -110,9 +111,8 @@ void Tessalin::LoadTable(const QueryResult& result, const QStringList& names)
         heading.append(c == 0 ? QString() : headings.value(c));
 
     std::vector<QStringList> records;
-    // A parsed record brings its names, so a first row whose first column is empty (a
-    // driver without a company) still shows; without names an empty first cell is "no rows".
-    if (!result.IsNoRows() || names.size() > 1) {
+    // A first row whose first column is empty (a driver without a company) still shows.
+    if (!result.IsNoRows()) {
         records.reserve(result.Rows());
         for (int r = 1; r <= result.Rows(); ++r) {
             QStringList record;

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 Q_DECLARE_METATYPE(OnlineStatus)
+Q_DECLARE_METATYPE(QueryOutcome)
 
 namespace {
 
@@ -263,7 +264,7 @@ private Q_SLOTS:
                                  << OnlineStatus::Done << "";
         QTest::newRow("LIMIT inside other text")
             << QByteArray("200 OK") << QByteArray("<Rec><A>||1</A></Rec>xx<LIMIT>yy") << "EXCEEDED"
-            << OnlineStatus::RowLimit << "";
+            << OnlineStatus::RowLimit << "too many rows";
         QTest::newRow("signature refused") << QByteArray("200 OK") << QByteArray("Invalid MD5")
                                            << "" << OnlineStatus::SignatureRefused << "Invalid MD5";
         QTest::newRow("note holding Invalid MD5")
@@ -322,6 +323,97 @@ private Q_SLOTS:
         QCOMPARE(gastrQueryResult(1, 1), QString("outer"));
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
         QCOMPARE(server->targets.size(), 1);
+    }
+
+    // What a caller can tell from the table alone, for every way a row request ends.
+    void outcomes_data()
+    {
+        QTest::addColumn<QString>("how"); // "reply", "closed port" or "busy"
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QueryOutcome>("outcome");
+        QTest::addColumn<bool>("noRows");
+        QTest::addColumn<bool>("rowLimit");
+        const QByteArray ok("200 OK");
+        QTest::newRow("rows with an empty first cell")
+            << "reply" << ok << QByteArray("<xml><Rec><A>||</A><B>||x</B></Rec></xml>")
+            << QueryOutcome::Rows << false << false;
+        QTest::newRow("no rows") << "reply" << ok << QByteArray("<xml>\r\n</xml>")
+                                 << QueryOutcome::NoRows << true << false;
+        QTest::newRow("busy") << "busy" << ok << QByteArray() << QueryOutcome::NoAnswer << true
+                              << false;
+        QTest::newRow("signature refused") << "reply" << ok << QByteArray("Invalid MD5")
+                                           << QueryOutcome::NoAnswer << true << false;
+        QTest::newRow("statement refused") << "reply" << ok << QByteArray("ERROR||no such table: T")
+                                           << QueryOutcome::NoAnswer << true << false;
+        QTest::newRow("unreachable")
+            << "closed port" << ok << QByteArray() << QueryOutcome::NoAnswer << true << false;
+        QTest::newRow("web server's error page")
+            << "reply" << QByteArray("502 Bad Gateway") << QByteArray("<html>down</html>")
+            << QueryOutcome::NoAnswer << true << false;
+        QTest::newRow("a page that is not the service's")
+            << "reply" << ok << QByteArray("<html>Sign in to the network</html>")
+            << QueryOutcome::NoAnswer << true << false;
+        QTest::newRow("empty reply")
+            << "reply" << ok << QByteArray() << QueryOutcome::NoAnswer << true << false;
+        QTest::newRow("row limit")
+            << "reply" << ok
+            << QByteArray("<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>")
+            << QueryOutcome::NoAnswer << false << true;
+    }
+    void outcomes()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QueryOutcome, outcome);
+        QFETCH(bool, noRows);
+        QFETCH(bool, rowLimit);
+        server->status = status;
+        server->body = body;
+        if (how == "closed port")
+            installation::SetValue("Installation", "ServiceHost", ClosedPortHost());
+        QueryResult table;
+        if (how == "busy") {
+            // The outer request waits for a server that never answers; the inner one is
+            // made meanwhile, as an activation or a timer makes it.
+            server->silent = true;
+            bool innerRan = false;
+            QTimer::singleShot(0, this, [&] {
+                innerRan = true;
+                GetOnlineRecords(kId, "SELECT B FROM T", table);
+            });
+            QueryResult outer;
+            GetOnlineRecords(kId, "SELECT A FROM T", outer);
+            QVERIFY2(innerRan, "the inner request was not made while the outer one waited");
+        } else {
+            GetOnlineRecords(kId, "SELECT A FROM T", table);
+        }
+        QCOMPARE(table.Outcome(), outcome);
+        QCOMPARE(table.HasRows(), outcome == QueryOutcome::Rows);
+        QCOMPARE(table.IsNoAnswer(), outcome == QueryOutcome::NoAnswer);
+        QCOMPARE(table.IsNoRows(), noRows);
+        QCOMPARE(table.IsRowLimit(), rowLimit);
+    }
+
+    // A row request refused while an action waits keeps the rows that the action's caller
+    // is still reading, and tells its own caller that it got no answer.
+    void refusedRequestKeepsTheSharedRows()
+    {
+        server->body = "<xml><Rec><A>||first</A></Rec><Rec><A>||second</A></Rec></xml>";
+        GetOnlineRecords(kId, "SELECT A FROM T", gastrQueryResult);
+        QVERIFY(gastrQueryResult.HasRows());
+        server->silent = true;
+        bool innerRan = false;
+        QTimer::singleShot(0, this, [&] {
+            innerRan = true;
+            GetOnlineRecords(kId, "SELECT B FROM T", gastrQueryResult);
+        });
+        QCOMPARE(ExecuteOnlineSQL(kId, "UPDATE T SET A = 1"), QString());
+        QVERIFY2(innerRan, "the inner request was not made while the action waited");
+        QCOMPARE(gastrQueryResult.Rows(), 2);
+        QCOMPARE(gastrQueryResult(2, 1), QString("second"));
+        QVERIFY(gastrQueryResult.IsNoAnswer());
     }
 
     void action_data()

@@ -37,51 +37,60 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QString>("outcome"); // "rows", "no rows" or "row limit"
 
         QTest::newRow("two records, CR LF and brackets in values")
             << "<xml>\r\n<Rec><Name>||Smith\r\nJones</Name><Note>||&lt;x&gt;</Note></Rec>\r\n"
                "<Rec><Name>||Brown</Name><Note>||\tplain</Note></Rec>\r\n</xml>"
-            << Rows { { "Smith\nJones", "<x>" }, { "Brown", "plain" } };
+            << Rows { { "Smith\nJones", "<x>" }, { "Brown", "plain" } } << "rows";
         QTest::newRow("first value ignored, other entities stay")
             << "<Rec><ID>7||7</ID><Name>x||Smith &amp; Sons &lt;VIP&gt;</Name></Rec>"
-            << Rows { { "7", "Smith &amp; Sons <VIP>" } };
+            << Rows { { "7", "Smith &amp; Sons <VIP>" } } << "rows";
         QTest::newRow("a raw || cuts the value")
-            << "<Rec><A>||one||two</A><B>||b</B></Rec>" << Rows { { "one", "b" } };
+            << "<Rec><A>||one||two</A><B>||b</B></Rec>" << Rows { { "one", "b" } } << "rows";
         QTest::newRow("escaped TAB, CR and | come back")
-            << "<Rec><Pw>||a&#9;b&#13;c&#124;&#124;d</Pw></Rec>" << Rows { { "a\tb\rc||d" } };
+            << "<Rec><Pw>||a&#9;b&#13;c&#124;&#124;d</Pw></Rec>" << Rows { { "a\tb\rc||d" } }
+            << "rows";
         QTest::newRow("columns by position, not by name")
             << "<Rec><A>||1</A><B>||2</B></Rec><Rec><B>||3</B><A>||4</A></Rec>"
-            << Rows { { "1", "2" }, { "3", "4" } };
+            << Rows { { "1", "2" }, { "3", "4" } } << "rows";
         QTest::newRow("shorter record leaves its row's rest empty")
             << "<Rec><A>||1</A><B>||2</B></Rec><Rec><A>||3</A></Rec>"
-            << Rows { { "1", "2" }, { "3", "" } };
+            << Rows { { "1", "2" }, { "3", "" } } << "rows";
         QTest::newRow("longer record is cut to the first's columns")
-            << "<Rec><A>||1</A></Rec><Rec><A>||2</A><B>||3</B></Rec>" << Rows { { "1" }, { "2" } };
+            << "<Rec><A>||1</A></Rec><Rec><A>||2</A><B>||3</B></Rec>" << Rows { { "1" }, { "2" } }
+            << "rows";
         QTest::newRow("text before the first record")
-            << "Service v2 banner\r\n  <Rec><A>||1</A></Rec>" << Rows { { "1" } };
-        QTest::newRow("empty first column looks like no rows")
-            << "<Rec><A>||</A><B>||x</B></Rec>" << Rows { { "", "x" } };
+            << "Service v2 banner\r\n  <Rec><A>||1</A></Rec>" << Rows { { "1" } } << "rows";
+        QTest::newRow("empty first column is a row")
+            << "<Rec><A>||</A><B>||x</B></Rec>" << Rows { { "", "x" } } << "rows";
         QTest::newRow("field without separator or closing bracket")
-            << "<Rec><A>1</A><B</Rec>" << Rows { { "", "" } };
+            << "<Rec><A>1</A><B</Rec>" << Rows { { "", "" } } << "rows";
         QTest::newRow("Invalid MD5 inside a value keeps the rows")
             << "<Rec><Note>||Invalid MD5 at the terminal</Note></Rec>"
-            << Rows { { "Invalid MD5 at the terminal" } };
+            << Rows { { "Invalid MD5 at the terminal" } } << "rows";
 
-        QTest::newRow("empty") << "" << kNoRows;
-        QTest::newRow("blank") << "<xml> \r\n\t </xml>" << kNoRows;
-        QTest::newRow("Invalid MD5 alone") << "Invalid MD5" << kNoRows;
-        QTest::newRow("error page") << "<html><body>404 Not Found</body></html>" << kNoRows;
-        QTest::newRow("no-rows replacement") << "<Rec><LIMIT>||</LIMIT></Rec>" << kNoRows;
-        QTest::newRow("row-limit replacement")
-            << "<Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec>" << Rows { { "EXCEEDED" } };
+        QTest::newRow("empty") << "" << kNoRows << "no rows";
+        QTest::newRow("blank") << "<xml> \r\n\t </xml>" << kNoRows << "no rows";
+        QTest::newRow("Invalid MD5 alone") << "Invalid MD5" << kNoRows << "no rows";
+        QTest::newRow("error page")
+            << "<html><body>404 Not Found</body></html>" << kNoRows << "no rows";
+        QTest::newRow("no-rows replacement")
+            << "<Rec><LIMIT>||</LIMIT></Rec>" << kNoRows << "no rows";
+        QTest::newRow("row-limit replacement") << "<Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec>"
+                                               << Rows { { "EXCEEDED" } } << "row limit";
     }
     void parse()
     {
         QFETCH(QString, reply);
         QFETCH(Rows, rows);
+        QFETCH(QString, outcome);
         const QueryResult table = ParseOnlineReply(reply);
         QCOMPARE(DataOf(table), rows);
-        QCOMPARE(table.IsNoRows(), rows.first().first().isEmpty());
+        // Whether a row came is known from the records, never from the first cell.
+        QCOMPARE(table.HasRows(), outcome == "rows");
+        QCOMPARE(table.IsNoRows(), outcome == "no rows");
+        QCOMPARE(table.IsRowLimit(), outcome == "row limit");
     }
 
     void markerTables()
@@ -89,6 +98,20 @@ private Q_SLOTS:
         QVERIFY(QueryResult::RowLimit().IsRowLimit());
         QVERIFY(!QueryResult::RowLimit().IsNoRows());
         QVERIFY(QueryResult::NoRows().IsNoRows());
+        QVERIFY(!QueryResult::NoRows().IsNoAnswer());
+        QVERIFY(QueryResult::RowLimit().IsNoAnswer());
+        QVERIFY(QueryResult::NoAnswer().IsNoAnswer());
+        QVERIFY(QueryResult::NoAnswer().IsNoRows()); // nothing to read, as callers of old ask
+        QVERIFY(!QueryResult::NoAnswer().HasRows());
+        // A table filled by hand has its rows, whatever its cells hold.
+        QVERIFY(QueryResult(1, 1).HasRows());
+        QVERIFY(!QueryResult(0, 3).HasRows());
+        // A table refused while another request waits keeps its cells for that request.
+        QueryResult kept(2, 1);
+        kept.SetValue(2, 1, "second");
+        kept.MarkNoAnswer();
+        QVERIFY(kept.IsNoAnswer());
+        QCOMPARE(kept(2, 1), QString("second"));
         // The reset state: one empty cell; reading past it is empty, not a crash.
         const QueryResult reset;
         QCOMPARE(reset.Rows(), 0);

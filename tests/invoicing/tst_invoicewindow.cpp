@@ -265,6 +265,20 @@ private Q_SLOTS:
         QVERIFY(!w->cboPastInvoiceNumbers->isVisibleTo(w));
     }
 
+    // A trip of the year without an invoice number is a row like the others: it sorts
+    // first and its number is empty, and the gaps are still listed.
+    void pastNumbersPassATripWithoutNumber()
+    {
+        const qint32 trip = AddTrip("PAST", { .date = 20260304 });
+        Run(QString("UPDATE Invoices SET InvoiceNum = NULL WHERE OrderNum = %1").arg(trip));
+        w->chkUsePastInvoiceNo->setChecked(true);
+        QStringList listed;
+        for (int i = 0; i < w->cboPastInvoiceNumbers->count(); ++i)
+            listed << w->cboPastInvoiceNumbers->itemText(i);
+        QCOMPARE(listed, QStringList({ "1004", "1006", "1009" }));
+        QCOMPARE(msgbox::Shown().size(), 0);
+    }
+
     void commentComesBackAsItsFirstLine()
     {
         const QString file = programfolder::Path("InvoiceComments.sav");

@@ -4,21 +4,27 @@
 #include "frmChargeInput.h"
 #include "frmReceivePayment.h"
 #include "globals.h"
-#include "modaldriver.h"
+#include "httpclient.h"
+#include "modDateFunctions.h"
 #include "modMailLog.h"
 #include "modStoredSettings.h"
-#include "programfolder.h"
-#include "smtpserverfixture.h"
+#include "modaldriver.h"
 #include "msgbox.h"
+#include "programfolder.h"
 #include "receivableswindows.h"
+#include "smtpserverfixture.h"
 #include "testenv.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +74,43 @@ QStringList CallMethods()
         methods << call.method;
     return methods;
 }
+
+// Counts the terminal's activations that come while a request of the client waits, and
+// ends that request once one came: the server drops the connection it never answered,
+// whether the connection came before the activation or after it.
+class ActivationWhileBusy : public QObject {
+public:
+    ActivationWhileBusy(QWidget* window, QTcpServer* server) : m_window(window), m_server(server)
+    {
+        window->installEventFilter(this);
+        connect(server, &QTcpServer::newConnection, this, [this] {
+            if (count > 0)
+                Drop();
+        });
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::ActivationChange
+            && m_window->isActiveWindow() && httpclient::IsBusy()) {
+            ++count;
+            QTimer::singleShot(0, this, [this] { Drop(); });
+        }
+        return false;
+    }
+
+private:
+    void Drop()
+    {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            socket->abort();
+    }
+
+    QWidget* m_window;
+    QTcpServer* m_server;
+};
 
 } // namespace
 
@@ -324,6 +367,60 @@ private Q_SLOTS:
         terminal->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         msgbox::ClearShown();
+    }
+
+    // The terminal reads the account's receipt default again at each activation. An
+    // activation that comes while another request waits (a box closing during the sale)
+    // gets no answer: the box stays as it was and the receipt still goes out, dated by the
+    // program's clock.
+    void receiptKeptWhenActivatedDuringARequest()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({}));
+        gstrLanguage = "English";
+        SaveSmtpSettings(
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 });
+        const qint32 invoice = invoiceFor("4111111111111111");
+        Run(QString("UPDATE Accounts SET Email = 'pat@example.com', UserDefinedAmount3 = 1 "
+                    "WHERE AccountID = 'ACC%1'")
+                .arg(invoice));
+        window->lngInvoiceNum = invoice;
+        window->lngARReceiptNum = 3232;
+        SetClock([] { return QDateTime(QDate(2031, 2, 3), QTime(10, 0)); });
+        auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CASHPURCHASE");
+        terminal->setProperty("Amount", "50.00");
+        terminal->show();
+        QVERIFY(terminal->chkSendPaymentReceipt->isChecked());
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        // A request that waits until the terminal has been activated again.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        ActivationWhileBusy probe(terminal, &silent);
+        QTimer::singleShot(0, terminal, [terminal] { terminal->activateWindow(); });
+        httpclient::Get(QString("http://127.0.0.1:%1/").arg(silent.serverPort()), 20000);
+        QVERIFY2(probe.count > 0, "the terminal was not activated while the request waited");
+        QVERIFY(terminal->chkSendPaymentReceipt->isChecked());
+        // A busy client is not a service that cannot be reached.
+        QVERIFY2(!terminal->txtLog->toPlainText().contains("cannot be reached"),
+            qPrintable(terminal->txtLog->toPlainText()));
+
+        terminal->txtAmount->setText("50");
+        terminal->cmdAccept->click();
+        const auto mails = smtp.messages();
+        QVERIFY2(mails.size() == 1, qPrintable(msgbox::ShownPrompts().join("/")));
+        QCOMPARE(mails[0].to, QStringList { "pat@example.com" });
+        QVERIFY2(mails[0].html.contains(
+                     QLocale::system().toString(QDate(2031, 2, 3), QLocale::ShortFormat)),
+            qPrintable(mails[0].html));
+        SetClock({});
+        terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void amountOfZeroIsRefused()

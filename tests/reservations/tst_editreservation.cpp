@@ -661,6 +661,8 @@ private slots:
         frmEditReservations::lngReserv = id;
         frmEditReservations w;
         QVERIFY(!w.cmdSave->isEnabled());
+        // Nor can the blank boxes go out as the reservation's confirmation.
+        QVERIFY(!w.toolbarButtons[2]->isEnabled());
         QVERIFY(msgbox::ShownPrompts().value(0).startsWith(
             QString("Reservation %1 could not be read: ").arg(id)));
         QVERIFY(service.start(service.dataDir()));

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
+#include "midwaystop.h"
 #include "modInvoices.h"
 #include "modTripList.h"
 #include "modaldriver.h"
@@ -287,6 +288,38 @@ private slots:
             QCOMPARE(launch.arguments, QStringList({ gstrCompanyID }));
         }
         installation::SetValue("Installation", "SqlTool", "");
+    }
+
+    // The service goes away while the passenger filter asks about each trip: the trips
+    // shown stay, and the status bar says why, instead of a list that misses trips.
+    void serviceStopsDuringThePassengerChecks()
+    {
+        frmDataEntry w;
+        const int shown = Listed(w);
+        QVERIFY(shown >= 3);
+        const QString first = w.Grid1->TextMatrix(1, 1);
+        w.cboPassengers->setEditText("Smith, John");
+        {
+            MidwayStop stop(service, gstrCompanyID, "SEL", 1); // the list itself is answered
+            w.cmdFetch_Click();
+            QVERIFY(stop.stopped());
+        }
+        QCOMPARE(Listed(w), shown);
+        QCOMPARE(w.Grid1->TextMatrix(1, 1), first);
+        QVERIFY(w.StatusBar1->currentMessage().startsWith("The trips could not be read"));
+
+        // The trip editor open meanwhile: an account left without an answer is not taken for
+        // an unknown one, so the id typed stays and no new account is offered.
+        gstrTripEditMode = "A";
+        frmEdit editor;
+        editor.txtAccountID->setText("ACME");
+        msgbox::ClearShown();
+        editor.txtAccountID_LostFocus();
+        QCOMPARE(editor.txtAccountID->text(), QString("ACME"));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QVERIFY(
+            editor.StatusBar1->currentMessage().startsWith("The account could not be looked up"));
+        QVERIFY(service.start(service.dataDir()));
     }
 
     // Last: the service restarts with a row limit of 2.
