@@ -156,7 +156,8 @@ public:
     ~Insert() { sqlite3_finalize(m_stmt); }
     Insert& text(int k, const std::string& value)
     {
-        sqlite3_bind_text(m_stmt, k, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(
+            m_stmt, k, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Insert& number(int k, double value)
@@ -209,7 +210,8 @@ void Fill(const std::string& path, int n)
         Exec(db, ("DROP INDEX \"" + index.name + "\"").c_str());
     Insert account(db,
         "INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN, Email, InvoiceFormat, "
-        "AutoSendInvoice, AccountCredit) VALUES (?1, ?2, 'Ann', 'Y', 'office@example.com', 0, 'N', 0)");
+        "AutoSendInvoice, AccountCredit) VALUES (?1, ?2, 'Ann', 'Y', 'office@example.com', 0, 'N', "
+        "0)");
     for (int a = 0; a < kAccounts; ++a)
         account.text(1, AccountOf(a)).text(2, "Lee " + std::to_string(a)).run();
     account.text(1, kRunAccount.toStdString()).text(2, "Runner").run();
@@ -446,7 +448,9 @@ const QDate kWindowFrom(2026, 5, 31); // two months: 62 days of a hundred trips
 void OneAccountList(benchmark::State& state)
 {
     RunPath(state,
-        { { "SEL", BuildTripListQuery(Ymd(kWindowFrom), QStringLiteral("ACC0001"), Ymd(kToday), {}, {}) } },
+        { { "SEL",
+            BuildTripListQuery(
+                Ymd(kWindowFrom), QStringLiteral("ACC0001"), Ymd(kToday), {}, {}) } },
         "<xml><Rec>");
 }
 
@@ -484,7 +488,8 @@ void InvoiceRun(benchmark::State& state)
         requests.push_back(r);
     requests.push_back({ "EXE",
         InvoiceStampSQL(number, kRunAccount, july, QStringLiteral("Invoiced"), 20260801) });
-    requests.push_back({ "SEL", InvoiceSelectSQL(number, kRunAccount, july, QStringLiteral("Invoice")) });
+    requests.push_back(
+        { "SEL", InvoiceSelectSQL(number, kRunAccount, july, QStringLiteral("Invoice")) });
     std::vector<std::string> targets;
     for (const Request& r : requests)
         targets.push_back(TargetOf(c, r));
@@ -527,7 +532,8 @@ void ReservationList(benchmark::State& state)
     ReservationListFilters week;
     week.eventDate = QStringLiteral("08/03/2026");
     week.eventDateTo = QStringLiteral("08/09/2026");
-    RunPath(state, { { "SEL", ReservationListSQL(week, QStringLiteral("MM/DD/YYYY")) } }, "<xml><Rec>");
+    RunPath(
+        state, { { "SEL", ReservationListSQL(week, QStringLiteral("MM/DD/YYYY")) } }, "<xml><Rec>");
 }
 
 void AvailabilityMonth(benchmark::State& state)
@@ -631,7 +637,8 @@ void CounterRaise(benchmark::State& state)
                 while (Clock::now() - started < std::chrono::seconds(3)) {
                     const std::string_view reply = client.get(take);
                     const auto at = reply.find("<NN>||");
-                    mine.push_back(at == std::string_view::npos ? -1 : std::atol(reply.data() + at + 6));
+                    mine.push_back(
+                        at == std::string_view::npos ? -1 : std::atol(reply.data() + at + 6));
                 }
                 std::lock_guard lock(mutex);
                 taken.insert(taken.end(), mine.begin(), mine.end());
@@ -649,9 +656,10 @@ void CounterRaise(benchmark::State& state)
     const bool gapless = !taken.empty() && taken.front() >= 0
         && taken.back() - taken.front() + 1 == static_cast<long>(taken.size());
     Client client(TheService().port);
-    const std::string_view next = client.get(
-        TargetOf(c, { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'") }));
-    const bool lastStored = next.find("||" + std::to_string(taken.back() + 1) + "<") != std::string_view::npos;
+    const std::string_view next = client.get(TargetOf(
+        c, { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'") }));
+    const bool lastStored
+        = next.find("||" + std::to_string(taken.back() + 1) + "<") != std::string_view::npos;
     state.counters["raises_per_s"] = static_cast<double>(taken.size()) / seconds;
     state.counters["raises"] = static_cast<double>(taken.size());
     if (!unique || !gapless || !lastStored)

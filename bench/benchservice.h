@@ -53,8 +53,8 @@ inline std::string StatementBase(const std::string& id)
         QByteArray(signedText.data(), static_cast<qsizetype>(signedText.size())),
         QCryptographicHash::Md5)
                                .toHex();
-    return "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=" + id + "&md5="
-        + md5.toStdString();
+    return "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=" + id
+        + "&md5=" + md5.toStdString();
 }
 
 struct ServiceProcess {

@@ -59,8 +59,8 @@ std::vector<std::string_view> ReplyChain::pieces() const
         out.emplace_back(m_text);
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         const char* begin = m_blocks[i].get();
-        const std::size_t n = i + 1 < m_blocks.size() ? kBlockBytes
-                                                       : static_cast<std::size_t>(m_cur - begin);
+        const std::size_t n
+            = i + 1 < m_blocks.size() ? kBlockBytes : static_cast<std::size_t>(m_cur - begin);
         if (n)
             out.emplace_back(begin, n);
     }

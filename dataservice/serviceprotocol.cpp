@@ -41,7 +41,6 @@ template <class Out> void AppendNumberTo(Out& out, double value)
     out.append(buffer, static_cast<std::size_t>(n));
 }
 
-
 // The pairs of a query, decoded and sorted by name; of a repeated name the first counts.
 class Query {
 public:
@@ -259,7 +258,10 @@ public:
     void rollback() { Exec(m_nested ? "ROLLBACK TO request; RELEASE request" : "ROLLBACK"); }
 
 private:
-    bool Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool Exec(const char* sql)
+    {
+        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     sqlite3* m_db;
     bool m_nested;
 };

@@ -84,7 +84,8 @@ private Q_SLOTS:
     void upgradeIndexesStoredRows()
     {
         for (const SchemaIndex& index : CompanyIndexes()) {
-            const std::string sql = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '"
+            const std::string sql
+                = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '"
                 + index.name + "'";
             sqlite3_stmt* stmt = nullptr;
             QCOMPARE(sqlite3_prepare_v2(m_upgraded, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
@@ -116,9 +117,11 @@ private Q_SLOTS:
             QString sql;
             QStringList steps; // each must be a line of the plan, in any order
         };
-        const DateRange july = InvoiceDateRange(QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026"));
+        const DateRange july
+            = InvoiceDateRange(QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026"));
         const QString account = QStringLiteral("ACC0001");
-        const QString byAccount = QStringLiteral("SEARCH A USING INDEX Accounts_AccountID (AccountID=?)");
+        const QString byAccount
+            = QStringLiteral("SEARCH A USING INDEX Accounts_AccountID (AccountID=?)");
         ReservationListFilters month;
         month.eventDate = QStringLiteral("08/01/2026");
         month.eventDateTo = QStringLiteral("08/31/2026");
@@ -136,22 +139,25 @@ private Q_SLOTS:
         const int day = QDate(1899, 12, 30).daysTo(QDate(2026, 8, 3));
         const QList<Path> paths = {
             { "trips list, one account",
-                BuildTripListQuery(QStringLiteral("20260601"), account, QStringLiteral("20260731"), {}, {}),
+                BuildTripListQuery(
+                    QStringLiteral("20260601"), account, QStringLiteral("20260731"), {}, {}),
                 { byAccount,
-                    "SEARCH I USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)" } },
+                    "SEARCH I USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
+                    "Date<?)" } },
             { "trips list, two months",
-                BuildTripListQuery(QStringLiteral("20260601"), {}, QStringLiteral("20260731"), {}, {}),
+                BuildTripListQuery(
+                    QStringLiteral("20260601"), {}, QStringLiteral("20260731"), {}, {}),
                 { "SEARCH I USING INDEX Invoices_Date (Date>? AND Date<?)", byAccount } },
-            { "trips list, one order",
-                BuildTripListQuery({}, {}, {}, QStringLiteral("1234"), {}),
+            { "trips list, one order", BuildTripListQuery({}, {}, {}, QStringLiteral("1234"), {}),
                 { "SEARCH I USING INDEX Invoices_OrderNum (OrderNum=?)", byAccount } },
-            { "trips list, one invoice",
-                BuildTripListQuery({}, {}, {}, {}, QStringLiteral("77")),
+            { "trips list, one invoice", BuildTripListQuery({}, {}, {}, {}, QStringLiteral("77")),
                 { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", byAccount } },
             { "trip editor", LoadOrderRecordSQL(1234),
                 { "SEARCH I USING INDEX Invoices_OrderNum (OrderNum=?)" } },
-            { "invoice stamp", InvoiceStampSQL(1001, account, july, QStringLiteral("Invoiced"), 20260801),
-                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)" } },
+            { "invoice stamp",
+                InvoiceStampSQL(1001, account, july, QStringLiteral("Invoiced"), 20260801),
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
+                  "Date<?)" } },
             { "invoice rows", InvoiceSelectSQL(1001, account, july, QStringLiteral("Invoice")),
                 { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)",
                     byAccount } },
@@ -159,7 +165,8 @@ private Q_SLOTS:
                 { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)",
                     byAccount } },
             { "current charges", CurrentChargesSQL(july.from, july.to, account),
-                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)" } },
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
+                  "Date<?)" } },
             { "previous balance", PreviousBalanceSQL(july.from, july.to, account),
                 { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date<?)" } },
             { "invoice charges", InvoiceChargesSQL(1001, account),
@@ -169,27 +176,36 @@ private Q_SLOTS:
             { "credit used", LowerAccountCreditSQL(account, 500),
                 { "SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)" } },
             { "open total", OpenTotalSQL(account, july.from, july.to, 0),
-                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)",
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
+                  "Date<?)",
                     "SEARCH Accounts USING COVERING INDEX Accounts_AccountID (AccountID=?)" } },
-            { "accounts of a period", AccountsWithActivitySQL(QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026")),
+            { "accounts of a period",
+                AccountsWithActivitySQL(QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026")),
                 { "SEARCH Invoices USING INDEX Invoices_Date (Date>? AND Date<?)" } },
-            { "accounts to invoice", AccountsWithOpenOrdersSQL(QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026")),
+            { "accounts to invoice",
+                AccountsWithOpenOrdersSQL(
+                    QStringLiteral("07/01/2026"), QStringLiteral("07/31/2026")),
                 { "SEARCH Invoices USING INDEX Invoices_Date (Date>? AND Date<?)" } },
             { "past invoice numbers", PastInvoiceNumbersSQL(20260601),
                 { "SEARCH Invoices USING INDEX Invoices_Date (Date>?)" } },
             { "invoice payments",
-                QStringLiteral("SELECT OrderNum, Amount+Toll as AmtOut, AccountID, AmtPaid FROM Invoices "
-                               "WHERE InvoiceNum = 77 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum"),
+                QStringLiteral(
+                    "SELECT OrderNum, Amount+Toll as AmtOut, AccountID, AmtPaid FROM Invoices "
+                    "WHERE InvoiceNum = 77 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, "
+                    "OrderNum"),
                 { "SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
             { "cancel invoice",
-                QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = 77"),
+                QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
+                               "InvoiceNum = 77"),
                 { "SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
             { "receipts of an invoice",
-                QStringLiteral("SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], ReceiptDate as [Date], "
+                QStringLiteral("SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], "
+                               "ReceiptDate as [Date], "
                                "Amount FROM ARReceipts WHERE InvoiceNum = 77"),
                 { "SEARCH ARReceipts USING INDEX ARReceipts_InvoiceNum (InvoiceNum=?)" } },
             { "one receipt",
-                QStringLiteral("SELECT Amount, Voided FROM ARReceipts WHERE InvoiceNum = 77 and ReceiptNum = 2"),
+                QStringLiteral("SELECT Amount, Voided FROM ARReceipts WHERE InvoiceNum = 77 and "
+                               "ReceiptNum = 2"),
                 { "SEARCH ARReceipts USING INDEX ARReceipts_InvoiceNum (InvoiceNum=?)" } },
             // The full walks take the account index for their order: measured no slower than
             // a scan and a sort of every trip.
@@ -199,32 +215,46 @@ private Q_SLOTS:
                 { "SCAN I USING INDEX Invoices_AccountDate", byAccount } },
             { "aging, one account", AgingSQL(AgingView::ByInvoice, account),
                 { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
-            { "reservation list, one month", ReservationListSQL(month, QStringLiteral("MM/DD/YYYY")),
-                { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND EventDate<?)" } },
-            { "reservation list, one vehicle type", ReservationListSQL(vehicle, QStringLiteral("MM/DD/YYYY")),
-                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? AND "
+            { "reservation list, one month",
+                ReservationListSQL(month, QStringLiteral("MM/DD/YYYY")),
+                { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND "
+                  "EventDate<?)" } },
+            { "reservation list, one vehicle type",
+                ReservationListSQL(vehicle, QStringLiteral("MM/DD/YYYY")),
+                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? "
+                  "AND "
                   "EventDate>? AND EventDate<?)" } },
-            { "reservation list, one account", ReservationListSQL(accountFilter, QStringLiteral("MM/DD/YYYY")),
-                { "SEARCH Reservations USING INDEX Reservations_AccountDate (AccountID=? AND EventDate>? AND "
+            { "reservation list, one account",
+                ReservationListSQL(accountFilter, QStringLiteral("MM/DD/YYYY")),
+                { "SEARCH Reservations USING INDEX Reservations_AccountDate (AccountID=? AND "
+                  "EventDate>? AND "
                   "EventDate<?)" } },
             { "board, vehicle type month",
-                BoardMonthSQL(BoardChooser::VehicleType, QStringLiteral("Sedan"), QDate(2026, 8, 1), QDate(2026, 8, 31)),
-                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? AND "
+                BoardMonthSQL(BoardChooser::VehicleType, QStringLiteral("Sedan"), QDate(2026, 8, 1),
+                    QDate(2026, 8, 31)),
+                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? "
+                  "AND "
                   "EventDate>? AND EventDate<?)" } },
             { "board, driver day",
                 BoardDaySQL(BoardChooser::Driver, QStringLiteral("Ann Lee"), QDate(2026, 8, 3)),
-                { "SEARCH Reservations USING INDEX Reservations_DriverDate (DriverID=? AND EventDate=?)" } },
+                { "SEARCH Reservations USING INDEX Reservations_DriverDate (DriverID=? AND "
+                  "EventDate=?)" } },
             { "board, previous day",
-                BoardPreviousDaySQL(BoardChooser::VehicleType, QStringLiteral("Sedan"), QDate(2026, 8, 2), true),
-                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? AND "
+                BoardPreviousDaySQL(
+                    BoardChooser::VehicleType, QStringLiteral("Sedan"), QDate(2026, 8, 2), true),
+                { "SEARCH Reservations USING INDEX Reservations_VehicleTypeDate (cboVehicleType=? "
+                  "AND "
                   "EventDate=?)" } },
             { "run sheets, every driver", RunSheetSQL(allDrivers, day, day),
-                { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND EventDate<?)" } },
+                { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND "
+                  "EventDate<?)" } },
             { "run sheet, one driver", RunSheetSQL(oneDriver, day, day),
-                { "SEARCH Reservations USING INDEX Reservations_DriverDate (DriverID=? AND EventDate>? AND "
+                { "SEARCH Reservations USING INDEX Reservations_DriverDate (DriverID=? AND "
+                  "EventDate>? AND "
                   "EventDate<?)" } },
             { "reservation history, one account", RunSheetSQL(history, day - 90, day),
-                { "SEARCH Reservations USING INDEX Reservations_AccountDate (AccountID=? AND EventDate>? AND "
+                { "SEARCH Reservations USING INDEX Reservations_AccountDate (AccountID=? AND "
+                  "EventDate>? AND "
                   "EventDate<?)" } },
             { "greeting sign", GreetSignSQL(4567),
                 { "SEARCH Reservations USING INDEX Reservations_ID (ID=?)" } },
@@ -245,8 +275,10 @@ private Q_SLOTS:
             QVERIFY2(plan.contains(step), qPrintable("no \"" + step + "\" in" + shown));
         for (const QString& line : plan) {
             // A table walked without an index, or an index SQLite builds for one statement.
-            const bool scan = line.startsWith(QLatin1String("SCAN ")) && !line.contains(QLatin1String(" USING "));
-            QVERIFY2(!scan && !line.contains(QLatin1String("AUTOMATIC")), qPrintable(line + " in" + shown));
+            const bool scan = line.startsWith(QLatin1String("SCAN "))
+                && !line.contains(QLatin1String(" USING "));
+            QVERIFY2(!scan && !line.contains(QLatin1String("AUTOMATIC")),
+                qPrintable(line + " in" + shown));
         }
     }
 };

@@ -77,7 +77,8 @@ class TestServiceWork : public QObject {
         sqlite3* db = nullptr;
         sqlite3_open_v2((dataDir + u'/' + id + ".db").toUtf8().constData(), &db,
             SQLITE_OPEN_READWRITE, nullptr);
-        const bool busy = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+        const bool busy
+            = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         return busy;
@@ -106,15 +107,17 @@ private Q_SLOTS:
     void batchKeepsStatementsApart()
     {
         HandleServiceRequest(m_config, *m_store,
-            target("EXE", "INSERT INTO AirlineMaster VALUES ('Old', 'O1'), ('Old', 'O2'), "
-                          "('Old', 'O3'), ('Old', 'O4')"));
+            target("EXE",
+                "INSERT INTO AirlineMaster VALUES ('Old', 'O1'), ('Old', 'O2'), "
+                "('Old', 'O3'), ('Old', 'O4')"));
         const auto replies = HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
             { target("EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"),
                 target("EXE", "INSERT INTO NoSuchTable VALUES (1)"),
                 target("SEL", "UPDATE AirlineMaster SET Airline = 'X' RETURNING Code"),
                 target("OPT", "NOQUERY") + "&1a=txtTitle&1b=Kept&CNT=1",
-                target("SIN", "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'OrderNum' "
-                              "RETURNING NextNum"),
+                target("SIN",
+                    "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'OrderNum' "
+                    "RETURNING NextNum"),
                 target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')") });
         const auto got = bodies(replies);
         QCOMPARE(got.size(), std::size_t(6));
@@ -161,15 +164,17 @@ private Q_SLOTS:
     {
         const std::chrono::microseconds budget(2000);
         QVERIFY(HandleServiceRequest(m_config, *m_store,
-            target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f"),
+            target("SEL",
+                "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f"),
             budget)
                     .handedOver);
         const ServiceReply quick = HandleServiceRequest(m_config, *m_store,
-            target("SEL", "SELECT NextNum AS n FROM NextNumber WHERE Type = 'AccountNum'"), std::chrono::seconds(60));
+            target("SEL", "SELECT NextNum AS n FROM NextNumber WHERE Type = 'AccountNum'"),
+            std::chrono::seconds(60));
         QVERIFY(!quick.handedOver);
         QCOMPARE(quick.body.str(), std::string("<xml><Rec><n>||1</n></Rec></xml>"));
-        const ServiceReply after = HandleServiceRequest(
-            m_config, *m_store, target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c"));
+        const ServiceReply after = HandleServiceRequest(m_config, *m_store,
+            target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c"));
         QVERIFY(!after.handedOver);
         QCOMPARE(after.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
     }
@@ -183,8 +188,10 @@ private Q_SLOTS:
         QTest::newRow("SIN read") << QByteArray("SIN") << "SELECT 1" << false;
         QTest::newRow("EXE read") << QByteArray("EXE") << "SELECT 1" << false;
         QTest::newRow("EXE") << QByteArray("EXE") << "DELETE FROM Menus" << true;
-        QTest::newRow("SEL returning") << QByteArray("SEL") << "UPDATE Menus SET MenuID = 1 RETURNING MenuID" << true;
-        QTest::newRow("WITH") << QByteArray("SEL") << "WITH x AS (SELECT 1) SELECT * FROM x" << true;
+        QTest::newRow("SEL returning")
+            << QByteArray("SEL") << "UPDATE Menus SET MenuID = 1 RETURNING MenuID" << true;
+        QTest::newRow("WITH") << QByteArray("SEL") << "WITH x AS (SELECT 1) SELECT * FROM x"
+                              << true;
         QTest::newRow("OPT") << QByteArray("OPT") << "NOQUERY" << true;
     }
     void routes()
@@ -208,7 +215,8 @@ private Q_SLOTS:
         std::atomic<int> answered = 0;
         std::atomic<int> failed = 0;
         for (int i = 0; i < count; ++i)
-            work.submit(target("EXE", QStringLiteral("INSERT INTO AirlineMaster VALUES ('A', '%1')").arg(i)),
+            work.submit(target("EXE",
+                            QStringLiteral("INSERT INTO AirlineMaster VALUES ('A', '%1')").arg(i)),
                 m_id.toStdString(), [&](ServiceReply reply) {
                     if (reply.body.str() != "OK||1")
                         ++failed;
@@ -216,8 +224,9 @@ private Q_SLOTS:
                 });
         QTRY_VERIFY2_WITH_TIMEOUT(answered == count, "every write answered", 60000);
         QCOMPARE(failed.load(), 0);
-        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster WHERE CInt(Code) <> "
-                        "(SELECT COUNT(*) FROM AirlineMaster B WHERE B.rowid < AirlineMaster.rowid)"),
+        QCOMPARE(
+            single("SELECT COUNT(*) FROM AirlineMaster WHERE CInt(Code) <> "
+                   "(SELECT COUNT(*) FROM AirlineMaster B WHERE B.rowid < AirlineMaster.rowid)"),
             QString("0"));
     }
 
@@ -234,11 +243,13 @@ private Q_SLOTS:
         });
         QTRY_VERIFY2_WITH_TIMEOUT(WriteLockTaken(QString::fromStdString(m_config.dataDir), m_id),
             "the long write holding the write lock", 10000);
-        work.submit(target("EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')"), m_id.toStdString(),
-            [&](ServiceReply reply) { queued.set_value(reply.body.str()); });
+        work.submit(target("EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')"),
+            m_id.toStdString(), [&](ServiceReply reply) { queued.set_value(reply.body.str()); });
         std::promise<bool> read;
         work.submit(target("SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'"), {},
-            [&](ServiceReply reply) { read.set_value(!slowDone && reply.body.starts_with("<xml><Rec>")); });
+            [&](ServiceReply reply) {
+                read.set_value(!slowDone && reply.body.starts_with("<xml><Rec>"));
+            });
         QVERIFY2(read.get_future().get(), "the read answered while the long write ran");
         QVERIFY(slow.get_future().get().find("deadline") != std::string::npos);
         QCOMPARE(queued.get_future().get(), std::string("OK||1"));
@@ -256,8 +267,8 @@ private Q_SLOTS:
             service.request(id, "EXE", SlowWrite());
             slowDone = true;
         });
-        QTRY_VERIFY2_WITH_TIMEOUT(WriteLockTaken(service.dataDir(), id),
-            "the long write holding the write lock", 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            WriteLockTaken(service.dataDir(), id), "the long write holding the write lock", 10000);
         QByteArray queued;
         std::thread writer([&] {
             queued = service.request(id, "EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')");
@@ -305,14 +316,16 @@ private Q_SLOTS:
         QByteArray expected = "<xml>";
         for (int i = 0; i < 5000; ++i) {
             insert += QStringLiteral("%1('Airline %2 <%2>', 'C%2')").arg(i ? ", " : "").arg(i);
-            expected += QStringLiteral("<Rec><Airline>||Airline %1 &lt;%1&gt;</Airline><Code>||C%1</Code></Rec>")
+            expected += QStringLiteral(
+                "<Rec><Airline>||Airline %1 &lt;%1&gt;</Airline><Code>||C%1</Code></Rec>")
                             .arg(i)
                             .toLatin1();
         }
         expected += "</xml>";
         QCOMPARE(service.request(id, "EXE", insert), QByteArray("OK||5000"));
         QVERIFY(expected.size() > 4 * qsizetype(ReplyChain::kBlockBytes));
-        QCOMPARE(service.request(id, "SEL", "SELECT Airline, Code FROM AirlineMaster ORDER BY rowid"),
+        QCOMPARE(
+            service.request(id, "SEL", "SELECT Airline, Code FROM AirlineMaster ORDER BY rowid"),
             expected);
     }
 
