@@ -121,15 +121,16 @@ double SerialOfNormalized(int year, int month, int day)
     return double(DaysFromCivil(y, m, 1) - kEpoch + (day - 1));
 }
 
-CivilTime CivilOf(double serial)
+double HeldSerial(double serial)
 {
-    // Any number may be formatted as a date: one outside Jet's years 100 to 9999 is held to
-    // the nearer end, as its day count would overflow the calendar arithmetic.
     constexpr double kFirstSerial = -657434; // 1 January 100
     constexpr double kLastSerial = 2958465.99999; // 31 December 9999, 23:59:59
-    if (std::isnan(serial))
-        serial = 0;
-    serial = std::clamp(serial, kFirstSerial, kLastSerial);
+    return std::isnan(serial) ? 0 : std::clamp(serial, kFirstSerial, kLastSerial);
+}
+
+CivilTime CivilOf(double serial)
+{
+    serial = HeldSerial(serial);
     // Jet keeps the day in the whole part (towards zero) and the time as the absolute fraction.
     double whole = std::trunc(serial);
     long long seconds = std::llround(std::fabs(serial - whole) * 86400.0);

@@ -14,6 +14,9 @@ struct CivilTime {
 double SerialOf(int year, int month, int day);
 // Month and day out of range carry into the next or previous year or month.
 double SerialOfNormalized(int year, int month, int day);
+// Any number may be formatted as a date: one outside Jet's years 100 to 9999 is held to the
+// nearer end (NaN to 0), as its day count would overflow the calendar arithmetic.
+double HeldSerial(double serial);
 CivilTime CivilOf(double serial);
 int DaysInMonth(int year, int month);
 

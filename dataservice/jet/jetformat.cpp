@@ -105,7 +105,7 @@ std::string FormatDate(double serial, std::string_view p)
             : 1;
         const int hour = twelve ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour;
         if (l == 'd') {
-            const int wd = int((((long long)std::floor(serial) + 6) % 7 + 7) % 7);
+            const int wd = int((((long long)std::floor(HeldSerial(serial)) + 6) % 7 + 7) % 7);
             out += n == 1 ? std::to_string(t.day)
                 : n == 2  ? Two(t.day)
                 : n == 3  ? std::string(kDays[wd], 3)

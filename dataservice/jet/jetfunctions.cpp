@@ -190,7 +190,7 @@ template <int Part> void DatePart(sqlite3_context* ctx, int argc, Args argv)
 
 int WeekdayOf(double serial, int first)
 {
-    const long long day = (long long)std::floor(serial);
+    const long long day = (long long)std::floor(HeldSerial(serial));
     const int sunday1 = int(((day + 6) % 7 + 7) % 7) + 1;
     return (sunday1 - first + 7) % 7 + 1;
 }
