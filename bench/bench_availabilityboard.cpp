@@ -4,6 +4,7 @@
 #include "benchreply.h"
 #include "dataservicefixture.h"
 #include "flexgrid.h"
+#include "frmEditReservations.h"
 #include "frmVehicleAvailability.h"
 #include "globals.h"
 #include "modAvailabilityBoard.h"

@@ -31,6 +31,13 @@ target_precompile_headers(tavelle_pch_core PRIVATE ${TAVELLE_PCH_CORE_HEADERS})
 add_library(tavelle_pch_ui OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(tavelle_pch_ui PRIVATE Qt6::Widgets)
 target_precompile_headers(tavelle_pch_ui PRIVATE ${TAVELLE_PCH_UI_HEADERS})
+# Unity builds: a library's or a test program's files compiled a batch at a time, so that
+# the headers they share are parsed once a batch (docs/ARCHITECTURE.md, Build, says what a
+# file must respect). Batch sizes measured on the test build (docs/BENCHMARKS.md).
+option(TAVELLE_UNITY "Compile the libraries and test programs in unity batches" ON)
+set(TAVELLE_LIBRARY_BATCH 16 CACHE STRING "Library files compiled together in one unity batch")
+set(TAVELLE_TEST_BATCH 16 CACHE STRING "Test files compiled together in one unity batch")
+
 # tavelle_library(NAME [UI] SOURCES ... DEPS ... [PCH headers...])
 # A library whose folder is its public include directory; static, or shared where
 # BUILD_SHARED_LIBS says so (the test build, which links every library into a hundred
@@ -38,6 +45,8 @@ target_precompile_headers(tavelle_pch_ui PRIVATE ${TAVELLE_PCH_UI_HEADERS})
 function(tavelle_library name)
   cmake_parse_arguments(ARG "UI" "" "SOURCES;DEPS;PCH" ${ARGN})
   add_library(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ${TAVELLE_UNITY} UNITY_BUILD_BATCH_SIZE ${TAVELLE_LIBRARY_BATCH})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_PCH)
@@ -58,36 +67,68 @@ function(tavelle_program name)
 endfunction()
 
 # tavelle_tests(FOLDER dir LIBS ... [ENV ...] [EXCLUDE names...])
-# One QtTest executable per tst_*.cpp file of tests/<dir>, each run by CTest offscreen.
+# One QtTest program for the tst_*.cpp files of tests/<dir> ("tests_<dir>"), built in unity
+# batches, and one CTest test for each file, named after it, which runs "tests_<dir> tst_x"
+# offscreen in a process of its own. A new file joins by its name alone.
 # Each test gives itself a fresh program folder and registry (see tests/support).
 # Called from tests/CMakeLists.txt only: Qt's test macros name the defining folder.
 function(tavelle_tests)
   cmake_parse_arguments(ARG "" "FOLDER" "LIBS;ENV;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/tst_*.cpp)
+  set(kept)
+  set(names)
   foreach(src IN LISTS sources)
     get_filename_component(name ${src} NAME_WE)
-    if(name IN_LIST ARG_EXCLUDE)
-      continue()
+    if(NOT name IN_LIST ARG_EXCLUDE)
+      list(APPEND kept ${src})
+      list(APPEND names ${name})
     endif()
-    tavelle_test(${name} SOURCES ${src} LIBS ${ARG_LIBS} ENV ${ARG_ENV})
+  endforeach()
+  set(program tests_${ARG_FOLDER})
+  tavelle_test_program(${program} SOURCES ${kept} LIBS ${ARG_LIBS})
+  foreach(name IN LISTS names)
+    tavelle_add_test(${name} COMMAND ${program} ${name} ENV ${ARG_ENV})
   endforeach()
 endfunction()
 
 # tavelle_test(NAME [BROWSER] SOURCES ... LIBS ... [ENV ...] [TIMEOUT n])
+# A test with a program of its own (other libraries than its folder's).
 # BROWSER: the test starts the browser engine; such tests run one at a time (each starts a
 # dozen processes) and, as tests may run as root, without the engine's sandbox.
 function(tavelle_test name)
   cmake_parse_arguments(ARG "BROWSER" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  set(browser)
+  if(ARG_BROWSER)
+    set(browser BROWSER)
+  endif()
+  tavelle_test_program(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  tavelle_add_test(${name} ${browser} COMMAND ${name} ENV ${ARG_ENV} TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# tavelle_test_program(NAME SOURCES ... LIBS ...): a test program with the shared main.
+function(tavelle_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tavelle_testsupport ${ARG_LIBS})
+  target_precompile_headers(${name} REUSE_FROM tavelle_pch_test)
+  # In a unity batch every file is an included one, where GCC takes a test class's member
+  # of a file-local type for a header's fault.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  set_target_properties(${name} PROPERTIES
+    QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD ${TAVELLE_UNITY}
+    UNITY_BUILD_BATCH_SIZE ${TAVELLE_TEST_BATCH})
+endfunction()
+
+# tavelle_add_test(NAME [BROWSER] COMMAND program args... [ENV ...] [TIMEOUT n])
+function(tavelle_add_test name)
+  cmake_parse_arguments(ARG "BROWSER" "TIMEOUT" "COMMAND;ENV" ${ARGN})
   if(ARG_BROWSER)
     list(APPEND ARG_ENV "QTWEBENGINE_DISABLE_SANDBOX=1"
       "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE tavelle_testsupport ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
-  target_precompile_headers(${name} REUSE_FROM tavelle_pch_test)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

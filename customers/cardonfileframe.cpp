@@ -8,6 +8,7 @@
 #include "modMessages.h"
 #include "modPrograms.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -22,8 +23,7 @@ namespace {
 
 bool CardSoftwareSelected()
 {
-    return OptionValue(QStringLiteral("cboMerchantProcessor"))
-        == QLatin1String(kXChargeProcessorName);
+    return option::MerchantProcessor() == QLatin1String(kXChargeProcessorName);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
 #include "flexgrid.h"
-#include "formcontrols.h"
+#include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modGrid.h"
@@ -13,10 +13,12 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
 #include "sqltext.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowfit.h"
@@ -25,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QShowEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -34,16 +35,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+QString gstrEditMode;
+QString gstrAccountID;
+
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kCols = 5;
 // The heading cells: RGB(65, 65, 120) as a VB colour value.
 constexpr quint32 kHeadingBack = 0x784141;
@@ -52,7 +56,7 @@ constexpr quint32 kHeadingBack = 0x784141;
 // since a scale of 0 would hide every column.
 double FontSizeSetting()
 {
-    const double size = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
+    const double size = option::FontSize();
     return size > 0 ? size : 10.0;
 }
 
@@ -260,8 +264,7 @@ void frmAccounts::Form_Load()
 {
     ApplyFlexGridColours(grdAccounts);
     grdAccounts->setFontSize(FontSizeSetting());
-    const std::optional<qint32> rowHeight
-        = vb::CLng(vb::Val(OptionValue("txtGridRowHeight", QStringLiteral("300"))));
+    const std::optional<qint32> rowHeight = vb::CLng(option::GridRowHeight());
     // A height of 0 would hide every row.
     m_gridRowHeight = rowHeight && *rowHeight > 0 ? *rowHeight : 300;
     grdAccounts->setRowHeightAll(m_gridRowHeight);
@@ -269,7 +272,7 @@ void frmAccounts::Form_Load()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         height = std::max(120, screen->size().height() - Px(3000));
     grdAccounts->setFixedHeight(height);
-    const QString icon = OptionValue("txtIcon");
+    const QString icon = option::Icon();
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
     TranslateForm(this, gstrLanguage);
@@ -565,7 +568,7 @@ bool frmAccounts::showCustomerReport(const QString& mode)
     if (sql.isEmpty())
         return false;
     ShowCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
-        OptionValue("txtLocationDB", gstrCompanyID), CRViewer, mode);
+        option::LocationDB(gstrCompanyID), CRViewer, mode);
     return true;
 }
 

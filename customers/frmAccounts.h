@@ -8,6 +8,11 @@
 #include <QList>
 #include <QString>
 
+// Set by the main window's commands before the list opens: "EDIT" maintains, else it picks;
+// the picker's answer (and the account the account editor opens on).
+extern QString gstrEditMode;
+extern QString gstrAccountID;
+
 class FlexGrid;
 class QAction;
 class QCheckBox;

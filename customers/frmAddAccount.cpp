@@ -4,6 +4,7 @@
 #include "cardprocessor.h"
 #include "discardguard.h"
 #include "formcontrols.h"
+#include "frmAccounts.h"
 #include "frmAddAccountEmails.h"
 #include "frmAddPassPickupLoc.h"
 #include "globals.h"
@@ -16,7 +17,9 @@
 #include "modPassengers.h"
 #include "modPrograms.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -36,17 +39,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+QString gstrAccountEditMode;
+QString gstrAccountFirstName;
+QString gstrAccountLastName;
+qint32 lngReservationNum = 0;
+
 namespace {
 
 QString GridDatabaseID()
 {
-    const QString id = OptionValue("txtLocationDB");
+    const QString id = option::LocationDB();
     return vb::Trim(id).isEmpty() ? gstrCompanyID : id;
 }
 
 double GridFontSize()
 {
-    const double size = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
+    const double size = option::FontSize();
     return size > 0 ? size : 10;
 }
 
@@ -97,7 +105,7 @@ QString FormatCreditText(const QString& text)
 {
     if (!vb::IsNumeric(text))
         return text;
-    return vb::Format(*vb::CDbl(text), u"#.00");
+    return money::Formatted(*vb::CDbl(text));
 }
 
 frmAddAccount::frmAddAccount(QWidget* parent) : QDialog(parent)
@@ -304,7 +312,7 @@ void frmAddAccount::OpeningInitialisation()
             txtAttention->clear();
         }
         chkAutoSendYN->setChecked(false);
-        if (OptionValue("chkAutoAccount") == QLatin1String("1")) {
+        if (option::AutoAccount()) {
             PeekAccountNumber();
         } else {
             txtAccountID->clear();
@@ -340,7 +348,7 @@ bool frmAddAccount::FillFromAccount()
         cboInvoiceFormat->setCurrentIndex(format);
     txtContactInfo[14]->setText(row(1, 22));
     chkSendPaymentReceipts->setChecked(vb::Val(row(1, 20)) != 0);
-    txtAccountCredit->setText(vb::Format(vb::Val(row(1, 26)), u"#.00"));
+    txtAccountCredit->setText(money::FormattedText(row(1, 26)));
     m_loadedCredit = txtAccountCredit->text();
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
     return true;

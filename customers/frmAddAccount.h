@@ -8,8 +8,18 @@
 
 #include <QDialog>
 #include <QList>
+#include <QString>
 #include <memory>
 #include <optional>
+
+// The account editor's hand-over: "A" add or "U" update, and the names of the account to
+// edit (gstrAccountID carries its id).
+extern QString gstrAccountEditMode;
+extern QString gstrAccountFirstName;
+extern QString gstrAccountLastName;
+// The reservation that the trip editor is settling, 0 when none; the account editor
+// pre-fills a new account from it.
+extern qint32 lngReservationNum;
 
 class CardTransaction;
 class QCheckBox;

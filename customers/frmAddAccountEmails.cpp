@@ -4,6 +4,7 @@
 #include "formcontrols.h"
 #include "globals.h"
 #include "modAccountEmails.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "translateform.h"
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+QString gstrEditEmailAddress;
+QString gstrEditEmailAccountID;
 
 frmAddAccountEmails::frmAddAccountEmails(QWidget* parent) : QDialog(parent)
 {

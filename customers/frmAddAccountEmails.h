@@ -4,6 +4,12 @@
 // construction); anything else edits the row of gstrEditEmailAccountID with the address
 // gstrEditEmailAddress. Cancel empties gstrEditRecordID.
 #include <QDialog>
+#include <QString>
+
+// The recipient handed to the account e-mail editor: its address (empty = new) and the
+// account it belongs to, since one address may belong to several accounts.
+extern QString gstrEditEmailAddress;
+extern QString gstrEditEmailAccountID;
 
 class QLineEdit;
 class QPushButton;

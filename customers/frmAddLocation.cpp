@@ -8,6 +8,7 @@
 #include "modMessages.h"
 #include "modRegions.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "windowregistry.h"
 
@@ -68,7 +69,7 @@ frmAddLocation::frmAddLocation(frmLocations* regions) : QDialog(regions)
 
 void frmAddLocation::Form_Load(frmLocations* regions)
 {
-    const QString icon = OptionValue("txtIcon");
+    const QString icon = option::Icon();
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
     if (regions && regions->strLocEditMode == QLatin1String("U")) {
@@ -85,7 +86,7 @@ void frmAddLocation::Form_Load(frmLocations* regions)
         txtRegionRate->clear();
         txtAirport->clear();
     }
-    const QString currency = OptionValue("txtCurrencySymbol", QStringLiteral("$"));
+    const QString currency = option::CurrencySymbol(QStringLiteral("$"));
     Label2->setText(
         MessageText(30) + QStringLiteral(" (") + currency + QStringLiteral("/") + MessageText(31)
         + QStringLiteral(")"));

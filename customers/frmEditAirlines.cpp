@@ -8,6 +8,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -30,13 +31,8 @@ bool WriteDone(const QString& sql)
 
 void ShowWriteFailure()
 {
-    QString text = QStringLiteral("The airline list was not changed.");
-    const QString reason = LastOnlineStatus() == OnlineStatus::Unreachable
-        ? QStringLiteral("The data service could not be reached.")
-        : LastOnlineError();
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
+    MsgBox(OnlineFailureMessage(QStringLiteral("The airline list was not changed.")),
+        vbOKOnly | vbExclamation, MessageText(21));
 }
 
 } // namespace
@@ -121,7 +117,7 @@ void frmEditAirlines::Form_Load()
 void frmEditAirlines::LoadAirlines(bool tellFailure)
 {
     ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
+    CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID));
     CustomGrid1->setSQL(AirlinesSQL());
     // "SELECT *" names no columns for the grid to show when there are no airlines yet.
     CustomGrid1->setHeadings({ QString(), QStringLiteral("Airline"), QStringLiteral("Code") });

@@ -1,7 +1,6 @@
 #include "frmLocations.h"
 
 #include "Tessalin.h"
-#include "formcontrols.h"
 #include "frmAddLocation.h"
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
@@ -9,7 +8,9 @@
 #include "modMessages.h"
 #include "modRegions.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -25,9 +26,7 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
+QPushButton* LocationButton(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -69,13 +68,13 @@ frmLocations::frmLocations(QWidget* parent) : QDialog(parent)
 
     CustomGrid1 = new Tessalin(this);
     CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
-    cmdAdd = Button(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), this);
-    cmdUpdate = Button(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), this);
-    cmdDelete = Button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), this);
-    cmdFetch = Button(QStringLiteral("cmdFetch"), QStringLiteral("Fetch"), this);
-    cmdClose = Button(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
+    cmdAdd = LocationButton(QStringLiteral("cmdAdd"), QStringLiteral("&Add"), this);
+    cmdUpdate = LocationButton(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), this);
+    cmdDelete = LocationButton(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), this);
+    cmdFetch = LocationButton(QStringLiteral("cmdFetch"), QStringLiteral("Fetch"), this);
+    cmdClose = LocationButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"), this);
     cmdGroupUpdate
-        = Button(QStringLiteral("cmdGroupUpdate"), QStringLiteral("&Group Update"), this);
+        = LocationButton(QStringLiteral("cmdGroupUpdate"), QStringLiteral("&Group Update"), this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -109,15 +108,15 @@ frmLocations::frmLocations(QWidget* parent) : QDialog(parent)
 
 void frmLocations::Form_Load()
 {
-    const double fontSize = vb::Val(OptionValue("txtFontSize", QStringLiteral("10")));
+    const double fontSize = option::FontSize();
     if (fontSize > 0)
         CustomGrid1->setFontSize(fontSize);
-    const double rowHeight = vb::Val(OptionValue("txtGridRowHeight", QStringLiteral("300")));
+    const double rowHeight = option::GridRowHeight();
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         CustomGrid1->setFixedHeight(std::max(100, screen->size().height() - 2000 / kTwipsPerPixel));
-    const QString icon = OptionValue("txtIcon");
+    const QString icon = option::Icon();
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
 
@@ -134,8 +133,8 @@ void frmLocations::Form_Load()
 void frmLocations::cmdFetch_Click()
 {
     ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(OptionValue("txtLocationDB", gstrCompanyID));
-    CustomGrid1->setSQL(RegionGridSQL(OptionValue("txtCurrencySymbol", QStringLiteral("$"))));
+    CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID));
+    CustomGrid1->setSQL(RegionGridSQL(option::CurrencySymbol(QStringLiteral("$"))));
     CustomGrid1->InitGrid();
     if (!CustomGrid1->LoadGrid()) {
         // The regions shown stay; the status bar says why they were not refreshed.

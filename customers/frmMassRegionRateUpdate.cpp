@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "translateform.h"
@@ -20,7 +21,7 @@
 
 QString MassRateEntryText(const QString& text)
 {
-    return vb::Format(text, u"#.00");
+    return money::FormattedAsTyped(text);
 }
 
 bool IsMassRateEntry(const QString& formatted)

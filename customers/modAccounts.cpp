@@ -1,6 +1,6 @@
 #include "modAccounts.h"
 
-#include "formcontrols.h"
+#include "frmAccounts.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
@@ -8,7 +8,9 @@
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -18,15 +20,13 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QUrlQuery>
-#include <cmath>
 #include <optional>
 
 namespace {
 
 bool CardSoftwareEnabled()
 {
-    return OptionValue(QStringLiteral("cboMerchantProcessor"))
-        == QLatin1String(kXChargeProcessorName);
+    return option::MerchantProcessor() == QLatin1String(kXChargeProcessorName);
 }
 
 bool Answered(const QString& reply)
@@ -34,7 +34,7 @@ bool Answered(const QString& reply)
     return reply.startsWith(QLatin1String("OK||")) && LastOnlineStatus() == OnlineStatus::Done;
 }
 
-bool Execute(const QString& sql)
+bool ExecuteAccountSql(const QString& sql)
 {
     return Answered(ExecuteOnlineSQL(gstrCompanyID, sql));
 }
@@ -94,7 +94,7 @@ QString SyncCardVault(const AccountFields& account, AccountCardFields& card, boo
     QString vaultId = card.vaultId;
     // The editor's box is MMYY; the vault takes the year first.
     QString vaultExpiry = vb::Right(card.expiryMMYY, 2) + vb::Left(card.expiryMMYY, 2);
-    const QString connection = OptionValue(QStringLiteral("txtXChargeLocalTran"));
+    const QString connection = option::CardProcessorConnection();
     const QString saving = QStringLiteral("Saving Credit Card Info...");
     QString error;
 
@@ -186,15 +186,12 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
     const QString credit = SqlNumber(vb::Val(a.creditText));
     // The credit is money that payments and invoice runs change too: an update adds only
     // the change typed here, and leaves the column alone when nothing was changed.
-    const auto cents = [](const QString& text) {
-        return std::llround(vb::RoundHalfAway(vb::Val(text), 2) * 100);
-    };
-    const qint64 creditChange = cents(a.creditText) - cents(a.loadedCreditText);
+    const qint64 creditChange = money::CentsOf(a.creditText) - money::CentsOf(a.loadedCreditText);
     const QString creditUpdate = creditChange == 0
         ? QString()
         : QStringLiteral(
             ", AccountCredit = ROUND(IIf(AccountCredit Is Null, 0, AccountCredit) + %1, 2)")
-              .arg(SqlNumber(double(creditChange) / 100));
+              .arg(money::SqlLiteral(creditChange));
     QString sql;
     if (*exists) {
         sql = QStringLiteral("UPDATE Accounts SET LastName = ") + SqlText(a.lastName)
@@ -230,13 +227,13 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
         sql = QStringLiteral("INSERT INTO Accounts VALUES (") + values.join(QStringLiteral(", "))
             + QStringLiteral(")");
     }
-    return Execute(sql);
+    return ExecuteAccountSql(sql);
 }
 
 bool DeleteAccount(const QString& accountId)
 {
     // The question says what Yes will do: without the delete option it only inactivates.
-    bool permanent = OptionValue(QStringLiteral("chkDeleteAcct")) == QLatin1String("1");
+    bool permanent = option::DeleteAcct();
     const QString question = permanent
         ? MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?")
         : QStringLiteral("Make account %1 inactive?").arg(accountId);
@@ -261,8 +258,9 @@ bool DeleteAccount(const QString& accountId)
         }
     }
     if (permanent)
-        return Execute(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
-    return Execute(QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
+        return ExecuteAccountSql(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
+    return ExecuteAccountSql(
+        QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
 }
 
 bool IsValidCardNumber(const QString& cardNumber)
@@ -321,9 +319,9 @@ void QueryCardVault(const QString& vaultId, QString& cardNumber, QString& expiry
     bool showProgress = mode != 1;
     QString id = vaultId;
     QString unused8, number, expiryYYMM, type, unused12, error;
-    component->XCArchiveVaultQuery(windowHandle, OptionValue(QStringLiteral("txtXChargeLocalTran")),
-        prompt, showProgress, false, id, QStringLiteral(" "), unused8, number, expiryYYMM, type,
-        unused12, error);
+    component->XCArchiveVaultQuery(windowHandle, option::CardProcessorConnection(), prompt,
+        showProgress, false, id, QStringLiteral(" "), unused8, number, expiryYYMM, type, unused12,
+        error);
     if (!error.isEmpty())
         return;
     expiryMMYY = vb::Right(expiryYYMM, 2) + vb::Left(expiryYYMM, 2);
@@ -383,7 +381,7 @@ void SplitCityProvince(const QString& text, QString& first, QString& second)
     const qsizetype comma = text.indexOf(u',');
     if (comma < 0) {
         first = text;
-        second = OptionValue(QStringLiteral("txtBaseCity"));
+        second = option::BaseCity();
     } else {
         first = text.left(comma);
         second = text.mid(comma + 1);

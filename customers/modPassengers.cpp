@@ -4,6 +4,7 @@
 #include "ShowCrystalReport.h"
 #include "globals.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -16,6 +17,12 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QWidget>
+
+QString gstrPickMode;
+QString gstrPassengerName;
+QString gstrPassengerInfo;
+QString gstrPassengerID;
+QString gstrEditRecordID;
 
 namespace {
 
@@ -190,7 +197,7 @@ QString FormatRateText(const QString& text)
     // Text that is no number stays as typed, so the save refuses it instead of storing 0.
     if (!value && !text.trimmed().isEmpty())
         return text;
-    return vb::Format(value.value_or(0.0), u"#.00");
+    return money::Formatted(value.value_or(0.0));
 }
 
 int PassengerBoxOfSourceForm(const QString& sourceForm)

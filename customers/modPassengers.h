@@ -7,8 +7,16 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
+// Passengers and landmarks: "SELECT" opens a browser as a picker for one opening; the pick
+// comes back as display name, address text and record number (a landmark: place name and
+// "address, city", no number); the record handed to a small editor, "0" = new.
+extern QString gstrPickMode;
+extern QString gstrPassengerName;
+extern QString gstrPassengerInfo;
+extern QString gstrPassengerID;
+extern QString gstrEditRecordID;
 
+class QWidget;
 class SqliteDb;
 
 enum class PassPickupKind { Passenger, Landmark };

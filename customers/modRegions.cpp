@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -13,7 +14,7 @@ QString AmountSQL(const QString& text)
     return SqlNumber(vb::Val(text));
 }
 
-bool WriteDone(const QString& sql)
+bool RegionWriteDone(const QString& sql)
 {
     ExecuteOnlineSQL(gstrCompanyID, sql);
     return LastOnlineStatus() == OnlineStatus::Done;
@@ -65,7 +66,7 @@ QString RegionGridSQL(const QString& currencySymbol)
 
 QString RegionAmountText(const QString& stored)
 {
-    return vb::Format(vb::Val(stored), u"#.00");
+    return money::FormattedText(stored);
 }
 
 void GetRegions(QueryResult& result)
@@ -82,8 +83,8 @@ bool SaveRegion(const QString& name, const QString& rateText, const QString& fee
     if (LastOnlineStatus() != OnlineStatus::Done)
         return false;
     if (vb::Val(count.Value(1, 1)) != 0)
-        return WriteDone(RegionUpdateSQL(name, rateText, feeText));
-    return WriteDone(RegionInsertSQL(name, rateText, feeText));
+        return RegionWriteDone(RegionUpdateSQL(name, rateText, feeText));
+    return RegionWriteDone(RegionInsertSQL(name, rateText, feeText));
 }
 
 RegionDelete DeleteRegion(const QString& name)
@@ -91,17 +92,11 @@ RegionDelete DeleteRegion(const QString& name)
     if (MsgBox(RegionDeletePrompt(name), vbYesNo | vbQuestion, QStringLiteral("Confirm Delete"))
         != vbYes)
         return RegionDelete::Cancelled;
-    return WriteDone(RegionDeleteSQL(name)) ? RegionDelete::Deleted : RegionDelete::Failed;
+    return RegionWriteDone(RegionDeleteSQL(name)) ? RegionDelete::Deleted : RegionDelete::Failed;
 }
 
 QString RegionFailureText(bool deleting)
 {
-    QString text = deleting ? QStringLiteral("The region was not deleted.")
-                            : QStringLiteral("The region was not saved.");
-    const QString reason = LastOnlineStatus() == OnlineStatus::Unreachable
-        ? QStringLiteral("The data service could not be reached.")
-        : LastOnlineError();
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    return text;
+    return OnlineFailureMessage(deleting ? QStringLiteral("The region was not deleted.")
+                                         : QStringLiteral("The region was not saved."));
 }

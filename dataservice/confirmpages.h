@@ -5,7 +5,7 @@
 // apart from the company databases, keyed by the company's instance ID (its id).
 #include "companystore.h"
 #include "serviceconfig.h"
-#include "serviceprotocol.h"
+#include "servicepage.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 // positions, here a plain list of each device's driver, latitude and longitude.
 #include "companystore.h"
 #include "serviceconfig.h"
-#include "serviceprotocol.h"
+#include "servicepage.h"
 
 #include <string_view>
 

@@ -7,11 +7,6 @@ namespace {
 
 constexpr std::string_view kImagesPrefix = "/kp/images/";
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 } // namespace
 
 bool IsImagePage(std::string_view path)

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the response links in the drivers' dispatch e-mails, /Kp/Images/<name>,
 // one set per language the system ships (resources/responseimages).
-#include "serviceprotocol.h"
+#include "servicepage.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // promotions window shows: the files Promotions.html and Promotions2.html of the folder
 // "Promotions" of the data folder, or a plain page saying there is none.
 #include "serviceconfig.h"
-#include "serviceprotocol.h"
+#include "servicepage.h"
 
 #include <string_view>
 

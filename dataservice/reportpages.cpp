@@ -1,7 +1,6 @@
 #include "reportpages.h"
 
 #include "modMD5.h"
-#include "serviceprotocol.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // like every request.
 #include "companystore.h"
 #include "serviceconfig.h"
-#include "serviceprotocol.h"
+#include "servicepage.h"
 
 #include <string_view>
 

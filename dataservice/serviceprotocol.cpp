@@ -1,11 +1,9 @@
 #include "serviceprotocol.h"
 
-#include "ansi.h"
 #include "confirmpages.h"
 #include "gpspages.h"
 #include "imagepages.h"
 #include "jetsql.h"
-#include "modMD5.h"
 #include "promotionpages.h"
 #include "reportpages.h"
 #include "updatepages.h"
@@ -26,130 +24,6 @@ constexpr std::string_view kValidatePage = "/Kp/t4v3113qu0rv1k0n11n3/ValidateIns
 constexpr std::string_view kInitializePage = "/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp";
 constexpr std::string_view kLimitReply = "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>";
 constexpr const char* kReadOnlyRefusal = "the shared translation database is read-only";
-
-struct Codec {
-    std::array<std::string, 256> toUtf8;
-    std::array<unsigned char, 65536> toAnsi {};
-    Codec()
-    {
-        for (int b = 0; b < 256; ++b) {
-            const QChar ch = ansi::CharOf(static_cast<unsigned char>(b));
-            toUtf8[b] = QString(ch).toStdString();
-            toAnsi[ch.unicode()] = static_cast<unsigned char>(b);
-        }
-    }
-};
-
-const Codec& TheCodec()
-{
-    static const Codec codec;
-    return codec;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The bytes a reply value carries as they are: ASCII other than TAB, CR, "|" and, where
-// brackets are escaped, "<" and ">".
-struct PlainBytes {
-    std::array<bool, 256> bracketsKept {};
-    std::array<bool, 256> bracketsEscaped {};
-    PlainBytes()
-    {
-        for (int b = 0; b < 0x80; ++b)
-            bracketsKept[b] = bracketsEscaped[b] = b != '\t' && b != '\r' && b != '|';
-        bracketsEscaped['<'] = bracketsEscaped['>'] = false;
-    }
-};
-const PlainBytes kPlain;
-
-template <class Out> void AppendEscapedByte(Out& out, unsigned char b, bool brackets)
-{
-    switch (b) {
-    case '\t':
-        out += "&#9;";
-        return;
-    case '\r':
-        out += "&#13;";
-        return;
-    case '|':
-        out += "&#124;";
-        return;
-    case '<':
-        if (brackets) {
-            out += "&lt;";
-            return;
-        }
-        break;
-    case '>':
-        if (brackets) {
-            out += "&gt;";
-            return;
-        }
-        break;
-    }
-    out += static_cast<char>(b);
-}
-
-// Decodes one UTF-8 sequence; returns the code point, or 0xFFFD for a broken one.
-char32_t NextCodePoint(std::string_view s, std::size_t& i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
-    if (len == 1 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = b0 & (0x3F >> (len - 1));
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += len;
-    return cp;
-}
-
-unsigned char AnsiByte(char32_t cp)
-{
-    if (cp > 0xFFFF)
-        return '?';
-    const unsigned char b = TheCodec().toAnsi[cp];
-    return b == 0 && cp != 0 ? '?' : b;
-}
-
-template <class Out> void AppendText(Out& out, std::string_view utf8, bool brackets)
-{
-    const std::array<bool, 256>& plain = brackets ? kPlain.bracketsEscaped : kPlain.bracketsKept;
-    for (std::size_t i = 0; i < utf8.size();) {
-        // Values are mostly plain ASCII: runs of it are copied whole.
-        std::size_t end = i;
-        while (end < utf8.size() && plain[static_cast<unsigned char>(utf8[end])])
-            ++end;
-        out.append(utf8.data() + i, end - i);
-        if (end == utf8.size())
-            return;
-        i = end;
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            ++i;
-            AppendEscapedByte(out, b, brackets);
-            continue;
-        }
-        out += static_cast<char>(AnsiByte(NextCodePoint(utf8, i)));
-    }
-}
 
 template <class Out> void AppendNumberTo(Out& out, double value)
 {
@@ -208,31 +82,6 @@ private:
     };
     std::vector<Pair> m_values;
 };
-
-// A station sends the same company id all day, and its signature depends on nothing else:
-// the last one that matched is kept per thread, and a repeated request skips the digest.
-bool SignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5)
-{
-    struct Matched {
-        std::string prefix;
-        std::string id;
-        std::string suffix;
-        std::string md5;
-    };
-    thread_local Matched last;
-    if (!last.md5.empty() && md5 == last.md5 && id == last.id
-        && config.signaturePrefix == last.prefix && config.signatureSuffix == last.suffix)
-        return true;
-    std::string text;
-    text.reserve(config.signaturePrefix.size() + id.size() + config.signatureSuffix.size());
-    text.append(config.signaturePrefix).append(id).append(config.signatureSuffix);
-    const QString expected
-        = Md5HexOfBytes(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (expected != QLatin1StringView(md5.data(), static_cast<qsizetype>(md5.size())))
-        return false;
-    last = { config.signaturePrefix, std::string(id), config.signatureSuffix, std::string(md5) };
-    return true;
-}
 
 std::string ErrorReply(std::string_view message)
 {
@@ -384,13 +233,14 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, i));
         const int n = sqlite3_column_bytes(stmt, i);
-        for (int k = 0; k < n; ++k)
-            AppendEscapedByte(out, bytes[k], brackets);
+        AppendReplyBytes(out,
+            std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n)),
+            brackets);
         return;
     }
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        AppendText(out,
+        AppendReplyText(out,
             std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))),
             brackets);
     }
@@ -517,7 +367,7 @@ bool StatementHead(const ServiceConfig& config, const Query& query, ServiceReply
     reply.page = "statement";
     reply.id = query.value("id");
     reply.action = query.value("axn");
-    if (!SignatureOk(config, reply.id, query.value("md5"))) {
+    if (!RequestSignatureOk(config, reply.id, query.value("md5"))) {
         reply.body = "Invalid MD5";
         reply.outcome = "invalid signature";
         return false;
@@ -652,70 +502,6 @@ void RunBatch(const ServiceConfig& config, ServiceConnection& conn,
 }
 
 } // namespace
-
-std::string PercentDecode(std::string_view text)
-{
-    // Written through a pointer: the statement comes escaped byte by byte.
-    std::string out(text.size(), '\0');
-    char* o = out.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = HexDigit(text[i + 1]);
-            const int lo = HexDigit(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                *o++ = static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        *o++ = text[i];
-    }
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
-}
-
-std::string AnsiToUtf8(std::string_view bytes)
-{
-    const Codec& codec = TheCodec();
-    std::string out;
-    out.reserve(bytes.size());
-    // Statements are mostly ASCII: runs of it are copied whole.
-    for (std::size_t i = 0; i < bytes.size();) {
-        std::size_t end = i;
-        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
-            ++end;
-        out.append(bytes.data() + i, end - i);
-        if (end < bytes.size())
-            out += codec.toUtf8[static_cast<unsigned char>(bytes[end])];
-        i = end + 1;
-    }
-    return out;
-}
-
-std::string Utf8ToAnsi(std::string_view utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += utf8[i++];
-            continue;
-        }
-        out += static_cast<char>(AnsiByte(NextCodePoint(utf8, i)));
-    }
-    return out;
-}
-
-void AppendReplyText(std::string& out, std::string_view utf8, bool brackets)
-{
-    AppendText(out, utf8, brackets);
-}
-
-void AppendReplyText(ReplyChain& out, std::string_view utf8, bool brackets)
-{
-    AppendText(out, utf8, brackets);
-}
 
 void AppendNumber(std::string& out, double value)
 {
@@ -871,7 +657,7 @@ ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& sto
     } else if (SameNoCase(path, kValidatePage)) {
         reply.page = "validate";
         reply.id = query.value("id");
-        const bool ok = SignatureOk(config, reply.id, query.value("md5"))
+        const bool ok = RequestSignatureOk(config, reply.id, query.value("md5"))
             && reply.id != kTranslationId && store.exists(reply.id);
         reply.outcome = ok ? "True" : "False";
         reply.body = reply.outcome;
@@ -943,19 +729,7 @@ std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyS
     return replies;
 }
 
-bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5)
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return SignatureOk(config, id, md5);
-}
-
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    // ASCII only: the names compared are ASCII, and the locale's tolower costs a call a byte.
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
 }

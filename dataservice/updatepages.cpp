@@ -25,11 +25,6 @@ std::filesystem::path DownloadsFolder(const ServiceConfig& config)
     return std::filesystem::path(config.dataDir) / "Downloads";
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string PercentDecoded(std::string_view text)
 {
     std::string out;

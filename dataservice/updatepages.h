@@ -2,7 +2,7 @@
 // The maker's update pages: the version list and the installers with their signatures,
 // served from the folder "Downloads" of the data folder, and the version history page.
 #include "serviceconfig.h"
-#include "serviceprotocol.h"
+#include "servicepage.h"
 
 #include <cstdint>
 #include <filesystem>

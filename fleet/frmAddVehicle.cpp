@@ -2,7 +2,6 @@
 
 #include "Tessalin.h"
 #include "discardguard.h"
-#include "fleetwrite.h"
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmBrowseVehicles.h"
@@ -14,6 +13,7 @@
 #include "modVehicleClasses.h"
 #include "modVehicles.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -166,7 +166,7 @@ void frmAddVehicle::Form_Load()
     FillColourList();
     // Blank boxes saved over a row that could not be read would wipe the vehicle.
     if (vb::Val(number) != 0 && !LoadVehicle(number)) {
-        FleetRequestDone(QStringLiteral("The vehicle could not be read."));
+        OnlineRequestDone(QStringLiteral("The vehicle could not be read."));
         m_opened = false;
         cmdOK->setEnabled(false);
         return;
@@ -276,7 +276,7 @@ bool frmAddVehicle::SaveVehicle()
     const QString notSaved = QStringLiteral("The vehicle was not saved.");
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, VehicleCountSQL(vehicle.id), count);
-    if (!FleetRequestDone(notSaved))
+    if (!OnlineRequestDone(notSaved))
         return false;
     // Without the count it is not known whether to insert or update: nothing is written.
     const std::optional<double> existing = vb::CDbl(count.Value(1, 1));
@@ -284,8 +284,8 @@ bool frmAddVehicle::SaveVehicle()
         MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
-    if (!FleetWrite(*existing != 0 ? VehicleUpdateSQL(vehicle) : VehicleInsertSQL(vehicle))) {
-        FleetRequestDone(notSaved);
+    if (!WriteOnline(*existing != 0 ? VehicleUpdateSQL(vehicle) : VehicleInsertSQL(vehicle))) {
+        OnlineRequestDone(notSaved);
         return false;
     }
     return true;

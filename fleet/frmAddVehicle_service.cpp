@@ -1,19 +1,20 @@
 // The "Service History" tab of the vehicle editor: the records' grid, one record's boxes,
 // its save and delete, and the two maintenance rules.
 #include "Tessalin.h"
-#include "fleetgrid.h"
-#include "fleetwrite.h"
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmAddVehicle.h"
 #include "frmCalendar.h"
 #include "globals.h"
+#include "listgrid.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modServiceHistory.h"
 #include "modTQOnline.h"
 #include "modVehicles.h"
+#include "money.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -112,7 +113,7 @@ void frmAddVehicle::RefreshServiceGrid()
         (CustomGrid1->fontMetrics().horizontalAdvance(MessageText(35)) + 12) * 15);
     CustomGrid1->setMinimumWidth((dateWidth + 1100 + 1900) / 15 + 30);
     // A vehicle without records brings no column names back: the grid gets its five columns.
-    LoadFleetGrid(CustomGrid1, ServiceGridSQL(txtVehicleID->text(), AppDateFormat()),
+    LoadListGrid(CustomGrid1, ServiceGridSQL(txtVehicleID->text(), AppDateFormat()),
         { QStringLiteral("Date"), QStringLiteral("Status"), QStringLiteral("Type"),
             QStringLiteral("SeqNo") });
     const int widths[] = { 0, dateWidth, 1100, 1900, 0 };
@@ -157,7 +158,7 @@ void frmAddVehicle::LoadServiceRecord()
     txtAvailableDate->setText(NormalizeDate(record(1, 2)));
     cboServiceType->setCurrentText(record(1, 3));
     cboStatus->setCurrentText(record(1, 4));
-    txtTotalCost->setText(vb::Format(vb::Val(record(1, 5)), u"#.00"));
+    txtTotalCost->setText(money::FormattedText(record(1, 5)));
     txtDetails->setText(record(1, 6));
     txtServiceMileage->setText(record(1, 7));
 }
@@ -179,7 +180,7 @@ bool frmAddVehicle::ReadServiceDates(QDate& serviceDate, QDate& availableDate)
 std::optional<int> frmAddVehicle::NextSequenceNo()
 {
     const QString largest = FirstValue(ServiceMaxSequenceSQL(txtVehicleID->text()));
-    if (!FleetRequestDone(QStringLiteral("The service record was not saved.")))
+    if (!OnlineRequestDone(QStringLiteral("The service record was not saved.")))
         return std::nullopt;
     return int(vb::Val(largest)) + 1;
 }
@@ -233,8 +234,8 @@ void frmAddVehicle::SaveServiceRecord()
         sql = ServiceUpdateSQL(record);
     }
     // A refused record keeps its boxes for another try, and no follow-up is offered on it.
-    if (!FleetWrite(sql)) {
-        FleetRequestDone(QStringLiteral("The service record was not saved."));
+    if (!WriteOnline(sql)) {
+        OnlineRequestDone(QStringLiteral("The service record was not saved."));
         return;
     }
     ScheduleFollowUp(record.availableDate);
@@ -262,8 +263,8 @@ void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)
     followUp.serviceType = cboServiceType->currentText();
     followUp.status = QStringLiteral("Scheduled");
     followUp.availableDate = availableDate;
-    if (!FleetWrite(ServiceInsertSQL(followUp)))
-        FleetRequestDone(QStringLiteral("The next maintenance was not scheduled."));
+    if (!WriteOnline(ServiceInsertSQL(followUp)))
+        OnlineRequestDone(QStringLiteral("The next maintenance was not scheduled."));
 }
 
 void frmAddVehicle::QueueMileageCheck()
@@ -317,8 +318,8 @@ void frmAddVehicle::DeleteServiceRecord()
         return;
     if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
         return;
-    if (!FleetWrite(ServiceDeleteSQL(txtVehicleID->text(), int(vb::Val(sequence)))))
-        FleetRequestDone(QStringLiteral("The service record was not deleted."));
+    if (!WriteOnline(ServiceDeleteSQL(txtVehicleID->text(), int(vb::Val(sequence)))))
+        OnlineRequestDone(QStringLiteral("The service record was not deleted."));
     RefreshServiceGrid();
 }
 

@@ -1,15 +1,17 @@
 #include "frmBrowseVehicles.h"
 
 #include "Tessalin.h"
-#include "fleetgrid.h"
-#include "fleetwrite.h"
 #include "formcontrols.h"
 #include "globals.h"
+#include "listgrid.h"
 #include "modMain.h"
 #include "modMessages.h"
 #include "modVehicles.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
+#include "optionboxes.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -22,11 +24,9 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 double FontSizeSetting()
 {
-    return vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+    return option::FontSize();
 }
 
 void ApplyFontSize(Tessalin* grid)
@@ -70,8 +70,7 @@ frmBrowseVehicles::frmBrowseVehicles(QWidget* parent) : QWidget(parent)
 void frmBrowseVehicles::Form_Load()
 {
     ApplyFontSize(CustomGrid1);
-    const double rowHeight
-        = vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300")));
+    const double rowHeight = option::GridRowHeight();
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     // As tall as the screen allows below the grid's top, less 2000 twips.
@@ -85,7 +84,7 @@ void frmBrowseVehicles::Form_Load()
 
 void frmBrowseVehicles::RefreshVehicleGrid()
 {
-    LoadFleetGrid(CustomGrid1, VehicleListSQL(),
+    LoadListGrid(CustomGrid1, VehicleListSQL(),
         { QStringLiteral("ID"), QStringLiteral("Code (Internal Use)"),
             QStringLiteral("Description (External Use)") });
     const int widths[] = { 500, 900, 3700, 3700 };
@@ -127,7 +126,7 @@ void frmBrowseVehicles::cmdDelete_Click()
     if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
         return;
     DeleteVehicle(id);
-    FleetRequestDone(QStringLiteral("The vehicle was not deleted."));
+    OnlineRequestDone(QStringLiteral("The vehicle was not deleted."));
     RefreshVehicleGrid();
 }
 

@@ -2,14 +2,14 @@
 
 #include "Tessalin.h"
 #include "discardguard.h"
-#include "fleetgrid.h"
-#include "fleetwrite.h"
 #include "formcontrols.h"
 #include "globals.h"
+#include "listgrid.h"
 #include "modMessages.h"
 #include "modVehicleClasses.h"
 #include "modVehicles.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "translateform.h"
 
 #include <QGridLayout>
@@ -65,8 +65,8 @@ void frmEditVehicleClass::Form_Load()
 
 void frmEditVehicleClass::RefreshClassGrid()
 {
-    LoadFleetGrid(
-        CustomGrid1, VehicleClassListSQL(), { QStringLiteral("Code"), QStringLiteral("Description1") });
+    LoadListGrid(CustomGrid1, VehicleClassListSQL(),
+        { QStringLiteral("Code"), QStringLiteral("Description1") });
     // The fixed column only marks the current row.
     CustomGrid1->setColWidth(0, 300);
     CustomGrid1->setColWidth(1, 1200);
@@ -91,9 +91,9 @@ void frmEditVehicleClass::cmdUpdate_Click()
     txtDefinition->setText(WithoutApostrophes(txtDefinition->text()));
     if (VehicleClassDefinitionAccepted(txtDefinition->text())) {
         // The insert goes only after the delete went through, so a code never stands twice.
-        if (!FleetWrite(VehicleClassDeleteSQL(txtClass->text()))
-            || !FleetWrite(VehicleClassInsertSQL(txtClass->text(), txtDefinition->text())))
-            FleetRequestDone(QStringLiteral("The vehicle class was not saved."));
+        if (!WriteOnline(VehicleClassDeleteSQL(txtClass->text()))
+            || !WriteOnline(VehicleClassInsertSQL(txtClass->text(), txtDefinition->text())))
+            OnlineRequestDone(QStringLiteral("The vehicle class was not saved."));
     } else {
         MsgBox(MessageText(200), vbOKOnly | vbInformation, MessageText(21));
     }

@@ -2,18 +2,18 @@
 
 #include "Tessalin.h"
 #include "ansi.h"
-#include "fleetgrid.h"
-#include "fleetwrite.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "listgrid.h"
 #include "modConfirmStatus.h"
 #include "modGetSystemInfo.h"
 #include "modMessages.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "translateform.h"
 #include "vbruntime.h"
 
@@ -125,7 +125,7 @@ void frmGPSDeviceKeys::showEvent(QShowEvent* event)
 
 bool frmGPSDeviceKeys::Form_Activate()
 {
-    LoadFleetGrid(CustomGrid1, DeviceGridSQL(),
+    LoadListGrid(CustomGrid1, DeviceGridSQL(),
         { QStringLiteral("VendorID"), QStringLiteral("Driver"),
             QStringLiteral("ASSIGNED DEVICE") });
     CustomGrid1->setColWidth(0, 0);
@@ -185,8 +185,8 @@ void frmGPSDeviceKeys::cmdSave_Click()
         const QString sql = DeviceAssignmentSQL(
             CustomGrid1->TextMatrix(row, 1), device, DeviceApiKey(m_devices, device));
         // Rows without a device are written too: that clears them.
-        if (!FleetWrite(sql)) {
-            FleetRequestDone(QStringLiteral("The device assignments were not all saved."));
+        if (!WriteOnline(sql)) {
+            OnlineRequestDone(QStringLiteral("The device assignments were not all saved."));
             return;
         }
     }

@@ -8,12 +8,13 @@
 #include "modRunSheets.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
+#include "printchoice.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "vberror.h"
-#include "printchoice.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
         def.tables.first().location = programfolder::Path(QStringLiteral("Invoice.db"));
     const QString showCompany = chkShowCompanyInfo->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     const QString showAccount = chkShowAccountName->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    sign->setParameter(1, OptionValue(QStringLiteral("txtTitle")));
+    sign->setParameter(1, option::Title());
     sign->setParameter(2, showCompany);
     sign->setParameter(3, showAccount);
     // The engine has no formulas: the sections that the two choices show are suppressed here.

@@ -5,6 +5,8 @@
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmBrowseReservations.h"
+#include "frmCalendar.h"
+#include "frmSelectVendor.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"

@@ -2,6 +2,7 @@
 
 #include "flexgrid.h"
 #include "formcontrols.h"
+#include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modMainLists.h"

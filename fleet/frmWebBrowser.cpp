@@ -4,6 +4,7 @@
 #include "commandregistry.h"
 #include "formcontrols.h"
 #include "globals.h"
+#include "modOnlineReports.h"
 #include "translateform.h"
 
 #include <QComboBox>

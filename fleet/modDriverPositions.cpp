@@ -5,6 +5,7 @@
 #include "httpclient.h"
 #include "installation.h"
 #include "modMessages.h"
+#include "modOnlineReports.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "sqltext.h"

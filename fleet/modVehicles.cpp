@@ -17,22 +17,21 @@ QStringList Values(const VehicleRecord& v)
         Number(v.year), SqlText(v.make), SqlText(v.model), SqlText(v.colour),
         SqlText(v.vehicleClass), Number(v.maintenanceFrequency), Number(v.seatingCapacity),
         SqlText(v.licensePlate), SqlText(v.vin), Number(v.mileage),
-        v.active ? QStringLiteral("1") : QStringLiteral("0"),
-        Number(v.maintenanceFrequencyMiles) };
+        v.active ? QStringLiteral("1") : QStringLiteral("0"), Number(v.maintenanceFrequencyMiles) };
 }
 
 const QStringList& Columns()
 {
-    static const QStringList columns = { QStringLiteral("Description"),
-        QStringLiteral("ImageURL"), QStringLiteral("Year"), QStringLiteral("Make"),
-        QStringLiteral("Model"), QStringLiteral("Colour"), QStringLiteral("Class"),
-        QStringLiteral("MaintenanceFrequency"), QStringLiteral("SeatingCapacity"),
-        QStringLiteral("LicensePlate"), QStringLiteral("VIN"), QStringLiteral("Mileage"),
-        QStringLiteral("Status"), QStringLiteral("MaintenanceFrequencyMiles") };
+    static const QStringList columns = { QStringLiteral("Description"), QStringLiteral("ImageURL"),
+        QStringLiteral("Year"), QStringLiteral("Make"), QStringLiteral("Model"),
+        QStringLiteral("Colour"), QStringLiteral("Class"), QStringLiteral("MaintenanceFrequency"),
+        QStringLiteral("SeatingCapacity"), QStringLiteral("LicensePlate"), QStringLiteral("VIN"),
+        QStringLiteral("Mileage"), QStringLiteral("Status"),
+        QStringLiteral("MaintenanceFrequencyMiles") };
     return columns;
 }
 
-QString WhereVehicle(const QString& id)
+QString WhereVehicleIs(const QString& id)
 {
     return QStringLiteral(" WHERE Vehicle = ") + SqlText(id);
 }
@@ -54,12 +53,12 @@ QString VehicleListSQL()
 QString VehicleLoadSQL(const QString& id)
 {
     return QStringLiteral("SELECT ") + Columns().join(QStringLiteral(", "))
-        + QStringLiteral(" FROM VehicleMaster") + WhereVehicle(id);
+        + QStringLiteral(" FROM VehicleMaster") + WhereVehicleIs(id);
 }
 
 QString VehicleCountSQL(const QString& id)
 {
-    return QStringLiteral("SELECT COUNT(*) FROM VehicleMaster") + WhereVehicle(id);
+    return QStringLiteral("SELECT COUNT(*) FROM VehicleMaster") + WhereVehicleIs(id);
 }
 
 QString VehicleUpdateSQL(const VehicleRecord& vehicle)
@@ -69,15 +68,14 @@ QString VehicleUpdateSQL(const VehicleRecord& vehicle)
     for (int i = 0; i < values.size(); ++i)
         sets << Columns()[i] + QStringLiteral(" = ") + values[i];
     return QStringLiteral("UPDATE VehicleMaster SET ") + sets.join(QStringLiteral(", "))
-        + WhereVehicle(vehicle.id);
+        + WhereVehicleIs(vehicle.id);
 }
 
 QString VehicleInsertSQL(const VehicleRecord& vehicle)
 {
     return QStringLiteral("INSERT INTO VehicleMaster (Vehicle, ")
-        + Columns().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-        + SqlText(vehicle.id) + QStringLiteral(", ") + Values(vehicle).join(QStringLiteral(", "))
-        + QStringLiteral(")");
+        + Columns().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + SqlText(vehicle.id)
+        + QStringLiteral(", ") + Values(vehicle).join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
 QStringList DefaultVehicleColours()

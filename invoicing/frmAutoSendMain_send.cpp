@@ -1,15 +1,14 @@
 // The send of the e-invoice sender: the message from the window's fields, the copy to
 // self, the two logs and the failed-mail queue.
 #include "frmAutoSendMain.h"
-
-#include "formcontrols.h"
-#include "globals.h"
+#include "frmSendToPrinter.h"
 #include "modAutoSend.h"
 #include "modDateFunctions.h"
 #include "modFailedEmail.h"
 #include "modMailLog.h"
 #include "modMain.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "smtpmail.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -75,15 +74,11 @@ void frmAutoSendMain::cmdSend_Click()
             AppendStatus(status);
             AppendStampedMailLog(kSmtpLog, { QStringLiteral(" -- ") + status });
         };
-        oSMTP.onError = [this](int number, const QString& description) {
-            AppendStatus(QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ")
-                + description);
-            blnError = true;
-        };
+        oSMTP.onError = StatusBoxMailErrors(txtStatus, &blnError);
         txtStatus->clear();
         // The customer's message alone decides; the copy to self is the office's record.
         blnSuccessful = oSMTP.Send();
-        if (OptionTicked(QStringLiteral("chkBliindCopyToSelf"))) {
+        if (option::BlindCopyToSelf()) {
             oSMTP.subject = QStringLiteral("COPY: ") + oSMTP.subject;
             oSMTP.sendTo = txtMailFrom->text();
             oSMTP.Send();

@@ -146,7 +146,7 @@ void frmFailedEmails::cmdResend_Click()
     // Rows are recognised by the types their writers store, in any language.
     if (type == kEInvoiceMessageType) {
         // The greeting is the invoice's own account's, or the neutral one.
-        const qint32 invoiceNum = InvoiceNumberOfDocument(attachment);
+        const InvoiceNumber invoiceNum = InvoiceNumberOfDocument(attachment);
         gstrMailAccountID = invoiceNum > 0 ? GetInvoiceAccountID(invoiceNum) : QString();
         // A document deleted meanwhile is made once more; the sender reports one still missing.
         QString document = attachment;

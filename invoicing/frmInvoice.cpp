@@ -5,6 +5,7 @@
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmCalendar.h"
+#include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"
@@ -15,8 +16,10 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "sqlitedb.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -46,7 +49,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kGridCols = 11;
 // Room for every column of the grid without scrolling sideways.
 constexpr int kPreferredWidth = 1240;
@@ -255,9 +257,9 @@ void frmInvoice::Form_Load()
         resize(std::min(kPreferredWidth, available.width() - 40),
             std::min(kPreferredHeight, available.height() - 100));
     }
-    if (OptionTicked(QStringLiteral("chkSuppressPrint")))
+    if (option::SuppressPrint())
         chkSuppressPrint->setChecked(true);
-    if (OptionTicked(QStringLiteral("chkDisplay")))
+    if (option::Display())
         chkDisplay->setChecked(true);
     QString from, to;
     PreviousMonthRange(from, to);
@@ -352,8 +354,7 @@ void frmInvoice::cmdDateTo_Click()
 void frmInvoice::cmdClear_Click()
 {
     // The grid keeps its headings, so an empty list still says what it would show.
-    LayOutGrid(
-        int(vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300")))));
+    LayOutGrid(int(option::GridRowHeight()));
     SetInvoiceEnabled(false);
     SetStatementEnabled(false);
 }
@@ -391,7 +392,7 @@ void frmInvoice::LayOutGrid(int rowHeight)
     if (rowHeight <= 0)
         rowHeight = 300;
     // A font size of 0 would make every column 0 wide, hiding it.
-    double fontSize = vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
+    double fontSize = option::FontSize();
     if (fontSize <= 0)
         fontSize = 10;
     gsngGridScale = float(fontSize * 0.05);
@@ -418,8 +419,7 @@ void frmInvoice::LayOutGrid(int rowHeight)
 void frmInvoice::FillInvoiceGrid()
 {
     grdInvoice->setMousePointer(11);
-    const int rowHeight
-        = int(vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300"))));
+    const int rowHeight = int(option::GridRowHeight());
     GetOnlineRecords(gstrCompanyID,
         PrepareInvoiceOrders(0, txtAccountID->text(), txtDateFrom->text(), txtDateTo->text(),
             QStringLiteral("Printed"), QStringLiteral("Invoice")),

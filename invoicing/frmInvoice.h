@@ -1,10 +1,11 @@
 #pragma once
 // "Create Invoices": one account and a date range, the account's open trips of the range in
 // a grid, the options of the invoice and statement run and an additional comment. Create
-// Invoice and Create Statement hand over to the run ("CreateInvoiceOrStatement" in the
-// command registry), which reads the boxes and options here and calls cmdFetch_Click with
-// blnCopyForReport set, so that the search also stages the trips and the account in the
-// local report copy.
+// Invoice and Create Statement hand over to CreateInvoiceOrStatement ("CreateInvoiceOrStatement"
+// in the command registry): it refreshes the search (cmdFetch_Click with blnCopyForReport set,
+// so that the search also stages the trips and the account), gathers the run's input from the
+// boxes, runs it (modInvoiceRun) and shows the result: the number, the document, its print,
+// the e-mail window and the upload.
 #include <QWidget>
 
 class FlexGrid;
@@ -138,3 +139,9 @@ private:
 
     bool m_fitted = false;
 };
+
+// The run of kind "I" (invoice) or any other (statement) from the window. Returns what went
+// wrong after the document was written (an upload that failed), so that a batch can log it;
+// the user has been told of anything else. written, when given, tells whether the document
+// was written, so that a batch can stop at an account whose run failed.
+QString CreateInvoiceOrStatement(frmInvoice& window, const QString& kind, bool* written = nullptr);

@@ -47,7 +47,7 @@ void RegisterInvoicingWindows()
     // The saved documents, built again and printed again, for the tools, the failed-mail
     // queue and the payment window: ("I", number, action) gives the path; (number).
     RegisterCommand(QStringLiteral("GenerateInvoiceDocument"), [](const QVariantList& args) {
-        qint32 number = args.value(1).toInt();
+        InvoiceNumber number = args.value(1).toInt();
         return QVariant(GenerateInvoiceDocument(args.value(0).toString(), number,
             args.value(2).toString()));
     });

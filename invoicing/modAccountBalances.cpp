@@ -2,7 +2,9 @@
 
 #include "globals.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "sqltext.h"
+#include "tripcolumns.h"
 #include "vbruntime.h"
 
 namespace {
@@ -16,15 +18,13 @@ double Sum(const QString& sql, bool* ok)
     if (sum.IsRowLimit())
         return 0;
     // The rows hold whole cents; the sum's binary residue is dropped.
-    return vb::RoundHalfAway(vb::Val(sum.Value(1, 1)), 2);
+    return money::Amount(money::CentsOf(sum.Value(1, 1)));
 }
 
 QString GrossOfAccount(const QString& accountId)
 {
-    return QStringLiteral(
-               "SELECT SUM(Amount + Stop + Waiting + Toll + PhoneUse + MiscAmount + Gratuity "
-               "+ TaxAmount + OtherAmount1) AS CURRPD FROM Invoices WHERE AccountID = ")
-        + SqlText(accountId);
+    return QStringLiteral("SELECT SUM(") + TripGrossSql()
+        + QStringLiteral(") AS CURRPD FROM Invoices WHERE AccountID = ") + SqlText(accountId);
 }
 
 } // namespace
@@ -54,23 +54,25 @@ double GetPrevAR(int fromDate, int toDate, const QString& accountId, bool* ok)
     return Sum(PreviousBalanceSQL(fromDate, toDate, accountId), ok);
 }
 
-QString InvoiceChargesSQL(qint32 invoiceNum, const QString& accountId)
+QString InvoiceChargesSQL(InvoiceNumber invoiceNum, const QString& accountId)
 {
     return GrossOfAccount(accountId) + QStringLiteral(" AND InvoiceNum = %1").arg(invoiceNum);
 }
 
-QString PreviousBalanceBeforeInvoiceSQL(qint32 invoiceNum, int toDate, const QString& accountId)
+QString PreviousBalanceBeforeInvoiceSQL(
+    InvoiceNumber invoiceNum, int toDate, const QString& accountId)
 {
     return PreviousBalanceSQL(0, toDate, accountId)
         + QStringLiteral(" AND InvoiceNum <> %1").arg(invoiceNum);
 }
 
-double GetInvoiceCharges(qint32 invoiceNum, const QString& accountId, bool* ok)
+double GetInvoiceCharges(InvoiceNumber invoiceNum, const QString& accountId, bool* ok)
 {
     return Sum(InvoiceChargesSQL(invoiceNum, accountId), ok);
 }
 
-double GetPrevARBeforeInvoice(qint32 invoiceNum, int toDate, const QString& accountId, bool* ok)
+double GetPrevARBeforeInvoice(
+    InvoiceNumber invoiceNum, int toDate, const QString& accountId, bool* ok)
 {
     return Sum(PreviousBalanceBeforeInvoiceSQL(invoiceNum, toDate, accountId), ok);
 }

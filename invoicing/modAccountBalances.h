@@ -1,6 +1,8 @@
 #pragma once
 // The two amounts an invoice shows besides its lines, from the company database. Date
 // numbers are YYYYMMDD; the account is compared as a quoted text.
+#include "invoicenumber.h"
+
 #include <QString>
 
 // Current charges: the gross (fuel surcharge included) of the account's trips of the period
@@ -18,8 +20,9 @@ double GetPrevAR(int fromDate, int toDate, const QString& accountId, bool* ok = 
 // The same two amounts for an invoice that already exists, as they stood when it was made:
 // the gross of the invoice's own trips, and what is still owed on the account's other
 // invoices dated before its last trip.
-QString InvoiceChargesSQL(qint32 invoiceNum, const QString& accountId);
-QString PreviousBalanceBeforeInvoiceSQL(qint32 invoiceNum, int toDate, const QString& accountId);
-double GetInvoiceCharges(qint32 invoiceNum, const QString& accountId, bool* ok = nullptr);
+QString InvoiceChargesSQL(InvoiceNumber invoiceNum, const QString& accountId);
+QString PreviousBalanceBeforeInvoiceSQL(
+    InvoiceNumber invoiceNum, int toDate, const QString& accountId);
+double GetInvoiceCharges(InvoiceNumber invoiceNum, const QString& accountId, bool* ok = nullptr);
 double GetPrevARBeforeInvoice(
-    qint32 invoiceNum, int toDate, const QString& accountId, bool* ok = nullptr);
+    InvoiceNumber invoiceNum, int toDate, const QString& accountId, bool* ok = nullptr);

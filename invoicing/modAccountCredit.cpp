@@ -1,34 +1,26 @@
 #include "modAccountCredit.h"
 
-#include "formcontrols.h"
 #include "globals.h"
+#include "modInvoices.h"
 #include "modInvoicesStaging.h"
 #include "modInvoicing.h"
 #include "modMessages.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
+#include "money.h"
+#include "optionboxes.h"
 #include "sqltext.h"
+#include "tripcolumns.h"
 #include "vbruntime.h"
 
 #include <QVariantList>
-#include <cmath>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
-qint64 Cents(double amount)
-{
-    return std::llround(vb::RoundHalfAway(amount, 2) * 100);
-}
-
-double Amount(qint64 cents)
-{
-    return double(cents) / 100;
-}
-
-QString CentsText(qint64 cents)
-{
-    return vb::CStr(Amount(cents));
-}
+using money::Amount;
+using money::Cents;
 
 // One read into the program-wide current result; false when it did not come back.
 bool Read(const QString& sql)
@@ -92,12 +84,12 @@ TripRow CreditLineRow(const CreditLine& line, const QString& accountId, int date
     row.LocationTo = MessageText(328);
     row.PaidYN = QStringLiteral("NIL");
     row.AmtPaid = QStringLiteral("0");
-    row.AmtOutstanding = CentsText(line.gross);
+    row.AmtOutstanding = money::PlainText(line.gross);
     row.Region = line.noTaxOnGratuity ? QString::fromLatin1(kDefaultRegion) : QString();
-    row.RegionRate = CentsText(line.base);
+    row.RegionRate = money::PlainText(line.base);
     row.GratuityPC = vb::CStr(line.gratuityPercent);
     row.UserDefinedAmount4 = line.taxPercent;
-    row.TaxAmount = CentsText(line.tax);
+    row.TaxAmount = money::PlainText(line.tax);
     row.OtherAmount1 = row.OtherAmount2 = QStringLiteral("0");
     return row;
 }
@@ -108,12 +100,11 @@ QString AccountCreditSQL(const QString& accountId)
         + SqlText(accountId);
 }
 
-QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, qint32 invoiceNum)
+QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, InvoiceNumber invoiceNum)
 {
-    return QStringLiteral(
-               "SELECT SUM(Amount+Stop+Waiting+Toll+PhoneUse+Gratuity+MiscAmount+TaxAmount) "
-               "AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
-               "WHERE Invoices.AccountID = ")
+    return QStringLiteral("SELECT SUM(") + TripGrossWithoutSurchargeSql()
+        + QStringLiteral(") AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
+                         "WHERE Invoices.AccountID = ")
         + SqlText(accountId)
         + QStringLiteral(" AND Date >= %1 AND Date <= %2").arg(fromDate).arg(toDate)
         + QStringLiteral(
@@ -125,10 +116,10 @@ QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, qint32 
 QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents)
 {
     return QStringLiteral("UPDATE Accounts SET AccountCredit = AccountCredit + ")
-        + CentsText(grossCents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
+        + money::PlainText(grossCents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
 }
 
-CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
+CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate)
 {
     const DateRange range = InvoiceDateRange(fromDate, toDate);
@@ -145,14 +136,14 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
             return fail(QStringLiteral("The account credit could not be read"));
         CreditFigures figures;
         figures.credit = float(vb::Val(gastrQueryResult.Value(1, 1)));
-        if (std::llround(figures.credit * 100) == 0)
+        if (Cents(figures.credit) == 0)
             return result;
         if (!Read(OpenTotalSQL(accountId, range.from, range.to, invoiceNum)))
             return fail(QStringLiteral("The open trips could not be totalled"));
         figures.openTotal = vb::Val(gastrQueryResult.Value(1, 1));
         figures.openGratuity = vb::Val(gastrQueryResult.Value(1, 2));
-        figures.taxPercent = vb::Val(OptionValue(QStringLiteral("txtGSTPercent")));
-        figures.noTaxOnGratuity = OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"));
+        figures.taxPercent = vb::Val(option::GstPercent());
+        figures.noTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
 
         result.line = ComputeCreditLine(figures);
         if (result.line.gross == 0)
@@ -167,7 +158,8 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
         // at once never turn one credit into two lines.
         const int taken = ExecuteOnlineSQLCount(gstrCompanyID,
             LowerAccountCreditSQL(accountId, result.line.gross)
-                + QStringLiteral(" AND AccountCredit > %1").arg(CentsText(-result.line.gross - 1)));
+                + QStringLiteral(" AND AccountCredit > %1")
+                      .arg(money::PlainText(-result.line.gross - 1)));
         if (taken < 0)
             return fail(
                 QStringLiteral("The account credit was not lowered; no credit line was added"));
@@ -199,7 +191,7 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
                                     : QStringLiteral("the %1 taken from the account's credit "
                                                      "could not be put back and must be added "
                                                      "to it again by hand")
-                                          .arg(vb::Format(Amount(-result.line.gross), u"#.00")));
+                                          .arg(money::Formatted(Amount(-result.line.gross))));
             return result;
         }
         result.outcome = CreditOutcome::Applied;
@@ -207,7 +199,7 @@ CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
     }
 }
 
-void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum, qint32 invoiceNum)
+void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum, InvoiceNumber invoiceNum)
 {
     const auto number = [](const QString& text) { return vb::Val(text); };
     const auto single = [](float value) { return double(value); };

@@ -39,7 +39,7 @@ TripRow CreditLineRow(const CreditLine& line, const QString& accountId, int date
 // The statements: the credit read, the open total read (trips of invoice n in the range
 // with something outstanding) and the relative lowering of the balance.
 QString AccountCreditSQL(const QString& accountId);
-QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, qint32 invoiceNum);
+QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, InvoiceNumber invoiceNum);
 QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents);
 
 enum class CreditOutcome {
@@ -63,9 +63,10 @@ struct CreditResult {
 // written gives the amount back to the balance. A simulation reads the same figures and
 // writes nothing: the caller stages the row with StageCreditLine. The dates are texts as
 // PrepareInvoiceOrders takes them.
-CreditResult ApplyAccountCredit(qint32 invoiceNum, const QString& accountId,
+CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate = false);
 
 // The line as one row of the local report copy's Invoices table (after the trips were
 // staged), so that a simulated document shows it.
-void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum = 0, qint32 invoiceNum = 0);
+void StageCreditLine(
+    SqliteDb& db, const TripRow& row, qint32 orderNum = 0, InvoiceNumber invoiceNum = 0);

@@ -1,5 +1,8 @@
 #include "modAutoSend.h"
 
+QString gstrMailAttachment;
+QString gstrMailAccountID;
+
 MailHandOff SplitMailHandOff(const QString& handOff)
 {
     const qsizetype bar = handOff.indexOf(QLatin1Char('|'));

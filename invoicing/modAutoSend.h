@@ -2,6 +2,11 @@
 // The rules of the e-invoice sender that need no window.
 #include <QString>
 
+// The e-mail window's hand-off: "address|path" (empty: server set-up only), and the account
+// whose salutation the message carries.
+extern QString gstrMailAttachment;
+extern QString gstrMailAccountID;
+
 // The failed-mail queue's type of an e-invoice or statement, as the queue stores it.
 inline const QString kEInvoiceMessageType = QStringLiteral("Invoice/Statement");
 

@@ -3,6 +3,7 @@
 #include "TextFileViewer.h"
 #include "ansi.h"
 #include "frmInvoice.h"
+#include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modInvoiceRun.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kBatchError = 10043;
 
-[[noreturn]] void Fail(const QString& text)
+[[noreturn]] void FailBatch(const QString& text)
 {
     throw VbError(kBatchError, text);
 }
@@ -43,7 +44,8 @@ public:
     explicit BatchLog(const QString& name) : m_file(programfolder::Path(name))
     {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            Fail(QStringLiteral("%1 could not be written: %2").arg(name, m_file.errorString()));
+            FailBatch(
+                QStringLiteral("%1 could not be written: %2").arg(name, m_file.errorString()));
     }
     void Line(const QString& text = {})
     {
@@ -64,12 +66,12 @@ void WriteHeading(BatchLog& log, const frmInvoice& w)
     log.Line();
 }
 
-QueryResult Read(const QString& sql, const QString& what)
+QueryResult ReadBatchRows(const QString& sql, const QString& what)
 {
     QueryResult table;
     GetOnlineRecords(gstrCompanyID, sql, table);
     if (LastOnlineStatus() != OnlineStatus::Done || table.IsRowLimit())
-        Fail(what + QStringLiteral(" could not be read: ")
+        FailBatch(what + QStringLiteral(" could not be read: ")
             + (table.IsRowLimit() ? MessageText(343) : OnlineFailureReason()));
     return table;
 }
@@ -79,8 +81,8 @@ QueryResult ReadAccount(const QString& accountId)
     QueryResult account;
     GetAccount(account, accountId);
     if (LastOnlineStatus() != OnlineStatus::Done || account.IsRowLimit())
-        Fail(QStringLiteral("Account %1 could not be read: %2")
-                 .arg(accountId, OnlineFailureReason()));
+        FailBatch(QStringLiteral("Account %1 could not be read: %2")
+                      .arg(accountId, OnlineFailureReason()));
     return account;
 }
 
@@ -102,8 +104,8 @@ void RunBatch(frmInvoice& w, bool invoices)
         QString error;
         if (!PrepareReportLabels(gstrLanguage,
                 invoices ? QStringLiteral("RPT_Invoice") : QStringLiteral("RPT_Statement"), &error))
-            Fail(error);
-        const QueryResult list = Read(sql, QStringLiteral("The accounts of the period"));
+            FailBatch(error);
+        const QueryResult list = ReadBatchRows(sql, QStringLiteral("The accounts of the period"));
         if (list.IsNoRows()) {
             const QString none = MessageText(invoices ? 226 : 220);
             log.Line(none);
@@ -126,7 +128,7 @@ void RunBatch(frmInvoice& w, bool invoices)
                 bool written = false;
                 const QString why = CreateInvoiceOrStatement(w, kind, &written);
                 if (!written)
-                    Fail(QStringLiteral("The document of account %1 was not made.").arg(id));
+                    FailBatch(QStringLiteral("The document of account %1 was not made.").arg(id));
                 if (!why.isEmpty())
                     log.Line(QStringLiteral("    ") + why);
                 done << id;
@@ -191,7 +193,7 @@ void DisplayAccountsWithOpenOrders(frmInvoice& w)
         const QString sql = AccountsWithOpenOrdersSQL(from, to);
         BatchLog log(kOpenOrdersLog);
         WriteHeading(log, w);
-        const QueryResult list = Read(sql, QStringLiteral("The accounts of the period"));
+        const QueryResult list = ReadBatchRows(sql, QStringLiteral("The accounts of the period"));
         if (list.IsNoRows()) {
             log.Line(MessageText(226));
         } else {

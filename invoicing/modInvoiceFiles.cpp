@@ -1,11 +1,11 @@
 #include "modInvoiceFiles.h"
 
-#include "formcontrols.h"
 #include "ftpsession.h"
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
@@ -90,10 +90,9 @@ QString UploadPath(const QString& subdirectory, const QString& accountId, const 
 FtpAccount InvoiceUploadAccount()
 {
     FtpAccount account;
-    account.host = OptionValue(QStringLiteral("txtFTPServer"));
-    account.user = OptionValue(QStringLiteral("txtFTPLogin"));
-    account.password
-        = UnscrambleText(OptionValue(QStringLiteral("txtFTPPswdEncrypt")), MailScrambleKey());
+    account.host = option::FtpServer();
+    account.user = option::FtpLogin();
+    account.password = UnscrambleText(option::FtpPasswordScrambled(), MailScrambleKey());
     return account;
 }
 
@@ -121,7 +120,7 @@ QString FtpUploadInvoice(
     FtpSession session;
     if (QString why = ConnectForAccount(session, accountId); !why.isEmpty())
         return why;
-    const QString sub = OptionValue(QStringLiteral("txtFTPSubdirectory"));
+    const QString sub = option::FtpSubdirectory();
     // The folder is usually there already: only the store tells.
     session.MakeDirectory(UploadFolder(sub, accountId));
     const QString remote = UploadPath(sub, accountId, remoteName);
@@ -136,21 +135,20 @@ QString FtpDeleteInvoice(const QString& remoteName, const QString& accountId)
     if (QString why = ConnectForAccount(session, accountId); !why.isEmpty())
         return why;
     // The upload's separator, so every server finds the file it stored.
-    const QString remote
-        = UploadPath(OptionValue(QStringLiteral("txtFTPSubdirectory")), accountId, remoteName);
+    const QString remote = UploadPath(option::FtpSubdirectory(), accountId, remoteName);
     if (!session.DeleteFile(remote))
         return QStringLiteral("the server did not remove %1.").arg(remote);
     return {};
 }
 
-QString InvoiceAccountSQL(qint32 invoiceNum)
+QString InvoiceAccountSQL(InvoiceNumber invoiceNum)
 {
     return QStringLiteral("SELECT TOP 1 A.AccountID FROM Accounts as A, Invoices as I where "
                           "A.AccountID = I.AccountID  AND I.InvoiceNum = ")
         + QString::number(invoiceNum);
 }
 
-QString GetInvoiceAccountID(qint32 invoiceNum)
+QString GetInvoiceAccountID(InvoiceNumber invoiceNum)
 {
     GetOnlineRecords(gstrCompanyID, InvoiceAccountSQL(invoiceNum), gastrQueryResult);
     if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsRowLimit())
@@ -161,7 +159,7 @@ QString GetInvoiceAccountID(qint32 invoiceNum)
 QString ApplyInvoiceLogo()
 {
     QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    const QString logo = OptionValue(QStringLiteral("txtLogo"));
+    const QString logo = option::Logo();
     if (options && options->property("strOrigLogoPath").toString() == logo)
         return {};
     QString why;

@@ -3,6 +3,8 @@
 // a document to the account's folder on the company's upload server and its delete, the
 // account of an invoice number, the company logo that the templates show, and the one
 // helper that lets an account id into a file name or a remote path.
+#include "invoicenumber.h"
+
 #include <QDate>
 #include <QString>
 
@@ -40,8 +42,8 @@ QString FtpDeleteInvoice(const QString& remoteName, const QString& accountId);
 
 // The account of an invoice number, "" when no trip carries it or the service did not
 // answer. One row is asked for.
-QString GetInvoiceAccountID(qint32 invoiceNum);
-QString InvoiceAccountSQL(qint32 invoiceNum);
+QString GetInvoiceAccountID(InvoiceNumber invoiceNum);
+QString InvoiceAccountSQL(InvoiceNumber invoiceNum);
 
 // Puts the logo of the options (txtLogo; empty: the neutral placeholder) over the picture
 // file of "CustomLogo" in invoice.rpt, when it changed since it was last applied

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "programfolder.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -18,7 +19,7 @@ const QString kCommentFile = QStringLiteral("InvoiceComments.sav");
 
 QString Money(const QString& text)
 {
-    return vb::Format(vb::Val(text), u"#.00");
+    return money::FormattedText(text);
 }
 
 QString Time(const QString& stored, bool standardTime)
@@ -52,8 +53,7 @@ QStringList InvoiceGridCells(
     const int dateNumber = vb::CLng(vb::Val(cell(1))).value_or(0);
     return { NormalizeDate(DateNumberToText(dateNumber), appDateFormat),
         Time(cell(2), standardTime), Time(cell(3), standardTime), cell(4), cell(5), cell(9),
-        vb::Format(vb::Val(cell(7)) + vb::Val(cell(6)), u"#.00"), cell(8), Money(cell(7)),
-        cell(10) };
+        money::Formatted(vb::Val(cell(7)) + vb::Val(cell(6))), cell(8), Money(cell(7)), cell(10) };
 }
 
 QStringList InvoiceGridHeadings()

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "modAccountBalances.h"
 #include "modAccounts.h"
+#include "modAutoSend.h"
 #include "modInvoiceRender.h"
 #include "modInvoiceRun.h"
 #include "modInvoicesStaging.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kRegenerateError = 10042;
 
-[[noreturn]] void Fail(const QString& text)
+[[noreturn]] void FailRegeneration(const QString& text)
 {
     throw VbError(kRegenerateError, text);
 }
@@ -35,7 +36,7 @@ struct InvoiceSpan {
     QString account;
 };
 
-InvoiceSpan ReadSpan(qint32 invoiceNum)
+InvoiceSpan ReadSpan(InvoiceNumber invoiceNum)
 {
     QueryResult span;
     GetOnlineRecords(gstrCompanyID,
@@ -44,13 +45,13 @@ InvoiceSpan ReadSpan(qint32 invoiceNum)
             .arg(invoiceNum),
         span);
     if (LastOnlineStatus() != OnlineStatus::Done || span.IsRowLimit())
-        Fail(QStringLiteral("Invoice %1 could not be read: %2")
-                 .arg(invoiceNum)
-                 .arg(OnlineFailureReason()));
+        FailRegeneration(QStringLiteral("Invoice %1 could not be read: %2")
+                             .arg(invoiceNum)
+                             .arg(OnlineFailureReason()));
     const std::optional<qint32> first = vb::CLng(span.Value(1, 1));
     const std::optional<qint32> last = vb::CLng(span.Value(1, 2));
     if (span.Value(1, 1).isEmpty() || !first || !last || span.Value(1, 3).isEmpty())
-        Fail(QStringLiteral("No trip carries invoice number %1.").arg(invoiceNum));
+        FailRegeneration(QStringLiteral("No trip carries invoice number %1.").arg(invoiceNum));
     return { *first, *last, span.Value(1, 3) };
 }
 
@@ -59,42 +60,44 @@ InvoiceSpan ReadSpan(qint32 invoiceNum)
 void StageRows(const QueryResult& rows, const QString& accountId)
 {
     if (!gdbInvoice || !gdbInvoice->isOpen())
-        Fail(QStringLiteral("The local report file is not open."));
+        FailRegeneration(QStringLiteral("The local report file is not open."));
     SqliteDb& db = *gdbInvoice;
     if (rows.IsNoRows()) {
         CreateStagingTables(db);
         if (!db.exec("DELETE FROM Invoices"))
-            Fail(db.errorText());
+            FailRegeneration(db.errorText());
     } else {
         MirrorInvoiceRows(rows, db);
     }
     QueryResult account;
     GetAccount(account, accountId);
     if (LastOnlineStatus() != OnlineStatus::Done || account.IsRowLimit() || account.IsNoRows())
-        Fail(QStringLiteral("The account of the invoice could not be read: ")
+        FailRegeneration(QStringLiteral("The account of the invoice could not be read: ")
             + OnlineFailureReason());
     MirrorAccountRows(account, db);
     if (!rows.IsNoRows() && !WaitForStagedRows(db, rows.Rows()))
-        Fail(QStringLiteral("The local report file did not take the invoice's trips in time."));
+        FailRegeneration(
+            QStringLiteral("The local report file did not take the invoice's trips in time."));
 }
 
 // An invoice number as the callers may pass it: whole, positive and a 32-bit number.
-qint32 CheckedNumber(double invoiceNum)
+InvoiceNumber CheckedNumber(double invoiceNum)
 {
-    if (!std::isfinite(invoiceNum) || invoiceNum < 1 || invoiceNum != std::floor(invoiceNum)
-        || invoiceNum > std::numeric_limits<qint32>::max())
-        Fail(QStringLiteral("%1 is not an invoice number.").arg(vb::CStr(invoiceNum)));
-    return qint32(invoiceNum);
+    const auto number = TypedInvoiceNumber(invoiceNum);
+    if (!number)
+        FailRegeneration(QStringLiteral("%1 is not an invoice number.").arg(vb::CStr(invoiceNum)));
+    return *number;
 }
 
 } // namespace
 
-QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const QString& action)
+QString GenerateInvoiceDocument(
+    const QString& kind, InvoiceNumber& invoiceNum, const QString& action)
 {
     Q_UNUSED(action); // what the caller does next; nothing here depends on it
     if (kind != u"I")
-        Fail(QStringLiteral("Only an invoice's document can be built again."));
-    const qint32 number = CheckedNumber(invoiceNum);
+        FailRegeneration(QStringLiteral("Only an invoice's document can be built again."));
+    const InvoiceNumber number = CheckedNumber(invoiceNum);
     BusyCursor busy;
 
     const InvoiceSpan span = ReadSpan(number);
@@ -104,7 +107,8 @@ QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const Q
     const double current = GetInvoiceCharges(number, span.account, &chargesRead);
     const double previous = GetPrevARBeforeInvoice(number, span.last, span.account, &previousRead);
     if (!chargesRead || !previousRead)
-        Fail(QStringLiteral("The account's balances could not be read: ") + OnlineFailureReason());
+        FailRegeneration(
+            QStringLiteral("The account's balances could not be read: ") + OnlineFailureReason());
     gstrMailAccountID = span.account;
 
     // The invoice's own trips only: a rebuild stamps nothing.
@@ -115,15 +119,16 @@ QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const Q
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, select, rows);
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit())
-        Fail(rows.IsRowLimit() ? MessageText(343)
-                               : QStringLiteral("The invoice's trips could not be read: ")
+        FailRegeneration(rows.IsRowLimit()
+                ? MessageText(343)
+                : QStringLiteral("The invoice's trips could not be read: ")
                     + OnlineFailureReason());
     StageRows(rows, span.account);
 
     QString error;
     const auto report = OpenInvoiceTemplate(kind, span.account, &error);
     if (!report)
-        Fail(error);
+        FailRegeneration(error);
     const QString pdf = InvoiceDocumentPath(number);
     InvoiceValues values;
     values.kind = kind;
@@ -135,27 +140,27 @@ QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const Q
     values.previousBalance = previous;
     values.comments = QStringLiteral(" ");
     values.simulate = QStringLiteral("0");
-    values.invoiceNumber = QString::number(number);
+    values.invoiceNumber = number;
     values.format = rows.IsNoRows() ? 0 : vb::CInt(vb::Val(rows.Value(1, 13))).value_or(0);
     // The export lays the workbook out; showing and printing it is the caller's.
     const QString path = RenderInvoiceDocument(*report, values, pdf, &error);
     if (path.isEmpty())
-        Fail(QStringLiteral("The document of invoice %1 could not be written: %2")
-                 .arg(number)
-                 .arg(error));
+        FailRegeneration(QStringLiteral("The document of invoice %1 could not be written: %2")
+                             .arg(number)
+                             .arg(error));
     return path;
 }
 
 void PrintSavedInvoice(double invoiceNum)
 {
-    const qint32 number = CheckedNumber(invoiceNum);
+    const InvoiceNumber number = CheckedNumber(invoiceNum);
     bool answered = false;
     if (!InvoiceNumberExists(number, &answered)) {
         if (!answered)
-            Fail(QStringLiteral("Invoice %1 could not be read: %2")
-                     .arg(number)
-                     .arg(OnlineFailureReason()));
-        Fail(QStringLiteral("No trip carries invoice number %1.").arg(number));
+            FailRegeneration(QStringLiteral("Invoice %1 could not be read: %2")
+                                 .arg(number)
+                                 .arg(OnlineFailureReason()));
+        FailRegeneration(QStringLiteral("No trip carries invoice number %1.").arg(number));
     }
     const auto printExisting = [number] {
         const QString pdf = InvoiceDocumentPath(number);
@@ -163,7 +168,7 @@ void PrintSavedInvoice(double invoiceNum)
         if (QFileInfo::exists(book)) {
             const QString why = PrintWorkbook(book, PrintCopies());
             if (!why.isEmpty())
-                Fail(why);
+                FailRegeneration(why);
             MsgBox(MessageText(325), vbOKOnly);
             return true;
         }

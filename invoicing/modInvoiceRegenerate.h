@@ -2,6 +2,8 @@
 // The document of an invoice that the run wrote once, built again when its file has gone,
 // and printed again. Both work on the trips that already carry the number: nothing is
 // stamped, no credit applied, no number taken.
+#include "invoicenumber.h"
+
 #include <QString>
 
 // Writes the saved document of the invoice again (kind "I" only) and returns its path: the
@@ -11,7 +13,8 @@
 // Raises VbError, before anything is written, for a number that is not whole and positive,
 // that no trip carries, or whose trips cannot be read; the path is returned also when the
 // export failed (callers test that the file exists).
-QString GenerateInvoiceDocument(const QString& kind, qint32& invoiceNum, const QString& action);
+QString GenerateInvoiceDocument(
+    const QString& kind, InvoiceNumber& invoiceNum, const QString& action);
 
 // Prints the saved document: the workbook when there is one, else the PDF, never both;
 // when neither exists it is built again first. Raises VbError for a number that is not whole

@@ -4,11 +4,13 @@
 #include "formcontrols.h"
 #include "modAccounts.h"
 #include "modInvoiceFiles.h"
+#include "money.h"
+#include "optionboxes.h"
 #include "programfolder.h"
+#include "tripcolumns.h"
 #include "vbruntime.h"
 
 #include <QFileInfo>
-#include <cmath>
 
 namespace {
 
@@ -17,22 +19,12 @@ const char* const kCompanyBlock[] = { "CompanyName1", "CompanyAddress1",
 const char* const kBalanceFields[]
     = { "Field271", "Field281", "PREVBILLED1", "GRANDTOTAL2", "LongField11" };
 
-QString Option(const char* name)
-{
-    return OptionValue(QLatin1String(name));
-}
-
 report::ReportObject* ObjectOf(report::Section& section, const char* name)
 {
     for (report::ReportObject& o : section.objects)
         if (o.name == QLatin1String(name))
             return &o;
     return nullptr;
-}
-
-QString CentsText(double amount)
-{
-    return vb::CStr(double(std::llround(vb::RoundHalfAway(amount, 2) * 100)) / 100);
 }
 
 } // namespace
@@ -102,26 +94,24 @@ QString InvoiceReportQuery(const QString& select)
 
 QStringList InvoiceParameters(const InvoiceValues& v)
 {
-    QString term = Option("txtPayTerms");
+    QString term = option::PayTerms();
     QDate due;
     QString dueText = GetDueDate(term, &due);
     if (due.isValid())
         dueText = vb::Format(due, u"DD-MMM-YY");
-    QStringList p = { Option("txtGSTPercent"), Option("txtGSTReg"), Option("txtTaxName"), dueText,
-        CompanyName(), Option("txtAddress"), Option("txtCity"), Option("txtPhone"),
-        Option("txtEmail") };
+    QStringList p = { option::GstPercent(), option::GstRegistration(), option::TaxName(), dueText,
+        CompanyName(), option::Address(), option::City(), option::Phone(), option::Email() };
     if (v.kind != u"I")
         return p << QString::number(v.fromDate) << QString::number(v.toDate);
-    const QString number = vb::LTrim(v.invoiceNumber);
     p << v.comments << GetAccountCardDisplay(v.accountId) << QString::number(v.fromDate)
-      << QString::number(v.toDate) << v.simulate << (number.isEmpty() ? QStringLiteral("0") : number)
-      << vb::LTrim(Option("txtCurrencySymbol")) << vb::LTrim(Option("txtPayableTo"))
+      << QString::number(v.toDate) << v.simulate << QString::number(v.invoiceNumber)
+      << vb::LTrim(option::CurrencySymbol())
+      << vb::LTrim(option::PayableTo())
       // Both balances are whole cents; their sum is added in cents.
-      << CentsText(vb::RoundHalfAway(v.currentCharges, 2) + vb::RoundHalfAway(v.previousBalance, 2))
-      << CentsText(v.previousBalance)
-      << (OptionTicked(QStringLiteral("chkDisplayAltCCInvoice"))
-                 ? vb::CStr(vb::Val(Option("txtCCSurchargePC")) / 100)
-                 : QStringLiteral("0"));
+      << money::PlainText(money::Cents(v.currentCharges) + money::Cents(v.previousBalance))
+      << money::PlainText(money::Cents(v.previousBalance))
+      << (option::DisplayAltCCInvoice() ? vb::CStr(vb::Val(option::CardSurchargePercent()) / 100)
+                                        : QStringLiteral("0"));
     return p;
 }
 
@@ -141,9 +131,8 @@ QString DocumentPathForFormat(const QString& path, int format)
     if (format != 1)
         return path;
     // Only the file's own ending changes: a folder named with ".pdf" stays the folder.
-    const QString base = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-        ? path.chopped(4)
-        : path;
+    const QString base
+        = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path.chopped(4) : path;
     return base + QLatin1String(kSpreadsheetExtension);
 }
 
@@ -161,12 +150,12 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
     }
     logo->width = logo->height = 1300;
     const bool invoice = values.kind == u"I";
-    if (invoice && OptionTicked(QStringLiteral("chkSuppressPrevBal")))
+    if (invoice && option::SuppressPrevBal())
         if (report::Section* balance = def.findSection(QStringLiteral("RFb")))
             for (const char* name : kBalanceFields)
                 if (report::ReportObject* o = ObjectOf(*balance, name))
                     o->suppressed = true;
-    if (vb::Trim(Option("txtLogo")).isEmpty()) {
+    if (vb::Trim(option::Logo()).isEmpty()) {
         for (const char* name : kCompanyBlock)
             if (report::ReportObject* o = ObjectOf(def.sections[1], name))
                 o->left = 0;
@@ -185,6 +174,8 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
     for (int n = 1; n <= parameters.size(); ++n)
         report.setParameter(n, parameters[n - 1]);
     report.setSql(InvoiceReportQuery(values.select));
+    report.setFormula(QLatin1String(kTripGrossFormula), TripGrossSql());
+    report.setFormula(QLatin1String(kTripChargesFormula), TripChargesSql());
 
     const QString path = DocumentPathForFormat(documentPath, values.format);
     const report::SheetSetup sheet = InvoiceSheetSetup(values.kind);

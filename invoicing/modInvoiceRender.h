@@ -2,6 +2,7 @@
 // Rendering an invoice or a statement: the template chosen for the kind and account, made
 // ready (logo, company block, balance fields, tables, subreports), given its parameters by
 // position and the rows' query, and exported to a PDF or a spreadsheet.
+#include "invoicenumber.h"
 #include "reportengine.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ struct InvoiceValues {
     double currentCharges = 0, previousBalance = 0;
     QString comments; // parameter 10 of an invoice
     QString simulate; // "1" or "0"
-    QString invoiceNumber; // the invoice number box's text
+    InvoiceNumber invoiceNumber = 0; // parameter 15; 0 when none
     int format = 0; // 1 = spreadsheet, else PDF
 };
 
@@ -46,7 +47,7 @@ report::SheetSetup InvoiceSheetSetup(const QString& kind);
 // of its ".pdf" ending.
 QString DocumentPathForFormat(const QString& path, int format);
 
-// Prepares the opened template and exports it; the file written (the spreadsheet's path
-// for format 1), or "" with the reason.
+// Prepares the opened template (the trip sums "@TripGross" and "@TripCharges" among it) and
+// exports it; the file written (the spreadsheet's path for format 1), or "" with the reason.
 QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& values,
     const QString& documentPath, QString* error);

@@ -1,12 +1,12 @@
 #include "modInvoiceRun.h"
 
 #include "documentformats.h"
-#include "formcontrols.h"
-#include "frmInvoice.h"
 #include "globals.h"
 #include "launcher.h"
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
+#include "modAccounts.h"
+#include "modAutoSend.h"
 #include "modDateFunctions.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceRender.h"
@@ -14,34 +14,24 @@
 #include "modInvoicing.h"
 #include "modMessages.h"
 #include "modNextNum.h"
-#include "modPrograms.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
 #include "vberror.h"
 #include "vbruntime.h"
-#include "windowregistry.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cmath>
 
 namespace {
-
-void Tell(const QString& text, int icon = vbExclamation)
-{
-    MsgBox(text, vbOKOnly | icon, MessageText(21));
-}
 
 QString InFolder(const char* folder, const QString& name)
 {
@@ -50,51 +40,46 @@ QString InFolder(const char* folder, const QString& name)
     return dir + u'/' + name;
 }
 
-// The rows of the document into the local report copy; an empty result empties it, so no
-// earlier run's trips show.
-bool StageDocumentRows(const QueryResult& rows)
+// The rows of the document and its account into the local report copy; an empty result
+// empties it, so no earlier run's trips show. The reason when it could not be done.
+QString StageDocument(const QueryResult& rows, const QString& accountId)
 {
-    if (!gdbInvoice || !gdbInvoice->isOpen()) {
-        Tell(QStringLiteral("The local report file is not open."));
-        return false;
-    }
+    if (!gdbInvoice || !gdbInvoice->isOpen())
+        return QStringLiteral("The local report file is not open.");
     try {
         if (rows.IsNoRows()) {
             CreateStagingTables(*gdbInvoice);
-            if (!gdbInvoice->exec("DELETE FROM Invoices")) {
-                Tell(gdbInvoice->errorText());
-                return false;
-            }
+            if (!gdbInvoice->exec("DELETE FROM Invoices"))
+                return gdbInvoice->errorText();
         } else {
             MirrorInvoiceRows(rows, *gdbInvoice);
         }
+        QueryResult account;
+        GetAccount(account, accountId);
+        if (LastOnlineStatus() != OnlineStatus::Done || account.IsRowLimit())
+            return QStringLiteral("The account could not be read for the document: ")
+                + OnlineFailureReason();
+        MirrorAccountRows(account, *gdbInvoice);
     } catch (const VbError& e) {
-        Tell(QStringLiteral("The trips could not be copied for the document: ") + e.displayText());
-        return false;
+        return QStringLiteral("The trips could not be copied for the document: ") + e.displayText();
     }
-    return true;
+    return {};
 }
 
-void ShowPdf(const QString& path)
+InvoiceRunResult RunFailed(InvoiceRunResult result, const QString& why, int icon = vbExclamation)
 {
-    const QString reader = GetPdfReaderPath();
-    if (vb::Trim(reader).isEmpty() || vb::Trim(reader).compare(u"Error", Qt::CaseInsensitive) == 0) {
-        MsgBox(QStringLiteral("The PDF reader is not installed. Please download the latest "
-                              "version from the reader maker's web site, install it, and then "
-                              "restart the program."),
-            vbOKOnly | vbInformation, QStringLiteral("WARNING! ADOBE READER NOT FOUND"));
-        MsgBox(MessageText(229), vbOKOnly | vbExclamation, MessageText(230));
-        return;
-    }
-    launcher::Start(reader, { path });
+    result.failure = why;
+    result.failureIcon = icon;
+    return result;
 }
 
 } // namespace
 
-QString InvoiceDocumentPath(qint32 invoiceNum)
+QString InvoiceDocumentPath(InvoiceNumber invoiceNum)
 {
     return InFolder("Saved Invoices",
-        MessageText(231) + QStringLiteral(" #") + QString::number(invoiceNum) + QStringLiteral(".pdf"));
+        MessageText(231) + QStringLiteral(" #") + QString::number(invoiceNum)
+            + QStringLiteral(".pdf"));
 }
 
 QString StatementDocumentPath(const QString& accountId, const QDate& today, quint32 ticks)
@@ -117,16 +102,15 @@ QString SimulationDocumentPath(const QDateTime& now, quint32 ticks)
     return InFolder("Temp Files", QStringLiteral("TMP") + stamp + QString::number(ticks) + ".pdf");
 }
 
-QString UploadDocumentName(const QString& invoiceNumberText, int format)
+QString UploadDocumentName(InvoiceNumber number, int format)
 {
-    return MessageText(231) + QStringLiteral(" #") + vb::LTrim(invoiceNumberText) + u'.'
+    return MessageText(231) + QStringLiteral(" #") + QString::number(number) + u'.'
         + (format == 1 ? QString::fromLatin1(kSpreadsheetExtension).mid(1) : QStringLiteral("pdf"));
 }
 
 int PrintCopies()
 {
-    return vb::CInt(vb::RoundHalfEven(vb::Val(OptionValue(QStringLiteral("txtNumPagesPrint")))))
-        .value_or(0);
+    return vb::CInt(vb::RoundHalfEven(vb::Val(option::NumPagesPrint()))).value_or(0);
 }
 
 quint32 TickCount()
@@ -163,88 +147,51 @@ QString PrintWorkbook(const QString& path, int copies)
     return {};
 }
 
-QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* written)
+InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
 {
-    if (written)
-        *written = false;
-    const bool invoice = kind == u"I";
-    // 1. A past number must be chosen to be used.
-    if (w.chkUsePastInvoiceNo->isChecked()
-        && vb::Trim(w.cboPastInvoiceNumbers->currentText()).isEmpty()) {
-        MsgBox(MessageText(227), vbOKOnly | vbCritical, MessageText(21));
-        return {};
-    }
-    // 2. The search refreshes the list and stages the trips and the account.
-    const bool suppressPrint = w.chkSuppressPrint->isChecked();
-    const bool display = w.chkDisplay->isChecked();
-    const bool simulate = w.chkSimulateOnly->isChecked();
-    const bool email = w.chkAutoEmailInvoice->isChecked();
-    w.blnCopyForReport = true;
-    w.cmdFetch_Click();
-    w.chkSuppressPrint->setChecked(suppressPrint);
-    w.chkDisplay->setChecked(display);
-    w.chkSimulateOnly->setChecked(simulate);
-    w.chkAutoEmailInvoice->setChecked(email);
-    // No such account (nothing staged) or an incomplete list: no document.
-    if (w.blnSearchFailed || w.blnCopyForReport) {
-        w.blnCopyForReport = false;
-        return {};
-    }
+    InvoiceRunResult result;
+    const bool invoice = in.kind == u"I";
+    const QString& account = in.accountId;
 
     // 3. The period.
-    const QString account = w.txtAccountID->text();
-    const QString fromText = w.txtDateFrom->text().isEmpty() ? QStringLiteral("01/01/1900")
-                                                             : w.txtDateFrom->text();
-    const QString toText
-        = w.txtDateTo->text().isEmpty() ? QStringLiteral("12/31/9999") : w.txtDateTo->text();
+    const QString fromText = in.fromText.isEmpty() ? QStringLiteral("01/01/1900") : in.fromText;
+    const QString toText = in.toText.isEmpty() ? QStringLiteral("12/31/9999") : in.toText;
     const int fromNumber = DateTextToNumber(fromText);
     const int toNumber = DateTextToNumber(toText);
 
     // 4. Credit, balances and the number.
-    qint32 number = 0;
-    bool pastNumber = false;
     double current = 0, previous = 0;
     CreditResult credit;
     if (invoice) {
-        credit = ApplyAccountCredit(0, account, fromText, toText, simulate);
-        if (credit.outcome == CreditOutcome::Failed) {
-            Tell(credit.error);
-            return {};
-        }
+        credit = ApplyAccountCredit(0, account, fromText, toText, in.simulate);
+        if (credit.outcome == CreditOutcome::Failed)
+            return RunFailed(result, credit.error);
         // Taken after the credit line, so the total includes the line the document lists.
         bool currentRead = false, previousRead = false;
         current = GetCurrAR(fromNumber, toNumber, account, &currentRead);
         previous = GetPrevAR(fromNumber, toNumber, account, &previousRead);
-        if (!currentRead || !previousRead) {
-            Tell(QStringLiteral("The account's balances could not be read: ")
-                + OnlineFailureReason());
-            return {};
-        }
+        if (!currentRead || !previousRead)
+            return RunFailed(result,
+                QStringLiteral("The account's balances could not be read: ")
+                    + OnlineFailureReason());
         if (credit.outcome == CreditOutcome::Simulated)
-            current = double(std::llround(current * 100) + credit.line.gross) / 100;
-        if (!simulate) {
+            current = money::Amount(money::Cents(current) + credit.line.gross);
+        if (!in.simulate) {
             // No number for an invoice without trips: another station may have invoiced
             // them a moment ago.
             const int open = TripsToStamp(account, fromText, toText);
-            if (open <= 0) {
-                Tell(open < 0
-                        ? QStringLiteral("The trips to invoice could not be counted: ")
+            if (open <= 0)
+                return RunFailed(result,
+                    open < 0 ? QStringLiteral("The trips to invoice could not be counted: ")
                             + OnlineFailureReason()
-                        : QStringLiteral("Account %1 has no open trip to invoice in this period: "
-                                         "no invoice was made.")
-                              .arg(account));
-                return {};
-            }
-            pastNumber = w.chkUsePastInvoiceNo->isChecked();
-            if (pastNumber) {
-                number = qint32(vb::Val(w.cboPastInvoiceNumbers->currentText()));
-                w.chkUsePastInvoiceNo->setChecked(false);
-            } else {
-                number = NextInvoiceNum();
-            }
-            w.txtNewInvoiceNum->setText(QString::number(number));
+                             : QStringLiteral("Account %1 has no open trip to invoice in this "
+                                              "period: no invoice was made.")
+                                   .arg(account));
+            result.pastNumberUsed = in.pastNumber.has_value();
+            result.number = in.pastNumber ? *in.pastNumber : NextInvoiceNum();
         }
     }
+    const InvoiceNumber number = result.number;
 
     // 5, 6.
     gstrMailAccountID = account;
@@ -254,116 +201,89 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* writt
     int stamped = 0;
     const QString select = PrepareInvoiceOrders(number, account, fromText, toText, MessageText(228),
         invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"), &stampError, &stamped);
-    if (!stampError.isEmpty()) {
-        Tell(QStringLiteral("Invoice %1 was not stamped on the trips: %2")
-                 .arg(number)
-                 .arg(stampError));
-        return {};
-    }
+    if (!stampError.isEmpty())
+        return RunFailed(result,
+            QStringLiteral("Invoice %1 was not stamped on the trips: %2")
+                .arg(number)
+                .arg(stampError));
     if (number > 0 && stamped == 0) {
         // Another station stamped the trips between the count and the stamp: no document
         // under a number that no trip carries.
-        w.txtNewInvoiceNum->clear();
+        result.numberReleased = true;
         QString fate;
-        if (pastNumber)
+        if (result.pastNumberUsed)
             fate = QStringLiteral("number %1 stays free").arg(number);
         else if (GiveBackInvoiceNum(number))
             fate = QStringLiteral("number %1 was given back").arg(number);
         else
             fate = QStringLiteral("number %1 stays unused and is offered as a past invoice number")
                        .arg(number);
-        Tell(QStringLiteral(
-            "The open trips of account %1 were invoiced on another station at the same "
-            "moment: no invoice was made, and %2.")
-                 .arg(account, fate));
-        return {};
+        return RunFailed(result,
+            QStringLiteral("The open trips of account %1 were invoiced on another station at the "
+                           "same moment: no invoice was made, and %2.")
+                .arg(account, fate));
     }
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, select, rows);
-    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit()) {
-        Tell(rows.IsRowLimit() ? MessageText(343)
-                               : QStringLiteral("The trips could not be read: ")
-                    + OnlineFailureReason());
-        return {};
-    }
-    if (!StageDocumentRows(rows))
-        return {};
+    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit())
+        return RunFailed(result,
+            rows.IsRowLimit()
+                ? MessageText(343)
+                : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+    if (const QString why = StageDocument(rows, account); !why.isEmpty())
+        return RunFailed(result, why);
     if (credit.outcome == CreditOutcome::Simulated) {
         try {
             StageCreditLine(*gdbInvoice, credit.row);
         } catch (const VbError& e) {
-            Tell(e.displayText());
-            return {};
+            return RunFailed(result, e.displayText());
         }
     }
     QString path = invoice ? InvoiceDocumentPath(number)
                            : StatementDocumentPath(account, Today(), TickCount());
     // 9. A simulation writes a throw-away file.
-    if (simulate)
+    if (in.simulate)
         path = SimulationDocumentPath(Now(), TickCount());
 
     // 10. The account's e-mail and document format.
-    const QString address = rows.IsNoRows() ? QString() : rows.Value(1, 12);
-    const int format = rows.IsNoRows() ? 0 : vb::CInt(vb::Val(rows.Value(1, 13))).value_or(0);
+    result.address = rows.IsNoRows() ? QString() : rows.Value(1, 12);
+    result.format = rows.IsNoRows() ? 0 : vb::CInt(vb::Val(rows.Value(1, 13))).value_or(0);
 
-    // 11. Render.
+    // 11. Render. A simulation prints the number the window shows.
     QString error;
-    const auto report = OpenInvoiceTemplate(kind, account, &error);
-    if (!report) {
-        Tell(error, vbCritical);
-        return {};
-    }
+    const auto report = OpenInvoiceTemplate(in.kind, account, &error);
+    if (!report)
+        return RunFailed(result, error, vbCritical);
     InvoiceValues values;
-    values.kind = kind;
+    values.kind = in.kind;
     values.accountId = account;
     values.select = select;
     values.fromDate = fromNumber;
     values.toDate = toNumber;
     values.currentCharges = current;
     values.previousBalance = previous;
-    values.comments = w.txtAdditionalComments->toPlainText();
-    values.simulate = simulate ? QStringLiteral("1") : QStringLiteral("0");
-    values.invoiceNumber = w.txtNewInvoiceNum->text();
-    values.format = format;
+    values.comments = in.comments;
+    values.simulate = in.simulate ? QStringLiteral("1") : QStringLiteral("0");
+    values.invoiceNumber = number > 0 ? number : in.shownNumber;
+    values.format = result.format;
     path = RenderInvoiceDocument(*report, values, path, &error);
-    if (path.isEmpty()) {
-        Tell(QStringLiteral("The document could not be written: ") + error, vbCritical);
+    if (path.isEmpty())
+        return RunFailed(
+            result, QStringLiteral("The document could not be written: ") + error, vbCritical);
+    result.written = true;
+    result.documentPath = path;
+    return result;
+}
+
+QString UploadRunDocument(const InvoiceRunInput& in, const InvoiceRunResult& result)
+{
+    // 16.
+    if (!result.written || in.simulate || vb::LTrim(option::FtpServer()).isEmpty())
         return {};
-    }
-    if (written)
-        *written = true;
-
-    // 12-14. Show and print.
-    if (format == 1) {
-        w.ReformatExcelFile(path, kind);
-    } else {
-        if (display)
-            ShowPdf(path);
-        if (!suppressPrint)
-            for (int c = 0; c < PrintCopies(); ++c)
-                OpenDocument(path, &w, QStringLiteral("print"));
-    }
-
-    // 15. E-mail.
-    if (email && !address.isEmpty() && !simulate) {
-        gstrMailAttachment = address + u'|' + path;
-        ShowWindow(QStringLiteral("frmAutoSendMain"), ShowMode::Modal);
-    }
-
-    // 16. Upload.
-    if (!simulate && !vb::LTrim(OptionValue(QStringLiteral("txtFTPServer"))).isEmpty()) {
-        // A statement keeps its own name: under the invoice box's (empty) number every
-        // statement of the account would replace the last one as "Invoice #.pdf".
-        const QString remote = invoice ? UploadDocumentName(w.txtNewInvoiceNum->text(), format)
-                                       : QFileInfo(path).fileName();
-        const QString why = FtpUploadInvoice(path, remote, account);
-        if (!why.isEmpty()) {
-            const QString text = QStringLiteral("The document was not uploaded: ") + why;
-            // A batch logs it instead of stopping at a box.
-            if (gstrGroupMode != u"Group")
-                Tell(text);
-            return text;
-        }
-    }
-    return {};
+    // A statement keeps its own name: under an invoice's number every statement of the
+    // account would replace the last one as "Invoice #.pdf".
+    const QString remote = in.kind == u"I" ? UploadDocumentName(result.number, result.format)
+                                           : QFileInfo(result.documentPath).fileName();
+    const QString why = FtpUploadInvoice(result.documentPath, remote, in.accountId);
+    return why.isEmpty() ? QString() : QStringLiteral("The document was not uploaded: ") + why;
 }

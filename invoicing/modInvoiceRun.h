@@ -1,25 +1,59 @@
 #pragma once
-// The invoice and statement run of the invoicing window: one document for one account.
+// The invoice and statement run: one document for one account. The invoicing window gathers
+// the run's input from its boxes, runs it and shows the result (frmInvoice_documents); the
+// batches and the tests call the run the same way.
+#include "invoicenumber.h"
+
 #include <QDateTime>
 #include <QString>
-
-class frmInvoice;
+#include <optional>
 
 // The document files under the program folder. The account enters a name only through
 // SafeAccountPart.
-QString InvoiceDocumentPath(qint32 invoiceNum);
+QString InvoiceDocumentPath(InvoiceNumber invoiceNum);
 QString StatementDocumentPath(const QString& accountId, const QDate& today, quint32 ticks);
 QString SimulationDocumentPath(const QDateTime& now, quint32 ticks);
-// The upload name: message 231, " #", the invoice number box's text, ".", pdf or xlsx.
-QString UploadDocumentName(const QString& invoiceNumberText, int format);
+// The upload name of an invoice: message 231, " #", the number, ".", pdf or xlsx.
+QString UploadDocumentName(InvoiceNumber number, int format);
 // Milliseconds since the machine started, as a 32-bit count.
 quint32 TickCount();
 
-// Runs kind "I" (invoice) or any other (statement) on the window. Returns what went wrong
-// after the document was written (an upload that failed), so that a batch can log it; the
-// user has been told of anything else. written, when given, tells whether the document was
-// written, so that a batch can stop at an account whose run failed.
-QString CreateInvoiceOrStatement(frmInvoice& window, const QString& kind, bool* written = nullptr);
+// What a run is given: the account and the period as typed, the past number chosen to be
+// used, the number the window shows (a simulation prints it), the simulation flag and the
+// comment of an invoice.
+struct InvoiceRunInput {
+    QString kind; // "I" invoice, any other a statement
+    QString accountId;
+    QString fromText, toText; // empty: the period is open at that end
+    std::optional<InvoiceNumber> pastNumber;
+    InvoiceNumber shownNumber = 0;
+    bool simulate = false;
+    QString comments;
+};
+
+// What came of it. number is the invoice number the run took, known as soon as it was taken;
+// numberReleased says that it went back (or stays free) because the trips were invoiced
+// elsewhere meanwhile, so no window may show it as this invoice's.
+struct InvoiceRunResult {
+    bool written = false; // the document was written
+    InvoiceNumber number = 0; // 0: a statement, a simulation, or no number taken
+    bool pastNumberUsed = false;
+    bool numberReleased = false;
+    QString documentPath;
+    int format = 0; // 1 = spreadsheet, else PDF
+    QString address; // the account's e-mail address
+    QString failure; // what stopped the run, for the user; empty when it was written
+    int failureIcon = 0; // vbCritical or vbExclamation
+};
+
+// Credit, balances, number, stamp, the document's rows and the account staged, the document
+// rendered; nothing is shown, printed, mailed or uploaded.
+InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& input);
+
+// The upload of a written document, when it is no simulation and an upload server is set;
+// an empty text when there was nothing to do or it went through, else why not. A statement
+// keeps its own file name.
+QString UploadRunDocument(const InvoiceRunInput& input, const InvoiceRunResult& result);
 
 // The copies setting (txtNumPagesPrint) as a whole number.
 int PrintCopies();

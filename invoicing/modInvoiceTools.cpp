@@ -2,10 +2,10 @@
 
 #include "commandregistry.h"
 #include "documentformats.h"
-#include "formcontrols.h"
 #include "frmResendInvoice.h"
 #include "globals.h"
 #include "launcher.h"
+#include "modAutoSend.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceRender.h"
 #include "modInvoiceRun.h"
@@ -14,14 +14,15 @@
 #include "modPrograms.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "queryresult.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QFile>
-#include <cmath>
 #include <QFileInfo>
+#include <cmath>
 
 namespace {
 
@@ -31,13 +32,14 @@ std::optional<double> AskInvoiceNumber(int prompt, int title)
     return vb::CDbl(InputBox(MessageText(prompt), MessageText(title)));
 }
 
-// The number as the file names write it.
-std::optional<qint32> WholeNumber(double number)
+// The number as the file names write it: rounded, halves to even, as re-print and resend
+// take a typed number.
+std::optional<InvoiceNumber> WholeNumber(double number)
 {
     return vb::CLng(number);
 }
 
-QString RegeneratedDocument(qint32 invoiceNum, const QString& action)
+QString RegeneratedDocument(InvoiceNumber invoiceNum, const QString& action)
 {
     return RunCommand(QStringLiteral("GenerateInvoiceDocument"),
         { QStringLiteral("I"), invoiceNum, action })
@@ -56,7 +58,7 @@ template <class Body> void Quietly(Body body)
 
 } // namespace
 
-QString SavedInvoiceDocument(qint32 invoiceNum)
+QString SavedInvoiceDocument(InvoiceNumber invoiceNum)
 {
     const QString pdf = InvoiceDocumentPath(invoiceNum);
     const QString sheet = DocumentPathForFormat(pdf, 1);
@@ -72,7 +74,7 @@ qint32 InvoiceNumberOfDocument(const QString& path)
     return vb::CLng(name.mid(at + 2)).value_or(0);
 }
 
-QString ResendAccountSQL(qint32 invoiceNum)
+QString ResendAccountSQL(InvoiceNumber invoiceNum)
 {
     return QStringLiteral("SELECT A.AccountID, Email FROM Accounts A, Invoices I where "
                           "A.AccountID = I.AccountID  AND I.InvoiceNum = ")
@@ -85,9 +87,12 @@ void CancelInvoiceByNumber()
         const auto number = AskInvoiceNumber(298, 299);
         if (!number)
             return;
-        const auto whole = WholeNumber(*number);
-        if (!whole)
+        // A number no trip can carry (57.5, 0) is no invoice: nothing is cancelled or deleted.
+        const auto whole = TypedInvoiceNumber(*number);
+        if (!whole) {
+            MsgBox(MessageText(324), vbOKOnly | vbExclamation, MessageText(21));
             return;
+        }
         if (MsgBox(MessageText(300), vbYesNo, MessageText(202)) != vbYes)
             return;
         // Asked while the trips still carry the number.
@@ -98,12 +103,12 @@ void CancelInvoiceByNumber()
                 vbOKOnly | vbExclamation, MessageText(21));
             return;
         }
-        if (!CancelInvoiceNumber(*number))
+        if (!CancelInvoiceNumber(*whole))
             return;
         const QString document = SavedInvoiceDocument(*whole);
         if (QFileInfo(document).isFile())
             QFile::remove(document);
-        if (!OptionValue(QStringLiteral("txtFTPServer")).isEmpty() && !account.isEmpty())
+        if (!option::FtpServer().isEmpty() && !account.isEmpty())
             FtpDeleteInvoice(QFileInfo(document).fileName(), account);
     });
 }
@@ -166,14 +171,12 @@ void ViewInvoice()
         if (!number || *number <= 0)
             return;
         bool answered = false;
-        if (!InvoiceNumberExists(*number, &answered)) {
-            if (answered)
+        const auto whole = TypedInvoiceNumber(*number);
+        if (!whole || !InvoiceNumberExists(*whole, &answered)) {
+            if (!whole || answered)
                 MsgBox(MessageText(324), vbOKOnly | vbExclamation, MessageText(21));
             return;
         }
-        const auto whole = WholeNumber(*number);
-        if (!whole)
-            return;
         const QString pdf = InvoiceDocumentPath(*whole);
         // Regenerated once; a document that still is no PDF is a spreadsheet or none.
         if (!QFileInfo(pdf).isFile()) {

@@ -4,6 +4,8 @@
 // The document routines of the invoice regeneration are reached as the commands
 // "GenerateInvoiceDocument" (kind, number, action; gives the path) and "PrintSavedInvoice"
 // (number).
+#include "invoicenumber.h"
+
 #include <QString>
 
 void CancelInvoiceByNumber();
@@ -12,13 +14,13 @@ void ResendInvoice();
 void ViewInvoice();
 
 // The saved document of an invoice: the spreadsheet when it exists, else the PDF path.
-QString SavedInvoiceDocument(qint32 invoiceNum);
+QString SavedInvoiceDocument(InvoiceNumber invoiceNum);
 
 // The invoice number a saved document's file name carries ("... #1001.pdf"); 0 for none.
 qint32 InvoiceNumberOfDocument(const QString& path);
 
 // The account query of the e-mail tool.
-QString ResendAccountSQL(qint32 invoiceNum);
+QString ResendAccountSQL(InvoiceNumber invoiceNum);
 
 // The four under their names, for the main window's drop-down.
 void RegisterInvoiceTools();

@@ -9,6 +9,8 @@
 #include "vbruntime.h"
 
 #include <QStringList>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,7 +60,7 @@ QString StampCondition(const QString& accountId, const DateRange& range)
         + QStringLiteral(" and PaidYN <> 'FULL' AND (InvoiceNum < 1 or InvoiceNum is null)");
 }
 
-QString InvoiceStampSQL(qint32 invoiceNum, const QString& accountId, const DateRange& range,
+QString InvoiceStampSQL(InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range,
     const QString& orderStatus, int invoiceDate)
 {
     return QStringLiteral("UPDATE Invoices SET InvoiceNum = ") + Int(invoiceNum)
@@ -68,7 +70,7 @@ QString InvoiceStampSQL(qint32 invoiceNum, const QString& accountId, const DateR
 }
 
 QString InvoiceSelectSQL(
-    qint32 invoiceNum, const QString& accountId, const DateRange& range, const QString& kind)
+    InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range, const QString& kind)
 {
     QStringList columns;
     for (const char* column : kReportColumns)
@@ -84,9 +86,9 @@ QString InvoiceSelectSQL(
     return sql + QStringLiteral(" ORDER BY Date, PickupTime");
 }
 
-QString PrepareInvoiceOrders(qint32 invoiceNum, const QString& accountId, const QString& fromDate,
-    const QString& toDate, const QString& orderStatus, const QString& kind, QString* error,
-    int* stamped)
+QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId,
+    const QString& fromDate, const QString& toDate, const QString& orderStatus, const QString& kind,
+    QString* error, int* stamped)
 {
     if (error)
         error->clear();
@@ -117,21 +119,21 @@ int TripsToStamp(const QString& accountId, const QString& fromDate, const QStrin
     return vb::CLng(count.Value(1, 1)).value_or(-1);
 }
 
-bool InvoiceNumberExists(double invoiceNum, bool* answered)
+bool InvoiceNumberExists(InvoiceNumber invoiceNum, bool* answered)
 {
     QueryResult count;
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("SELECT count(*) as INVCNT FROM Invoices WHERE InvoiceNum = ")
-            + SqlNumber(invoiceNum) + QLatin1Char(';'),
+            + QString::number(invoiceNum) + QLatin1Char(';'),
         count);
     if (answered)
         *answered = LastOnlineStatus() == OnlineStatus::Done && !count.IsNoRows();
     return !count.IsRowLimit() && vb::Val(count.Value(1, 1)) != 0;
 }
 
-bool CancelInvoiceNumber(double invoiceNum)
+bool CancelInvoiceNumber(InvoiceNumber invoiceNum)
 {
-    const QString number = SqlNumber(invoiceNum);
+    const QString number = QString::number(invoiceNum);
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral(
             "SELECT Count(*) as CNT from Invoices WHERE AmtOutstanding = 0 AND InvoiceNum = ")
@@ -171,4 +173,12 @@ QString AccountsWithActivitySQL(const QString& fromDate, const QString& toDate)
     const DateRange range = InvoiceDateRange(fromDate, toDate);
     return QStringLiteral("SELECT Distinct(AccountID) FROM Invoices WHERE Date >= ")
         + Int(range.from) + QStringLiteral(" AND Date <= ") + Int(range.to);
+}
+
+std::optional<InvoiceNumber> TypedInvoiceNumber(double typed)
+{
+    if (!std::isfinite(typed) || typed < 1 || typed != std::floor(typed)
+        || typed > std::numeric_limits<InvoiceNumber>::max())
+        return std::nullopt;
+    return InvoiceNumber(typed);
 }

@@ -4,7 +4,6 @@
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmCalendar.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modMessages.h"
@@ -27,6 +26,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+QString gstrEditVendorID;
 
 namespace {
 

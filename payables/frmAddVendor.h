@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+// The driver or vendor the editor opens on: its VendorID, "0" for a new record.
+extern QString gstrEditVendorID;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;

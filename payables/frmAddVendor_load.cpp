@@ -169,10 +169,8 @@ bool frmAddVendor::LoadRecord(const QString& id)
     GetVendor(row, id);
     // Blank boxes saved over a row that could not be read would wipe the driver.
     if (LastOnlineStatus() != OnlineStatus::Done || row.IsRowLimit()) {
-        MsgBox(QStringLiteral("The driver or vendor %1 could not be read.\n\n%2")
-                   .arg(id, LastOnlineStatus() == OnlineStatus::Unreachable
-                           ? QStringLiteral("The data service could not be reached.")
-                           : LastOnlineError()),
+        MsgBox(OnlineFailureMessage(
+                   QStringLiteral("The driver or vendor %1 could not be read.").arg(id)),
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }

@@ -1,17 +1,20 @@
 #include "frmBrowseVendors.h"
 
 #include "Tessalin.h"
-#include "fleetgrid.h"
-#include "fleetwrite.h"
 #include "formcontrols.h"
+#include "frmAddVendor.h"
 #include "globals.h"
+#include "listgrid.h"
 #include "modMain.h"
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modVendors.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
+#include "optionboxes.h"
 #include "sqlitedb.h"
 #include "translateform.h"
+#include "twips.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -30,7 +33,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kWidths[] = { 350, 1200, 600, 2000, 2000, 2000, 1000 };
 
 // The menu's caption in the language of the run, from the local translation file.
@@ -86,8 +88,7 @@ frmBrowseVendors::frmBrowseVendors(QWidget* parent) : QDialog(parent)
     cmdRefresh = NewButton(this, "cmdRefresh", QStringLiteral("&Find"));
     cmdAdd = NewButton(this, "cmdAdd", QStringLiteral("&Add"));
     cmdDelete = NewButton(this, "cmdDelete", QStringLiteral("&Delete"));
-    cmdSetActiveInactive
-        = NewButton(this, "cmdSetActiveInactive", QStringLiteral("Set Inactive"));
+    cmdSetActiveInactive = NewButton(this, "cmdSetActiveInactive", QStringLiteral("Set Inactive"));
     cmdClose = NewButton(this, "cmdClose", QStringLiteral("&Close"));
 
     auto* buttons = new QVBoxLayout;
@@ -118,8 +119,7 @@ void frmBrowseVendors::Form_Load()
 {
     FillVehicleTypes(txtVendorType);
     txtVendorType_Click();
-    const double rowHeight
-        = vb::Val(OptionValue(QStringLiteral("txtGridRowHeight"), QStringLiteral("300")));
+    const double rowHeight = option::GridRowHeight();
     if (rowHeight > 0)
         CustomGrid1->setRowHeightAll(int(rowHeight));
     // The screen's height less 3000 twips, for the filters and the window's frame.
@@ -141,14 +141,13 @@ void frmBrowseVendors::RefreshVendorGrid()
 {
     const VendorListFilters filters { txtVendorType->currentText(), txtFilterCompany->text(),
         txtFilterFirstName->text(), txtFilterLastName->text(), chkShowInactive->isChecked() };
-    LoadFleetGrid(CustomGrid1, VendorListSQL(filters),
+    LoadListGrid(CustomGrid1, VendorListSQL(filters),
         { QStringLiteral("VendorID"), QStringLiteral("Type"), QStringLiteral("Company"),
             QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("ActiveYN") });
     for (int col = 0; col < 7; ++col)
         CustomGrid1->setColWidth(col, kWidths[col]);
     // A setting that reads as 0 would make the rows unreadable; the grid keeps its size.
-    if (const double size = vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10")));
-        size > 0)
+    if (const double size = option::FontSize(); size > 0)
         CustomGrid1->setFontSize(size);
     CustomGrid1->setFontName(QStringLiteral("Arial"));
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
@@ -203,11 +202,11 @@ void frmBrowseVendors::cmdSetActiveInactive_Click()
     const bool activate = before == QLatin1String("N");
     CustomGrid1->setTextMatrix(row, 6, activate ? QStringLiteral("Y") : QStringLiteral("N"));
     // The id as shown: read as a number, "007" would name no row.
-    if (!FleetWrite(VendorActiveSQL(id, activate))) {
+    if (!WriteOnline(VendorActiveSQL(id, activate))) {
         // The list must not show a state that was never stored.
         if (vb::LTrim(CustomGrid1->TextMatrix(row, 1)) == id)
             CustomGrid1->setTextMatrix(row, 6, before);
-        FleetRequestDone(QStringLiteral("The driver or vendor %1 was not changed.").arg(id));
+        OnlineRequestDone(QStringLiteral("The driver or vendor %1 was not changed.").arg(id));
     }
 }
 
@@ -226,7 +225,7 @@ void frmBrowseVendors::cmdDelete_Click()
     if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
         return;
     DeleteVendor(id);
-    FleetRequestDone(QStringLiteral("The driver or vendor %1 was not deleted.").arg(id));
+    OnlineRequestDone(QStringLiteral("The driver or vendor %1 was not deleted.").arg(id));
     RefreshVendorGrid();
 }
 

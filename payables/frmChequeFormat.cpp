@@ -8,17 +8,19 @@
 #include "modInvoicesStaging.h"
 #include "msgbox.h"
 #include "numbertowords.h"
+#include "optionboxes.h"
 #include "translateform.h"
+#include "twips.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -30,8 +32,6 @@ namespace {
 constexpr int kPreviewWidth = 612;
 constexpr int kPreviewHeight = 252;
 constexpr double kPreviewInch = kPreviewWidth / 8.5;
-// Positions given in twips convert at 15 to the pixel.
-constexpr int kTwipsPerPixel = 15;
 
 const QColor kFocusedItem(0, 255, 0);
 const QColor kOtherItem(255, 255, 255);
@@ -244,7 +244,7 @@ void frmChequeFormat::ConnectItems()
 
 void frmChequeFormat::Form_Load()
 {
-    lblDollarSign->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")));
+    lblDollarSign->setText(option::CurrencySymbol(QStringLiteral("$")));
 
     // Until a layout is saved the boxes show a standard cheque's, never all zeros.
     const ChequeLayout layout = QFile::exists(ChequeLayoutFilePath())

@@ -1,10 +1,10 @@
 #include "frmChequeMain.h"
 
 #include "Tessalin.h"
-#include "fleetgrid.h"
 #include "formcontrols.h"
 #include "frmSelectVendor.h"
 #include "globals.h"
+#include "listgrid.h"
 #include "modDateFunctions.h"
 #include "modInvoicesStaging.h"
 #include "modMainLists.h"
@@ -100,7 +100,7 @@ void frmChequeMain::Form_Load()
 
 void frmChequeMain::RefreshPaymentGrid()
 {
-    LoadFleetGrid(CustomGrid1,
+    LoadListGrid(CustomGrid1,
         BuildPaymentListQuery(int(LeadingNumber(txtFilterPaymentID->text())),
             cboVendors->currentText(), chkShowPrintedPayments->isChecked() ? 1 : 0),
         Headings());

@@ -14,7 +14,9 @@
 #include "modNextNum.h"
 #include "modPayables.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -40,7 +42,7 @@ constexpr int kVendorInvoiceSize = 20;
 
 QString AmountText(const QString& stored)
 {
-    return stored.isEmpty() ? QString() : vb::Format(vb::Val(stored), u"#.00");
+    return stored.isEmpty() ? QString() : money::FormattedText(stored);
 }
 
 } // namespace
@@ -149,7 +151,7 @@ void frmEndorse::ShowSaveState()
 void frmEndorse::Form_Load()
 {
     blnVoidPayment = false;
-    lblCurrency->setText(OptionValue(QStringLiteral("txtCurrencySymbol"), GetLocaleString(20)));
+    lblCurrency->setText(option::CurrencySymbol(GetLocaleString(20)));
     SetLines({ PaymentLine {} });
     const QString mode = frmChequeMain::strAPFormMode;
     if (mode == QLatin1String("ADD")) {
@@ -267,8 +269,8 @@ double frmEndorse::SumLineAmounts() const
     // In whole cents, so the box never shows the residue of a float sum.
     qint64 cents = 0;
     for (const PaymentLine& line : Lines())
-        cents += qint64(vb::RoundHalfAway(LeadingNumber(line.amount) * 100));
-    return double(cents) / 100;
+        cents += money::Cents(LeadingNumber(line.amount));
+    return money::Amount(cents);
 }
 
 void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
@@ -302,7 +304,7 @@ void frmEndorse::txtChequeAmt_LostFocus()
     const bool number = IsNumberEntry(txtChequeAmt->text());
     SetBackColor(txtChequeAmt, number ? QColor(255, 255, 255) : QColor(255, 0, 0));
     if (number && vb::IsNumeric(txtChequeAmt->text()))
-        txtChequeAmt->setText(vb::Format(vb::Val(txtChequeAmt->text()), u"#.00"));
+        txtChequeAmt->setText(money::FormattedText(txtChequeAmt->text()));
 }
 
 void frmEndorse::txtChequeNumber_Change()

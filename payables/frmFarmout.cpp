@@ -13,6 +13,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
@@ -216,22 +217,22 @@ void frmFarmout::ShowReport(const QString& driver, int fromNumber, int toNumber)
     auto rpt
         = report::Report::Open(programfolder::Path(QStringLiteral("DriverServices.rpt")), &error);
     if (rpt) {
-        const QString logo = OptionValue(QStringLiteral("txtLogo")).trimmed();
+        const QString logo = option::Logo().trimmed();
         DriverServicesReportValues values;
         values.dateFrom = txtDateFrom->text();
         values.dateTo = txtDateTo->text();
-        values.taxPercent = OptionValue(QStringLiteral("txtGSTPercent"));
+        values.taxPercent = option::GstPercent();
         values.driverCompany = lblDriverCompany->text();
-        values.companyAddress = OptionValue(QStringLiteral("txtAddress"));
-        values.companyCity = OptionValue(QStringLiteral("txtCity"));
-        values.companyPhone = OptionValue(QStringLiteral("txtPhone"));
-        values.companyEmail = OptionValue(QStringLiteral("txtEmail"));
+        values.companyAddress = option::Address();
+        values.companyCity = option::City();
+        values.companyPhone = option::Phone();
+        values.companyEmail = option::Email();
         values.driverAddress = txtDriverAddress->text();
         values.driverCity = txtDriverCityZipPostal->text();
         values.driverPhone = txtDriverTelephone->text();
         values.driverEmail = txtDriverEmail->text();
-        values.companyName = OptionValue(QStringLiteral("txtTitle"));
-        values.showAccountId = OptionTicked(QStringLiteral("chkSuppressCustomerOnFarmout"));
+        values.companyName = option::Title();
+        values.showAccountId = option::SuppressCustomerOnFarmout();
         values.logo = logo;
         PrepareDriverServicesReport(*rpt, values, programfolder::Path(QStringLiteral("Invoice.db")),
             programfolder::Path(QStringLiteral("Translation.db")));

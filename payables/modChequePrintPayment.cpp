@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "queryresult.h"
 #include "vbruntime.h"
@@ -28,7 +29,7 @@ bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
     }
     texts.payee = row(1, 1);
     // The figures as the payment window shows them; the words are said of the same cents.
-    texts.amount = vb::Format(vb::Val(row(1, 2)), u"#.00");
+    texts.amount = money::FormattedText(row(1, 2));
     // The service answers dates month first, a time of day after a blank.
     const QString date = row(1, 3).section(u' ', 0, 0);
     texts.date = FormatChequeDate(date, ChequeDateFormatSetting(), QStringLiteral("MM/DD/YYYY"));

@@ -71,14 +71,6 @@ QList<std::pair<QString, QString>> VendorValues(const VendorRecord& r)
     return v;
 }
 
-QString RequestReason()
-{
-    if (LastOnlineStatus() == OnlineStatus::Unreachable)
-        return QStringLiteral("The data service could not be reached.");
-    const QString reason = LastOnlineError();
-    return reason.isEmpty() ? QStringLiteral("The data service did not answer.") : reason;
-}
-
 // The number of rows of the id; nothing when the count did not come back.
 std::optional<double> RowsOfId(const QString& id)
 {
@@ -256,7 +248,7 @@ bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error)
     std::optional<double> rows = RowsOfId(record.VendorID);
     // Without the count it is not known whether to insert or update: nothing is written.
     if (!rows) {
-        SetError(error, RequestReason());
+        SetError(error, OnlineFailureSentence());
         return false;
     }
     try {
@@ -265,7 +257,7 @@ bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error)
             record.VendorID = QString::number(NextVendorNum());
             rows = RowsOfId(record.VendorID);
             if (!rows) {
-                SetError(error, RequestReason());
+                SetError(error, OnlineFailureSentence());
                 return false;
             }
         }
@@ -275,7 +267,7 @@ bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error)
     }
     if (!ExecuteOnlineSQLOK(
             gstrCompanyID, *rows > 0 ? VendorUpdateSQL(record) : VendorInsertSQL(record))) {
-        SetError(error, RequestReason());
+        SetError(error, OnlineFailureSentence());
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
 #include "translateform.h"
@@ -133,7 +134,7 @@ void frmARAging::showEvent(QShowEvent* event)
 void frmARAging::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const double points = vb::Val(OptionValue(QStringLiteral("txtFontSize")));
+    const double points = option::FontSize();
     if (points > 0)
         grdARAging->setFontSize(points);
     SpreadColumns();

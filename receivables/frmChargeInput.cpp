@@ -2,11 +2,13 @@
 
 #include "cardprocessor.h"
 #include "formcontrols.h"
+#include "frmOverageReason.h"
 #include "frmPrintARReceipt.h"
 #include "frmReceivePayment.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modAutoSend.h"
+#include "modCardPurchase.h"
 #include "modDateFunctions.h"
 #include "modMailLog.h"
 #include "modMessages.h"
@@ -15,11 +17,13 @@
 #include "modPaymentReceipt.h"
 #include "modPrograms.h"
 #include "modStoredSettings.h"
-#include "programfolder.h"
-#include "smtpmail.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
+#include "programfolder.h"
 #include "queryresult.h"
+#include "smtpmail.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -39,28 +43,13 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kClerk = QStringLiteral("001");
 
 QString Msg(int number)
 {
     return MessageText(number);
 }
 
-// MMYY -> YYMM.
-QString YYMM(const QString& mmyy)
-{
-    return mmyy.right(2) + mmyy.left(2);
-}
-
-qint64 CentsOf(const QString& text)
-{
-    return qRound64(vb::Val(text) * 100);
-}
-
-QString PlainNumber(qint64 cents)
-{
-    return QString::number(double(cents) / 100, 'f', cents % 100 == 0 ? 0 : (cents % 10 == 0 ? 1 : 2));
-}
+using money::CentsOf;
 
 frmReceivePayment* Payments()
 {
@@ -72,11 +61,6 @@ QString SelectedVaultId(frmReceivePayment& payments)
 {
     return GetInvoiceVaultID(payments.lngInvoiceNum);
 }
-
-struct SaleAnswer {
-    bool approved = false;
-    QString result, code, reference, amount;
-};
 
 } // namespace
 
@@ -190,7 +174,7 @@ bool frmChargeInput::ValidateAmount()
 {
     const QString text = txtAmount->text().trimmed();
     const auto value = vb::CDbl(text);
-    txtAmount->setText(value ? vb::Format(*value, u"#.00") : QStringLiteral("0.00"));
+    txtAmount->setText(value ? money::Formatted(*value) : QStringLiteral("0.00"));
     // Nothing is charged, voided or paid for an amount of 0 or below.
     if (CentsOf(txtAmount->text()) <= 0) {
         MsgBox(QStringLiteral("The amount must be above zero."), vbExclamation, Msg(21));
@@ -247,11 +231,11 @@ void frmChargeInput::EmailPaymentReceipt(frmReceivePayment& payments)
     in.receiptDate = QLocale::system().toString(Today(), QLocale::ShortFormat);
     in.amount = txtAmount->text();
     in.secondAmount = payments.PartialApprovalAmount;
-    in.companyName = OptionValue(QStringLiteral("txtTitle"));
-    in.address = OptionValue(QStringLiteral("txtAddress"));
-    in.cityLine = OptionValue(QStringLiteral("txtCity"));
-    in.phone = OptionValue(QStringLiteral("txtPhone"));
-    in.email = OptionValue(QStringLiteral("txtEmail"));
+    in.companyName = option::Title();
+    in.address = option::Address();
+    in.cityLine = option::City();
+    in.phone = option::Phone();
+    in.email = option::Email();
 
     auto fail = [this](int number, const QString& description) {
         MsgBox(description + QStringLiteral(": ") + QString::number(number), vbOKOnly, Msg(21));
@@ -326,128 +310,55 @@ std::shared_ptr<CardTransaction> frmChargeInput::Create()
 void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
 {
     AppendLog(kCrLf + Msg(78) + kCrLf + u'\r');
-    QString accountType = OptionValue(QStringLiteral("cboMerchantAccountType")).trimmed();
-    if (accountType.isEmpty())
-        accountType = QStringLiteral("RETAIL");
-    if (OptionValue(QStringLiteral("cboMerchantProcessor")) != QLatin1String(kXChargeProcessorName)) {
+    if (option::MerchantProcessor() != QLatin1String(kXChargeProcessorName)) {
         // Nothing was charged, so no receipt goes out.
         bSendPaymentReceipt = false;
         payments.ApprovalCode.clear();
         return;
     }
-    auto tran = Create();
-    if (!tran) {
+    CardPurchaseInput in;
+    in.processor = Create();
+    if (!in.processor) {
         bSendPaymentReceipt = false;
         return;
     }
     // A retry after a declined or failed attempt goes under a receipt number of its own.
     if (m_attempts++ > 0)
         payments.lngARReceiptNum = NextReceiptNum();
-    const QString path = GetXChargeLocalTranPath();
-    const QString vaultId = SelectedVaultId(payments);
-    const QString expiry = YYMM(txtCCExpiry->text());
-    const QString amount = txtAmount->text();
-    const QString merchant = OptionValue(QStringLiteral("txtMerchantAccoun"));
-    auto sale = [&](const QString& receipt, const QString& token, const QString& exp,
-                    const QString& cardData, const QString& saleAmount) {
-        SaleAnswer a;
-        QString u22, u23, u26;
-        tran->XCSale(Handle(), path, Msg(83), true, false, kClerk, receipt, token, exp, cardData,
-            saleAmount, QString(), QString(), QString(), merchant, accountType, 0, true, true,
-            a.result, a.code, u22, u23, a.reference, a.amount, u26, a.approved);
-        if (!a.approved)
-            a.code.clear();
-        return a;
-    };
+    in.window = Handle();
+    in.connection = GetXChargeLocalTranPath();
+    in.receiptNum = payments.lngARReceiptNum;
+    in.vaultId = SelectedVaultId(payments);
+    in.expiryMMYY = txtCCExpiry->text();
+    in.amount = txtAmount->text();
+    in.merchantAccount = option::MerchantAccount();
+    in.accountType = option::MerchantAccountType();
+    in.currencySymbol = option::CurrencySymbol();
+    in.log = [this](const QString& line) { AppendLog(line); };
+    const CardPurchaseResult sale = RunCardPurchase(in);
 
-    SaleAnswer first;
-    SaleAnswer second;
-    QString reversalCode;
-    qint32 secondReceipt = 0;
-    QString secondMasked, secondExpiry, secondType;
-    bool failed = false;
-    FirstApprovedAmount = 0;
-    SecondApprovedAmount = 0;
-    try {
-        first = sale(QString::number(payments.lngARReceiptNum), vaultId, expiry, QString(), amount);
-        if (!first.approved) {
-            AppendLog(Msg(90) + u' ' + first.result);
-            bSendPaymentReceipt = false;
-        } else {
-            AppendLog(Msg(79) + u' ' + first.code);
-            FirstApprovedAmount = double(CentsOf(first.amount)) / 100;
-            const qint64 remainder = CentsOf(amount) - CentsOf(first.amount);
-            if (remainder != 0) {
-                const QString symbol = OptionValue(QStringLiteral("txtCurrencySymbol"));
-                MsgBox(Msg(80) + u' ' + symbol + first.amount + Msg(81) + u' ' + symbol
-                        + PlainNumber(remainder) + QStringLiteral(" ***"),
-                    vbInformation, Msg(82));
-                QString data, u11, u12, masked, type, month, year, u18, u19, u20;
-                bool entered = false;
-                tran->CardEntryDialog(Handle(), Msg(84), 0, 0, 0, true, true, true, true, data, u11,
-                    u12, masked, type, month, year, QString(), u18, u19, u20, entered);
-                bool reverse = true;
-                if (entered) {
-                    secondReceipt = NextReceiptNum();
-                    secondMasked = masked;
-                    secondExpiry = month + year;
-                    secondType = type;
-                    second = sale(QString::number(secondReceipt), data, year + month, data,
-                        PlainNumber(remainder));
-                    if (second.approved) {
-                        AppendLog(Msg(79) + u' ' + second.code);
-                        SecondApprovedAmount = double(CentsOf(second.amount)) / 100;
-                        reverse = false;
-                    } else {
-                        MsgBox(Msg(85), vbInformation, Msg(86));
-                    }
-                } else {
-                    MsgBox(Msg(89), vbInformation, Msg(86));
-                }
-                if (reverse) {
-                    AppendLog(kCrLf + Msg(87) + u' ' + kCrLf + u'\r');
-                    SaleAnswer r;
-                    QString u17;
-                    // Only what the card took is reversed.
-                    tran->XCReversal(Handle(), path, Msg(88), true, false, kClerk,
-                        QString::number(payments.lngARReceiptNum), QString(), QString(), QString(),
-                        first.reference, first.amount, QString(), accountType, r.result, r.code,
-                        u17, r.approved);
-                    if (r.approved) {
-                        AppendLog(Msg(79) + u' ' + r.code);
-                        reversalCode = r.code;
-                        FirstApprovedAmount = 0;
-                    } else {
-                        // The first card keeps its charge: it stays on the books.
-                        AppendLog(Msg(94) + u' ' + r.result);
-                        MsgBox(Msg(94) + u' ' + r.result, vbExclamation, Msg(86));
-                    }
-                    bSendPaymentReceipt = false;
-                }
-            }
-        }
-    } catch (const cardprocessor::ProcessorError& error) {
-        AppendLog(QString::fromUtf8(error.what()));
+    FirstApprovedAmount = sale.firstApproved;
+    SecondApprovedAmount = sale.secondApproved;
+    if (!sale.sendReceipt)
         bSendPaymentReceipt = false;
-        failed = true;
-    }
-    if (first.approved) {
+    if (sale.first.approved) {
         cmdAccept->setEnabled(false);
         cmdPrintReceipt->setEnabled(true);
-    } else if (failed) {
+    } else if (sale.failed) {
         return; // nothing went through: nothing is written back
     }
     // An approved sale is written back even when a later call failed.
-    payments.ApprovalCode = first.code;
-    payments.PaymentAmount = vb::Val(amount);
+    const bool split = sale.second.approved;
+    payments.ApprovalCode = sale.first.code;
+    payments.PaymentAmount = vb::Val(in.amount);
     payments.strCC = txtCC->text();
     payments.strCCExpiry = txtCCExpiry->text();
-    payments.ApprovalCode2 = second.approved ? second.code : reversalCode;
-    payments.PartialApprovalAmount = second.approved ? second.amount : first.amount;
-    payments.PartialApprovalReceiptNumber = second.approved ? secondReceipt : 0;
-    payments.PartialApprovalCCMasked = second.approved ? secondMasked : QString();
-    payments.PartialApprovalCCExpiry = second.approved ? secondExpiry : QString();
-    payments.PartialApprovalCCType = second.approved ? secondType : QString();
+    payments.ApprovalCode2 = split ? sale.second.code : sale.reversalCode;
+    payments.PartialApprovalAmount = split ? sale.second.amount : sale.first.amount;
+    payments.PartialApprovalReceiptNumber = split ? sale.secondReceipt : 0;
+    payments.PartialApprovalCCMasked = split ? sale.secondMasked : QString();
+    payments.PartialApprovalCCExpiry = split ? sale.secondExpiry : QString();
+    payments.PartialApprovalCCType = split ? sale.secondType : QString();
 }
 
 void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
@@ -461,11 +372,11 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
     const QString path = GetXChargeLocalTranPath();
     const QString receipt = QString::number(payments.lngARReceiptNum);
     const QString vaultId = SelectedVaultId(payments);
-    const QString expiry = YYMM(txtCCExpiry->text());
+    const QString expiry = ExpiryYYMM(txtCCExpiry->text());
     const QString amount = txtAmount->text();
-    SaleAnswer a;
+    CardSale a;
     try {
-        tran->XCVoid(Handle(), path, Msg(92), true, false, kClerk, receipt, vaultId, expiry,
+        tran->XCVoid(Handle(), path, Msg(92), true, false, kTerminalClerk, receipt, vaultId, expiry,
             QString(), amount, a.result, a.code, a.approved);
         if (a.approved) {
             AppendLog(Msg(79) + u' ' + a.code);
@@ -473,8 +384,8 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
             cmdPrintReceipt->setEnabled(true);
         } else {
             a = {};
-            tran->XCReturn(Handle(), path, Msg(93), true, false, kClerk, receipt, vaultId, expiry,
-                QString(), amount, a.result, a.code, a.approved);
+            tran->XCReturn(Handle(), path, Msg(93), true, false, kTerminalClerk, receipt, vaultId,
+                expiry, QString(), amount, a.result, a.code, a.approved);
             if (a.approved) {
                 AppendLog(Msg(79) + u' ' + a.code);
                 cmdAccept->setEnabled(false);

@@ -1,7 +1,6 @@
 #include "frmOverageReason.h"
 
 #include "formcontrols.h"
-#include "globals.h"
 #include "modMessages.h"
 
 #include <QGroupBox>
@@ -9,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+QString gstrOverageReason;
 
 frmOverageReason::frmOverageReason(QWidget* parent)
     : QDialog(parent), lblOverageNotification(NewLabel(this, "lblOverageNotification", MessageText(99))),

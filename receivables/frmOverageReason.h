@@ -2,6 +2,11 @@
 // Asks what becomes of the part of a sale above the open amount: credit on the account,
 // a card surcharge, or no transaction. The answer lands in gstrOverageReason.
 #include <QDialog>
+#include <QString>
+
+// The overpayment dialog's choice for a surplus: "ACCOUNTCREDIT", "CCSURCHARGE", "CANCEL",
+// or empty (the surplus stands only on the receipt); the payment terminal empties it.
+extern QString gstrOverageReason;
 
 class QGroupBox;
 class QLabel;

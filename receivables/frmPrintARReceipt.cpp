@@ -4,8 +4,9 @@
 #include "globals.h"
 #include "modMessages.h"
 #include "msgbox.h"
-#include "translateform.h"
+#include "optionboxes.h"
 #include "printchoice.h"
+#include "translateform.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -21,13 +22,13 @@ QString LastFour(const QString& text)
 {
     return QString(text).remove(QLatin1Char(' ')).right(4);
 }
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kReceiptCrLf = QStringLiteral("\r\n");
 } // namespace
 
 QStringList ReceiptTransactionLines(const QString& receiptNum, const QString& approvalCd,
     const QString& cardNum, const QString& date)
 {
-    QStringList lines{MessageText(249) + QStringLiteral(": \t\t") + date, QString()};
+    QStringList lines { MessageText(249) + QStringLiteral(": \t\t") + date, QString() };
     if (approvalCd == MessageText(95)) {
         lines << MessageText(250) + QStringLiteral(":      ") + approvalCd
               << MessageText(251) + QStringLiteral(":   ") + receiptNum;
@@ -42,7 +43,8 @@ QStringList ReceiptTransactionLines(const QString& receiptNum, const QString& ap
 frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
     : QDialog(parent), lblCompanyDetails(NewLabel(this, "lblCompanyDetails")),
       lblTransactionInfo(NewLabel(this, "lblTransactionInfo")),
-      lblPurchaseOrVoid(NewLabel(this, "lblPurchaseOrVoid")), lblAmount(NewLabel(this, "lblAmount")),
+      lblPurchaseOrVoid(NewLabel(this, "lblPurchaseOrVoid")),
+      lblAmount(NewLabel(this, "lblAmount")),
       Label3(NewLabel(this, "Label3", QStringLiteral("-- Thank You --"))),
       cmdClose(NewButton(this, "cmdClose", QStringLiteral("Close")))
 {
@@ -52,29 +54,28 @@ frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
     line->setObjectName(QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblCompanyDetails, line, lblTransactionInfo,
-             lblPurchaseOrVoid, lblAmount, Label3})
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             lblCompanyDetails, line, lblTransactionInfo, lblPurchaseOrVoid, lblAmount, Label3 })
         layout->addWidget(w);
     Label3->setAlignment(Qt::AlignHCenter);
-    layout->addLayout(ButtonRow({cmdClose}));
+    layout->addLayout(ButtonRow({ cmdClose }));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
     TranslateForm(this, gstrLanguage);
 }
 
 void frmPrintARReceipt::Fill()
 {
-    lblCompanyDetails->setText(QStringList{OptionValue(QStringLiteral("txtTitle")),
-        OptionValue(QStringLiteral("txtAddress")), OptionValue(QStringLiteral("txtCity")),
-        OptionValue(QStringLiteral("txtPhone"))}
-                                   .join(kCrLf));
+    lblCompanyDetails->setText(
+        QStringList { option::Title(), option::Address(), option::City(), option::Phone() }.join(
+            kCrLf));
     lblTransactionInfo->setText(
         ReceiptTransactionLines(strPrintReceiptNum, strPrintApprovalCd, strPrintCCNum, strPrintDate)
-            .join(kCrLf));
+            .join(kReceiptCrLf));
     if (strPurchaseOrVoid.trimmed().isEmpty())
         strPurchaseOrVoid = MessageText(253);
     lblPurchaseOrVoid->setText(strPurchaseOrVoid);
     lblAmount->setText(MessageText(254) + QStringLiteral(": ")
-        + OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$")) + strPrintAmount);
+        + option::CurrencySymbol(QStringLiteral("$")) + strPrintAmount);
 }
 
 bool frmPrintARReceipt::PrintTo(QPrinter& printer)
@@ -84,7 +85,8 @@ bool frmPrintARReceipt::PrintTo(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const double scale = printer.pageRect(QPrinter::DevicePixel).width() / double(qMax(1, width())) * 0.5;
+    const double scale
+        = printer.pageRect(QPrinter::DevicePixel).width() / double(qMax(1, width())) * 0.5;
     painter.scale(scale, scale);
     render(&painter);
     return painter.end();

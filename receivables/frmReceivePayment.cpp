@@ -4,10 +4,10 @@
 #include "cardprocessor.h"
 #include "commandregistry.h"
 #include "documentformats.h"
-#include "launcher.h"
 #include "formcontrols.h"
 #include "frmConfirmConverted.h"
 #include "globals.h"
+#include "launcher.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
@@ -17,10 +17,13 @@
 #include "modPaymentDialogs.h"
 #include "modPaymentSpread.h"
 #include "modPrograms.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqltext.h"
 #include "translateform.h"
+#include "tripcolumns.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -62,14 +65,18 @@ QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFil
     const QString skipText = skipFilter.trimmed();
     if (!skipText.isEmpty() && vb::IsNumeric(skipText))
         skip = QStringLiteral(" AND InvoiceNum >= %1 ").arg(qint64(vb::Val(skipText)));
-    QString sql = QStringLiteral(
-        "SELECT InvoiceNum as [Invoice #], Max(I.UserDefinedAmount2) as [Inv Date], "
-        "sum(Amount+Stop+Waiting+Toll+PhoneUse+MiscAmount+Gratuity+TaxAmount+OtherAmount1) as [Gross Amt], "
-        "[Gross Amt] - Sum(AmtPaid) as [Open Amt], Max(I.AccountID) as [Account], "
-        "ltrim(Max(' ' & ltrim(ltrim(rtrim(LastName)) & ' '  & ltrim(rtrim(FirstName))))) as [Account Name], "
-        "Max(CCVaultAccountID) as [Credit Card], "
-        "ltrim(Max(' ' & ltrim(CreditCardExpiryMMYY))) as [Exp Date] FROM INVOICES as I, ACCOUNTS as A "
-        "WHERE I.AccountID = A.AccountID ");
+    QString sql
+        = QStringLiteral(
+              "SELECT InvoiceNum as [Invoice #], Max(I.UserDefinedAmount2) as [Inv Date], sum(")
+        + TripGrossSql()
+        + QStringLiteral(") as [Gross Amt], "
+                         "[Gross Amt] - Sum(AmtPaid) as [Open Amt], Max(I.AccountID) as [Account], "
+                         "ltrim(Max(' ' & ltrim(ltrim(rtrim(LastName)) & ' '  & "
+                         "ltrim(rtrim(FirstName))))) as [Account Name], "
+                         "Max(CCVaultAccountID) as [Credit Card], "
+                         "ltrim(Max(' ' & ltrim(CreditCardExpiryMMYY))) as [Exp Date] FROM "
+                         "INVOICES as I, ACCOUNTS as A "
+                         "WHERE I.AccountID = A.AccountID ");
     sql += skip + ' ';
     if (!showPaid)
         sql += QStringLiteral(" and InvoiceNum > 0 GROUP BY InvoiceNum HAVING sum(AmtOutstanding) > 0.01 ")
@@ -135,8 +142,7 @@ frmReceivePayment::frmReceivePayment(QWidget* parent)
     connect(CustomGrid1, &GridView::DblClick, this, &frmReceivePayment::CustomGrid1_DblClick);
 
     // Card buttons only with the card software chosen.
-    setCardButtons(
-        OptionValue(QStringLiteral("cboMerchantProcessor")) == QLatin1String(kXChargeProcessorName),
+    setCardButtons(option::MerchantProcessor() == QLatin1String(kXChargeProcessorName),
         QStringLiteral("Card payments need the card software: choose %1 as the Merchant "
                        "Processor in Options, Preferences, Credit Card Processing.")
             .arg(QLatin1String(kXChargeProcessorName)));
@@ -322,7 +328,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
         return;
     }
     const bool purchase = action == QLatin1String("CCPURCH") || action == QLatin1String("CASHPURCH");
-    if (purchase && Cents(open) == 0) {
+    if (purchase && money::Cents(open) == 0) {
         MsgBox(MessageText(263), vbExclamation, MessageText(21));
         return;
     }
@@ -353,7 +359,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                 paid += outcome.secondApprovedAmount;
             }
             if (paid > 0)
-                afterPayment(Cents(open) != Cents(PaymentAmount));
+                afterPayment(money::Cents(open) != money::Cents(PaymentAmount));
         } else if (action == QLatin1String("CASHPURCH")) {
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
@@ -383,7 +389,7 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
     if (dblARReceiptAmount <= 0.005)
         return;
     const double receipt = dblARReceiptAmount;
-    const QString amount = vb::Format(cash ? offered : receipt, QStringLiteral("#.00"));
+    const QString amount = money::Formatted(cash ? offered : receipt);
     if (cash)
         OpenCashVoidDialog(QString(), QString(), amount);
     else

@@ -4,8 +4,10 @@
 #include "modDateFunctions.h"
 #include "modPaymentSpread.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "queryresult.h"
 #include "sqltext.h"
+#include "tripcolumns.h"
 #include "vbruntime.h"
 
 #include <array>
@@ -21,10 +23,9 @@ QString AccountName(const AgingRow& row)
 
 QString AgingSQL(AgingView view, const QString& accountBox)
 {
-    QString sql = QStringLiteral(
-        "SELECT I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, I.Amount + I.Stop + "
-        "I.Waiting + I.Toll + I.PhoneUse + I.Gratuity + I.MiscAmount + I.TaxAmount + "
-        "I.OtherAmount1 as [SubTotal], I.AmtPaid");
+    QString sql
+        = QStringLiteral("SELECT I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, ")
+        + TripGrossSql(u"I.") + QStringLiteral(" as [SubTotal], I.AmtPaid");
     if (view != AgingView::Summary)
         sql += QStringLiteral(", I.InvoiceNum, I.OrderNum");
     sql += QStringLiteral(" FROM Invoices as I, Accounts as A WHERE ");
@@ -72,8 +73,8 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
         row.firstName = table(r, 2);
         row.lastName = table(r, 3);
         row.invoiceDate = table(r, 4);
-        row.gross = Cents(vb::Val(table(r, 5)));
-        row.paid = Cents(vb::Val(table(r, 6)));
+        row.gross = money::CentsOf(table(r, 5));
+        row.paid = money::CentsOf(table(r, 6));
         if (detail) {
             row.invoiceNum = table(r, 7);
             row.orderNum = table(r, 8);
@@ -120,7 +121,7 @@ int AgingBucket(qint32 age)
 
 QString AgingAmountText(qint64 cents)
 {
-    return vb::Format(CentsAmount(cents), u"#.00");
+    return money::Formatted(money::Amount(cents));
 }
 
 QStringList AgingHeadings(AgingView view)

@@ -1,5 +1,6 @@
 #include "modInvoicePayments.h"
 
+#include "frmOverageReason.h"
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
@@ -9,7 +10,9 @@
 #include "modPaymentSpread.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "sqltext.h"
+#include "tripcolumns.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -61,7 +64,7 @@ int WriteCount(const QString& sql, const QString& what)
 
 QString Money(qint64 cents)
 {
-    return vb::Format(CentsAmount(cents), u"#.00");
+    return money::Formatted(money::Amount(cents));
 }
 
 // Two amounts as read back are the same when within a tenth of a cent; every booking
@@ -135,7 +138,7 @@ QString ReceiptSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount, const QS
                           "PendingBooking) VALUES (%1, %2, %3, %4, %5, ' ', %6, %7, %8)")
         .arg(invoiceNum)
         .arg(receiptNum)
-        .arg(SqlDateText(Today()), CentsSql(amount), SqlText(reference),
+        .arg(SqlDateText(Today()), money::SqlLiteral(amount), SqlText(reference),
             SqlText(ScrambleText(cardText, key)), SqlText(ScrambleText(expiryText, key)),
             SqlText(booking));
 }
@@ -143,7 +146,7 @@ QString ReceiptSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount, const QS
 // A trip's AmtPaid after the step, in cents.
 qint64 PaidAfter(const BookingStep& step, bool paying)
 {
-    const qint64 before = Cents(vb::Val(step.before));
+    const qint64 before = money::CentsOf(step.before);
     return paying ? before + step.cents : before - step.cents;
 }
 
@@ -158,17 +161,17 @@ QString StepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& s, bool
             "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = %3, UserDefinedRef6 = %4, "
             "UserDefinedAmount5 = %5")
                   .arg(s.whole ? QStringLiteral("FULL") : QStringLiteral("PARTIAL"),
-                      CentsSql(PaidAfter(s, true)),
-                      s.whole
-                          ? QStringLiteral("0")
-                          : QStringLiteral("ROUND(AmtOutstanding - %1, 2)").arg(CentsSql(s.cents)),
+                      money::SqlLiteral(PaidAfter(s, true)),
+                      s.whole ? QStringLiteral("0")
+                              : QStringLiteral("ROUND(AmtOutstanding - %1, 2)")
+                                    .arg(money::SqlLiteral(s.cents)),
                       SqlText(reference))
                   .arg(receiptNum);
     } else {
         set = QStringLiteral(
             "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = ROUND(AmtOutstanding + %3, 2)")
                   .arg(s.whole ? QStringLiteral("NIL") : QStringLiteral("PARTIAL"),
-                      CentsSql(PaidAfter(s, false)), CentsSql(s.cents));
+                      money::SqlLiteral(PaidAfter(s, false)), money::SqlLiteral(s.cents));
         // A trip given back whole no longer carries the payment's trail.
         if (s.whole)
             set += QStringLiteral(", UserDefinedRef6 = ' ', UserDefinedAmount5 = 0");
@@ -197,7 +200,7 @@ Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
             .arg(invoiceNum));
     Receipt r;
     r.found = !table.IsNoRows();
-    r.amount = Cents(vb::Val(table.Value(1, 2)));
+    r.amount = money::CentsOf(table.Value(1, 2));
     r.voided = vb::Trim(table.Value(1, 3)) == QLatin1String("VOIDED");
     r.booking = table.Value(1, 4);
     r.reference = table.Value(1, 5);
@@ -253,17 +256,17 @@ void AddBefore(TripAmounts& trips, qint32 orderNum, const QString& paid)
 TripAmounts OpenTrips(qint32 invoiceNum)
 {
     const QueryResult table = Read(
-        QStringLiteral("SELECT OrderNum, Amount+Toll+Stop+PhoneUse+Waiting+MiscAmount+Gratuity+"
-                       "TaxAmount+OtherAmount1 as AmtOut, AccountID, AmtPaid FROM Invoices WHERE "
-                       "InvoiceNum = %1 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum")
+        QStringLiteral("SELECT OrderNum, %1 as AmtOut, AccountID, AmtPaid FROM Invoices WHERE "
+                       "InvoiceNum = %2 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum")
+            .arg(TripGrossSql())
             .arg(invoiceNum),
         QStringLiteral("The open trips of invoice %1 could not be read").arg(invoiceNum));
     TripAmounts trips;
     if (!table.IsNoRows())
         for (int r = 1; r <= table.Rows(); ++r) {
             const qint32 order = vb::CLng(table.Value(r, 1)).value_or(0);
-            trips.open << OpenTrip { order, Cents(vb::Val(table.Value(r, 2))),
-                Cents(vb::Val(table.Value(r, 4))) };
+            trips.open << OpenTrip { order, money::CentsOf(table.Value(r, 2)),
+                money::CentsOf(table.Value(r, 4)) };
             AddBefore(trips, order, table.Value(r, 4));
         }
     return trips;
@@ -278,7 +281,7 @@ void AddPaidTrips(TripAmounts& trips, const QString& sql)
         const qint32 order = vb::CLng(table.Value(r, 1)).value_or(0);
         if (trips.before.contains(order))
             continue;
-        trips.paid << PaidTrip { order, Cents(vb::Val(table.Value(r, 2))) };
+        trips.paid << PaidTrip { order, money::CentsOf(table.Value(r, 2)) };
         AddBefore(trips, order, table.Value(r, 2));
     }
 }
@@ -394,7 +397,7 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     for (const BookingStep& s : state.steps) {
         const auto trip = now.constFind(s.orderNum);
         const double paid = trip == now.cend() ? 0 : vb::Val(trip->first);
-        if (trip != now.cend() && Same(paid, CentsAmount(PaidAfter(s, paying)))) {
+        if (trip != now.cend() && Same(paid, money::Amount(PaidAfter(s, paying)))) {
             done += s.cents;
             continue;
         }
@@ -490,15 +493,16 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         const int changed = WriteCount(
             QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
                            "AccountCredit) + ")
-                + CentsSql(state.amount) + QStringLiteral(" WHERE AccountID = ") + SqlText(account)
-                + QStringLiteral(" AND ") + Holds(QStringLiteral("AccountCredit"), state.before)
-                + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, receipt.booking),
+                + money::SqlLiteral(state.amount) + QStringLiteral(" WHERE AccountID = ")
+                + SqlText(account) + QStringLiteral(" AND ")
+                + Holds(QStringLiteral("AccountCredit"), state.before) + QStringLiteral(" AND ")
+                + HeldBy(invoiceNum, receiptNum, receipt.booking),
             QStringLiteral(
                 "Receipt %1 was written, but the overpayment was not credited to the account")
                 .arg(receiptNum));
         if (changed == 0)
             return; // read again: another station credited it, or the credit moved
-    } else if (!Same(now, before + CentsAmount(state.amount))) {
+    } else if (!Same(now, before + money::Amount(state.amount))) {
         // Another booking changed the credit since this step began: whether the overpayment
         // went in cannot be told any more, and adding it again could add it twice.
         notes << QStringLiteral(
@@ -518,8 +522,8 @@ TripRow SurchargeRow(const QString& accountId, qint64 cents, qint32 invoiceDate)
     row.AccountID = accountId;
     row.PickupTime = row.DismissTime = QStringLiteral("23:59");
     // The line carries the exact surcharge, its total too.
-    row.Amount = row.TotalAmount = float(CentsAmount(cents));
-    row.RegionRate = row.AmtPaid = CentsSql(cents);
+    row.Amount = row.TotalAmount = float(money::Amount(cents));
+    row.RegionRate = row.AmtPaid = money::SqlLiteral(cents);
     row.AmtOutstanding = QStringLiteral("0");
     row.PaidYN = MessageText(142);
     row.LocationFrom = MessageText(342);
@@ -655,7 +659,7 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amo
     // and its booking says what is still to be done.
     Receipt written;
     written.found = true;
-    written.amount = Cents(amount);
+    written.amount = money::Cents(amount);
     written.reference = reference;
     Write(ReceiptSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText,
               EncodeBooking(fresh)),
@@ -676,7 +680,7 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QStr
 
 void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount)
 {
-    InsertSurchargeLine(invoiceNum, accountId, Cents(amount), NextOrderNum(), QString());
+    InsertSurchargeLine(invoiceNum, accountId, money::Cents(amount), NextOrderNum(), QString());
 }
 
 void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum)
@@ -705,7 +709,7 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
         }
         BookingState plan;
         plan.kind = BookingState::Void;
-        plan.total = std::min(Cents(amount), receipt.amount);
+        plan.total = std::min(money::Cents(amount), receipt.amount);
         Known known;
         if (StorePlan(invoiceNum, receiptNum, receipt, plan,
                 QStringLiteral(
@@ -750,7 +754,7 @@ QStringList FinishUnbookedReceipts(qint32 invoiceNum)
                 : QStringLiteral("Receipt %1 (%2) on invoice %3 had not been booked in full; it is "
                                  "booked now."))
                     .arg(receiptNum)
-                    .arg(Money(Cents(vb::Val(table.Value(r, 2)))))
+                    .arg(Money(money::CentsOf(table.Value(r, 2))))
                     .arg(invoiceNum);
     }
     return told + notes;

@@ -1,9 +1,9 @@
 #include "modPaymentDialogs.h"
 
-#include "formcontrols.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "optionboxes.h"
 #include "queryresult.h"
 #include "windowregistry.h"
 
@@ -89,7 +89,7 @@ TerminalOutcome OpenCashVoidDialog(const QString& cc, const QString& expiry, con
 
 QString GetXChargeLocalTranPath()
 {
-    return OptionValue(QStringLiteral("txtXChargeLocalTran"), QStringLiteral("IP|127.0.0.1|26"));
+    return option::CardProcessorConnection(QStringLiteral("IP|127.0.0.1|26"));
 }
 
 QString GetInvoiceVaultID(qint32 invoiceNum)

@@ -1,6 +1,6 @@
 #include "modPaymentReceipt.h"
 
-#include "vbruntime.h"
+#include "money.h"
 
 #include <QFile>
 #include <QStringList>
@@ -13,11 +13,6 @@ QString E(const QString& value)
 }
 
 const QString kBr = QStringLiteral("<br>");
-
-QString PlainNumber(qint64 cents)
-{
-    return QString::number(double(cents) / 100, 'f', cents % 100 == 0 ? 0 : (cents % 10 == 0 ? 1 : 2));
-}
 
 } // namespace
 
@@ -49,8 +44,8 @@ QString FillPaymentReceipt(QString html, const PaymentReceiptInput& in)
     if (in.kind == PaymentReceiptInput::Void) {
         paid = total = QStringLiteral("(") + E(in.amount) + QStringLiteral(")");
     } else if (two) {
-        const qint64 share = qRound64(vb::Val(in.amount) * 100) - qRound64(vb::Val(in.secondAmount) * 100);
-        paid = E(PlainNumber(share)) + kBr + E(in.secondAmount);
+        const qint64 share = money::CentsOf(in.amount) - money::CentsOf(in.secondAmount);
+        paid = E(money::PlainText(share)) + kBr + E(in.secondAmount);
     }
     put("%AMOUNTPAID%", paid);
     put("%AMOUNTTOTAL%", total);

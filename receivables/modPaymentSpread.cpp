@@ -1,25 +1,7 @@
 #include "modPaymentSpread.h"
 
-#include "sqltext.h"
-#include "vbruntime.h"
-
-#include <cmath>
+#include <algorithm>
 #include <limits>
-
-qint64 Cents(double amount)
-{
-    return std::llround(vb::RoundHalfAway(amount, 2) * 100);
-}
-
-double CentsAmount(qint64 cents)
-{
-    return double(cents) / 100;
-}
-
-QString CentsSql(qint64 cents)
-{
-    return SqlNumber(CentsAmount(cents));
-}
 
 PaymentSpread SpreadPayment(const QList<OpenTrip>& trips, qint64 amount)
 {

@@ -4,12 +4,6 @@
 #include <QList>
 #include <QString>
 
-// An amount in whole cents (halves away from zero at the cent), and back.
-qint64 Cents(double amount);
-double CentsAmount(qint64 cents);
-// The SQL number of an amount in cents.
-QString CentsSql(qint64 cents);
-
 // An open trip as the payment reads it: its gross amount and what was paid on it.
 struct OpenTrip {
     qint32 orderNum = 0;

@@ -1,5 +1,6 @@
 #include "frmBrowseReservations.h"
 
+#include "ShowCrystalReport.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
 #include "formcontrols.h"
@@ -18,6 +19,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -43,6 +45,9 @@
 #include <QVBoxLayout>
 #include <limits>
 
+qint32 glngCopyReservationID = 0;
+QString gstrTripEditMode;
+
 namespace {
 
 const QString kTooManyRecords
@@ -56,7 +61,7 @@ qint32 CellNumber(const QString& text)
     return ok && value <= std::numeric_limits<qint32>::max() ? static_cast<qint32>(value) : 0;
 }
 
-QHBoxLayout* Row(QWidget* box, QWidget* button)
+QHBoxLayout* BoxRow(QWidget* box, QWidget* button)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(box, 1);
@@ -95,16 +100,16 @@ frmBrowseReservations::frmBrowseReservations(QWidget* parent) : QWidget(parent)
     txtAddressFilter = NewBox(filters, "txtAddressFilter");
     cmdAddress = NewButton(filters, "cmdAddress", QStringLiteral("..."));
     auto* filterForm = new QFormLayout(filters);
-    filterForm->addRow(QStringLiteral("Account ID"), Row(txtAccountID, cmdAccountID));
-    auto* dates = Row(txtFilterEventDate, cmdCalendar);
+    filterForm->addRow(QStringLiteral("Account ID"), BoxRow(txtAccountID, cmdAccountID));
+    auto* dates = BoxRow(txtFilterEventDate, cmdCalendar);
     dates->addWidget(new QLabel(QStringLiteral("To"), filters));
     dates->addWidget(txtFilterEventDateTO, 1);
     dates->addWidget(cmdCalendarTO);
     filterForm->addRow(QStringLiteral("Event Date:"), dates);
-    filterForm->addRow(QStringLiteral("Vehicle"), Row(cboVehicles, nullptr));
-    filterForm->addRow(QStringLiteral("Driver"), Row(cboDrivers, cmdSelectVendor));
-    filterForm->addRow(QStringLiteral("Passenger"), Row(cboPassengers, cmdPassengers));
-    filterForm->addRow(QStringLiteral("From/To Address:"), Row(txtAddressFilter, cmdAddress));
+    filterForm->addRow(QStringLiteral("Vehicle"), BoxRow(cboVehicles, nullptr));
+    filterForm->addRow(QStringLiteral("Driver"), BoxRow(cboDrivers, cmdSelectVendor));
+    filterForm->addRow(QStringLiteral("Passenger"), BoxRow(cboPassengers, cmdPassengers));
+    filterForm->addRow(QStringLiteral("From/To Address:"), BoxRow(txtAddressFilter, cmdAddress));
     SSTab1->addTab(filters, QStringLiteral("Filters"));
 
     auto* more = new QWidget(SSTab1);
@@ -301,12 +306,12 @@ void frmBrowseReservations::RefreshReservationGrid()
     try {
         BusyCursor busy;
         // The pull may be limited to start-up: it costs web requests on every refresh.
-        if (!OptionTicked(QStringLiteral("chkSuppressRealtimeDispatchGet")))
+        if (!option::SuppressRealtimeDispatchGet())
             SyncConfirmationStatuses();
         blnRowClicked = false;
         m_lastSql = ReservationListSQL(Filters(), CurrentDisplayOptions().appDateFormat);
 
-        CustomGrid1->setDatabaseID(OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID));
+        CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID));
         CustomGrid1->setSQL(m_lastSql);
         ApplyGridColours(CustomGrid1);
         CustomGrid1->setStatusColumn(2);
@@ -325,8 +330,7 @@ void frmBrowseReservations::RefreshReservationGrid()
             && QString::compare(CustomGrid1->TextMatrix(1, 1), QStringLiteral(" ")) > 0)
             for (int c = 4; c <= 9; ++c)
                 CustomGrid1->setColAlignment(c, 1);
-        CustomGrid1->setFontSize(
-            vb::Val(OptionValue(QStringLiteral("txtFontSize"), QStringLiteral("10"))));
+        CustomGrid1->setFontSize(option::FontSize());
         CustomGrid1->WidenToHeadings();
 
         FormatPickupColumn();

@@ -6,7 +6,13 @@
 // web reservation import.
 #include "modReservationList.h"
 
+#include <QString>
 #include <QWidget>
+
+// The reservation list's hand-over: the reservation being copied while the editor that
+// copies it is open (else 0), and "R" + a reservation number for the trip editor to settle.
+extern qint32 glngCopyReservationID;
+extern QString gstrTripEditMode;
 
 class QAction;
 class QCheckBox;

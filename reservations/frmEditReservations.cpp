@@ -20,6 +20,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+QString gstrBoardVehicleType;
+QString gstrBoardDriver;
+QString gstrBoardDate;
+QString gstrBoardTimeFrom;
+QString gstrBoardTimeTo;
+QString gstrBoardAmPmFrom;
+QString gstrBoardAmPmTo;
+
 namespace {
 
 // Positions in the itinerary frame, in pixels (15 twips each): the time boxes are moved

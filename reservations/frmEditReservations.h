@@ -12,6 +12,17 @@
 #include <QStringList>
 #include <vector>
 
+// The availability board's hand-over: the reservation editor presets the vehicle type and
+// driver, the board answers with them, the date and a 24-hour time range with its AM/PM
+// halves; both presets empty afterwards means the board was cancelled.
+extern QString gstrBoardVehicleType;
+extern QString gstrBoardDriver;
+extern QString gstrBoardDate;
+extern QString gstrBoardTimeFrom;
+extern QString gstrBoardTimeTo;
+extern QString gstrBoardAmPmFrom;
+extern QString gstrBoardAmPmTo;
+
 class QAction;
 class QCheckBox;
 class QComboBox;

@@ -1,5 +1,6 @@
 // Opening the reservation editor: new, edit or copy, the lists and the stored row.
 #include "formcontrols.h"
+#include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -9,7 +10,9 @@
 #include "modPassengers.h"
 #include "modReservations.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -110,7 +113,7 @@ void frmEditReservations::Form_Load()
     } else {
         lngCurrentReservID = TakeReservationNumber(&numberFailure);
         txtOrderTakenBy->setText(ReservationStamp(gstrUserID, Today()));
-        chkFlatRate->setChecked(OptionTicked(QStringLiteral("optModeFlatRate")));
+        chkFlatRate->setChecked(option::ModeFlatRate());
     }
     ShowReservationNumber();
 
@@ -246,7 +249,7 @@ void frmEditReservations::ShowRecord()
     if (region >= 0)
         cboRegions->setCurrentIndex(region);
     chkFlatRate->setChecked(int(Val(col("UserDefinedRef5"))) != 0);
-    txtRate->setText(Format(col("UserDefinedRef4"), u"#.00"));
+    txtRate->setText(money::FormattedAsTyped(col("UserDefinedRef4")));
     chkPrearranged->setChecked(int(Val(col("UserDefinedAmount1"))) != 0);
 
     QString number, expiry;

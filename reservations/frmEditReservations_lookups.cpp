@@ -1,6 +1,5 @@
 // The reservation editor's account and passenger look-ups, landmark and map buttons and pickers.
 #include "focushooks.h"
-#include "formcontrols.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmCalendar.h"
 #include "frmEditReservations.h"
@@ -13,6 +12,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -171,8 +171,7 @@ void frmEditReservations::imgMap_Click(int index)
     QString street;
     QString city;
     SplitCityProvince(txtPickupInfo[index]->text(), street, city);
-    ShowMap(street, city, OptionValue(QStringLiteral("txtBaseState")), QString(),
-        OptionValue(QStringLiteral("txtBaseCountry")));
+    ShowMap(street, city, option::BaseState(), QString(), option::BaseCountry());
 }
 
 void frmEditReservations::cboEmail_GotFocus()

@@ -2,8 +2,10 @@
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modAccounts.h"
+#include "modPassengers.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "vbruntime.h"
 
 #include <QCheckBox>
@@ -45,9 +47,9 @@ void frmEditReservations::cboRegions_Click()
     if (i < 0 || i >= int(m_regionRates.size()))
         return;
     if (chkFlatRate->isChecked())
-        txtRate->setText(Format(double(m_regionFees[size_t(i)]), u"#.00"));
+        txtRate->setText(money::Formatted(double(m_regionFees[size_t(i)])));
     else
-        txtRate->setText(Format(m_regionRates[size_t(i)], u"#.00"));
+        txtRate->setText(money::FormattedAsTyped(m_regionRates[size_t(i)]));
 }
 
 void frmEditReservations::chkFlatRate_Click()

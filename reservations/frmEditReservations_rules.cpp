@@ -1,5 +1,6 @@
 #include "frmEditReservations.h"
 #include "modDateFunctions.h"
+#include "money.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -98,7 +99,7 @@ QString TollTextOnLeave(const QString& text)
 {
     if (!IsNumeric(text))
         return text;
-    return Format(Val(text), u"#.##");
+    return money::FormattedShort(Val(text));
 }
 
 QString BillToAccountSQL(const QString& accountId)

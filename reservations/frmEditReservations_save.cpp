@@ -4,11 +4,12 @@
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmEditReservations.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
+#include "modPassengers.h"
 #include "modReservationChecks.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -47,8 +48,7 @@ void frmEditReservations::cmdSave_Click()
         return;
     }
     SetBusyCursor(false);
-    if (OfferConfirmationAfterSave(
-            cboEmail->currentText(), OptionTicked(QStringLiteral("chkPromptSendResConfirm")))
+    if (OfferConfirmationAfterSave(cboEmail->currentText(), option::PromptSendResConfirm())
         && MsgBox(MessageText(149), vbYesNo, MessageText(150)) == vbYes) {
         lblConfirmationSend->setVisible(true);
         blnError = false;
@@ -131,8 +131,8 @@ SaveOutcome frmEditReservations::SaveFromWindow()
 
     SaveSettings settings;
     settings.appDateFormat = CurrentDisplayOptions().appDateFormat;
-    settings.conflictIsError = OptionTicked(QStringLiteral("chkDateConflictErrType"));
-    settings.permitValidation = OptionTicked(QStringLiteral("chkEnablePermitValidation"));
+    settings.conflictIsError = option::DateConflictErrType();
+    settings.permitValidation = option::EnablePermitValidation();
     const SaveOutcome out = ValidateAndSaveReservation(v, settings);
 
     // What the steps normalised or filled in goes back into the boxes.

@@ -1,13 +1,12 @@
 // The reservation editor's toolbar: the availability board, printing, send, GPS map and void.
 #include "commandregistry.h"
 #include "frmEditReservations.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modReservationChecks.h"
 #include "msgbox.h"
-#include "windowregistry.h"
 #include "printchoice.h"
+#include "windowregistry.h"
 
 #include <QAction>
 #include <QComboBox>

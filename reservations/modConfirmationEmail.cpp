@@ -19,7 +19,7 @@ QString Esc(const QString& text)
     return text.toHtmlEscaped();
 }
 
-bool Blank(const QString& text)
+bool BlankText(const QString& text)
 {
     return text.trimmed().isEmpty();
 }
@@ -33,7 +33,7 @@ void AppendLog(const QStringList& lines)
 
 bool IsCancelledReservation(const ReservationRow& row)
 {
-    return !Blank(row.UserDefinedRef10);
+    return !BlankText(row.UserDefinedRef10);
 }
 
 QString ConfirmationSubject(const ReservationRow& row, const QString& companyTitle)
@@ -66,7 +66,7 @@ QString ConfirmationBody(const ReservationRow& row, const QString& companyTitle,
                    : QStringLiteral("<br><hr size=3 color=\"blue\" style='color:#0000FF'>");
     b += "<br>" + MessageText(164) + ": " + Esc(row.txtFirstName) + QLatin1Char(' ')
         + Esc(row.txtLastName) + "<br>";
-    if (!Blank(row.txtBillToEmail))
+    if (!BlankText(row.txtBillToEmail))
         b += MessageText(166) + ": " + Esc(row.txtBillToEmail) + "<br><br>";
     b += MessageText(167) + "<br><br>" + MessageText(168) + ":     " + Esc(vehicleDescription)
         + "<br>" + MessageText(169) + ":     " + Esc(row.EventDate) + "<br>";
@@ -76,7 +76,7 @@ QString ConfirmationBody(const ReservationRow& row, const QString& companyTitle,
         &row.txtAddressTo3, &row.txtAddressTo4 };
     const std::array<int, 4> legLabels { 170, 172, 173, 174 };
     for (int k = 0; k < 4; ++k) {
-        if (k > 0 && Blank(times[k]))
+        if (k > 0 && BlankText(times[k]))
             continue;
         if (k > 0)
             b += "<br>";
@@ -90,7 +90,7 @@ QString ConfirmationBody(const ReservationRow& row, const QString& companyTitle,
     const std::array<const QString*, 3> passengers { &row.txtPassenger2, &row.txtPassenger3,
         &row.txtPassenger4 };
     for (int p = 0; p < 3; ++p) {
-        if (Blank(*passengers[p]))
+        if (BlankText(*passengers[p]))
             continue;
         b += MessageText(181 + p) + ": " + Esc(*passengers[p]) + "<br>";
         if (p == 2)
@@ -118,7 +118,7 @@ ConfirmationSettings LoadConfirmationSettings(bool copyToSelf)
 ConfirmationOutcome SendReservationConfirmation(
     const ReservationRow& row, const QString& recipient, const ConfirmationSettings& settings)
 {
-    if (Blank(recipient)) {
+    if (BlankText(recipient)) {
         MsgBox(QStringLiteral("Customer Email Address Must Be Specified.  "), vbOKOnly,
             QStringLiteral("Invalid Email Address"));
         return ConfirmationOutcome::NoRecipient;
@@ -165,16 +165,16 @@ ConfirmationOutcome SendReservationConfirmation(
         MsgBox(MessageText(188), vbOKOnly | vbInformation, MessageText(189));
         ClearFailedEmail(MessageText(187), ConfirmationQueueKey(row.ID));
         if (!SetConfirmationStatus(row.ID, MessageText(IsCancelledReservation(row) ? 191 : 190)))
-            MsgBox(QStringLiteral("The reservation's status could not be saved: ")
-                    + LastOnlineError(),
+            MsgBox(
+                QStringLiteral("The reservation's status could not be saved: ") + LastOnlineError(),
                 vbOKOnly | vbExclamation, MessageText(21));
         return ConfirmationOutcome::Sent;
     }
     MsgBox(MessageText(186), vbOKOnly, MessageText(21));
     if (!LogFailedEmail(MessageText(187), row.txtBillToEmail, Today(), QStringLiteral(" "),
             ConfirmationQueueKey(row.ID)))
-        MsgBox(QStringLiteral("The mail could not be queued to be sent again: ")
-                + LastOnlineError(),
+        MsgBox(
+            QStringLiteral("The mail could not be queued to be sent again: ") + LastOnlineError(),
             vbOKOnly | vbExclamation, MessageText(21));
     return ConfirmationOutcome::Failed;
 }

@@ -82,8 +82,6 @@ const std::pair<int, QString Row::*> kTextColumns[] = {
     { 78, &Row::UserDefinedRef20 },
 };
 
-constexpr qsizetype kCardNumberWidth = 26;
-
 // "column = value" pairs of one statement, in the order they are written.
 using Assignments = QList<std::pair<QString, QString>>;
 
@@ -305,16 +303,6 @@ QString RebuildEventDate(const QString& text, const QString& appDateFormat)
     const QString month = (QStringLiteral("0") + part(monthFirst ? 0 : 1)).right(2);
     const QString day = (QStringLiteral("0") + part(monthFirst ? 1 : 0)).right(2);
     return month + QLatin1Char('/') + day + QLatin1Char('/') + part(2).right(4);
-}
-
-QString ReservationCardClear(const QString& number, const QString& expiry)
-{
-    return number.leftJustified(kCardNumberWidth, QLatin1Char(' '), true) + expiry;
-}
-
-QString ProtectReservationCard(const QString& clear)
-{
-    return ScrambleText(clear, CardScrambleKey());
 }
 
 QString ReservationExistsQuery(qint32 id)

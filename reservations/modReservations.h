@@ -57,11 +57,6 @@ QString ReservationStamp(
 // The typed event date month-first with two-digit month and day: 7/4/2026 is 07/04/2026
 // in "MM/DD/YYYY" and 04/07/2026 in "DD/MM/YYYY".
 QString RebuildEventDate(const QString& text, const QString& appDateFormat);
-// The clear card field: the number padded with blanks or cut to 26 characters, then the
-// expiry as typed (30 characters for a four-character expiry).
-QString ReservationCardClear(const QString& number, const QString& expiry);
-// The stored form of the clear card field (scrambled with the card key).
-QString ProtectReservationCard(const QString& clear);
 
 // The existence query of a save.
 QString ReservationExistsQuery(qint32 id);

@@ -1,11 +1,11 @@
 #include "reservationwindows.h"
 
 #include "commandregistry.h"
-#include "formcontrols.h"
 #include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "modConfirmStatus.h"
 #include "modConfirmationEmail.h"
+#include "optionboxes.h"
 #include "windowregistry.h"
 
 #include <QLineEdit>
@@ -36,8 +36,8 @@ void RegisterReservationWindows()
                 return QVariant();
             QLineEdit* email = editor->Text1.value(9);
             const QString recipient = email ? email->text() : QString();
-            const ConfirmationOutcome outcome = SendReservationConfirmation(row, recipient,
-                LoadConfirmationSettings(OptionTicked(QStringLiteral("chkBliindCopyToSelf"))));
+            const ConfirmationOutcome outcome = SendReservationConfirmation(
+                row, recipient, LoadConfirmationSettings(option::BlindCopyToSelf()));
             if (email) {
                 email->setStyleSheet(outcome == ConfirmationOutcome::NoRecipient
                         ? QStringLiteral("background-color: #FF0000;")

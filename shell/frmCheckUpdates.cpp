@@ -14,6 +14,7 @@
 #include "modUpdate.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "programtitle.h"
 #include "translateform.h"
 #include "usersettings.h"
 
@@ -29,13 +30,12 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
 const QString kListPath = QStringLiteral("/Kp/Downloads/TavelleQuorvikOnlineCurrentVersion.txt");
 const QString kRemoteFolder = QStringLiteral("Kp/Downloads/");
 
 void SaveLastAutoUpdate()
 {
-    SaveSetting(kTitle, QStringLiteral("Settings"), QStringLiteral("LastAutoUpdate"),
+    SaveSetting(kProgramTitle, QStringLiteral("Settings"), QStringLiteral("LastAutoUpdate"),
         LastAutoUpdateText(Today()));
 }
 
@@ -207,7 +207,7 @@ void frmCheckUpdates::TellUnreachable(const QString& address)
 {
     if (m_askedByUser)
         MsgBox(QStringLiteral("The update server at %1 cannot be reached.").arg(address),
-            vbOKOnly | vbExclamation, kTitle);
+            vbOKOnly | vbExclamation, kProgramTitle);
 }
 
 void frmCheckUpdates::Finish()

@@ -18,6 +18,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+QString gstrNextNumberMode;
+
 QString NextNumberUpdate(const QString& newValue, const QString& currentValue, bool account)
 {
     const double next = vb::Val(newValue);

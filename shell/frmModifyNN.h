@@ -1,6 +1,10 @@
 #pragma once
 // Raises the next invoice number or the next account id; never lowers one.
 #include <QDialog>
+#include <QString>
+
+// Set by the main window's command before the editor opens: "INVOICE" or "ACCOUNTID".
+extern QString gstrNextNumberMode;
 
 class QGroupBox;
 class QLabel;

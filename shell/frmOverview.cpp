@@ -4,6 +4,7 @@
 #include "installation.h"
 #include "modGetSystemInfo.h"
 #include "modUserRights.h"
+#include "programtitle.h"
 #include "translateform.h"
 #include "usersettings.h"
 #include "windowregistry.h"
@@ -14,18 +15,17 @@
 #include <QPushButton>
 
 namespace {
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
-const QString kSection = QStringLiteral("Settings");
 } // namespace
 
-frmOverview::frmOverview(QWidget* parent)
-    : QDialog(parent)
+frmOverview::frmOverview(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOverview"));
     setWindowTitle(QStringLiteral("Tavelle Quorvik Overview"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("The order life cycle occurs in 4 main steps:"), this), 0, 0, 1, 2);
+    grid->addWidget(
+        new QLabel(QStringLiteral("The order life cycle occurs in 4 main steps:"), this), 0, 0, 1,
+        2);
     struct Step {
         QPushButton** button;
         const char* name;
@@ -35,7 +35,8 @@ frmOverview::frmOverview(QWidget* parent)
         QString rightsKey; // the toolbar entry that opens the same window
     };
     const Step steps[] = {
-        { &cmdCreateReservation, "cmdCreateReservation", "1.  Create Reservation", "frmBrowseReservations",
+        { &cmdCreateReservation, "cmdCreateReservation", "1.  Create Reservation",
+            "frmBrowseReservations",
             "A reservation becomes a billable trip only once it is settled from the reservations "
             "screen's toolbar.",
             ToolbarKey(1) },
@@ -66,7 +67,8 @@ frmOverview::frmOverview(QWidget* parent)
         grid->addWidget(text, row, 1);
         ++row;
     }
-    cmdWatchVideo = new QPushButton(QStringLiteral("WATCH VIDEO TUTORIAL (Requires Broadband Internet)"), this);
+    cmdWatchVideo = new QPushButton(
+        QStringLiteral("WATCH VIDEO TUTORIAL (Requires Broadband Internet)"), this);
     cmdWatchVideo->setObjectName(QStringLiteral("cmdWatchVideo"));
     chkDontShowAgain = new QCheckBox(QStringLiteral("Do not display this overview again"), this);
     chkDontShowAgain->setObjectName(QStringLiteral("chkDontShowAgain"));
@@ -76,10 +78,11 @@ frmOverview::frmOverview(QWidget* parent)
     grid->addWidget(chkDontShowAgain, row, 0);
     grid->addWidget(cmdClose, row, 1, Qt::AlignRight);
 
-    chkDontShowAgain->setChecked(
-        GetSetting(kTitle, kSection, QStringLiteral("ShowOverview"), QStringLiteral("True")) != u"True");
+    chkDontShowAgain->setChecked(GetSetting(kProgramTitle, kSettingsSection,
+                                     QStringLiteral("ShowOverview"), QStringLiteral("True"))
+        != u"True");
     connect(chkDontShowAgain, &QCheckBox::clicked, this, [](bool ticked) {
-        SaveSetting(kTitle, kSection, QStringLiteral("ShowOverview"),
+        SaveSetting(kProgramTitle, kSettingsSection, QStringLiteral("ShowOverview"),
             ticked ? QStringLiteral("False") : QStringLiteral("True"));
     });
     connect(cmdWatchVideo, &QPushButton::clicked, this, [] {

@@ -1,5 +1,6 @@
 #include "frmPurge.h"
 
+#include "frmAccounts.h"
 #include "frmCalendar.h"
 #include "globals.h"
 #include "modAccounts.h"

@@ -4,14 +4,14 @@
 #include "translateform.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
-frmSplash::frmSplash(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen)
+frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen)
 {
     setObjectName(QStringLiteral("frmSplash"));
     auto* layout = new QVBoxLayout(this);
@@ -43,8 +43,8 @@ frmSplash::frmSplash(QWidget* parent)
     const QStringList version = QCoreApplication::applicationVersion().split(u'.');
     lblVersion->setText(QStringLiteral("Version ") + version.value(0, QStringLiteral("0")) + u'.'
         + version.value(1, QStringLiteral("0")) + u'.' + version.value(3, QStringLiteral("0")));
-    lblProductName->setText(QCoreApplication::applicationName() + u' '
-        + version.value(0, QStringLiteral("0")));
+    lblProductName->setText(
+        QCoreApplication::applicationName() + u' ' + version.value(0, QStringLiteral("0")));
     lblCompany->setText(QStringLiteral("Merrowby"));
     lblCompanyProduct->setText(QStringLiteral("Merrowby"));
 
@@ -58,12 +58,23 @@ frmSplash::frmSplash(QWidget* parent)
 int frmSplash::exec()
 {
     Timer1->start();
-    const int result = QDialog::exec();
+    // Not QDialog::exec: a splash screen handles the waiting events while it is being shown,
+    // so a key typed during the start hides it before a dialog's loop would begin, and that
+    // loop would then wait for ever with the timer stopped.
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
     TranslateForm(this, gstrLanguage);
-    return result;
+    return result();
 }
 
-void frmSplash::keyPressEvent(QKeyEvent*) { hideSplash(); }
+void frmSplash::keyPressEvent(QKeyEvent*)
+{
+    hideSplash();
+}
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event)
 {

@@ -4,6 +4,7 @@
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "programtitle.h"
 #include "sqltext.h"
 #include "translateform.h"
 #include "usersettings.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
-const QString kSection = QStringLiteral("Settings");
 const QString kSetting = QStringLiteral("SystemMessages");
 const QString kBreak = QStringLiteral("\r\n");
 
@@ -204,12 +203,13 @@ void frmSystemMessages::Form_Activate()
     QString shown = m_text;
     shown.replace(kBreak, QStringLiteral("\n"));
     txtMessages->setPlainText(shown);
-    chkSystemMessages->setChecked(ShowsSystemMessages(GetSetting(kTitle, kSection, kSetting)));
+    chkSystemMessages->setChecked(
+        ShowsSystemMessages(GetSetting(kProgramTitle, kSettingsSection, kSetting)));
 }
 
 void frmSystemMessages::cmdClose_Click()
 {
-    SaveSetting(kTitle, kSection, kSetting,
+    SaveSetting(kProgramTitle, kSettingsSection, kSetting,
         chkSystemMessages->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     close();
 }

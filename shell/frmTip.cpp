@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "programfolder.h"
+#include "programtitle.h"
 #include "translateform.h"
 #include "usersettings.h"
 
@@ -15,12 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
-const QString kSection = QStringLiteral("Settings");
 } // namespace
 
-frmTip::frmTip(QWidget* parent)
-    : QDialog(parent)
+frmTip::frmTip(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTip"));
     setWindowTitle(QStringLiteral("Tip of the Day"));
@@ -52,11 +50,11 @@ frmTip::frmTip(QWidget* parent)
     row->addWidget(cmdClose);
     layout->addLayout(row);
 
-    chkDontShowAgain->setChecked(
-        GetSetting(kTitle, kSection, QStringLiteral("Show Tips at Startup"), QStringLiteral("True"))
+    chkDontShowAgain->setChecked(GetSetting(kProgramTitle, kSettingsSection,
+                                     QStringLiteral("Show Tips at Startup"), QStringLiteral("True"))
         != u"True");
     connect(chkDontShowAgain, &QCheckBox::clicked, this, [](bool ticked) {
-        SaveSetting(kTitle, kSection, QStringLiteral("Show Tips at Startup"),
+        SaveSetting(kProgramTitle, kSettingsSection, QStringLiteral("Show Tips at Startup"),
             ticked ? QStringLiteral("False") : QStringLiteral("True"));
     });
     connect(cmdNext, &QPushButton::clicked, this, &frmTip::NextTip);
@@ -64,7 +62,9 @@ frmTip::frmTip(QWidget* parent)
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
     bool ok = false;
-    currentTip = GetSetting(kTitle, kSection, QStringLiteral("Last Tip"), QStringLiteral("1")).toInt(&ok);
+    currentTip = GetSetting(
+        kProgramTitle, kSettingsSection, QStringLiteral("Last Tip"), QStringLiteral("1"))
+                     .toInt(&ok);
     if (!ok)
         currentTip = 1;
     m_loaded = LoadTips(programfolder::Path(QStringLiteral("TipoftheDay.txt")));
@@ -106,17 +106,21 @@ void frmTip::PreviousTip()
 
 void frmTip::DisplayCurrentTip()
 {
-    const QStringList fields
-        = currentTip >= 1 && currentTip <= tips.size() ? tips[currentTip - 1].split(u';') : QStringList();
+    const QStringList fields = currentTip >= 1 && currentTip <= tips.size()
+        ? tips[currentTip - 1].split(u';')
+        : QStringList();
     if (fields.size() < 2) {
         lblTipCaption->setText(QStringLiteral("Invalid Entry"));
         txtTipContent->setPlainText(QStringLiteral("Something is corrupt in your ")
-            + programfolder::Path(QStringLiteral("TipoftheDay.txt")) + QStringLiteral(" data file."));
+            + programfolder::Path(QStringLiteral("TipoftheDay.txt"))
+            + QStringLiteral(" data file."));
         return;
     }
     lblTipCaption->setText(fields[0]);
-    txtTipContent->setPlainText(QString(fields[1]).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
-    lblCount->setText(QString::number(currentTip) + QStringLiteral(" of ") + QString::number(tips.size()));
+    txtTipContent->setPlainText(
+        QString(fields[1]).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
+    lblCount->setText(
+        QString::number(currentTip) + QStringLiteral(" of ") + QString::number(tips.size()));
 }
 
 void frmTip::showEvent(QShowEvent* event)
@@ -129,7 +133,8 @@ void frmTip::showEvent(QShowEvent* event)
 
 void frmTip::saveLastTip()
 {
-    SaveSetting(kTitle, kSection, QStringLiteral("Last Tip"), QString::number(currentTip));
+    SaveSetting(
+        kProgramTitle, kSettingsSection, QStringLiteral("Last Tip"), QString::number(currentTip));
 }
 
 void frmTip::done(int result)

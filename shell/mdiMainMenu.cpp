@@ -1,19 +1,21 @@
 #include "mdiMainMenu.h"
 
+#include "ShowCrystalReport.h"
 #include "commandregistry.h"
 #include "customerwindows.h"
 #include "fleetwindows.h"
-#include "invoicingwindows.h"
 #include "formcontrols.h"
+#include "frmAccounts.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
 #include "frmConfirmConverted.h"
 #include "frmGeneralReport.h"
-#include "frmReportSelect.h"
 #include "frmLanguageSelection.h"
+#include "frmModifyNN.h"
 #include "frmOptions.h"
 #include "frmOverview.h"
 #include "frmPurge.h"
+#include "frmReportSelect.h"
 #include "frmScheduler.h"
 #include "frmSplash.h"
 #include "frmSystemMessages.h"
@@ -21,20 +23,25 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "invoicingwindows.h"
 #include "launcher.h"
+#include "modAutoSend.h"
 #include "modCompanySetup.h"
 #include "modDailyLog.h"
 #include "modDateFunctions.h"
 #include "modGetSystemInfo.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
+#include "modOnlineReports.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTranslate.h"
 #include "modUserRights.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "payableswindows.h"
 #include "programfolder.h"
+#include "programtitle.h"
 #include "receivableswindows.h"
 #include "reservationwindows.h"
 #include "sysinfo.h"
@@ -65,12 +72,11 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
 const QString kPdfDownload = QStringLiteral("https://www.qpdfview.org/");
 
 QString UserSetting(const QString& key, const QString& fallback = {})
 {
-    return GetSetting(kTitle, QStringLiteral("Settings"), key, fallback);
+    return GetSetting(kProgramTitle, QStringLiteral("Settings"), key, fallback);
 }
 
 bool IsTrue(const QString& value)
@@ -271,7 +277,7 @@ void EndApplication()
 mdiMainMenu::mdiMainMenu(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mdiMainMenu"));
-    setWindowTitle(kTitle);
+    setWindowTitle(kProgramTitle);
     InstallWindowFit();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -325,8 +331,8 @@ void mdiMainMenu::buildMenus()
     addItem(
         options, QStringLiteral("mnuOptionsConfigWiz"), QStringLiteral("Run Configuration Wizard"),
         [] {}, true);
-    addItem(options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"),
-        [] {
+    addItem(
+        options, QStringLiteral("mnuOptionsCheckupdates"), QStringLiteral("Check for Updates"), [] {
             frmCheckUpdates::blnAskedByUser = true;
             OpenModal(QStringLiteral("frmCheckUpdates"));
             frmCheckUpdates::blnAskedByUser = false;
@@ -664,7 +670,7 @@ void mdiMainMenu::mnuSupportSendfiles_Click()
     }
     const QString temp = programfolder::Path(QStringLiteral("Temp Files"));
     QDir().mkpath(temp);
-    strLocalFile = temp + u'/' + OptionValue(QStringLiteral("txtTitle")) + QStringLiteral(".zip");
+    strLocalFile = temp + u'/' + option::Title() + QStringLiteral(".zip");
     QFile::remove(strLocalFile);
     const QStringList arguments = SupportArchiveArguments(strLocalFile, programfolder::Path());
 
@@ -749,7 +755,7 @@ void mdiMainMenu::MDIForm_Activate()
         activationSteps << QStringLiteral("ApplyUserRights");
         RunIfPresent(QStringLiteral("ApplyUserRights"));
     }
-    if (OptionTicked(QStringLiteral("chkCheckUpdates"))
+    if (option::CheckUpdates()
         && UpdateCheckDue(UserSetting(QStringLiteral("LastAutoUpdate")), QDate::currentDate())) {
         activationSteps << QStringLiteral("frmCheckUpdates");
         if (HasWindow(QStringLiteral("frmCheckUpdates")))
@@ -775,7 +781,7 @@ void mdiMainMenu::MDIForm_Activate()
     activationSteps << QStringLiteral("SyncConfirmationStatuses");
     RunIfPresent(QStringLiteral("SyncConfirmationStatuses"));
 
-    const StartWindow start = StartWindowFor(OptionValue(QStringLiteral("cboStartupForm")));
+    const StartWindow start = StartWindowFor(option::StartupForm());
     if (!start.window.isEmpty() && button(start.button)->isEnabled()) {
         activationSteps << start.window;
         if (HasWindow(start.window))

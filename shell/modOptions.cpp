@@ -1,5 +1,6 @@
 #include "modOptions.h"
 
+#include "money.h"
 #include "vbruntime.h"
 
 #include <QRegularExpression>
@@ -27,7 +28,7 @@ QString FormatFeeText(const QString& text)
     const auto value = vb::CDbl(text);
     if (!value)
         return text;
-    return vb::Format(*value, u"#.00");
+    return money::Formatted(*value);
 }
 
 QString WholePagesText(const QString& text)

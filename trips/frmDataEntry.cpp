@@ -3,6 +3,7 @@
 #include "flexgrid.h"
 #include "focushooks.h"
 #include "formcontrols.h"
+#include "frmBrowseReservations.h"
 #include "frmCalendar.h"
 #include "frmSelectVendor.h"
 #include "globals.h"
@@ -19,6 +20,7 @@
 #include "modTripList.h"
 #include "modTripListQuery.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "tripselection.h"
 #include "vbruntime.h"
@@ -45,10 +47,10 @@ namespace {
 
 constexpr quint32 kHeadingBack = 0x784141; // RGB(65, 65, 120)
 
-double NumberSetting(const char* control, const char* fallback)
+// A size setting; its default when it is not above 0.
+double Positive(double setting, double fallback)
 {
-    const double value = vb::Val(OptionValue(QLatin1String(control), QLatin1String(fallback)));
-    return value > 0 ? value : vb::Val(QString::fromLatin1(fallback));
+    return setting > 0 ? setting : fallback;
 }
 
 QPoint UnderButton(const QWidget* button)
@@ -197,19 +199,19 @@ void frmDataEntry::BuildWindow()
 void frmDataEntry::Form_Load()
 {
     ApplyFlexGridColours(Grid1);
-    Grid1->setFontSize(NumberSetting("txtFontSize", "10"));
-    txtFilterDate->setText(DefaultTripListFrom(OptionValue(QStringLiteral("txtDateShowFrom")),
-        Today(), CurrentDisplayOptions().appDateFormat));
+    Grid1->setFontSize(Positive(option::FontSize(), 10));
+    txtFilterDate->setText(DefaultTripListFrom(
+        option::DateShowFrom(), Today(), CurrentDisplayOptions().appDateFormat));
     // The grid colour is kept as a VB colour number.
     // A colour never chosen (an empty box before the options were first shown) is white,
     // not the black that its value 0 would give.
-    QString colour = OptionValue(QStringLiteral("txtGridColour"), QString());
+    QString colour = option::GridColour(QString());
     if (vb::Trim(colour).isEmpty())
         colour = QStringLiteral("16777215");
     QPalette palette = Grid1->palette();
     palette.setColor(QPalette::Base, VbColour(quint32(vb::Val(colour)), palette));
     Grid1->setPalette(palette);
-    m_rowHeight = int(NumberSetting("txtGridRowHeight", "300"));
+    m_rowHeight = int(Positive(option::GridRowHeight(), 300));
     Grid1->setRowHeightAll(m_rowHeight);
     cmdFetch_Click();
     TranslateForm(this, gstrLanguage);
@@ -237,7 +239,7 @@ void frmDataEntry::LayOutGrid()
 
 void frmDataEntry::cmdFetch_Click()
 {
-    gsngGridScale = float(NumberSetting("txtFontSize", "10") * 0.05);
+    gsngGridScale = float(Positive(option::FontSize(), 10) * 0.05);
     BusyCursor busy;
     // Without an answer the trips shown stay: an empty list must not pass for "no trips".
     const auto keepList = [this](const QString& status) {
@@ -460,7 +462,7 @@ void frmDataEntry::StartSqlTool()
         return;
     }
     // The company id is one argument of its own, never part of a command line.
-    if (!launcher::Start(program, { OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID) }))
+    if (!launcher::Start(program, { option::LocationDB(gstrCompanyID) }))
         MsgBox(QStringLiteral("The SQL tool (%1) is not available: it could not be started.")
                    .arg(program),
             vbOKOnly | vbExclamation, MessageText(21));

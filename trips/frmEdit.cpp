@@ -2,9 +2,12 @@
 
 #include "discardguard.h"
 #include "formcontrols.h"
+#include "frmAddAccount.h"
 #include "globals.h"
 #include "modDateFunctions.h"
+#include "modInvoices.h"
 #include "modTripEditor.h"
+#include "optionboxes.h"
 #include "translateform.h"
 
 #include <QCheckBox>
@@ -23,6 +26,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+QString gstrClearingTrip = QStringLiteral("N");
 
 namespace {
 
@@ -430,10 +435,9 @@ void frmEdit::Form_Load()
     ArrangeStandardTimeFields(
         txtDismissHr, txtDismissMin, txtStdTime[2], txtStdTime[3], cboAMPM[1]);
 
-    if (OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"))) {
-        Label16->setText(SubtotalLabelText(QStringLiteral("Subtotal +"),
-            OptionValue(QStringLiteral("txtGSTPercent")),
-            OptionValue(QStringLiteral("txtTaxName"))));
+    if (option::DoNotApplyTaxOnGratuity()) {
+        Label16->setText(SubtotalLabelText(
+            QStringLiteral("Subtotal +"), option::GstPercent(), option::TaxName()));
         lblTotalPlusGST->setText(QStringLiteral("Total + Gratuity"));
         frameSubtotalPreTax->setVisible(true);
         setTabOrder(txtAmount[5], txtSubtotalPreTax);

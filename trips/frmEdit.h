@@ -14,6 +14,10 @@
 #include <QList>
 #include <QString>
 
+// "Y" while the trip editor empties its boxes after adding a trip, so that the time and
+// date boxes neither move the focus nor rebuild the date text; "N" otherwise.
+extern QString gstrClearingTrip;
+
 class QAction;
 class QCheckBox;
 class QComboBox;

@@ -1,8 +1,7 @@
 // Opening the trip editor: the activation, a new trip and a stored trip or its copy.
-#include "formcontrols.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
 #include "frmEditReservations.h"
-#include "globals.h"
 #include "modAccounts.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
@@ -11,7 +10,9 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "modTripEditor.h"
+#include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "tripselection.h"
 #include "vbruntime.h"
 
@@ -36,11 +37,6 @@ template <class Step> void Skippable(Step step)
     }
 }
 
-QString Formatted(const QString& text)
-{
-    return vb::Format(vb::Val(text), u"#.00");
-}
-
 // A value read as a whole number, as a check box takes it.
 bool Ticked(const QString& text)
 {
@@ -51,7 +47,7 @@ bool Ticked(const QString& text)
 
 void frmEdit::SetCurrencyLabels()
 {
-    const QString symbol = OptionValue(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$"));
+    const QString symbol = option::CurrencySymbol(QStringLiteral("$"));
     for (QLabel* label : { Label8, Label25, Label27, Label33 })
         label->setText(symbol);
 }
@@ -105,10 +101,9 @@ void frmEdit::SetRateLabelForFlatRate()
 void frmEdit::NewTripSetup()
 {
     cmdEdit->setText(MessageText(29));
-    const QString taxPercent = OptionValue(QStringLiteral("txtGSTPercent"));
-    lblTotalPlusGST->setText(
-        TotalLabelText(OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity")), taxPercent));
-    if (OptionTicked(QStringLiteral("optModeFlatRate"))) {
+    const QString taxPercent = option::GstPercent();
+    lblTotalPlusGST->setText(TotalLabelText(option::DoNotApplyTaxOnGratuity(), taxPercent));
+    if (option::ModeFlatRate()) {
         chkAirport->setChecked(true);
         Label24->clear();
         SetTextOf(txtRegionRate, RegionRateText(m_regions, cboRegions->currentIndex(), true));
@@ -179,8 +174,7 @@ void frmEdit::StoredTripSetup()
         lblTotalPlusGST->setText(TotalLabelText(false, taxShown));
     } else {
         lblTotalPlusGST->setText(TotalLabelText(true, taxShown));
-        Label16->setText(SubtotalLabelText(
-            MessageText(133), taxShown, OptionValue(QStringLiteral("txtTaxName"))));
+        Label16->setText(SubtotalLabelText(MessageText(133), taxShown, option::TaxName()));
     }
 
     Skippable([&] {
@@ -200,7 +194,7 @@ void frmEdit::StoredTripSetup()
     SetListText(cboVehicle, col(12));
     SetRegionText(cboRegions, col(13));
     SetTextOf(txtRegionRate, col(14));
-    SetTextOf(txtRegionRate, Formatted(txtRegionRate->text()));
+    SetTextOf(txtRegionRate, money::FormattedText(txtRegionRate->text()));
 
     Skippable([&] {
         const TripDateBoxes date = StoredTripDate(int(vb::Val(col(15))), display.appDateFormat);
@@ -225,7 +219,7 @@ void frmEdit::StoredTripSetup()
 
     // The stored amounts last: nothing after them recalculates, so they show as stored.
     for (int k = 0; k < 9; ++k)
-        txtAmount[k]->setText(Formatted(col(k == 8 ? 30 : 22 + k)));
+        txtAmount[k]->setText(money::FormattedText(col(k == 8 ? 30 : 22 + k)));
     txtTaxAmount->setText(col(5));
     for (int k = 0; k < 5; ++k)
         txtAdditionalChargeOverride[k]->setText(col(31 + k));
@@ -239,10 +233,10 @@ void frmEdit::StoredTripSetup()
     txtAmtOutstand->setText(col(42));
     txtTotalPlusGST->setText(vb::CStr(vb::Val(col(42)) + vb::Val(col(39))));
     for (QLineEdit* box : { txtSubtotalPreTax, txtAmtPaid, txtTotalPlusGST, txtAmtOutstand })
-        box->setText(Formatted(box->text()));
+        box->setText(money::FormattedText(box->text()));
     ApplyLockRule(invoiceNum);
 
-    txtDriverCommission->setText(Formatted(col(43)));
+    txtDriverCommission->setText(money::FormattedText(col(43)));
     chkOverrideCommission->setChecked(Ticked(col(40)));
     txtDriverCommission_LostFocus();
     txtCustEmployeeID->setText(col(44));

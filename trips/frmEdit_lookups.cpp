@@ -1,6 +1,7 @@
 // The trip editor's pickers and look-ups, the route buttons, maps and the menu commands.
 #include "focushooks.h"
-#include "formcontrols.h"
+#include "frmAccounts.h"
+#include "frmAddAccount.h"
 #include "frmCalendar.h"
 #include "frmEdit.h"
 #include "frmSelectVendor.h"
@@ -16,11 +17,12 @@
 #include "modTQOnline.h"
 #include "modTripEditor.h"
 #include "msgbox.h"
+#include "optionboxes.h"
+#include "printchoice.h"
 #include "sqltext.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
-#include "printchoice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,7 +41,7 @@ using timeboxes::SetTextOf;
 namespace {
 
 // The account list and the calendar open just under the button that calls them.
-QPoint UnderButton(const QWidget* button)
+QPoint UnderLookupButton(const QWidget* button)
 {
     return button->mapToGlobal(QPoint(5, 20));
 }
@@ -106,7 +108,7 @@ void frmEdit::cmdShowAcct_Click()
     const QString passenger = txtPassenger->currentText();
     try {
         if (QWidget* accounts = LoadWindow(QStringLiteral("frmAccounts")))
-            accounts->move(UnderButton(cmdShowAcct));
+            accounts->move(UnderLookupButton(cmdShowAcct));
         // Closed without a pick, the list changes no box: an earlier pick is not this one.
         const QString id = PickAccount();
         if (id.isEmpty())
@@ -131,7 +133,7 @@ void frmEdit::cmdShowAcct_Click()
 void frmEdit::cmdShowCalendar_Click()
 {
     // Closed without a pick, the calendar leaves the date boxes as they are.
-    if (PickDate(UnderButton(cmdShowCalendar)).isEmpty())
+    if (PickDate(UnderLookupButton(cmdShowCalendar)).isEmpty())
         return;
     const TripDateBoxes date = PickedTripDate(gvarPickedDay, gvarPickedMonth,
         QString::number(gvarPickedYear), CurrentDisplayOptions().appDateFormat);
@@ -159,7 +161,7 @@ void frmEdit::cmdAirplaneFROM_Click()
         amounts[k] = txtAmount[k]->text();
     const int box = AirportChargeBox(labels, amounts, MessageText(147));
     if (box > 0)
-        txtAmount[box]->setText(OptionValue(QStringLiteral("txtAirportFee")));
+        txtAmount[box]->setText(option::AirportFee());
 }
 
 void frmEdit::cmdAirplaneTO_Click()
@@ -173,8 +175,7 @@ void MapOf(const QString& text)
 {
     QString street, city;
     SplitCityProvince(text, street, city);
-    ShowMap(street, city, OptionValue(QStringLiteral("txtBaseState")), QString(),
-        OptionValue(QStringLiteral("txtBaseCountry")));
+    ShowMap(street, city, option::BaseState(), QString(), option::BaseCountry());
 }
 
 } // namespace
@@ -301,12 +302,12 @@ void frmEdit::mnuEditOverridetax_Click()
         return;
     txtFederalTaxPC->setText(answer);
     Recalculate(0);
-    if (!OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"))) {
+    if (!option::DoNotApplyTaxOnGratuity()) {
         lblTotalPlusGST->setText(TotalLabelText(false, txtFederalTaxPC->text()));
     } else {
         lblTotalPlusGST->setText(TotalLabelText(true, txtFederalTaxPC->text()));
-        Label16->setText(SubtotalLabelText(
-            MessageText(133), txtFederalTaxPC->text(), OptionValue(QStringLiteral("txtTaxName"))));
+        Label16->setText(
+            SubtotalLabelText(MessageText(133), txtFederalTaxPC->text(), option::TaxName()));
     }
 }
 

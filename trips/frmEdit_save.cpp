@@ -1,13 +1,15 @@
 // The trip editor's save: the boxes completed and checked, the row written, then the
 // editor cleared for the next trip or closed.
 #include "formcontrols.h"
+#include "frmAddAccount.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modMessages.h"
 #include "modRegions.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -24,7 +26,7 @@ using timeboxes::SetTextOf;
 namespace {
 
 const QColor kRed(255, 0, 0);
-const QColor kWhite(255, 255, 255);
+const QColor kSavedWhite(255, 255, 255);
 
 bool BlankOrOneSpace(const QString& text)
 {
@@ -120,10 +122,10 @@ void frmEdit::cmdEdit_Click()
         const bool dated = !txtYear->text().isEmpty() && !txtMonth->text().isEmpty()
             && !txtDay->text().isEmpty();
         for (QLineEdit* box : { txtYear, txtMonth, txtDay })
-            SetBackColor(box, dated ? kWhite : kRed);
+            SetBackColor(box, dated ? kSavedWhite : kRed);
         if (!dated)
             return;
-        SetBackColor(txtRegionRate, txtRegionRate->text().isEmpty() ? kRed : kWhite);
+        SetBackColor(txtRegionRate, txtRegionRate->text().isEmpty() ? kRed : kSavedWhite);
         if (txtRegionRate->text().isEmpty())
             return;
 
@@ -203,7 +205,7 @@ void frmEdit::cmdEdit_Click()
 void frmEdit::ClearAfterNewTrip()
 {
     gstrClearingTrip = QStringLiteral("Y");
-    const bool retainDate = OptionTicked(QStringLiteral("chkRetainDate"));
+    const bool retainDate = option::RetainDate();
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
         const QString tag = box->property("tag").toString();
         if (tag == u"Key" || tag == u"Amounts" || tag == u"Total"

@@ -1,8 +1,8 @@
 // Settling a reservation: the editor's set-up for a mode "R" followed by its number.
-#include "formcontrols.h"
+#include "frmAddAccount.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
 #include "frmEditReservations.h"
-#include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
@@ -11,6 +11,7 @@
 #include "modTQOnline.h"
 #include "modTripEditor.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
 
 #include <QCheckBox>
@@ -61,8 +62,8 @@ void frmEdit::SettleReservationSetup()
     lngCrtAcctReservNum = reservation;
     cmdEdit->setText(MessageText(29));
     gstrTripEditMode = QStringLiteral("A");
-    txtFederalTaxPC->setText(OptionValue(QStringLiteral("txtGSTPercent")));
-    if (OptionTicked(QStringLiteral("optModeFlatRate"))) {
+    txtFederalTaxPC->setText(option::GstPercent());
+    if (option::ModeFlatRate()) {
         chkAirport->setChecked(true);
         Label24->clear();
         SetTextOf(txtRegionRate, RegionRateText(m_regions, cboRegions->currentIndex(), true));

@@ -1,7 +1,7 @@
 // The trip editor's time and date boxes: tidying, focus moves, hidden texts, repricing.
 #include "focushooks.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modTripCharges.h"
 #include "vbruntime.h"

@@ -1,5 +1,6 @@
 #include "modDriverCommission.h"
 
+#include "money.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -55,16 +56,16 @@ void CommissionStep(
         write((s + g) * (1 + r) * c, vb::CStr((s + g) * r * c));
     else if (tax == 1 && gratuity == 0)
         write(s * (1 + r) * c, vb::CStr(s * r * c));
-    boxes.txtDriverCommission = vb::Format(Val(boxes.txtDriverCommission), u"#.00");
+    boxes.txtDriverCommission = money::FormattedText(boxes.txtDriverCommission);
 }
 
 void DriverCommissionLostFocus(TripChargeBoxes& boxes, const DriverFigures& driver)
 {
-    boxes.txtDriverCommission = vb::Format(Val(boxes.txtDriverCommission), u"#.00");
+    boxes.txtDriverCommission = money::FormattedText(boxes.txtDriverCommission);
     if (!boxes.chkOverrideCommission)
         return;
     boxes.txtDriverCommissionTax = driver.dblIncludeTaxInPayables == 1
-        ? vb::Format(Val(boxes.txtDriverCommission) * (Val(boxes.txtFederalTaxPC) / 100), u"#.##")
+        ? money::FormattedShort(Val(boxes.txtDriverCommission) * (Val(boxes.txtFederalTaxPC) / 100))
         : kNoTax;
 }
 

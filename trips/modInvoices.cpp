@@ -5,7 +5,6 @@
 #include "modMain.h"
 #include "modMessages.h"
 #include "modNextNum.h"
-#include "modReservations.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "sqltext.h"
@@ -14,9 +13,9 @@
 
 #include <utility>
 
-namespace {
+qint32 lngCrtAcctReservNum = 0;
 
-constexpr int kCardNumberWidth = 26;
+namespace {
 
 // "column = value" pairs in table order.
 using Assignments = QList<std::pair<QString, QString>>;

@@ -3,10 +3,15 @@
 // trip settles. Every statement goes to gstrCompanyID through the data service client;
 // every text value goes into SQL through SqlText, once, here: callers hand over the texts
 // as typed.
+#include "invoicenumber.h"
 #include "queryresult.h"
 
 #include <QString>
 #include <QStringList>
+
+// The reservation that the trip editor's current opening settles, 0 at every other opening:
+// a trip added while it is set marks that reservation converted.
+extern qint32 lngCrtAcctReservNum;
 
 // One trip row as SaveOrderRecord writes it: a member per column, named after it, in
 // table order (OrderNum is the procedure's).

@@ -1,30 +1,16 @@
 #include "modTripCharges.h"
 
-#include "formcontrols.h"
 #include "modDateFunctions.h"
 #include "modDriverCommission.h"
 #include "modRegions.h"
+#include "money.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
-
-#include <cmath>
 
 namespace {
 
-double Val(const QString& text)
-{
-    return vb::Val(text);
-}
-
-// "#.00": two decimals, halves away from zero on the decimal value.
-QString Formatted(double value)
-{
-    return vb::Format(value, u"#.00");
-}
-
-QString FormattedText(const QString& text)
-{
-    return Formatted(Val(text));
-}
+using money::Formatted;
+using money::FormattedText;
 
 // A figure written as plain text, as the boxes hold it between steps.
 QString Plain(double value)
@@ -35,18 +21,12 @@ QString Plain(double value)
 // A Single as its own 7 digits, never its widened binary tail.
 double SingleValue(float value)
 {
-    return Val(vb::CStrSingle(value));
-}
-
-// Whole cents, for comparing amounts that came through several subtractions.
-qint64 Cents(double value)
-{
-    return std::llround(vb::RoundHalfAway(value, 2) * 100);
+    return vb::Val(vb::CStrSingle(value));
 }
 
 double MinuteOfDay(const QString& hour, const QString& minute)
 {
-    return Val(hour) * 60 + Val(minute);
+    return vb::Val(hour) * 60 + vb::Val(minute);
 }
 
 } // namespace
@@ -54,11 +34,11 @@ double MinuteOfDay(const QString& hour, const QString& minute)
 ChargeSettings CurrentChargeSettings()
 {
     ChargeSettings s;
-    s.includeMisc = OptionTicked(QStringLiteral("chkIncludeMisc"));
-    s.doNotApplyTaxOnGratuity = OptionTicked(QStringLiteral("chkDoNotApplyTaxOnGratuity"));
-    s.minOneHourCharge = OptionTicked(QStringLiteral("chkMinOneHourCharge"));
-    s.halfHrIncrement = OptionTicked(QStringLiteral("chkHalfHrIncrement"));
-    s.fuelSurcharge = OptionValue(QStringLiteral("txtFuelSurcharge"));
+    s.includeMisc = option::IncludeMisc();
+    s.doNotApplyTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
+    s.minOneHourCharge = option::MinOneHourCharge();
+    s.halfHrIncrement = option::HalfHourIncrement();
+    s.fuelSurcharge = option::FuelSurcharge();
     s.standardTime = CurrentDisplayOptions().standardTime;
     return s;
 }
@@ -74,7 +54,7 @@ float BilledHours(double pickupMinute, double dismissMinute, const ChargeSetting
     if (settings.halfHrIncrement) {
         const QString text = vb::CStrSingle(hours);
         const qsizetype point = text.indexOf(u'.');
-        const auto fraction = point < 0 ? 0.0f : static_cast<float>(Val(text.mid(point)));
+        const auto fraction = point < 0 ? 0.0f : static_cast<float>(vb::Val(text.mid(point)));
         // The steps mix the Single with Double constants, and the sum goes back into a Single.
         if (fraction > 0 && fraction <= 0.5)
             hours = static_cast<float>(hours + (0.5 - fraction));
@@ -91,23 +71,23 @@ QString CalcBaseAmount(
         return FormattedText(boxes.txtRegionRate);
     QString hour = times.txtHour, minute = times.txtMinute;
     QString dismissHour = times.txtDismissHr, dismissMinute = times.txtDismissMin;
-    StandardTimeToMilitary(times.txtStdTime[0], times.txtStdTime[1], times.cboAMPM[0], hour,
-        minute, settings.standardTime);
-    StandardTimeToMilitary(times.txtStdTime[2], times.txtStdTime[3], times.cboAMPM[1],
-        dismissHour, dismissMinute, settings.standardTime);
-    const float hours = BilledHours(
-        MinuteOfDay(hour, minute), MinuteOfDay(dismissHour, dismissMinute), settings);
-    const auto base = static_cast<float>(Val(boxes.txtRegionRate) * hours);
+    StandardTimeToMilitary(times.txtStdTime[0], times.txtStdTime[1], times.cboAMPM[0], hour, minute,
+        settings.standardTime);
+    StandardTimeToMilitary(times.txtStdTime[2], times.txtStdTime[3], times.cboAMPM[1], dismissHour,
+        dismissMinute, settings.standardTime);
+    const float hours
+        = BilledHours(MinuteOfDay(hour, minute), MinuteOfDay(dismissHour, dismissMinute), settings);
+    const auto base = static_cast<float>(vb::Val(boxes.txtRegionRate) * hours);
     return FormattedText(vb::CStrSingle(base));
 }
 
 void DiscountBaseAmount(
     TripChargeBoxes& boxes, const TripTimes& times, const ChargeSettings& settings)
 {
-    const double base = Val(CalcBaseAmount(boxes, times, settings));
-    const double discount = Val(boxes.txtAccountDiscount);
+    const double base = vb::Val(CalcBaseAmount(boxes, times, settings));
+    const double discount = vb::Val(boxes.txtAccountDiscount);
     boxes.txtAmount[0] = Plain((100 - discount) / 100 * base);
-    boxes.txtDiscountAmount = Plain(base - Val(boxes.txtAmount[0]));
+    boxes.txtDiscountAmount = Plain(base - vb::Val(boxes.txtAmount[0]));
 }
 
 QString CalcFuelSurcharge(const QString& baseText, const QString& fuelText, bool overridden,
@@ -116,7 +96,7 @@ QString CalcFuelSurcharge(const QString& baseText, const QString& fuelText, bool
     if (overridden)
         return FormattedText(fuelText);
     if (!surchargeSetting.isEmpty() && vb::IsNumeric(surchargeSetting))
-        return Formatted(Val(surchargeSetting) / 100 * Val(baseText));
+        return Formatted(vb::Val(surchargeSetting) / 100 * vb::Val(baseText));
     return Formatted(0);
 }
 
@@ -133,30 +113,30 @@ double AddTotal(const TripChargeBoxes& boxes, const ChargeSettings& settings)
     const int last = settings.doNotApplyTaxOnGratuity ? 5 : 6;
     double sum = 0;
     for (int k = 0; k <= last; ++k)
-        sum += Val(boxes.txtAmount[k]);
-    return sum + Val(boxes.txtAmount[8]);
+        sum += vb::Val(boxes.txtAmount[k]);
+    return sum + vb::Val(boxes.txtAmount[8]);
 }
 
-void RecalculateCharges(TripChargeBoxes& boxes, int index, const ChargeSettings& settings,
-    const DriverFigures& driver)
+void RecalculateCharges(
+    TripChargeBoxes& boxes, int index, const ChargeSettings& settings, const DriverFigures& driver)
 {
     auto& amount = boxes.txtAmount;
     if (index < 0 || index >= static_cast<int>(amount.size()))
         index = 0;
-    const double tax = Val(boxes.txtFederalTaxPC);
+    const double tax = vb::Val(boxes.txtFederalTaxPC);
     NumericOrZero(amount[index]);
 
     amount[8] = CalcFuelSurcharge(
         amount[0], amount[8], boxes.chkOverrideFuelSurcharge, settings.fuelSurcharge);
 
-    double gratuityBase = Val(amount[0]);
+    double gratuityBase = vb::Val(amount[0]);
     if (settings.includeMisc) {
         for (int k = 1; k <= 5; ++k)
-            gratuityBase += Val(amount[k]);
-        gratuityBase += Val(amount[8]);
+            gratuityBase += vb::Val(amount[k]);
+        gratuityBase += vb::Val(amount[8]);
     }
     if (!boxes.chkOverrideGratuity)
-        amount[6] = Plain(Val(boxes.txtGratuityPC) / 100 * gratuityBase);
+        amount[6] = Plain(vb::Val(boxes.txtGratuityPC) / 100 * gratuityBase);
     if (!settings.includeMisc)
         boxes.gratuityPCVisible = !boxes.chkOverrideGratuity;
     amount[6] = FormattedText(amount[6]);
@@ -166,20 +146,19 @@ void RecalculateCharges(TripChargeBoxes& boxes, int index, const ChargeSettings&
     const double sum = AddTotal(boxes, settings);
     if (!settings.doNotApplyTaxOnGratuity) {
         amount[7] = Formatted(sum);
-        boxes.txtTaxAmount = Formatted(tax * Val(amount[7]) / 100);
+        boxes.txtTaxAmount = Formatted(tax * vb::Val(amount[7]) / 100);
     } else {
         boxes.txtSubtotalPreTax = Formatted(sum);
-        amount[7] = Formatted((tax / 100 + 1) * Val(boxes.txtSubtotalPreTax));
-        boxes.txtTaxAmount = Formatted(tax / 100 * Val(boxes.txtSubtotalPreTax));
+        amount[7] = Formatted((tax / 100 + 1) * vb::Val(boxes.txtSubtotalPreTax));
+        boxes.txtTaxAmount = Formatted(tax / 100 * vb::Val(boxes.txtSubtotalPreTax));
     }
     amount[index] = FormattedText(amount[index]);
 
-    const double total = settings.doNotApplyTaxOnGratuity
-        ? Val(amount[7]) + Val(amount[6])
-        : Val(amount[7]) * (tax / 100 + 1);
+    const double total = settings.doNotApplyTaxOnGratuity ? vb::Val(amount[7]) + vb::Val(amount[6])
+                                                          : vb::Val(amount[7]) * (tax / 100 + 1);
     boxes.txtTotalPlusGST = FormattedText(Plain(total));
     boxes.txtAmtOutstand = Formatted(
-        Val(boxes.txtTotalPlusGST) - Val(boxes.txtAmtPaid) - Val(boxes.txtCurrentPay));
+        vb::Val(boxes.txtTotalPlusGST) - vb::Val(boxes.txtAmtPaid) - vb::Val(boxes.txtCurrentPay));
 
     CommissionStep(boxes, settings, driver);
 }
@@ -203,10 +182,10 @@ void RegionRateLostFocus(
 void CurrentPayLostFocus(TripChargeBoxes& boxes)
 {
     boxes.txtAmtOutstand = Plain(
-        Val(boxes.txtTotalPlusGST) - Val(boxes.txtAmtPaid) - Val(boxes.txtCurrentPay));
+        vb::Val(boxes.txtTotalPlusGST) - vb::Val(boxes.txtAmtPaid) - vb::Val(boxes.txtCurrentPay));
     // Compared in cents: the residue of a subtraction never leaves a paid trip PARTIAL.
-    const qint64 outstanding = Cents(Val(boxes.txtAmtOutstand));
-    const qint64 total = Cents(Val(boxes.txtTotalPlusGST));
+    const qint64 outstanding = money::CentsOf(boxes.txtAmtOutstand);
+    const qint64 total = money::CentsOf(boxes.txtTotalPlusGST);
     if (outstanding == total)
         boxes.txtPaidYN = QStringLiteral("NIL");
     if (outstanding > 0 && outstanding < total)
@@ -215,7 +194,7 @@ void CurrentPayLostFocus(TripChargeBoxes& boxes)
         boxes.txtPaidYN = QStringLiteral("FULL");
     boxes.txtAmtPaid = FormattedText(boxes.txtAmtPaid);
     boxes.txtCurrentPay = FormattedText(boxes.txtCurrentPay);
-    boxes.txtAmtOutstand = vb::Format(Val(boxes.txtAmtOutstand), u"#0.00");
+    boxes.txtAmtOutstand = money::FormattedWithZero(vb::Val(boxes.txtAmtOutstand));
 }
 
 RegionList RegionsFromResult(const QueryResult& result)
@@ -226,7 +205,7 @@ RegionList RegionsFromResult(const QueryResult& result)
     for (int r = 1; r <= result.Rows(); ++r) {
         regions.names << result.Value(r, 1);
         regions.rates << result.Value(r, 2);
-        regions.flatFees << static_cast<float>(Val(result.Value(r, 3)));
+        regions.flatFees << static_cast<float>(vb::Val(result.Value(r, 3)));
     }
     return regions;
 }

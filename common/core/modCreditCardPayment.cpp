@@ -52,3 +52,13 @@ QString ReadReservationCardField(const QString& stored)
             return UnscrambleText(stored, CardScrambleKey());
     return stored;
 }
+
+QString ReservationCardClear(const QString& number, const QString& expiry)
+{
+    return number.leftJustified(kCardNumberWidth, QLatin1Char(' '), true) + expiry;
+}
+
+QString ProtectReservationCard(const QString& clear)
+{
+    return ScrambleText(clear, CardScrambleKey());
+}

@@ -13,6 +13,13 @@ QString UnscrambleText(const QString& text, const QString& key);
 QString CardScrambleKey();
 QString MailScrambleKey();
 
+// A reservation's or a trip's card field: the number padded with blanks or cut to
+// kCardNumberWidth characters, then the expiry as typed (30 characters for a four-character
+// expiry), stored scrambled with the card key.
+inline constexpr int kCardNumberWidth = 26;
+QString ReservationCardClear(const QString& number, const QString& expiry);
+QString ProtectReservationCard(const QString& clear);
+
 // The reading rule of a reservation's card field, for every reader: a stored value made
 // only of digits and blanks is clear text of an older row and is taken as it is;
 // anything else is unscrambled with the card key.

@@ -1,5 +1,7 @@
 #include "modDateFunctions.h"
 
+#include "vbruntime.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -20,26 +22,7 @@ std::function<QDateTime()>& Clock()
     return clock;
 }
 
-// Until vbruntime.h lands: the few VB string and number rules these helpers lean on.
-// VB's Trim family removes blanks only, not tabs or line breaks.
-QString TrimBlanks(const QString& s)
-{
-    qsizetype begin = 0, end = s.size();
-    while (begin < end && s.at(begin) == u' ')
-        ++begin;
-    while (end > begin && s.at(end - 1) == u' ')
-        --end;
-    return s.mid(begin, end - begin);
-}
-
-QString LTrimBlanks(const QString& s)
-{
-    qsizetype begin = 0;
-    while (begin < s.size() && s.at(begin) == u' ')
-        ++begin;
-    return s.mid(begin);
-}
-
+// The VB text and number rules these helpers lean on.
 QString Right(const QString& s, qsizetype n)
 {
     return n >= s.size() ? s : s.right(n);
@@ -53,7 +36,7 @@ QString Mid(const QString& s, qsizetype start, qsizetype length)
 
 bool IsNumeric(const QString& s)
 {
-    const QString t = TrimBlanks(s);
+    const QString t = vb::Trim(s);
     bool ok = false;
     if (!t.isEmpty())
         t.toDouble(&ok);
@@ -86,7 +69,7 @@ double Val(const QString& s)
 // CInt of a numeric text: halves go to the even number.
 int WholeNumber(const QString& s)
 {
-    return int(std::nearbyint(TrimBlanks(s).toDouble()));
+    return int(std::nearbyint(vb::Trim(s).toDouble()));
 }
 
 QString TwoDigits(int n)
@@ -123,7 +106,7 @@ bool AllDigits(const QString& s)
 // write them.
 bool IsDateText(const QString& text)
 {
-    const QStringList parts = TrimBlanks(text).split(u'/');
+    const QStringList parts = vb::Trim(text).split(u'/');
     if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2 || parts[2].size() != 4)
         return false;
     for (const QString& p : parts)
@@ -252,7 +235,7 @@ QString TodayInFormat(const QString& format)
 
 QString NormalizeDate(const QString& text, const QString& appDateFormat, QString* rewritten)
 {
-    const QString trimmed = TrimBlanks(text);
+    const QString trimmed = vb::Trim(text);
     if (trimmed.isEmpty())
         return {};
     const QChar separator = trimmed.contains(u'/') ? u'/' : trimmed.contains(u'-') ? u'-' : u' ';
@@ -340,7 +323,7 @@ bool IsValidAppDate(const QString& text)
 
 QString ParseDateInput(const QString& typed)
 {
-    const QString trimmed = TrimBlanks(typed);
+    const QString trimmed = vb::Trim(typed);
     QString candidate = typed;
     // Only digits are rebuilt: a date typed with its separators ("3/5/2024") is kept as the
     // user wrote it instead of being cut into "3//5//2024" and lost.
@@ -383,8 +366,8 @@ void ValidateStandardTimeFields(QString& hour, QString& minute, bool standardTim
         hour = QStringLiteral("12");
     if (!IsNumeric(minute))
         minute = QStringLiteral("00");
-    hour = Right(u'0' + LTrimBlanks(hour), 2);
-    minute = Right(u'0' + LTrimBlanks(minute), 2);
+    hour = Right(u'0' + vb::LTrim(hour), 2);
+    minute = Right(u'0' + vb::LTrim(minute), 2);
     // Compared as text, as the boxes hold them.
     if (hour > QLatin1String("12") || hour < QLatin1String("01"))
         hour = QStringLiteral("12");
@@ -396,7 +379,7 @@ void ValidateStandardTimeFields(QString& hour, QString& minute, bool standardTim
 
 QString ConvertDBTimeToStandard(const QString& storedTime, bool standardTime)
 {
-    if (!standardTime || LTrimBlanks(storedTime).isEmpty())
+    if (!standardTime || vb::LTrim(storedTime).isEmpty())
         return storedTime;
     QString time = storedTime;
     // A one-digit hour ("1:30") is read as "01:30"; stored times are written with two.
@@ -420,12 +403,12 @@ QString ConvertDBTimeToStandard(const QString& storedTime)
 
 QString ConvertStandardTimeToDB(const QString& time, const QString& amPm)
 {
-    if (TrimBlanks(time).isEmpty())
+    if (vb::Trim(time).isEmpty())
         return {};
     if (!IsNumeric(time.left(2)))
         return time;
     const int hour = WholeNumber(time.left(2));
-    if (TrimBlanks(amPm) == QLatin1String("PM"))
+    if (vb::Trim(amPm) == QLatin1String("PM"))
         return hour >= 12 ? time : QString::number(hour + 12) + u':' + Right(time, 2);
     return hour == 12 ? QStringLiteral("00:") + Right(time, 2) : time;
 }
@@ -459,7 +442,7 @@ bool ValidateTimeField(QString& time)
 bool ConvertTimeFields(const QString& source, const QString& sourceAmPm, QString& target,
     QString& targetAmPm, const QString& mode)
 {
-    if (TrimBlanks(source).isEmpty())
+    if (vb::Trim(source).isEmpty())
         return true;
     if (!IsNumeric(source.left(2)))
         return false;
@@ -492,5 +475,5 @@ QString CleanText(const QString& text)
     QString cleaned = text;
     cleaned.remove(u'.').remove(u'\'').remove(u',');
     cleaned.replace(u'&', QStringLiteral("and"));
-    return TrimBlanks(cleaned);
+    return vb::Trim(cleaned);
 }

@@ -6,6 +6,7 @@
 #include "installation.h"
 #include "modMD5.h"
 #include "programfolder.h"
+#include "vbruntime.h"
 
 #include <QFile>
 
@@ -51,18 +52,6 @@ template <size_t N> QString EscapeWith(const QString& text, const Escape (&set)[
             out.append(ch);
     }
     return out;
-}
-
-// VB's Trim: blanks only, not tabs or line breaks.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && text[to - 1] == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
 }
 
 QString AddressWith(const QString& databaseId, const QString& signature, const QString& action,
@@ -251,6 +240,18 @@ QString OnlineFailureReason()
     return reason.isEmpty() ? QStringLiteral("the data service did not answer") : reason;
 }
 
+QString OnlineFailureSentence()
+{
+    // The service's and the client's own texts stand as they were written.
+    return LastOnlineError().isEmpty() ? QStringLiteral("The data service did not answer.")
+                                       : OnlineFailureReason();
+}
+
+QString OnlineFailureMessage(const QString& notDone)
+{
+    return notDone + QStringLiteral("\n\n") + OnlineFailureSentence();
+}
+
 QString ServiceUnreachableText()
 {
     return QStringLiteral("The data service at %1 cannot be reached.")
@@ -366,7 +367,7 @@ QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
             // The company database id stays in the registry only.
             if (control.name == QLatin1String("txtLocationDB"))
                 continue;
-            value = EncodeSQLForUrl(TrimBlanks(control.value));
+            value = EncodeSQLForUrl(vb::Trim(control.value));
         } else if (control.tag == QLatin1String("RegistryCheckbox")) {
             value = EncodeSQLForUrl(control.value);
         } else if (control.tag == QLatin1String("RegistryOption")) {
@@ -376,7 +377,7 @@ QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
         }
         ++n;
         const QString number = QString::number(n);
-        pairs += number + QStringLiteral("a=") + EncodeSQLForUrl(TrimBlanks(control.name))
+        pairs += number + QStringLiteral("a=") + EncodeSQLForUrl(vb::Trim(control.name))
             + QLatin1Char('&') + number + QStringLiteral("b=") + value + QLatin1Char('&');
         if (pairs.size() > kBatchLimit)
             close();

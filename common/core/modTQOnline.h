@@ -31,6 +31,11 @@ QString LastOnlineError();
 // Why the last request failed, as a clause for a message: the service's error text (which
 // names the service's address when it could not be reached), else that it did not answer.
 QString OnlineFailureReason();
+// The same as a sentence of its own (the service's text, or "The data service did not
+// answer."), and a message of what was not done ("The region was not saved.") with the
+// sentence on a line of its own below it.
+QString OnlineFailureSentence();
+QString OnlineFailureMessage(const QString& notDone);
 // The HTTP status of the last reply; 0 when none came.
 int LastOnlineHttpStatus();
 

@@ -1,5 +1,6 @@
 #include "numbertowords.h"
 
+#include "money.h"
 #include "vbruntime.h"
 
 #include <cmath>
@@ -41,11 +42,12 @@ QString AmountInWords(double amount)
 {
     if (!std::isfinite(amount))
         return {};
-    const double rounded = vb::RoundHalfAway(std::fabs(amount), 2);
-    if (rounded >= 1e12)
-        return {};
     // Below a trillion the cents are a whole number that a double holds exactly.
-    const long long cents = std::llround(rounded * 100.0);
+    if (std::fabs(amount) >= 1e13)
+        return {};
+    const long long cents = money::Cents(std::fabs(amount));
+    if (cents >= 100000000000000LL)
+        return {};
     long long whole = cents / 100;
 
     QString words;

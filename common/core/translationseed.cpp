@@ -17,7 +17,7 @@ QString ReportsTableDdl()
     return ddl + QStringLiteral(", LongField1 TEXT, LongField2 TEXT);");
 }
 
-bool Fail(QString* error, const QString& message)
+bool FailWith(QString* error, const QString& message)
 {
     if (error)
         *error = message;
@@ -39,7 +39,7 @@ bool ParseTranslationRows(const QString& text, QList<TranslationRow>* rows, QStr
             continue;
         const QStringList f = line.split(QLatin1Char('\t'));
         if (f.size() != kFields)
-            return Fail(error,
+            return FailWith(error,
                 QStringLiteral("line %1: %2 fields instead of %3")
                     .arg(i + 1)
                     .arg(f.size())
@@ -47,13 +47,13 @@ bool ParseTranslationRows(const QString& text, QList<TranslationRow>* rows, QStr
         if (!headerSeen) {
             headerSeen = true;
             if (f[0] != QLatin1String("Language"))
-                return Fail(error, QStringLiteral("line %1: header line expected").arg(i + 1));
+                return FailWith(error, QStringLiteral("line %1: header line expected").arg(i + 1));
             continue;
         }
         rows->append({ f[0], f[1], f[2], f[3], f[4], f[5] });
     }
     if (!headerSeen)
-        return Fail(error, QStringLiteral("no header line"));
+        return FailWith(error, QStringLiteral("no header line"));
     return true;
 }
 
@@ -62,7 +62,7 @@ QList<TranslationRow> ShippedTranslationRows(QString* error)
     QFile file(QStringLiteral(":/seed/translations.tsv"));
     QList<TranslationRow> rows;
     if (!file.open(QIODevice::ReadOnly)) {
-        Fail(error, QStringLiteral("the shipped translation rows are missing"));
+        FailWith(error, QStringLiteral("the shipped translation rows are missing"));
         return rows;
     }
     if (!ParseTranslationRows(QString::fromUtf8(file.readAll()), &rows, error))
@@ -75,7 +75,7 @@ bool SeedTranslationDatabase(sqlite3* db, QString* error)
     QString parseError;
     const QList<TranslationRow> rows = ShippedTranslationRows(&parseError);
     if (rows.isEmpty())
-        return Fail(error, parseError);
+        return FailWith(error, parseError);
     return SeedTranslationDatabase(db, rows, error);
 }
 
@@ -90,7 +90,7 @@ bool SeedTranslationDatabase(sqlite3* db, const QList<TranslationRow>& rows, QSt
         const QString text
             = QString::fromUtf8(message ? message : "cannot create the translation tables");
         sqlite3_free(message);
-        return Fail(error, text);
+        return FailWith(error, text);
     }
 
     const auto keyOf = [](const QString& language, const QString& form, const QString& field,
@@ -102,13 +102,13 @@ bool SeedTranslationDatabase(sqlite3* db, const QList<TranslationRow>& rows, QSt
         "SELECT coalesce(Language, ''), coalesce(FormName, ''), coalesce(SourceField, ''), "
         "coalesce(IndexNo, '') FROM Translations");
     if (!existing.isValid())
-        return Fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
+        return FailWith(error, QString::fromUtf8(sqlite3_errmsg(db)));
     int step = SQLITE_ROW;
     while ((step = existing.step()) == SQLITE_ROW)
         present.insert(
             keyOf(existing.text(0), existing.text(1), existing.text(2), existing.text(3)));
     if (step != SQLITE_DONE)
-        return Fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
+        return FailWith(error, QString::fromUtf8(sqlite3_errmsg(db)));
 
     QList<const TranslationRow*> missing;
     for (const TranslationRow& r : rows)
@@ -119,14 +119,14 @@ bool SeedTranslationDatabase(sqlite3* db, const QList<TranslationRow>& rows, QSt
 
     // One transaction: thousands of single-row commits would take seconds on a slow disk.
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Fail(error, QString::fromUtf8(sqlite3_errmsg(db)));
+        return FailWith(error, QString::fromUtf8(sqlite3_errmsg(db)));
     SqliteStatement insert(db,
         "INSERT INTO Translations (Language, FormName, SourceField, IndexNo, EnglishText, "
         "TranslatedText) VALUES (?, ?, ?, ?, ?, ?)");
     if (!insert.isValid()) {
         const QString text = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return Fail(error, text);
+        return FailWith(error, text);
     }
     for (const TranslationRow* r : missing) {
         insert.reset();
@@ -139,13 +139,13 @@ bool SeedTranslationDatabase(sqlite3* db, const QList<TranslationRow>& rows, QSt
         if (insert.step() != SQLITE_DONE) {
             const QString text = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return Fail(error, text);
+            return FailWith(error, text);
         }
     }
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString text = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return Fail(error, text);
+        return FailWith(error, text);
     }
     return true;
 }

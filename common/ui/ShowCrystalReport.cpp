@@ -1,13 +1,14 @@
 #include "ShowCrystalReport.h"
 
 #include "ReportViewer.h"
-#include "globals.h"
 #include "modInvoicesStaging.h"
 #include "programfolder.h"
 #include "reportengine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+QString gstrReportMode;
 
 namespace {
 

@@ -4,6 +4,10 @@
 // at 90 percent, with the export question after it in mode "1".
 #include <QString>
 
+// "RESERVATION HISTORY" while the run-sheet window prints the reservation history, which
+// the report viewing turns to landscape; empty otherwise.
+extern QString gstrReportMode;
+
 class ReportViewer;
 
 // databasePath: the file the template's tables read. A path that names no local file

@@ -163,28 +163,6 @@ bool CheckDateBox(QLineEdit* box, const QString& caption)
         QStringLiteral("%1 must be a date: \"%2\" is not one.").arg(caption, box->text()));
 }
 
-namespace {
-
-QWidget* OptionControl(const QString& control)
-{
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-    return options ? options->findChild<QWidget*>(control) : nullptr;
-}
-
-} // namespace
-
-QString OptionValue(const QString& control, const QString& fallback)
-{
-    QWidget* widget = OptionControl(control);
-    if (auto* combo = qobject_cast<QComboBox*>(widget))
-        return combo->currentText();
-    if (auto* box = qobject_cast<QLineEdit*>(widget))
-        return box->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    return fallback;
-}
-
 QString CompanyName()
 {
     // The loaded window only: a name is no reason to load the settings.
@@ -192,12 +170,6 @@ QString CompanyName()
         if (const auto* box = options->findChild<QLineEdit*>(QStringLiteral("txtTitle")))
             return box->text();
     return GetStoredSetting(QStringLiteral("Registry"), QStringLiteral("txtTitle"));
-}
-
-bool OptionTicked(const QString& control)
-{
-    auto* button = qobject_cast<QAbstractButton*>(OptionControl(control));
-    return button && button->isChecked();
 }
 
 QTreeWidget* NewList(QWidget* parent, const char* name, const QStringList& columns)

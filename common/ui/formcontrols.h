@@ -65,11 +65,7 @@ bool IsNumberEntry(const QString& text);
 bool IsDateEntry(const QString& text);
 bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum);
 
-// The options window holds the live settings; reading one loads it hidden. A box's or
-// list's text, a check or option button as "1"/"0"; the fallback when the window or the
-// control is missing (tests and a run before the login have none).
-QString OptionValue(const QString& control, const QString& fallback = {});
-bool OptionTicked(const QString& control);
+// The options window's settings are read through optionboxes.h.
 // The company's name as every document and mail of it reads it: the options window's
 // txtTitle, else (the options window not loaded) its stored setting.
 QString CompanyName();

@@ -1,6 +1,5 @@
 #include "frmCalendar.h"
 
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "windowregistry.h"
 
@@ -9,6 +8,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+QString gstrPickedDate;
+QString gvarPickedDay;
+QString gvarPickedMonth;
+int gvarPickedYear = 0;
+
 namespace {
 
 const QString kCalendar = QStringLiteral("frmCalendar");
@@ -16,7 +20,7 @@ const QString kCalendar = QStringLiteral("frmCalendar");
 // Registered as the library loads, so every window and test that links the picker can open
 // it by name; built afresh for each pick, so it opens on today at the pointer. A test
 // registers its double over it.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kCalendarRegistered = [] {
     RegisterWindow(kCalendar, [] {
         auto* picker = new frmCalendar;
         picker->setAttribute(Qt::WA_DeleteOnClose);

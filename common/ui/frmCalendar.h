@@ -5,7 +5,14 @@
 #include <QDate>
 #include <QDialog>
 #include <QPoint>
+#include <QString>
 #include <optional>
+
+// The date picker's hand-over: its last pick (application date format) and the pick's parts.
+extern QString gstrPickedDate;
+extern QString gvarPickedDay; // "01" to "31"
+extern QString gvarPickedMonth; // "01" to "12"
+extern int gvarPickedYear;
 
 class QCalendarWidget;
 class QLineEdit;

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+QString gstrPickType;
+QString gstrPickedVendor;
+
 namespace {
 const int VisibleRowTwips = 250;
 bool isVehicles()
@@ -24,7 +27,7 @@ const QString kPicker = QStringLiteral("frmSelectVendor");
 // Registered as the library loads, so every window and test that links the picker can open
 // it by name; built afresh for each pick, as it reads gstrPickType when it is built. A test
 // registers its double over it.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kPickerRegistered = [] {
     RegisterWindow(kPicker, [] {
         auto* picker = new frmSelectVendor;
         picker->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,11 @@
 // vendor (empty) in a searchable list grid, by gstrPickType. The pick goes back in
 // gstrPickedVendor: the vehicle code, or the person as "First Last"; "" after Cancel.
 #include <QDialog>
+#include <QString>
+
+// The record picker's hand-over: the list kind ("VEH", "E" or empty) and the pick.
+extern QString gstrPickType;
+extern QString gstrPickedVendor;
 
 class QComboBox;
 class QLabel;

@@ -1,6 +1,5 @@
 #include "frmSendToPrinter.h"
 
-#include "globals.h"
 #include "msgbox.h"
 
 #include <QDeadlineTimer>
@@ -13,6 +12,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QVBoxLayout>
+
+QString gstrGroupMode;
 
 namespace {
 

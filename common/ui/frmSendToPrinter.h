@@ -2,9 +2,13 @@
 // Prints existing PDF files on the default printer without showing them. The print service
 // (CUPS, through lpstat and lp) plays the part of the PDF reader: never shown, one public
 // method, and the invoice batch's counter of refused files.
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+
+// "Group" while the invoice window prints a batch, so refused prints are only counted.
+extern QString gstrGroupMode;
 
 class frmSendToPrinter : public QWidget {
     Q_OBJECT

@@ -63,3 +63,15 @@ void AppendStatusLine(QPlainTextEdit* box, const QString& line)
     box->insertPlainText(line + QLatin1Char('\n'));
     box->moveCursor(QTextCursor::End);
 }
+
+std::function<void(int number, const QString& description)> StatusBoxMailErrors(
+    QPlainTextEdit* box, bool* failed)
+{
+    return [box, failed](int number, const QString& description) {
+        AppendStatusLine(box,
+            QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ")
+                + description);
+        if (failed)
+            *failed = true;
+    };
+}

@@ -3,6 +3,8 @@
 // SMTP account (server and port, sender, authentication, masked password, SSL) and the
 // attachment and custom-header lists with their Add and Remove buttons. A window derives
 // from it, so the controls are its own members with their design names.
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -37,3 +39,7 @@ protected:
 
 // Appends a line to a status box and keeps the newest line in view.
 void AppendStatusLine(QPlainTextEdit* box, const QString& line);
+// The mail windows' handler of a send's errors: "Error 5: description" as a line of the
+// status box, and *failed (when given) set.
+std::function<void(int number, const QString& description)> StatusBoxMailErrors(
+    QPlainTextEdit* box, bool* failed = nullptr);

@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+QString gstrBrowserURL;
+
 QString OnlineReportBase()
 {
     return installation::ServiceBase() + QStringLiteral("/Kp/t4v3113qu0rv1k0n11n3/");

@@ -2,6 +2,9 @@
 // The report pages of the maker's web server, opened signed in a browser control.
 #include <QString>
 
+// The signed address last sent to a browser window.
+extern QString gstrBrowserURL;
+
 class BrowserControl;
 
 // ServiceBase() + "/Kp/t4v3113qu0rv1k0n11n3/": every report address starts with it.

@@ -23,7 +23,7 @@ struct Handles {
     quintptr next = kDesktop + 1;
 };
 
-Handles& H()
+Handles& HandleTable()
 {
     static Handles handles;
     return handles;
@@ -84,15 +84,15 @@ quintptr Window::HandleOf(QWidget* widget)
     const QVariant known = widget->property("tavelleHandle");
     if (known.isValid())
         return known.value<quintptr>();
-    const quintptr handle = H().next++;
-    H().widgets.insert(handle, widget);
+    const quintptr handle = HandleTable().next++;
+    HandleTable().widgets.insert(handle, widget);
     widget->setProperty("tavelleHandle", QVariant::fromValue(handle));
     return handle;
 }
 
 QWidget* Window::WidgetOf(quintptr handle)
 {
-    return H().widgets.value(handle).data();
+    return HandleTable().widgets.value(handle).data();
 }
 
 QString Window::GetText() const

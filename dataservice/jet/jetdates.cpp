@@ -2,6 +2,7 @@
 
 #include "jetsql.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +123,13 @@ double SerialOfNormalized(int year, int month, int day)
 
 CivilTime CivilOf(double serial)
 {
+    // Any number may be formatted as a date: one outside Jet's years 100 to 9999 is held to
+    // the nearer end, as its day count would overflow the calendar arithmetic.
+    constexpr double kFirstSerial = -657434; // 1 January 100
+    constexpr double kLastSerial = 2958465.99999; // 31 December 9999, 23:59:59
+    if (std::isnan(serial))
+        serial = 0;
+    serial = std::clamp(serial, kFirstSerial, kLastSerial);
     // Jet keeps the day in the whole part (towards zero) and the time as the absolute fraction.
     double whole = std::trunc(serial);
     long long seconds = std::llround(std::fabs(serial - whole) * 86400.0);

@@ -160,7 +160,7 @@ std::vector<Token> Tokenize(std::string_view s)
     return out;
 }
 
-std::string Lower(std::string_view s)
+std::string AsciiLower(std::string_view s)
 {
     std::string r(s);
     for (char& c : r)
@@ -378,7 +378,7 @@ private:
             ++i_;
             Emit(out, name.kind == Tok::Word ? name.text : QuoteName(name.text));
             if (scope.select && scope.inList)
-                scope.aliases.emplace_back(Lower(name.text), last);
+                scope.aliases.emplace_back(AsciiLower(name.text), last);
             return;
         }
         if (w != "distinct" && w != "all" && w != "by" && w != "asc" && w != "desc")
@@ -566,7 +566,7 @@ private:
     {
         const Token& first = Peek();
         std::string sql = first.kind == Tok::Name ? QuoteName(first.text) : first.text;
-        const std::string key = first.kind == Tok::Word ? first.lower : Lower(first.text);
+        const std::string key = first.kind == Tok::Word ? first.lower : AsciiLower(first.text);
         ++i_;
         bool qualified = false;
         while (Is(Tok::Op, ".")) {

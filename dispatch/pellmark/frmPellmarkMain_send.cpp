@@ -176,19 +176,12 @@ void frmPellmarkMain::cmdSend_Click()
             AppendStatus(status);
             AppendLog({ QStringLiteral(" -- ") + status }, true);
         };
-        oSMTP.onError = [this](int number, const QString& description) {
-            AppendStatus(QStringLiteral("Error ") + QString::number(number) + QStringLiteral(": ")
-                + description);
-            blnError = true;
-        };
+        oSMTP.onError = StatusBoxMailErrors(txtStatus, &blnError);
         txtStatus->clear();
         // The driver's message alone decides; the copy is the office's record of it.
         blnSuccessful = oSMTP.Send();
         if (settings.blindCopySelf == 1) {
-            oSMTP.onError = [this](int number, const QString& description) {
-                AppendStatus(QStringLiteral("Error ") + QString::number(number)
-                    + QStringLiteral(": ") + description);
-            };
+            oSMTP.onError = StatusBoxMailErrors(txtStatus);
             oSMTP.subject = QStringLiteral("COPY: ") + oSMTP.subject;
             oSMTP.sendTo = txtMailFrom->text();
             oSMTP.Send();

@@ -240,17 +240,11 @@ public:
         Log(QStringLiteral("XCArchiveVaultUpdate"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
                 vaultId, expiryYYMM, today });
-        if (!ReachableConnection(connection)) {
-            error = UnreachableText(connection);
+        SqliteDb db;
+        if (!Open(db, connection, error))
             return;
-        }
         if (!ValidExpiryYYMM(expiryYYMM)) {
             error = QStringLiteral("Invalid expiry date");
-            return;
-        }
-        SqliteDb db;
-        if (!OpenVault(db)) {
-            error = QStringLiteral("The card vault cannot be opened");
             return;
         }
         SqliteStatement statement(
@@ -270,15 +264,9 @@ public:
         Log(QStringLiteral("XCArchiveVaultAdd"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
                 cardData, expiryYYMM, arg8, arg9 });
-        if (!ReachableConnection(connection)) {
-            error = UnreachableText(connection);
-            return;
-        }
         SqliteDb db;
-        if (!OpenVault(db)) {
-            error = QStringLiteral("The card vault cannot be opened");
+        if (!Open(db, connection, error))
             return;
-        }
         const auto card = ReadCard(db,
             "SELECT MaskedNumber, ExpiryYYMM, CardType, CardName, Declined FROM CardData "
             "WHERE Code = ?1",
@@ -321,15 +309,9 @@ public:
         Log(QStringLiteral("XCArchiveVaultQuery"),
             { QString::number(window), connection, prompt, Flag(showProgress), Flag(keepOpen),
                 vaultId, arg7 });
-        if (!ReachableConnection(connection)) {
-            error = UnreachableText(connection);
-            return;
-        }
         SqliteDb db;
-        if (!OpenVault(db)) {
-            error = QStringLiteral("The card vault cannot be opened");
+        if (!Open(db, connection, error))
             return;
-        }
         const auto card = ReadCard(db,
             "SELECT MaskedNumber, ExpiryYYMM, CardType, CardName FROM Vault WHERE VaultID = ?1",
             vaultId.trimmed());
@@ -467,14 +449,50 @@ public:
         const QString& token, const QString& expiryYYMM, const QString& arg10,
         const QString& amount, QString& result, QString& approvalCode, bool& approved) override
     {
-        Log(QStringLiteral("XCVoid"),
-            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
-                clerk, receiptNum, token, expiryYYMM, arg10, amount });
+        TakeBack(TakeBackKind::Void,
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen), clerk,
+                receiptNum, token, expiryYYMM, arg10, amount },
+            result, approvalCode, approved);
+    }
+
+    void XCReturn(qint32 window, const QString& connection, const QString& title, bool showProgress,
+        bool keepOpen, const QString& clerk, const QString& receiptNum, const QString& token,
+        const QString& expiryYYMM, const QString& arg10, const QString& amount, QString& result,
+        QString& approvalCode, bool& approved) override
+    {
+        TakeBack(TakeBackKind::Return,
+            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen), clerk,
+                receiptNum, token, expiryYYMM, arg10, amount },
+            result, approvalCode, approved);
+    }
+
+private:
+    enum class TakeBackKind { Void, Return };
+    // The body of a void and a return, whose arguments (as the interface orders them) are
+    // logged alike: a void marks the receipt's sale on the card reversed (one not reversed yet,
+    // of at least the amount); a return pays the card back and needs no sale.
+    static void TakeBack(TakeBackKind kind, const QStringList& arguments, QString& result,
+        QString& approvalCode, bool& approved)
+    {
+        Log(kind == TakeBackKind::Void ? QStringLiteral("XCVoid") : QStringLiteral("XCReturn"),
+            arguments);
         approved = false;
+        const QString& connection = arguments[1];
+        const QString& receiptNum = arguments[6];
+        const QString& token = arguments[7];
+        const QString& amount = arguments[10];
         SqliteDb db;
         const auto verdict = Decide(db, connection, token, amount, result);
         if (!verdict)
             return;
+        if (kind == TakeBackKind::Return) {
+            if (*verdict == Verdict::Decline) {
+                result = QStringLiteral("Card declined");
+                return;
+            }
+            Approve(db, QStringLiteral("RETURNED"), result, approvalCode, approved);
+            return;
+        }
         SqliteStatement sale(db.handle(),
             "SELECT Ref FROM Sales WHERE ReceiptNum = ?1 AND Token = ?2 AND Reversed = 0 "
             "AND Cents >= ?3 ORDER BY Ref LIMIT 1");
@@ -489,27 +507,7 @@ public:
         Approve(db, QStringLiteral("VOIDED"), result, approvalCode, approved);
     }
 
-    void XCReturn(qint32 window, const QString& connection, const QString& title,
-        bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
-        const QString& token, const QString& expiryYYMM, const QString& arg10,
-        const QString& amount, QString& result, QString& approvalCode, bool& approved) override
-    {
-        Log(QStringLiteral("XCReturn"),
-            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
-                clerk, receiptNum, token, expiryYYMM, arg10, amount });
-        approved = false;
-        SqliteDb db;
-        const auto verdict = Decide(db, connection, token, amount, result);
-        if (!verdict)
-            return;
-        if (*verdict == Verdict::Decline) {
-            result = QStringLiteral("Card declined");
-            return;
-        }
-        Approve(db, QStringLiteral("RETURNED"), result, approvalCode, approved);
-    }
-
-private:
+    // The connection reached and the vault open; else false with the message.
     static bool Open(SqliteDb& db, const QString& connection, QString& result)
     {
         if (!ReachableConnection(connection)) {

@@ -163,7 +163,7 @@ struct Exchange {
 };
 
 // Only what the server said is passed on: the client's lines carry the credentials.
-int Trace(CURL*, curl_infotype type, char* data, size_t size, void* userData)
+int TraceReplies(CURL*, curl_infotype type, char* data, size_t size, void* userData)
 {
     auto* exchange = static_cast<Exchange*>(userData);
     // The goodbye would hide the reply that made the exchange fail.
@@ -289,7 +289,7 @@ bool SmtpMail::Send()
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Trace);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, TraceReplies);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &exchange);
     if (ssl)
         RequireMailTls(curl);

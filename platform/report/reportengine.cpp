@@ -28,6 +28,13 @@ bool Report::setParameter(int position, const QString& value)
     return true;
 }
 
+void Report::setFormula(const QString& name, const QString& columns)
+{
+    m_def->formulas.insert(name, columns);
+    for (const auto& sub : m_def->subreports)
+        sub->formulas.insert(name, columns);
+}
+
 bool Report::run(QString* error)
 {
     m_ran = false;

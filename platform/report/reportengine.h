@@ -24,6 +24,8 @@ public:
     const ReportTemplate& definition() const { return *m_def; }
 
     void setSql(const QString& sql) { m_def->sql = sql; }
+    // What a field "@name" reads, here and in every subreport: a column or "A + B".
+    void setFormula(const QString& name, const QString& columns);
     // Positions count from 1; false when the report has fewer parameters.
     bool setParameter(int position, const QString& value);
 

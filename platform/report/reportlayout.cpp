@@ -44,6 +44,17 @@ int ParameterIndex(const ReportTemplate& r, const QString& key)
     return IndexOf(r.parameterNames, key);
 }
 
+// The columns of a formula "@name"; any other column as it is.
+const QString& FormulaColumns(const ReportTemplate& r, const QString& column)
+{
+    if (column.startsWith(u'@')) {
+        const auto found = r.formulas.constFind(column.mid(1));
+        if (found != r.formulas.cend())
+            return *found;
+    }
+    return column;
+}
+
 QDate DateOf(const QVariant& v)
 {
     const QString s = v.toString().trimmed();
@@ -167,9 +178,10 @@ public:
     }
 
 private:
-    // A column, the sum of columns "A + B" of the row, or a parameter "?n".
-    QVariant columnValue(const QString& column, int row) const
+    // A column, the sum of columns "A + B" of the row, a parameter "?n" or a formula "@name".
+    QVariant columnValue(const QString& named, int row) const
     {
+        const QString& column = FormulaColumns(m_r, named);
         if (column.startsWith(u'?')) {
             const QString text = m_r.parameterValues.value(ParameterIndex(m_r, column.mid(1)));
             bool number = false;
@@ -376,8 +388,9 @@ private:
 
 namespace {
 
-bool KnowsColumn(const ReportTemplate& r, const ReportRows& rows, const QString& column)
+bool KnowsColumn(const ReportTemplate& r, const ReportRows& rows, const QString& named)
 {
+    const QString& column = FormulaColumns(r, named);
     if (column.startsWith(u'?'))
         return ParameterIndex(r, column.mid(1)) >= 0;
     for (const QString& part : column.split(u'+'))

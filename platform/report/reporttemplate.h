@@ -1,6 +1,7 @@
 #pragma once
 // The report template: what a .rpt file of the program folder describes. Geometry is
 // in twips (1440 to the inch), the unit the callers use when they move objects.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ struct ReportObject {
     int left = 0, top = 0, width = 0, height = 0;
     bool suppressed = false;
     QString text; // text objects: literal with {tokens}
-    QString column; // fields, sums and counts
+    QString column; // fields, sums and counts: a column, "A + B", "?n" or "@formula"
     Summary summary = Summary::None;
     int decimals = -1; // -1: the value as it comes
     bool thousands = false;
@@ -70,6 +71,9 @@ struct ReportTemplate {
     QStringList parameterNames;
     QStringList parameterValues; // current values, by position
     QString sql;
+    // The columns a field "@name" reads, given by the program that runs the report, so
+    // that a sum it also spells in its own statements is written once.
+    QHash<QString, QString> formulas;
     QStringList groups; // outermost first
     QList<Section> sections;
     QList<std::shared_ptr<ReportTemplate>> subreports;

@@ -185,7 +185,8 @@ private Q_SLOTS:
         QList<QProcess*> stations;
         for (int i = 0; i < 8; ++i) {
             auto* p = new QProcess(this);
-            p->start(QCoreApplication::applicationFilePath(), { "-taker", gstrCompanyID });
+            p->start(QCoreApplication::applicationFilePath(),
+                testenv::SelfArguments() << "-taker" << gstrCompanyID);
             stations << p;
         }
         std::set<int> numbers;
@@ -235,14 +236,15 @@ private Q_SLOTS:
         QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 4), "", "a.pdf"));
         QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 5), "", "a.pdf"));
         for (const char* table : { "UserDefinedCodes", "FailedEmail" })
-            QVERIFY(ExecuteOnlineSQL(gstrCompanyID, QString("DROP TABLE ") + table).startsWith("OK"));
+            QVERIFY(
+                ExecuteOnlineSQL(gstrCompanyID, QString("DROP TABLE ") + table).startsWith("OK"));
         QVERIFY(!SaveSmtpSettings(smtp));
         QVERIFY(!LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 6), "", "a.pdf"));
     }
 };
 
 // A station for the concurrency case: "<test> -taker <company>" prints 200 numbers.
-int main(int argc, char** argv)
+static int CompanySettingsMain(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "-taker") == 0) {
         QCoreApplication app(argc, argv);
@@ -256,4 +258,5 @@ int main(int argc, char** argv)
     TestCompanySettings tc;
     return QTest::qExec(&tc, argc, argv);
 }
+TAVELLE_TEST_ENTRY(CompanySettingsMain)
 #include "tst_companysettings.moc"

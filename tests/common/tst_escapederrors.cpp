@@ -43,11 +43,12 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
+static int EscapedErrorsMain(int argc, char** argv)
 {
     testenv::Init();
     ProgramApplication app(argc, argv);
     TestEscapedErrors tc;
     return QTest::qExec(&tc, argc, argv);
 }
+TAVELLE_TEST_ENTRY(EscapedErrorsMain)
 #include "tst_escapederrors.moc"

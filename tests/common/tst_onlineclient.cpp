@@ -2,6 +2,7 @@
 #include "httpclient.h"
 #include "installation.h"
 #include "modTQOnline.h"
+#include "onlinestatusmeta.h"
 #include "programfolder.h"
 #include "testenv.h"
 
@@ -12,7 +13,6 @@
 #include <QTimer>
 #include <QUrl>
 
-Q_DECLARE_METATYPE(OnlineStatus)
 Q_DECLARE_METATYPE(QueryOutcome)
 
 namespace {

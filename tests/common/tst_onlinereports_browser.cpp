@@ -2,6 +2,7 @@
 #include "companyfixture.h"
 #include "frmReportSelect.h"
 #include "globals.h"
+#include "modOnlineReports.h"
 #include "panetext.h"
 #include "testenv.h"
 

@@ -2,9 +2,8 @@
 #include "globals.h"
 #include "installation.h"
 #include "modTQOnline.h"
+#include "onlinestatusmeta.h"
 #include "testenv.h"
-
-Q_DECLARE_METATYPE(OnlineStatus)
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "frmCalendar.h"
 #include "frmConfirmConverted.h"
 #include "frmSelectVendor.h"
-#include "globals.h"
 #include "modDateFunctions.h"
 #include "modaldriver.h"
 #include "testenv.h"

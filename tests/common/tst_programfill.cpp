@@ -11,9 +11,6 @@
 
 namespace {
 
-using testenv::ReadFile;
-using testenv::WriteFile;
-
 const QByteArray kOlderIni = "; Settings of this installation.\n"
                              "[Installation]\n"
                              "ServiceHost=127.0.0.1:8080\n"
@@ -33,14 +30,15 @@ const QByteArray kNewerIni = "; Settings of this installation.\n"
 // The set of files one version ships, in a folder of its own.
 void Ship(const QString& folder, bool newer)
 {
-    QVERIFY(WriteFile(folder + "/installation.ini", newer ? kNewerIni : kOlderIni));
-    QVERIFY(WriteFile(folder + "/softwareID.id", "marker"));
-    QVERIFY(WriteFile(folder + "/Customers.rpt", newer ? "customers, newer layout" : "customers"));
+    QVERIFY(testenv::WriteFile(folder + "/installation.ini", newer ? kNewerIni : kOlderIni));
+    QVERIFY(testenv::WriteFile(folder + "/softwareID.id", "marker"));
+    QVERIFY(testenv::WriteFile(
+        folder + "/Customers.rpt", newer ? "customers, newer layout" : "customers"));
     if (newer)
-        QVERIFY(WriteFile(folder + "/Templates/Invoice.rpt", "invoice template"));
+        QVERIFY(testenv::WriteFile(folder + "/Templates/Invoice.rpt", "invoice template"));
 }
 
-TranslationRow Row(const QString& field, const QString& text)
+TranslationRow TranslatedRow(const QString& field, const QString& text)
 {
     return { "English", "MSGBOX", field, "", text, text };
 }
@@ -70,12 +68,13 @@ private Q_SLOTS:
         Ship(older.path(), false);
         Ship(newer.path(), true);
         QVERIFY(programfolder::Fill(folder.path(), older.path()));
-        QCOMPARE(ReadFile(folder.filePath("softwareID.id")), QByteArray("marker"));
-        QCOMPARE(ReadFile(folder.filePath("installation.ini")), kOlderIni);
+        QCOMPARE(testenv::ReadFile(folder.filePath("softwareID.id")), QByteArray("marker"));
+        QCOMPARE(testenv::ReadFile(folder.filePath("installation.ini")), kOlderIni);
         QVERIFY(QDir(folder.filePath("Temp Files")).exists());
 
         // The user edits a template and a setting; the first run deletes its marker.
-        QVERIFY(WriteFile(folder.filePath("Customers.rpt"), "customers, the user's layout"));
+        QVERIFY(
+            testenv::WriteFile(folder.filePath("Customers.rpt"), "customers, the user's layout"));
         {
             QSettings ini(folder.filePath("installation.ini"), QSettings::IniFormat);
             ini.setValue("Installation/ServiceHost", "db.example.com");
@@ -83,23 +82,23 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(folder.filePath("softwareID.id")));
 
         QVERIFY(programfolder::Fill(folder.path(), newer.path()));
-        QCOMPARE(
-            ReadFile(folder.filePath("Templates/Invoice.rpt")), QByteArray("invoice template"));
-        QCOMPARE(
-            ReadFile(folder.filePath("Customers.rpt")), QByteArray("customers, the user's layout"));
+        QCOMPARE(testenv::ReadFile(folder.filePath("Templates/Invoice.rpt")),
+            QByteArray("invoice template"));
+        QCOMPARE(testenv::ReadFile(folder.filePath("Customers.rpt")),
+            QByteArray("customers, the user's layout"));
         QVERIFY(!QFile::exists(folder.filePath("softwareID.id")));
         QSettings ini(folder.filePath("installation.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value("Installation/ServiceHost").toString(), QString("db.example.com"));
         QCOMPARE(ini.value("Installation/Crontab").toString(), QString("crontab"));
         QCOMPARE(ini.value("Installation/InvoiceTemplates").toString(), QString("Templates"));
         QCOMPARE(ini.value("DataService/RowLimit").toString(), QString("32767"));
-        QVERIFY(ReadFile(folder.filePath("installation.ini"))
+        QVERIFY(testenv::ReadFile(folder.filePath("installation.ini"))
                     .contains("; The invoice template folder.\nInvoiceTemplates=Templates\n"));
 
         // A second start changes nothing more.
-        const QByteArray settled = ReadFile(folder.filePath("installation.ini"));
+        const QByteArray settled = testenv::ReadFile(folder.filePath("installation.ini"));
         QVERIFY(programfolder::Fill(folder.path(), newer.path()));
-        QCOMPARE(ReadFile(folder.filePath("installation.ini")), settled);
+        QCOMPARE(testenv::ReadFile(folder.filePath("installation.ini")), settled);
         QVERIFY(!QFile::exists(folder.filePath("softwareID.id")));
     }
 
@@ -123,14 +122,14 @@ private Q_SLOTS:
         QCOMPARE(mode("Customers.rpt"), everyoneReads);
 
         // Delivered readable by all before: tightened when a program fills the folder again.
-        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-            | QFile::ReadOther;
+        const QFile::Permissions open
+            = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         for (const char* name : { "installation.ini", "softwareID.id" })
             QVERIFY(QFile::setPermissions(folder.filePath(name), open));
         QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
         QCOMPARE(mode("installation.ini"), ownerOnly);
         QCOMPARE(mode("softwareID.id"), ownerOnly);
-        QCOMPARE(ReadFile(folder.filePath("installation.ini")), kOlderIni);
+        QCOMPARE(testenv::ReadFile(folder.filePath("installation.ini")), kOlderIni);
 
         // The test's own program folder, filled from the shipped set.
         QCOMPARE(int(QFileInfo(programfolder::Path("installation.ini")).permissions()
@@ -146,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(folder.filePath("installation.ini")));
         QVERIFY(QFile::remove(folder.filePath("Customers.rpt")));
         QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
-        QCOMPARE(ReadFile(folder.filePath("installation.ini")), kNewerIni);
+        QCOMPARE(testenv::ReadFile(folder.filePath("installation.ini")), kNewerIni);
         // A template the user removed stays removed.
         QVERIFY(!QFile::exists(folder.filePath("Customers.rpt")));
     }
@@ -156,16 +155,16 @@ private Q_SLOTS:
     {
         QTemporaryDir shipped, folder;
         Ship(shipped.path(), true);
-        QVERIFY(WriteFile(folder.filePath(".filled"), ""));
-        QVERIFY(WriteFile(folder.filePath("installation.ini"), kOlderIni));
-        QVERIFY(WriteFile(folder.filePath("Customers.rpt"), "customers"));
+        QVERIFY(testenv::WriteFile(folder.filePath(".filled"), ""));
+        QVERIFY(testenv::WriteFile(folder.filePath("installation.ini"), kOlderIni));
+        QVERIFY(testenv::WriteFile(folder.filePath("Customers.rpt"), "customers"));
         QVERIFY(programfolder::Fill(folder.path(), shipped.path()));
-        QCOMPARE(ReadFile(folder.filePath("Customers.rpt")), QByteArray("customers"));
-        QCOMPARE(
-            ReadFile(folder.filePath("Templates/Invoice.rpt")), QByteArray("invoice template"));
+        QCOMPARE(testenv::ReadFile(folder.filePath("Customers.rpt")), QByteArray("customers"));
+        QCOMPARE(testenv::ReadFile(folder.filePath("Templates/Invoice.rpt")),
+            QByteArray("invoice template"));
         QVERIFY(!QFile::exists(folder.filePath("softwareID.id")));
-        QVERIFY(
-            ReadFile(folder.filePath("installation.ini")).contains("InvoiceTemplates=Templates"));
+        QVERIFY(testenv::ReadFile(folder.filePath("installation.ini"))
+                    .contains("InvoiceTemplates=Templates"));
     }
 
     void mergeKeepsTheInstalledText_data()
@@ -202,10 +201,12 @@ private Q_SLOTS:
     {
         SqliteDb db;
         QVERIFY(db.open(":memory:"));
-        QVERIFY(SeedTranslationDatabase(db.handle(), { Row("1", "One"), Row("2", "Two") }));
-        QVERIFY(db.exec("UPDATE Translations SET TranslatedText = 'Uno' WHERE SourceField = '1'"));
         QVERIFY(SeedTranslationDatabase(
-            db.handle(), { Row("1", "One, newer"), Row("2", "Two"), Row("3", "Three") }));
+            db.handle(), { TranslatedRow("1", "One"), TranslatedRow("2", "Two") }));
+        QVERIFY(db.exec("UPDATE Translations SET TranslatedText = 'Uno' WHERE SourceField = '1'"));
+        QVERIFY(SeedTranslationDatabase(db.handle(),
+            { TranslatedRow("1", "One, newer"), TranslatedRow("2", "Two"),
+                TranslatedRow("3", "Three") }));
         QCOMPARE(Texts(db.handle()), QStringList({ "1=Uno", "2=Two", "3=Three" }));
     }
 

@@ -62,7 +62,7 @@ QString Run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString WriteFile(const QString& name, const QByteArray& text)
+QString WriteTempFile(const QString& name, const QByteArray& text)
 {
     const QString path = testenv::Dir() + u'/' + name;
     QFile f(path);
@@ -195,7 +195,7 @@ private Q_SLOTS:
 
     void subreportRowsFillItsBox()
     {
-        const QString path = WriteFile("sub.rpt", R"(<report name="Main">
+        const QString path = WriteTempFile("sub.rpt", R"(<report name="Main">
             <section name="RH" band="reportheader" height="600">
               <subreport name="Sub1" report="Labels" left="100" top="0" width="5000" height="450"/>
             </section>
@@ -220,7 +220,8 @@ private Q_SLOTS:
             "INSERT INTO Invoices VALUES ('A1', 'Airport run', 95.5);"
             "INSERT INTO Accounts VALUES ('A1', 'Acme Limousines');");
         QVERIFY(!file.isEmpty());
-        const QString path = WriteFile("joined.rpt", QString(R"(<report name="Joined">
+        const QString path = WriteTempFile("joined.rpt",
+            QString(R"(<report name="Joined">
             <table name="Invoices" location="%1"/>
             <table name="Accounts" location="%1"/>
             <query>SELECT * FROM Invoices JOIN Accounts ON Invoices.AccountID = Accounts.AccountID</query>
@@ -228,7 +229,9 @@ private Q_SLOTS:
               <text name="t" width="6000" height="200">{Invoices.Name}|{Accounts.Name}|{Accounts.Amount}</text>
               <field name="f" column="Accounts.Name" left="6000" width="3000" height="200"/>
             </section>
-          </report>)").arg(file).toUtf8());
+          </report>)")
+                .arg(file)
+                .toUtf8());
         QString error;
         const QStringList texts = FirstPageTexts(path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -245,7 +248,8 @@ private Q_SLOTS:
             "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
             "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);");
         QVERIFY(!file.isEmpty());
-        const QString path = WriteFile("amounts.rpt", QString(R"(<report name="Amounts">
+        const QString path = WriteTempFile("amounts.rpt",
+            QString(R"(<report name="Amounts">
             <table name="Invoices" location="%1"/>
             <parameter name="Due" value="180.5"/>
             <parameter name="Word" value="none"/>
@@ -258,7 +262,9 @@ private Q_SLOTS:
               <field name="due" column="?1" decimals="2" left="6000" width="2000" height="200"/>
               <field name="word" column="?Word" left="8000" width="2000" height="200"/>
             </section>
-          </report>)").arg(file).toUtf8());
+          </report>)")
+                .arg(file)
+                .toUtf8());
         QString error;
         const QStringList texts = FirstPageTexts(path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -270,6 +276,41 @@ private Q_SLOTS:
         rpt->definition().sections[0].objects[0].column = "Amount + Missing";
         QVERIFY(!rpt->run(&error));
         QVERIFY(error.contains("Amount + Missing"));
+    }
+
+    void formulasAreTheProgramsColumns()
+    {
+        const QString file = DataFile("formulas.db",
+            "CREATE TABLE Invoices (Amount REAL, Tax REAL);"
+            "INSERT INTO Invoices VALUES (10, 1.3);"
+            "INSERT INTO Invoices VALUES (20, NULL);");
+        QVERIFY(!file.isEmpty());
+        const QString path = WriteTempFile("formulas.rpt",
+            QString(R"(<report name="Formulas">
+            <table name="Invoices" location="%1"/>
+            <section name="D" band="detail" height="200">
+              <field name="line" column="@Gross" decimals="2" width="2000" height="200"/>
+            </section>
+            <section name="RF" band="reportfooter" height="200">
+              <sum name="sum" column="@Gross" decimals="2" left="2000" width="2000" height="200"/>
+            </section>
+          </report>)")
+                .arg(file)
+                .toUtf8());
+        QString error;
+        auto rpt = report::Report::Open(path, &error);
+        QVERIFY2(rpt, qPrintable(error));
+        // Without the program's formula the field names nothing the rows have.
+        QVERIFY(!rpt->run(&error));
+        QVERIFY2(error.contains("reads \"@Gross\""), qPrintable(error));
+        rpt->setFormula("Gross", "Amount + Tax");
+        QVERIFY2(rpt->run(&error), qPrintable(error));
+        QStringList texts;
+        for (const auto& item : rpt->document().pages[0].items)
+            if (item.kind == report::ObjectKind::Field)
+                texts << item.text;
+        // A missing part counts as nothing, as in a spelled-out sum.
+        QCOMPARE(texts, QStringList({ "11.30", "20.00", "31.30" }));
     }
 
     void templateErrorsAreClear_data()
@@ -304,7 +345,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, xml);
         QFETCH(QString, message);
-        const QString path = WriteFile("bad.rpt", xml);
+        const QString path = WriteTempFile("bad.rpt", xml);
         QString error;
         auto rpt = report::Report::Open(path, &error);
         if (rpt) {

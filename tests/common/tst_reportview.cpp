@@ -1,10 +1,9 @@
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
-#include "globals.h"
+#include "msgbox.h"
 #include "programfolder.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
-#include "msgbox.h"
 #include "testenv.h"
 
 namespace {

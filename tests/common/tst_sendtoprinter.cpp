@@ -1,5 +1,4 @@
 #include "frmSendToPrinter.h"
-#include "globals.h"
 #include "msgbox.h"
 #include "testenv.h"
 

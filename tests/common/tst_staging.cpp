@@ -52,7 +52,7 @@ QueryResult ReservationRows(const QStringList& eventDates)
     return r;
 }
 
-QVariantList Row(SqliteDb& db, const QString& sql)
+QVariantList StagedRow(SqliteDb& db, const QString& sql)
 {
     SqliteStatement st(db.handle(), sql.toStdString());
     QVariantList values;
@@ -66,7 +66,7 @@ QVariantList Row(SqliteDb& db, const QString& sql)
 
 qint64 Count(SqliteDb& db, const char* table)
 {
-    return Row(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+    return StagedRow(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
         .value(0)
         .toLongLong();
 }
@@ -121,7 +121,7 @@ private Q_SLOTS:
         MirrorInvoiceRows(rows, db);
         const QStringList columns = LocalInvoiceColumns();
         QCOMPARE(columns.size(), 54);
-        const QVariantList row = Row(db, "SELECT " + columns.join(", ") + " FROM Invoices");
+        const QVariantList row = StagedRow(db, "SELECT " + columns.join(", ") + " FROM Invoices");
         auto at = [&](const char* name) { return row.value(columns.indexOf(QLatin1String(name))); };
         QCOMPARE(at("Date").toLongLong(), 20250307);
         QCOMPARE(at("PickupTime").toString(), "2");
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::German)); // decimal comma
         QueryResult rows = AccountRow();
         MirrorAccountRows(rows, db);
-        const QVariantList row = Row(db, "SELECT * FROM Accounts");
+        const QVariantList row = StagedRow(db, "SELECT * FROM Accounts");
         QCOMPARE(row.size(), 27);
         QCOMPARE(row[0].toString(), "HARB");
         QCOMPARE(row[2].toString(), "Harbour's Edge");
@@ -218,7 +218,8 @@ private Q_SLOTS:
         MirrorReservationRows(rows, db);
         const QStringList columns = LocalReservationColumns();
         QCOMPARE(columns.size(), 68);
-        const QVariantList row = Row(db, "SELECT " + columns.join(", ") + " FROM RESERVATIONS");
+        const QVariantList row
+            = StagedRow(db, "SELECT " + columns.join(", ") + " FROM RESERVATIONS");
         auto at = [&](const char* name) { return row.value(columns.indexOf(QLatin1String(name))); };
         QCOMPARE(at("ID").toLongLong(), 501);
         QCOMPARE(at("txtCompany").toString(), "Harbour's Edge");

@@ -11,7 +11,7 @@
 namespace {
 
 // A window with the kinds of controls the walk knows, built in a fixed creation order.
-struct Window {
+struct SampleWindow {
     QWidget form;
     QLabel* label;
     QList<QLabel*> lblArray;
@@ -23,7 +23,7 @@ struct Window {
     QAction* entry2;
     GridView* grid;
     QLineEdit* text;
-    Window()
+    SampleWindow()
     {
         form.setObjectName("frmSample");
         form.setWindowTitle("Sample");
@@ -119,7 +119,7 @@ private Q_SLOTS:
         AddRow("frmSample", "Toolbar1(3).(2)", "", "Auszug");
         AddRow("frmSample", "grdList(2)", "", "Konto");
         AddRow("frmSample", "frmSample", "0", "Beispiel");
-        Window w;
+        SampleWindow w;
         w.grid->gridModel()->setCols(3);
         w.grid->gridModel()->setRows(2);
         w.grid->setTextMatrix(0, 0, "#");
@@ -144,7 +144,7 @@ private Q_SLOTS:
     {
         gstrTranslate = "1";
         {
-            Window w;
+            SampleWindow w;
             TranslateForm(&w.form, "Deutsch");
             QCOMPARE(w.label->text(), kMissingTranslation);
         }
@@ -164,7 +164,7 @@ private Q_SLOTS:
             indexes << a.text(0);
         QCOMPARE(indexes, (QStringList { "0", "1", "2" }));
 
-        Window again;
+        SampleWindow again;
         TranslateForm(&again.form, "Deutsch");
         QCOMPARE(RowCount("Deutsch"), recorded);
         QCOMPARE(again.label->text(), QString(""));
@@ -174,7 +174,7 @@ private Q_SLOTS:
     {
         gstrTranslate = TranslationFlag("English");
         const int before = RowCount("English");
-        Window w;
+        SampleWindow w;
         TranslateForm(&w.form, "English");
         QCOMPARE(w.label->text(), QString("Customer's name"));
         QCOMPARE(RowCount("English"), before);
@@ -183,7 +183,7 @@ private Q_SLOTS:
     void lowerCaseEnglishRecordsUnderThatName()
     {
         gstrTranslate = TranslationFlag("english");
-        Window w;
+        SampleWindow w;
         TranslateForm(&w.form, "english");
         QCOMPARE(w.label->text(), kMissingTranslation);
         QCOMPARE(w.form.windowTitle(), kMissingTranslation);
@@ -193,7 +193,7 @@ private Q_SLOTS:
     void gridWithOneColumnIsLeftAlone()
     {
         gstrTranslate = "1";
-        Window w;
+        SampleWindow w;
         w.grid->gridModel()->setCols(1);
         const int before = RowCount("Deutsch");
         TranslateFlexGridHeaders(&w.form, w.grid, "Deutsch");

@@ -1,6 +1,8 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "customerwindows.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-QWidget* MakeOptions()
+QWidget* EditorOptions()
 {
     auto* options = new QWidget;
     auto* processor = new QComboBox(options);
@@ -35,19 +37,7 @@ void SetAutoNumbering(bool on)
     LoadWindow("frmOptions")->findChild<QCheckBox*>("chkAutoAccount")->setChecked(on);
 }
 
-void Exec(const QString& sql)
-{
-    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
-}
-
-QString Value(const QString& sql)
-{
-    QueryResult rows;
-    GetOnlineRecords(gstrCompanyID, sql, rows);
-    return rows.Value(1, 1);
-}
-
-QString Counter()
+QString AccountCounter()
 {
     return Value("SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'");
 }
@@ -59,16 +49,16 @@ int AccountRows(const QString& id)
         .toInt();
 }
 
-void AddAccount(const QString& id, const QString& active, const QString& credit = "0")
+void AddEditorAccount(const QString& id, const QString& active, const QString& credit = "0")
 {
-    Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, AccountCredit, "
-         "UserDefinedAmount2, CreditCardNumber, CCVaultAccountID) VALUES ('"
+    Run("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, AccountCredit, "
+        "UserDefinedAmount2, CreditCardNumber, CCVaultAccountID) VALUES ('"
         + QString(id).replace("'", "''") + "', 'Acme', 'Smith', '" + active + "', " + credit
         + ", 5, '', 'X')");
 }
 
 // The editor as a caller opens it, shown without a modal loop.
-QPointer<frmAddAccount> Open(const QString& mode, const QString& id = {})
+QPointer<frmAddAccount> OpenEditor(const QString& mode, const QString& id = {})
 {
     gstrAccountEditMode = mode;
     gstrAccountID = id;
@@ -84,7 +74,7 @@ bool Closed(const QPointer<frmAddAccount>& w)
     return w.isNull() || !w->isVisible();
 }
 
-bool IsRed(QLineEdit* box)
+bool IsRedBox(QLineEdit* box)
 {
     return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
 }
@@ -103,11 +93,11 @@ private Q_SLOTS:
         SetMessages({
             { 17, "Protected" },
         });
-        RegisterWindow("frmOptions", MakeOptions);
+        RegisterWindow("frmOptions", EditorOptions);
         RegisterCustomerWindows();
         // The counter starts at 1; ids 1 and 2 are taken, so the next free one is 3.
-        AddAccount("1", "Y");
-        AddAccount("2", "N");
+        AddEditorAccount("1", "Y");
+        AddEditorAccount("2", "N");
     }
 
     void init()
@@ -123,22 +113,22 @@ private Q_SLOTS:
     {
         SetAutoNumbering(true);
         gstrAccountID = "stale";
-        QPointer<frmAddAccount> w = Open("A", "stale");
+        QPointer<frmAddAccount> w = OpenEditor("A", "stale");
         QCOMPARE(w->txtAccountID->text(), QString("3"));
         QVERIFY(!w->txtAccountID->isEnabled());
         w->cmdCancel->click();
         QVERIFY(Closed(w));
         QCOMPARE(gstrAccountID, QString());
-        QCOMPARE(Counter(), QString("1"));
+        QCOMPARE(AccountCounter(), QString("1"));
 
-        w = Open("A");
+        w = OpenEditor("A");
         QCOMPARE(w->txtAccountID->text(), QString("3"));
         w->txtFirstName->setText("Globex");
         w->cmdOK->click();
         QVERIFY(Closed(w));
         QCOMPARE(gstrAccountID, QString("3"));
         QCOMPARE(AccountRows("3"), 1);
-        QCOMPARE(Counter(), QString("2"));
+        QCOMPARE(AccountCounter(), QString("2"));
         QCOMPARE(msgbox::Shown().size(), 0);
     }
 
@@ -151,7 +141,7 @@ private Q_SLOTS:
     void duplicateIdIsRefused()
     {
         QFETCH(QString, id);
-        QPointer<frmAddAccount> w = Open("A");
+        QPointer<frmAddAccount> w = OpenEditor("A");
         QVERIFY(w->txtAccountID->isEnabled());
         w->txtAccountID->setText(id);
         w->txtFirstName->setText("Initech");
@@ -194,7 +184,7 @@ private Q_SLOTS:
         QFETCH(QStringList, prompts);
         QFETCH(bool, idRed);
         QFETCH(bool, nameRed);
-        QPointer<frmAddAccount> w = Open("A");
+        QPointer<frmAddAccount> w = OpenEditor("A");
         w->txtAccountID->setText(id);
         w->txtFirstName->setText(firstName);
         w->cmdOK->click();
@@ -202,8 +192,8 @@ private Q_SLOTS:
         QCOMPARE(msgbox::ShownPrompts(), prompts);
         if (!prompts.isEmpty())
             QCOMPARE(msgbox::Shown().first().title, QString("ERROR"));
-        QCOMPARE(IsRed(w->txtAccountID), idRed);
-        QCOMPARE(IsRed(w->txtFirstName), nameRed);
+        QCOMPARE(IsRedBox(w->txtAccountID), idRed);
+        QCOMPARE(IsRedBox(w->txtFirstName), nameRed);
         QCOMPARE(AccountRows(id), 0);
         QCOMPARE(gstrAccountID, QString());
         delete w;
@@ -223,7 +213,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         const QString id = "D" + stored;
-        QPointer<frmAddAccount> w = Open("A");
+        QPointer<frmAddAccount> w = OpenEditor("A");
         w->txtAccountID->setText(id);
         w->txtFirstName->setText("Hooli");
         w->txtContactInfo[15]->setText(typed);
@@ -235,8 +225,8 @@ private Q_SLOTS:
 
     void editShowsTheRowAndKeepsTheCallersId()
     {
-        AddAccount("E'1", "N", "0");
-        QPointer<frmAddAccount> w = Open("U", "E'1");
+        AddEditorAccount("E'1", "N", "0");
+        QPointer<frmAddAccount> w = OpenEditor("U", "E'1");
         QCOMPARE(w->txtAccountCredit->text(), QString(".00"));
         QCOMPARE(w->txtContactInfo[15]->text(), QString("5"));
         QVERIFY(!w->txtAccountID->isEnabled());
@@ -273,10 +263,10 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         const QString id = "CR-" + QString(QTest::currentDataTag()).left(8);
-        AddAccount(id, "Y", "10");
-        QPointer<frmAddAccount> w = Open("U", id);
+        AddEditorAccount(id, "Y", "10");
+        QPointer<frmAddAccount> w = OpenEditor("U", id);
         QCOMPARE(w->txtAccountCredit->text(), QString("10.00"));
-        Exec("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = '" + id
+        Run("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = '" + id
             + "'");
         if (!typed.isEmpty())
             w->txtAccountCredit->setText(typed);
@@ -288,13 +278,13 @@ private Q_SLOTS:
 
     void travellersOfTheAccountAreListedAndDeleted()
     {
-        AddAccount("T'1", "Y");
+        AddEditorAccount("T'1", "Y");
         for (const QString row : { "'501', 'T''1', 'Zeta', 'Ann'", "'502', 'T''1', 'Adams', 'Bo'",
                  "'503', 'OTHER', 'Adams', 'Cy'", "'0', 'T''1', 'Null', 'Row'" })
-            Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName) "
-                 "VALUES ("
+            Run("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName) "
+                "VALUES ("
                 + row + ")");
-        QPointer<frmAddAccount> w = Open("U", "T'1");
+        QPointer<frmAddAccount> w = OpenEditor("U", "T'1");
         Tessalin* grid = w->CustomGrid1;
         QCOMPARE(grid->Rows(), 3);
         QCOMPARE(grid->TextMatrix(1, 1), QString("502"));
@@ -313,7 +303,7 @@ private Q_SLOTS:
 
     void failedSaveKeepsTheWindowOpen()
     {
-        QPointer<frmAddAccount> w = Open("A");
+        QPointer<frmAddAccount> w = OpenEditor("A");
         w->txtAccountID->setText("LOST1");
         w->txtFirstName->setText("Umbrella");
         const QString company = gstrCompanyID;
@@ -333,13 +323,13 @@ private Q_SLOTS:
 
     void addFromReservationCopiesItsBillTo()
     {
-        Exec("INSERT INTO Reservations (ID, txtFirstName, txtLastName, txtBillToAddress, "
-             "txtBillToCity, txtBillToProvince, txtBillToZip, txtBillToPhone, txtBillToFax, "
-             "txtBillToEmail, UserDefinedRef2, UserDefinedRef15) VALUES (77, 'Ann', 'Lee', "
-             "'5 King St', 'Ottawa', 'ON', 'K1A', '613-555-0101', '613-555-0102', 'ann@x.com', "
-             "'12B', '4111111111111111          0627')");
+        Run("INSERT INTO Reservations (ID, txtFirstName, txtLastName, txtBillToAddress, "
+            "txtBillToCity, txtBillToProvince, txtBillToZip, txtBillToPhone, txtBillToFax, "
+            "txtBillToEmail, UserDefinedRef2, UserDefinedRef15) VALUES (77, 'Ann', 'Lee', "
+            "'5 King St', 'Ottawa', 'ON', 'K1A', '613-555-0101', '613-555-0102', 'ann@x.com', "
+            "'12B', '4111111111111111          0627')");
         lngReservationNum = 77;
-        QPointer<frmAddAccount> w = Open("A");
+        QPointer<frmAddAccount> w = OpenEditor("A");
         QCOMPARE(w->txtFirstName->text(), QString("Ann"));
         QCOMPARE(w->txtLastName->text(), QString("Lee"));
         const QStringList expected { "5 King St", "Ottawa", "ON", "K1A", "", "613-555-0101",

@@ -1,10 +1,13 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "customerwindows.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmAddAccountEmails.h"
 #include "globals.h"
 #include "modAccountEmails.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "testenv.h"
@@ -17,11 +20,6 @@
 #include <QTimer>
 
 namespace {
-
-void Exec(const QString& sql)
-{
-    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
-}
 
 void AddRecipient(const QString& account, const QString& address, const QString& name)
 {
@@ -82,7 +80,7 @@ private Q_SLOTS:
         SetMessages({});
         RegisterCustomerWindows();
         for (const QString id : { "ACME", "O'Hare", "OTHER" })
-            Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES ('"
+            Run("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES ('"
                 + QString(id).replace("'", "''") + "', 'First', '', 'Y')");
     }
 

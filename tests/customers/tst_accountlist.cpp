@@ -1,12 +1,15 @@
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "customerwindows.h"
 #include "flexgrid.h"
 #include "frmAccounts.h"
+#include "frmAddAccount.h"
 #include "globals.h"
 #include "installation.h"
 #include "modLocalDatabase.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "modaldriver.h"
 #include "msgbox.h"
@@ -27,7 +30,7 @@
 
 namespace {
 
-QWidget* MakeOptions()
+QWidget* ListOptions()
 {
     auto* options = new QWidget;
     (new QLineEdit("10", options))->setObjectName("txtFontSize");
@@ -41,19 +44,15 @@ void SetOption(const char* name, const QString& value)
     LoadWindow("frmOptions")->findChild<QLineEdit*>(name)->setText(value);
 }
 
-void Exec(const QString& sql)
-{
-    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
-}
-
-void AddAccount(const QString& id, const QString& first, const QString& last, const QString& active)
+void AddListedAccount(
+    const QString& id, const QString& first, const QString& last, const QString& active)
 {
     const auto q = [](QString s) { return "'" + s.replace("'", "''") + "'"; };
-    Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, City) VALUES (" + q(id)
+    Run("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, City) VALUES (" + q(id)
         + ", " + q(first) + ", " + q(last) + ", " + q(active) + ", 'Toronto')");
 }
 
-QStringList GridIds(const FlexGrid* grid)
+QStringList ListedAccountIds(const FlexGrid* grid)
 {
     QStringList ids;
     for (int r = 1; r < grid->Rows(); ++r)
@@ -69,9 +68,9 @@ QString StoredActive(const QString& id)
     return rows.Value(1, 2);
 }
 
-int RowOf(const FlexGrid* grid, const QString& id)
+int AccountRowOf(const FlexGrid* grid, const QString& id)
 {
-    return GridIds(grid).indexOf(id) + 1;
+    return ListedAccountIds(grid).indexOf(id) + 1;
 }
 
 } // namespace
@@ -97,16 +96,16 @@ private Q_SLOTS:
             { 21, "Warning" },
             { 343, "Too many records retrieved." },
         });
-        RegisterWindow("frmOptions", MakeOptions);
+        RegisterWindow("frmOptions", ListOptions);
         RegisterCustomerWindows();
-        AddAccount("AC100", "Acme Travel", "Smith", "Y");
-        AddAccount("AC200", "acme Limo", "Jones", "Y");
-        AddAccount("XAC1", "Zeta Corp", "Acton", "Y");
-        AddAccount("AC300", "Old Co", "Brown", "N");
-        AddAccount("AC400", "Blank Co", "White", "");
-        AddAccount("ON1", "O'Neil Co", "Kelly", "Y");
-        Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
-             "SearchType) VALUES ('501', 'AC200', 'Doe', 'Jane', ' ')");
+        AddListedAccount("AC100", "Acme Travel", "Smith", "Y");
+        AddListedAccount("AC200", "acme Limo", "Jones", "Y");
+        AddListedAccount("XAC1", "Zeta Corp", "Acton", "Y");
+        AddListedAccount("AC300", "Old Co", "Brown", "N");
+        AddListedAccount("AC400", "Blank Co", "White", "");
+        AddListedAccount("ON1", "O'Neil Co", "Kelly", "Y");
+        Run("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
+            "SearchType) VALUES ('501', 'AC200', 'Doe', 'Jane', ' ')");
     }
 
     void init()
@@ -165,7 +164,7 @@ private Q_SLOTS:
         w.txtLastNameFilter->setText(last);
         w.chkShowInactive->setChecked(inactive);
         w.cmdFetch_Click();
-        QCOMPARE(GridIds(w.grdAccounts), listed);
+        QCOMPARE(ListedAccountIds(w.grdAccounts), listed);
         QCOMPARE(w.StatusBar1->currentMessage(), "Records:" + QString::number(listed.size()));
         QCOMPARE(w.grdAccounts->TextMatrix(0, 1), QString("Acct ID"));
         QVERIFY(w.lblMessage->isHidden());
@@ -180,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(started);
         gstrCompanyID = limited.createCompany();
         for (const char* id : { "L1", "L2", "L3" })
-            AddAccount(id, id, "", "Y");
+            AddListedAccount(id, id, "", "Y");
         frmAccounts w;
         w.cmdFetch_Click();
         QVERIFY(!w.lblMessage->isHidden());
@@ -229,13 +228,13 @@ private Q_SLOTS:
         gstrAccountID = "before";
         QPointer<frmAccounts> w = new frmAccounts;
         w->show(); // the activation lists every active account
-        QVERIFY(RowOf(w->grdAccounts, "AC100") > 0);
+        QVERIFY(AccountRowOf(w->grdAccounts, "AC100") > 0);
         // The heading row is no pick.
         w->grdAccounts->setRow(0);
         w->grdAccounts_DblClick();
         QCOMPARE(gstrAccountID, QString("before"));
         QVERIFY(w && w->isVisible());
-        w->grdAccounts->setRow(RowOf(w->grdAccounts, "AC100"));
+        w->grdAccounts->setRow(AccountRowOf(w->grdAccounts, "AC100"));
         w->grdAccounts_DblClick();
         QCOMPARE(gstrAccountID, QString("AC100"));
         QTRY_VERIFY(!w);
@@ -271,7 +270,7 @@ private Q_SLOTS:
                 last = gstrAccountLastName;
                 reservation = lngReservationNum;
                 if (gstrAccountEditMode == "A") {
-                    AddAccount("AC500", "New Co", "Green", "Y");
+                    AddListedAccount("AC500", "New Co", "Green", "Y");
                     gstrAccountID = "AC500";
                 }
             });
@@ -285,16 +284,16 @@ private Q_SLOTS:
         w.cmdAdd_Click();
         QCOMPARE(mode, QString("A"));
         QCOMPARE(reservation, 0);
-        QVERIFY(RowOf(w.grdAccounts, "AC500") > 0);
+        QVERIFY(AccountRowOf(w.grdAccounts, "AC500") > 0);
         QCOMPARE(gstrAccountID, QString("AC500"));
 
-        w.grdAccounts->setRow(RowOf(w.grdAccounts, "AC100"));
+        w.grdAccounts->setRow(AccountRowOf(w.grdAccounts, "AC100"));
         OnNextModal([](QDialog*) {});
         w.cmdUpdate_Click();
         QCOMPARE(mode, QString("U"));
         QCOMPARE(
             QStringList({ id, first, last }), QStringList({ "AC100", "Acme Travel", "Smith" }));
-        Exec("DELETE FROM Accounts WHERE AccountID = 'AC500'");
+        Run("DELETE FROM Accounts WHERE AccountID = 'AC500'");
         RegisterCustomerWindows();
     }
 
@@ -311,9 +310,9 @@ private Q_SLOTS:
         QCOMPARE(w.grdAccounts->TextMatrix(1, 4), QString("N"));
         QCOMPARE(StoredActive("AC100"), QString("N"));
         // Still listed until the next Find, which drops it.
-        QCOMPARE(GridIds(w.grdAccounts), QStringList({ "AC100" }));
+        QCOMPARE(ListedAccountIds(w.grdAccounts), QStringList({ "AC100" }));
         w.cmdFetch_Click();
-        QCOMPARE(GridIds(w.grdAccounts), QStringList());
+        QCOMPARE(ListedAccountIds(w.grdAccounts), QStringList());
 
         w.chkShowInactive->setChecked(true);
         w.chkShowInactive_Click();
@@ -384,7 +383,7 @@ private Q_SLOTS:
         QCOMPARE(gstrPassengerName, QString("Doe, Jane"));
         QCOMPARE(w.cboPassengers->currentText(), QString("Doe, Jane"));
         QCOMPARE(w.txtAccountIDFilter->text(), QString("AC200"));
-        QCOMPARE(GridIds(w.grdAccounts), QStringList({ "AC200" }));
+        QCOMPARE(ListedAccountIds(w.grdAccounts), QStringList({ "AC200" }));
     }
 
     void customerListExports_data()
@@ -397,7 +396,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         const QString target = testenv::Dir() + "/" + file;
-        Exec("UPDATE Accounts SET UserDefinedRef3 = 'Attn Pat Hale' WHERE FirstName = 'Acme Travel'");
+        Run("UPDATE Accounts SET UserDefinedRef3 = 'Attn Pat Hale' WHERE FirstName = 'Acme "
+            "Travel'");
         ReportViewer::setExportPrompt([&](QWidget*) { return target; });
         frmAccounts w;
         w.cmdExport_Click();
@@ -419,8 +419,8 @@ private Q_SLOTS:
         for (const char* expected : { "Customer List", "Acme Travel", "O'Neil Co", "Old Co" })
             QVERIFY2(content.contains(expected), expected);
         // Whole headings, and the contact is the attention line.
-        for (const char* expected : { "Contact", "State/Prov", "Zip/Postal", "Active",
-                 "Attn Pat Hale" })
+        for (const char* expected :
+            { "Contact", "State/Prov", "Zip/Postal", "Active", "Attn Pat Hale" })
             QVERIFY2(content.contains(expected), expected);
     }
 

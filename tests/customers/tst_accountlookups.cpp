@@ -1,5 +1,6 @@
 #include "cardprocessor.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-QWidget* MakeOptions()
+QWidget* LookupOptions()
 {
     auto* options = new QWidget;
     auto* processor = new QComboBox(options);
@@ -24,21 +25,16 @@ QWidget* MakeOptions()
     return options;
 }
 
-void SetProcessor(const QString& name)
+void SetLookupProcessor(const QString& name)
 {
     LoadWindow("frmOptions")->findChild<QComboBox*>("cboMerchantProcessor")->setCurrentText(name);
 }
 
-void Exec(const QString& sql)
-{
-    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
-}
-
-void AddAccount(
+void AddLookupAccount(
     const QString& id, const QString& address, const QString& vaultId, const QString& cardType)
 {
-    Exec("INSERT INTO Accounts (AccountID, LastName, FirstName, Address, City, Province, "
-         "PostalCode, Country, CreditCardType, CCVaultAccountID) VALUES ('"
+    Run("INSERT INTO Accounts (AccountID, LastName, FirstName, Address, City, Province, "
+        "PostalCode, Country, CreditCardType, CCVaultAccountID) VALUES ('"
         + id + "', '', 'Acme', '" + address + "', 'Toronto', 'ON', 'M5V 1A1', 'Canada', '"
         + cardType + "', '" + vaultId + "')");
 }
@@ -46,8 +42,8 @@ void AddAccount(
 void AddPassenger(const QString& id, const QString& company, const QString& last,
     const QString& first, const QString& notes)
 {
-    Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, Telephone, "
-         "UserDefinedRef1, UserDefinedRef2, UserDefinedRef7, UserDefinedRef8, Notes) VALUES ('"
+    Run("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, Telephone, "
+        "UserDefinedRef1, UserDefinedRef2, UserDefinedRef7, UserDefinedRef8, Notes) VALUES ('"
         + id + "', '" + company + "', '" + last + "', '" + first + "', '555-" + id
         + "', '95.00', '4.50', 'E" + id + "', 'CC" + id + "', '" + notes + "')");
 }
@@ -67,12 +63,12 @@ private Q_SLOTS:
             { 134, "AIRPORT" },
             { 317, "Reading Credit Card Info..." },
         });
-        RegisterWindow("frmOptions", MakeOptions);
+        RegisterWindow("frmOptions", LookupOptions);
         installation::SetValue("Installation", "MapSite", "https://maps.example.com/");
-        Exec("DELETE FROM Accounts");
-        Exec("DELETE FROM PassPickupLocation");
-        AddAccount("NOCARD", "1 King St", "X", "");
-        AddAccount("TYPEONLY", "Airport", "X", "ABCD");
+        Run("DELETE FROM Accounts");
+        Run("DELETE FROM PassPickupLocation");
+        AddLookupAccount("NOCARD", "1 King St", "X", "");
+        AddLookupAccount("TYPEONLY", "Airport", "X", "ABCD");
         AddPassenger("1", "ACME", "Smith", "John", "Needs a child seat");
         AddPassenger("2", "OTHER", "O''Neil", "Mary", "  ");
         AddPassenger("3", "ACME", "Doe", "", "");
@@ -80,7 +76,7 @@ private Q_SLOTS:
 
     void init()
     {
-        SetProcessor("(None)");
+        SetLookupProcessor("(None)");
         cardprocessor::ClearCalls();
     }
 
@@ -121,11 +117,11 @@ private Q_SLOTS:
         QCOMPARE(GetAccountCardDisplay("NOCARD"), QString(" "));
         QCOMPARE(GetAccountCardDisplay("NOBODY"), QString(""));
         // A long reference the vault does not know: empty, and only with the card software.
-        Exec("INSERT INTO Accounts (AccountID, CCVaultAccountID) VALUES ('LOST', "
-             "'V000000000000077')");
+        Run("INSERT INTO Accounts (AccountID, CCVaultAccountID) VALUES ('LOST', "
+            "'V000000000000077')");
         QCOMPARE(GetAccountCardDisplay("LOST"), QString(""));
         QVERIFY(cardprocessor::Calls().isEmpty());
-        SetProcessor("X-Charge");
+        SetLookupProcessor("X-Charge");
         QCOMPARE(GetAccountCardDisplay("LOST"), QString(""));
         QCOMPARE(cardprocessor::Calls().size(), 1);
         // Mode 1 asks without the progress window.
@@ -149,7 +145,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, processor);
         QFETCH(QString, vaultId);
-        SetProcessor(processor);
+        SetLookupProcessor(processor);
         QString number = "n", expiry = "e", type = "t";
         qint32 handle = 3;
         QueryCardVault(vaultId, number, expiry, type, handle, 0);
@@ -304,9 +300,9 @@ private Q_SLOTS:
         GetPassenger(passenger, "99");
         QVERIFY(passenger.IsNoRows());
 
-        Exec("DELETE FROM VendorMaster");
-        Exec("INSERT INTO VendorMaster (VendorID, LastName, FirstName) VALUES ('D''1', 'Lee', "
-             "'Ann')");
+        Run("DELETE FROM VendorMaster");
+        Run("INSERT INTO VendorMaster (VendorID, LastName, FirstName) VALUES ('D''1', 'Lee', "
+            "'Ann')");
         QueryResult vendor;
         GetVendor(vendor, "D'1");
         QCOMPARE(vendor(1, 1), QString("D'1"));

@@ -1,5 +1,6 @@
 #include "cardprocessor.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modCreditCardPayment.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // The options controls that the account routines read, as the options window names them.
-QWidget* MakeOptions()
+QWidget* AccountOptions()
 {
     auto* options = new QWidget;
     auto* processor = new QComboBox(options);
@@ -32,14 +33,9 @@ template <typename T> T* Option(const char* name)
     return LoadWindow("frmOptions")->findChild<T*>(name);
 }
 
-void SetProcessor(const QString& name)
+void SetAccountProcessor(const QString& name)
 {
     Option<QComboBox>("cboMerchantProcessor")->setCurrentText(name);
-}
-
-void Exec(const QString& sql)
-{
-    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
 }
 
 AccountFields Fields(const QString& id, const QString& cardNumber = {})
@@ -70,7 +66,7 @@ QueryResult Row(const QString& id)
     return row;
 }
 
-int Rows(const QString& id)
+int AccountRowCount(const QString& id)
 {
     GetOnlineRecords(gstrCompanyID,
         "SELECT COUNT(*) FROM Accounts WHERE AccountID = '" + QString(id).replace("'", "''") + "'",
@@ -98,8 +94,7 @@ AccountCardFields EnteredCard(const QString& number, const QString& vaultId = "X
     QString cardNumber, month, year, u11, u12, u18, u19, u20, type = "Visa";
     bool entered = false;
     card.xcTran->CardEntryDialog(9, "Credit Card Purchase Information", 0, 0, 0, true, true, true,
-        true, card.swipeCode, u11, u12, cardNumber, type, month, year, "J", u18, u19, u20,
-        entered);
+        true, card.swipeCode, u11, u12, cardNumber, type, month, year, "J", u18, u19, u20, entered);
     return card;
 }
 
@@ -121,12 +116,12 @@ private Q_SLOTS:
             { 315, "Removing the card" },
             { 316, "Delete account" },
         });
-        RegisterWindow("frmOptions", MakeOptions);
+        RegisterWindow("frmOptions", AccountOptions);
     }
 
     void init()
     {
-        SetProcessor("(None)");
+        SetAccountProcessor("(None)");
         Option<QCheckBox>("chkDeleteAcct")->setChecked(false);
         cardprocessor::ClearCalls();
         msgbox::ClearShown();
@@ -180,12 +175,12 @@ private Q_SLOTS:
     {
         AccountCardFields card;
         QVERIFY(SaveAccount(Fields("INACT"), card));
-        Exec("UPDATE Accounts SET ActiveYN = 'N', UserDefinedRef1 = 'kept', "
-             "CCVaultAccountID = 'V999999999999999' WHERE AccountID = 'INACT'");
+        Run("UPDATE Accounts SET ActiveYN = 'N', UserDefinedRef1 = 'kept', "
+            "CCVaultAccountID = 'V999999999999999' WHERE AccountID = 'INACT'");
         AccountFields changed = Fields("INACT");
         changed.firstName = "Acme Renamed";
         QVERIFY(SaveAccount(changed, card));
-        QCOMPARE(Rows("INACT"), 1);
+        QCOMPARE(AccountRowCount("INACT"), 1);
         const QueryResult row = Row("INACT");
         QCOMPARE(row(1, 3), QString("Acme Renamed"));
         QCOMPARE(row(1, 12), QString("N"));
@@ -206,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(name, QString("D'Arcy, Acme"));
         a.firstName = "L'Atelier";
         QVERIFY(SaveAccount(a, card));
-        QCOMPARE(Rows(id), 1);
+        QCOMPARE(AccountRowCount(id), 1);
         const QueryResult row = Row(id);
         QCOMPARE(row(1, 1), id);
         QCOMPARE(row(1, 3), QString("L'Atelier"));
@@ -247,7 +242,7 @@ private Q_SLOTS:
     {
         AccountCardFields card;
         QVERIFY(SaveAccount(Fields("SLEEPY"), card));
-        Exec("UPDATE Accounts SET ActiveYN = 'N' WHERE AccountID = 'SLEEPY'");
+        Run("UPDATE Accounts SET ActiveYN = 'N' WHERE AccountID = 'SLEEPY'");
         QString name = "unchanged";
         QVERIFY(!AccountExists("SLEEPY", name, true));
         QVERIFY(!AccountExists("NO SUCH", name, false));
@@ -290,13 +285,13 @@ private Q_SLOTS:
         QFETCH(int, rows);
         QFETCH(QString, active);
         QFETCH(QString, question);
-        Exec("DELETE FROM Reservations");
-        Exec("DELETE FROM Invoices");
-        Exec("DELETE FROM Accounts WHERE AccountID = 'GONE'");
+        Run("DELETE FROM Reservations");
+        Run("DELETE FROM Invoices");
+        Run("DELETE FROM Accounts WHERE AccountID = 'GONE'");
         AccountCardFields card;
         QVERIFY(SaveAccount(Fields("GONE"), card));
         if (referenced)
-            Exec("INSERT INTO Reservations (ID, AccountID) VALUES (7, 'GONE')");
+            Run("INSERT INTO Reservations (ID, AccountID) VALUES (7, 'GONE')");
         Option<QCheckBox>("chkDeleteAcct")->setChecked(permanent);
         for (int answer : answers)
             msgbox::QueueAnswer(VbMsgBoxResult(answer));
@@ -304,21 +299,21 @@ private Q_SLOTS:
         QCOMPARE(msgbox::ShownPrompts().first(), question);
         QCOMPARE(msgbox::Shown().first().title, QString("Please Confirm"));
         QCOMPARE(msgbox::Shown().size(), answers.size());
-        QCOMPARE(Rows("GONE"), rows);
+        QCOMPARE(AccountRowCount("GONE"), rows);
         QCOMPARE(Row("GONE")(1, 12), active);
     }
 
     void deleteWithTripsIsRefused()
     {
-        Exec("DELETE FROM Invoices");
+        Run("DELETE FROM Invoices");
         AccountCardFields card;
         QVERIFY(SaveAccount(Fields("TRIPS"), card));
-        Exec("INSERT INTO Invoices (OrderNum, AccountID, Amount) VALUES (5, 'TRIPS', 100)");
+        Run("INSERT INTO Invoices (OrderNum, AccountID, Amount) VALUES (5, 'TRIPS', 100)");
         Option<QCheckBox>("chkDeleteAcct")->setChecked(true);
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbNo);
         QVERIFY(!DeleteAccount("TRIPS"));
-        QCOMPARE(Rows("TRIPS"), 1);
+        QCOMPARE(AccountRowCount("TRIPS"), 1);
         QVERIFY(msgbox::ShownPrompts().last().contains("still has trips or reservations"));
     }
 
@@ -331,14 +326,14 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbYes);
         QVERIFY(!DeleteAccount("LOST"));
         gstrCompanyID = id;
-        QCOMPARE(Rows("LOST"), 0);
+        QCOMPARE(AccountRowCount("LOST"), 0);
     }
 
     // --- the card vault, with the local card processor ---
 
     void newAccountCardIsAddedToTheVault()
     {
-        SetProcessor("X-Charge");
+        SetAccountProcessor("X-Charge");
         AccountCardFields card = EnteredCard("4111111111111111");
         cardprocessor::ClearCalls();
         QVERIFY(SaveAccount(Fields("VAULT1", "XXXX XXXX XXXX 1111"), card));
@@ -373,7 +368,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, number);
         QFETCH(QString, vaultId);
-        SetProcessor("X-Charge");
+        SetAccountProcessor("X-Charge");
         AccountCardFields card;
         QVERIFY(SaveAccount(Fields("SHORT"), card));
         cardprocessor::ClearCalls();
@@ -388,7 +383,7 @@ private Q_SLOTS:
 
     void failedUpdateIsFollowedByANewEntry()
     {
-        SetProcessor("X-Charge");
+        SetAccountProcessor("X-Charge");
         AccountCardFields first;
         QVERIFY(SaveAccount(Fields("EXISTING"), first));
         QCOMPARE(Row("EXISTING")(1, 27), QString("X"));
@@ -435,7 +430,7 @@ private Q_SLOTS:
         QFETCH(bool, exists);
         QFETCH(QString, vaultId);
         QFETCH(QString, stored);
-        SetProcessor("X-Charge");
+        SetAccountProcessor("X-Charge");
         const QString id = exists ? "FAIL-OLD" : "FAIL-NEW";
         if (exists) {
             AccountCardFields plain;
@@ -454,7 +449,7 @@ private Q_SLOTS:
 
     void typedNumberWithoutDialogHasNoCard()
     {
-        SetProcessor("X-Charge");
+        SetAccountProcessor("X-Charge");
         AccountCardFields card; // no xcTran, no card data
         msgbox::QueueAnswer(vbOK);
         QVERIFY(SaveAccount(Fields("TYPED", "4111111111111111"), card));

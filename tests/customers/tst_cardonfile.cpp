@@ -1,7 +1,9 @@
 #include "cardonfileframe.h"
 #include "cardprocessor.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "customerwindows.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-QWidget* MakeOptions()
+QWidget* CardOptions()
 {
     auto* options = new QWidget;
     auto* processor = new QComboBox(options);
@@ -28,16 +30,9 @@ QWidget* MakeOptions()
     return options;
 }
 
-void SetProcessor(const QString& name)
+void SetCardProcessor(const QString& name)
 {
     LoadWindow("frmOptions")->findChild<QComboBox*>("cboMerchantProcessor")->setCurrentText(name);
-}
-
-QString Value(const QString& sql)
-{
-    QueryResult rows;
-    GetOnlineRecords(gstrCompanyID, sql, rows);
-    return rows.Value(1, 1);
 }
 
 QString CardColumns(const QString& id)
@@ -54,8 +49,8 @@ QString VaultEntry(const QString& number)
     cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { number, "06", "27", "Visa", "J" });
     QString data, masked, month, year, u11, u12, u18, u19, u20, vaultId, error, type = "Visa";
     bool entered = false;
-    tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked,
-        type, month, year, "J", u18, u19, u20, entered);
+    tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked, type,
+        month, year, "J", u18, u19, u20, entered);
     QString expiry = "2706";
     tran->XCArchiveVaultAdd(1, "IP|127.0.0.1|26", "Saving", true, false, data, expiry, " ",
         "USEEXISTING", vaultId, error);
@@ -82,7 +77,7 @@ void SaveCard(const QString& id, const QString& number, const QString& vaultId)
             QString("OK||"));
 }
 
-QPointer<frmAddAccount> Open(const QString& mode, const QString& id = {})
+QPointer<frmAddAccount> OpenCardEditor(const QString& mode, const QString& id = {})
 {
     gstrAccountEditMode = mode;
     gstrAccountID = id;
@@ -93,7 +88,7 @@ QPointer<frmAddAccount> Open(const QString& mode, const QString& id = {})
     return w;
 }
 
-bool IsRed(QLineEdit* box)
+bool IsRedCardBox(QLineEdit* box)
 {
     return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
 }
@@ -112,13 +107,13 @@ private Q_SLOTS:
         SetMessages({});
         for (int n = 16; n <= 23; ++n)
             gastrMessages[n] = QString("message %1").arg(n);
-        RegisterWindow("frmOptions", MakeOptions);
+        RegisterWindow("frmOptions", CardOptions);
         RegisterCustomerWindows();
     }
 
     void init()
     {
-        SetProcessor("(None)");
+        SetCardProcessor("(None)");
         lngReservationNum = 0;
         msgbox::ClearShown();
     }
@@ -164,8 +159,8 @@ private Q_SLOTS:
     void groupFollowsTheMerchantSetting()
     {
         for (const bool software : { false, true }) {
-            SetProcessor(software ? "X-Charge" : "(None)");
-            QPointer<frmAddAccount> w = Open("A");
+            SetCardProcessor(software ? "X-Charge" : "(None)");
+            QPointer<frmAddAccount> w = OpenCardEditor("A");
             for (int i = 11; i <= 13; ++i)
                 QCOMPARE(w->txtContactInfo[i]->isEnabled(), software);
             QCOMPARE(w->cmdAddCC->isEnabled(), software);
@@ -179,11 +174,11 @@ private Q_SLOTS:
 
     void vaultFillsNumberExpiryAndType()
     {
-        SetProcessor("X-Charge");
+        SetCardProcessor("X-Charge");
         const QString vaultId = VaultEntry("4111111111111111");
         QVERIFY(!vaultId.isEmpty());
         SaveCard("V1", "", vaultId);
-        QPointer<frmAddAccount> w = Open("U", "V1");
+        QPointer<frmAddAccount> w = OpenCardEditor("U", "V1");
         QCOMPARE(w->txtContactInfo[11]->text(), QString("XXXX XXXX XXXX 1111"));
         QCOMPARE(w->txtContactInfo[12]->text(), QString("0627"));
         QCOMPARE(w->cboCCTypes->currentText(), QString("Visa"));
@@ -198,7 +193,7 @@ private Q_SLOTS:
 
         // Without a vault reference nothing is asked and the boxes show empty.
         SaveCard("V2", "", {});
-        w = Open("U", "V2");
+        w = OpenCardEditor("U", "V2");
         QCOMPARE(w->txtContactInfo[11]->text(), QString());
         QCOMPARE(w->txtContactInfo[12]->text(), QString());
         QCOMPARE(w->cboCCTypes->currentText(), QString());
@@ -221,12 +216,12 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(bool, valid);
-        SetProcessor("X-Charge");
-        QPointer<frmAddAccount> w = Open("A");
+        SetCardProcessor("X-Charge");
+        QPointer<frmAddAccount> w = OpenCardEditor("A");
         w->txtContactInfo[11]->setText(typed);
         w->txtContactInfo_LostFocus(11);
         QCOMPARE(w->txtContactInfo[11]->text(), shown);
-        QCOMPARE(IsRed(w->txtContactInfo[11]), !valid);
+        QCOMPARE(IsRedCardBox(w->txtContactInfo[11]), !valid);
         QCOMPARE(msgbox::ShownPrompts(), valid ? QStringList() : QStringList("message 18"));
         if (!valid)
             QCOMPARE(msgbox::Shown().first().title, QString("message 19"));
@@ -235,8 +230,8 @@ private Q_SLOTS:
 
     void expiryBoxShowsItsMessages()
     {
-        SetProcessor("X-Charge");
-        QPointer<frmAddAccount> w = Open("A");
+        SetCardProcessor("X-Charge");
+        QPointer<frmAddAccount> w = OpenCardEditor("A");
         w->txtContactInfo[12]->setText("1399");
         w->txtContactInfo_LostFocus(12);
         w->txtContactInfo[12]->setText("00ab");
@@ -249,8 +244,8 @@ private Q_SLOTS:
 
     void cardEntryDialogFillsTheFrame()
     {
-        SetProcessor("X-Charge");
-        QPointer<frmAddAccount> w = Open("A");
+        SetCardProcessor("X-Charge");
+        QPointer<frmAddAccount> w = OpenCardEditor("A");
         cardprocessor::QueueCardEntry(std::nullopt);
         w->cmdAddCC->click();
         QCOMPARE(w->txtContactInfo[11]->text(), QString());
@@ -276,7 +271,7 @@ private Q_SLOTS:
     {
         SaveCard("P1", "4111111111111111", {});
         const QString stored = CardColumns("P1");
-        QPointer<frmAddAccount> w = Open("U", "P1");
+        QPointer<frmAddAccount> w = OpenCardEditor("U", "P1");
         QCOMPARE(w->txtContactInfo[11]->text(), QString("message 17"));
         QCOMPARE(w->txtContactInfo[12]->text(), QString());
         QCOMPARE(w->txtContactInfo[13]->text(), QString());
@@ -286,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(CardColumns("P1"), stored);
 
         // Delete empties the card, and the save stores it so.
-        w = Open("U", "P1");
+        w = OpenCardEditor("U", "P1");
         w->cmdDeleteCC->click();
         w->cmdOK->click();
         QCOMPARE(CardColumns("P1").section('|', 1, 3), QString("||"));

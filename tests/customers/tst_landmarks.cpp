@@ -14,14 +14,14 @@
 
 namespace {
 
-QueryResult Rows(const QString& sql)
+QueryResult LandmarkRows(const QString& sql)
 {
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, sql, rows);
     return rows;
 }
 
-int RowOf(Tessalin* grid, const QString& id)
+int LandmarkRowOf(Tessalin* grid, const QString& id)
 {
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, 1) == id)
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QApplication::sendEvent(w, &activate);
         Tessalin* grid = w->CustomGrid1;
         QCOMPARE(grid->TextMatrix(1, 1), QString("201"));
-        QCOMPARE(RowOf(grid, "203"), 0); // passengers never list here
+        QCOMPARE(LandmarkRowOf(grid, "203"), 0); // passengers never list here
         QCOMPARE(grid->ColWidth(1), 0);
         QCOMPARE(grid->TextMatrix(0, 2), QString("Place"));
 
@@ -101,9 +101,10 @@ private Q_SLOTS:
         w->show();
         w->cmdOK->click();
         QVERIFY(w.isNull() || !w->isVisible());
-        const QueryResult row = Rows("SELECT Company, LastName, FirstName, Telephone, Email, "
-                                     "SearchType, UserDefinedRef3, UserDefinedRef7, Notes FROM "
-                                     "PassPickupLocation WHERE PassengerID = '203'");
+        const QueryResult row
+            = LandmarkRows("SELECT Company, LastName, FirstName, Telephone, Email, "
+                           "SearchType, UserDefinedRef3, UserDefinedRef7, Notes FROM "
+                           "PassPickupLocation WHERE PassengerID = '203'");
         QCOMPARE(row(1, 1), QString(" "));
         QCOMPARE(row(1, 2), QString(" "));
         QCOMPARE(row(1, 3), QString("Harbour"));
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(PassPickupExists(id));
         frmBrowsePointsOfInterest list;
         list.cmdRefresh->click();
-        QVERIFY(RowOf(list.CustomGrid1, id) > 0);
+        QVERIFY(LandmarkRowOf(list.CustomGrid1, id) > 0);
     }
 
     void failedSaveSaysSoAndKeepsTheWindow()
@@ -151,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY(w->isVisible());
         QCOMPARE(w->txtFirstName->text(), QString("Arena Renamed"));
-        QCOMPARE(Rows("SELECT FirstName FROM PassPickupLocation WHERE PassengerID = '202'")(1, 1),
+        QCOMPARE(LandmarkRows("SELECT FirstName FROM PassPickupLocation WHERE PassengerID = '202'")(
+                     1, 1),
             QString("Arena"));
         delete w;
     }

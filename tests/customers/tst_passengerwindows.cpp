@@ -2,6 +2,7 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
 #include "customerwindows.h"
+#include "frmAccounts.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmBrowsePassPickupLoc.h"
 #include "globals.h"
@@ -22,19 +23,21 @@
 
 namespace {
 
-QueryResult Rows(const QString& sql)
+QueryResult PassengerRows(const QString& sql)
 {
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, sql, rows);
     return rows;
 }
 
-int Counter()
+int PassengerCounter()
 {
-    return Rows("SELECT NextNum FROM NextNumber WHERE Type = 'PassengerNum'").Value(1, 1).toInt();
+    return PassengerRows("SELECT NextNum FROM NextNumber WHERE Type = 'PassengerNum'")
+        .Value(1, 1)
+        .toInt();
 }
 
-QStringList GridIds(Tessalin* grid)
+QStringList PassengerIds(Tessalin* grid)
 {
     QStringList ids;
     for (int r = 1; r < grid->Rows(); ++r)
@@ -43,7 +46,7 @@ QStringList GridIds(Tessalin* grid)
     return ids;
 }
 
-int RowOf(Tessalin* grid, const QString& id)
+int PassengerRowOf(Tessalin* grid, const QString& id)
 {
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, 1) == id)
@@ -125,14 +128,15 @@ private Q_SLOTS:
         cancelled->show();
         cancelled->cmdCancel->click();
         QCOMPARE(gstrEditRecordID, QString());
-        QCOMPARE(Counter(), taken.toInt() + 1); // the counter holds the next number
+        QCOMPARE(PassengerCounter(), taken.toInt() + 1); // the counter holds the next number
 
         gstrEditRecordID = "0";
         QPointer<frmAddPassPickupLoc> next = new frmAddPassPickupLoc;
         QCOMPARE(next->txtAccountID->text().toInt(), taken.toInt() + 1);
-        QCOMPARE(Counter(), taken.toInt() + 2);
+        QCOMPARE(PassengerCounter(), taken.toInt() + 2);
         delete next;
-        QCOMPARE(Rows("SELECT count(*) FROM PassPickupLocation WHERE PassengerID = '" + taken + "'")
+        QCOMPARE(PassengerRows(
+                     "SELECT count(*) FROM PassPickupLocation WHERE PassengerID = '" + taken + "'")
                      .Value(1, 1),
             QString("0"));
     }
@@ -173,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(msgbox::Shown().size(), 0);
 
         const QueryResult row
-            = Rows("SELECT * FROM PassPickupLocation WHERE PassengerID = '" + id + "'");
+            = PassengerRows("SELECT * FROM PassPickupLocation WHERE PassengerID = '" + id + "'");
         const QStringList expected { id, "AC100", "O'Brien", "Mary", "5 King St", "Ottawa", "ON",
             "K1A 0B1", "Canada", "613-555-0101", "6135550102", "0", "", "mary@example.com", "", "",
             "", " ", "0", "0", "0", "0", "0", "0", "75.00", ".00", "", " ", " ", " ", " ", " ", " ",
@@ -214,7 +218,7 @@ private Q_SLOTS:
         w->txtLastName->setText("Kowalski");
         QTest::keyClick(w->txtLastName, Qt::Key_Return);
         QVERIFY(w.isNull() || !w->isVisible());
-        const QueryResult row = Rows(
+        const QueryResult row = PassengerRows(
             "SELECT LastName, FirstName FROM PassPickupLocation WHERE PassengerID = '" + id + "'");
         QCOMPARE(row(1, 1), QString("Kowalski"));
         QCOMPARE(row(1, 2), QString());
@@ -257,7 +261,7 @@ private Q_SLOTS:
         w.txtAccountID->setText(account);
         w.txtPhone->setText(phone);
         w.cmdRefresh->click();
-        QStringList found = GridIds(w.CustomGrid1);
+        QStringList found = PassengerIds(w.CustomGrid1);
         found.removeAll(QString()); // rows the editor tests added
         QStringList wanted;
         for (const QString& id : found)
@@ -274,7 +278,7 @@ private Q_SLOTS:
         w->show();
         w->txtAccountID->setText("AC200");
         w->cmdRefresh->click();
-        w->CustomGrid1->setRow(RowOf(w->CustomGrid1, "102"));
+        w->CustomGrid1->setRow(PassengerRowOf(w->CustomGrid1, "102"));
         w->CustomGrid1_DblClick();
         QCOMPARE(gstrPassengerName, QString("Smith, "));
         QCOMPARE(gstrPassengerInfo, QString("9 Bay St"));
@@ -289,18 +293,18 @@ private Q_SLOTS:
         frmBrowsePassPickupLoc w;
         w.txtAccountID->setText("DEL1");
         w.cmdRefresh->click();
-        w.CustomGrid1->setRow(RowOf(w.CustomGrid1, "150"));
+        w.CustomGrid1->setRow(PassengerRowOf(w.CustomGrid1, "150"));
         msgbox::QueueAnswer(vbCancel);
         w.cmdDelete->click();
         QVERIFY(PassPickupExists("150"));
         QCOMPARE(msgbox::Shown().size(), 1);
         QCOMPARE(msgbox::Shown()[0].buttons & 7, int(vbOKCancel));
 
-        w.CustomGrid1->setRow(RowOf(w.CustomGrid1, "150"));
+        w.CustomGrid1->setRow(PassengerRowOf(w.CustomGrid1, "150"));
         msgbox::QueueAnswer(vbOK);
         w.cmdDelete->click();
         QVERIFY(!PassPickupExists("150"));
-        QCOMPARE(GridIds(w.CustomGrid1), QStringList());
+        QCOMPARE(PassengerIds(w.CustomGrid1), QStringList());
     }
 
     void accountPickerFillsTheAccountOnlyOnAPick_data()

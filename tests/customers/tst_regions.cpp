@@ -30,7 +30,7 @@ void Fill(QDialog* dialog, const QString& name, const QString& rate, const QStri
     dialog->findChild<QLineEdit*>("txtAirport")->setText(fee);
 }
 
-int RowOf(const Tessalin* grid, const QString& name)
+int RegionRowOf(const Tessalin* grid, const QString& name)
 {
     for (int row = 1; row < grid->Rows(); ++row)
         if (grid->TextMatrix(row, 1) == name)
@@ -114,7 +114,7 @@ private Q_SLOTS:
         });
         window->cmdAdd_Click();
         const Tessalin* grid = window->CustomGrid1;
-        const int row = RowOf(grid, "O'Hare");
+        const int row = RegionRowOf(grid, "O'Hare");
         QVERIFY(row > 0);
         QCOMPARE(grid->TextMatrix(row, 2), QString("45.50"));
         QCOMPARE(grid->TextMatrix(row, 3), QString(".00"));
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         QVERIFY(SaveRegion("North", "55.5", "10"));
         frmLocations* window = Open();
-        window->CustomGrid1->setRow(RowOf(window->CustomGrid1, "North"));
+        window->CustomGrid1->setRow(RegionRowOf(window->CustomGrid1, "North"));
         OnNextModal([](QDialog* dialog) {
             auto* name = dialog->findChild<QLineEdit*>("txtRegion");
             QCOMPARE(name->text(), QString("North"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton*>("cmdEdit"), Qt::LeftButton);
         });
         window->cmdUpdate_Click();
-        QCOMPARE(window->CustomGrid1->TextMatrix(RowOf(window->CustomGrid1, "North"), 2),
+        QCOMPARE(window->CustomGrid1->TextMatrix(RegionRowOf(window->CustomGrid1, "North"), 2),
             QString("60.00"));
         window->close();
     }
@@ -179,7 +179,7 @@ private Q_SLOTS:
         window->cmdDelete_Click(); // no row selected
         QVERIFY(msgbox::Shown().isEmpty());
 
-        grid->setRow(RowOf(grid, "1 - Default"));
+        grid->setRow(RegionRowOf(grid, "1 - Default"));
         msgbox::QueueAnswer(vbOK);
         window->cmdDelete_Click();
         QCOMPARE(msgbox::ShownPrompts(), QStringList { MessageText(233) });
@@ -187,17 +187,17 @@ private Q_SLOTS:
         QCOMPARE(Rows("WHERE Region = '1 - Default'").Rows(), 1);
 
         msgbox::ClearShown();
-        grid->setRow(RowOf(grid, "O'Hare"));
+        grid->setRow(RegionRowOf(grid, "O'Hare"));
         msgbox::QueueAnswer(vbNo);
         window->cmdDelete_Click();
         QCOMPARE(msgbox::ShownPrompts(),
             QStringList { "Are you sure you want to delete the following region:\n\nO'Hare" });
-        QVERIFY(RowOf(grid, "O'Hare") > 0);
+        QVERIFY(RegionRowOf(grid, "O'Hare") > 0);
 
-        grid->setRow(RowOf(grid, "O'Hare"));
+        grid->setRow(RegionRowOf(grid, "O'Hare"));
         msgbox::QueueAnswer(vbYes);
         window->cmdDelete_Click();
-        QCOMPARE(RowOf(grid, "O'Hare"), 0);
+        QCOMPARE(RegionRowOf(grid, "O'Hare"), 0);
         QCOMPARE(Rows().Rows(), 1);
         window->close();
     }
@@ -236,7 +236,7 @@ private Q_SLOTS:
             QStringList { MessageText(234) + " 110%.  " + MessageText(235) });
         // Stored unrounded, shown with two decimals.
         QCOMPARE(Rows("WHERE Region = 'North'")(1, 2), QString("36.663"));
-        QCOMPARE(window->CustomGrid1->TextMatrix(RowOf(window->CustomGrid1, "North"), 2),
+        QCOMPARE(window->CustomGrid1->TextMatrix(RegionRowOf(window->CustomGrid1, "North"), 2),
             QString("36.66"));
         window->close();
     }

@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "globals.h"
 #include "modTQOnline.h"
 #include "modTripListQuery.h"
@@ -12,11 +13,6 @@ const QString kHead = "SELECT I.OrderNum, I.DriverID, I.Passenger, I.InvoiceNum,
                       "I.UserDefinedAmount2, I.PaidYN, I.DriverID FROM Invoices as I, Accounts "
                       "as A WHERE ";
 const QString kOrder = " ORDER BY I.Date, I.PickupTime, I.OrderNum";
-
-void Exec(const QString& sql)
-{
-    QCOMPARE(ExecuteOnlineSQL(gstrCompanyID, sql).left(4), QString("OK||"));
-}
 
 QStringList OrderNums(const QString& sql)
 {
@@ -82,19 +78,19 @@ private Q_SLOTS:
     void onTheService()
     {
         QVERIFY(StartCompany(service));
-        Exec("INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN) "
-             "VALUES ('O''Neil Co', 'Kelly', 'Pat', 'Y')");
-        Exec("INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN) "
-             "VALUES ('O''Neil', 'Short', 'Id', 'Y')");
+        Run("INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN) "
+            "VALUES ('O''Neil Co', 'Kelly', 'Pat', 'Y')");
+        Run("INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN) "
+            "VALUES ('O''Neil', 'Short', 'Id', 'Y')");
         const auto trip
             = [](int order, const char* account, int date, const char* time, int invoice) {
-                  Exec(QString("INSERT INTO Invoices (OrderNum, AccountID, Date, PickupTime, "
-                               "InvoiceNum, DriverID) VALUES (%1, '%2', %3, '%4', %5, 'D1')")
-                           .arg(order)
-                           .arg(QString(account).replace("'", "''"))
-                           .arg(date)
-                           .arg(time)
-                           .arg(invoice));
+                  Run(QString("INSERT INTO Invoices (OrderNum, AccountID, Date, PickupTime, "
+                              "InvoiceNum, DriverID) VALUES (%1, '%2', %3, '%4', %5, 'D1')")
+                          .arg(order)
+                          .arg(QString(account).replace("'", "''"))
+                          .arg(date)
+                          .arg(time)
+                          .arg(invoice));
               };
         trip(12, "O'Neil Co", 20240301, "09:00", 0);
         trip(13, "O'Neil Co", 20240301, "08:00", 7);

@@ -66,6 +66,11 @@ private Q_SLOTS:
                                      << "<null>";
         QTest::newRow("Format text not a number") << "Format('abc', '#.00')"
                                                   << "abc";
+        // A number far beyond the calendar as a date: the last day Jet knows, not an overflow.
+        QTest::newRow("Format huge number as date") << "Format(1e33, 'MM/DD/YYYY')"
+                                                    << "12/31/9999";
+        QTest::newRow("Format huge negative as date") << "Format(-1e33, 'YYYY')"
+                                                      << "100";
         // Dates.
         QTest::newRow("Year of a serial") << "Year(46207)"
                                           << "2026";

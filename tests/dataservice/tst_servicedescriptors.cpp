@@ -42,7 +42,9 @@ bool AnsweredKeptAlive(QTcpSocket& socket, quint16 port, const QByteArray& targe
         const qsizetype end = data.indexOf("\r\n\r\n");
         if (end >= 0) {
             const qsizetype at = data.toLower().indexOf("content-length:");
-            const int length = at < 0 ? -1 : data.mid(at + 15, data.indexOf('\r', at) - at - 15).trimmed().toInt();
+            const int length = at < 0
+                ? -1
+                : data.mid(at + 15, data.indexOf('\r', at) - at - 15).trimmed().toInt();
             if (length >= 0 && data.size() >= end + 4 + length) {
                 *body = data.mid(end + 4, length);
                 return data.startsWith("HTTP/1.1 200");
@@ -111,7 +113,10 @@ private Q_SLOTS:
             if (silent.size() > 2 * kDescriptorLimit)
                 QTest::qWait(50); // the service is still accepting the ones before
         }
-        QVERIFY2(exhaustedLines() == linesBefore + 1, "the service never ran out of descriptors");
+        // More than one line when the clients of the case before were still closing: the
+        // service ran out, had some back and ran out again.
+        QVERIFY2(exhaustedLines() > linesBefore, "the service never ran out of descriptors");
+        const int linesAtTheLimit = exhaustedLines();
 
         QTcpSocket waiting;
         waiting.connectToHost(QStringLiteral("127.0.0.1"), m_service.port());
@@ -127,7 +132,7 @@ private Q_SLOTS:
         const double spent = CpuSeconds(m_service.processId()) - before;
         QVERIFY2(before >= 0 && spent < 0.25,
             qPrintable(QStringLiteral("%1 s of CPU time in one second of waiting").arg(spent)));
-        QCOMPARE(exhaustedLines(), linesBefore + 1);
+        QCOMPARE(exhaustedLines(), linesAtTheLimit); // once, not at every retry
 
         silent.clear();
         QByteArray body;

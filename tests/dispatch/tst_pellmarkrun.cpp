@@ -45,10 +45,9 @@ QStringList Attempts()
     return kept;
 }
 
-const QStringList kSuccess
-    = { QString(61, '-'), " -- Attachment: ", " -- Outcome: SUCCESSFUL" };
+const QStringList kSuccess = { QString(61, '-'), " -- Attachment: ", " -- Outcome: SUCCESSFUL" };
 
-void Exec(const QString& sql)
+void ExecPellmark(const QString& sql)
 {
     QVERIFY2(ExecuteOnlineSQLOK(gstrCompanyID, sql), qPrintable(sql + ": " + LastOnlineError()));
 }
@@ -72,8 +71,8 @@ class TestPellmarkRun : public QObject {
     }
     void useServer(quint16 port)
     {
-        QVERIFY(SaveSmtpSettings({ "127.0.0.1", QString::number(port), "office@example.com", 0, {},
-            {}, 0 }));
+        QVERIFY(SaveSmtpSettings(
+            { "127.0.0.1", QString::number(port), "office@example.com", 0, {}, {}, 0 }));
     }
     std::optional<int> run(const QString& commandLine)
     {
@@ -90,22 +89,24 @@ private Q_SLOTS:
         SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
         SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", gstrCompanyID);
         SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(8, 0)); });
-        Exec("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, "
-             "UserDefinedRef1, Email) VALUES ('12', 'John', 'Smith', 'E', 'Detail', "
-             "'john@example.com')");
-        Exec("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, "
-             "UserDefinedRef1, Email) VALUES ('13', 'Ann', 'Lee', 'E', 'Summary', 'no address')");
-        Exec("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType) "
-             "VALUES ('20', 'Vic', 'Vendor', 'V')");
+        ExecPellmark("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, "
+                     "UserDefinedRef1, Email) VALUES ('12', 'John', 'Smith', 'E', 'Detail', "
+                     "'john@example.com')");
+        ExecPellmark(
+            "INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType, "
+            "UserDefinedRef1, Email) VALUES ('13', 'Ann', 'Lee', 'E', 'Summary', 'no address')");
+        ExecPellmark("INSERT INTO VendorMaster (VendorID, FirstName, LastName, SearchType) "
+                     "VALUES ('20', 'Vic', 'Vendor', 'V')");
         const auto reservation = [](int id, const char* driver, const char* date, const char* time,
                                      const char* cancelled) {
-            Exec(QString("INSERT INTO Reservations (ID, DriverID, EventDate, txtPickupTime1, "
-                         "txtAddressFrom1, txtAddressTo1, txtFirstName, txtLastName, AccountID, "
-                         "UserDefinedRef10) VALUES (%1, %2, #%3#, '%4', 'From %1', 'To %1', "
-                         "'Mary', 'Major', 'A1', %5)")
-                     .arg(id)
-                     .arg(driver ? QString("'%1'").arg(driver) : QString("Null"), date, time,
-                         cancelled));
+            ExecPellmark(
+                QString("INSERT INTO Reservations (ID, DriverID, EventDate, txtPickupTime1, "
+                        "txtAddressFrom1, txtAddressTo1, txtFirstName, txtLastName, AccountID, "
+                        "UserDefinedRef10) VALUES (%1, %2, #%3#, '%4', 'From %1', 'To %1', "
+                        "'Mary', 'Major', 'A1', %5)")
+                    .arg(id)
+                    .arg(driver ? QString("'%1'").arg(driver) : QString("Null"), date, time,
+                        cancelled));
         };
         reservation(345, "John Smith", "12/15/2026", "14:30", "''");
         reservation(346, "John Smith", "12/15/2026", "09:00", "Null");
@@ -119,7 +120,7 @@ private Q_SLOTS:
         useServer(smtp.port());
         msgbox::ClearShown();
         QFile::remove(programfolder::Path(kSchedulerLog));
-        Exec("UPDATE Reservations SET UserDefinedRef11 = Null");
+        ExecPellmark("UPDATE Reservations SET UserDefinedRef11 = Null");
     }
 
     // Every driver's day, then the jobs without a driver to the default address; nothing is
@@ -198,7 +199,8 @@ private Q_SLOTS:
         QCOMPARE(status(346), QString("Dispatched"));
         QCOMPARE(status(350), QString("-"));
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "The dispatch e-mail has been sent.", "The dispatch e-mail has been sent." }));
+            QStringList(
+                { "The dispatch e-mail has been sent.", "The dispatch e-mail has been sent." }));
         QCOMPARE(msgbox::Shown().last().title, QString("Dispatch Sent"));
     }
 

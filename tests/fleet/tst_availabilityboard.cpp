@@ -1,6 +1,7 @@
 #include "companystatements.h"
 #include "fleetwindows.h"
 #include "flexgrid.h"
+#include "frmEditReservations.h"
 #include "frmVehicleAvailability.h"
 #include "globals.h"
 #include "modAvailabilityBoard.h"

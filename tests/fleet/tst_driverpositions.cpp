@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "modDriverPositions.h"
+#include "modOnlineReports.h"
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "positionservicefixture.h"

@@ -1,4 +1,5 @@
 #include "ReportViewer.h"
+#include "ShowCrystalReport.h"
 #include "companystatements.h"
 #include "fleetwindows.h"
 #include "frmBrowseReservations.h"
@@ -12,6 +13,7 @@
 #include "modRunSheets.h"
 #include "msgbox.h"
 #include "reportengine.h"
+#include "reportpdftext.h"
 #include "reservationwindows.h"
 #include "sqlitedb.h"
 #include "testenv.h"
@@ -58,19 +60,6 @@ QStringList Staged()
     while (query.isValid() && query.step() == SQLITE_ROW)
         ids << query.text(0);
     return ids;
-}
-
-QString PdfText(const std::shared_ptr<report::Report>& source)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("report.pdf");
-    QString error;
-    if (!source || !source->exportTo(pdf, report::ExportFormat::Pdf, &error))
-        return "no PDF: " + error;
-    QProcess text;
-    text.start("pdftotext", { "-layout", pdf, "-" });
-    text.waitForFinished(10000);
-    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 } // namespace

@@ -22,13 +22,14 @@
 namespace {
 
 // The stored columns of one vehicle, "|"-joined; "" when it has no row.
-QString Stored(const QString& id)
+QString StoredVehicle(const QString& id)
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID,
         "SELECT Description, ImageURL, Year, Make, Model, Colour, Class, MaintenanceFrequency, "
         "SeatingCapacity, LicensePlate, VIN, Mileage, Status, MaintenanceFrequencyMiles "
-        "FROM VehicleMaster WHERE Vehicle = '" + id + "'",
+        "FROM VehicleMaster WHERE Vehicle = '"
+            + id + "'",
         row);
     if (row.IsNoRows())
         return {};
@@ -43,7 +44,7 @@ int VehicleRows()
     return Value("SELECT COUNT(*) FROM VehicleMaster").toInt();
 }
 
-bool IsRed(QWidget* box)
+bool IsRedVehicleBox(QWidget* box)
 {
     return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
 }
@@ -97,8 +98,9 @@ private Q_SLOTS:
         editor.cmdOK_Click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         // The class never chosen keeps the box's first text.
-        QCOMPARE(Stored(id),
-            QString("OBriens Limo|The Stretch|2021|O'Make|Town'Car|Black|%1|3|0|AB'12|VIN'9|12500|1|5000")
+        QCOMPARE(StoredVehicle(id),
+            QString("OBriens Limo|The "
+                    "Stretch|2021|O'Make|Town'Car|Black|%1|3|0|AB'12|VIN'9|12500|1|5000")
                 .arg(MessageText(38)));
 
         // A new vehicle takes its id at once, also when it is cancelled.
@@ -126,8 +128,8 @@ private Q_SLOTS:
         again.cmdOK_Click();
         QCOMPARE(again.result(), int(QDialog::Accepted));
         QCOMPARE(VehicleRows(), 1);
-        QCOMPARE(Stored(id).section('|', 2, 2), QString("0"));
-        QCOMPARE(Stored(id).section('|', 12, 12), QString("0"));
+        QCOMPARE(StoredVehicle(id).section('|', 2, 2), QString("0"));
+        QCOMPARE(StoredVehicle(id).section('|', 12, 12), QString("0"));
     }
 
     void missingCodeTurnsTheBoxRedAndSavesNothing_data()
@@ -144,12 +146,12 @@ private Q_SLOTS:
         editor.txtVehicleDescription->setText(code);
         editor.cmdOK_Click();
         QVERIFY(editor.isVisible());
-        QVERIFY(IsRed(editor.txtVehicleDescription));
+        QVERIFY(IsRedVehicleBox(editor.txtVehicleDescription));
         QCOMPARE(VehicleRows(), 0);
         QCOMPARE(msgbox::Shown().size(), 0);
         editor.txtVehicleDescription->setText("Sedan");
         editor.cmdOK_Click();
-        QVERIFY(!IsRed(editor.txtVehicleDescription));
+        QVERIFY(!IsRedVehicleBox(editor.txtVehicleDescription));
         QCOMPARE(VehicleRows(), 1);
     }
 
@@ -213,8 +215,8 @@ private Q_SLOTS:
         editor.cmdOK_Click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(editor.txtVehicleID->text(), QString("41"));
-        QCOMPARE(Stored("41").section('|', 0, 0), QString("Coach"));
-        QCOMPARE(Stored("41").section('|', 3, 3), QString("Prevost"));
+        QCOMPARE(StoredVehicle("41").section('|', 0, 0), QString("Coach"));
+        QCOMPARE(StoredVehicle("41").section('|', 3, 3), QString("Prevost"));
         QCOMPARE(msgbox::Shown().size(), 2);
     }
 

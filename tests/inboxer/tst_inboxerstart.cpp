@@ -7,6 +7,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "programkeys.h"
 #include "sqlitedb.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -17,8 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 
 // The windows that start-up opened, in order.
 QStringList g_opened;
@@ -39,7 +38,7 @@ void StandInWindows()
     });
 }
 
-QString SettingsFile()
+QString InboxerSettingsFile()
 {
     return programfolder::Path("Inboxer.db");
 }
@@ -61,9 +60,9 @@ private slots:
         g_download = {};
         StandInWindows();
         msgbox::ClearShown();
-        if (!QFile::exists(SettingsFile())) {
-            QVERIFY(QFile::copy(":/programfolder/Inboxer.db", SettingsFile()));
-            QFile::setPermissions(SettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+        if (!QFile::exists(InboxerSettingsFile())) {
+            QVERIFY(QFile::copy(":/programfolder/Inboxer.db", InboxerSettingsFile()));
+            QFile::setPermissions(InboxerSettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
         }
     }
     void cleanup()
@@ -100,7 +99,7 @@ private slots:
 
         QCOMPARE(g_opened, QStringList { window });
         QCOMPARE(gstrCommandLine, arguments.join(' '));
-        QCOMPARE(gstrInboxerPath, SettingsFile());
+        QCOMPARE(gstrInboxerPath, InboxerSettingsFile());
         QVERIFY(gdbInboxer && gdbInboxer->isOpen());
         QCOMPARE(gstrCompanyID, QString("Acme_01"));
         QVERIFY(msgbox::Shown().isEmpty());
@@ -157,30 +156,31 @@ private slots:
     void missingSettingsFile()
     {
         QFETCH(QStringList, arguments);
-        QVERIFY(QFile::remove(SettingsFile()));
+        QVERIFY(QFile::remove(InboxerSettingsFile()));
 
         QCOMPARE(StartInboxer(arguments), std::optional<int>(1));
 
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList { "Could not find file '" + SettingsFile() + "'." });
+            QStringList { "Could not find file '" + InboxerSettingsFile() + "'." });
         QCOMPARE(msgbox::Shown()[0].title, QString(kInboxerTitle));
         QCOMPARE(msgbox::Shown()[0].buttons, int(vbOKOnly));
         QVERIFY(g_opened.isEmpty());
         // Nothing else happened: no file was made in its place.
-        QVERIFY(!QFile::exists(SettingsFile()));
+        QVERIFY(!QFile::exists(InboxerSettingsFile()));
         // The unattended run writes the box to its log instead of waiting on it.
         QCOMPARE(msgbox::IsUnattended(), arguments.isEmpty());
     }
 
     void unreadableSettingsFile()
     {
-        QFile file(SettingsFile());
+        QFile file(InboxerSettingsFile());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("not a database, just text that is long enough to be a header");
         file.close();
         QCOMPARE(StartInboxer({ "S" }), std::optional<int>(1));
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
-        QVERIFY(msgbox::ShownPrompts()[0].startsWith("Could not open '" + SettingsFile() + "'"));
+        QVERIFY(
+            msgbox::ShownPrompts()[0].startsWith("Could not open '" + InboxerSettingsFile() + "'"));
         QVERIFY(g_opened.isEmpty());
         QVERIFY(file.remove());
     }
@@ -222,7 +222,7 @@ private slots:
     void shippedSettingsFile()
     {
         SqliteDb db;
-        QVERIFY(db.open(SettingsFile(), SQLITE_OPEN_READONLY));
+        QVERIFY(db.open(InboxerSettingsFile(), SQLITE_OPEN_READONLY));
         QCOMPARE(Column(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
             QStringList({ "ClientHeadings", "Mapping", "Registry" }));
         QVERIFY(Column(db, "SELECT Key FROM Registry").isEmpty());
@@ -283,7 +283,7 @@ private slots:
         gdbInboxer.reset();
         QVERIFY_THROWS_EXCEPTION(VbError, InboxerDb());
         // The next test starts from the file as it ships.
-        QFile::remove(SettingsFile());
+        QFile::remove(InboxerSettingsFile());
     }
 
     // The program itself: an unattended run without its settings file logs the error and

@@ -10,6 +10,7 @@
 #include "passwordcipher.h"
 #include "pop3serverfixture.h"
 #include "programfolder.h"
+#include "programkeys.h"
 #include "sqlitedb.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -18,8 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kProgramKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 
 QByteArray Mail(const QByteArray& subject, const QByteArray& body,
     const QByteArray& type = "text/plain; charset=utf-8", const QByteArray& extra = {})
@@ -30,7 +29,8 @@ QByteArray Mail(const QByteArray& subject, const QByteArray& body,
 
 // Ann's order in plain text, with an apostrophe and a two-word time.
 const QByteArray kAnn = Mail("Online Reservation Submitted",
-    "First Name: Ann\r\nLast Name: O'Lee\r\nDate: March 5 2027\r\nTime: 9:30 pm\r\nAccount: A100\r\n");
+    "First Name: Ann\r\nLast Name: O'Lee\r\nDate: March 5 2027\r\nTime: 9:30 pm\r\nAccount: "
+    "A100\r\n");
 // Zoe's order in an encoded subject, text and HTML alternatives, the text in base64; no
 // date and no account.
 const QByteArray kZoe = Mail("=?UTF-8?Q?Re:_online_reservation_submitted?=",
@@ -67,14 +67,16 @@ void SetReservationCounter(int next)
 {
     ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'ReservationNum'");
     QCOMPARE(ExecuteOnlineSQL(gstrCompanyID,
-                 QString("INSERT INTO NextNumber (Type, NextNum) VALUES ('ReservationNum', %1)").arg(next)),
+                 QString("INSERT INTO NextNumber (Type, NextNum) VALUES ('ReservationNum', %1)")
+                     .arg(next)),
         QString("OK||1"));
 }
 
 int ReservationCounter()
 {
     QueryResult rows;
-    GetOnlineRecords(gstrCompanyID, "SELECT NextNum FROM NextNumber WHERE Type = 'ReservationNum'", rows);
+    GetOnlineRecords(
+        gstrCompanyID, "SELECT NextNum FROM NextNumber WHERE Type = 'ReservationNum'", rows);
     return rows(1, 1).toInt();
 }
 
@@ -135,11 +137,16 @@ private slots:
         reopenSettings();
         exec("INSERT INTO ClientHeadings VALUES (1, 'First Name:'), (2, 'Last Name:'), "
              "(3, 'Date:'), (4, 'Time:'), (5, 'Account:')");
-        exec("UPDATE Mapping SET EmailField = 'First Name:', SequenceNumber = 10 WHERE TQColName = 'txtFirstName'");
-        exec("UPDATE Mapping SET EmailField = 'Last Name:', SequenceNumber = 20 WHERE TQColName = 'txtLastName'");
-        exec("UPDATE Mapping SET EmailField = 'Date:', SequenceNumber = 30 WHERE TQColName = 'EventDate'");
-        exec("UPDATE Mapping SET EmailField = 'Time:', SequenceNumber = 40 WHERE TQColName = 'txtPickupTime1'");
-        exec("UPDATE Mapping SET EmailField = 'Account:', SequenceNumber = 50 WHERE TQColName = 'AccountID'");
+        exec("UPDATE Mapping SET EmailField = 'First Name:', SequenceNumber = 10 WHERE TQColName = "
+             "'txtFirstName'");
+        exec("UPDATE Mapping SET EmailField = 'Last Name:', SequenceNumber = 20 WHERE TQColName = "
+             "'txtLastName'");
+        exec("UPDATE Mapping SET EmailField = 'Date:', SequenceNumber = 30 WHERE TQColName = "
+             "'EventDate'");
+        exec("UPDATE Mapping SET EmailField = 'Time:', SequenceNumber = 40 WHERE TQColName = "
+             "'txtPickupTime1'");
+        exec("UPDATE Mapping SET EmailField = 'Account:', SequenceNumber = 50 WHERE TQColName = "
+             "'AccountID'");
         SaveInboxerSetting(*gdbInboxer, inboxerkey::kSubject, "Online Reservation Submitted");
         msgbox::ClearShown();
     }
@@ -173,7 +180,8 @@ private slots:
         };
         for (int i = 0; i < 2; ++i) {
             const Row& r = rows[i];
-            QCOMPARE((QStringList { r.id, r.first, r.last, r.date, r.time, r.account }), expected[i]);
+            QCOMPARE(
+                (QStringList { r.id, r.first, r.last, r.date, r.time, r.account }), expected[i]);
             QCOMPARE((QStringList { r.status, r.driver, r.web, r.ref1, r.ref3, r.ref5 }),
                 (QStringList { "Order Created", "-- Driver --", "Y", " ", " ", "0" }));
         }
@@ -187,8 +195,9 @@ private slots:
         {
             SqliteDb company;
             QVERIFY(company.open(service->dataDir() + "/" + gstrCompanyID + ".db"));
-            QVERIFY(company.exec("CREATE TRIGGER refuse BEFORE INSERT ON Reservations "
-                                 "WHEN NEW.txtLastName = 'O''Lee' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+            QVERIFY(company.exec(
+                "CREATE TRIGGER refuse BEFORE INSERT ON Reservations "
+                "WHEN NEW.txtLastName = 'O''Lee' BEGIN SELECT RAISE(ABORT, 'no'); END"));
         }
         QVERIFY(service->start(service->dataDir()));
         startMailbox({ kAnn, kZoe });

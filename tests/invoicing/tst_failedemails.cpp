@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
+#include "modAutoSend.h"
 #include "modEmailMessage.h"
 #include "modFailedEmail.h"
 #include "modInvoiceTools.h"

@@ -2,10 +2,12 @@
 #include "commandregistry.h"
 #include "documentformats.h"
 #include "frmInvoice.h"
+#include "frmSendToPrinter.h"
 #include "globals.h"
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
 #include "launcher.h"
+#include "modAutoSend.h"
 #include "modDateFunctions.h"
 #include "modInvoiceBatch.h"
 #include "modInvoiceRegenerate.h"
@@ -14,6 +16,7 @@
 #include "modMailLog.h"
 #include "msgbox.h"
 #include "optionsstub.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -23,17 +26,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 
 namespace {
-
-QString PdfText(const QString& path)
-{
-    QProcess text;
-    text.start("pdftotext", { "-layout", path, "-" });
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
 
 QString Launched(const launcher::Recording& launches)
 {
@@ -145,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(TripsOf("REGEN"), before);
         QCOMPARE(Launched(launches), QString());
         QCOMPARE(gstrMailAccountID, "REGEN");
-        const QString text = PdfText(Document(kInvoice));
+        const QString text = PdfToText(Document(kInvoice), { "-layout" });
         QVERIFY(text.contains("120.00"));
         QVERIFY(!text.contains("99.00")); // the open trip is not on it
         QVERIFY(text.contains("150.00")); // current charges: its own two trips

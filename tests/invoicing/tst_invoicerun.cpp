@@ -1,3 +1,4 @@
+#include "commandregistry.h"
 #include "documentformats.h"
 #include "frmInvoice.h"
 #include "ftpserverfixture.h"
@@ -6,6 +7,7 @@
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
 #include "launcher.h"
+#include "modAutoSend.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modInvoiceFiles.h"
@@ -14,9 +16,9 @@
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "optionsstub.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "testenv.h"
-#include "commandregistry.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -29,14 +31,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QString PdfText(const QString& path)
-{
-    QProcess text;
-    text.start("pdftotext", { "-layout", path, "-" });
-    text.waitForFinished(30000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
 
 QByteArray Unzipped(const QString& archive, const QString& member)
 {
@@ -137,7 +131,11 @@ private Q_SLOTS:
             "City = 'Dartmouth' WHERE AccountID = 'ACME'");
         const qint32 first = AddTrip("ACME", { .date = 20260705, .amount = 100, .tax = 5 });
         const qint32 second = AddTrip("ACME",
-            { .date = 20260712, .amount = 200, .tax = 10, .paid = 50, .paidYN = "PARTIAL",
+            { .date = 20260712,
+                .amount = 200,
+                .tax = 10,
+                .paid = 50,
+                .paidYN = "PARTIAL",
                 .from = "O'Hare" });
         AddTrip("ACME", { .date = 20260615, .amount = 40, .invoice = 900 });
         Search("ACME");
@@ -158,9 +156,9 @@ private Q_SLOTS:
         // TAVELLE_SAMPLE_INVOICE=<file> keeps the sample for a look.
         if (const QString keep = qEnvironmentVariable("TAVELLE_SAMPLE_INVOICE"); !keep.isEmpty())
             QFile::copy(pdf, keep);
-        const QString text = PdfText(pdf);
-        for (const char* expected : { "Palvern Limousine", "12 Harbour Road",
-                 "palvern.example", "Airport", "O'Hare", "Account Credit",
+        const QString text = PdfToText(pdf, { "-layout" });
+        for (const char* expected : { "Palvern Limousine", "12 Harbour Road", "palvern.example",
+                 "Airport", "O'Hare", "Account Credit",
                  "271.43", // charges: 100 + 200 - 28.57
                  "13.57", // tax: 5 + 10 - 1.43
                  "285.00", // total
@@ -174,8 +172,7 @@ private Q_SLOTS:
         QStringList programs;
         for (const launcher::Launch& l : launches.launches())
             programs << QFileInfo(l.program).fileName() + " " + l.arguments.join(" ");
-        QCOMPARE(programs,
-            QStringList({ "reader " + pdf, "lp -- " + pdf, "lp -- " + pdf }));
+        QCOMPARE(programs, QStringList({ "reader " + pdf, "lp -- " + pdf, "lp -- " + pdf }));
         QCOMPARE(gMailed, QStringList({ "ap@acme.example|" + pdf, "ACME" }));
         QCOMPARE(testenv::ReadFile(ftp.root() + "/invoices/ACME/Invoice #1045.pdf"),
             testenv::ReadFile(pdf));
@@ -195,9 +192,10 @@ private Q_SLOTS:
         const QStringList files
             = QDir(programfolder::Path("Saved Statements")).entryList({ "Customer #STATE *" });
         QCOMPARE(files.size(), 1);
-        QVERIFY2(QRegularExpression("^Customer #STATE 2026-8-3-\\d+\\.pdf$").match(files[0]).hasMatch(),
+        QVERIFY2(
+            QRegularExpression("^Customer #STATE 2026-8-3-\\d+\\.pdf$").match(files[0]).hasMatch(),
             qPrintable(files[0]));
-        QVERIFY(PdfText(Saved("Saved Statements", files[0])).contains("100.00"));
+        QVERIFY(PdfToText(Saved("Saved Statements", files[0]), { "-layout" }).contains("100.00"));
         QVERIFY(QFileInfo::exists(ftp.root() + "/invoices/STATE/" + files[0]));
         QVERIFY(launches.launches().isEmpty());
         QVERIFY(gMailed.isEmpty());
@@ -227,7 +225,7 @@ private Q_SLOTS:
             after.removeAll(f);
         QCOMPARE(after.size(), 1);
         QVERIFY(after[0].startsWith("TMP") && after[0].endsWith(".pdf"));
-        const QString text = PdfText(Saved("Temp Files", after[0]));
+        const QString text = PdfToText(Saved("Temp Files", after[0]), { "-layout" });
         QVERIFY(text.contains("Account Credit"));
         QVERIFY(text.contains("40.00"));
         QVERIFY(!QDir(ftp.root() + "/invoices/SIMUL").exists());
@@ -246,8 +244,7 @@ private Q_SLOTS:
         w->cmdPrepareInvoice->click();
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
         const QString number = w->txtNewInvoiceNum->text();
-        const QString book
-            = Saved("Saved Invoices", "Invoice #" + number + kSpreadsheetExtension);
+        const QString book = Saved("Saved Invoices", "Invoice #" + number + kSpreadsheetExtension);
         QVERIFY(QFileInfo::exists(book));
         const QByteArray sheet = Unzipped(book, "xl/worksheets/sheet1.xml");
         QVERIFY2(sheet.contains("<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.5\" "
@@ -333,6 +330,57 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(Saved("Saved Invoices", "Invoice #" + next + ".pdf")));
     }
 
+    // The run is a plain function: given the account, the period and the options it stamps,
+    // writes the document and says what came of it; nothing is shown, printed or mailed, and
+    // the upload is its own step.
+    void runWithoutTheWindow()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("PLAIN", 0, "0");
+        const qint32 trip = AddTrip("PLAIN", { .date = 20260716, .amount = 60 });
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        InvoiceRunInput in;
+        in.kind = "I";
+        in.accountId = "PLAIN";
+        in.fromText = "07/01/2026";
+        in.toText = "07/31/2026";
+
+        // A simulation prints the number it was given and takes none.
+        in.simulate = true;
+        in.shownNumber = 88;
+        launcher::Recording launches;
+        InvoiceRunResult result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        QCOMPARE(result.number, 0);
+        QVERIFY(result.documentPath.contains("/Temp Files/TMP"));
+        QVERIFY(PdfText(result.documentPath).contains(QRegularExpression("\\b88\\b")));
+        QCOMPARE(InvoiceOf(trip), "0");
+        QCOMPARE(UploadRunDocument(in, result), QString());
+        QVERIFY(!QDir(ftp.root() + "/invoices/PLAIN").exists());
+
+        in.simulate = false;
+        result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        QCOMPARE(QString::number(result.number), next);
+        QVERIFY(!result.pastNumberUsed && !result.numberReleased);
+        QCOMPARE(result.documentPath, Saved("Saved Invoices", "Invoice #" + next + ".pdf"));
+        QVERIFY(PdfText(result.documentPath).contains("60.00"));
+        QCOMPARE(InvoiceOf(trip), next);
+        QVERIFY(launches.launches().isEmpty());
+        QVERIFY(gMailed.isEmpty());
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QVERIFY(!QFileInfo::exists(ftp.root() + "/invoices/PLAIN/Invoice #" + next + ".pdf"));
+        QCOMPARE(UploadRunDocument(in, result), QString());
+        QVERIFY(QFileInfo::exists(ftp.root() + "/invoices/PLAIN/Invoice #" + next + ".pdf"));
+
+        // Nothing left to invoice: no number, no document, the reason in the result.
+        result = RunInvoiceOrStatement(in);
+        QVERIFY(!result.written);
+        QCOMPARE(result.number, 0);
+        QVERIFY2(result.failure.contains("no open trip to invoice"), qPrintable(result.failure));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+    }
+
     void pastNumberMustBeChosen()
     {
         Search("ACME");
@@ -348,12 +396,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("part");
-        QTest::newRow("plain") << " ACME " << "ACME";
-        QTest::newRow("slash") << "A/B" << "A_B";
-        QTest::newRow("backslash") << "A\\B" << "A_B";
-        QTest::newRow("parent") << "../etc" << "___etc";
-        QTest::newRow("control") << "A\rB\n" << "A_B";
-        QTest::newRow("dots kept") << "J.A. SMITH" << "J.A. SMITH";
+        QTest::newRow("plain") << " ACME "
+                               << "ACME";
+        QTest::newRow("slash") << "A/B"
+                               << "A_B";
+        QTest::newRow("backslash") << "A\\B"
+                                   << "A_B";
+        QTest::newRow("parent") << "../etc"
+                                << "___etc";
+        QTest::newRow("control") << "A\rB\n"
+                                 << "A_B";
+        QTest::newRow("dots kept") << "J.A. SMITH"
+                                   << "J.A. SMITH";
     }
     void accountPartsNeverLeaveTheirFolder()
     {
@@ -398,9 +452,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("due");
-        QTest::newRow("30 days") << true << "30" << "2024-03-31";
-        QTest::newRow("no due date") << true << " 0 " << "Upon Receipt";
-        QTest::newRow("no row") << false << "" << "Net Due 15 Days";
+        QTest::newRow("30 days") << true << "30"
+                                 << "2024-03-31";
+        QTest::newRow("no due date") << true << " 0 "
+                                     << "Upon Receipt";
+        QTest::newRow("no row") << false << ""
+                                << "Net Due 15 Days";
     }
     void dueDates()
     {
@@ -429,8 +486,8 @@ private Q_SLOTS:
         QCOMPARE(testenv::ReadFile(picture), QByteArray("changed"));
         SetOption("txtLogo", "  ");
         RunCommand("ApplyInvoiceLogo");
-        QCOMPARE(testenv::ReadFile(picture),
-            testenv::ReadFile(programfolder::Path(kLogoPlaceholder)));
+        QCOMPARE(
+            testenv::ReadFile(picture), testenv::ReadFile(programfolder::Path(kLogoPlaceholder)));
         QVERIFY(QDir(programfolder::Path("Saved Statements")).exists());
         SetOption("txtLogo", "");
     }

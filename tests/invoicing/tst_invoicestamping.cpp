@@ -31,7 +31,7 @@ QStringList Numbers(std::initializer_list<qint32> numbers)
     return texts;
 }
 
-QWidget* MakeOptions()
+QWidget* StampingOptions()
 {
     auto* options = new QWidget;
     (new QLineEdit("5", options))->setObjectName("txtGSTPercent");
@@ -62,7 +62,7 @@ private Q_SLOTS:
         SetMessages({ { 21, "Warning" }, { 148, "-- Driver --" }, { 157, "-- Vehicle --" },
             { 228, "Invoiced" }, { 323, "The invoice has paid trips." }, { 327, "Account Credit" },
             { 328, "Credit applied" } });
-        RegisterWindow("frmOptions", MakeOptions);
+        RegisterWindow("frmOptions", StampingOptions);
         SetClock([] { return QDateTime(QDate(2026, 8, 3), QTime(9, 0)); });
     }
     void init()

@@ -2,9 +2,10 @@
 #include "documentformats.h"
 #include "ftpserverfixture.h"
 #include "globals.h"
-#include "modCreditCardPayment.h"
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
+#include "modAutoSend.h"
+#include "modCreditCardPayment.h"
 #include "modInvoiceTools.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // What the tools handed to the e-mail window.
-QStringList gMailed;
+QStringList gToolsMailed;
 
 QString Saved(const QString& name)
 {
@@ -47,16 +48,16 @@ private slots:
             { 323, "A trip of this invoice is paid." }, { 324, "No such invoice." } });
         const FtpAccount writer = m_ftp.writer();
         RegisterWindow("frmOptions", [writer] {
-            return NewOptionsStub({ { "txtFTPServer", writer.host }, { "txtFTPLogin", writer.user },
-                                      { "txtFTPPswdEncrypt",
-                                          ScrambleText(writer.password, MailScrambleKey()) },
-                                      { "txtFTPSubdirectory", "invoices" } },
+            return NewOptionsStub(
+                { { "txtFTPServer", writer.host }, { "txtFTPLogin", writer.user },
+                    { "txtFTPPswdEncrypt", ScrambleText(writer.password, MailScrambleKey()) },
+                    { "txtFTPSubdirectory", "invoices" } },
                 {});
         });
         LoadWindow("frmOptions");
         RegisterInvoicingWindows();
         RegisterWindow("frmAutoSendMain", [] {
-            gMailed << gstrMailAttachment << gstrMailAccountID;
+            gToolsMailed << gstrMailAttachment << gstrMailAccountID;
             auto* mail = new QDialog;
             mail->setAttribute(Qt::WA_DeleteOnClose);
             QTimer::singleShot(0, mail, &QWidget::close);
@@ -70,7 +71,7 @@ private slots:
     void init()
     {
         msgbox::ClearShown();
-        gMailed.clear();
+        gToolsMailed.clear();
         m_generated.clear();
         RegisterCommand("GenerateInvoiceDocument", [this](const QVariantList& arguments) {
             m_generated = arguments;
@@ -86,7 +87,8 @@ private slots:
         const qint32 trip = AddTrip("PAID", { .paid = 100, .invoice = 2001 });
         const QString file = Saved(QString("Invoice #2001") + kSpreadsheetExtension);
         QVERIFY(testenv::WriteFile(file, "sheet"));
-        const QString remote = m_ftp.path("invoices/PAID/Invoice #2001" + QString(kSpreadsheetExtension));
+        const QString remote
+            = m_ftp.path("invoices/PAID/Invoice #2001" + QString(kSpreadsheetExtension));
         QVERIFY(testenv::WriteFile(remote, "sheet"));
         msgbox::QueueInput("2001");
         msgbox::QueueAnswer(vbYes);
@@ -105,7 +107,8 @@ private slots:
         const QString pdf = Saved("Invoice #2002.pdf");
         QVERIFY(testenv::WriteFile(sheet, "sheet"));
         QVERIFY(testenv::WriteFile(pdf, "pdf"));
-        const QString remote = m_ftp.path("invoices/OPEN/Invoice #2002" + QString(kSpreadsheetExtension));
+        const QString remote
+            = m_ftp.path("invoices/OPEN/Invoice #2002" + QString(kSpreadsheetExtension));
         QVERIFY(testenv::WriteFile(remote, "sheet"));
         msgbox::QueueInput("02002");
         msgbox::QueueAnswer(vbYes);
@@ -147,11 +150,14 @@ private slots:
         QTest::addColumn<QString>("handOff");
         QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("regenerated");
-        QTest::newRow("saved") << "2004" << "open@example.com|" + Saved("Invoice #2004.pdf")
-                               << "OPEN" << false;
-        QTest::newRow("never saved") << "2005" << "open@example.com|" + Saved("Invoice #2005.pdf")
-                                     << "OPEN" << true;
-        QTest::newRow("no trip") << "2999" << "|" + Saved("Invoice #2999.pdf") << "" << true;
+        QTest::newRow("saved") << "2004"
+                               << "open@example.com|" + Saved("Invoice #2004.pdf") << "OPEN"
+                               << false;
+        QTest::newRow("never saved")
+            << "2005"
+            << "open@example.com|" + Saved("Invoice #2005.pdf") << "OPEN" << true;
+        QTest::newRow("no trip") << "2999"
+                                 << "|" + Saved("Invoice #2999.pdf") << "" << true;
     }
     void resend()
     {
@@ -166,7 +172,7 @@ private slots:
         gstrMailAccountID = "EARLIER";
         msgbox::QueueInput(number);
         RunCommand("ResendInvoice");
-        QCOMPARE(gMailed, QStringList({ handOff, account }));
+        QCOMPARE(gToolsMailed, QStringList({ handOff, account }));
         QCOMPARE(!m_generated.isEmpty(), regenerated);
         if (regenerated)
             QCOMPARE(m_generated.value(2).toString(), QString("EMAIL"));

@@ -1,5 +1,7 @@
 #include "commandregistry.h"
 #include "flexgrid.h"
+#include "frmAccounts.h"
+#include "frmCalendar.h"
 #include "frmInvoice.h"
 #include "globals.h"
 #include "installation.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-QWidget* MakeOptions()
+QWidget* InvoiceWindowOptions()
 {
     auto* options = new QWidget;
     (new QLineEdit("300", options))->setObjectName("txtGridRowHeight");
@@ -108,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(OpenLocalDatabases());
         SetMessages({ { 21, "Warning" }, { 137, "The account does not exist." },
             { 343, "Too many records retrieved." } });
-        RegisterWindow("frmOptions", MakeOptions);
+        RegisterWindow("frmOptions", InvoiceWindowOptions);
         RegisterInvoicingWindows();
         RegisterWindow("frmAccounts", [] { return new PickerDouble(&gstrAccountID); });
         RegisterWindow("frmCalendar", [] { return new PickerDouble(&gstrPickedDate); });

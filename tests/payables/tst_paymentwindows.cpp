@@ -31,12 +31,12 @@
 
 namespace {
 
-const QString kDriver = "Ann O'Able";
+const QString kPaidDriver = "Ann O'Able";
 
 int CreatePayable()
 {
     const CommissionOutcome outcome = WriteCommissionPayable(
-        { kDriver, "11/01/2026", "11/30/2026" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+        { kPaidDriver, "11/01/2026", "11/30/2026" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
     return outcome.kind == CommissionOutcome::Created ? outcome.paymentId : 0;
 }
 
@@ -67,8 +67,8 @@ private Q_SLOTS:
         msgbox::ClearShown();
         ResetPayables();
         UseDateFormat("MM/DD/YYYY");
-        AddTrip(1, kDriver, 3, 10.5, "ACME", 0, 0.75);
-        AddTrip(2, kDriver, 30, 5.25, "~FARMOUT~");
+        AddTrip(1, kPaidDriver, 3, 10.5, "ACME", 0, 0.75);
+        AddTrip(2, kPaidDriver, 30, 5.25, "~FARMOUT~");
         AddTrip(3, "Bob Baker", 10, 20);
         RegisterCommand("PrintCheque", {});
     }
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(!window.toolbarButtons[0]->isEnabled());
         window.cboVendors->setEditText(" ");
         QVERIFY(!window.toolbarButtons[0]->isEnabled());
-        window.cboVendors->setEditText(kDriver);
+        window.cboVendors->setEditText(kPaidDriver);
         QVERIFY(window.toolbarButtons[0]->isEnabled());
         SetCell(window, 0, 0, "100");
         QCOMPARE(window.txtChequeAmt->text(), QString("100"));
@@ -123,7 +123,7 @@ private Q_SLOTS:
         {
             frmEndorse window;
             QVERIFY(window.Opened());
-            QCOMPARE(window.cboVendors->currentText(), kDriver);
+            QCOMPARE(window.cboVendors->currentText(), kPaidDriver);
             QCOMPARE(window.txtChequeAmt->text(), QString("15.75"));
             QCOMPARE(window.txtChequeDate->text(), QString("15/12/2026"));
             QCOMPARE(window.DataGrid1->item(0, 1)->text(), QString("Commission"));
@@ -296,7 +296,7 @@ private Q_SLOTS:
         frmFarmout window;
         QCOMPARE(window.txtDateFrom->text(), QString("11/01/2026"));
         QCOMPARE(window.txtDateTo->text(), QString("11/30/2026"));
-        window.cboVendor->setEditText(kDriver);
+        window.cboVendor->setEditText(kPaidDriver);
         window.ShowDriverDetails();
         QCOMPARE(window.lblDriverCompany->text(), QString("[Able Cars]"));
         QCOMPARE(window.txtDriverAddress->text(), QString("1 Main St"));
@@ -348,7 +348,7 @@ private Q_SLOTS:
             << "Bob Baker"
             << "11/11/2026"
             << "Bob Baker has no trips from 11/11/2026 to 11/30/2026.\n\nThere is nothing to pay.";
-        QTest::newRow("no date") << kDriver << "someday"
+        QTest::newRow("no date") << kPaidDriver << "someday"
                                  << "The from date \"someday\" is not a date.";
     }
     void driverServicesRefusals()
@@ -368,7 +368,7 @@ private Q_SLOTS:
     void aDriverWithOnlyFarmoutTripsStillShowsTheCommission()
     {
         frmFarmout window;
-        window.cboVendor->setEditText(kDriver);
+        window.cboVendor->setEditText(kPaidDriver);
         window.txtDateFrom->setText("11/20/2026");
         QVERIFY(!window.RunDriverServicesReport());
         QCOMPARE(msgbox::ShownPrompts(),
@@ -409,12 +409,12 @@ private Q_SLOTS:
         QVERIFY(!window.lblSaveHint->isHidden());
         QVERIFY(window.lblSaveHint->text().startsWith("Choose the payee"));
         QCOMPARE(window.toolbarButtons[0]->toolTip(), window.lblSaveHint->text());
-        window.cboVendors->setEditText(kDriver);
+        window.cboVendors->setEditText(kPaidDriver);
         QVERIFY(window.toolbarButtons[0]->isEnabled());
         QVERIFY(window.lblSaveHint->isHidden());
         window.cboVendors->setEditText("  ");
         QVERIFY(!window.toolbarButtons[0]->isEnabled());
-        window.cboVendors->setEditText(kDriver);
+        window.cboVendors->setEditText(kPaidDriver);
 
         window.txtChequeAmt->setText("abc");
         emit window.txtChequeAmt->editingFinished();
@@ -444,14 +444,14 @@ private Q_SLOTS:
         frmEndorse added;
         QVERIFY(!added.Opened());
         const CommissionOutcome outcome = WriteCommissionPayable(
-            { kDriver, "", "" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+            { kPaidDriver, "", "" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
         QCOMPARE(outcome.kind, CommissionOutcome::Failed);
         QVERIFY(outcome.error.contains("cannot be reached"));
         frmChequeMain list;
         QCOMPARE(list.CustomGrid1->TextMatrix(0, 1), QString("PaymentID"));
         QCOMPARE(list.CustomGrid1->Rows(), 1);
         frmFarmout report;
-        report.cboVendor->setEditText(kDriver);
+        report.cboVendor->setEditText(kPaidDriver);
         QVERIFY(!report.RunDriverServicesReport());
         QVERIFY(service.start(service.dataDir()));
     }
@@ -460,7 +460,7 @@ private Q_SLOTS:
     void createPayableFromTheWindow()
     {
         frmFarmout window;
-        window.cboVendor->setEditText(kDriver);
+        window.cboVendor->setEditText(kPaidDriver);
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbOK);
         window.CreateCommissionPayable();

@@ -8,6 +8,7 @@
 #include "modReservationChecks.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "payablesfixture.h"
 #include "payableswindows.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -26,7 +27,8 @@ namespace {
 QStringList Stored(const QString& id)
 {
     QueryResult row;
-    GetOnlineRecords(gstrCompanyID, "SELECT * FROM VendorMaster WHERE VendorID = '" + id + "'", row);
+    GetOnlineRecords(
+        gstrCompanyID, "SELECT * FROM VendorMaster WHERE VendorID = '" + id + "'", row);
     QStringList values;
     if (row.IsNoRows())
         return values;
@@ -40,18 +42,9 @@ int VendorRows()
     return Value("SELECT COUNT(*) FROM VendorMaster").toInt();
 }
 
-QColor Back(QWidget* box)
+QColor BoxBack(QWidget* box)
 {
     return box->palette().color(QPalette::Base);
-}
-
-void UseDateFormat(const QString& format)
-{
-    SetDisplayOptionsProvider([format] {
-        DisplayOptions options;
-        options.appDateFormat = format;
-        return options;
-    });
 }
 
 void AddDriver(const QString& id, const QString& first, const QString& last,
@@ -110,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(editor.chkClassPermit[2]->text(), QString("Check1"));
         for (QLineEdit* date : editor.txtExpiry) {
             QCOMPARE(date->text(), QString());
-            QCOMPARE(Back(date), QColor(Qt::white));
+            QCOMPARE(BoxBack(date), QColor(Qt::white));
         }
 
         editor.txtFirstName->setText(" Dan");
@@ -136,10 +129,10 @@ private Q_SLOTS:
         const QString none = "01/01/1900";
         QCOMPARE(Stored(id),
             QStringList({ id, "Dan Driver", "Driver", "Dan", "1 King St", "Toronto", "ON",
-                "M5H 1A1", "Canada", "416-555-1234", "416-555-9999", "12.5", "",
-                "dan@example.com", " ", " ", " ", "E", "0", "0", "0", "1", "0", "1", "Summary",
-                "", "", "French", "Canadian", "1", "01/02/2020", "05/06/2031", "1", none, none,
-                "0", none, none, "0", none, none, "647-555-0000" }));
+                "M5H 1A1", "Canada", "416-555-1234", "416-555-9999", "12.5", "", "dan@example.com",
+                " ", " ", " ", "E", "0", "0", "0", "1", "0", "1", "Summary", "", "", "French",
+                "Canadian", "1", "01/02/2020", "05/06/2031", "1", none, none, "0", none, none, "0",
+                none, none, "647-555-0000" }));
 
         // Reopened, it shows what was saved.
         gstrEditVendorID = id;
@@ -157,10 +150,10 @@ private Q_SLOTS:
         QVERIFY(again.chkClassPermit[1]->isChecked());
         QVERIFY(!again.chkClassPermit[2]->isChecked());
         QCOMPARE(again.txtExpiry[0]->text(), QString("05/06/2031"));
-        QCOMPARE(Back(again.txtExpiry[0]), QColor(50, 255, 50));
+        QCOMPARE(BoxBack(again.txtExpiry[0]), QColor(50, 255, 50));
         QCOMPARE(again.txtExpiry[4]->text(), QString("01/02/2020"));
         QCOMPARE(again.txtExpiry[1]->text(), QString());
-        QCOMPARE(Back(again.txtExpiry[1]), QColor(Qt::white));
+        QCOMPARE(BoxBack(again.txtExpiry[1]), QColor(Qt::white));
         QCOMPARE(again.txtExpiry[2]->text(), QString());
     }
 
@@ -180,12 +173,12 @@ private Q_SLOTS:
         const int sent = service.loggedRequests(gstrCompanyID, "EXE");
         editor.cmdOK_Click();
         QVERIFY(editor.isVisible());
-        QCOMPARE(Back(editor.txtFirstName), QColor(255, 0, 0));
+        QCOMPARE(BoxBack(editor.txtFirstName), QColor(255, 0, 0));
         QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
         QCOMPARE(VendorRows(), 0);
         editor.txtLastName->setText("Smith");
         editor.cmdOK_Click();
-        QCOMPARE(Back(editor.txtFirstName), QColor(Qt::white));
+        QCOMPARE(BoxBack(editor.txtFirstName), QColor(Qt::white));
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(Value("SELECT Company FROM VendorMaster"), blank.trimmed() + " Smith");
     }
@@ -270,7 +263,8 @@ private Q_SLOTS:
             frmAddVendor editor;
             editor.cmdOK_Click();
         }
-        QCOMPARE(Value("SELECT LastName FROM VendorMaster WHERE VendorID = '502'"), QString("Smith"));
+        QCOMPARE(
+            Value("SELECT LastName FROM VendorMaster WHERE VendorID = '502'"), QString("Smith"));
         QCOMPARE(drivers("Invoices").mid(2), QStringList({ "Ann Smith", "Ann Smith" }));
         QCOMPARE(drivers("Reservations").mid(2), QStringList({ "Ann Smith", "Ann Smith" }));
         QCOMPARE(msgbox::Shown().size(), 1);
@@ -305,7 +299,8 @@ private Q_SLOTS:
         }
         QVERIFY(renaming.isVisible());
         QVERIFY(msgbox::Shown().last().prompt.contains("reservations are locked"));
-        QCOMPARE(Value("SELECT FirstName FROM VendorMaster WHERE VendorID = '520'"), QString("Reta"));
+        QCOMPARE(
+            Value("SELECT FirstName FROM VendorMaster WHERE VendorID = '520'"), QString("Reta"));
         QCOMPARE(Value("SELECT DriverID FROM Reservations WHERE ID = 9"), QString("Rita Rename"));
         renaming.cmdOK_Click();
         QCOMPARE(renaming.result(), int(QDialog::Accepted));
@@ -338,10 +333,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("day");
-        QTest::newRow("month first") << "MM/DD/YYYY" << "04/03/2030" << QDate(2030, 4, 3);
-        QTest::newRow("day first") << "DD/MM/YYYY" << "04/03/2030" << QDate(2030, 3, 4);
-        QTest::newRow("day first, day above 12") << "DD/MM/YYYY" << "25/12/2029"
-                                                 << QDate(2029, 12, 25);
+        QTest::newRow("month first") << "MM/DD/YYYY"
+                                     << "04/03/2030" << QDate(2030, 4, 3);
+        QTest::newRow("day first") << "DD/MM/YYYY"
+                                   << "04/03/2030" << QDate(2030, 3, 4);
+        QTest::newRow("day first, day above 12") << "DD/MM/YYYY"
+                                                 << "25/12/2029" << QDate(2029, 12, 25);
     }
     void savedPermitReadsBackMonthFirst()
     {
@@ -381,7 +378,7 @@ private Q_SLOTS:
         editor.txtExpiry[3]->setText("not a day"); // class D is not ticked
         editor.cmdOK_Click();
         QVERIFY(editor.isVisible());
-        QCOMPARE(Back(editor.txtExpiry[0]), QColor(255, 0, 0));
+        QCOMPARE(BoxBack(editor.txtExpiry[0]), QColor(255, 0, 0));
         QCOMPARE(VendorRows(), 0);
         editor.txtExpiry[0]->setText("01/13/2024");
         editor.cmdOK_Click();
@@ -403,7 +400,8 @@ private Q_SLOTS:
         QCOMPARE(editor.cboReminderType->itemText(1), QString("Résumé"));
         editor.txtFirstName->setText("Pat");
         editor.cmdOK_Click();
-        const QString sql = "SELECT UserDefinedRef1 FROM VendorMaster WHERE VendorID = '" + id + "'";
+        const QString sql
+            = "SELECT UserDefinedRef1 FROM VendorMaster WHERE VendorID = '" + id + "'";
         QCOMPARE(Value(sql), QString("Detail"));
         gstrEditVendorID = id;
         {
@@ -436,11 +434,11 @@ private Q_SLOTS:
         frmAddVendor editor;
         QVERIFY(editor.chkClassPermit[0]->isChecked());
         QCOMPARE(editor.txtExpiry[0]->text(), QString("15/06/2026"));
-        QCOMPARE(Back(editor.txtExpiry[0]), QColor(50, 255, 50));
+        QCOMPARE(BoxBack(editor.txtExpiry[0]), QColor(50, 255, 50));
         QCOMPARE(editor.txtExpiry[1]->text(), QString("15/05/2026"));
-        QCOMPARE(Back(editor.txtExpiry[1]), QColor(255, 0, 0));
+        QCOMPARE(BoxBack(editor.txtExpiry[1]), QColor(255, 0, 0));
         QCOMPARE(editor.txtExpiry[2]->text(), QString());
-        QCOMPARE(Back(editor.txtExpiry[2]), QColor(Qt::white));
+        QCOMPARE(BoxBack(editor.txtExpiry[2]), QColor(Qt::white));
         QCOMPARE(editor.txtExpiry[3]->text(), QString());
         QCOMPARE(editor.txtExpiry[4]->text(), QString());
         QCOMPARE(editor.txtExpiry[6]->text(), QString("03/04/2027"));
@@ -462,8 +460,8 @@ private Q_SLOTS:
         editor.txtSearchType->setCurrentIndex(editor.txtSearchType->findText("V"));
         editor.txtFirstName->setText("Farm");
         editor.cmdOK_Click();
-        QCOMPARE(Value("SELECT SearchType & '|' & CommissionPC FROM VendorMaster"),
-            QString("V|15"));
+        QCOMPARE(
+            Value("SELECT SearchType & '|' & CommissionPC FROM VendorMaster"), QString("V|15"));
     }
 
     void boxesTidyWhenLeft()

@@ -3,7 +3,7 @@
 
 namespace {
 
-const QString kConnection = "IP|127.0.0.1|26";
+const QString kSalesConnection = "IP|127.0.0.1|26";
 
 // Card data of a card entry: the token a sale takes.
 QString Token(CardTransaction& tran, const QString& number)
@@ -11,8 +11,8 @@ QString Token(CardTransaction& tran, const QString& number)
     cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { number, "06", "27", "Visa", "J" });
     QString data, u11, u12, masked, type, month, year, u18, u19, u20;
     bool entered = false;
-    tran.CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked,
-        type, month, year, "J", u18, u19, u20, entered);
+    tran.CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked, type,
+        month, year, "J", u18, u19, u20, entered);
     return entered ? data : QString();
 }
 
@@ -26,7 +26,7 @@ Sale Charge(CardTransaction& tran, const QString& token, const QString& amount,
 {
     Sale s;
     QString u22, u23, u26;
-    tran.XCSale(1, kConnection, "Sale", true, false, "001", receipt, token, "2706", "", amount,
+    tran.XCSale(1, kSalesConnection, "Sale", true, false, "001", receipt, token, "2706", "", amount,
         "", "", "", "M1", "RETAIL", 0, true, true, s.result, s.code, u22, u23, s.reference,
         s.amount, u26, s.approved);
     return s;
@@ -36,7 +36,7 @@ Sale Reverse(CardTransaction& tran, const QString& reference, const QString& amo
 {
     Sale s;
     QString u17;
-    tran.XCReversal(1, kConnection, "Reverse", true, false, "001", "1001", "", "", "",
+    tran.XCReversal(1, kSalesConnection, "Reverse", true, false, "001", "1001", "", "", "",
         reference, amount, "", "RETAIL", s.result, s.code, u17, s.approved);
     return s;
 }
@@ -46,10 +46,10 @@ Sale Void(CardTransaction& tran, bool fallback, const QString& token, const QStr
 {
     Sale s;
     if (fallback)
-        tran.XCReturn(1, kConnection, "Return", true, false, "001", receipt, token, "2706", "",
+        tran.XCReturn(1, kSalesConnection, "Return", true, false, "001", receipt, token, "2706", "",
             amount, s.result, s.code, s.approved);
     else
-        tran.XCVoid(1, kConnection, "Void", true, false, "001", receipt, token, "2706", "",
+        tran.XCVoid(1, kSalesConnection, "Void", true, false, "001", receipt, token, "2706", "",
             amount, s.result, s.code, s.approved);
     return s;
 }
@@ -76,15 +76,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("approved");
         QTest::addColumn<QString>("approvedAmount");
-        QTest::newRow("approved in full") << "4111111111111111" << "50.00" << true << "50.00";
-        QTest::newRow("declined") << "4000000000000036" << "50.00" << false << "";
-        QTest::newRow("partial above the limit") << "4000000000000051" << "50.00" << true
-                                                 << "30.00";
-        QTest::newRow("partial below the limit") << "4000000000000051" << "12.5" << true
-                                                 << "12.50";
-        QTest::newRow("amount zero") << "4111111111111111" << "0" << false << "";
-        QTest::newRow("amount negative") << "4111111111111111" << "-5" << false << "";
-        QTest::newRow("unknown token") << "" << "50.00" << false << "";
+        QTest::newRow("approved in full") << "4111111111111111"
+                                          << "50.00" << true << "50.00";
+        QTest::newRow("declined") << "4000000000000036"
+                                  << "50.00" << false << "";
+        QTest::newRow("partial above the limit") << "4000000000000051"
+                                                 << "50.00" << true << "30.00";
+        QTest::newRow("partial below the limit") << "4000000000000051"
+                                                 << "12.5" << true << "12.50";
+        QTest::newRow("amount zero") << "4111111111111111"
+                                     << "0" << false << "";
+        QTest::newRow("amount negative") << "4111111111111111"
+                                         << "-5" << false << "";
+        QTest::newRow("unknown token") << ""
+                                       << "50.00" << false << "";
     }
     void salesDecideByEnding()
     {
@@ -149,9 +154,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("receipt");
         QTest::addColumn<bool>("voided");
         QTest::addColumn<bool>("returned");
-        QTest::newRow("sale of the receipt") << "4111111111111111" << "1001" << true << true;
-        QTest::newRow("no sale of the receipt") << "4111111111111111" << "1009" << false << true;
-        QTest::newRow("declined card") << "4000000000000036" << "1001" << false << false;
+        QTest::newRow("sale of the receipt") << "4111111111111111"
+                                             << "1001" << true << true;
+        QTest::newRow("no sale of the receipt") << "4111111111111111"
+                                                << "1009" << false << true;
+        QTest::newRow("declined card") << "4000000000000036"
+                                       << "1001" << false << false;
     }
     void voidAndReturn()
     {
@@ -191,8 +199,8 @@ private Q_SLOTS:
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].method, QString("XCSale"));
         QCOMPARE(calls[0].arguments,
-            QStringList({ "1", kConnection, "Sale", "True", "False", "001", "1001", token, "2706",
-                "", "50.00", "", "", "", "M1", "RETAIL", "0", "True", "True" }));
+            QStringList({ "1", kSalesConnection, "Sale", "True", "False", "001", "1001", token,
+                "2706", "", "50.00", "", "", "", "M1", "RETAIL", "0", "True", "True" }));
         QFile vault(cardprocessor::VaultFile());
         QVERIFY(vault.open(QIODevice::ReadOnly));
         QVERIFY(!vault.readAll().contains("4111111111111111"));

@@ -8,9 +8,6 @@
 
 namespace {
 
-using testenv::ReadFile;
-using testenv::WriteFile;
-
 // Bytes that a text-mode transfer would change.
 const QByteArray kBinary("MZ\r\n\0\x1a\xff line\n end", 18);
 
@@ -26,13 +23,13 @@ private Q_SLOTS:
 
     void download()
     {
-        QVERIFY(WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
+        QVERIFY(testenv::WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
         const QString target = local.filePath("TQUpg0.exe");
-        QVERIFY(WriteFile(target, "an older installer, longer than the new one"));
+        QVERIFY(testenv::WriteFile(target, "an older installer, longer than the new one"));
         FtpSession session;
         QVERIFY(session.Connect(ftp.reader()));
         QVERIFY(session.GetFile("Kp/Downloads/setup.exe", target));
-        QCOMPARE(ReadFile(target), kBinary);
+        QCOMPARE(testenv::ReadFile(target), kBinary);
     }
 
     void brokenDownloadKeepsTheTarget_data()
@@ -45,46 +42,46 @@ private Q_SLOTS:
     void brokenDownloadKeepsTheTarget()
     {
         QFETCH(QString, remote);
-        QVERIFY(WriteFile(ftp.path("Kp/Downloads/big.cut"), QByteArray(256 * 1024, 'x')));
+        QVERIFY(testenv::WriteFile(ftp.path("Kp/Downloads/big.cut"), QByteArray(256 * 1024, 'x')));
         QTemporaryDir folder;
         const QString target = folder.filePath("Inboxer.db");
-        QVERIFY(WriteFile(target, "the customer's mapping file"));
+        QVERIFY(testenv::WriteFile(target, "the customer's mapping file"));
         FtpSession session;
         QVERIFY(session.Connect(ftp.reader()));
         QVERIFY(!session.GetFile(remote, target));
-        QCOMPARE(ReadFile(target), QByteArray("the customer's mapping file"));
+        QCOMPARE(testenv::ReadFile(target), QByteArray("the customer's mapping file"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList { "Inboxer.db" });
         // The session goes on after a failed transfer.
-        QVERIFY(WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
+        QVERIFY(testenv::WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
         QVERIFY(session.GetFile("Kp/Downloads/setup.exe", target));
-        QCOMPARE(ReadFile(target), kBinary);
+        QCOMPARE(testenv::ReadFile(target), kBinary);
     }
 
     void uploadIntoNewFolders()
     {
         const QString document = local.filePath("Invoice #12.pdf");
-        QVERIFY(WriteFile(document, kBinary));
+        QVERIFY(testenv::WriteFile(document, kBinary));
         FtpSession session;
         QVERIFY(session.Connect(ftp.writer()));
         QVERIFY(session.MakeDirectory("Invoices"));
         QVERIFY(session.MakeDirectory("Invoices/ACME01"));
         QVERIFY(!session.MakeDirectory("Invoices/ACME01")); // exists already
         QVERIFY(session.PutFile(document, "Invoices/ACME01/Invoice #12.pdf"));
-        QCOMPARE(ReadFile(ftp.path("Invoices/ACME01/Invoice #12.pdf")), kBinary);
+        QCOMPARE(testenv::ReadFile(ftp.path("Invoices/ACME01/Invoice #12.pdf")), kBinary);
         // A second upload replaces the copy.
-        QVERIFY(WriteFile(document, "second version"));
+        QVERIFY(testenv::WriteFile(document, "second version"));
         QVERIFY(session.PutFile(document, "Invoices/ACME01/Invoice #12.pdf"));
-        QCOMPARE(
-            ReadFile(ftp.path("Invoices/ACME01/Invoice #12.pdf")), QByteArray("second version"));
+        QCOMPARE(testenv::ReadFile(ftp.path("Invoices/ACME01/Invoice #12.pdf")),
+            QByteArray("second version"));
         QVERIFY(!session.PutFile(local.filePath("missing.pdf"), "Invoices/missing.pdf"));
         QVERIFY(!QFile::exists(ftp.path("Invoices/missing.pdf")));
     }
 
     void delete_()
     {
-        QVERIFY(WriteFile(ftp.path("Invoices/ACME01/Invoice #13.pdf"), "copy"));
-        QVERIFY(WriteFile(ftp.path("Invoices/ACME01/keep.pdf"), "keep"));
+        QVERIFY(testenv::WriteFile(ftp.path("Invoices/ACME01/Invoice #13.pdf"), "copy"));
+        QVERIFY(testenv::WriteFile(ftp.path("Invoices/ACME01/keep.pdf"), "keep"));
         FtpSession session;
         QVERIFY(session.Connect(ftp.writer()));
         QVERIFY(!session.DeleteFile("Invoices/ACME01/keep.pdf\r\nDELE Invoices/ACME01/keep.pdf"));
@@ -96,9 +93,9 @@ private Q_SLOTS:
 
     void readOnlyAccountChangesNothing()
     {
-        QVERIFY(WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
+        QVERIFY(testenv::WriteFile(ftp.path("Kp/Downloads/setup.exe"), kBinary));
         const QString document = local.filePath("upload.pdf");
-        QVERIFY(WriteFile(document, "upload"));
+        QVERIFY(testenv::WriteFile(document, "upload"));
         FtpSession session;
         QVERIFY(session.Connect(ftp.reader()));
         QVERIFY(!session.PutFile(document, "Kp/Downloads/upload.pdf"));

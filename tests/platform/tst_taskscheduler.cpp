@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QtTest>
 
-using namespace taskscheduler;
+// In the library's namespace rather than a using-directive, which would reach the
+// files that a unity batch puts after this one.
+namespace taskscheduler {
 
 class TestTaskScheduler : public QObject {
     Q_OBJECT
@@ -239,5 +241,7 @@ private slots:
     }
 };
 
-TAVELLE_TEST_MAIN(TestTaskScheduler)
+} // namespace taskscheduler
+
+TAVELLE_TEST_MAIN(taskscheduler::TestTaskScheduler)
 #include "tst_taskscheduler.moc"

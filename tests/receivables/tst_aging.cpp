@@ -1,5 +1,4 @@
 #include "../invoicing/invoicingfixture.h"
-#include "globals.h"
 #include "installation.h"
 #include "modARAging.h"
 #include "modDateFunctions.h"

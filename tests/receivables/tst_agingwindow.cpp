@@ -4,21 +4,20 @@
 #include "globals.h"
 #include "installation.h"
 #include "modDateFunctions.h"
-#include "testenv.h"
 #include "modLocalDatabase.h"
 #include "msgbox.h"
 #include "reportengine.h"
+#include "reportpdftext.h"
 #include "sqlitedb.h"
+#include "testenv.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const QDate kToday(2026, 8, 3);
+const QDate kWindowToday(2026, 8, 3);
 
 QStringList GridRow(const MSHFlexGrid* grid, int row)
 {
@@ -42,19 +41,6 @@ QStringList Stored()
     return lines;
 }
 
-QString PdfText(const std::shared_ptr<report::Report>& source)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("aging.pdf");
-    QString error;
-    if (!source || !source->exportTo(pdf, report::ExportFormat::Pdf, &error))
-        return "no PDF: " + error;
-    QProcess text;
-    text.start("pdftotext", { "-layout", pdf, "-" });
-    text.waitForFinished(10000);
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
-
 } // namespace
 
 // The aging window over the real data service, and its print through the local table.
@@ -69,7 +55,7 @@ class TestAgingWindow : public QObject {
         t.invoice = invoice;
         const qint32 order = AddTrip(account, t);
         Run(QString("UPDATE Invoices SET UserDefinedAmount2 = %1 WHERE OrderNum = %2")
-                .arg(kToday.addDays(-daysAgo).toString("yyyyMMdd"))
+                .arg(kWindowToday.addDays(-daysAgo).toString("yyyyMMdd"))
                 .arg(order));
     }
 
@@ -82,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(OpenLocalDatabases());
         SetMessages({ { 21, "Warning" }, { 55, "Invoice Detail" }, { 56, "Order Detail" },
             { 57, "Summary" }, { 343, "Too many records retrieved." } });
-        SetClock([] { return QDateTime(kToday, QTime(9, 0)); });
+        SetClock([] { return QDateTime(kWindowToday, QTime(9, 0)); });
         AddAccount("A'1");
         Run("UPDATE Accounts SET LastName = 'O''Hara' WHERE AccountID = 'A''1'");
         trip("A'1", 11, 100, 45);
@@ -103,8 +89,10 @@ private Q_SLOTS:
         // The closing line of the last account is the last row.
         QCOMPARE(w.grdARAging->Rows(), 2);
         QCOMPARE(GridRow(w.grdARAging, 1),
-            (QStringList { "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", ".00", ".00", ".00", "125.50" }));
-        const QVariant back = w.grdARAging->gridModel()->headerData(9, Qt::Horizontal, Qt::BackgroundRole);
+            (QStringList {
+                "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", ".00", ".00", ".00", "125.50" }));
+        const QVariant back
+            = w.grdARAging->gridModel()->headerData(9, Qt::Horizontal, Qt::BackgroundRole);
         QCOMPARE(back.value<QColor>(), QColor(65, 65, 120));
         QVERIFY(w.toolbarButtons[1]->isEnabled());
 
@@ -129,7 +117,9 @@ private Q_SLOTS:
         QCOMPARE(w.grdARAging->ColWidth(8), 0);
         QCOMPARE(w.grdARAging->TextMatrix(2, 8), "A'1");
         QCOMPARE(w.grdARAging->TextMatrix(2, 1), "");
-        QVERIFY(!w.grdARAging->gridModel()->headerData(8, Qt::Horizontal, Qt::BackgroundRole).isValid());
+        QVERIFY(!w.grdARAging->gridModel()
+                     ->headerData(8, Qt::Horizontal, Qt::BackgroundRole)
+                     .isValid());
         w.ShowAgingReport();
         QStringList stored = Stored();
         QCOMPARE(stored.size(), 3);

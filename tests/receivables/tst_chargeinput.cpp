@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kConnection = "IP|127.0.0.1|26";
+const QString kTerminalConnection = "IP|127.0.0.1|26";
 
 QWidget* MakeOptions()
 {
@@ -37,7 +37,7 @@ QWidget* MakeOptions()
     processor->setObjectName("cboMerchantProcessor");
     processor->addItems({"(None)", "X-Charge"});
     processor->setCurrentText("X-Charge");
-    (new QLineEdit(kConnection, options))->setObjectName("txtXChargeLocalTran");
+    (new QLineEdit(kTerminalConnection, options))->setObjectName("txtXChargeLocalTran");
     (new QLineEdit("$", options))->setObjectName("txtCurrencySymbol");
     (new QLineEdit("Limo Co", options))->setObjectName("txtTitle");
     return options;
@@ -52,7 +52,7 @@ QString VaultCard(const QString& number)
     bool entered = false;
     tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked, type,
         month, year, "J", u18, u19, u20, entered);
-    tran->XCArchiveVaultAdd(1, kConnection, "Saving", true, false, data, expiry, " ", "USEEXISTING",
+    tran->XCArchiveVaultAdd(1, kTerminalConnection, "Saving", true, false, data, expiry, " ", "USEEXISTING",
         id, error);
     return id;
 }

@@ -1,5 +1,5 @@
 #include "../invoicing/invoicingfixture.h"
-#include "globals.h"
+#include "frmOverageReason.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modInvoicePayments.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-const QDate kToday(2026, 8, 3);
+const QDate kPaymentsToday(2026, 8, 3);
 const int kInvoiceDate = 20260731;
 
 // A trip of the invoice: its gross is amount + gratuity.
@@ -28,9 +28,11 @@ QStringList States(const QList<qint32>& orders)
     QStringList states;
     for (qint32 order : orders) {
         const QStringList r = Row(
-            QString("SELECT PaidYN, AmtPaid, AmtOutstanding FROM Invoices WHERE OrderNum = %1").arg(order));
+            QString("SELECT PaidYN, AmtPaid, AmtOutstanding FROM Invoices WHERE OrderNum = %1")
+                .arg(order));
         const QString money = QStringLiteral("0.00");
-        QString state = r[0] + " " + vb::Format(vb::Val(r[1]), money) + " " + vb::Format(vb::Val(r[2]), money);
+        QString state = r[0] + " " + vb::Format(vb::Val(r[1]), money) + " "
+            + vb::Format(vb::Val(r[2]), money);
         // A settled trip owes exactly nothing, no floating residue.
         if (r[0] == "FULL" && vb::Val(r[2]) != 0)
             state += " residue " + r[2];
@@ -90,9 +92,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(StartCompany(service));
-        SetMessages({ { 95, "Cash" }, { 142, "Paid" }, { 148, "-- Driver --" }, { 157, "-- Vehicle --" },
-            { 342, "Card surcharge" } });
-        SetClock([] { return QDateTime(kToday, QTime(9, 0)); });
+        SetMessages({ { 95, "Cash" }, { 142, "Paid" }, { 148, "-- Driver --" },
+            { 157, "-- Vehicle --" }, { 342, "Card surcharge" } });
+        SetClock([] { return QDateTime(kPaymentsToday, QTime(9, 0)); });
     }
 
     void receiptRowAndCounter()
@@ -102,12 +104,14 @@ private Q_SLOTS:
         makeInvoice(threeTrips(), invoice, account);
         const qint32 first = pay(invoice, 20);
         QCOMPARE(first, 1000);
-        QStringList r = Row(QString("SELECT InvoiceNum, ReceiptNum, ReceiptDate, Amount, ApprovalCode, "
-                                    "Voided, CreditCardNumber, CreditCardExpiryMMYY FROM ARReceipts "
-                                    "WHERE ReceiptNum = %1").arg(first));
+        QStringList r
+            = Row(QString("SELECT InvoiceNum, ReceiptNum, ReceiptDate, Amount, ApprovalCode, "
+                          "Voided, CreditCardNumber, CreditCardExpiryMMYY FROM ARReceipts "
+                          "WHERE ReceiptNum = %1")
+                      .arg(first));
         QCOMPARE(r.mid(0, 2), (QStringList { QString::number(invoice), "1000" }));
         // The service answers the date month first.
-        QCOMPARE(QDate::fromString(r[2].section(' ', 0, 0), "M/d/yyyy"), kToday);
+        QCOMPARE(QDate::fromString(r[2].section(' ', 0, 0), "M/d/yyyy"), kPaymentsToday);
         QCOMPARE(r.mid(3, 3), (QStringList { "20", "APP1", " " }));
         QCOMPARE(UnscrambleText(r[6], CardScrambleKey()), "4111111111111111");
         QVERIFY(r[6] != "4111111111111111");
@@ -119,7 +123,8 @@ private Q_SLOTS:
         gstrOverageReason.clear();
         ApplyInvoicePayment(invoice, "Cash", QString("5.25 paid"), given, " ", " ");
         QCOMPARE(given, 2500);
-        r = Row("SELECT Amount, ApprovalCode, CreditCardNumber FROM ARReceipts WHERE ReceiptNum = 2500");
+        r = Row("SELECT Amount, ApprovalCode, CreditCardNumber FROM ARReceipts WHERE ReceiptNum = "
+                "2500");
         QCOMPARE(r[0], "5.25");
         QCOMPARE(r[1], "Cash");
         QCOMPARE(UnscrambleText(r[2], CardScrambleKey()), " ");
@@ -136,25 +141,31 @@ private Q_SLOTS:
         const QList<TripSpec> three = threeTrips();
         QTest::newRow("the open total")
             << three << QList<double> { 180 } << "ACCOUNTCREDIT"
-            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0 << 0.0;
+            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0
+            << 0.0;
         QTest::newRow("exactly the oldest trip")
             << three << QList<double> { 50 } << ""
             << QStringList { "NIL 0.00 100.00", "FULL 50.00 0.00", "NIL 0.00 30.00" } << 0.0 << 0.0;
         QTest::newRow("less than the oldest trip")
             << three << QList<double> { 20 } << ""
-            << QStringList { "NIL 0.00 100.00", "PARTIAL 20.00 30.00", "NIL 0.00 30.00" } << 0.0 << 0.0;
+            << QStringList { "NIL 0.00 100.00", "PARTIAL 20.00 30.00", "NIL 0.00 30.00" } << 0.0
+            << 0.0;
         QTest::newRow("a second payment on a part-paid trip")
             << three << QList<double> { 20, 60 } << ""
-            << QStringList { "PARTIAL 30.00 70.00", "FULL 50.00 0.00", "NIL 0.00 30.00" } << 0.0 << 0.0;
+            << QStringList { "PARTIAL 30.00 70.00", "FULL 50.00 0.00", "NIL 0.00 30.00" } << 0.0
+            << 0.0;
         QTest::newRow("surplus to the account credit")
             << three << QList<double> { 200.1 } << "ACCOUNTCREDIT"
-            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 20.1 << 0.0;
+            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 20.1
+            << 0.0;
         QTest::newRow("surplus to a surcharge line")
             << three << QList<double> { 200.55 } << "CCSURCHARGE"
-            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0 << 20.55;
+            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0
+            << 20.55;
         QTest::newRow("surplus without a choice")
             << three << QList<double> { 200 } << ""
-            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0 << 0.0;
+            << QStringList { "FULL 100.00 0.00", "FULL 50.00 0.00", "FULL 30.00 0.00" } << 0.0
+            << 0.0;
         // 0.1 + 0.2 is 0.30000000000000004 in doubles; 10.3 - 10.1 is 0.20000000000000107.
         QTest::newRow("residue of a sum")
             << QList<TripSpec> { { 20260701, "09:00", 0.1, 0.2 } } << QList<double> { 0.3 } << ""
@@ -163,8 +174,8 @@ private Q_SLOTS:
             << QList<TripSpec> { { 20260701, "09:00", 10.3 } } << QList<double> { 10.1, 0.2 } << ""
             << QStringList { "FULL 10.30 0.00" } << 0.0 << 0.0;
         QTest::newRow("no open trip: all surplus")
-            << QList<TripSpec> { { 20260701, "09:00", 40 } } << QList<double> { 40, 15 } << "ACCOUNTCREDIT"
-            << QStringList { "FULL 40.00 0.00" } << 15.0 << 0.0;
+            << QList<TripSpec> { { 20260701, "09:00", 40 } } << QList<double> { 40, 15 }
+            << "ACCOUNTCREDIT" << QStringList { "FULL 40.00 0.00" } << 15.0 << 0.0;
     }
     void paymentsSpreadOldestFirst()
     {
@@ -184,22 +195,29 @@ private Q_SLOTS:
         QCOMPARE(vb::Val(Credit(account)), credit);
         // Each receipt holds the whole amount received, under its own number.
         for (int i = 0; i < receipts.size(); ++i)
-            QCOMPARE(vb::Val(Value(QString("SELECT Amount FROM ARReceipts WHERE InvoiceNum = %1 AND "
-                                           "ReceiptNum = %2").arg(invoice).arg(receipts[i]))),
+            QCOMPARE(
+                vb::Val(Value(QString("SELECT Amount FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                                      "ReceiptNum = %2")
+                                  .arg(invoice)
+                                  .arg(receipts[i]))),
                 payments[i]);
         // A trip paid carries the reference and the receipt of the last payment it took.
         for (int i = 0; i < orders.size(); ++i)
             if (!states[i].startsWith("NIL")) {
-                const QStringList trail = Row(QString("SELECT UserDefinedRef6, UserDefinedAmount5 FROM "
-                                                      "Invoices WHERE OrderNum = %1").arg(orders[i]));
+                const QStringList trail
+                    = Row(QString("SELECT UserDefinedRef6, UserDefinedAmount5 FROM "
+                                  "Invoices WHERE OrderNum = %1")
+                              .arg(orders[i]));
                 QCOMPARE(trail[0], "APP1");
                 QVERIFY(receipts.contains(trail[1].toInt()));
             }
 
-        const QStringList line = Row(QString("SELECT Amount, TotalAmount, AmtPaid, AmtOutstanding, PaidYN, "
-                                             "[Date], PickupTime, DismissTime, UserDefinedAmount1, "
-                                             "UserDefinedAmount2, LocationFrom, AccountID FROM Invoices "
-                                             "WHERE InvoiceNum = %1 AND UserDefinedAmount1 = 1").arg(invoice));
+        const QStringList line
+            = Row(QString("SELECT Amount, TotalAmount, AmtPaid, AmtOutstanding, PaidYN, "
+                          "[Date], PickupTime, DismissTime, UserDefinedAmount1, "
+                          "UserDefinedAmount2, LocationFrom, AccountID FROM Invoices "
+                          "WHERE InvoiceNum = %1 AND UserDefinedAmount1 = 1")
+                      .arg(invoice));
         if (surcharge == 0) {
             QCOMPARE(line.value(0), "");
             return;
@@ -207,14 +225,16 @@ private Q_SLOTS:
         QCOMPARE(vb::Val(line[0]), surcharge);
         QCOMPARE(vb::Val(line[1]), surcharge);
         QCOMPARE(vb::Val(line[2]), surcharge);
-        QCOMPARE(line.mid(3), (QStringList { "0", "Paid", QString::number(kInvoiceDate), "23:59", "23:59", "1",
-                                  QString::number(kInvoiceDate), "Card surcharge", account }));
+        QCOMPARE(line.mid(3),
+            (QStringList { "0", "Paid", QString::number(kInvoiceDate), "23:59", "23:59", "1",
+                QString::number(kInvoiceDate), "Card surcharge", account }));
     }
 
     void paymentOnAnInvoiceWithoutTrips()
     {
         const qint32 invoice = 9999;
-        const QString count = QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
+        const QString count
+            = QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
         pay(invoice, 12);
         QCOMPARE(Value(count), "1");
         // A credit with no account to go to is said, the money standing on the receipt.
@@ -267,14 +287,17 @@ private Q_SLOTS:
         // A cleared trip carries no payment trail.
         for (int i = 0; i < orders.size(); ++i)
             if (states[i].startsWith("NIL")) {
-                const QStringList trail = Row(QString("SELECT UserDefinedRef6, UserDefinedAmount5 FROM "
-                                                      "Invoices WHERE OrderNum = %1").arg(orders[i]));
+                const QStringList trail
+                    = Row(QString("SELECT UserDefinedRef6, UserDefinedAmount5 FROM "
+                                  "Invoices WHERE OrderNum = %1")
+                              .arg(orders[i]));
                 QCOMPARE(vb::Trim(trail[0]), "");
                 QCOMPARE(vb::Val(trail[1]), 0.0);
             }
 
         // A second void of the same receipt changes nothing.
-        QVERIFY_THROWS_EXCEPTION(VbError, VoidInvoicePayment(invoice, "VOID2", amount, receipts[voided]));
+        QVERIFY_THROWS_EXCEPTION(
+            VbError, VoidInvoicePayment(invoice, "VOID2", amount, receipts[voided]));
         QCOMPARE(States(orders), states);
     }
 
@@ -338,7 +361,8 @@ private Q_SLOTS:
             RefusedWrites refused(service, "INSERT", "Invoices", "no new trips");
             QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 200, "CCSURCHARGE"));
         }
-        QCOMPARE(Value(QString("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "3");
+        QCOMPARE(Value(QString("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = %1").arg(invoice)),
+            "3");
         {
             RefusedWrites refused(service, "UPDATE", "Accounts", "accounts locked");
             QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 10, "ACCOUNTCREDIT"));
@@ -346,8 +370,9 @@ private Q_SLOTS:
         QCOMPARE(vb::Val(Credit(account)), 0.0);
         {
             RefusedWrites refused(service, "UPDATE", "ARReceipts", "receipts closed");
-            const qint32 receipt
-                = Value(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)).toInt();
+            const qint32 receipt = Value(
+                QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice))
+                                       .toInt();
             QVERIFY_THROWS_EXCEPTION(VbError, VoidInvoicePayment(invoice, "V", 10, receipt));
         }
     }

@@ -1,4 +1,5 @@
 #include "../invoicing/invoicingfixture.h"
+#include "frmOverageReason.h"
 #include "globals.h"
 #include "installation.h"
 #include "modInvoicePayments.h"

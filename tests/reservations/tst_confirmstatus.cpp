@@ -223,11 +223,17 @@ private Q_SLOTS:
         const quint16 port = closed.serverPort();
         closed.close();
         installation::SetValue("Installation", "ServiceHost", QString("127.0.0.1:%1").arg(port));
+        // Time-outs far above what a loaded machine takes to be refused at once.
+        installation::SetValue("Installation", "ServiceConnectTimeout", "30");
+        installation::SetValue("Installation", "ServiceTimeout", "60");
         QElapsedTimer timer;
         timer.start();
         SyncConfirmationStatuses(gstrCompanyID);
+        const qint64 took = timer.elapsed();
+        installation::SetValue("Installation", "ServiceConnectTimeout", "2");
+        installation::SetValue("Installation", "ServiceTimeout", "");
         // Well below the time-outs of a fetch: only the connection check ran.
-        QVERIFY(timer.elapsed() < 1500);
+        QVERIFY2(took < 15000, qPrintable(QString("took %1 ms").arg(took)));
     }
 };
 

@@ -13,7 +13,7 @@ namespace {
 const QString kDriver = QStringLiteral("Pat O'Neil");
 const QString kVehicle = QStringLiteral("Stretch Limo");
 
-void Exec(const QString& sql)
+void ExecConflict(const QString& sql)
 {
     ExecuteOnlineSQL(gstrCompanyID, sql);
     QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
@@ -23,12 +23,13 @@ void Exec(const QString& sql)
 void AddJob(int id, const QString& date, const QString& pickup, const QString& dismiss,
     const QString& driver, const QString& vehicle, const QString& cancelled = {})
 {
-    Exec(QStringLiteral("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, "
-                        "DriverID, cboVehicleType, UserDefinedRef10) VALUES (%1, '%2', '%3', "
-                        "'%4', '%5', '%6', '%7')")
-             .arg(id)
-             .arg(date, pickup, dismiss, QString(driver).replace("'", "''"),
-                 QString(vehicle).replace("'", "''"), cancelled));
+    ExecConflict(
+        QStringLiteral("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, "
+                       "DriverID, cboVehicleType, UserDefinedRef10) VALUES (%1, '%2', '%3', "
+                       "'%4', '%5', '%6', '%7')")
+            .arg(id)
+            .arg(date, pickup, dismiss, QString(driver).replace("'", "''"),
+                QString(vehicle).replace("'", "''"), cancelled));
 }
 
 ScheduleJob Job(const QString& pickup, const QString& dismiss)
@@ -63,14 +64,15 @@ private Q_SLOTS:
             { 193, "for class" },
             { 194, "vehicle" },
         });
-        Exec("INSERT INTO VehicleMaster (Vehicle, Description, Class) VALUES ('7', "
-             "'Stretch Limo', 'C')");
-        Exec("INSERT INTO VehicleMaster (Vehicle, Description, Class) VALUES ('8', 'Sedan', 'A')");
+        ExecConflict("INSERT INTO VehicleMaster (Vehicle, Description, Class) VALUES ('7', "
+                     "'Stretch Limo', 'C')");
+        ExecConflict(
+            "INSERT INTO VehicleMaster (Vehicle, Description, Class) VALUES ('8', 'Sedan', 'A')");
     }
     void init()
     {
-        Exec("DELETE FROM Reservations");
-        Exec("DELETE FROM VehicleServiceHistory");
+        ExecConflict("DELETE FROM Reservations");
+        ExecConflict("DELETE FROM VehicleServiceHistory");
         msgbox::ClearShown();
     }
 
@@ -155,8 +157,9 @@ private Q_SLOTS:
         QVERIFY(msgbox::Shown().isEmpty()); // the error setting refuses without asking
 
         // In service from the day before through the event date.
-        Exec("INSERT INTO VehicleServiceHistory (VehicleID, ServiceDate, AvailableDate) VALUES "
-             "('7', '07/03/2026', '07/04/2026')");
+        ExecConflict(
+            "INSERT INTO VehicleServiceHistory (VehicleID, ServiceDate, AvailableDate) VALUES "
+            "('7', '07/03/2026', '07/04/2026')");
         result = CheckScheduleConflicts(Job("09:00", "11:00"), true, "MM/DD/YYYY");
         QVERIFY(result.stop);
         QVERIFY(result.labelVisible);
@@ -165,8 +168,9 @@ private Q_SLOTS:
 
     void serviceEndedTheDayBefore()
     {
-        Exec("INSERT INTO VehicleServiceHistory (VehicleID, ServiceDate, AvailableDate) VALUES "
-             "('7', '07/01/2026', '07/03/2026')");
+        ExecConflict(
+            "INSERT INTO VehicleServiceHistory (VehicleID, ServiceDate, AvailableDate) VALUES "
+            "('7', '07/01/2026', '07/03/2026')");
         const ScheduleFindings found = FindScheduleConflicts(Job("09:00", "11:00"), "MM/DD/YYYY");
         QVERIFY(!found.failed);
         QVERIFY(!found.vehicleInService);
@@ -284,11 +288,12 @@ private Q_SLOTS:
         QFETCH(QString, expiry);
         QFETCH(bool, inOrder);
         SetClock([] { return QDateTime(QDate(2026, 7, 4), QTime(8, 0)); });
-        Exec("DELETE FROM VendorMaster");
-        Exec(QStringLiteral("INSERT INTO VendorMaster (VendorID, FirstName, LastName, "
-                            "ClassCPermit, ClassCExpiry, ClassAPermit, ClassAExpiry) VALUES "
-                            "('D1', 'Pat', 'O''Neil', %1, '%2', 1, '12/31/2030')")
-                 .arg(held, expiry));
+        ExecConflict("DELETE FROM VendorMaster");
+        ExecConflict(
+            QStringLiteral("INSERT INTO VendorMaster (VendorID, FirstName, LastName, "
+                           "ClassCPermit, ClassCExpiry, ClassAPermit, ClassAExpiry) VALUES "
+                           "('D1', 'Pat', 'O''Neil', %1, '%2', 1, '12/31/2030')")
+                .arg(held, expiry));
         QCOMPARE(CheckOperatorPermit(kVehicle, kDriver, true), inOrder);
         QCOMPARE(msgbox::Shown().size(), inOrder ? 0 : 1);
         if (!inOrder)

@@ -1,10 +1,14 @@
 #include "companyfixture.h"
-#include "frmAddPassPickupLoc.h"
 #include "formcontrols.h"
+#include "frmAccounts.h"
+#include "frmAddPassPickupLoc.h"
+#include "frmCalendar.h"
 #include "frmEditReservations.h"
+#include "frmSelectVendor.h"
 #include "globals.h"
 #include "launcher.h"
 #include "modAccounts.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "reservationwindows.h"
@@ -21,7 +25,7 @@
 
 namespace {
 
-void Exec(const QString& sql)
+void ExecLookup(const QString& sql)
 {
     ExecuteOnlineSQL(gstrCompanyID, sql);
     QVERIFY2(LastOnlineStatus() == OnlineStatus::Done, qPrintable(LastOnlineError()));
@@ -146,17 +150,17 @@ private Q_SLOTS:
         gstrPassengerID.clear();
         gstrPassengerName.clear();
         msgbox::ClearShown();
-        Exec("DELETE FROM Accounts");
-        Exec("DELETE FROM AccountEmails");
-        Exec("DELETE FROM PassPickupLocation");
-        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, Email, ActiveYN) "
-             "VALUES ('ACME', 'Jane', 'Doe', 'jane@acme.com', 'Y')");
-        Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
-             "Telephone, Fax, SearchType, Address, City) VALUES ('P1', 'ACME', 'Smith', "
-             "'John', '555-0202', '555-0101', 'P', '1 Bay St', 'Toronto')");
-        Exec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
-             "SearchType, Address, City) VALUES ('P2', 'ACME', 'Other', 'Ann', 'P', "
-             "'9 Elm Rd', 'Ottawa')");
+        ExecLookup("DELETE FROM Accounts");
+        ExecLookup("DELETE FROM AccountEmails");
+        ExecLookup("DELETE FROM PassPickupLocation");
+        ExecLookup("INSERT INTO Accounts (AccountID, FirstName, LastName, Email, ActiveYN) "
+                   "VALUES ('ACME', 'Jane', 'Doe', 'jane@acme.com', 'Y')");
+        ExecLookup("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
+                   "Telephone, Fax, SearchType, Address, City) VALUES ('P1', 'ACME', 'Smith', "
+                   "'John', '555-0202', '555-0101', 'P', '1 Bay St', 'Toronto')");
+        ExecLookup("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
+                   "SearchType, Address, City) VALUES ('P2', 'ACME', 'Other', 'Ann', 'P', "
+                   "'9 Elm Rd', 'Ottawa')");
     }
     void cleanup()
     {
@@ -447,8 +451,8 @@ private Q_SLOTS:
 
     void emailListRefillKeepsTheAddresses()
     {
-        Exec("INSERT INTO AccountEmails (AccountID, EmailAddress, Name) VALUES "
-             "('ACME', 'bob@acme.com', 'Bob'), ('ACME', 'ann@acme.com', 'Ann')");
+        ExecLookup("INSERT INTO AccountEmails (AccountID, EmailAddress, Name) VALUES "
+                   "('ACME', 'bob@acme.com', 'Bob'), ('ACME', 'ann@acme.com', 'Ann')");
         frmEditReservations w;
         w.txtAccountID->setText("ACME");
         w.cboEmail->setEditText("");

@@ -1,5 +1,6 @@
 #include "commandregistry.h"
 #include "companyfixture.h"
+#include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -35,7 +36,7 @@ int Counter()
     return rows.Value(1, 1).toInt();
 }
 
-void Exec(const QString& sql)
+void ExecOnEditor(const QString& sql)
 {
     ExecuteOnlineSQL(gstrCompanyID, sql);
     QVERIFY2(LastOnlineStatus() == OnlineStatus::Done, qPrintable(LastOnlineError()));
@@ -48,7 +49,7 @@ qint32 SaveRow(ReservationRow row)
     return row.ID;
 }
 
-ReservationRow SampleRow(qint32 id)
+ReservationRow SampleEditorRow(qint32 id)
 {
     ReservationRow row;
     row.ID = id;
@@ -112,10 +113,10 @@ private slots:
         });
         QVERIFY(LoadWindow("frmOptions"));
         // Only the test's regions, so the list's order and first entry are known.
-        Exec("DELETE FROM Locations");
+        ExecOnEditor("DELETE FROM Locations");
         QVERIFY(SaveRegion("B Region", "80", "70"));
         QVERIFY(SaveRegion("A Region", "50", "45"));
-        Exec("INSERT INTO AirlineMaster (Airline) VALUES ('Air North')");
+        ExecOnEditor("INSERT INTO AirlineMaster (Airline) VALUES ('Air North')");
         RegisterReservationWindows();
     }
 
@@ -303,16 +304,17 @@ private slots:
         QFETCH(QString, shownCard);
         QFETCH(QString, region);
         QFETCH(QString, shownRegion);
-        ReservationRow row = SampleRow(++nextId);
+        ReservationRow row = SampleEditorRow(++nextId);
         row.UserDefinedRef3 = region;
         row.CardNumber = card;
         row.CardExpiry = expiry;
         row.cboAirline = "Air North";
         const qint32 id = SaveRow(row);
-        Exec(QString("UPDATE Reservations SET UserDefinedRef11 = '%1', UserDefinedRef4 = '%2' "
-                     "WHERE ID = %3")
-                 .arg(status, rate)
-                 .arg(id));
+        ExecOnEditor(
+            QString("UPDATE Reservations SET UserDefinedRef11 = '%1', UserDefinedRef4 = '%2' "
+                    "WHERE ID = %3")
+                .arg(status, rate)
+                .arg(id));
         gDisplay.appDateFormat = format;
 
         const int counter = Counter();
@@ -347,11 +349,11 @@ private slots:
 
     void convertedAndCopy()
     {
-        const qint32 id = SaveRow(SampleRow(++nextId));
-        Exec(QString("UPDATE Reservations SET RelatedOrderNum = 77, UserDefinedRef10 = "
-                     "'03/09/2026', UserDefinedRef13 = 'OLDUSER - 1 Jan 2026', "
-                     "UserDefinedRef14 = 'OTHER - 2 Jan 2026' WHERE ID = %1")
-                 .arg(id));
+        const qint32 id = SaveRow(SampleEditorRow(++nextId));
+        ExecOnEditor(QString("UPDATE Reservations SET RelatedOrderNum = 77, UserDefinedRef10 = "
+                             "'03/09/2026', UserDefinedRef13 = 'OLDUSER - 1 Jan 2026', "
+                             "UserDefinedRef14 = 'OTHER - 2 Jan 2026' WHERE ID = %1")
+                         .arg(id));
         {
             frmEditReservations::lngReserv = id;
             frmEditReservations w;
@@ -391,7 +393,7 @@ private slots:
 
     void standardTime()
     {
-        const qint32 id = SaveRow(SampleRow(++nextId));
+        const qint32 id = SaveRow(SampleEditorRow(++nextId));
         gDisplay.standardTime = true;
         frmEditReservations::lngReserv = id;
         frmEditReservations w;
@@ -507,12 +509,14 @@ private slots:
 
     void billToFromAccount()
     {
-        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, Address, UserDefinedRef2, "
-             "City, Province, PostalCode, Telephone, Fax, Email) VALUES ('ACC1', 'Acme', "
-             "'Limo', '5 King St', '200', 'Toronto', 'ON', 'M5V', '416-555-0100', "
-             "'416-555-0101', 'desk@acme.test')");
-        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, City) VALUES ('ACC2', '', "
-             "'Nofirst', 'Ottawa')");
+        ExecOnEditor(
+            "INSERT INTO Accounts (AccountID, FirstName, LastName, Address, UserDefinedRef2, "
+            "City, Province, PostalCode, Telephone, Fax, Email) VALUES ('ACC1', 'Acme', "
+            "'Limo', '5 King St', '200', 'Toronto', 'ON', 'M5V', '416-555-0100', "
+            "'416-555-0101', 'desk@acme.test')");
+        ExecOnEditor(
+            "INSERT INTO Accounts (AccountID, FirstName, LastName, City) VALUES ('ACC2', '', "
+            "'Nofirst', 'Ottawa')");
         frmEditReservations w;
         w.Text1[1]->setText("Typed");
         w.Text1[4]->setText("   ");
@@ -549,8 +553,8 @@ private slots:
 
     void passengerProfile()
     {
-        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, Email) VALUES ('ACC3', "
-             "'Travel', 'Co', 'book@travel.test')");
+        ExecOnEditor("INSERT INTO Accounts (AccountID, FirstName, LastName, Email) VALUES ('ACC3', "
+                     "'Travel', 'Co', 'book@travel.test')");
         PassPickupFields f;
         f.company = "ACC3";
         f.lastName = "Smith";
@@ -655,7 +659,7 @@ private slots:
     // A stored reservation that cannot be read never has blank boxes saved over it.
     void editWithoutServiceRefusesSave()
     {
-        const qint32 id = SaveRow(SampleRow(++nextId));
+        const qint32 id = SaveRow(SampleEditorRow(++nextId));
         service.stop();
         msgbox::ClearShown();
         frmEditReservations::lngReserv = id;
@@ -674,7 +678,7 @@ private slots:
 
     void openedByCommand()
     {
-        const qint32 id = SaveRow(SampleRow(++nextId));
+        const qint32 id = SaveRow(SampleEditorRow(++nextId));
         qint32 seen = 0;
         // The editor loads before its modal loop starts; close it once that loop runs.
         QTimer closer;

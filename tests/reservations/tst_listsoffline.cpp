@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "flexgrid.h"
 #include "frmAccounts.h"
 #include "frmBrowsePassPickupLoc.h"
@@ -25,17 +26,12 @@
 
 namespace {
 
-QWidget* NewOptionsWindow()
+QWidget* OfflineOptionsWindow()
 {
     return NewOptionsStub({ { "txtFontSize", "10" }, { "txtGridRowHeight", "300" },
                               { "txtLocationDB", gstrCompanyID }, { "txtCurrencySymbol", "$" },
                               { "txtCompanyHashID", "" } },
         { "chkSuppressRealtimeDispatchGet" });
-}
-
-void Exec(const QString& sql)
-{
-    QVERIFY2(ExecuteOnlineSQL(gstrCompanyID, sql).startsWith("OK||"), qPrintable(sql));
 }
 
 // One landed list: how it is opened and refreshed, what it shows and where it says why.
@@ -65,8 +61,7 @@ QList<List> Lists()
             } },
         { "passengers", [] { return new frmBrowsePassPickupLoc; },
             [](QWidget* w) { As<frmBrowsePassPickupLoc>(w)->cmdRefresh_Click(); },
-            [=](QWidget* w) { return gridRows(As<frmBrowsePassPickupLoc>(w)->CustomGrid1); },
-            {} },
+            [=](QWidget* w) { return gridRows(As<frmBrowsePassPickupLoc>(w)->CustomGrid1); }, {} },
         { "landmarks", [] { return new frmBrowsePointsOfInterest; },
             [](QWidget* w) { As<frmBrowsePointsOfInterest>(w)->cmdRefresh_Click(); },
             [=](QWidget* w) { return gridRows(As<frmBrowsePointsOfInterest>(w)->CustomGrid1); },
@@ -104,15 +99,15 @@ private slots:
         QVERIFY(StartCompany(service));
         SetMessages({ { 13, "Records:" }, { 21, "Warning" } });
         SetClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0)); });
-        RegisterWindow("frmOptions", NewOptionsWindow);
-        Exec("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) "
-             "VALUES ('A1', 'Ann', 'Lee', 'Y')");
-        Exec("INSERT INTO PassPickupLocation (PassengerID, FirstName, LastName, SearchType) "
-             "VALUES ('301', 'Pat', 'Rider', ' ')");
-        Exec("INSERT INTO PassPickupLocation (PassengerID, FirstName, LastName, SearchType) "
-             "VALUES ('302', 'Arena', '', 'P')");
-        Exec("INSERT INTO AirlineMaster VALUES ('North Air', 'NA')");
-        Exec("INSERT INTO Reservations (ID, EventDate, AccountID) VALUES (5, #3/10/2026#, 'A1')");
+        RegisterWindow("frmOptions", OfflineOptionsWindow);
+        Run("INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) "
+            "VALUES ('A1', 'Ann', 'Lee', 'Y')");
+        Run("INSERT INTO PassPickupLocation (PassengerID, FirstName, LastName, SearchType) "
+            "VALUES ('301', 'Pat', 'Rider', ' ')");
+        Run("INSERT INTO PassPickupLocation (PassengerID, FirstName, LastName, SearchType) "
+            "VALUES ('302', 'Arena', '', 'P')");
+        Run("INSERT INTO AirlineMaster VALUES ('North Air', 'NA')");
+        Run("INSERT INTO Reservations (ID, EventDate, AccountID) VALUES (5, #3/10/2026#, 'A1')");
     }
 
     void listsKeepTheirRowsAndSaySo()
@@ -128,8 +123,8 @@ private slots:
             msgbox::QueueAnswer(vbOK);
             list.refresh(window.get());
             QVERIFY2(list.rows(window.get()) == rows, list.name);
-            const QString said = list.said ? list.said(window.get())
-                                           : msgbox::ShownPrompts().value(0);
+            const QString said
+                = list.said ? list.said(window.get()) : msgbox::ShownPrompts().value(0);
             QCOMPARE(said, "The data service at http://" + service.host() + " cannot be reached.");
             if (!list.said) {
                 // A second failure in a row is not asked again (the list may load on each

@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmAddLocation.h"
 #include "frmAddPassPickupLoc.h"
@@ -7,6 +8,7 @@
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
+#include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "optionsstub.h"
@@ -25,12 +27,12 @@
 
 namespace {
 
-QWidget* NewOptionsWindow()
+QWidget* RefusedOptionsWindow()
 {
-    QWidget* options = NewOptionsStub({ { "txtFontSize", "10" }, { "txtGridRowHeight", "300" },
-                                          { "txtLocationDB", gstrCompanyID },
-                                          { "txtCurrencySymbol", "$" } },
-        { "chkSuppressRealtimeDispatchGet", "chkPromptSendResConfirm" });
+    QWidget* options
+        = NewOptionsStub({ { "txtFontSize", "10" }, { "txtGridRowHeight", "300" },
+                             { "txtLocationDB", gstrCompanyID }, { "txtCurrencySymbol", "$" } },
+            { "chkSuppressRealtimeDispatchGet", "chkPromptSendResConfirm" });
     auto* processor = new QComboBox(options);
     processor->setObjectName("cboMerchantProcessor");
     processor->addItem("(None)");
@@ -79,8 +81,8 @@ Editor Open(const QString& kind)
         const QString id = w->txtAccountID->text();
         e = { QPointer<QWidget>(w), w->txtDefaultBaseRate, [w] { w->cmdOK_Click(); },
             [id] {
-                return Count("SELECT COUNT(*) FROM PassPickupLocation WHERE PassengerID = '" + id
-                    + "'");
+                return Count(
+                    "SELECT COUNT(*) FROM PassPickupLocation WHERE PassengerID = '" + id + "'");
             } };
     } else if (kind.startsWith("region")) {
         auto* w = new frmAddLocation;
@@ -118,12 +120,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(StartCompany(service));
-        SetMessages({ { 13, "Records:" }, { 21, "Warning" }, { 29, "Add" }, { 30, "Rate" },
-            { 31, "Hour" }, { 32, "Flat Fee" }, { 148, "-- Driver --" },
-            { 157, "-- Vehicle --" } });
+        SetMessages(
+            { { 13, "Records:" }, { 21, "Warning" }, { 29, "Add" }, { 30, "Rate" }, { 31, "Hour" },
+                { 32, "Flat Fee" }, { 148, "-- Driver --" }, { 157, "-- Vehicle --" } });
         gstrUserID = "DISPATCH1";
         SetClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0)); });
-        RegisterWindow("frmOptions", NewOptionsWindow);
+        RegisterWindow("frmOptions", RefusedOptionsWindow);
         QVERIFY(LoadWindow("frmOptions"));
     }
 
@@ -143,23 +145,33 @@ private slots:
         const auto no = [](const char* what, const char* typed) {
             return QString("%1 must be a number: \"%2\" is not one.").arg(what, typed);
         };
-        QTest::newRow("account gratuity, text") << "account" << "ten" << no("Gratuity %", "ten");
-        QTest::newRow("account gratuity, empty is 0") << "account" << "" << "";
-        QTest::newRow("passenger base rate, with a symbol")
-            << "passenger" << "$45" << no("Base Rate", "$45");
-        QTest::newRow("passenger base rate, a number") << "passenger" << "45.50" << "";
-        QTest::newRow("region rate, text") << "region rate" << "45.5x"
-                                           << no("Rate ($/Hour)", "45.5x");
-        QTest::newRow("region flat fee, thousands")
-            << "region fee" << "1,500" << no("Flat Fee ($)", "1,500");
-        QTest::newRow("region flat fee, empty is 0") << "region fee" << "" << "";
-        QTest::newRow("reservation rate, text")
-            << "reservation rate" << "call" << no("The base rate", "call");
-        QTest::newRow("reservation toll, text")
-            << "reservation toll" << "abc" << no("The toll charge", "abc");
-        QTest::newRow("reservation rate, a number") << "reservation rate" << "95" << "";
+        QTest::newRow("account gratuity, text") << "account"
+                                                << "ten" << no("Gratuity %", "ten");
+        QTest::newRow("account gratuity, empty is 0") << "account"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("passenger base rate, with a symbol") << "passenger"
+                                                            << "$45" << no("Base Rate", "$45");
+        QTest::newRow("passenger base rate, a number") << "passenger"
+                                                       << "45.50"
+                                                       << "";
+        QTest::newRow("region rate, text") << "region rate"
+                                           << "45.5x" << no("Rate ($/Hour)", "45.5x");
+        QTest::newRow("region flat fee, thousands") << "region fee"
+                                                    << "1,500" << no("Flat Fee ($)", "1,500");
+        QTest::newRow("region flat fee, empty is 0") << "region fee"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("reservation rate, text") << "reservation rate"
+                                                << "call" << no("The base rate", "call");
+        QTest::newRow("reservation toll, text") << "reservation toll"
+                                                << "abc" << no("The toll charge", "abc");
+        QTest::newRow("reservation rate, a number") << "reservation rate"
+                                                    << "95"
+                                                    << "";
         QTest::newRow("reservation event date, no such day")
-            << "reservation date" << "13/45/2024"
+            << "reservation date"
+            << "13/45/2024"
             << "The event date must be a date: \"13/45/2024\" is not one.";
     }
     void saveStopsAtABoxThatIsNoNumberOrDate()

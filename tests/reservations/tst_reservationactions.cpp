@@ -1,3 +1,4 @@
+#include "ShowCrystalReport.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
 #include "companyfixture.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-int RowOf(const Tessalin* grid, int id)
+int ActionRowOf(const Tessalin* grid, int id)
 {
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, 1) == QString::number(id))
@@ -30,7 +31,7 @@ int RowOf(const Tessalin* grid, int id)
     return 0;
 }
 
-QStringList ListedIds(const Tessalin* grid)
+QStringList ActionListedIds(const Tessalin* grid)
 {
     QStringList ids;
     for (int r = 1; r < grid->Rows(); ++r)
@@ -39,7 +40,7 @@ QStringList ListedIds(const Tessalin* grid)
 }
 
 // What an opened editor saw of the hand-over.
-struct Opening {
+struct EditorOpening {
     int argument;
     int listReserv;
     int copyId;
@@ -66,7 +67,7 @@ class TestReservationActions : public QObject {
     Q_OBJECT
     DataServiceFixture service;
     std::unique_ptr<frmBrowseReservations> list;
-    QList<Opening> openings;
+    QList<EditorOpening> openings;
 
     void addReservation(int id, const QString& driver, const QString& trip, const QString& cancel)
     {
@@ -81,7 +82,7 @@ class TestReservationActions : public QObject {
     }
     void select(int id)
     {
-        const int r = RowOf(list->CustomGrid1, id);
+        const int r = ActionRowOf(list->CustomGrid1, id);
         QVERIFY(r > 0);
         list->CustomGrid1->setRow(r);
     }
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(openings.size(), 1);
         QCOMPARE(openings[0].argument, 0);
         QCOMPARE(openings[0].listReserv, 0);
-        QVERIFY(RowOf(list->CustomGrid1, 1300) > 0); // refreshed after new
+        QVERIFY(ActionRowOf(list->CustomGrid1, 1300) > 0); // refreshed after new
 
         select(1235);
         list->ToolbarButton(3)->trigger();
@@ -186,7 +187,7 @@ private Q_SLOTS:
         list->ToolbarButton(4)->trigger();
         QCOMPARE(stored(1236), 0);
         QCOMPARE(stored(1234), 1);
-        QVERIFY(RowOf(list->CustomGrid1, 1236) == 0);
+        QVERIFY(ActionRowOf(list->CustomGrid1, 1236) == 0);
         QCOMPARE(list->CustomGrid1->Rows(), 5);
         QCOMPARE(list->PanelText(1), MessageText(6));
 
@@ -209,7 +210,7 @@ private Q_SLOTS:
         list->ToolbarButton(4)->trigger();
         gstrCompanyID = company;
         QCOMPARE(stored(1234), 1);
-        QVERIFY(RowOf(list->CustomGrid1, 1234) > 0);
+        QVERIFY(ActionRowOf(list->CustomGrid1, 1234) > 0);
         QVERIFY(list->PanelText(1).startsWith("The reservation was not deleted"));
     }
 

@@ -11,6 +11,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "programkeys.h"
 #include "sqlitedb.h"
 #include "testenv.h"
 
@@ -23,8 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 
 // A local file with rows in the two tables the copy check counts.
 void MakeDatabase(const QString& path, int invoices, int reservations)
@@ -81,7 +80,7 @@ private slots:
     {
         QVERIFY(StartCompany(m_service));
         const QString company = gstrCompanyID;
-        SetRegistryValue(kKey, "txtLocationDB", company);
+        SetRegistryValue(kProgramKey, "txtLocationDB", company);
         // The options window finds its company and runs no set-up.
         ExecuteOnlineSQL(company,
             "INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', '" + company
@@ -156,7 +155,7 @@ private slots:
         const QString backupFile = BackupFileIn(backupFolder());
         QCOMPARE(CountBackupRows(backupFile), 5);
         QCOMPARE(msgbox::ShownPrompts().last(), "Database has been backed up to " + backupFile);
-        QCOMPARE(GetStoredSetting(kKey, "txtBackupLoc"), backupFile);
+        QCOMPARE(GetStoredSetting(kProgramKey, "txtBackupLoc"), backupFile);
         QFile log(programfolder::Path("BackupRestore.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains(
@@ -298,7 +297,7 @@ private slots:
         QCOMPARE(result, int(answer == vbNo ? 0 : QDialog::Accepted));
         if (answer != vbNo) {
             QCOMPARE(prompts.last(), QString("Database has been restored from backup"));
-            QCOMPARE(GetStoredSetting(kKey, "txtRestoreLoc"), backupFile);
+            QCOMPARE(GetStoredSetting(kProgramKey, "txtRestoreLoc"), backupFile);
         } else {
             QVERIFY(m_restore->isChecked());
         }

@@ -7,6 +7,7 @@
 #include "modRegistry.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "programkeys.h"
 #include "testenv.h"
 
 #include <QLineEdit>
@@ -15,8 +16,6 @@
 #include <optional>
 
 namespace {
-
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 
 // A web server that answers every page with one body, made the installation's service host.
 class ReplyPeer {
@@ -61,7 +60,7 @@ private:
     }
     void VerifyNothingStored()
     {
-        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), QString());
+        QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), QString());
         QCOMPARE(m_ends, 1);
     }
 
@@ -81,7 +80,7 @@ private slots:
         msgbox::ClearShown();
         m_ends = 0;
         gstrCompanyID.clear();
-        SetRegistryValue(kKey, "txtLocationDB", "");
+        SetRegistryValue(kProgramKey, "txtLocationDB", "");
         installation::SetValue("Installation", "ServiceHost", m_service.host());
     }
 
@@ -100,7 +99,7 @@ private slots:
         QCOMPARE(gstrCompanyID, company);
         QCOMPARE(options.txtCompanyHashID->text(), company);
         QCOMPARE(options.txtLocationDB->text(), company);
-        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), company);
+        QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), company);
         QCOMPARE(StoredHashId(company), company + "|RegistryText");
         // The existing company's settings were loaded.
         QCOMPARE(options.txtGSTReg->text(), QString("REG-7"));
@@ -115,7 +114,7 @@ private slots:
         QVERIFY(IsWellFormedCompanyId(id));
         QCOMPARE(options.txtCompanyHashID->text(), id);
         QCOMPARE(options.txtLocationDB->text(), id);
-        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), id);
+        QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), id);
         QVERIFY(ValidateCompanyID(id));
         QCOMPARE(StoredHashId(id), id + "|RegistryText");
     }
@@ -187,7 +186,7 @@ private slots:
                 .arg(storedId))
                     .startsWith("OK"));
         gstrCompanyID = company;
-        SetRegistryValue(kKey, "txtLocationDB", company);
+        SetRegistryValue(kProgramKey, "txtLocationDB", company);
         if (asks) {
             msgbox::QueueAnswer(vbYes);
             msgbox::QueueInput("");

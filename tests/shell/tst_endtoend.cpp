@@ -10,10 +10,11 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
-#include "modaldriver.h"
 #include "modUserRights.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "programkeys.h"
 #include "testenv.h"
 #include "usersettings.h"
 #include "windowregistry.h"
@@ -28,8 +29,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 
 // Logs the given user in at the first login window.
 void AnswerLogin(const QString& user, const QString& password)
@@ -72,7 +71,7 @@ private slots:
         SaveSetting("Tavelle Quorvik", "Settings", "Show Tips at Startup", "False");
         SaveSetting("Tavelle Quorvik", "Settings", "ShowOverview", "False");
         SaveSetting("Tavelle Quorvik", "Settings", "SystemMessages", "0");
-        SetRegistryValue(kKey, "txtLocationDB", "");
+        SetRegistryValue(kProgramKey, "txtLocationDB", "");
         RegisterShellWindows();
     }
 
@@ -91,7 +90,7 @@ private slots:
             QCOMPARE(m_ends, 0);
             // The set-up obtained a new company id and stored it.
             QVERIFY(gstrCompanyID.size() >= 5);
-            QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), gstrCompanyID);
+            QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), gstrCompanyID);
             // The shipped first-run file: login security on, and the notice names the
             // initial password that the administrator then logged in with.
             QVERIFY(!QFile::exists(programfolder::Path("softwareID.id")));

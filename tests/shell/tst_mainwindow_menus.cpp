@@ -1,10 +1,14 @@
+#include "ShowCrystalReport.h"
 #include "commandregistry.h"
+#include "frmAccounts.h"
 #include "frmConfirmConverted.h"
+#include "frmModifyNN.h"
 #include "frmOverview.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
 #include "mdiMainMenu.h"
+#include "modAutoSend.h"
 #include "modCompanySetup.h"
 #include "modLocalDatabase.h"
 #include "modaldriver.h"
@@ -27,10 +31,10 @@
 
 namespace {
 
-QStringList g_calls; // commands run
+QStringList g_menuCalls; // commands run
 
 // Plain widgets, so that a window the menu opens modally does not wait in a test.
-void StubWindow(const QString& name)
+void StubMenuWindow(const QString& name)
 {
     RegisterWindow(name, [name] {
         auto* window = new QWidget;
@@ -41,10 +45,10 @@ void StubWindow(const QString& name)
     });
 }
 
-void StubCommand(const QString& name)
+void StubMenuCommand(const QString& name)
 {
     RegisterCommand(name, [name](const QVariantList&) {
-        g_calls << name;
+        g_menuCalls << name;
         return QVariant();
     });
 }
@@ -105,7 +109,7 @@ private slots:
     {
         UnloadAllWindows();
         msgbox::ClearShown();
-        g_calls.clear();
+        g_menuCalls.clear();
     }
 
     // Each entry says that its window or procedure is not available until it is registered,
@@ -182,7 +186,7 @@ private slots:
             QCOMPARE(msgbox::ShownPrompts(), QStringList({ target + " is not available." }));
             msgbox::ClearShown();
         }
-        command ? StubCommand(target) : StubWindow(target);
+        command ? StubMenuCommand(target) : StubMenuWindow(target);
         const QHash<QString, QString*> variables { { "gstrMailAttachment", &gstrMailAttachment },
             { "gstrNextNumberMode", &gstrNextNumberMode }, { "gstrEditMode", &gstrEditMode },
             { "gstrReportMode", &gstrReportMode } };
@@ -191,7 +195,7 @@ private slots:
         action->trigger();
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
         if (command)
-            QCOMPARE(g_calls, QStringList({ target }));
+            QCOMPARE(g_menuCalls, QStringList({ target }));
         else
             QCOMPARE(OpenWindows(kTargets), QStringList({ target }));
         if (!variable.isEmpty())
@@ -206,9 +210,9 @@ private slots:
     void facesHeadingsAndHiddenEntriesDoNothing()
     {
         for (const QString& name : kTargets)
-            StubWindow(name);
+            StubMenuWindow(name);
         for (const QString& name : kCommands)
-            StubCommand(name);
+            StubMenuCommand(name);
         mdiMainMenu window;
         for (const char* entry :
             { "Toolbar1_7", "Toolbar1_8", "Toolbar1_9", "Toolbar1_12", "Toolbar1_13", "Toolbar1_14",
@@ -217,7 +221,7 @@ private slots:
             Entry(window, entry)->trigger();
             QVERIFY2(OpenWindows(kTargets).isEmpty(), entry);
         }
-        QCOMPARE(g_calls, QStringList());
+        QCOMPARE(g_menuCalls, QStringList());
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
     }
 
@@ -249,7 +253,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(bool, opens);
-        StubWindow("frmBackupLocation");
+        StubMenuWindow("frmBackupLocation");
         mdiMainMenu window;
         QAction* backup = Entry(window, "mnuDatabaseBackup");
         QAction* restore = Entry(window, "mnuDatabaseRestore");
@@ -299,7 +303,7 @@ private slots:
 
     void supportFilesArchiveTheProgramFolder()
     {
-        StubWindow("frmOptions");
+        StubMenuWindow("frmOptions");
         const QString temp = programfolder::Path("Temp Files");
         QDir(temp).removeRecursively();
         launcher::Recording launches;
@@ -339,7 +343,7 @@ private slots:
         const QString title = "Tavelle Quorvik";
         for (const char* name :
             { "frmBrowseReservations", "frmDataEntry", "frmInvoice", "frmReceivePayment" })
-            StubWindow(name);
+            StubMenuWindow(name);
         SaveSetting(title, "Settings", "ShowOverview", "True");
         frmOverview overview;
         QVERIFY(!overview.chkDontShowAgain->isChecked());

@@ -1,6 +1,7 @@
 #include "commandregistry.h"
 #include "dataservicefixture.h"
 #include "frmOptions.h"
+#include "frmSplash.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
@@ -10,6 +11,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "programkeys.h"
 #include "testenv.h"
 #include "usersettings.h"
 #include "windowregistry.h"
@@ -18,7 +20,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QTimer>
@@ -26,9 +27,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
 
 // What the start-up opened and called, in order.
 QStringList g_calls;
@@ -54,7 +52,7 @@ void StubCommand(const QString& name, const QVariant& result = {})
 
 void UserSetting(const QString& key, const QString& value)
 {
-    SaveSetting(kTitle, QStringLiteral("Settings"), key, value);
+    SaveSetting(kSettingsTitle, QStringLiteral("Settings"), key, value);
 }
 
 void StartupSettings(bool tips, bool overview, const QString& notices)
@@ -107,37 +105,44 @@ private slots:
         g_calls.clear();
         m_ends = 0;
         gstrCompanyID = m_company;
-        SetRegistryValue(kKey, "txtLocationDB", m_company);
+        SetRegistryValue(kProgramKey, "txtLocationDB", m_company);
     }
 
     // First, as the splash shows once per run.
     void splashShowsOnceAndAKeyHidesIt()
     {
-        SetRegistryValue(kKey, "txtLocationDB", "");
+        SetRegistryValue(kProgramKey, "txtLocationDB", "");
+        // Watches the whole load, however long its requests take before the splash shows.
         QString shown;
-        QTimer::singleShot(100, [&] {
-            if (QWidget* splash = QApplication::activeModalWidget()) {
-                shown = splash->objectName();
-                QTest::keyClick(splash, Qt::Key_Space);
-            }
+        bool timerRunning = false;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
+            if (!splash || !shown.isEmpty())
+                return;
+            shown = splash->objectName();
+            timerRunning = splash->Timer1->isActive();
+            QTest::keyClick(splash, Qt::Key_Space);
         });
-        QElapsedTimer clock;
-        clock.start();
+        watch.start(10);
         mdiMainMenu window;
         QVERIFY(window.MDIForm_Load());
+        watch.stop();
         QCOMPARE(shown, QString("frmSplash"));
-        QVERIFY2(clock.elapsed() < 2500, "the key, not the timer, hid the splash");
+        QVERIFY2(timerRunning, "the key, not the timer, hid the splash");
 
         shown.clear();
-        QTimer::singleShot(100, [&] {
+        QTimer closer;
+        closer.callOnTimeout([&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 shown = modal->objectName();
                 modal->close();
             }
         });
+        closer.start(10);
         mdiMainMenu second;
         QVERIFY(second.MDIForm_Load());
-        QTest::qWait(150);
+        closer.stop();
         QCOMPARE(shown, QString());
     }
 
@@ -170,7 +175,7 @@ private slots:
         QFETCH(bool, withId);
         QFETCH(QString, stored);
         StoreLanguage(stored);
-        SetRegistryValue(kKey, "txtLocationDB", withId ? m_company : QString());
+        SetRegistryValue(kProgramKey, "txtLocationDB", withId ? m_company : QString());
         gstrCompanyID.clear();
         gstrLanguage.clear();
         gstrTranslate.clear();

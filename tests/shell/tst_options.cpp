@@ -8,6 +8,7 @@
 #include "modRegistry.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "programkeys.h"
 #include "testenv.h"
 
 #include <QCheckBox>
@@ -20,8 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 
 const QStringList kSavedInOrder { "txtMaxMessageLength", "txtTelephoneCountryCode",
     "txtSMSPasswordEncrypt", "cboUTCOffset", "txtSMSTaskPC", "txtSMSStatus",
@@ -107,7 +106,7 @@ private slots:
         msgbox::ClearShown();
         m_commands.clear();
         gstrCompanyID = m_company;
-        SetRegistryValue(kKey, "txtLocationDB", m_company);
+        SetRegistryValue(kProgramKey, "txtLocationDB", m_company);
         Exec("DELETE FROM UserDefinedCodes WHERE System = 'RG'");
         StoreRow("txtCompanyHashID", m_company);
     }
@@ -288,7 +287,7 @@ private slots:
         QVERIFY(!stored.value("txtFTPPswdEncrypt").contains("s3cret"));
         for (const char* never : { "txtLocationDB", "txtFTPPswdPLAIN", "txtSMSPassword" })
             QVERIFY2(!stored.contains(never), never);
-        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), m_company);
+        QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), m_company);
 
         // The next load opens with Cancel and unscrambles the password.
         UnloadOptions();
@@ -452,7 +451,7 @@ private slots:
         QCOMPARE(gstrCompanyID, m_company);
         QCOMPARE(options.txtCompanyHashID->text(), m_company);
         QCOMPARE(options.txtGSTReg->text(), QString());
-        QCOMPARE(GetRegistryValue(kKey, "txtLocationDB"), m_company);
+        QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), m_company);
     }
 
     void emailInstanceIdWithoutAnAddressSendsNothing()

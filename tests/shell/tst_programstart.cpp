@@ -5,6 +5,7 @@
 #include "installation.h"
 #include "mdiMainMenu.h"
 #include "modLocalDatabase.h"
+#include "modOnlineReports.h"
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "panetext.h"
@@ -31,10 +32,16 @@ class TestProgramStart : public QObject {
     // The page's title and text once the pane has loaded one.
     static QPair<QString, QString> pageOf(BrowserPane* pane)
     {
-        if (!QTest::qWaitFor([&] { return !pane->isBusy() && !pane->title().isEmpty()
-                                       && !pane->title().startsWith("http"); },
-                60000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !pane->isBusy() && !pane->title().isEmpty()
+                        && !pane->title().startsWith("http");
+                },
+                60000)) {
+            qWarning("waited 60 s for a loaded page with a title: %s, title \"%s\"",
+                pane->isBusy() ? "still loading" : "loaded", qPrintable(pane->title()));
             return {};
+        }
         return { pane->title(), PaneText(pane) };
     }
 

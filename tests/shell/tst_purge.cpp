@@ -8,6 +8,7 @@
 #include "modTQOnline.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "programkeys.h"
 #include "testenv.h"
 
 #include <QComboBox>
@@ -17,8 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
 
 } // namespace
 
@@ -67,7 +66,7 @@ private slots:
         m_company = m_service.createCompany();
         QVERIFY(!m_company.isEmpty());
         gstrCompanyID = m_company;
-        SetRegistryValue(kKey, "txtLocationDB", m_company);
+        SetRegistryValue(kProgramKey, "txtLocationDB", m_company);
         // The options window finds its company and runs no set-up.
         ExecuteOnlineSQL(m_company,
             "INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', '" + m_company

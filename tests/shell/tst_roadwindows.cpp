@@ -5,7 +5,6 @@
 // virtual display with a window manager, the screen is saved there for each window.
 #include "ReportViewer.h"
 #include "companystatements.h"
-#include "officefixture.h"
 #include "frmAddVehicle.h"
 #include "frmAddVendor.h"
 #include "frmBrowseVehicles.h"
@@ -16,7 +15,6 @@
 #include "frmPellmarkMain.h"
 #include "frmPrintRunSheets.h"
 #include "frmVehicleAvailability.h"
-#include "globals.h"
 #include "inboxerglobals.h"
 #include "inboxerwindows.h"
 #include "mdiInboxerSetup.h"
@@ -29,6 +27,7 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
+#include "officefixture.h"
 #include "programfolder.h"
 #include "testenv.h"
 #include "windowcheck.h"
@@ -237,7 +236,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
+static int RoadWindowsMain(int argc, char** argv)
 {
     testenv::Init();
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen") {
@@ -257,5 +256,6 @@ int main(int argc, char** argv)
     TestRoadWindows tc;
     return QTest::qExec(&tc, argc, argv);
 }
+TAVELLE_TEST_ENTRY(RoadWindowsMain)
 
 #include "tst_roadwindows.moc"

@@ -22,7 +22,7 @@
 namespace {
 
 // Answers the account dialog once it is up, so the modal loop ends by itself.
-void AnswerLogin(bool ok)
+void AnswerTaskLogin(bool ok)
 {
     QTimer::singleShot(0, [ok] {
         auto* dialog = qobject_cast<frmSchTasksLogin*>(QApplication::activeModalWidget());
@@ -128,7 +128,7 @@ private slots:
         QFile::remove(m_table);
         frmOptions& options = Options();
         QCOMPARE(options.txtSMSStatus->text(), QString("Stopped"));
-        AnswerLogin(true);
+        AnswerTaskLogin(true);
         QTest::mouseClick(options.cmdStartSMS, Qt::LeftButton);
         QCOMPARE(gstrTaskUser, GetWindowsUserName());
         QVERIFY(HasHarklineLine());
@@ -170,7 +170,7 @@ private slots:
         UnloadOptions();
         frmOptions& options = Options();
         options.txtSMSStatus->setText("Stopped");
-        AnswerLogin(false);
+        AnswerTaskLogin(false);
         QTest::mouseClick(options.cmdStartSMS, Qt::LeftButton);
         QCOMPARE(gstrTaskUser, QString());
         QVERIFY(HasHarklineLine());
@@ -185,7 +185,7 @@ private slots:
         frmOptions& options = Options();
         options.txtSMSStatus->setText("Stopped");
         qputenv("FAKE_CRONTAB_FAIL", "write");
-        AnswerLogin(true);
+        AnswerTaskLogin(true);
         msgbox::QueueAnswer(vbOK);
         QTest::mouseClick(options.cmdStartSMS, Qt::LeftButton);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);

@@ -1,9 +1,10 @@
 #include "frmSplash.h"
 #include "testenv.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,31 +40,50 @@ private slots:
     {
         QFETCH(QChar, how);
         frmSplash splash;
+        bool timerRunning = false;
         QTimer::singleShot(50, &splash, [&] {
-            QVERIFY(splash.Timer1->isActive());
+            timerRunning = splash.Timer1->isActive();
             if (how == u'k')
                 QTest::keyClick(&splash, Qt::Key_Escape);
             else
                 QTest::mouseClick(
                     how == u'1' ? splash.Frame1 : splash.Frame2, Qt::LeftButton, {}, QPoint(2, 2));
         });
-        QElapsedTimer clock;
-        clock.start();
         splash.exec();
-        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY2(timerRunning, "the splash was still waiting for its timer when it was hidden");
         QVERIFY(!splash.Timer1->isActive());
         QVERIFY(splash.isHidden());
+    }
+
+    // A key typed while the program starts is handled as the splash shows, before it waits.
+    void keyWaitingAtTheShowEndsTheWait()
+    {
+        frmSplash splash;
+        QCoreApplication::postEvent(&splash, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}));
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        rescue.callOnTimeout([&] {
+            rescued = true;
+            splash.show(); // a dialog's loop ends as it hides
+            splash.done(QDialog::Rejected);
+        });
+        rescue.start(20000);
+        splash.exec();
+        QVERIFY2(!rescued, "the splash still waited 20 s after the key had hidden it");
+        QVERIFY(splash.isHidden());
+        QVERIFY(!splash.Timer1->isActive());
+        QCOMPARE(splash.result(), int(QDialog::Accepted));
     }
 
     void timerHidesIt()
     {
         frmSplash splash;
         splash.Timer1->setInterval(20);
-        QElapsedTimer clock;
-        clock.start();
+        QSignalSpy fired(splash.Timer1, &QTimer::timeout);
         splash.exec();
         QVERIFY(splash.isHidden());
-        QVERIFY(clock.elapsed() < 2500);
+        QCOMPARE(fired.count(), 1);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "programkeys.h"
 #include "testenv.h"
 #include "usersettings.h"
 
@@ -14,11 +15,9 @@
 
 namespace {
 
-const QString kTitle = "Tavelle Quorvik";
-
 QString Stored()
 {
-    return GetSetting(kTitle, "Settings", "SystemMessages", "(missing)");
+    return GetSetting(kSettingsTitle, "Settings", "SystemMessages", "(missing)");
 }
 
 } // namespace
@@ -175,7 +174,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, shows);
         QCOMPARE(ShowsSystemMessages(stored), shows);
-        SaveSetting(kTitle, "Settings", "SystemMessages", stored);
+        SaveSetting(kSettingsTitle, "Settings", "SystemMessages", stored);
         QPointer<frmSystemMessages> window = Shown();
         QCOMPARE(window->chkSystemMessages->isChecked(), shows);
         delete window;
@@ -183,7 +182,7 @@ private slots:
 
     void closeStoresTheSetting()
     {
-        SaveSetting(kTitle, "Settings", "SystemMessages", "1");
+        SaveSetting(kSettingsTitle, "Settings", "SystemMessages", "1");
         QPointer<frmSystemMessages> window = Shown();
         window->chkSystemMessages->setChecked(false);
         window->close(); // not the Close button: nothing is stored

@@ -2,6 +2,7 @@
 #include "mdiMainMenu.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "programkeys.h"
 #include "testenv.h"
 #include "usersettings.h"
 #include "windowregistry.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Tavelle Quorvik");
 const QString kSection = QStringLiteral("Settings");
 
 QString TipsFile()
@@ -32,7 +32,7 @@ void WriteTips(const QByteArray& text)
 
 QString Setting(const QString& key)
 {
-    return GetSetting(kTitle, kSection, key, QStringLiteral("missing"));
+    return GetSetting(kSettingsTitle, kSection, key, QStringLiteral("missing"));
 }
 
 } // namespace
@@ -44,9 +44,9 @@ private slots:
     void init()
     {
         // No way to remove a setting: an empty one reads as missing does.
-        SaveSetting(kTitle, kSection, QStringLiteral("Last Tip"), QString());
-        SaveSetting(
-            kTitle, kSection, QStringLiteral("Show Tips at Startup"), QStringLiteral("True"));
+        SaveSetting(kSettingsTitle, kSection, QStringLiteral("Last Tip"), QString());
+        SaveSetting(kSettingsTitle, kSection, QStringLiteral("Show Tips at Startup"),
+            QStringLiteral("True"));
         msgbox::ClearShown();
     }
 
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QString, steps);
         WriteTips(file);
         if (!lastTip.isEmpty())
-            SaveSetting(kTitle, kSection, QStringLiteral("Last Tip"), lastTip);
+            SaveSetting(kSettingsTitle, kSection, QStringLiteral("Last Tip"), lastTip);
         frmTip tip;
         QVERIFY(tip.loaded());
         for (const QChar step : steps)
@@ -180,7 +180,8 @@ private slots:
         QCOMPARE(Setting("Show Tips at Startup"), QString("False"));
         tip.chkDontShowAgain->click();
         QCOMPARE(Setting("Show Tips at Startup"), QString("True"));
-        SaveSetting(kTitle, kSection, QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
+        SaveSetting(
+            kSettingsTitle, kSection, QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
         frmTip other;
         QVERIFY(other.chkDontShowAgain->isChecked());
     }

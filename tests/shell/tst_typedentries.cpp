@@ -2,8 +2,8 @@
 // a box that wants a number refuses text instead of storing it as 0, and Escape asks
 // before it throws typed work away.
 #include "companystatements.h"
-#include "officefixture.h"
 #include "discardguard.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmAddLocation.h"
 #include "frmAddPassPickupLoc.h"
@@ -23,16 +23,19 @@
 #include "inboxerglobals.h"
 #include "inboxerwindows.h"
 #include "mdiMainMenu.h"
+#include "modAutoSend.h"
 #include "modChequePrintLayout.h"
 #include "modCompanySetup.h"
 #include "modDateFunctions.h"
 #include "modInboxerSettings.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
+#include "modPassengers.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "officefixture.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
 #include "testenv.h"
@@ -56,7 +59,7 @@ bool IsRed(QLineEdit* box)
     return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
 }
 
-void Leave(QWidget* box)
+void LeaveTyped(QWidget* box)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
@@ -387,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         phone->setFocus();
         phone->setText(typed);
-        Leave(phone);
+        LeaveTyped(phone);
         QCOMPARE(phone->text(), shown);
     }
 
@@ -454,7 +457,7 @@ private Q_SLOTS:
         });
         const QString before = e.stored();
         e.box->setText(typed);
-        Leave(e.box);
+        LeaveTyped(e.box);
         QCOMPARE(e.box->text(), typed);
         msgbox::QueueAnswer(vbOK);
         e.save();

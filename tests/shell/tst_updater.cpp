@@ -13,6 +13,7 @@
 #include "modUpdate.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "programkeys.h"
 #include "signature.h"
 #include "signingkey.h"
 #include "testenv.h"
@@ -20,16 +21,11 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Palvern Inc\\Tavelle");
-
-using testenv::ReadFile;
-using testenv::WriteFile;
 
 } // namespace
 
@@ -45,15 +41,15 @@ private:
     QString remote(const QString& name) const { return m_ftp.path("Kp/Downloads/" + name); }
     void publishList(const QByteArray& text)
     {
-        QVERIFY(WriteFile(
+        QVERIFY(testenv::WriteFile(
             m_service.dataDir() + "/Downloads/TavelleQuorvikOnlineCurrentVersion.txt", text));
     }
     void publishInstaller(const QString& name, const QByteArray& bytes, bool sign = true)
     {
-        QVERIFY(WriteFile(remote(name), bytes));
+        QVERIFY(testenv::WriteFile(remote(name), bytes));
         QFile::remove(remote(name + ".sig"));
         if (sign)
-            QVERIFY(WriteFile(remote(name + ".sig"), m_key.sign(bytes)));
+            QVERIFY(testenv::WriteFile(remote(name + ".sig"), m_key.sign(bytes)));
     }
     QString lastAutoUpdate() const
     {
@@ -65,7 +61,7 @@ private slots:
     {
         QVERIFY(StartCompany(m_service));
         const QString company = gstrCompanyID;
-        SetRegistryValue(kKey, "txtLocationDB", company);
+        SetRegistryValue(kProgramKey, "txtLocationDB", company);
         // The options window finds its company and runs no set-up.
         ExecuteOnlineSQL(company,
             "INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', '" + company
@@ -170,13 +166,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("setup.exe");
-        QVERIFY(WriteFile(file, "installer bytes"));
-        QVERIFY(WriteFile(file + ".sig", m_key.sign("installer bytes")));
+        QVERIFY(testenv::WriteFile(file, "installer bytes"));
+        QVERIFY(testenv::WriteFile(file + ".sig", m_key.sign("installer bytes")));
         QVERIFY(VerifyFileSignature(file, file + ".sig", m_key.publicHex()));
         QVERIFY(!VerifyFileSignature(file, dir.filePath("missing.sig"), m_key.publicHex()));
         QVERIFY(!VerifyFileSignature(file, file + ".sig", SigningKey().publicHex()));
         QVERIFY(!VerifyFileSignature(file, file + ".sig", ""));
-        QVERIFY(WriteFile(file, "installer bytes, changed"));
+        QVERIFY(testenv::WriteFile(file, "installer bytes, changed"));
         QVERIFY(!VerifyFileSignature(file, file + ".sig", m_key.publicHex()));
     }
 
@@ -191,10 +187,12 @@ private slots:
         window.CheckForUpdates();
 
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 107" });
-        QCOMPARE(ReadFile(frmCheckUpdates::InstallerPath(0)), QByteArray("first installer"));
-        QCOMPARE(ReadFile(frmCheckUpdates::InstallerPath(1)), QByteArray("second installer"));
+        QCOMPARE(
+            testenv::ReadFile(frmCheckUpdates::InstallerPath(0)), QByteArray("first installer"));
+        QCOMPARE(
+            testenv::ReadFile(frmCheckUpdates::InstallerPath(1)), QByteArray("second installer"));
         const QStringList script
-            = QString::fromUtf8(ReadFile(frmCheckUpdates::ScriptPath())).split('\n');
+            = QString::fromUtf8(testenv::ReadFile(frmCheckUpdates::ScriptPath())).split('\n');
         QCOMPARE(script.size(), 5); // the last line's break leaves an empty entry
         QCOMPARE(script[1], ShellQuote(frmCheckUpdates::InstallerPath(0)));
         QCOMPARE(script[2], ShellQuote(frmCheckUpdates::InstallerPath(1)));
@@ -307,7 +305,7 @@ private slots:
     void servicePages()
     {
         publishList("3.00.00.01\nfirst.exe\n3.00.00.02\nsecond.exe");
-        QVERIFY(WriteFile(m_service.dataDir() + "/Downloads/first.exe", "bytes"));
+        QVERIFY(testenv::WriteFile(m_service.dataDir() + "/Downloads/first.exe", "bytes"));
         QCOMPARE(m_service.get("/Kp/Downloads/first.exe").body, QByteArray("bytes"));
         QCOMPARE(m_service.get("/Kp/Downloads/..%2Fsecret").status, 404);
         QCOMPARE(m_service.get("/Kp/Downloads/missing.exe").status, 404);

@@ -3,7 +3,9 @@
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
 #include "dataservicefixture.h"
 #include "frmARAging.h"
+#include "frmAccounts.h"
 #include "frmAddAccount.h"
+#include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "frmLogin.h"
 #include "frmOptions.h"
@@ -72,7 +74,9 @@ class TestWindowFit : public QObject {
         const QWidget* top = window->window();
         QVERIFY2(top->frameGeometry().width() <= kScreen.width()
                 && top->frameGeometry().height() <= kScreen.height(),
-            qPrintable(QString("%1 is %2x%3").arg(file).arg(top->frameGeometry().width())
+            qPrintable(QString("%1 is %2x%3")
+                           .arg(file)
+                           .arg(top->frameGeometry().width())
                            .arg(top->frameGeometry().height())));
         if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
             const QRect area = m_main->mdiArea->viewport()->rect();
@@ -268,7 +272,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+static int WindowFitMain(int argc, char** argv)
 {
     testenv::Init();
     // The screen of the smallest office display, offscreen as in every test.
@@ -285,5 +289,6 @@ int main(int argc, char** argv)
     TestWindowFit tc;
     return QTest::qExec(&tc, argc, argv);
 }
+TAVELLE_TEST_ENTRY(WindowFitMain)
 
 #include "tst_windowfit.moc"

@@ -17,6 +17,12 @@ inline QString PdfToText(const QString& pdf, const QStringList& options = {})
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// The text laid out as the page prints it (pdftotext -layout).
+inline QString PdfText(const QString& pdf)
+{
+    return PdfToText(pdf, { QStringLiteral("-layout") });
+}
+
 inline int PdfPageCount(const QString& pdf)
 {
     return QString::fromLatin1(testenv::ReadFile(pdf))

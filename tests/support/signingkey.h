@@ -15,7 +15,8 @@ public:
         unsigned char raw[32];
         size_t size = sizeof raw;
         EVP_PKEY_get_raw_public_key(m_key, raw, &size);
-        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(raw), int(size)).toHex());
+        return QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(raw), int(size)).toHex());
     }
     QByteArray sign(const QByteArray& data) const
     {

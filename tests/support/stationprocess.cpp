@@ -15,8 +15,8 @@ StationProcess::~StationProcess()
 bool StationProcess::start(const DataServiceFixture& service, const QString& company)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(
-        QCoreApplication::applicationFilePath(), { "--station", service.host(), company });
+    m_process.start(QCoreApplication::applicationFilePath(),
+        testenv::SelfArguments() << "--station" << service.host() << company);
     return m_process.waitForStarted(10000);
 }
 

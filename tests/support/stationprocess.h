@@ -1,6 +1,6 @@
 #pragma once
-// A second station for tests of two stations at once: this same test program started again
-// with "--station <host> <company>", talking to the same data service over its own
+// A second station for tests of two stations at once: this same test started again with
+// "--station <host> <company>", talking to the same data service over its own
 // connection. The test sends it one command a line and reads one answer a line.
 //
 //     int RunStation(const QString& host, const QString& company); // reads stdin, answers
@@ -31,14 +31,13 @@ private:
     QProcess m_process;
 };
 
-// main() of a test program that is also its own second station.
+// The entry of a test that is also its own second station.
 #define TAVELLE_TEST_MAIN_WITH_STATION(TestObject, station)                                        \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
+    TAVELLE_TEST_ENTRY([](int argc, char** argv) {                                                 \
         testenv::Init();                                                                           \
         QApplication app(argc, argv);                                                              \
         if (argc == 4 && QByteArrayView(argv[1]) == "--station")                                   \
             return station(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));      \
         TestObject tc;                                                                             \
         return QTest::qExec(&tc, argc, argv);                                                      \
-    }
+    })

@@ -1,9 +1,10 @@
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
-#include "globals.h"
 #include "launcher.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
+#include "modPassengers.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
 #include "modTripEditor.h"
@@ -19,10 +20,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>

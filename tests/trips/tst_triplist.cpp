@@ -1,4 +1,5 @@
 #include "flexgrid.h"
+#include "frmBrowseReservations.h"
 #include "frmDataEntry.h"
 #include "frmEdit.h"
 #include "globals.h"

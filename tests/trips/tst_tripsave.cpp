@@ -1,5 +1,6 @@
+#include "frmAddAccount.h"
+#include "frmBrowseReservations.h"
 #include "frmEdit.h"
-#include "globals.h"
 #include "modInvoices.h"
 #include "modReservations.h"
 #include "modTripEditor.h"

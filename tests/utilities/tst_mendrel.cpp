@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QtTest>
 
-using testenv::WriteFile;
-
 // The SQL patch runner against the real data service, which publishes the patch in its
 // downloads folder's SQL_Repository/.
 class TestMendrel : public QObject {
@@ -27,10 +25,10 @@ class TestMendrel : public QObject {
     }
     void publish(const QByteArray& patch, const QByteArray& signature)
     {
-        QVERIFY(WriteFile(published(), patch));
+        QVERIFY(testenv::WriteFile(published(), patch));
         QFile::remove(published() + ".sig");
         if (!signature.isEmpty())
-            QVERIFY(WriteFile(published() + ".sig", signature));
+            QVERIFY(testenv::WriteFile(published() + ".sig", signature));
     }
     // A script on a table of its own, so the cases do not see each other's rows.
     QByteArray script(const QString& table) const
@@ -49,8 +47,8 @@ class TestMendrel : public QObject {
     }
     QString notes(const QString& table) const
     {
-        return QString::fromLatin1(
-            m_service.request(gstrCompanyID, "SEL", "SELECT Note FROM " + table + " ORDER BY rowid"));
+        return QString::fromLatin1(m_service.request(
+            gstrCompanyID, "SEL", "SELECT Note FROM " + table + " ORDER BY rowid"));
     }
     QString nextTable() { return QString("PatchNotes%1").arg(++m_table); }
 
@@ -68,14 +66,16 @@ private Q_SLOTS:
         QCOMPARE(ScriptStatements(script("T")),
             QStringList({ "CREATE TABLE T (Note TEXT)", "INSERT INTO Missing VALUES (1)",
                 "INSERT INTO T VALUES ('first')", "   INSERT INTO T VALUES ('  second')" }));
-        QCOMPARE(ScriptStatements("SELECT 'caf\xe9'\n#x\n'y\n[z]"), QStringList({ "SELECT 'café'" }));
+        QCOMPARE(
+            ScriptStatements("SELECT 'caf\xe9'\n#x\n'y\n[z]"), QStringList({ "SELECT 'café'" }));
     }
 
     void downloadsServeTheRepositoryOnly()
     {
-        QVERIFY(WriteFile(m_service.dataDir() + "/secret.txt", "secret"));
+        QVERIFY(testenv::WriteFile(m_service.dataDir() + "/secret.txt", "secret"));
         publish("SELECT 1", {});
-        QCOMPARE(m_service.get("/Kp/Downloads/SQL_Repository/Mendrel.txt").body, QByteArray("SELECT 1"));
+        QCOMPARE(
+            m_service.get("/Kp/Downloads/SQL_Repository/Mendrel.txt").body, QByteArray("SELECT 1"));
         for (const char* target : { "/Kp/Downloads/SQL_Repository/..%2F..%2Fsecret.txt",
                  "/Kp/Downloads/SQL_Repository/../../secret.txt", "/Kp/Downloads//secret.txt",
                  "/Kp/Downloads/SQL_Repository/", "/Kp/Downloads/.hidden/x" })
@@ -91,7 +91,8 @@ private Q_SLOTS:
         QCOMPARE(run.executed, 4);
         // The refused insert does not stop the lines after it.
         QCOMPARE(run.failed, 1);
-        QCOMPARE(notes(table), "<xml><Rec><Note>||first</Note></Rec><Rec><Note>||  second</Note></Rec></xml>");
+        QCOMPARE(notes(table),
+            "<xml><Rec><Note>||first</Note></Rec><Rec><Note>||  second</Note></Rec></xml>");
         QVERIFY(!QFile::exists(FetchedPatchPath()));
         QVERIFY(!QFile::exists(FetchedPatchPath() + ".sig"));
     }
@@ -120,7 +121,7 @@ private Q_SLOTS:
         const QString patchTable = nextTable();
         publish(script(patchTable), m_key.sign(script(patchTable)));
         const QString table = nextTable();
-        QVERIFY(WriteFile(programfolder::Path("fix.sql"),
+        QVERIFY(testenv::WriteFile(programfolder::Path("fix.sql"),
             "CREATE TABLE " + table.toLatin1() + " (Note TEXT)\nINSERT INTO " + table.toLatin1()
                 + " VALUES ('own')\n"));
         const MendrelRun run = RunMendrel("  fix.sql ");

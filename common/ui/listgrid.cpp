@@ -1,15 +1,15 @@
-#include "fleetgrid.h"
+#include "listgrid.h"
 
 #include "Tessalin.h"
-#include "formcontrols.h"
 #include "globals.h"
 #include "modGrid.h"
+#include "optionboxes.h"
 
-void LoadFleetGrid(Tessalin* grid, const QString& sql, const QStringList& headings)
+void LoadListGrid(Tessalin* grid, const QString& sql, const QStringList& headings)
 {
     grid->setSQL(sql);
     ApplyGridColours(grid);
-    grid->setDatabaseID(OptionValue(QStringLiteral("txtLocationDB"), gstrCompanyID));
+    grid->setDatabaseID(option::LocationDB(gstrCompanyID));
     grid->InitGrid();
     grid->LoadGrid();
     const int cols = int(headings.size()) + 1;

@@ -1,0 +1,11 @@
+#pragma once
+// The list grids of the maintenance windows (vehicles, classes, service history, drivers,
+// cheques) load the same way: their statement on the company of the options, in the system's
+// grid colours.
+#include <QStringList>
+
+class Tessalin;
+
+// Loads the grid. A reply without rows names no columns, so the grid then gets one column
+// per heading and the headings themselves, and never shows an empty list without them.
+void LoadListGrid(Tessalin* grid, const QString& sql, const QStringList& headings);

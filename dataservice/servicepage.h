@@ -1,0 +1,42 @@
+#pragma once
+// What every page of the service shares: the reply, the request's percent escapes, the
+// Windows-1252 codec of statements and replies, the page names' comparison and the request
+// signature. The router (serviceprotocol) and the pages include this, not each other.
+#include "replychain.h"
+#include "serviceconfig.h"
+
+#include <string>
+#include <string_view>
+
+struct ServiceReply {
+    int status = 200;
+    ReplyChain body;
+    std::string contentType = "text/html; charset=windows-1252";
+    // For the request log; never holds the signature or the statement.
+    std::string page;
+    std::string id;
+    std::string action;
+    std::string outcome = "ok";
+    // A read that ran past its budget and was stopped, unanswered, to run again elsewhere.
+    bool handedOver = false;
+};
+
+// Percent escapes only; "+" stays "+", a "%" without two hex digits stays as it is.
+std::string PercentDecode(std::string_view text);
+// Windows-1252 bytes to UTF-8 and back (a character outside the code page becomes "?").
+std::string AnsiToUtf8(std::string_view bytes);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// A value as the reply carries it: Windows-1252, with TAB, CR and "|" as &#9;, &#13;
+// and &#124; (and "<", ">" as &lt;, &gt; when brackets is set). The bytes form escapes a
+// value that is already bytes (a blob) without reading it as UTF-8.
+void AppendReplyText(std::string& out, std::string_view utf8, bool brackets);
+void AppendReplyText(ReplyChain& out, std::string_view utf8, bool brackets);
+void AppendReplyBytes(std::string& out, std::string_view bytes, bool brackets);
+void AppendReplyBytes(ReplyChain& out, std::string_view bytes, bool brackets);
+// Page names and languages compare without regard to case, as the web server does.
+bool SameNoCase(std::string_view a, std::string_view b);
+
+// The request signature of a signed page: md5 is the digest of SignaturePrefix, the id and
+// SignatureSuffix.
+bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5);

@@ -1,0 +1,107 @@
+#include "modCardPurchase.h"
+
+#include "cardprocessor.h"
+#include "modMessages.h"
+#include "modNextNum.h"
+#include "money.h"
+#include "msgbox.h"
+
+namespace {
+
+const QString kPurchaseCrLf = QStringLiteral("\r\n");
+
+QString PurchaseMsg(int number)
+{
+    return MessageText(number);
+}
+
+} // namespace
+
+QString ExpiryYYMM(const QString& mmyy)
+{
+    return mmyy.right(2) + mmyy.left(2);
+}
+
+CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
+{
+    CardPurchaseResult out;
+    const QString accountType
+        = in.accountType.trimmed().isEmpty() ? QStringLiteral("RETAIL") : in.accountType.trimmed();
+    const auto log = [&in](const QString& line) {
+        if (in.log)
+            in.log(line);
+    };
+    CardTransaction& tran = *in.processor;
+    const auto sale = [&](const QString& receipt, const QString& token, const QString& expiry,
+                          const QString& cardData, const QString& amount) {
+        CardSale a;
+        QString u22, u23, u26;
+        tran.XCSale(in.window, in.connection, PurchaseMsg(83), true, false, kTerminalClerk, receipt, token,
+            expiry, cardData, amount, QString(), QString(), QString(), in.merchantAccount,
+            accountType, 0, true, true, a.result, a.code, u22, u23, a.reference, a.amount, u26,
+            a.approved);
+        if (!a.approved)
+            a.code.clear();
+        return a;
+    };
+
+    try {
+        out.first = sale(QString::number(in.receiptNum), in.vaultId, ExpiryYYMM(in.expiryMMYY),
+            QString(), in.amount);
+        if (!out.first.approved) {
+            log(PurchaseMsg(90) + u' ' + out.first.result);
+            out.sendReceipt = false;
+            return out;
+        }
+        log(PurchaseMsg(79) + u' ' + out.first.code);
+        out.firstApproved = money::Amount(money::CentsOf(out.first.amount));
+        const qint64 remainder = money::CentsOf(in.amount) - money::CentsOf(out.first.amount);
+        if (remainder == 0)
+            return out;
+        MsgBox(PurchaseMsg(80) + u' ' + in.currencySymbol + out.first.amount + PurchaseMsg(81) + u' '
+                + in.currencySymbol + money::PlainText(remainder) + QStringLiteral(" ***"),
+            vbInformation, PurchaseMsg(82));
+        QString data, u11, u12, masked, type, month, year, u18, u19, u20;
+        bool entered = false;
+        tran.CardEntryDialog(in.window, PurchaseMsg(84), 0, 0, 0, true, true, true, true, data, u11, u12,
+            masked, type, month, year, QString(), u18, u19, u20, entered);
+        if (entered) {
+            out.secondReceipt = NextReceiptNum();
+            out.secondMasked = masked;
+            out.secondExpiry = month + year;
+            out.secondType = type;
+            out.second = sale(QString::number(out.secondReceipt), data, year + month, data,
+                money::PlainText(remainder));
+            if (out.second.approved) {
+                log(PurchaseMsg(79) + u' ' + out.second.code);
+                out.secondApproved = money::Amount(money::CentsOf(out.second.amount));
+                return out;
+            }
+            MsgBox(PurchaseMsg(85), vbInformation, PurchaseMsg(86));
+        } else {
+            MsgBox(PurchaseMsg(89), vbInformation, PurchaseMsg(86));
+        }
+        // The split did not go through: only what the first card took is reversed.
+        log(kPurchaseCrLf + PurchaseMsg(87) + u' ' + kPurchaseCrLf + u'\r');
+        CardSale r;
+        QString u17;
+        tran.XCReversal(in.window, in.connection, PurchaseMsg(88), true, false, kTerminalClerk,
+            QString::number(in.receiptNum), QString(), QString(), QString(), out.first.reference,
+            out.first.amount, QString(), accountType, r.result, r.code, u17, r.approved);
+        if (r.approved) {
+            log(PurchaseMsg(79) + u' ' + r.code);
+            out.reversalCode = r.code;
+            out.firstApproved = 0;
+        } else {
+            // The first card keeps its charge: it stays on the books.
+            log(PurchaseMsg(94) + u' ' + r.result);
+            MsgBox(PurchaseMsg(94) + u' ' + r.result, vbExclamation, PurchaseMsg(86));
+        }
+        out.sendReceipt = false;
+    } catch (const cardprocessor::ProcessorError& error) {
+        log(QString::fromUtf8(error.what()));
+        out.sendReceipt = false;
+        out.failed = true;
+    }
+    return out;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A card purchase on an invoice: the sale on the invoice's card in the vault and, when that
+// card takes only part, the remainder on a second card entered in the processor's own dialog,
+// or else the first sale reversed. No window of ours: the payment terminal fills the input and
+// shows the result, and the tests call it with the processor's stand-in. The processor's
+// questions (the remainder, the second card) are its own message boxes and dialog.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CardTransaction;
+
+// The terminal's clerk number for every processor call, and the expiry as the processor
+// takes it: MMYY as typed becomes YYMM.
+inline const QString kTerminalClerk = QStringLiteral("001");
+QString ExpiryYYMM(const QString& mmyy);
+
+// One answer of the processor: approved or not, its result text, approval code, reference
+// and the amount it took.
+struct CardSale {
+    bool approved = false;
+    QString result, code, reference, amount;
+};
+
+struct CardPurchaseInput {
+    std::shared_ptr<CardTransaction> processor;
+    qint32 window = 0; // the terminal's handle, for the processor's dialogs
+    QString connection; // the processor's connection (GetXChargeLocalTranPath)
+    qint32 receiptNum = 0; // the receipt of the first sale
+    QString vaultId; // the invoice's card in the vault
+    QString expiryMMYY;
+    QString amount; // as the amount box holds it
+    QString merchantAccount;
+    QString accountType; // empty: "RETAIL"
+    QString currencySymbol;
+    // A line for the terminal's log, as it happens.
+    std::function<void(const QString&)> log;
+};
+
+struct CardPurchaseResult {
+    CardSale first;
+    CardSale second; // the remainder on the second card, when one was entered
+    qint32 secondReceipt = 0;
+    QString secondMasked, secondExpiry, secondType;
+    QString reversalCode; // the first sale reversed, when the split did not go through
+    // Each card's approved amount that still stands (0: declined, or reversed).
+    double firstApproved = 0, secondApproved = 0;
+    // The processor failed: with no approved sale, nothing is to be written back.
+    bool failed = false;
+    // False when nothing, or not the whole amount, was paid: no receipt goes out.
+    bool sendReceipt = true;
+};
+
+CardPurchaseResult RunCardPurchase(const CardPurchaseInput& input);

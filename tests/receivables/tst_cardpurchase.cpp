@@ -1,0 +1,137 @@
+#include "../invoicing/invoicingfixture.h"
+#include "cardprocessor.h"
+#include "modCardPurchase.h"
+#include "msgbox.h"
+#include "testenv.h"
+
+namespace {
+
+const QString kConnection = "IP|127.0.0.1|26";
+
+// A vault entry of the card, as the account editor makes one.
+QString VaultCard(CardTransaction& tran, const QString& number)
+{
+    cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { number, "06", "27", "Visa", "J" });
+    QString data, u11, u12, masked, type, month, year, u18, u19, u20, id, error, expiry;
+    bool entered = false;
+    tran.CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked, type,
+        month, year, "J", u18, u19, u20, entered);
+    tran.XCArchiveVaultAdd(
+        1, kConnection, "Saving", true, false, data, expiry, " ", "USEEXISTING", id, error);
+    return id;
+}
+
+QStringList Methods()
+{
+    QStringList methods;
+    for (const auto& call : cardprocessor::Calls())
+        methods << call.method;
+    return methods;
+}
+
+} // namespace
+
+// The card purchase on its own, against the processor's stand-in: no terminal window.
+class TestCardPurchase : public QObject {
+    Q_OBJECT
+    DataServiceFixture service; // the second card's receipt number
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        SetMessages({ { 79, "Approved" }, { 90, "Declined" }, { 94, "Not reversed" } });
+    }
+
+    void sale_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("second"); // the second card; "-" none entered
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("secondAmount");
+        QTest::addColumn<bool>("sendReceipt");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QStringList>("methods");
+        QTest::addColumn<QString>("logged"); // the log's first line begins so
+        QTest::newRow("full approval")
+            << "4111111111111111"
+            << "" << 50.0 << 0.0 << true << false << QStringList { "XCSale" } << "Approved";
+        QTest::newRow("declined") << "4000000000000036"
+                                  << "" << 0.0 << 0.0 << false << false << QStringList { "XCSale" }
+                                  << "Declined";
+        QTest::newRow("split over a second card")
+            << "4000000000000051"
+            << "4111111111111111" << 30.0 << 20.0 << true << false
+            << QStringList { "XCSale", "CardEntryDialog", "XCSale" } << "Approved";
+        QTest::newRow("no second card: the first reversed")
+            << "4000000000000051"
+            << "-" << 0.0 << 0.0 << false << false
+            << QStringList { "XCSale", "CardEntryDialog", "XCReversal" } << "Approved";
+        QTest::newRow("processor failure")
+            << "4000000000000077"
+            << "" << 0.0 << 0.0 << false << true << QStringList { "XCSale" } << "";
+    }
+    void sale()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, second);
+        QFETCH(double, first);
+        QFETCH(double, secondAmount);
+        QFETCH(bool, sendReceipt);
+        QFETCH(bool, failed);
+        QFETCH(QStringList, methods);
+        QFETCH(QString, logged);
+        CardPurchaseInput in;
+        in.processor = CreateCardTransaction(kXChargeProgId);
+        QVERIFY(in.processor);
+        in.window = 7;
+        in.connection = kConnection;
+        in.receiptNum = 3100;
+        in.vaultId = VaultCard(*in.processor, number);
+        in.expiryMMYY = "0627";
+        in.amount = "50.00";
+        in.merchantAccount = "M-1";
+        in.currencySymbol = "$";
+        QStringList log;
+        in.log = [&log](const QString& line) { log << line; };
+        cardprocessor::ClearCalls();
+        if (second == "-")
+            cardprocessor::QueueCardEntry(std::nullopt);
+        else if (!second.isEmpty())
+            cardprocessor::QueueCardEntry(
+                cardprocessor::EnteredCard { second, "08", "28", "MasterCard", "K" });
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+
+        const CardPurchaseResult out = RunCardPurchase(in);
+        QCOMPARE(Methods(), methods);
+        QCOMPARE(out.firstApproved, first);
+        QCOMPARE(out.secondApproved, secondAmount);
+        QCOMPARE(out.sendReceipt, sendReceipt);
+        QCOMPARE(out.failed, failed);
+        QVERIFY2(log.value(0).startsWith(logged), qPrintable(log.join(" / ")));
+        const auto calls = cardprocessor::Calls();
+        // The first sale: the receipt, the vault card, the expiry as YYMM, the amount, and
+        // the default account type.
+        QCOMPARE(calls[0].arguments.mid(6, 5),
+            (QStringList { "3100", in.vaultId, "2706", "", "50.00" }));
+        QCOMPARE(calls[0].arguments.value(15), QString("RETAIL"));
+        if (secondAmount > 0) {
+            QVERIFY(out.second.approved);
+            QVERIFY(out.secondReceipt > 0);
+            QCOMPARE(calls[2].arguments[6], QString::number(out.secondReceipt));
+            QCOMPARE(calls[2].arguments[10], QString("20"));
+            QCOMPARE(out.secondType, QString("MasterCard"));
+            QCOMPARE(out.secondExpiry, QString("0828"));
+        }
+        if (methods.last() == "XCReversal") {
+            // Only what the card took is reversed, under the first receipt.
+            QCOMPARE(calls.last().arguments[6], QString("3100"));
+            QCOMPARE(calls.last().arguments[11], QString("30.00"));
+            QVERIFY(!out.reversalCode.isEmpty());
+        }
+    }
+};
+
+TAVELLE_TEST_MAIN(TestCardPurchase)
+#include "tst_cardpurchase.moc"
