@@ -380,6 +380,8 @@ private:
     void written(bool keepAlive)
     {
         ++m_replies;
+        // A connection waiting for its next request keeps no reply of the last.
+        m_body.clear();
         m_lastActive = std::chrono::steady_clock::now();
         if (keepAlive)
             read();
