@@ -9,7 +9,7 @@ namespace {
 const QString kConnection = "IP|127.0.0.1|26";
 
 // A vault entry of the card, as the account editor makes one.
-QString VaultCard(CardTransaction& tran, const QString& number)
+QString PurchaseVaultCard(CardTransaction& tran, const QString& number)
 {
     cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { number, "06", "27", "Visa", "J" });
     QString data, u11, u12, masked, type, month, year, u18, u19, u20, id, error, expiry;
@@ -87,7 +87,7 @@ private Q_SLOTS:
         in.window = 7;
         in.connection = kConnection;
         in.receiptNum = 3100;
-        in.vaultId = VaultCard(*in.processor, number);
+        in.vaultId = PurchaseVaultCard(*in.processor, number);
         in.expiryMMYY = "0627";
         in.amount = "50.00";
         in.merchantAccount = "M-1";
