@@ -175,6 +175,9 @@ void FormatFn(sqlite3_context* ctx, int argc, Args argv)
         date = ParseDate(TextOf(argv[0]));
     } else {
         number = date = sqlite3_value_double(argv[0]);
+        // SQLite's overflow to infinity: Jet has no such number to format.
+        if (!std::isfinite(*number))
+            return sqlite3_result_error(ctx, "Overflow", -1);
     }
     ResultText(ctx, FormatValue(StringOf(argv[0]), number, date, pattern));
 }

@@ -71,6 +71,9 @@ private Q_SLOTS:
                                                     << "12/31/9999";
         QTest::newRow("Format huge negative as date") << "Format(-1e33, 'YYYY')"
                                                       << "100";
+        // SQLite's overflow to infinity is Jet's overflow, as in the other functions.
+        QTest::newRow("Format infinite number") << "Format(-1e999, '0.00')"
+                                                << "ERROR: Overflow";
         // Dates.
         QTest::newRow("Year of a serial") << "Year(46207)"
                                           << "2026";

@@ -2,6 +2,7 @@
 #include "installation.h"
 #include "testenv.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
@@ -22,6 +23,33 @@ double CpuSeconds(qint64 pid)
     if (fields.size() < 13)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The descriptors the service holds open.
+int OpenDescriptors(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// Waits until the service has closed the connections its clients closed: its count of
+// open descriptors stays the same for half a second.
+bool DescriptorsSettled(qint64 pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int last = OpenDescriptors(pid);
+    int steady = 0;
+    while (timer.elapsed() < 15000) {
+        QTest::qWait(100);
+        const int now = OpenDescriptors(pid);
+        steady = now == last ? steady + 1 : 0;
+        last = now;
+        if (steady >= 5)
+            return true;
+    }
+    return false;
 }
 
 // One request on a connection that stays open afterwards; true when the whole reply came
@@ -102,6 +130,9 @@ private Q_SLOTS:
     // almost no CPU time, logs it once, and answers as soon as descriptors are free.
     void exhaustedAndFreedAgain()
     {
+        // The clients of the case before must be gone first: a descriptor the service
+        // frees while this case waits would let the waiting request in.
+        QVERIFY(DescriptorsSettled(m_service.processId()));
         const int linesBefore = exhaustedLines();
         std::vector<std::unique_ptr<QTcpSocket>> silent;
         QElapsedTimer timer;
@@ -113,8 +144,6 @@ private Q_SLOTS:
             if (silent.size() > 2 * kDescriptorLimit)
                 QTest::qWait(50); // the service is still accepting the ones before
         }
-        // More than one line when the clients of the case before were still closing: the
-        // service ran out, had some back and ran out again.
         QVERIFY2(exhaustedLines() > linesBefore, "the service never ran out of descriptors");
         const int linesAtTheLimit = exhaustedLines();
 
