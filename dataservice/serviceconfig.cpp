@@ -5,7 +5,6 @@
 #include "responselinks.h"
 
 #include <charconv>
-#include <thread>
 
 namespace {
 
@@ -38,8 +37,7 @@ ServiceConfig LoadServiceConfig()
         IntValue("MaxRequestBytes", static_cast<int>(c.maxRequestBytes)));
     c.maxReplyBytes
         = static_cast<std::size_t>(IntValue("MaxReplyBytes", static_cast<int>(c.maxReplyBytes)));
-    c.threads
-        = IntValue("Threads", static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    c.threads = IntValue("Threads", c.threads);
     c.connectionsPerCompany = IntValue("ConnectionsPerCompany", c.connectionsPerCompany);
     c.busyTimeoutMs = IntValue("BusyTimeoutMs", c.busyTimeoutMs);
     const QString listen

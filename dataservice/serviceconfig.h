@@ -2,8 +2,10 @@
 // What the data service is told at start: its data folder, where it listens, the
 // signature parts it shares with the programs and its own limits.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 struct ServiceConfig {
     std::string dataDir;
@@ -21,6 +23,13 @@ struct ServiceConfig {
     int busyTimeoutMs = 10000;
     std::string tlsCertificate;
     std::string tlsKey;
+
+    // The I/O threads, and the readers and the writers of the statements, each.
+    int threadCount() const
+    {
+        return threads > 0 ? threads
+                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
 };
 
 // Reads [Installation] and [DataService] of the installation settings file in use

@@ -504,7 +504,7 @@ private:
 
 int RunHttpService(const ServiceConfig& config, CompanyStore& store)
 {
-    const int threads = std::max(1, config.threads);
+    const int threads = config.threadCount();
     std::vector<std::unique_ptr<asio::io_context>> ios;
     for (int i = 0; i < threads; ++i)
         ios.push_back(std::make_unique<asio::io_context>(1));

@@ -5,8 +5,7 @@
 ServiceWork::ServiceWork(const ServiceConfig& config, CompanyStore& store)
     : m_config(config), m_store(store)
 {
-    const int count
-        = config.threads > 0 ? config.threads : std::max(1u, std::thread::hardware_concurrency());
+    const int count = config.threadCount();
     for (int i = 0; i < count; ++i) {
         m_threads.emplace_back([this] { readLoop(); });
         m_threads.emplace_back([this] { writeLoop(); });
