@@ -78,12 +78,15 @@ private Q_SLOTS:
             if (!browser || !pane)
                 return;
             firstText = pageOf(pane).second;
-            QTest::qWaitFor([&] { return dialog->windowTitle() == "Driver positions"; }, 10000);
+            if (!QTest::qWaitFor(
+                    [&] { return dialog->windowTitle() == "Driver positions"; }, 10000))
+                qWarning("waited 10 s for the map window's caption \"Driver positions\"");
             caption = dialog->windowTitle();
             m_positions.setReply(
                 "InstaMapper API v1.00\nTRACKER-0009,Ann,1700000001,46.75,-74.5\n");
             browser->cmdRefresh->click();
-            QTest::qWaitFor([&] { return pageOf(pane).second.contains("46.75"); }, 20000);
+            if (!QTest::qWaitFor([&] { return pageOf(pane).second.contains("46.75"); }, 20000))
+                qWarning("waited 20 s for the refreshed map page with the new position");
             refreshedText = PaneText(pane);
             const QWidgetList windows = QApplication::topLevelWidgets();
             browserWindows = int(std::count_if(windows.begin(), windows.end(),
