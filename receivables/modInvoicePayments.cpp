@@ -17,6 +17,7 @@
 #include "vbruntime.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -212,6 +213,9 @@ Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
 struct Known {
     std::optional<Receipt> receipt;
     bool planFits = false;
+    // A credit step that this station marked as its own: no other station adds under it,
+    // so an add of this station's that was refused certainly did not go in.
+    QString claim;
     void wrote(const Receipt& before, const QString& booking, bool fits = false)
     {
         receipt = before;
@@ -221,16 +225,39 @@ struct Known {
 };
 
 // Moves the receipt's booking on from what it held; another station may have done so first.
-void Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& to,
-    Known& known)
+// extra: a further condition of the write.
+bool Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& to,
+    Known& known, const QString& extra = {})
 {
     const QString next = EncodeBooking(to);
     if (WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(next)
                 + ReceiptKey(invoiceNum, receiptNum) + QStringLiteral(" AND PendingBooking = ")
-                + SqlText(receipt.booking),
+                + SqlText(receipt.booking) + extra,
             QStringLiteral("The booking of receipt %1 could not be carried on").arg(receiptNum))
-        == 1)
-        known.wrote(receipt, next);
+        != 1)
+        return false;
+    known.wrote(receipt, next);
+    if (to.kind == BookingState::Credit && !to.mark.isEmpty())
+        known.claim = next;
+    return true;
+}
+
+// A mark of this station's own on a credit step, unlike any other station's.
+QString NewMark()
+{
+    return QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+// The receipts of the account's invoices, but this one, whose booking is a credit step.
+QString OtherCreditSteps(const QString& account, qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(
+               "FROM ARReceipts WHERE PendingBooking LIKE 'CREDIT:%' AND NOT (InvoiceNum = %1 "
+               "AND ReceiptNum = %2) AND InvoiceNum IN (SELECT InvoiceNum FROM Invoices WHERE "
+               "InvoiceNum > 0 AND AccountID = ")
+               .arg(invoiceNum)
+               .arg(receiptNum)
+        + SqlText(account) + QLatin1Char(')');
 }
 
 QString InvoiceAccount(qint32 invoiceNum)
@@ -365,6 +392,21 @@ bool HelpHolder(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
     return true;
 }
 
+// The receipt of another invoice of the account whose credit step stands in the way of
+// this one's is finished first.
+void HelpCreditHolder(
+    const QString& account, qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
+{
+    if (account.isEmpty())
+        return;
+    const QueryResult table = Read(QStringLiteral("SELECT InvoiceNum, ReceiptNum ")
+            + OtherCreditSteps(account, invoiceNum, receiptNum),
+        QStringLiteral("The receipts of account %1 could not be read").arg(account));
+    if (!table.IsNoRows())
+        FinishBooking(vb::CLng(table.Value(1, 1)).value_or(0),
+            vb::CLng(table.Value(1, 2)).value_or(0), notes);
+}
+
 // The steps on the trips, then what follows them: the surplus for a payment, the mark for
 // a void.
 void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
@@ -401,6 +443,9 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
             done += s.cents;
             continue;
         }
+        // A step of nothing or less, left by an earlier program's plan, is not made.
+        if (s.cents <= 0)
+            continue;
         if (trip != now.cend() && Same(paid, vb::Val(s.before))) {
             const int changed = WriteCount(
                 StepSQL(invoiceNum, receiptNum, s, paying, receipt.reference, receipt.booking),
@@ -442,8 +487,9 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     }
     const qint64 surplus = receipt.amount - state.settled - done;
     BookingState next;
+    QString account, oneCreditStep;
     if (surplus > 0 && state.surplus != 'N') {
-        const QString account = InvoiceAccount(invoiceNum);
+        account = InvoiceAccount(invoiceNum);
         if (account.isEmpty()) {
             notes << QStringLiteral(
                 "Receipt %1 was written, but no account was found for invoice %2: the "
@@ -459,6 +505,11 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
             next.kind = BookingState::Credit;
             next.before = SqlNumber(vb::Val(credit.Value(1, 1)));
             next.amount = surplus;
+            next.mark = NewMark();
+            // One credit step of an account at a time: what another receipt's step did to
+            // the credit is never taken for this one's.
+            oneCreditStep = QStringLiteral(" AND NOT EXISTS (SELECT 1 ")
+                + OtherCreditSteps(account, invoiceNum, receiptNum) + QLatin1Char(')');
         } else {
             // The line's number is taken now, so that adding it can be tried again safely.
             next.kind = BookingState::Line;
@@ -466,7 +517,9 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
             next.amount = surplus;
         }
     }
-    Advance(invoiceNum, receiptNum, receipt, next, known);
+    if (!Advance(invoiceNum, receiptNum, receipt, next, known, oneCreditStep)
+        && !oneCreditStep.isEmpty())
+        HelpCreditHolder(account, invoiceNum, receiptNum, notes);
 }
 
 QString NoAccountNote(qint32 receiptNum, qint32 invoiceNum, qint64 amount)
@@ -478,8 +531,14 @@ QString NoAccountNote(qint32 receiptNum, qint32 invoiceNum, qint64 amount)
         .arg(Money(amount));
 }
 
+// The surplus added to the account's credit once. The step is added only by the station
+// whose mark it holds and only while the credit holds what the step was begun on; when
+// the credit moved first, that station begins the step again on the credit as it is.
+// Another station's step (under way, or cut off) is judged by the credit: holding what the
+// step began on plus the surplus, it is added; holding what it began on, this station
+// takes the step over while the credit still holds it; anything else cannot be told.
 void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
-    const BookingState& state, QStringList& notes, Known& known)
+    const BookingState& state, bool mine, QStringList& notes, Known& known)
 {
     const QString account = InvoiceAccount(invoiceNum);
     const QueryResult credit = Read(
@@ -487,24 +546,39 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         QStringLiteral("The credit of account %1 could not be read").arg(account));
     const double now = vb::Val(credit.Value(1, 1));
     const double before = vb::Val(state.before);
+    const QString whose = QStringLiteral(" WHERE AccountID = ") + SqlText(account);
     if (account.isEmpty() || credit.IsNoRows()) {
         notes << NoAccountNote(receiptNum, invoiceNum, state.amount);
-    } else if (Same(now, before)) {
+    } else if (mine && Same(now, before)) {
         const int changed = WriteCount(
             QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
                            "AccountCredit) + ")
-                + money::SqlLiteral(state.amount) + QStringLiteral(" WHERE AccountID = ")
-                + SqlText(account) + QStringLiteral(" AND ")
+                + money::SqlLiteral(state.amount) + whose + QStringLiteral(" AND ")
                 + Holds(QStringLiteral("AccountCredit"), state.before) + QStringLiteral(" AND ")
                 + HeldBy(invoiceNum, receiptNum, receipt.booking),
             QStringLiteral(
                 "Receipt %1 was written, but the overpayment was not credited to the account")
                 .arg(receiptNum));
-        if (changed == 0)
-            return; // read again: another station credited it, or the credit moved
+        if (changed == 0) {
+            // Not added: the credit moved, or another station took the step over.
+            known.claim = receipt.booking;
+            return;
+        }
+    } else if (mine || Same(now, before)) {
+        // Begun again on the credit as it is (this station's own step), or taken over while
+        // the credit still holds what the other station's step began on.
+        BookingState again = state;
+        again.before = SqlNumber(now);
+        again.mark = NewMark();
+        Advance(invoiceNum, receiptNum, receipt, again, known,
+            mine ? QString()
+                 : QStringLiteral(" AND EXISTS (SELECT 1 FROM Accounts") + whose
+                    + QStringLiteral(" AND ") + Holds(QStringLiteral("AccountCredit"), state.before)
+                    + QLatin1Char(')'));
+        return;
     } else if (!Same(now, before + money::Amount(state.amount))) {
-        // Another booking changed the credit since this step began: whether the overpayment
-        // went in cannot be told any more, and adding it again could add it twice.
+        // Another station's step, and the credit changed since it began: whether the
+        // overpayment went in cannot be told any more, and adding it again could add it twice.
         notes << QStringLiteral(
             "The credit of account %1 changed while the overpayment of %2 on receipt %3 "
             "was being added to it: check that the account's credit holds it once.")
@@ -604,7 +678,8 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
             RunSteps(invoiceNum, receiptNum, receipt, state, notes, had.planFits, known);
             break;
         case BookingState::Credit:
-            BookCredit(invoiceNum, receiptNum, receipt, state, notes, known);
+            BookCredit(invoiceNum, receiptNum, receipt, state,
+                !had.claim.isEmpty() && had.claim == receipt.booking, notes, known);
             break;
         case BookingState::Line:
             BookLine(invoiceNum, receiptNum, receipt, state, notes, known);
@@ -628,8 +703,8 @@ char SurplusChoice()
 }
 
 // Finishes a booking that this station began: an error says what stopped and that the
-// booking is finished later; what the user must know is raised once it is done.
-void FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
+// booking is finished later; what the user must know of the finished booking is returned.
+QStringList FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
     const QString& stopped, QStringList notes = {})
 {
     try {
@@ -641,13 +716,12 @@ void FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
                 .arg(stopped, e.description())
                 .arg(invoiceNum));
     }
-    if (!notes.isEmpty())
-        Stop(notes.join(QLatin1Char('\n')));
+    return notes;
 }
 
 } // namespace
 
-void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
+QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32& receiptNum, const QString& cardText, const QString& expiryText)
 {
     if (receiptNum == 0)
@@ -666,16 +740,16 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amo
         QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
     Known known;
     known.wrote(written, EncodeBooking(fresh));
-    FinishOwnBooking(invoiceNum, receiptNum, known,
+    return FinishOwnBooking(invoiceNum, receiptNum, known,
         QStringLiteral("Receipt %1 of invoice %2 was written, but its booking stopped")
             .arg(receiptNum)
             .arg(invoiceNum));
 }
 
-void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QString& amount,
-    qint32& receiptNum, const QString& cardText, const QString& expiryText)
+QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference,
+    const QString& amount, qint32& receiptNum, const QString& cardText, const QString& expiryText)
 {
-    ApplyInvoicePayment(invoiceNum, reference, vb::Val(amount), receiptNum, cardText, expiryText);
+    return ApplyInvoicePayment(invoiceNum, reference, vb::Val(amount), receiptNum, cardText, expiryText);
 }
 
 void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount)
@@ -683,7 +757,8 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
     InsertSurchargeLine(invoiceNum, accountId, money::Cents(amount), NextOrderNum(), QString());
 }
 
-void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum)
+QStringList VoidInvoicePayment(
+    qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum)
 {
     Q_UNUSED(reference);
     QStringList notes;
@@ -718,9 +793,8 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
                     + NoOtherHolder(invoiceNum, receiptNum),
                 known)
             == 1) {
-            FinishOwnBooking(invoiceNum, receiptNum, known,
+            return FinishOwnBooking(invoiceNum, receiptNum, known,
                 QStringLiteral("The void of receipt %1 stopped").arg(receiptNum), notes);
-            return;
         }
         HelpHolder(invoiceNum, receiptNum, notes);
     }

@@ -265,6 +265,44 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 904"), "0");
     }
 
+    // The first card's booking stops: the second card, charged all the same, gets its
+    // receipt, and the user is told of both approvals; the next action finishes both.
+    void cardSaleWhoseFirstBookingStops()
+    {
+        const qint32 invoice = 908;
+        Trip t;
+        t.invoice = invoice;
+        t.amount = 90;
+        AddTrip("ACC2", t);
+        dateInvoice(invoice);
+        list("ACC2", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        terminal = TerminalRecord();
+        terminal.payAmount = 90;
+        terminal.approval = "APP-C";
+        terminal.approval2 = "APP-D";
+        terminal.first = 60;
+        terminal.second = 30;
+        terminal.secondReceipt = 7778;
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        {
+            RefusedWrites refused(service, "UPDATE", "Invoices", "trips locked");
+            window->ProcessPaymentAction("CCPURCH");
+        }
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        const QString shown = msgbox::ShownPrompts()[0];
+        QVERIFY2(shown.contains("60.00 (approval APP-C) was approved")
+                && shown.contains("30.00 (approval APP-D) was approved"),
+            qPrintable(shown));
+        const QString receipts
+            = QString("SELECT ApprovalCode FROM ARReceipts WHERE InvoiceNum = %1 ORDER BY Amount DESC")
+                  .arg(invoice);
+        QCOMPARE(Column(receipts), (QStringList{"APP-C", "APP-D"}));
+        QCOMPARE(FinishUnbookedReceipts(invoice).size(), 2);
+        QCOMPARE(Value(QString("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "0");
+    }
+
     void refusedPaymentIsShown()
     {
         list("", "", false);
