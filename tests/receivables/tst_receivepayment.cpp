@@ -107,6 +107,25 @@ class TestReceivePayment : public QObject {
         window->chkShowPaid->setChecked(showPaid);
         window->GetInvoices();
     }
+    // A card sale of 90.00 on a new invoice of ACC2, split 60.00 and 30.00 over two cards.
+    void splitCardSale(qint32 invoice, const QString& approval, const QString& approval2,
+        qint32 secondReceipt)
+    {
+        Trip t;
+        t.invoice = invoice;
+        t.amount = 90;
+        AddTrip("ACC2", t);
+        dateInvoice(invoice);
+        list("ACC2", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        terminal = TerminalRecord();
+        terminal.payAmount = 90;
+        terminal.approval = approval;
+        terminal.approval2 = approval2;
+        terminal.first = 60;
+        terminal.second = 30;
+        terminal.secondReceipt = secondReceipt;
+    }
     static void dateInvoice(qint32 invoice)
     {
         Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1").arg(invoice));
@@ -241,21 +260,8 @@ private Q_SLOTS:
 
     void cardSaleBooksEachApprovedAmount()
     {
-        qint32 invoice = 904;
-        Trip t;
-        t.invoice = invoice;
-        t.amount = 90;
-        AddTrip("ACC2", t);
-        dateInvoice(invoice);
-        list("ACC2", "", false);
-        window->CustomGrid1->setRow(rowOf(invoice));
-        terminal = TerminalRecord();
-        terminal.payAmount = 90;
-        terminal.approval = "APP-A";
-        terminal.approval2 = "APP-B";
-        terminal.first = 60;
-        terminal.second = 30;
-        terminal.secondReceipt = 7777;
+        const qint32 invoice = 904;
+        splitCardSale(invoice, "APP-A", "APP-B", 7777);
         window->ProcessPaymentAction("CCPURCH");
         QCOMPARE(terminal.transType, "CCPURCHASE");
         const qint32 firstReceipt = window->lngARReceiptNum;
@@ -270,20 +276,7 @@ private Q_SLOTS:
     void cardSaleWhoseFirstBookingStops()
     {
         const qint32 invoice = 908;
-        Trip t;
-        t.invoice = invoice;
-        t.amount = 90;
-        AddTrip("ACC2", t);
-        dateInvoice(invoice);
-        list("ACC2", "", false);
-        window->CustomGrid1->setRow(rowOf(invoice));
-        terminal = TerminalRecord();
-        terminal.payAmount = 90;
-        terminal.approval = "APP-C";
-        terminal.approval2 = "APP-D";
-        terminal.first = 60;
-        terminal.second = 30;
-        terminal.secondReceipt = 7778;
+        splitCardSale(invoice, "APP-C", "APP-D", 7778);
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbOK);
         {
