@@ -463,8 +463,7 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
     std::vector<ServiceReply>& replies, std::chrono::steady_clock::time_point stopAt)
 {
     bool ranAny = false;
-    const auto pastBudget
-        = [&] { return ranAny && std::chrono::steady_clock::now() >= stopAt; };
+    const auto pastBudget = [&] { return ranAny && std::chrono::steady_clock::now() >= stopAt; };
     while (!jobs.empty()) {
         if (pastBudget())
             return jobs.front();
@@ -737,9 +736,8 @@ std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyS
             RunStatement(config, *lease, queries[job], replies[job]);
         return replies;
     }
-    const auto stopAt = budget.count() > 0
-        ? std::chrono::steady_clock::now() + budget
-        : std::chrono::steady_clock::time_point::max();
+    const auto stopAt = budget.count() > 0 ? std::chrono::steady_clock::now() + budget
+                                           : std::chrono::steady_clock::time_point::max();
     replies.resize(RunBatch(config, *lease, queries, std::move(jobs), replies, stopAt));
     return replies;
 }

@@ -156,13 +156,14 @@ private Q_SLOTS:
         const std::vector<std::string> targets {
             target("EXE", "UPDATE Menus SET MenuLevel2 = MenuLevel2 WHERE MenuID < 0"),
             target("EXE", "INSERT INTO AirlineMaster VALUES ('B', 'B1')"),
-            target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')") };
-        const auto first = bodies(HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
-            targets, std::chrono::nanoseconds(1)));
+            target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')")
+        };
+        const auto first = bodies(HandleWriteBatch(
+            m_config, *m_store, m_id.toStdString(), targets, std::chrono::nanoseconds(1)));
         QCOMPARE(first, std::vector<std::string>({ "OK||0" }));
         QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("0"));
-        const auto rest = bodies(HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
-            { targets.begin() + 1, targets.end() }));
+        const auto rest = bodies(HandleWriteBatch(
+            m_config, *m_store, m_id.toStdString(), { targets.begin() + 1, targets.end() }));
         QCOMPARE(rest, std::vector<std::string>({ "OK||1", "OK||1" }));
         QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
     }
