@@ -741,8 +741,3 @@ std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyS
     replies.resize(RunBatch(config, *lease, queries, std::move(jobs), replies, stopAt));
     return replies;
 }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
-}
