@@ -7,6 +7,7 @@
 #include "modInvoiceList.h"
 #include "modInvoices.h"
 #include "modInvoicing.h"
+#include "modPaymentStatements.h"
 #include "modReservationList.h"
 #include "modRunSheets.h"
 #include "modTripListQuery.h"
@@ -137,6 +138,27 @@ private Q_SLOTS:
         history.history = true;
         history.accountId = account;
         const int day = QDate(1899, 12, 30).daysTo(QDate(2026, 8, 3));
+        // A booking of receipt 1001 on invoice 77 as the payments store it: two trips, one
+        // paid in full, one in part.
+        const QList<BookingStep> steps { { 1234, QStringLiteral("0"), 6000, true },
+            { 1235, QStringLiteral("12.5"), 1500, false } };
+        BookingState paying;
+        paying.kind = BookingState::Pay;
+        paying.surplus = 'C';
+        paying.steps = steps;
+        const QString booking = EncodeBooking(paying);
+        BookingState voiding;
+        voiding.kind = BookingState::Void;
+        voiding.total = 7500;
+        voiding.steps = steps;
+        const QString byInvoice
+            = QStringLiteral("SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)");
+        const QString tripByOrder
+            = QStringLiteral("SEARCH Invoices USING INDEX Invoices_OrderNum (OrderNum=?)");
+        const QString receiptByInvoice
+            = QStringLiteral("SEARCH ARReceipts USING INDEX ARReceipts_InvoiceNum (InvoiceNum=?)");
+        const QString accountById
+            = QStringLiteral("SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)");
         const QList<Path> paths = {
             { "trips list, one account",
                 BuildTripListQuery(
@@ -188,12 +210,45 @@ private Q_SLOTS:
                 { "SEARCH Invoices USING INDEX Invoices_Date (Date>? AND Date<?)" } },
             { "past invoice numbers", PastInvoiceNumbersSQL(20260601),
                 { "SEARCH Invoices USING INDEX Invoices_Date (Date>?)" } },
-            { "invoice payments",
-                QStringLiteral(
-                    "SELECT OrderNum, Amount+Toll as AmtOut, AccountID, AmtPaid FROM Invoices "
-                    "WHERE InvoiceNum = 77 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, "
-                    "OrderNum"),
-                { "SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
+            { "invoice payments", OpenTripsSQL(77), { byInvoice } },
+            // A booking's guarded writes and the reads that plan them: each finds its trip,
+            // receipt or account by its index, the guard's sub-selects too.
+            { "payment step",
+                BookingStepSQL(77, 1001, steps[1], true, QStringLiteral("APP"), booking),
+                { tripByOrder, receiptByInvoice } },
+            { "void step", BookingStepSQL(77, 1001, steps[0], false, {}, EncodeBooking(voiding)),
+                { tripByOrder, receiptByInvoice } },
+            { "payment plan",
+                StorePlanSQL(77, 1001, booking,
+                    StillHoldsCondition(QStringLiteral("NEW:C")) + NoOtherHolderCondition(77, 1001),
+                    steps),
+                { receiptByInvoice, byInvoice } },
+            { "void plan",
+                StorePlanSQL(77, 1001, EncodeBooking(voiding), VoidableCondition(77, 1001), steps),
+                { receiptByInvoice, byInvoice } },
+            { "booking carried on", AdvanceBookingSQL(77, 1001, booking, QString()),
+                { receiptByInvoice } },
+            { "overpayment credited",
+                CreditOverpaymentSQL(77, 1001, account, 2500, QStringLiteral("10"), booking),
+                { accountById, receiptByInvoice } },
+            { "surcharge line",
+                SurchargeLineSQL(77, account, 2500, 20260731, 9001, 1001, booking),
+                { "SEARCH Invoices USING COVERING INDEX Invoices_OrderNum (OrderNum=?)",
+                    receiptByInvoice } },
+            { "receipt voided", MarkVoidedSQL(77, 1001, EncodeBooking(voiding)),
+                { receiptByInvoice } },
+            { "a receipt's booking", ReceiptReadSQL(77, 1001), { receiptByInvoice } },
+            { "receipts left unbooked", UnbookedReceiptsSQL(77), { receiptByInvoice } },
+            { "receipt holding steps", StepHolderSQL(77, 1001), { receiptByInvoice } },
+            { "trips of the steps", StepTripsSQL(77, steps), { byInvoice } },
+            { "trips a receipt paid", ReceiptPaidTripsSQL(77, 1001), { byInvoice } },
+            { "paid trips", PaidTripsSQL(77), { byInvoice } },
+            { "invoice account", InvoiceAccountSQL(77), { byInvoice } },
+            { "invoice date", InvoiceDateSQL(77), { byInvoice } },
+            { "trips to stamp", TripsToStampSQL(account, july),
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
+                  "Date<?)" } },
+            { "credit taken", TakeAccountCreditSQL(account, -2500), { accountById } },
             { "cancel invoice",
                 QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
                                "InvoiceNum = 77"),
@@ -275,8 +330,9 @@ private Q_SLOTS:
             QVERIFY2(plan.contains(step), qPrintable("no \"" + step + "\" in" + shown));
         for (const QString& line : plan) {
             // A table walked without an index, or an index SQLite builds for one statement.
+            // An INSERT ... SELECT without a table reads its one constant row.
             const bool scan = line.startsWith(QLatin1String("SCAN "))
-                && !line.contains(QLatin1String(" USING "));
+                && !line.contains(QLatin1String(" USING ")) && line != u"SCAN CONSTANT ROW";
             QVERIFY2(!scan && !line.contains(QLatin1String("AUTOMATIC")),
                 qPrintable(line + " in" + shown));
         }
