@@ -4,9 +4,12 @@
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
 #include "modAvailabilityBoard.h"
+#include "modCommissionPayable.h"
 #include "modInvoiceList.h"
 #include "modInvoices.h"
 #include "modInvoicing.h"
+#include "modPayables.h"
+#include "modPaymentRecord.h"
 #include "modPaymentStatements.h"
 #include "modReservationList.h"
 #include "modRunSheets.h"
@@ -29,6 +32,20 @@ class TestPathPlans : public QObject {
             return nullptr;
         jet::RegisterExtensions(db);
         return db;
+    }
+
+    static void HasEveryIndex(sqlite3* db)
+    {
+        for (const SchemaIndex& index : CompanyIndexes()) {
+            const std::string sql
+                = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '"
+                + index.name + "'";
+            sqlite3_stmt* stmt = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+            QVERIFY2(sqlite3_column_int(stmt, 0) == 1, index.name.c_str());
+            sqlite3_finalize(stmt);
+        }
     }
 
     static bool Exec(sqlite3* db, const std::string& sql)
@@ -69,8 +86,8 @@ private Q_SLOTS:
         QVERIFY(Exec(m_upgraded,
             "PRAGMA user_version = 3; "
             "INSERT INTO Accounts (AccountID, LastName) VALUES ('ACC0001', 'Lee'); "
-            "INSERT INTO Invoices (Date, AccountID, OrderNum, InvoiceNum) VALUES "
-            "(20260702, 'ACC0001', 1, 0), (20260703, 'ACC0001', 2, 7); "
+            "INSERT INTO Invoices (Date, AccountID, OrderNum, InvoiceNum, CommissionPaymentID) "
+            "VALUES (20260702, 'ACC0001', 1, 0, 0), (20260703, 'ACC0001', 2, 7, 42); "
             "INSERT INTO Reservations (ID, EventDate, AccountID) VALUES (1, 46205, 'ACC0001')"));
         QVERIFY2(UpgradeCompanySchema(m_upgraded, &error), error.c_str());
     }
@@ -84,16 +101,7 @@ private Q_SLOTS:
     // The upgrade made every index over the rows already stored.
     void upgradeIndexesStoredRows()
     {
-        for (const SchemaIndex& index : CompanyIndexes()) {
-            const std::string sql
-                = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '"
-                + index.name + "'";
-            sqlite3_stmt* stmt = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(m_upgraded, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
-            QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
-            QVERIFY2(sqlite3_column_int(stmt, 0) == 1, index.name.c_str());
-            sqlite3_finalize(stmt);
-        }
+        HasEveryIndex(m_upgraded);
         sqlite3_stmt* stmt = nullptr;
         QCOMPARE(sqlite3_prepare_v2(m_upgraded,
                      "SELECT OrderNum FROM Invoices INDEXED BY Invoices_AccountDate WHERE "
@@ -104,8 +112,32 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_column_int(stmt, 0), 2);
         QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
         sqlite3_finalize(stmt);
+        QCOMPARE(sqlite3_prepare_v2(m_upgraded,
+                     "SELECT OrderNum FROM Invoices INDEXED BY Invoices_CommissionPaymentID WHERE "
+                     "CommissionPaymentID = 42",
+                     -1, &stmt, nullptr),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(stmt, 0), 2);
+        sqlite3_finalize(stmt);
         std::string error;
         QVERIFY2(UpgradeCompanySchema(m_upgraded, &error), error.c_str()); // once is enough
+    }
+
+    // A file of the schema before the payment indexes (its daily ones made) gets them too.
+    void upgradeOfTheLastVersionAddsTheNewIndexes()
+    {
+        sqlite3* db = Open(QStringLiteral("version4.db"));
+        QVERIFY(db);
+        std::string error;
+        QVERIFY2(CreateCompanySchema(db, &error), error.c_str());
+        for (const char* index :
+            { "Invoices_CommissionPaymentID", "PaymentsHeader_PaymentID", "APLedger_PaymentID" })
+            QVERIFY(Exec(db, std::string("DROP INDEX ") + index));
+        QVERIFY(Exec(db, "PRAGMA user_version = 4"));
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        HasEveryIndex(db);
+        sqlite3_close(db);
     }
 
     void plans_data()
@@ -157,6 +189,22 @@ private Q_SLOTS:
             = QStringLiteral("SEARCH Invoices USING INDEX Invoices_OrderNum (OrderNum=?)");
         const QString receiptByInvoice
             = QStringLiteral("SEARCH ARReceipts USING INDEX ARReceipts_InvoiceNum (InvoiceNum=?)");
+        PaymentRecord cheque;
+        cheque.paymentId = 42;
+        cheque.status = QStringLiteral("Open");
+        cheque.lines = { { QStringLiteral("100"), QStringLiteral("Commission"), {} } };
+        const QString chequeStatus = cheque.status;
+        const QStringList chequeSave = SavePaymentSQL(cheque, false, &chequeStatus);
+        const QStringList chequeDelete = DeletePaymentSQL(42);
+        const QString headerById = QStringLiteral(
+            "SEARCH PaymentsHeader USING INDEX PaymentsHeader_PaymentID (PaymentID=?)");
+        const QString ledgerById
+            = QStringLiteral("SEARCH APLedger USING INDEX APLedger_PaymentID (PaymentID=?)");
+        const QString tripsByPayment = QStringLiteral(
+            "SEARCH Invoices USING INDEX Invoices_CommissionPaymentID (CommissionPaymentID=?)");
+        // The commission range's unpaid trips: by date, not by the payment index's zeros.
+        const QString commissionRange = QStringLiteral(
+            "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)");
         const QString accountById
             = QStringLiteral("SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)");
         const QList<Path> paths = {
@@ -231,8 +279,7 @@ private Q_SLOTS:
             { "overpayment credited",
                 CreditOverpaymentSQL(77, 1001, account, 2500, QStringLiteral("10"), booking),
                 { accountById, receiptByInvoice } },
-            { "surcharge line",
-                SurchargeLineSQL(77, account, 2500, 20260731, 9001, 1001, booking),
+            { "surcharge line", SurchargeLineSQL(77, account, 2500, 20260731, 9001, 1001, booking),
                 { "SEARCH Invoices USING COVERING INDEX Invoices_OrderNum (OrderNum=?)",
                     receiptByInvoice } },
             { "receipt voided", MarkVoidedSQL(77, 1001, EncodeBooking(voiding)),
@@ -249,6 +296,28 @@ private Q_SLOTS:
                 { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
                   "Date<?)" } },
             { "credit taken", TakeAccountCreditSQL(account, -2500), { accountById } },
+            // A cheque payment's guarded writes, and the commission payable that stamps and
+            // frees a payment's trips: the trips by their payment, never all of them.
+            { "cheque marked printed", MarkPrintedSQL(42, 1001), { headerById } },
+            { "cheque mark taken back",
+                UnmarkPrintedSQL(42, 1001, QStringLiteral("Open"), QStringLiteral("0")),
+                { headerById } },
+            { "payment saved over the one loaded", chequeSave.first(), { headerById } },
+            { "new payment's header", SavePaymentSQL(cheque, false, nullptr).first(),
+                { "SEARCH PaymentsHeader USING COVERING INDEX PaymentsHeader_PaymentID "
+                  "(PaymentID=?)" } },
+            { "payment's lines written again", chequeSave.value(1), { ledgerById } },
+            { "payment deleted, its lines", chequeDelete.value(1), { ledgerById, headerById } },
+            { "payment deleted, its trips", chequeDelete.value(2), { tripsByPayment, headerById } },
+            { "payment deleted, its header", chequeDelete.value(3), { headerById } },
+            { "voided payment's trips", ReleaseTripsSQL(42), { tripsByPayment } },
+            { "commission stamped", StampedCommissionSQL(42), { tripsByPayment } },
+            { "commission to pay",
+                UnpaidCommissionSQL(QStringLiteral("Ann Lee"), 20260701, 20260731),
+                { commissionRange } },
+            { "commission stamp",
+                CommissionStampSQL(42, QStringLiteral("Ann Lee"), 20260701, 20260731),
+                { commissionRange } },
             { "cancel invoice",
                 QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
                                "InvoiceNum = 77"),
