@@ -14,8 +14,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
-#include <QTextStream>
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -57,26 +55,19 @@ int RunFleetStation(const QString& host, const QString& company)
     installation::SetValue("Installation", "ServiceHost", host);
     gstrCompanyID = company;
     FleetStationSetUp();
-    QTextStream in(stdin);
-    QTextStream out(stdout);
-    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+    return ServeStation([](const QString& line) -> QString {
         const QStringList w = line.split(' ');
         msgbox::ClearShown();
         frmBrowseVehicles::strVehicleNumber = w.value(1);
         frmAddVehicle editor;
-        if (w.value(0) == "look") {
-            out << editor.txtVehicleDescription->text() << '|' << ListedRecords(editor) << Qt::endl;
-            continue;
-        }
+        if (w.value(0) == "look")
+            return editor.txtVehicleDescription->text() + '|'
+                + QString::number(ListedRecords(editor));
         TypeServiceRecord(editor, w.value(2));
         editor.SaveServiceRecord();
         const QStringList told = msgbox::ShownPrompts();
-        if (told.isEmpty())
-            out << "saved" << Qt::endl;
-        else
-            out << "told " << told.join(' ').simplified() << Qt::endl;
-    }
-    return 0;
+        return told.isEmpty() ? QString("saved") : "told " + told.join(' ').simplified();
+    });
 }
 
 } // namespace

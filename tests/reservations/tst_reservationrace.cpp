@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QTextStream>
-#include <cstdio>
 
 namespace {
 
@@ -38,9 +36,7 @@ int RunReservationStation(const QString& host, const QString& company)
     installation::SetValue("Installation", "ServiceHost", host);
     gstrCompanyID = company;
     ReservationStationSetUp();
-    QTextStream in(stdin);
-    QTextStream out(stdout);
-    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+    return ServeStation([&host](const QString& line) -> QString {
         const QStringList w = line.split(' ');
         const bool offline = w.value(2) == "1";
         msgbox::ClearShown();
@@ -54,12 +50,10 @@ int RunReservationStation(const QString& host, const QString& company)
         editor.txtPickupTime[0]->setText("09:30");
         editor.Text1[1]->setText(w.value(1));
         editor.cmdSave->click();
-        if (editor.result() == QDialog::Accepted)
-            out << "saved " << editor.CurrentReservID() << ' ' << opened << Qt::endl;
-        else
-            out << "refused " << editor.lblErrors->text().simplified() << Qt::endl;
-    }
-    return 0;
+        if (editor.result() != QDialog::Accepted)
+            return "refused " + editor.lblErrors->text().simplified();
+        return QString("saved %1 %2").arg(editor.CurrentReservID()).arg(opened);
+    });
 }
 
 int ReservationCounter()
