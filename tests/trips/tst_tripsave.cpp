@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 namespace {
@@ -321,6 +322,51 @@ private slots:
                                    .arg(number)),
             QStringList({ "Changed", "20260503", QString::number(number) }));
         TripListSelection::selectedTripText = nullptr;
+    }
+
+    // Another station books on the trip while the editor has it open: the save is refused
+    // and says so, and what the other station booked stays; the editor stays open.
+    void changedMeanwhileIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("paid") << "AmtPaid = 30, AmtOutstanding = 22.5, PaidYN = 'PARTIAL'";
+        QTest::newRow("invoiced") << "InvoiceNum = 4001, UserDefinedAmount2 = 20260510";
+    }
+    void changedMeanwhileIsNotWrittenOver()
+    {
+        QFETCH(QString, meanwhile);
+        TripRow row;
+        row.Date = 20260503;
+        row.AccountID = "ACME";
+        row.PickupTime = "09:00";
+        row.DismissTime = "10:00";
+        row.Region = "A Region";
+        row.RegionRate = "50";
+        row.AmtOutstanding = "52.50";
+        row.PaidYN = "NIL";
+        QString error;
+        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
+        QVERIFY2(number > 0, qPrintable(error));
+        TripListSelection::selectedTripText = [number] { return QString::number(number); };
+        const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
+        gstrTripEditMode = "U";
+        frmEdit w;
+        w.show();
+        QVERIFY(w.cmdEdit->isEnabled());
+        const QString columns = QString("SELECT AmtPaid, AmtOutstanding, PaidYN, InvoiceNum, "
+                                        "UserDefinedAmount2, Notes FROM Invoices WHERE OrderNum = %1")
+                                    .arg(number);
+        TripExec(QString("UPDATE Invoices SET %1 WHERE OrderNum = %2").arg(meanwhile).arg(number));
+        const QStringList booked = FirstRowCells(columns);
+        w.txtNotes->setText("Changed");
+        w.txtCurrentPay->setText("10");
+        w.cmdEdit_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().contains("on another station"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(FirstRowCells(columns), booked);
     }
 
 private:
