@@ -230,7 +230,8 @@ QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum, const TripOpened
     QString where = Where(orderNum);
     if (opened)
         where += QStringLiteral(" AND ") + StillHolds(QStringLiteral("AmtPaid"), opened->amtPaid)
-            + QStringLiteral(" AND ") + StillHolds(QStringLiteral("InvoiceNum"), opened->invoiceNum);
+            + QStringLiteral(" AND ")
+            + StillHolds(QStringLiteral("InvoiceNum"), opened->invoiceNum);
     return { QStringLiteral("UPDATE Invoices SET ") + SetList(all) + where,
         QStringLiteral("UPDATE Invoices SET ") + SetList(places) + Where(orderNum) };
 }

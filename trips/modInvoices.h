@@ -19,8 +19,8 @@ struct TripRow {
     qint32 Date = 0; // YYYYMMDD
     QString AccountID, PickupTime, DismissTime;
     // Single columns, written with the Single's own 7 digits.
-    float Amount = 0, Stop = 0, Waiting = 0, Toll = 0, PhoneUse = 0, Gratuity = 0,
-          MiscAmount = 0, TotalAmount = 0;
+    float Amount = 0, Stop = 0, Waiting = 0, Toll = 0, PhoneUse = 0, Gratuity = 0, MiscAmount = 0,
+          TotalAmount = 0;
     QString LocationFrom, LocationTo, Passenger;
     QString PaidYN = QStringLiteral("NIL");
     // Box texts: each is written as the number at its start (0 when it starts with none).

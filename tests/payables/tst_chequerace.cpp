@@ -78,8 +78,9 @@ private Q_SLOTS:
             ResetPayables();
             AddTrip(1, kRacingDriver, 3, 10.5);
             AddTrip(2, kRacingDriver, 4, 5.25);
-            const CommissionOutcome payable = WriteCommissionPayable(
-                { kRacingDriver, "11/01/2026", "11/30/2026" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+            const CommissionOutcome payable
+                = WriteCommissionPayable({ kRacingDriver, "11/01/2026", "11/30/2026" },
+                    "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
             QCOMPARE(payable.kind, CommissionOutcome::Created);
             const QStringList paid = Stamps();
             // The mark goes out at a later moment of the delete each round.
@@ -87,7 +88,8 @@ private Q_SLOTS:
             printing.send(QString("print 1 501 %1").arg(round % 20 * 500));
             const QString deleteAnswer = deleting.answer();
             const QString printAnswer = printing.answer();
-            const QString where = QString("round %1: %2; %3").arg(round).arg(deleteAnswer, printAnswer);
+            const QString where
+                = QString("round %1: %2; %3").arg(round).arg(deleteAnswer, printAnswer);
             const QString lines = Value("SELECT Count(*) FROM APLedger WHERE PaymentID = 1");
             if (printAnswer == "marked 1") {
                 ++printed;

@@ -259,8 +259,8 @@ private Q_SLOTS:
         QVERIFY2(msgbox::ShownPrompts().last().contains("delete it again"),
             qPrintable(msgbox::ShownPrompts().last()));
         QCOMPARE(Value("SELECT Count(*) FROM APLedger"), QString("0"));
-        QCOMPARE(Rows("SELECT PaymentID, PaymentStatus FROM PaymentsHeader"),
-            QString("1|Deleting"));
+        QCOMPARE(
+            Rows("SELECT PaymentID, PaymentStatus FROM PaymentsHeader"), QString("1|Deleting"));
         QueryResult list;
         GetOnlineRecords(gstrCompanyID, BuildPaymentListQuery(0, "", 0), list);
         QCOMPARE(list(1, 1), QString("1"));

@@ -238,8 +238,8 @@ private Q_SLOTS:
             QVERIFY(!window->SavePayment());
         }
         QCOMPARE(printed, 0);
-        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
-            QString("Deleting|0"));
+        QCOMPARE(
+            Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Deleting|0"));
         QCOMPARE(Rows("SELECT GrossAmt FROM APLedger"), QString("15.75"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
     }

@@ -301,8 +301,8 @@ private Q_SLOTS:
         const double received = Number(
             QString("SELECT Sum(Amount) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice));
         QCOMPARE(received, paid ? 30.0 : 0.0);
-        QCOMPARE(
-            Number(QString("SELECT AmtPaid FROM Invoices WHERE OrderNum = %1").arg(order)), received);
+        QCOMPARE(Number(QString("SELECT AmtPaid FROM Invoices WHERE OrderNum = %1").arg(order)),
+            received);
     }
 
     // Each step refused once, the booking finished afterwards: nothing twice, nothing lost.
