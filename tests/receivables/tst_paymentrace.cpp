@@ -10,8 +10,6 @@
 #include "vbruntime.h"
 
 #include <QScopeGuard>
-#include <QTextStream>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -30,25 +28,21 @@ int RunStation(const QString& host, const QString& company)
     installation::SetValue("Installation", "ServiceHost", host);
     gstrCompanyID = company;
     StationMessages();
-    QTextStream in(stdin);
-    QTextStream out(stdout);
-    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+    return ServeStation([](const QString& line) -> QString {
         const QStringList w = line.split(' ');
         try {
             if (w.value(0) == "pay") {
                 gstrOverageReason = w.value(3);
                 qint32 receipt = 0;
                 ApplyInvoicePayment(w[1].toInt(), "APP", w[2].toDouble(), receipt, " ", " ");
-                out << "ok " << receipt << Qt::endl;
-            } else {
-                VoidInvoicePayment(w[1].toInt(), "VOID", w[3].toDouble(), w[2].toInt());
-                out << "ok " << w[2] << Qt::endl;
+                return "ok " + QString::number(receipt);
             }
+            VoidInvoicePayment(w[1].toInt(), "VOID", w[3].toDouble(), w[2].toInt());
+            return "ok " + w[2];
         } catch (const VbError& e) {
-            out << "error " << e.description().simplified() << Qt::endl;
+            return "error " + e.description().simplified();
         }
-    }
-    return 0;
+    });
 }
 
 // The trips' gross, written as the payment reads it.
