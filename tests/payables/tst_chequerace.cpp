@@ -10,7 +10,6 @@
 #include "stationprocess.h"
 #include "testenv.h"
 
-#include <QTextStream>
 #include <QThread>
 #include <QtTest>
 
@@ -28,26 +27,20 @@ int RunChequeStation(const QString& host, const QString& company)
     gstrCompanyID = company;
     gstrLanguage = "English";
     LoadMessages();
-    QTextStream in(stdin);
-    QTextStream out(stdout);
-    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
-        const QStringList w = line.split(' ');
+    return ServeStation([](const QString& command) {
+        const QStringList w = command.split(' ');
         if (w.value(0) == "delete") {
             msgbox::ClearShown();
             msgbox::QueueAnswer(vbYes);
-            if (DeletePayment(w.value(1).toInt()))
-                out << "deleted" << Qt::endl;
-            else
-                out << "kept " << msgbox::ShownPrompts().value(1).simplified() << Qt::endl;
-        } else {
-            QThread::usleep(w.value(3).toULong());
-            out << "marked "
-                << ExecuteOnlineSQLCount(
-                       gstrCompanyID, MarkPrintedSQL(w.value(1).toInt(), w.value(2).toInt()))
-                << Qt::endl;
+            return DeletePayment(w.value(1).toInt())
+                ? QStringLiteral("deleted")
+                : "kept " + msgbox::ShownPrompts().value(1).simplified();
         }
-    }
-    return 0;
+        QThread::usleep(w.value(3).toULong());
+        return "marked "
+            + QString::number(ExecuteOnlineSQLCount(
+                gstrCompanyID, MarkPrintedSQL(w.value(1).toInt(), w.value(2).toInt())));
+    });
 }
 
 } // namespace
