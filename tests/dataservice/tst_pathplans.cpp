@@ -196,6 +196,8 @@ private Q_SLOTS:
         const QString chequeStatus = cheque.status;
         const QStringList chequeSave = SavePaymentSQL(cheque, false, &chequeStatus);
         const QStringList chequeDelete = DeletePaymentSQL(42);
+        const TripOpened opened { QStringLiteral("30"), QStringLiteral("0") };
+        const QString editorRewrite = TripRewriteSQL(TripRow(), 1234, &opened).first();
         const QString headerById = QStringLiteral(
             "SEARCH PaymentsHeader USING INDEX PaymentsHeader_PaymentID (PaymentID=?)");
         const QString ledgerById
@@ -224,6 +226,7 @@ private Q_SLOTS:
                 { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", byAccount } },
             { "trip editor", LoadOrderRecordSQL(1234),
                 { "SEARCH I USING INDEX Invoices_OrderNum (OrderNum=?)" } },
+            { "trip editor's guarded rewrite", editorRewrite, { tripByOrder } },
             { "invoice stamp",
                 InvoiceStampSQL(1001, account, july, QStringLiteral("Invoiced"), 20260801),
                 { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
@@ -307,9 +310,10 @@ private Q_SLOTS:
                 { "SEARCH PaymentsHeader USING COVERING INDEX PaymentsHeader_PaymentID "
                   "(PaymentID=?)" } },
             { "payment's lines written again", chequeSave.value(1), { ledgerById } },
-            { "payment deleted, its lines", chequeDelete.value(1), { ledgerById, headerById } },
-            { "payment deleted, its trips", chequeDelete.value(2), { tripsByPayment, headerById } },
-            { "payment deleted, its header", chequeDelete.value(3), { headerById } },
+            { "payment delete claimed", chequeDelete.value(0), { headerById } },
+            { "payment deleted, its lines", chequeDelete.value(2), { ledgerById, headerById } },
+            { "payment deleted, its trips", chequeDelete.value(3), { tripsByPayment, headerById } },
+            { "payment deleted, its header", chequeDelete.value(4), { headerById } },
             { "voided payment's trips", ReleaseTripsSQL(42), { tripsByPayment } },
             { "commission stamped", StampedCommissionSQL(42), { tripsByPayment } },
             { "commission to pay",

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "modInvoicePayments.h"
+#include "modInvoices.h"
 #include "stationprocess.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -291,6 +292,85 @@ private Q_SLOTS:
                 50.0);
             checkBookedOnce(invoice, account, QString("round %1").arg(round));
         }
+    }
+
+    // The trip editor opened a trip before another station invoiced it and booked a payment
+    // on it: the editor's save is refused and the payment stays booked once.
+    void tripEditorSaveKeepsAPayment_data()
+    {
+        QTest::addColumn<bool>("invoiced");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<bool>("cancelled"); // the invoice given back after the payment
+        QTest::newRow("nothing meanwhile") << false << false << false;
+        QTest::newRow("invoiced") << true << false << false;
+        QTest::newRow("invoiced and paid") << true << true << false;
+        QTest::newRow("paid, invoice cancelled") << true << true << true;
+    }
+    void tripEditorSaveKeepsAPayment()
+    {
+        QFETCH(bool, invoiced);
+        QFETCH(bool, paid);
+        QFETCH(bool, cancelled);
+        const qint32 invoice = ++nextInvoice;
+        const QString account = QString("EDIT%1").arg(invoice);
+        AddAccount(account);
+        Trip t;
+        t.amount = 100;
+        const qint32 order = AddTrip(account, t);
+        // What the editor reads when it opens the trip.
+        QueryResult opening;
+        LoadOrderRecord(order, opening);
+        const TripOpened opened { opening(1, 39), opening(1, 3) };
+        QCOMPARE(opened.invoiceNum, QString("0"));
+
+        if (invoiced)
+            Run(QString("UPDATE Invoices SET InvoiceNum = %1, UserDefinedAmount2 = 20260731 WHERE "
+                        "OrderNum = %2")
+                    .arg(invoice)
+                    .arg(order));
+        if (paid) {
+            first.send(QString("pay %1 30 ACCOUNTCREDIT").arg(invoice));
+            const QString answer = first.answer();
+            QVERIFY2(answer.startsWith("ok "), qPrintable(answer));
+        }
+        if (cancelled)
+            Run(QString("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
+                        "InvoiceNum = %1")
+                    .arg(invoice));
+        const QString trip
+            = QString("SELECT AmtPaid, AmtOutstanding, PaidYN, InvoiceNum, UserDefinedAmount2, "
+                      "Notes FROM Invoices WHERE OrderNum = %1")
+                  .arg(order);
+        const QStringList booked = Row(trip);
+
+        // The row the editor saves from what it showed, a note changed.
+        TripRow row;
+        row.Date = t.date;
+        row.AccountID = account;
+        row.PickupTime = t.pickup;
+        row.DismissTime = "10:00";
+        row.Amount = 100;
+        row.PaidYN = "NIL";
+        row.AmtPaid = "0";
+        row.AmtOutstanding = "100";
+        row.Notes = "Edited";
+        row.OrderStatus = "Not Invoiced";
+        QString error;
+        const qint32 saved = SaveOrderRecord("EDIT", order, row, &error, &opened);
+        if (!invoiced) {
+            QVERIFY2(saved == order, qPrintable(error));
+            QCOMPARE(Value(QString("SELECT Notes FROM Invoices WHERE OrderNum = %1").arg(order)),
+                "Edited");
+            return;
+        }
+        QCOMPARE(saved, 0);
+        QVERIFY2(error.contains("on another station"), qPrintable(error));
+        QCOMPARE(Row(trip), booked);
+        const double received = Number(
+            QString("SELECT Sum(Amount) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice));
+        QCOMPARE(received, paid ? 30.0 : 0.0);
+        QCOMPARE(Number(QString("SELECT AmtPaid FROM Invoices WHERE OrderNum = %1").arg(order)),
+            received);
     }
 
     // Each step refused once, the booking finished afterwards: nothing twice, nothing lost.
