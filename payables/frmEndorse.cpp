@@ -326,6 +326,14 @@ bool frmEndorse::SavePayment()
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
+    // A delete that was cut off is finished from the list, never written over.
+    if (m_stored && m_loaded.status == QLatin1String(kPaymentDeleting)) {
+        MsgBox(QStringLiteral("Payment %1 is being deleted, or its delete was cut off: delete it "
+                              "again from the payments list to finish it.")
+                   .arg(n),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
     // An amount that is no number would be paid as 0.
     const QList<PaymentLine> lines = Lines();
     for (int r = 0; r < lines.size(); ++r)
@@ -419,7 +427,7 @@ void frmEndorse::PrintPaymentCheque()
     if (marked != 1) {
         MsgBox(marked == 0
                 ? QStringLiteral("The cheque of payment %1 was not printed: the payment was "
-                                 "printed or voided on another station.")
+                                 "printed, voided or deleted on another station.")
                       .arg(n)
                 : QStringLiteral("The cheque of payment %1 was not printed: the payment "
                                  "could not be marked printed.\n\n%2")

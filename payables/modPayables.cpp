@@ -41,15 +41,21 @@ QString ReleaseTripsSQL(int paymentId)
 QStringList DeletePaymentSQL(int paymentId)
 {
     const QString n = QString::number(paymentId);
-    // Each statement only while no station has printed or voided the payment since it was
-    // looked at: a printed cheque's trips stay paid.
-    const QString open
+    // The claim shuts out a print on another station (it refuses a payment being deleted),
+    // so no cheque is printed once a line is gone or a trip freed. The rest runs only while
+    // the claim holds, or on what a header already deleted left behind.
+    const QString claimed
         = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ") + n
-        + QStringLiteral(" AND PaymentStatus IN ('Printed', 'Voided'))");
-    return { QStringLiteral("DELETE FROM PaymentsDetail WHERE PaymentID = ") + n + open,
-        QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n + open,
-        ReleaseTripsSQL(paymentId) + open,
-        QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n + open };
+        + QStringLiteral(" AND (PaymentStatus IS NULL OR PaymentStatus <> '")
+        + QLatin1String(kPaymentDeleting) + QStringLiteral("'))");
+    return { QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = '")
+            + QLatin1String(kPaymentDeleting) + QStringLiteral("' WHERE PaymentID = ") + n
+            + QStringLiteral(" AND (PaymentStatus IS NULL OR PaymentStatus NOT IN ('Printed', "
+                             "'Voided'))"),
+        QStringLiteral("DELETE FROM PaymentsDetail WHERE PaymentID = ") + n + claimed,
+        QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n + claimed,
+        ReleaseTripsSQL(paymentId) + claimed,
+        QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n + claimed };
 }
 
 QString PaymentServiceReason()

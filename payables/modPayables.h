@@ -8,6 +8,9 @@
 
 inline constexpr const char* kPaymentPrinted = "Printed";
 inline constexpr const char* kPaymentVoided = "Voided";
+// A payment whose delete has begun: no station prints, saves or voids it any more, and the
+// next delete finishes it. The list shows it as an open payment with this status.
+inline constexpr const char* kPaymentDeleting = "Deleting";
 
 // The payments list: one payment number (0: all), the payee's VendorID when filtered,
 // printed and voided payments too when showPrinted is 1.
@@ -18,13 +21,16 @@ QString BuildPaymentListQuery(int paymentId, const QString& payeeName, int showP
 
 // Frees the trips of a payment, so that a commission payable counts them again.
 QString ReleaseTripsSQL(int paymentId);
-// The delete in the order that keeps a half-done delete in the list: the detail rows and
-// lines, then the trips, the header last. A retry finishes it.
+// The delete in the order that keeps a half-done delete in the list: first the claim that
+// marks the header "Deleting" while it is neither printed nor voided (the caller checks
+// that it was answered), then the detail rows and lines, the trips and the header last,
+// each only while the header is claimed or gone. A retry finishes it.
 QStringList DeletePaymentSQL(int paymentId);
 
 // Asks, then deletes the payment with its lines and frees its trips. Refuses a payment
-// that is stored printed or voided (a printed cheque's trips must stay paid). False when
-// nothing was deleted or a statement was refused; the user has been told.
+// that is stored printed or voided (a printed cheque's trips must stay paid), also one
+// printed on another station while the delete runs. False when nothing was deleted or a
+// statement was refused; the user has been told.
 bool DeletePayment(int paymentId);
 
 // Why the last request of the client failed: the service's address when no answer came.

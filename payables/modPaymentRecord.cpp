@@ -83,7 +83,8 @@ QString MarkPrintedSQL(int paymentId, int chequeNumber)
         + QString::number(chequeNumber) + QStringLiteral(" WHERE PaymentID = ")
         + QString::number(paymentId)
         + QStringLiteral(
-            " AND (PaymentStatus IS NULL OR PaymentStatus NOT IN ('Printed', 'Voided'))");
+            " AND (PaymentStatus IS NULL OR PaymentStatus NOT IN ('Printed', 'Voided', "
+            "'Deleting'))");
 }
 
 QString UnmarkPrintedSQL(

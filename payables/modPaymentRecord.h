@@ -36,8 +36,8 @@ QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding, const QSt
 QStringList RestorePaymentSQL(
     const PaymentRecord& loaded, bool wasStored, int paymentId, const QString& written);
 // Marks the payment printed with the cheque number only while it is neither printed nor
-// voided: the caller checks that one row changed before it prints, so that two stations
-// never print one payment's cheque twice.
+// voided nor being deleted: the caller checks that one row changed before it prints, so that two
+// stations never print one payment's cheque twice.
 QString MarkPrintedSQL(int paymentId, int chequeNumber);
 // Takes the mark back after a cheque that did not print, while it is still this one's.
 QString UnmarkPrintedSQL(

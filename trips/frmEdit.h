@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // "Y" while the trip editor empties its boxes after adding a trip, so that the time and
 // date boxes neither move the focus nor rebuild the date text; "N" otherwise.
@@ -259,4 +260,6 @@ private:
     QVBoxLayout* m_amountsLayout = nullptr;
     RegionList m_regions;
     QString m_rememberedRate; // the rate box before "Flat Rate" was ticked
+    // The stored trip as opened, which its rewrite must still find.
+    std::optional<TripOpened> m_opened;
 };

@@ -175,10 +175,10 @@ void frmEdit::cmdEdit_Click()
         }
         const bool adding = gstrTripEditMode == u"A";
         QString error;
-        const qint32 saved = adding
-            ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error)
-            : SaveOrderRecord(QStringLiteral("EDIT"),
-                vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row, &error);
+        const qint32 saved = adding ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error)
+                                    : SaveOrderRecord(QStringLiteral("EDIT"),
+                                        vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row,
+                                        &error, m_opened ? &*m_opened : nullptr);
         if (saved == 0) {
             cmdEdit->setEnabled(true);
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));

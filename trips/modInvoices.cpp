@@ -113,6 +113,16 @@ QString Where(qint32 orderNum)
     return QStringLiteral(" WHERE OrderNum = ") + Int(orderNum);
 }
 
+// The column still holds the number read (an empty one reads as 0), within a tenth of a
+// cent.
+QString StillHolds(const QString& column, const QString& read)
+{
+    const double value = vb::Val(read);
+    if (value == 0)
+        return QStringLiteral("(%1 IS NULL OR Abs(%1) < 0.001)").arg(column);
+    return QStringLiteral("Abs(%1 - %2) < 0.001").arg(column, SqlNumber(value));
+}
+
 // The reason of a failed request, for the callers' messages.
 QString Failure(const QString& what)
 {
@@ -203,7 +213,7 @@ QString TripInsertOnceSQL(
         + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
 }
 
-QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum)
+QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum, const TripOpened* opened)
 {
     Assignments all = TripValues(row);
     Assignments places;
@@ -217,25 +227,53 @@ QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum)
         auto& value = all[IndexOf(all, QString::fromLatin1(column))].second;
         value = SqlText(value);
     }
-    return { QStringLiteral("UPDATE Invoices SET ") + SetList(all) + Where(orderNum),
+    QString where = Where(orderNum);
+    if (opened)
+        where += QStringLiteral(" AND ") + StillHolds(QStringLiteral("AmtPaid"), opened->amtPaid)
+            + QStringLiteral(" AND ")
+            + StillHolds(QStringLiteral("InvoiceNum"), opened->invoiceNum);
+    return { QStringLiteral("UPDATE Invoices SET ") + SetList(all) + where,
         QStringLiteral("UPDATE Invoices SET ") + SetList(places) + Where(orderNum) };
 }
 
-qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row, QString* error)
+qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row, QString* error,
+    const TripOpened* opened)
 {
     SetError(error, QString());
     if (mode != u"ADD") {
-        const QStringList statements = TripRewriteSQL(row, orderNum);
-        for (qsizetype k = 0; k < statements.size(); ++k) {
-            if (!Execute(statements[k])) {
+        const QStringList statements = TripRewriteSQL(row, orderNum, opened);
+        const auto failed = [&](qsizetype k) {
+            SetError(error,
+                Failure(QStringLiteral("Trip %1 could not be saved (step %2 of %3)")
+                            .arg(orderNum)
+                            .arg(k + 1)
+                            .arg(statements.size())));
+            return 0;
+        };
+        if (opened) {
+            const int changed = ExecuteOnlineSQLCount(gstrCompanyID, statements.first());
+            if (changed < 0)
+                return failed(0);
+            if (changed == 0) {
+                // Guarded: gone (nothing to write, as unguarded), or paid or invoiced since.
+                QueryResult trip;
+                GetOnlineRecords(gstrCompanyID,
+                    QStringLiteral("SELECT OrderNum FROM Invoices") + Where(orderNum), trip);
+                if (!Answered())
+                    return failed(0);
+                if (trip.IsNoRows())
+                    return orderNum;
                 SetError(error,
-                    Failure(QStringLiteral("Trip %1 could not be saved (step %2 of %3)")
-                                .arg(orderNum)
-                                .arg(k + 1)
-                                .arg(statements.size())));
+                    QStringLiteral("Trip %1 was not saved: a payment or an invoice was booked on "
+                                   "it on another station since this editor opened it. Close "
+                                   "the editor and open the trip again to see it.")
+                        .arg(orderNum));
                 return 0;
             }
         }
+        for (qsizetype k = opened ? 1 : 0; k < statements.size(); ++k)
+            if (!Execute(statements[k]))
+                return failed(k);
         return orderNum;
     }
 

@@ -19,8 +19,8 @@ struct TripRow {
     qint32 Date = 0; // YYYYMMDD
     QString AccountID, PickupTime, DismissTime;
     // Single columns, written with the Single's own 7 digits.
-    float Amount = 0, Stop = 0, Waiting = 0, Toll = 0, PhoneUse = 0, Gratuity = 0,
-          MiscAmount = 0, TotalAmount = 0;
+    float Amount = 0, Stop = 0, Waiting = 0, Toll = 0, PhoneUse = 0, Gratuity = 0, MiscAmount = 0,
+          TotalAmount = 0;
     QString LocationFrom, LocationTo, Passenger;
     QString PaidYN = QStringLiteral("NIL");
     // Box texts: each is written as the number at its start (0 when it starts with none).
@@ -69,15 +69,23 @@ QString TripInsertSQL(const TripRow& row, qint32 orderNum);
 // number and condition (an SQL condition, or empty) holds, so a retry never adds it twice.
 QString TripInsertOnceSQL(
     const TripRow& row, qint32 orderNum, qint32 invoiceNum, const QString& condition);
-QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum);
+// What the trip editor read when it opened a stored trip: a rewrite given it writes only
+// while the trip still holds that paid amount and invoice number, so that a payment booked
+// or an invoice stamped on another station since then is not written over.
+struct TripOpened {
+    QString amtPaid;
+    QString invoiceNum;
+};
+QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum, const TripOpened* opened = nullptr);
 
 // mode "ADD" inserts the row under a new trip number, and marks the reservation of
 // lngCrtAcctReservNum (when not 0) converted; any other mode rewrites trip orderNum.
 // Returns the trip number only when every statement of the row was answered OK, else 0
 // with the reason in error (no reservation is marked then). A trip saved whose
-// reservation could not be marked returns its number, with the reason in error.
-qint32 SaveOrderRecord(
-    const QString& mode, qint32 orderNum, const TripRow& row, QString* error = nullptr);
+// reservation could not be marked returns its number, with the reason in error. A rewrite
+// given opened returns 0 and writes nothing when the trip was paid or invoiced since.
+qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
+    QString* error = nullptr, const TripOpened* opened = nullptr);
 
 // Asks message 322; on Yes deletes the trip and unlinks the reservation that it settled.
 // False when the user declined or the delete was not answered OK (reason in error).

@@ -513,52 +513,55 @@ void Collation(sqlite3* db)
         nullptr);
 }
 
+// Registered once for each number of arguments it takes, so that SQLite refuses any other
+// number when it prepares the statement (-1 for any number).
 struct Function {
     const char* name;
-    int args;
+    int fewestArgs;
+    int mostArgs;
     void (*fn)(sqlite3_context*, int, Args);
     bool deterministic = true;
 };
 
 const Function kFunctions[] = {
-    { "jet_concat", -1, Concat },
-    { "jet_add", 2, Add },
-    { "jet_like", 2, LikeFn },
-    { "jet_cdate", 1, CDateText },
-    { "jet_format", -1, FormatFn },
-    { "jet_year", 1, DatePart<0> },
-    { "jet_month", 1, DatePart<1> },
-    { "jet_day", 1, DatePart<2> },
-    { "jet_hour", 1, DatePart<3> },
-    { "jet_minute", 1, DatePart<4> },
-    { "jet_second", 1, DatePart<5> },
-    { "jet_weekday", -1, Weekday },
-    { "jet_datevalue", 1, DateValue },
-    { "jet_dateserial", 3, DateSerialFn },
-    { "jet_dateadd", 3, DateAddFn },
-    { "jet_datediff", -1, DateDiffFn },
-    { "jet_now", 0, Now, false },
-    { "jet_date", 0, Today, false },
-    { "jet_len", 1, Len },
-    { "jet_left", 2, LeftFn },
-    { "jet_right", 2, RightFn },
-    { "jet_mid", -1, MidFn },
-    { "jet_instr", -1, InStrFn },
-    { "jet_ucase", 1, MapFn<Upper> },
-    { "jet_lcase", 1, MapFn<Lower> },
-    { "jet_trim", 1, MapFn<TrimBoth> },
-    { "jet_ltrim", 1, MapFn<TrimLeft> },
-    { "jet_rtrim", 1, MapFn<TrimRight> },
-    { "jet_val", 1, ValFn },
-    { "jet_cint", 1, CIntegral<-32768, 32767> },
-    { "jet_clng", 1, CIntegral<-2147483648LL, 2147483647LL> },
-    { "jet_cdbl", 1, CDbl },
-    { "jet_csng", 1, CSng },
-    { "jet_cstr", 1, CStr },
-    { "jet_int", 1, IntFn },
-    { "jet_fix", 1, FixFn },
-    { "jet_abs", 1, AbsFn },
-    { "jet_round", -1, RoundFn },
+    { "jet_concat", -1, -1, Concat },
+    { "jet_add", 2, 2, Add },
+    { "jet_like", 2, 2, LikeFn },
+    { "jet_cdate", 1, 1, CDateText },
+    { "jet_format", 1, 2, FormatFn },
+    { "jet_year", 1, 1, DatePart<0> },
+    { "jet_month", 1, 1, DatePart<1> },
+    { "jet_day", 1, 1, DatePart<2> },
+    { "jet_hour", 1, 1, DatePart<3> },
+    { "jet_minute", 1, 1, DatePart<4> },
+    { "jet_second", 1, 1, DatePart<5> },
+    { "jet_weekday", 1, 2, Weekday },
+    { "jet_datevalue", 1, 1, DateValue },
+    { "jet_dateserial", 3, 3, DateSerialFn },
+    { "jet_dateadd", 3, 3, DateAddFn },
+    { "jet_datediff", 3, 5, DateDiffFn },
+    { "jet_now", 0, 0, Now, false },
+    { "jet_date", 0, 0, Today, false },
+    { "jet_len", 1, 1, Len },
+    { "jet_left", 2, 2, LeftFn },
+    { "jet_right", 2, 2, RightFn },
+    { "jet_mid", 2, 3, MidFn },
+    { "jet_instr", 2, 4, InStrFn },
+    { "jet_ucase", 1, 1, MapFn<Upper> },
+    { "jet_lcase", 1, 1, MapFn<Lower> },
+    { "jet_trim", 1, 1, MapFn<TrimBoth> },
+    { "jet_ltrim", 1, 1, MapFn<TrimLeft> },
+    { "jet_rtrim", 1, 1, MapFn<TrimRight> },
+    { "jet_val", 1, 1, ValFn },
+    { "jet_cint", 1, 1, CIntegral<-32768, 32767> },
+    { "jet_clng", 1, 1, CIntegral<-2147483648LL, 2147483647LL> },
+    { "jet_cdbl", 1, 1, CDbl },
+    { "jet_csng", 1, 1, CSng },
+    { "jet_cstr", 1, 1, CStr },
+    { "jet_int", 1, 1, IntFn },
+    { "jet_fix", 1, 1, FixFn },
+    { "jet_abs", 1, 1, AbsFn },
+    { "jet_round", 1, 2, RoundFn },
 };
 
 } // namespace
@@ -567,9 +570,10 @@ void RegisterExtensions(sqlite3* db)
 {
     Collation(db);
     for (const Function& f : kFunctions)
-        sqlite3_create_function_v2(db, f.name, f.args,
-            SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f.fn, nullptr,
-            nullptr, nullptr);
+        for (int args = f.fewestArgs; args <= f.mostArgs; ++args)
+            sqlite3_create_function_v2(db, f.name, args,
+                SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f.fn, nullptr,
+                nullptr, nullptr);
 }
 
 } // namespace jet

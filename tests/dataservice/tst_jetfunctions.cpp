@@ -74,6 +74,17 @@ private Q_SLOTS:
         // SQLite's overflow to infinity is Jet's overflow, as in the other functions.
         QTest::newRow("Format infinite number") << "Format(-1e999, '0.00')"
                                                 << "ERROR: Overflow";
+        // A function given fewer arguments than it reads is refused before it runs: by the
+        // translator, and by SQLite where a "*" stands for no argument.
+        QTest::newRow("Format of no argument")
+            << "Format(*)"
+            << "ERROR: wrong number of arguments to function jet_format()";
+        QTest::newRow("Mid of one argument")
+            << "Mid('abc')"
+            << "ERROR: Wrong number of arguments used with function in query expression 'Mid'.";
+        QTest::newRow("DateDiff of two arguments") << "DateDiff('d', #1/1/2024#)"
+                                                   << "ERROR: Wrong number of arguments used with "
+                                                      "function in query expression 'DateDiff'.";
         // Dates.
         QTest::newRow("Year of a serial") << "Year(46207)"
                                           << "2026";

@@ -3,6 +3,8 @@
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modPayables.h"
+#include "modPaymentRecord.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
 #include "payablesfixture.h"
 #include "testenv.h"
@@ -214,6 +216,61 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT PaymentStatus FROM PaymentsHeader WHERE PaymentID = 1"),
             QString("Printed"));
         QCOMPARE(Stamps(), paid);
+    }
+
+    // Another station's print lands at each step of the delete: the print is refused once
+    // the delete has begun, so no printed cheque loses its lines or frees its trips.
+    void printLandingAmidTheDelete_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("details") << "BEFORE DELETE ON PaymentsDetail";
+        QTest::newRow("lines") << "BEFORE DELETE ON APLedger";
+        QTest::newRow("trips") << "AFTER UPDATE ON Invoices";
+        QTest::newRow("header") << "BEFORE DELETE ON PaymentsHeader";
+    }
+    void printLandingAmidTheDelete()
+    {
+        QFETCH(QString, event);
+        QCOMPARE(Create("11/01/2026", "11/30/2026").kind, CommissionOutcome::Created);
+        Run("INSERT INTO PaymentsDetail (PaymentID) VALUES (1)");
+        RunAsOperator(service,
+            QString("CREATE TRIGGER printed_meanwhile %1 BEGIN %2; END")
+                .arg(event, MarkPrintedSQL(1, 501)));
+        msgbox::QueueAnswer(vbYes);
+        const bool deleted = DeletePayment(1);
+        RunAsOperator(service, "DROP TRIGGER printed_meanwhile");
+        QVERIFY2(deleted, qPrintable(msgbox::ShownPrompts().join('\n')));
+        for (const char* table : { "PaymentsHeader", "APLedger", "PaymentsDetail" })
+            QCOMPARE(Value(QString("SELECT Count(*) FROM %1").arg(table)), QString("0"));
+        QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0", "4:99", "5:0", "6:0" }));
+    }
+
+    // A delete cut off after its claim leaves the payment listed as being deleted: no
+    // station prints it any more, and the next delete finishes it.
+    void cutOffDeleteIsFinished()
+    {
+        QCOMPARE(Create("11/01/2026", "11/30/2026").kind, CommissionOutcome::Created);
+        {
+            RefusedWrites refused(service, "DELETE", "PaymentsHeader", "stopped");
+            msgbox::QueueAnswer(vbYes);
+            msgbox::QueueAnswer(vbOK);
+            QVERIFY(!DeletePayment(1));
+        }
+        QVERIFY2(msgbox::ShownPrompts().last().contains("delete it again"),
+            qPrintable(msgbox::ShownPrompts().last()));
+        QCOMPARE(Value("SELECT Count(*) FROM APLedger"), QString("0"));
+        QCOMPARE(
+            Rows("SELECT PaymentID, PaymentStatus FROM PaymentsHeader"), QString("1|Deleting"));
+        QueryResult list;
+        GetOnlineRecords(gstrCompanyID, BuildPaymentListQuery(0, "", 0), list);
+        QCOMPARE(list(1, 1), QString("1"));
+        QCOMPARE(list(1, 8), QString("Deleting"));
+        QCOMPARE(ExecuteOnlineSQLCount(gstrCompanyID, MarkPrintedSQL(1, 501)), 0);
+
+        msgbox::QueueAnswer(vbYes);
+        QVERIFY(DeletePayment(1));
+        QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("0"));
+        QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0", "4:99", "5:0", "6:0" }));
     }
 };
 

@@ -208,6 +208,42 @@ private Q_SLOTS:
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
     }
 
+    // A payment whose delete has begun is not saved, voided or printed from the details
+    // window, whether the window opened it before or after the delete began.
+    void paymentBeingDeletedIsLeftAlone()
+    {
+        const int n = CreatePayable();
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = n;
+        frmEndorse before;
+        QVERIFY(before.Opened());
+        Run(QString("UPDATE PaymentsHeader SET PaymentStatus = 'Deleting' WHERE PaymentID = %1")
+                .arg(n));
+        frmEndorse after;
+        QVERIFY(after.Opened());
+        int printed = 0;
+        RegisterCommand("PrintCheque", [&printed](const QVariantList&) {
+            ++printed;
+            return QVariant(true);
+        });
+        for (frmEndorse* window : { &before, &after }) {
+            SetCell(*window, 0, 0, "99");
+            QVERIFY(!window->SavePayment());
+            QVERIFY2(msgbox::ShownPrompts().last().contains(
+                         window == &after ? "is being deleted" : "deleted on another station"),
+                qPrintable(msgbox::ShownPrompts().last()));
+            msgbox::QueueInput("1234");
+            window->PrintPaymentCheque();
+            window->Toolbar1_ButtonClick(4);
+            QVERIFY(!window->SavePayment());
+        }
+        QCOMPARE(printed, 0);
+        QCOMPARE(
+            Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Deleting|0"));
+        QCOMPARE(Rows("SELECT GrossAmt FROM APLedger"), QString("15.75"));
+        QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
+    }
+
     // The mark comes before the cheque: a cheque that does not print leaves the payment open.
     void chequeNotPrintedIsNotMarked()
     {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 namespace {
@@ -61,6 +62,25 @@ class TestTripSave : public QObject {
     Q_OBJECT
     DataServiceFixture service;
     QWidget* options = nullptr;
+
+    // A stored trip of 3 May 2026 for ACME, selected in the list for the editor to open
+    // ("U"); its number, 0 when it could not be added.
+    static qint32 SelectStoredTrip(QString* error)
+    {
+        TripRow row;
+        row.Date = 20260503;
+        row.AccountID = "ACME";
+        row.PickupTime = "09:00";
+        row.DismissTime = "10:00";
+        row.Region = "A Region";
+        row.RegionRate = "50";
+        row.AmtOutstanding = "52.50";
+        row.PaidYN = "NIL";
+        const qint32 number = SaveOrderRecord("ADD", 0, row, error);
+        TripListSelection::selectedTripText = [number] { return QString::number(number); };
+        gstrTripEditMode = "U";
+        return number;
+    }
 
     // A new trip on 3 May 2026, 09:00 to 11:00 for ACME, on the first region (50.00).
     void FillNewTrip(frmEdit& w)
@@ -296,19 +316,9 @@ private slots:
     void editRewritesAndCloses()
     {
         gTripDisplay.appDateFormat = "DD/MM/YYYY";
-        TripRow row;
-        row.Date = 20260503;
-        row.AccountID = "ACME";
-        row.PickupTime = "09:00";
-        row.DismissTime = "10:00";
-        row.Region = "A Region";
-        row.RegionRate = "50";
-        row.AmtOutstanding = "52.50";
         QString error;
-        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
+        const qint32 number = SelectStoredTrip(&error);
         QVERIFY2(number > 0, qPrintable(error));
-        TripListSelection::selectedTripText = [number] { return QString::number(number); };
-        gstrTripEditMode = "U";
         frmEdit w;
         w.show();
         QCOMPARE(w.txtDate->text(), QString("03/05/2026"));
@@ -321,6 +331,41 @@ private slots:
                                    .arg(number)),
             QStringList({ "Changed", "20260503", QString::number(number) }));
         TripListSelection::selectedTripText = nullptr;
+    }
+
+    // Another station books on the trip while the editor has it open: the save is refused
+    // and says so, and what the other station booked stays; the editor stays open.
+    void changedMeanwhileIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("paid") << "AmtPaid = 30, AmtOutstanding = 22.5, PaidYN = 'PARTIAL'";
+        QTest::newRow("invoiced") << "InvoiceNum = 4001, UserDefinedAmount2 = 20260510";
+    }
+    void changedMeanwhileIsNotWrittenOver()
+    {
+        QFETCH(QString, meanwhile);
+        QString error;
+        const qint32 number = SelectStoredTrip(&error);
+        QVERIFY2(number > 0, qPrintable(error));
+        const auto unselect = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
+        frmEdit w;
+        w.show();
+        QVERIFY(w.cmdEdit->isEnabled());
+        const QString columns
+            = QString("SELECT AmtPaid, AmtOutstanding, PaidYN, InvoiceNum, "
+                      "UserDefinedAmount2, Notes FROM Invoices WHERE OrderNum = %1")
+                  .arg(number);
+        TripExec(QString("UPDATE Invoices SET %1 WHERE OrderNum = %2").arg(meanwhile).arg(number));
+        const QStringList booked = FirstRowCells(columns);
+        w.txtNotes->setText("Changed");
+        w.txtCurrentPay->setText("10");
+        w.cmdEdit_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().contains("on another station"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(FirstRowCells(columns), booked);
     }
 
 private:
