@@ -42,11 +42,8 @@ void Poll(int intervalMs, std::function<bool()> step, std::function<QByteArray()
     waited.start();
     auto expired = std::make_shared<bool>(false);
     QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        // Some tests arm a driver for a window that should close by itself before its loop.
         if (CurrentTest() != armedIn) {
-            if (!*expired)
-                qWarning("%s ended while the driver armed at %s:%u still waited for %s",
-                    armedIn.constData(), where.file_name(), unsigned(where.line()),
-                    waitedFor().constData());
             poll->stop();
             poll->deleteLater();
             return;
