@@ -2,6 +2,7 @@
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
+#include "discardcheck.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "globals.h"
@@ -243,6 +244,21 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT AccountCredit & '|' & Telephone & '|' & ActiveYN FROM Accounts "
                        "WHERE AccountID = 'E''1'"),
             QString("12.5|416-555-1234|N"));
+    }
+
+    // What the editor filled in while it opened (from requests its show makes) is no typed
+    // work: a click that changes nothing leaves Escape without a question.
+    void escapeAfterOpeningAsksNothing()
+    {
+        AddEditorAccount("OPEN1", "Y", "7");
+        QPointer<frmAddAccount> w = OpenEditor("U", "OPEN1");
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QCOMPARE(w->txtAccountCredit->text(), QString("7.00"));
+        w->chkAutoSendYN->click();
+        w->chkAutoSendYN->click();
+        QVERIFY(!EscapeAsks(w.data()));
+        QVERIFY(Closed(w));
+        QVERIFY(msgbox::Shown().isEmpty());
     }
 
     // Credit booked on the account while the editor is open (a payment's overpayment) stays:
