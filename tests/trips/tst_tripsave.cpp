@@ -1,3 +1,4 @@
+#include "discardcheck.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
 #include "frmEdit.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 namespace {
@@ -291,6 +293,51 @@ private slots:
         QCOMPARE(w.txtYear->text(), QString("2026"));
         QCOMPARE(w.txtHour->text(), QString());
         QCOMPARE(w.txtAmount[0]->text(), QString());
+    }
+
+    // A new trip saved leaves the editor open for the next one: what it saved, the date
+    // kept included, is no typed work to lose.
+    void escapeAfterANewTripAsksNothing()
+    {
+        options->findChild<QAbstractButton*>("chkRetainDate")->setChecked(true);
+        lngReservationNum = 0;
+        frmEdit w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FillNewTrip(w);
+        QTest::keyClicks(w.txtNotes, "Airport run");
+        QVERIFY(EscapeAsks(&w));
+        w.cmdEdit_Click();
+        QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
+        QCOMPARE(w.txtMonth->text(), QString("05"));
+        QVERIFY(!EscapeAsks(&w));
+        QVERIFY(!w.isVisible());
+    }
+
+    // What a stored trip's editor filled in while it opened is no typed work either.
+    void escapeAfterOpeningAStoredTripAsksNothing()
+    {
+        TripRow row;
+        row.Date = 20260503;
+        row.AccountID = "ACME";
+        row.PickupTime = "09:00";
+        row.DismissTime = "10:00";
+        row.Region = "A Region";
+        row.RegionRate = "50";
+        QString error;
+        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
+        QVERIFY2(number > 0, qPrintable(error));
+        TripListSelection::selectedTripText = [number] { return QString::number(number); };
+        const auto forget = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
+        gstrTripEditMode = "U";
+        frmEdit w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.txtAccountID->text(), QString("ACME"));
+        QTest::keyClicks(w.txtNotes, "x");
+        QTest::keyClick(w.txtNotes, Qt::Key_Backspace);
+        QVERIFY(!EscapeAsks(&w));
+        QVERIFY(!w.isVisible());
     }
 
     void editRewritesAndCloses()
