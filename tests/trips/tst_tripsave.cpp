@@ -79,6 +79,27 @@ class TestTripSave : public QObject {
         w.txtDismissMin->setText("00");
     }
 
+    // A stored trip of ACME on 3 May 2026 that the editor opens next ("U"): its number, 0
+    // when it could not be stored.
+    qint32 StoreTripToEdit()
+    {
+        TripRow row;
+        row.Date = 20260503;
+        row.AccountID = "ACME";
+        row.PickupTime = "09:00";
+        row.DismissTime = "10:00";
+        row.Region = "A Region";
+        row.RegionRate = "50";
+        row.AmtOutstanding = "52.50";
+        QString error;
+        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
+        if (number <= 0)
+            qWarning("the trip was not stored: %s", qPrintable(error));
+        TripListSelection::selectedTripText = [number] { return QString::number(number); };
+        gstrTripEditMode = "U";
+        return number;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -317,19 +338,8 @@ private slots:
     // What a stored trip's editor filled in while it opened is no typed work either.
     void escapeAfterOpeningAStoredTripAsksNothing()
     {
-        TripRow row;
-        row.Date = 20260503;
-        row.AccountID = "ACME";
-        row.PickupTime = "09:00";
-        row.DismissTime = "10:00";
-        row.Region = "A Region";
-        row.RegionRate = "50";
-        QString error;
-        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
-        QVERIFY2(number > 0, qPrintable(error));
-        TripListSelection::selectedTripText = [number] { return QString::number(number); };
+        QVERIFY(StoreTripToEdit() > 0);
         const auto forget = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
-        gstrTripEditMode = "U";
         frmEdit w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -343,19 +353,8 @@ private slots:
     void editRewritesAndCloses()
     {
         gTripDisplay.appDateFormat = "DD/MM/YYYY";
-        TripRow row;
-        row.Date = 20260503;
-        row.AccountID = "ACME";
-        row.PickupTime = "09:00";
-        row.DismissTime = "10:00";
-        row.Region = "A Region";
-        row.RegionRate = "50";
-        row.AmtOutstanding = "52.50";
-        QString error;
-        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
-        QVERIFY2(number > 0, qPrintable(error));
-        TripListSelection::selectedTripText = [number] { return QString::number(number); };
-        gstrTripEditMode = "U";
+        const qint32 number = StoreTripToEdit();
+        QVERIFY(number > 0);
         frmEdit w;
         w.show();
         QCOMPARE(w.txtDate->text(), QString("03/05/2026"));
