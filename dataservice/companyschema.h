@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kCompanySchemaVersion = 4;
+inline constexpr int kCompanySchemaVersion = 5;
 
 struct SchemaColumn {
     std::string name;

@@ -74,8 +74,9 @@ namespace {
 // show the engine's insides; a signed request reaches none of them.
 template <std::size_t N> bool Listed(const char* const (&names)[N], const char* name)
 {
-    return name && std::any_of(std::begin(names), std::end(names),
-               [name](const char* listed) { return sqlite3_stricmp(name, listed) == 0; });
+    return name && std::any_of(std::begin(names), std::end(names), [name](const char* listed) {
+        return sqlite3_stricmp(name, listed) == 0;
+    });
 }
 const char* const kRefusedFunctions[]
     = { "load_extension", "fts3_tokenizer", "readfile", "writefile", "edit" };
@@ -135,9 +136,8 @@ int Progress(void* data)
 // the widest join of the company tables.
 void LimitStatements(sqlite3* db, const ServiceConfig& config)
 {
-    const auto bound = [](std::size_t n) {
-        return static_cast<int>(std::min<std::size_t>(n, 1000000000));
-    };
+    const auto bound
+        = [](std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, 1000000000)); };
     sqlite3_limit(
         db, SQLITE_LIMIT_LENGTH, bound(std::max(config.maxRequestBytes, config.maxReplyBytes)));
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, bound(4 * config.maxRequestBytes));
@@ -282,33 +282,54 @@ bool CompanyStore::opened(std::string_view id)
     return m_pools.find(id) != m_pools.end();
 }
 
+std::shared_ptr<CompanyStore::Lease::Pool> CompanyStore::openPool(
+    std::string_view id, std::string* error)
+{
+    std::shared_ptr<std::mutex> opening;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_pools.find(id); it != m_pools.end())
+            return it->second;
+        auto slot = m_opening.find(id);
+        if (slot == m_opening.end())
+            slot = m_opening.emplace(std::string(id), std::make_shared<std::mutex>()).first;
+        opening = slot->second;
+    }
+    // The upgrade of a large file takes seconds: outside the store's lock.
+    std::lock_guard openLock(*opening);
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_pools.find(id); it != m_pools.end())
+            return it->second;
+    }
+    auto pool = std::make_shared<Lease::Pool>();
+    pool->path = pathOf(id);
+    pool->keep = static_cast<std::size_t>(m_config.connectionsPerCompany);
+    bool ready = true;
+    // An older company file is brought up to the current schema on its first use.
+    if (id != kTranslationId) {
+        std::string message;
+        auto conn = OpenServiceConnection(pool->path, m_config.busyTimeoutMs, false, &message);
+        ready = conn && UpgradeCompanySchema(conn->db, &message);
+        if (!ready && error)
+            *error = message;
+    }
+    std::lock_guard lock(m_mutex);
+    if (auto slot = m_opening.find(id); slot != m_opening.end() && slot->second == opening)
+        m_opening.erase(slot);
+    if (!ready)
+        return nullptr;
+    return m_pools.emplace(std::string(id), std::move(pool)).first->second;
+}
+
 CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* error)
 {
     Lease lease;
     if (!exists(id))
         return lease;
-    {
-        std::lock_guard lock(m_mutex);
-        auto it = m_pools.find(id);
-        if (it == m_pools.end()) {
-            auto pool = std::make_shared<Lease::Pool>();
-            pool->path = pathOf(id);
-            pool->keep = static_cast<std::size_t>(m_config.connectionsPerCompany);
-            // An older company file is brought up to the current schema on its first use.
-            if (id != kTranslationId) {
-                std::string message;
-                auto conn
-                    = OpenServiceConnection(pool->path, m_config.busyTimeoutMs, false, &message);
-                if (!conn || !UpgradeCompanySchema(conn->db, &message)) {
-                    if (error)
-                        *error = message;
-                    return lease;
-                }
-            }
-            it = m_pools.emplace(std::string(id), std::move(pool)).first;
-        }
-        lease.m_pool = it->second;
-    }
+    lease.m_pool = openPool(id, error);
+    if (!lease.m_pool)
+        return lease;
     {
         std::lock_guard lock(lease.m_pool->mutex);
         if (!lease.m_pool->idle.empty()) {
@@ -319,8 +340,8 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
     if (!lease.m_conn) {
         std::string message;
         // The shared translations are every company's: no request changes them.
-        lease.m_conn = OpenServiceConnection(lease.m_pool->path, m_config.busyTimeoutMs, true,
-            &message, id == kTranslationId);
+        lease.m_conn = OpenServiceConnection(
+            lease.m_pool->path, m_config.busyTimeoutMs, true, &message, id == kTranslationId);
         if (lease.m_conn)
             LimitStatements(lease.m_conn->db, m_config);
         else if (error)

@@ -43,8 +43,8 @@ void TightenDataFiles(const std::string& dataDir);
 
 // Opens a database file for the service (no creation). Null with a message on failure.
 // readOnly: the engine refuses every write (PRAGMA query_only).
-std::unique_ptr<ServiceConnection> OpenServiceConnection(const std::string& path,
-    int busyTimeoutMs, bool guarded, std::string* error, bool readOnly = false);
+std::unique_ptr<ServiceConnection> OpenServiceConnection(const std::string& path, int busyTimeoutMs,
+    bool guarded, std::string* error, bool readOnly = false);
 
 class CompanyStore {
 public:
@@ -83,9 +83,14 @@ public:
     std::string pathOf(std::string_view id) const;
 
 private:
+    std::shared_ptr<Lease::Pool> openPool(std::string_view id, std::string* error);
+
     const ServiceConfig& m_config;
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<Lease::Pool>, std::less<>> m_pools;
+    // A company being opened (its file perhaps upgraded) for its first use: its other first
+    // requests wait on it, no other company's do.
+    std::map<std::string, std::shared_ptr<std::mutex>, std::less<>> m_opening;
 };
 
 inline constexpr const char* kTranslationId = "Translation";

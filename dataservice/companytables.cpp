@@ -118,6 +118,12 @@ Reservations_DriverDate: Reservations (DriverID, EventDate)
 Reservations_AccountDate: Reservations (AccountID, EventDate)
 # One reservation: the editor, the drivers' answers, the greeting sign.
 Reservations_ID: Reservations (ID)
+# A payment's trips: the commission it stamped, freed by its void or delete. Partial, so
+# the commission range's "not yet paid" (0 or null) keeps its date index.
+Invoices_CommissionPaymentID: Invoices (CommissionPaymentID) WHERE CommissionPaymentID IS NOT NULL
+# One payment's header and lines: its save, cheque mark, delete and details.
+PaymentsHeader_PaymentID: PaymentsHeader (PaymentID)
+APLedger_PaymentID: APLedger (PaymentID)
 )";
 
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows()

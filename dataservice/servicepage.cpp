@@ -222,6 +222,11 @@ bool SameNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
 // A station sends the same company id all day, and its signature depends on nothing else:
 // the last one that matched is kept per thread, and a repeated request skips the digest.
 bool RequestSignatureOk(const ServiceConfig& config, std::string_view id, std::string_view md5)

@@ -36,6 +36,7 @@ void AppendReplyBytes(std::string& out, std::string_view bytes, bool brackets);
 void AppendReplyBytes(ReplyChain& out, std::string_view bytes, bool brackets);
 // Page names and languages compare without regard to case, as the web server does.
 bool SameNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // The request signature of a signed page: md5 is the digest of SignaturePrefix, the id and
 // SignatureSuffix.

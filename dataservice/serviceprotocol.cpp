@@ -455,12 +455,19 @@ bool Exec(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// The batch's jobs (indexes into queries and replies, in order) on one connection.
-void RunBatch(const ServiceConfig& config, ServiceConnection& conn,
+// The batch's jobs (indexes into queries and replies, in order) on one connection. No job
+// is begun after stopAt once one has run: the rest are left for the caller, and the first
+// of them is returned (queries.size() when all ran).
+std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
     const std::vector<Query>& queries, std::vector<std::size_t> jobs,
-    std::vector<ServiceReply>& replies)
+    std::vector<ServiceReply>& replies, std::chrono::steady_clock::time_point stopAt)
 {
+    bool ranAny = false;
+    const auto pastBudget = [&] { return ranAny && std::chrono::steady_clock::now() >= stopAt; };
     while (!jobs.empty()) {
+        if (pastBudget())
+            return jobs.front();
+        ranAny = true;
         if (ClientTransaction(queries[jobs.front()])) {
             // On its own, as before batches: a BEGIN it leaves open is rolled back after it.
             RunStatement(config, conn, queries[jobs.front()], replies[jobs.front()]);
@@ -475,11 +482,13 @@ void RunBatch(const ServiceConfig& config, ServiceConnection& conn,
             const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
             for (std::size_t job : jobs)
                 Fail(replies[job], "failed", error);
-            return;
+            return queries.size();
         }
         std::size_t done = 0;
         bool lost = false;
         for (; done < jobs.size() && !ClientTransaction(queries[jobs[done]]); ++done) {
+            if (done > 0 && pastBudget())
+                break;
             RunStatement(config, conn, queries[jobs[done]], replies[jobs[done]]);
             // An interrupted write or a full disk rolls back the whole transaction: this
             // job keeps its failure, the ones before it are done again in a fresh one.
@@ -499,6 +508,7 @@ void RunBatch(const ServiceConfig& config, ServiceConnection& conn,
         }
         jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(done));
     }
+    return queries.size();
 }
 
 } // namespace
@@ -696,7 +706,8 @@ RequestRoute RouteOf(std::string_view target)
 }
 
 std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyStore& store,
-    std::string_view id, const std::vector<std::string>& targets)
+    std::string_view id, const std::vector<std::string>& targets,
+    std::chrono::steady_clock::duration budget)
 {
     std::vector<ServiceReply> replies(targets.size());
     std::vector<Query> queries;
@@ -725,11 +736,8 @@ std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyS
             RunStatement(config, *lease, queries[job], replies[job]);
         return replies;
     }
-    RunBatch(config, *lease, queries, std::move(jobs), replies);
+    const auto stopAt = budget.count() > 0 ? std::chrono::steady_clock::now() + budget
+                                           : std::chrono::steady_clock::time_point::max();
+    replies.resize(RunBatch(config, *lease, queries, std::move(jobs), replies, stopAt));
     return replies;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
 }

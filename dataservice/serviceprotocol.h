@@ -32,9 +32,12 @@ RequestRoute RouteOf(std::string_view target);
 // The write requests of one company, in arrival order, run on one connection in one
 // transaction that reaches the disk before any of them is answered: each statement in a
 // savepoint of its own, so one that fails is undone alone, and a client's own transaction
-// statement (BEGIN, COMMIT ...) on its own as before. One reply per target, in order.
+// statement (BEGIN, COMMIT ...) on its own as before. One reply per target, in order; with
+// a budget, none is begun once it has passed (after the first), and only the replies of the
+// targets before the first left undone come back: the caller hands those in again.
 std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyStore& store,
-    std::string_view id, const std::vector<std::string>& targets);
+    std::string_view id, const std::vector<std::string>& targets,
+    std::chrono::steady_clock::duration budget = {});
 
 // A number as Jet writes it: integral without ".0", else up to 15 significant digits.
 void AppendNumber(std::string& out, double value);

@@ -85,15 +85,20 @@ void ServiceWork::writeLoop()
         for (Job& job : batch)
             targets.push_back(std::move(job.target));
         std::vector<ServiceReply> replies
-            = HandleWriteBatch(m_config, m_store, queue.company, targets);
-        for (std::size_t i = 0; i < batch.size(); ++i)
+            = HandleWriteBatch(m_config, m_store, queue.company, targets, kBatchBudget);
+        for (std::size_t i = 0; i < replies.size(); ++i)
             batch[i].done(std::move(replies[i]));
 
         lock.lock();
+        // What the budget left goes first in the next batch, in its order.
+        for (std::size_t i = batch.size(); i-- > replies.size();) {
+            batch[i].target = std::move(targets[i]);
+            queue.waiting.push_front(std::move(batch[i]));
+        }
         // The company waits its turn behind the others, so one busy company keeps no
-        // worker to itself.
+        // worker to itself. A queue with nothing waiting is dropped: ids are the clients'.
         if (queue.waiting.empty()) {
-            queue.scheduled = false;
+            m_queues.erase(m_queues.find(queue.company));
         } else {
             m_writable.push_back(&queue);
             lock.unlock();

@@ -7,6 +7,7 @@
 #include "serviceconfig.h"
 #include "serviceprotocol.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,6 +22,9 @@ public:
     // Called on a worker thread with the request's reply.
     using Done = std::function<void(ServiceReply)>;
     static constexpr std::size_t kLongestBatch = 64;
+    // No write of a batch is begun once this has passed (after its first), so that a short
+    // write is not answered only after many long ones.
+    static constexpr std::chrono::milliseconds kBatchBudget { 100 };
 
     // config.threads workers for reads and as many for writes (hardware threads for 0).
     ServiceWork(const ServiceConfig& config, CompanyStore& store);
@@ -41,7 +45,7 @@ private:
     struct WriteQueue {
         std::string company;
         std::deque<Job> waiting;
-        bool scheduled = false; // in m_writable or taken by a worker
+        bool scheduled = false; // in m_writable or taken by a worker; dropped when neither
     };
 
     void readLoop();

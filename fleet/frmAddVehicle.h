@@ -6,7 +6,6 @@
 // Save, after the vehicle row of a new vehicle, so no record names a missing vehicle.
 #include <QDate>
 #include <QDialog>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -94,8 +93,6 @@ private:
     // The typed dates as dates; a box that holds none turns red.
     bool ReadServiceDates(QDate& serviceDate, QDate& availableDate);
     int GetMaintenanceFrequency();
-    // The largest sequence number of the vehicle plus one; nothing when it cannot be read.
-    std::optional<int> NextSequenceNo();
     // Offers the next scheduled maintenance after a closed one and enters it on Yes.
     void ScheduleFollowUp(const QDate& availableDate);
 

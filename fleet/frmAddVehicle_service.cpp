@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -178,14 +179,6 @@ bool frmAddVehicle::ReadServiceDates(QDate& serviceDate, QDate& availableDate)
     return true;
 }
 
-std::optional<int> frmAddVehicle::NextSequenceNo()
-{
-    const QString largest = FirstValue(ServiceMaxSequenceSQL(txtVehicleID->text()));
-    if (!OnlineRequestDone(QStringLiteral("The service record was not saved.")))
-        return std::nullopt;
-    return int(vb::Val(largest)) + 1;
-}
-
 int frmAddVehicle::GetMaintenanceFrequency()
 {
     return vb::CLng(vb::Val(FirstValue(MaintenanceFrequencySQL(txtVehicleID->text())))).value_or(0);
@@ -226,10 +219,6 @@ void frmAddVehicle::SaveServiceRecord()
     record.serviceMileage = vb::Val(txtServiceMileage->text());
     QString sql;
     if (marker == MessageText(35)) {
-        const std::optional<int> next = NextSequenceNo();
-        if (!next)
-            return;
-        record.sequenceNo = *next;
         sql = ServiceInsertSQL(record);
     } else {
         record.sequenceNo = int(vb::Val(CustomGrid1->TextMatrix(row, 4)));
@@ -257,12 +246,8 @@ void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)
         return;
     if (MsgBox(MessageText(36), vbYesNo | vbQuestion, MessageText(37)) != vbYes)
         return;
-    const std::optional<int> sequenceNo = NextSequenceNo();
-    if (!sequenceNo)
-        return;
     ServiceRecord followUp;
     followUp.vehicleId = txtVehicleID->text();
-    followUp.sequenceNo = *sequenceNo;
     followUp.serviceDate = *next;
     followUp.serviceType = cboServiceType->currentText();
     followUp.status = QStringLiteral("Scheduled");

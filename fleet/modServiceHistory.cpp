@@ -39,19 +39,15 @@ QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo)
         + WhereRecord(vehicleId, sequenceNo);
 }
 
-QString ServiceMaxSequenceSQL(const QString& vehicleId)
-{
-    return QStringLiteral("SELECT Max(SequenceNo) FROM VehicleServiceHistory")
-        + WhereVehicle(vehicleId);
-}
-
 QString ServiceInsertSQL(const ServiceRecord& r)
 {
-    const QStringList values = { SqlText(r.vehicleId), QString::number(r.sequenceNo),
+    const QStringList values = { SqlText(r.vehicleId),
+        QStringLiteral("IIf(Max(SequenceNo) Is Null, 0, Max(SequenceNo)) + 1"),
         SqlDate(r.serviceDate), SqlText(r.serviceType), SqlText(r.details), SqlText(r.status),
         SqlNumber(r.grossAmount), SqlDate(r.availableDate), SqlNumber(r.serviceMileage) };
-    return QStringLiteral("INSERT INTO VehicleServiceHistory VALUES (")
-        + values.join(QStringLiteral(", ")) + QStringLiteral(")");
+    return QStringLiteral("INSERT INTO VehicleServiceHistory SELECT ")
+        + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM VehicleServiceHistory")
+        + WhereVehicle(r.vehicleId);
 }
 
 QString ServiceUpdateSQL(const ServiceRecord& r)

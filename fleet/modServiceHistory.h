@@ -22,7 +22,9 @@ struct ServiceRecord {
 // the type and the sequence number, newest first.
 QString ServiceGridSQL(const QString& vehicleId, const QString& appDateFormat);
 QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo);
-QString ServiceMaxSequenceSQL(const QString& vehicleId);
+// A new record under the next sequence number of its vehicle, taken by the insert itself,
+// so that two stations adding records to one vehicle at once never share a number
+// (record.sequenceNo is not used).
 QString ServiceInsertSQL(const ServiceRecord& record);
 // Updates every field but the key.
 QString ServiceUpdateSQL(const ServiceRecord& record);

@@ -119,6 +119,12 @@ QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents)
         + money::PlainText(grossCents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
 }
 
+QString TakeAccountCreditSQL(const QString& accountId, qint64 grossCents)
+{
+    return LowerAccountCreditSQL(accountId, grossCents)
+        + QStringLiteral(" AND AccountCredit > %1").arg(money::PlainText(-grossCents - 1));
+}
+
 CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate)
 {
@@ -156,10 +162,8 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
 
         // The credit is taken first, and only while the account still holds it: two runs
         // at once never turn one credit into two lines.
-        const int taken = ExecuteOnlineSQLCount(gstrCompanyID,
-            LowerAccountCreditSQL(accountId, result.line.gross)
-                + QStringLiteral(" AND AccountCredit > %1")
-                      .arg(money::PlainText(-result.line.gross - 1)));
+        const int taken = ExecuteOnlineSQLCount(
+            gstrCompanyID, TakeAccountCreditSQL(accountId, result.line.gross));
         if (taken < 0)
             return fail(
                 QStringLiteral("The account credit was not lowered; no credit line was added"));

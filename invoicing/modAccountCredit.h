@@ -37,10 +37,12 @@ CreditLine ComputeCreditLine(const CreditFigures& figures);
 TripRow CreditLineRow(const CreditLine& line, const QString& accountId, int dateNumber);
 
 // The statements: the credit read, the open total read (trips of invoice n in the range
-// with something outstanding) and the relative lowering of the balance.
+// with something outstanding), the relative lowering of the balance, and the same only
+// while the balance still holds what a line of grossCents applies.
 QString AccountCreditSQL(const QString& accountId);
 QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, InvoiceNumber invoiceNum);
 QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents);
+QString TakeAccountCreditSQL(const QString& accountId, qint64 grossCents);
 
 enum class CreditOutcome {
     Nothing, // no credit, or nothing open to apply it against

@@ -107,13 +107,17 @@ QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId,
     return InvoiceSelectSQL(invoiceNum, accountId, range, kind);
 }
 
+QString TripsToStampSQL(const QString& accountId, const DateRange& range)
+{
+    return QStringLiteral("SELECT Count(*) AS CNT FROM Invoices")
+        + StampCondition(accountId, range);
+}
+
 int TripsToStamp(const QString& accountId, const QString& fromDate, const QString& toDate)
 {
     QueryResult count;
-    GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT Count(*) AS CNT FROM Invoices")
-            + StampCondition(accountId, InvoiceDateRange(fromDate, toDate)),
-        count);
+    GetOnlineRecords(
+        gstrCompanyID, TripsToStampSQL(accountId, InvoiceDateRange(fromDate, toDate)), count);
     if (LastOnlineStatus() != OnlineStatus::Done || count.IsNoRows() || count.IsRowLimit())
         return -1;
     return vb::CLng(count.Value(1, 1)).value_or(-1);

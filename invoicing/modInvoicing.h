@@ -39,8 +39,9 @@ QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId,
     QString* error = nullptr, int* stamped = nullptr);
 
 // The trips that the stamp of the account's range would take now; -1 when the count did not
-// come back.
+// come back. The count's statement beside it.
 int TripsToStamp(const QString& accountId, const QString& fromDate, const QString& toDate);
+QString TripsToStampSQL(const QString& accountId, const DateRange& range);
 
 // True when a trip of any date carries the number. answered, when given, is false when the
 // count did not come back (the result is then false as well, and means nothing).

@@ -67,7 +67,7 @@ void frmPrintARReceipt::Fill()
 {
     lblCompanyDetails->setText(
         QStringList { option::Title(), option::Address(), option::City(), option::Phone() }.join(
-            kCrLf));
+            kReceiptCrLf));
     lblTransactionInfo->setText(
         ReceiptTransactionLines(strPrintReceiptNum, strPrintApprovalCd, strPrintCCNum, strPrintDate)
             .join(kReceiptCrLf));

@@ -48,6 +48,16 @@ const int kWidths[] = {1100, 1300, 1400, 1400, 1000, 4000, 0, 0};
 const int kAlignments[] = {7, 1, 1, 1, 4, 1, 1, 7};
 // Actions of toolbar buttons 4 to 9 (0: separator).
 const char* const kActions[] = {"CCPURCH", "CCVOID", "CASHPURCH", "CASHVOID", nullptr, "RECEIPTS"};
+
+// What the user must know of the bookings: any failure as a warning, with the notes of
+// the bookings that finished; notes alone as information.
+void tell(const QStringList& told, const QStringList& failed)
+{
+    if (!failed.isEmpty())
+        MsgBox((failed + told).join(QStringLiteral("\n\n")), vbExclamation, MessageText(21));
+    else if (!told.isEmpty())
+        MsgBox(told.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+}
 } // namespace
 
 QString SavedInvoicePath(const QString& invoiceNum, const QString& extension)
@@ -346,28 +356,35 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             const TerminalOutcome outcome = OpenCardPurchaseDialog(strCC, strCCExpiry, openText);
             if (ApprovalCode.isEmpty())
                 return;
-            // Each card's own approved amount is booked under its own receipt.
-            double paid = 0;
-            if (outcome.firstApprovedAmount > 0) {
-                ApplyInvoicePayment(lngInvoiceNum, ApprovalCode, outcome.firstApprovedAmount,
-                    lngARReceiptNum, strCC, strCCExpiry);
-                paid += outcome.firstApprovedAmount;
-            }
-            if (outcome.secondApprovedAmount > 0) {
-                ApplyInvoicePayment(lngInvoiceNum, ApprovalCode2, outcome.secondApprovedAmount,
-                    PartialApprovalReceiptNumber, PartialApprovalCCMasked, PartialApprovalCCExpiry);
-                paid += outcome.secondApprovedAmount;
-            }
-            if (paid > 0)
-                afterPayment(money::Cents(open) != money::Cents(PaymentAmount));
+            // Each card's own approved amount is booked under its own receipt, each on its
+            // own: the second card was charged even when the first card's booking stopped.
+            QStringList told, failed;
+            const auto book = [&](double approved, const QString& code, qint32& receipt,
+                                  const QString& card, const QString& expiry) {
+                if (approved <= 0)
+                    return;
+                try {
+                    told << ApplyInvoicePayment(lngInvoiceNum, code, approved, receipt, card, expiry);
+                } catch (const VbError& error) {
+                    failed << QStringLiteral("The card sale of %1 (approval %2) was approved: %3")
+                                  .arg(money::Formatted(approved), code, error.displayText());
+                }
+            };
+            book(outcome.firstApprovedAmount, ApprovalCode, lngARReceiptNum, strCC, strCCExpiry);
+            book(outcome.secondApprovedAmount, ApprovalCode2, PartialApprovalReceiptNumber,
+                PartialApprovalCCMasked, PartialApprovalCCExpiry);
+            tell(told, failed);
+            if (outcome.firstApprovedAmount > 0 || outcome.secondApprovedAmount > 0)
+                afterPayment(failed.isEmpty() && money::Cents(open) != money::Cents(PaymentAmount));
         } else if (action == QLatin1String("CASHPURCH")) {
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
             OpenCashPurchaseDialog(QString(), QString(), openText);
             if (ApprovalCode.isEmpty())
                 return;
-            ApplyInvoicePayment(lngInvoiceNum, MessageText(95), PaymentAmount, lngARReceiptNum,
-                QStringLiteral(" "), QStringLiteral(" "));
+            tell(ApplyInvoicePayment(lngInvoiceNum, MessageText(95), PaymentAmount,
+                     lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" ")),
+                {});
             afterPayment(true);
         } else if (action == QLatin1String("CCVOID")) {
             showReceipts();
@@ -397,5 +414,7 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
     if (ApprovalCode.isEmpty())
         return;
     // A void never takes back more than its receipt brought in.
-    VoidInvoicePayment(lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum);
+    tell(VoidInvoicePayment(lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum),
+        {});
 }
+

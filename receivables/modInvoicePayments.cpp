@@ -2,21 +2,18 @@
 
 #include "frmOverageReason.h"
 #include "globals.h"
-#include "modCreditCardPayment.h"
-#include "modDateFunctions.h"
-#include "modInvoices.h"
-#include "modMessages.h"
+#include "modAccountCredit.h"
 #include "modNextNum.h"
 #include "modPaymentSpread.h"
-#include "modRegions.h"
+#include "modPaymentStatements.h"
 #include "modTQOnline.h"
 #include "money.h"
 #include "sqltext.h"
-#include "tripcolumns.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -74,113 +71,6 @@ bool Same(double a, double b)
     return std::abs(a - b) < 0.001;
 }
 
-// The SQL condition that the column still holds value (an empty column holds 0).
-QString Holds(const QString& column, const QString& value)
-{
-    if (vb::Val(value) == 0)
-        return QStringLiteral("(%1 IS NULL OR Abs(%1) < 0.001)").arg(column);
-    return QStringLiteral("Abs(%1 - %2) < 0.001").arg(column, value);
-}
-
-QString ReceiptKey(qint32 invoiceNum, qint32 receiptNum)
-{
-    return QStringLiteral(" WHERE InvoiceNum = %1 AND ReceiptNum = %2")
-        .arg(invoiceNum)
-        .arg(receiptNum);
-}
-
-QString TripKey(qint32 invoiceNum, qint32 orderNum)
-{
-    return QStringLiteral(" WHERE InvoiceNum = %1 AND OrderNum = %2").arg(invoiceNum).arg(orderNum);
-}
-
-// The receipt still holds exactly this booking: a write of a booking that another station
-// has carried on since is refused.
-QString HeldBy(qint32 invoiceNum, qint32 receiptNum, const QString& booking)
-{
-    return QStringLiteral("EXISTS (SELECT 1 FROM ARReceipts") + ReceiptKey(invoiceNum, receiptNum)
-        + QStringLiteral(" AND PendingBooking = ") + SqlText(booking) + QLatin1Char(')');
-}
-
-// A booking that holds steps: one per invoice at a time.
-const QLatin1String kHoldsSteps("PendingBooking <> '' AND PendingBooking NOT LIKE 'NEW:%'");
-
-QString NoOtherHolder(qint32 invoiceNum, qint32 receiptNum)
-{
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM ARReceipts WHERE InvoiceNum = %1 AND "
-                          "ReceiptNum <> %2 AND ")
-               .arg(invoiceNum)
-               .arg(receiptNum)
-        + kHoldsSteps + QLatin1Char(')');
-}
-
-// Every trip of the steps still holds the AmtPaid that the steps were planned on.
-QString StepsStillFit(qint32 invoiceNum, const QList<BookingStep>& steps)
-{
-    if (steps.isEmpty())
-        return {};
-    QStringList changed;
-    for (const BookingStep& s : steps)
-        changed << QStringLiteral("(OrderNum = %1 AND NOT %2)")
-                       .arg(s.orderNum)
-                       .arg(Holds(QStringLiteral("AmtPaid"), s.before));
-    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices WHERE InvoiceNum = %1 AND (")
-               .arg(invoiceNum)
-        + changed.join(QStringLiteral(" OR ")) + QStringLiteral("))");
-}
-
-QString ReceiptSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount, const QString& reference,
-    const QString& cardText, const QString& expiryText, const QString& booking)
-{
-    const QString key = CardScrambleKey();
-    return QStringLiteral("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
-                          "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
-                          "PendingBooking) VALUES (%1, %2, %3, %4, %5, ' ', %6, %7, %8)")
-        .arg(invoiceNum)
-        .arg(receiptNum)
-        .arg(SqlDateText(Today()), money::SqlLiteral(amount), SqlText(reference),
-            SqlText(ScrambleText(cardText, key)), SqlText(ScrambleText(expiryText, key)),
-            SqlText(booking));
-}
-
-// A trip's AmtPaid after the step, in cents.
-qint64 PaidAfter(const BookingStep& step, bool paying)
-{
-    const qint64 before = money::CentsOf(step.before);
-    return paying ? before + step.cents : before - step.cents;
-}
-
-// The trip's change of one step, made only while the trip holds what the step was
-// planned on and the receipt still holds the booking.
-QString StepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& s, bool paying,
-    const QString& reference, const QString& booking)
-{
-    QString set;
-    if (paying) {
-        set = QStringLiteral(
-            "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = %3, UserDefinedRef6 = %4, "
-            "UserDefinedAmount5 = %5")
-                  .arg(s.whole ? QStringLiteral("FULL") : QStringLiteral("PARTIAL"),
-                      money::SqlLiteral(PaidAfter(s, true)),
-                      s.whole ? QStringLiteral("0")
-                              : QStringLiteral("ROUND(AmtOutstanding - %1, 2)")
-                                    .arg(money::SqlLiteral(s.cents)),
-                      SqlText(reference))
-                  .arg(receiptNum);
-    } else {
-        set = QStringLiteral(
-            "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = ROUND(AmtOutstanding + %3, 2)")
-                  .arg(s.whole ? QStringLiteral("NIL") : QStringLiteral("PARTIAL"),
-                      money::SqlLiteral(PaidAfter(s, false)), money::SqlLiteral(s.cents));
-        // A trip given back whole no longer carries the payment's trail.
-        if (s.whole)
-            set += QStringLiteral(", UserDefinedRef6 = ' ', UserDefinedAmount5 = 0");
-    }
-    return QStringLiteral("UPDATE Invoices SET ") + set + TripKey(invoiceNum, s.orderNum)
-        + QStringLiteral(" AND ") + Holds(QStringLiteral("AmtPaid"), s.before)
-        + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking);
-}
-
 struct Receipt {
     bool found = false;
     qint64 amount = 0;
@@ -191,10 +81,7 @@ struct Receipt {
 
 Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
 {
-    const QueryResult table = Read(
-        QStringLiteral(
-            "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode FROM ARReceipts")
-            + ReceiptKey(invoiceNum, receiptNum),
+    const QueryResult table = Read(ReceiptReadSQL(invoiceNum, receiptNum),
         QStringLiteral("Receipt %1 of invoice %2 could not be read")
             .arg(receiptNum)
             .arg(invoiceNum));
@@ -212,6 +99,9 @@ Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
 struct Known {
     std::optional<Receipt> receipt;
     bool planFits = false;
+    // A credit step that this station marked as its own: no other station adds under it,
+    // so an add of this station's that was refused certainly did not go in.
+    QString claim;
     void wrote(const Receipt& before, const QString& booking, bool fits = false)
     {
         receipt = before;
@@ -221,22 +111,30 @@ struct Known {
 };
 
 // Moves the receipt's booking on from what it held; another station may have done so first.
-void Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& to,
-    Known& known)
+// extra: a further condition of the write.
+bool Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& to,
+    Known& known, const QString& extra = {})
 {
     const QString next = EncodeBooking(to);
-    if (WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(next)
-                + ReceiptKey(invoiceNum, receiptNum) + QStringLiteral(" AND PendingBooking = ")
-                + SqlText(receipt.booking),
+    if (WriteCount(AdvanceBookingSQL(invoiceNum, receiptNum, receipt.booking, next) + extra,
             QStringLiteral("The booking of receipt %1 could not be carried on").arg(receiptNum))
-        == 1)
-        known.wrote(receipt, next);
+        != 1)
+        return false;
+    known.wrote(receipt, next);
+    if (to.kind == BookingState::Credit && !to.mark.isEmpty())
+        known.claim = next;
+    return true;
+}
+
+// A mark of this station's own on a credit step, unlike any other station's.
+QString NewMark()
+{
+    return QString::number(QRandomGenerator::system()->generate64(), 36);
 }
 
 QString InvoiceAccount(qint32 invoiceNum)
 {
-    return Read(
-        QStringLiteral("SELECT Max(AccountID) FROM Invoices WHERE InvoiceNum = %1").arg(invoiceNum),
+    return Read(InvoiceAccountSQL(invoiceNum),
         QStringLiteral("The account of invoice %1 could not be read").arg(invoiceNum))
         .Value(1, 1);
 }
@@ -255,11 +153,7 @@ void AddBefore(TripAmounts& trips, qint32 orderNum, const QString& paid)
 
 TripAmounts OpenTrips(qint32 invoiceNum)
 {
-    const QueryResult table = Read(
-        QStringLiteral("SELECT OrderNum, %1 as AmtOut, AccountID, AmtPaid FROM Invoices WHERE "
-                       "InvoiceNum = %2 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum")
-            .arg(TripGrossSql())
-            .arg(invoiceNum),
+    const QueryResult table = Read(OpenTripsSQL(invoiceNum),
         QStringLiteral("The open trips of invoice %1 could not be read").arg(invoiceNum));
     TripAmounts trips;
     if (!table.IsNoRows())
@@ -290,16 +184,9 @@ void AddPaidTrips(TripAmounts& trips, const QString& sql)
 // then from the other paid trips oldest first.
 TripAmounts PaidTrips(qint32 invoiceNum, qint32 receiptNum)
 {
-    const QString paid = QStringLiteral(
-        "SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND AmtPaid > 0")
-                             .arg(invoiceNum);
     TripAmounts trips;
-    AddPaidTrips(trips,
-        paid
-            + QStringLiteral(
-                " AND UserDefinedAmount5 = %1 ORDER BY Date DESC, PickupTime DESC, OrderNum DESC")
-                  .arg(receiptNum));
-    AddPaidTrips(trips, paid + QStringLiteral(" ORDER BY Date, OrderNum"));
+    AddPaidTrips(trips, ReceiptPaidTripsSQL(invoiceNum, receiptNum));
+    AddPaidTrips(trips, PaidTripsSQL(invoiceNum));
     return trips;
 }
 
@@ -322,28 +209,21 @@ QList<BookingStep> VoidSteps(qint32 invoiceNum, qint32 receiptNum, qint64 amount
     return steps;
 }
 
-// Plans the steps of state (Pay or Void, with its settled and total set) and stores them in
-// place of from. A first plan also needs the invoice to itself: no other receipt may hold
+// Plans the steps of state (Pay or Void, with its settled and total set) and stores them
+// where condition holds. A first plan also needs the invoice to itself: no other receipt may hold
 // steps. 1 when stored, 0 when the receipt, the trips or the invoice moved on meanwhile.
 int StorePlan(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, BookingState plan,
-    const QString& extra, Known& known)
+    const QString& condition, Known& known)
 {
     const bool paying = plan.kind == BookingState::Pay;
     plan.steps = paying ? PaySteps(invoiceNum, receipt.amount - plan.settled)
                         : VoidSteps(invoiceNum, receiptNum, plan.total - plan.settled);
     const QString text = EncodeBooking(plan);
-    const int stored = WriteCount(QStringLiteral("UPDATE ARReceipts SET PendingBooking = ")
-            + SqlText(text) + ReceiptKey(invoiceNum, receiptNum) + extra
-            + StepsStillFit(invoiceNum, plan.steps),
+    const int stored = WriteCount(StorePlanSQL(invoiceNum, receiptNum, text, condition, plan.steps),
         QStringLiteral("The booking of receipt %1 could not be planned").arg(receiptNum));
     if (stored == 1)
         known.wrote(receipt, text, true);
     return stored;
-}
-
-QString FromBooking(const QString& booking)
-{
-    return QStringLiteral(" AND PendingBooking = ") + SqlText(booking);
 }
 
 void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Known known = {});
@@ -351,18 +231,27 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
 // The receipt that holds steps on the invoice instead of this one is finished first.
 bool HelpHolder(qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
 {
-    const QueryResult table
-        = Read(QStringLiteral("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND "
-                              "ReceiptNum <> %2 AND ")
-                    .arg(invoiceNum)
-                    .arg(receiptNum)
-                + kHoldsSteps,
+    const QueryResult table = Read(StepHolderSQL(invoiceNum, receiptNum),
             QStringLiteral("The receipts of invoice %1 could not be read").arg(invoiceNum));
     const qint32 holder = vb::CLng(table.Value(1, 1)).value_or(0);
     if (table.IsNoRows() || holder == 0)
         return false;
     FinishBooking(invoiceNum, holder, notes);
     return true;
+}
+
+// The receipt of another invoice of the account whose credit step stands in the way of
+// this one's is finished first.
+void HelpCreditHolder(
+    const QString& account, qint32 invoiceNum, qint32 receiptNum, QStringList& notes)
+{
+    if (account.isEmpty())
+        return;
+    const QueryResult table = Read(OtherCreditStepSQL(account, invoiceNum, receiptNum),
+        QStringLiteral("The receipts of account %1 could not be read").arg(account));
+    if (!table.IsNoRows())
+        FinishBooking(vb::CLng(table.Value(1, 1)).value_or(0),
+            vb::CLng(table.Value(1, 2)).value_or(0), notes);
 }
 
 // The steps on the trips, then what follows them: the surplus for a payment, the mark for
@@ -377,15 +266,7 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         for (const BookingStep& s : state.steps)
             now.insert(s.orderNum, { s.before, 0 });
     } else if (!state.steps.isEmpty()) {
-        QStringList orders;
-        for (const BookingStep& s : state.steps)
-            orders << QString::number(s.orderNum);
-        const QueryResult table = Read(
-            QStringLiteral(
-                "SELECT OrderNum, AmtPaid, UserDefinedAmount5 FROM Invoices WHERE InvoiceNum = %1 "
-                "AND OrderNum IN (%2)")
-                .arg(invoiceNum)
-                .arg(orders.join(QStringLiteral(", "))),
+        const QueryResult table = Read(StepTripsSQL(invoiceNum, state.steps),
             QStringLiteral("The trips of invoice %1 could not be read").arg(invoiceNum));
         if (!table.IsNoRows())
             for (int r = 1; r <= table.Rows(); ++r)
@@ -397,13 +278,17 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     for (const BookingStep& s : state.steps) {
         const auto trip = now.constFind(s.orderNum);
         const double paid = trip == now.cend() ? 0 : vb::Val(trip->first);
-        if (trip != now.cend() && Same(paid, money::Amount(PaidAfter(s, paying)))) {
+        if (trip != now.cend() && Same(paid, money::Amount(StepPaidAfter(s, paying)))) {
             done += s.cents;
             continue;
         }
+        // A step of nothing or less, left by an earlier program's plan, is not made.
+        if (s.cents <= 0)
+            continue;
         if (trip != now.cend() && Same(paid, vb::Val(s.before))) {
             const int changed = WriteCount(
-                StepSQL(invoiceNum, receiptNum, s, paying, receipt.reference, receipt.booking),
+                BookingStepSQL(
+                    invoiceNum, receiptNum, s, paying, receipt.reference, receipt.booking),
                 (paying ? QStringLiteral("Trip %1 of invoice %2 was not marked paid")
                         : QStringLiteral("Trip %1 of invoice %2 was not given back"))
                     .arg(s.orderNum)
@@ -430,20 +315,21 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
                      .arg(receiptNum);
         BookingState plan = state;
         plan.settled += done;
-        StorePlan(invoiceNum, receiptNum, receipt, plan, FromBooking(receipt.booking), known);
+        StorePlan(
+            invoiceNum, receiptNum, receipt, plan, StillHoldsCondition(receipt.booking), known);
         return;
     }
     if (!paying) {
-        WriteCount(QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED', PendingBooking = ''")
-                + ReceiptKey(invoiceNum, receiptNum) + FromBooking(receipt.booking),
+        WriteCount(MarkVoidedSQL(invoiceNum, receiptNum, receipt.booking),
             QStringLiteral("The trips were given back, but receipt %1 was not marked voided")
                 .arg(receiptNum));
         return;
     }
     const qint64 surplus = receipt.amount - state.settled - done;
     BookingState next;
+    QString account, oneCreditStep;
     if (surplus > 0 && state.surplus != 'N') {
-        const QString account = InvoiceAccount(invoiceNum);
+        account = InvoiceAccount(invoiceNum);
         if (account.isEmpty()) {
             notes << QStringLiteral(
                 "Receipt %1 was written, but no account was found for invoice %2: the "
@@ -452,13 +338,15 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
                          .arg(invoiceNum)
                          .arg(Money(surplus));
         } else if (state.surplus == 'C') {
-            const QueryResult credit
-                = Read(QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ")
-                        + SqlText(account),
+            const QueryResult credit = Read(AccountCreditSQL(account),
                     QStringLiteral("The credit of account %1 could not be read").arg(account));
             next.kind = BookingState::Credit;
             next.before = SqlNumber(vb::Val(credit.Value(1, 1)));
             next.amount = surplus;
+            next.mark = NewMark();
+            // One credit step of an account at a time: what another receipt's step did to
+            // the credit is never taken for this one's.
+            oneCreditStep = NoOtherCreditStepCondition(account, invoiceNum, receiptNum);
         } else {
             // The line's number is taken now, so that adding it can be tried again safely.
             next.kind = BookingState::Line;
@@ -466,7 +354,9 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
             next.amount = surplus;
         }
     }
-    Advance(invoiceNum, receiptNum, receipt, next, known);
+    if (!Advance(invoiceNum, receiptNum, receipt, next, known, oneCreditStep)
+        && !oneCreditStep.isEmpty())
+        HelpCreditHolder(account, invoiceNum, receiptNum, notes);
 }
 
 QString NoAccountNote(qint32 receiptNum, qint32 invoiceNum, qint64 amount)
@@ -478,33 +368,45 @@ QString NoAccountNote(qint32 receiptNum, qint32 invoiceNum, qint64 amount)
         .arg(Money(amount));
 }
 
+// The surplus added to the account's credit once. The step is added only by the station
+// whose mark it holds and only while the credit holds what the step was begun on; when
+// the credit moved first, that station begins the step again on the credit as it is.
+// Another station's step (under way, or cut off) is judged by the credit: holding what the
+// step began on plus the surplus, it is added; holding what it began on, this station
+// takes the step over while the credit still holds it; anything else cannot be told.
 void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
-    const BookingState& state, QStringList& notes, Known& known)
+    const BookingState& state, bool mine, QStringList& notes, Known& known)
 {
     const QString account = InvoiceAccount(invoiceNum);
-    const QueryResult credit = Read(
-        QStringLiteral("SELECT AccountCredit FROM Accounts WHERE AccountID = ") + SqlText(account),
+    const QueryResult credit = Read(AccountCreditSQL(account),
         QStringLiteral("The credit of account %1 could not be read").arg(account));
     const double now = vb::Val(credit.Value(1, 1));
     const double before = vb::Val(state.before);
     if (account.isEmpty() || credit.IsNoRows()) {
         notes << NoAccountNote(receiptNum, invoiceNum, state.amount);
-    } else if (Same(now, before)) {
-        const int changed = WriteCount(
-            QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
-                           "AccountCredit) + ")
-                + money::SqlLiteral(state.amount) + QStringLiteral(" WHERE AccountID = ")
-                + SqlText(account) + QStringLiteral(" AND ")
-                + Holds(QStringLiteral("AccountCredit"), state.before) + QStringLiteral(" AND ")
-                + HeldBy(invoiceNum, receiptNum, receipt.booking),
+    } else if (mine && Same(now, before)) {
+        const int changed = WriteCount(CreditOverpaymentSQL(invoiceNum, receiptNum, account,
+                                           state.amount, state.before, receipt.booking),
             QStringLiteral(
                 "Receipt %1 was written, but the overpayment was not credited to the account")
                 .arg(receiptNum));
-        if (changed == 0)
-            return; // read again: another station credited it, or the credit moved
+        if (changed == 0) {
+            // Not added: the credit moved, or another station took the step over.
+            known.claim = receipt.booking;
+            return;
+        }
+    } else if (mine || Same(now, before)) {
+        // Begun again on the credit as it is (this station's own step), or taken over while
+        // the credit still holds what the other station's step began on.
+        BookingState again = state;
+        again.before = SqlNumber(now);
+        again.mark = NewMark();
+        Advance(invoiceNum, receiptNum, receipt, again, known,
+            mine ? QString() : CreditStillHoldsCondition(account, state.before));
+        return;
     } else if (!Same(now, before + money::Amount(state.amount))) {
-        // Another booking changed the credit since this step began: whether the overpayment
-        // went in cannot be told any more, and adding it again could add it twice.
+        // Another station's step, and the credit changed since it began: whether the
+        // overpayment went in cannot be told any more, and adding it again could add it twice.
         notes << QStringLiteral(
             "The credit of account %1 changed while the overpayment of %2 on receipt %3 "
             "was being added to it: check that the account's credit holds it once.")
@@ -514,42 +416,20 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     Advance(invoiceNum, receiptNum, receipt, BookingState {}, known);
 }
 
-// The surcharge line as the trip save writes it, already on the invoice.
-TripRow SurchargeRow(const QString& accountId, qint64 cents, qint32 invoiceDate)
-{
-    TripRow row = SystemTripRow();
-    row.Date = invoiceDate;
-    row.AccountID = accountId;
-    row.PickupTime = row.DismissTime = QStringLiteral("23:59");
-    // The line carries the exact surcharge, its total too.
-    row.Amount = row.TotalAmount = float(money::Amount(cents));
-    row.RegionRate = row.AmtPaid = money::SqlLiteral(cents);
-    row.AmtOutstanding = QStringLiteral("0");
-    row.PaidYN = MessageText(142);
-    row.LocationFrom = MessageText(342);
-    row.Region = QString::fromLatin1(kDefaultRegion);
-    row.GratuityPC = QStringLiteral("0");
-    row.TaxAmount = row.OtherAmount1 = row.OtherAmount2 = QStringLiteral("0");
-    row.UserDefinedAmount1 = 1;
-    row.UserDefinedAmount2 = invoiceDate;
-    return row;
-}
-
 qint32 InvoiceDate(qint32 invoiceNum)
 {
-    const QueryResult date = Read(
-        QStringLiteral("SELECT MAX(UserDefinedAmount2) as INVDAT FROM Invoices WHERE InvoiceNum = ")
-            + QString::number(invoiceNum),
+    const QueryResult date = Read(InvoiceDateSQL(invoiceNum),
         QStringLiteral("The date of invoice %1 could not be read").arg(invoiceNum));
     return vb::CLng(vb::Val(date.Value(1, 1))).value_or(0);
 }
 
-// Adds line orderNum to the invoice unless it is there; condition as TripInsertOnceSQL.
+// Adds line orderNum to the invoice unless it is there, while receipt receiptNum (0: none)
+// still holds booking.
 void InsertSurchargeLine(qint32 invoiceNum, const QString& accountId, qint64 cents, qint32 orderNum,
-    const QString& condition)
+    qint32 receiptNum = 0, const QString& booking = {})
 {
-    WriteCount(TripInsertOnceSQL(SurchargeRow(accountId, cents, InvoiceDate(invoiceNum)), orderNum,
-                   invoiceNum, condition),
+    WriteCount(SurchargeLineSQL(invoiceNum, accountId, cents, InvoiceDate(invoiceNum), orderNum,
+                   receiptNum, booking),
         QStringLiteral("The surcharge line of invoice %1 was not added").arg(invoiceNum));
 }
 
@@ -560,8 +440,8 @@ void BookLine(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     if (account.isEmpty())
         notes << NoAccountNote(receiptNum, invoiceNum, state.amount);
     else
-        InsertSurchargeLine(invoiceNum, account, state.amount, state.orderNum,
-            HeldBy(invoiceNum, receiptNum, receipt.booking));
+        InsertSurchargeLine(
+            invoiceNum, account, state.amount, state.orderNum, receiptNum, receipt.booking);
     Advance(invoiceNum, receiptNum, receipt, BookingState {}, known);
 }
 
@@ -592,8 +472,8 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
             plan.kind = BookingState::Pay;
             plan.surplus = state.surplus;
             if (StorePlan(invoiceNum, receiptNum, receipt, plan,
-                    FromBooking(receipt.booking) + QStringLiteral(" AND ")
-                        + NoOtherHolder(invoiceNum, receiptNum),
+                    StillHoldsCondition(receipt.booking)
+                        + NoOtherHolderCondition(invoiceNum, receiptNum),
                     known)
                 == 0)
                 HelpHolder(invoiceNum, receiptNum, notes);
@@ -604,7 +484,8 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
             RunSteps(invoiceNum, receiptNum, receipt, state, notes, had.planFits, known);
             break;
         case BookingState::Credit:
-            BookCredit(invoiceNum, receiptNum, receipt, state, notes, known);
+            BookCredit(invoiceNum, receiptNum, receipt, state,
+                !had.claim.isEmpty() && had.claim == receipt.booking, notes, known);
             break;
         case BookingState::Line:
             BookLine(invoiceNum, receiptNum, receipt, state, notes, known);
@@ -628,8 +509,8 @@ char SurplusChoice()
 }
 
 // Finishes a booking that this station began: an error says what stopped and that the
-// booking is finished later; what the user must know is raised once it is done.
-void FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
+// booking is finished later; what the user must know of the finished booking is returned.
+QStringList FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
     const QString& stopped, QStringList notes = {})
 {
     try {
@@ -641,13 +522,12 @@ void FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
                 .arg(stopped, e.description())
                 .arg(invoiceNum));
     }
-    if (!notes.isEmpty())
-        Stop(notes.join(QLatin1Char('\n')));
+    return notes;
 }
 
 } // namespace
 
-void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
+QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32& receiptNum, const QString& cardText, const QString& expiryText)
 {
     if (receiptNum == 0)
@@ -661,29 +541,30 @@ void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amo
     written.found = true;
     written.amount = money::Cents(amount);
     written.reference = reference;
-    Write(ReceiptSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText,
+    Write(ReceiptInsertSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText,
               EncodeBooking(fresh)),
         QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
     Known known;
     known.wrote(written, EncodeBooking(fresh));
-    FinishOwnBooking(invoiceNum, receiptNum, known,
+    return FinishOwnBooking(invoiceNum, receiptNum, known,
         QStringLiteral("Receipt %1 of invoice %2 was written, but its booking stopped")
             .arg(receiptNum)
             .arg(invoiceNum));
 }
 
-void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QString& amount,
-    qint32& receiptNum, const QString& cardText, const QString& expiryText)
+QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference,
+    const QString& amount, qint32& receiptNum, const QString& cardText, const QString& expiryText)
 {
-    ApplyInvoicePayment(invoiceNum, reference, vb::Val(amount), receiptNum, cardText, expiryText);
+    return ApplyInvoicePayment(invoiceNum, reference, vb::Val(amount), receiptNum, cardText, expiryText);
 }
 
 void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount)
 {
-    InsertSurchargeLine(invoiceNum, accountId, money::Cents(amount), NextOrderNum(), QString());
+    InsertSurchargeLine(invoiceNum, accountId, money::Cents(amount), NextOrderNum());
 }
 
-void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum)
+QStringList VoidInvoicePayment(
+    qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum)
 {
     Q_UNUSED(reference);
     QStringList notes;
@@ -712,15 +593,11 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
         plan.total = std::min(money::Cents(amount), receipt.amount);
         Known known;
         if (StorePlan(invoiceNum, receiptNum, receipt, plan,
-                QStringLiteral(
-                    " AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS NULL OR "
-                    "Voided <> 'VOIDED') AND ")
-                    + NoOtherHolder(invoiceNum, receiptNum),
+                VoidableCondition(invoiceNum, receiptNum),
                 known)
             == 1) {
-            FinishOwnBooking(invoiceNum, receiptNum, known,
+            return FinishOwnBooking(invoiceNum, receiptNum, known,
                 QStringLiteral("The void of receipt %1 stopped").arg(receiptNum), notes);
-            return;
         }
         HelpHolder(invoiceNum, receiptNum, notes);
     }
@@ -733,11 +610,7 @@ void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amou
 
 QStringList FinishUnbookedReceipts(qint32 invoiceNum)
 {
-    const QueryResult table = Read(
-        QStringLiteral(
-            "SELECT ReceiptNum, Amount, PendingBooking FROM ARReceipts WHERE InvoiceNum = %1 AND "
-            "PendingBooking <> '' ORDER BY ReceiptNum")
-            .arg(invoiceNum),
+    const QueryResult table = Read(UnbookedReceiptsSQL(invoiceNum),
         QStringLiteral("The receipts of invoice %1 could not be read").arg(invoiceNum));
     QStringList told;
     if (table.IsNoRows())

@@ -19,12 +19,14 @@
 // before any trip changes, also when no trip is open: the whole amount is then surplus,
 // booked on the account of any trip of the invoice. cardText and expiryText (one blank each
 // for cash) are stored scrambled with the card key. A booking that stopped after the receipt
-// raises and is finished by FinishUnbookedReceipts, or by the next payment or void.
-void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
+// raises and is finished by FinishUnbookedReceipts, or by the next payment or void. Gives
+// what the user must know of the finished booking (a trip changed elsewhere, a surplus
+// with no account): information, the money is booked.
+QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32& receiptNum, const QString& cardText, const QString& expiryText);
 // The same with the amount as a text: the number at its start.
-void ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, const QString& amount,
-    qint32& receiptNum, const QString& cardText, const QString& expiryText);
+QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference,
+    const QString& amount, qint32& receiptNum, const QString& cardText, const QString& expiryText);
 
 // Adds a paid line of amount to the invoice (the card surcharge), dated on the invoice date
 // at 23:59, as the trip save writes it, on the invoice from the start.
@@ -34,8 +36,9 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
 // from the trips that carry the receipt's number, newest first, then from the other paid
 // trips oldest first. The amount taken is at most the receipt's own amount; a receipt
 // already voided, or one that does not exist, raises and changes nothing. reference is
-// accepted and not used.
-void VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum);
+// accepted and not used. Gives what the user must know of the finished void, as the payment.
+QStringList VoidInvoicePayment(
+    qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum);
 
 // Finishes every booking of the invoice's receipts that was cut off (or is still under way
 // on another station): one line for the user per receipt finished, and any warning.

@@ -11,6 +11,9 @@ PaymentSpread SpreadPayment(const QList<OpenTrip>& trips, qint64 amount)
         if (remaining <= 0)
             break;
         const qint64 open = trip.gross - trip.paid;
+        // A trip paid up already (its outstanding column says otherwise) takes nothing.
+        if (open <= 0)
+            continue;
         TripPayment payment { trip.orderNum, open <= remaining, 0, 0 };
         payment.taken = payment.full ? open : remaining;
         payment.paidAfter = payment.full ? trip.gross : trip.paid + remaining;
@@ -28,6 +31,8 @@ QList<TripRefund> SpreadVoid(const QList<PaidTrip>& trips, qint64 amount)
     for (const PaidTrip& trip : trips) {
         if (remaining <= 0)
             break;
+        if (trip.paid <= 0)
+            continue;
         TripRefund refund { trip.orderNum, trip.paid <= remaining, 0, 0 };
         refund.taken = refund.cleared ? trip.paid : remaining;
         refund.paidAfter = trip.paid - refund.taken;
@@ -76,7 +81,11 @@ bool ReadSteps(const QStringList& parts, QList<BookingStep>& steps)
         if (!ok || fields.size() < 2 || fields.size() > 3 || !ReadNumber(fields[1], number))
             return false;
         fields[0].toDouble(&ok);
-        if (!ok || number <= 0 || (fields.size() == 3 && fields[2] != u"F"))
+        if (!ok || (fields.size() == 3 && fields[2] != u"F"))
+            return false;
+        // A step of nothing or less was only ever planned whole, on a trip that was paid up
+        // already; a stored plan holding one is read so that it can be finished.
+        if (number <= 0 && fields.size() != 3)
             return false;
         step.before = fields[0];
         step.cents = number;
@@ -99,7 +108,8 @@ QString EncodeBooking(const BookingState& s)
                    .arg(s.settled)
             + StepsText(s.steps);
     case BookingState::Credit:
-        return QStringLiteral("%1:%2:%3").arg(QLatin1String(kCredit), s.before).arg(s.amount);
+        return QStringLiteral("%1:%2:%3").arg(QLatin1String(kCredit), s.before).arg(s.amount)
+            + (s.mark.isEmpty() ? QString() : QLatin1Char(':') + s.mark);
     case BookingState::Line:
         return QStringLiteral("%1:%2:%3").arg(QLatin1String(kLine)).arg(s.orderNum).arg(s.amount);
     case BookingState::Void:
@@ -140,10 +150,17 @@ BookingState DecodeBooking(const QString& text)
         ok = ReadNumber(head[1], s.total) && ReadNumber(head[2], s.settled)
             && ReadSteps(parts, s.steps);
         s.kind = BookingState::Void;
-    } else if (word == QLatin1String(kCredit) && head.size() == 3 && parts.isEmpty()) {
+    } else if (word == QLatin1String(kCredit) && (head.size() == 3 || head.size() == 4)
+        && parts.isEmpty()) {
         head[1].toDouble(&ok);
         ok = ok && ReadNumber(head[2], s.amount) && s.amount > 0;
         s.before = head[1];
+        if (head.size() == 4) {
+            s.mark = head[3];
+            ok = ok && !s.mark.isEmpty()
+                && std::all_of(s.mark.cbegin(), s.mark.cend(),
+                    [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; });
+        }
         s.kind = BookingState::Credit;
     } else if (word == QLatin1String(kLine) && head.size() == 3 && parts.isEmpty()) {
         ok = ReadNumber(head[1], a) && ReadNumber(head[2], b) && a > 0

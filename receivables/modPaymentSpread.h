@@ -21,7 +21,8 @@ struct PaymentSpread {
     QList<TripPayment> trips;
     qint64 surplus = 0; // what no trip took
 };
-// The trips in order (oldest first) take their open amount until the payment is used up.
+// The trips in order (oldest first) take their open amount until the payment is used up;
+// a trip with nothing open takes nothing.
 PaymentSpread SpreadPayment(const QList<OpenTrip>& trips, qint64 amount);
 
 // A paid trip as the void reads it.
@@ -37,7 +38,7 @@ struct TripRefund {
     qint64 taken = 0;
 };
 // The trips in the order given give back what they were paid until the amount is used up;
-// what is left over is not taken from anywhere.
+// what is left over is not taken from anywhere. A trip with nothing paid gives nothing.
 QList<TripRefund> SpreadVoid(const QList<PaidTrip>& trips, qint64 amount);
 
 // What a receipt still has to book, kept in its PendingBooking column so that any station
@@ -46,7 +47,8 @@ QList<TripRefund> SpreadVoid(const QList<PaidTrip>& trips, qint64 amount);
 struct BookingStep {
     qint32 orderNum = 0;
     QString before; // the trip's AmtPaid when the steps were planned, as SQL writes it
-    qint64 cents = 0; // what the step puts on the trip (Pay) or takes off it (Void)
+    qint64 cents = 0; // what the step puts on the trip (Pay) or takes off it (Void); a plan
+                      // stored by an earlier program may hold a whole step of 0 or less
     bool whole = false; // Pay: the trip is paid in full; Void: nothing stays paid
 };
 struct BookingState {
@@ -65,6 +67,7 @@ struct BookingState {
     qint64 total = 0; // Void: the most the void takes back
     QList<BookingStep> steps; // Pay, Void
     QString before; // Credit: AccountCredit when the step began, as SQL writes it
+    QString mark; // Credit: the mark of the station that adds it (none in older texts)
     qint32 orderNum = 0; // Line
     qint64 amount = 0; // Credit, Line: the surplus
 };

@@ -4,9 +4,13 @@
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
 #include "modAvailabilityBoard.h"
+#include "modCommissionPayable.h"
 #include "modInvoiceList.h"
 #include "modInvoices.h"
 #include "modInvoicing.h"
+#include "modPayables.h"
+#include "modPaymentRecord.h"
+#include "modPaymentStatements.h"
 #include "modReservationList.h"
 #include "modRunSheets.h"
 #include "modTripListQuery.h"
@@ -28,6 +32,20 @@ class TestPathPlans : public QObject {
             return nullptr;
         jet::RegisterExtensions(db);
         return db;
+    }
+
+    static void HasEveryIndex(sqlite3* db)
+    {
+        for (const SchemaIndex& index : CompanyIndexes()) {
+            const std::string sql
+                = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '"
+                + index.name + "'";
+            sqlite3_stmt* stmt = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+            QVERIFY2(sqlite3_column_int(stmt, 0) == 1, index.name.c_str());
+            sqlite3_finalize(stmt);
+        }
     }
 
     static bool Exec(sqlite3* db, const std::string& sql)
@@ -68,8 +86,8 @@ private Q_SLOTS:
         QVERIFY(Exec(m_upgraded,
             "PRAGMA user_version = 3; "
             "INSERT INTO Accounts (AccountID, LastName) VALUES ('ACC0001', 'Lee'); "
-            "INSERT INTO Invoices (Date, AccountID, OrderNum, InvoiceNum) VALUES "
-            "(20260702, 'ACC0001', 1, 0), (20260703, 'ACC0001', 2, 7); "
+            "INSERT INTO Invoices (Date, AccountID, OrderNum, InvoiceNum, CommissionPaymentID) "
+            "VALUES (20260702, 'ACC0001', 1, 0, 0), (20260703, 'ACC0001', 2, 7, 42); "
             "INSERT INTO Reservations (ID, EventDate, AccountID) VALUES (1, 46205, 'ACC0001')"));
         QVERIFY2(UpgradeCompanySchema(m_upgraded, &error), error.c_str());
     }
@@ -83,16 +101,7 @@ private Q_SLOTS:
     // The upgrade made every index over the rows already stored.
     void upgradeIndexesStoredRows()
     {
-        for (const SchemaIndex& index : CompanyIndexes()) {
-            const std::string sql
-                = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '"
-                + index.name + "'";
-            sqlite3_stmt* stmt = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(m_upgraded, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
-            QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
-            QVERIFY2(sqlite3_column_int(stmt, 0) == 1, index.name.c_str());
-            sqlite3_finalize(stmt);
-        }
+        HasEveryIndex(m_upgraded);
         sqlite3_stmt* stmt = nullptr;
         QCOMPARE(sqlite3_prepare_v2(m_upgraded,
                      "SELECT OrderNum FROM Invoices INDEXED BY Invoices_AccountDate WHERE "
@@ -103,8 +112,32 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_column_int(stmt, 0), 2);
         QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
         sqlite3_finalize(stmt);
+        QCOMPARE(sqlite3_prepare_v2(m_upgraded,
+                     "SELECT OrderNum FROM Invoices INDEXED BY Invoices_CommissionPaymentID WHERE "
+                     "CommissionPaymentID = 42",
+                     -1, &stmt, nullptr),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(stmt, 0), 2);
+        sqlite3_finalize(stmt);
         std::string error;
         QVERIFY2(UpgradeCompanySchema(m_upgraded, &error), error.c_str()); // once is enough
+    }
+
+    // A file of the schema before the payment indexes (its daily ones made) gets them too.
+    void upgradeOfTheLastVersionAddsTheNewIndexes()
+    {
+        sqlite3* db = Open(QStringLiteral("version4.db"));
+        QVERIFY(db);
+        std::string error;
+        QVERIFY2(CreateCompanySchema(db, &error), error.c_str());
+        for (const char* index :
+            { "Invoices_CommissionPaymentID", "PaymentsHeader_PaymentID", "APLedger_PaymentID" })
+            QVERIFY(Exec(db, std::string("DROP INDEX ") + index));
+        QVERIFY(Exec(db, "PRAGMA user_version = 4"));
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        HasEveryIndex(db);
+        sqlite3_close(db);
     }
 
     void plans_data()
@@ -137,6 +170,43 @@ private Q_SLOTS:
         history.history = true;
         history.accountId = account;
         const int day = QDate(1899, 12, 30).daysTo(QDate(2026, 8, 3));
+        // A booking of receipt 1001 on invoice 77 as the payments store it: two trips, one
+        // paid in full, one in part.
+        const QList<BookingStep> steps { { 1234, QStringLiteral("0"), 6000, true },
+            { 1235, QStringLiteral("12.5"), 1500, false } };
+        BookingState paying;
+        paying.kind = BookingState::Pay;
+        paying.surplus = 'C';
+        paying.steps = steps;
+        const QString booking = EncodeBooking(paying);
+        BookingState voiding;
+        voiding.kind = BookingState::Void;
+        voiding.total = 7500;
+        voiding.steps = steps;
+        const QString byInvoice
+            = QStringLiteral("SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)");
+        const QString tripByOrder
+            = QStringLiteral("SEARCH Invoices USING INDEX Invoices_OrderNum (OrderNum=?)");
+        const QString receiptByInvoice
+            = QStringLiteral("SEARCH ARReceipts USING INDEX ARReceipts_InvoiceNum (InvoiceNum=?)");
+        PaymentRecord cheque;
+        cheque.paymentId = 42;
+        cheque.status = QStringLiteral("Open");
+        cheque.lines = { { QStringLiteral("100"), QStringLiteral("Commission"), {} } };
+        const QString chequeStatus = cheque.status;
+        const QStringList chequeSave = SavePaymentSQL(cheque, false, &chequeStatus);
+        const QStringList chequeDelete = DeletePaymentSQL(42);
+        const QString headerById = QStringLiteral(
+            "SEARCH PaymentsHeader USING INDEX PaymentsHeader_PaymentID (PaymentID=?)");
+        const QString ledgerById
+            = QStringLiteral("SEARCH APLedger USING INDEX APLedger_PaymentID (PaymentID=?)");
+        const QString tripsByPayment = QStringLiteral(
+            "SEARCH Invoices USING INDEX Invoices_CommissionPaymentID (CommissionPaymentID=?)");
+        // The commission range's unpaid trips: by date, not by the payment index's zeros.
+        const QString commissionRange = QStringLiteral(
+            "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)");
+        const QString accountById
+            = QStringLiteral("SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)");
         const QList<Path> paths = {
             { "trips list, one account",
                 BuildTripListQuery(
@@ -188,12 +258,66 @@ private Q_SLOTS:
                 { "SEARCH Invoices USING INDEX Invoices_Date (Date>? AND Date<?)" } },
             { "past invoice numbers", PastInvoiceNumbersSQL(20260601),
                 { "SEARCH Invoices USING INDEX Invoices_Date (Date>?)" } },
-            { "invoice payments",
-                QStringLiteral(
-                    "SELECT OrderNum, Amount+Toll as AmtOut, AccountID, AmtPaid FROM Invoices "
-                    "WHERE InvoiceNum = 77 AND AmtOutstanding > 0 ORDER BY Date, PickupTime, "
-                    "OrderNum"),
-                { "SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
+            { "invoice payments", OpenTripsSQL(77), { byInvoice } },
+            // A booking's guarded writes and the reads that plan them: each finds its trip,
+            // receipt or account by its index, the guard's sub-selects too.
+            { "payment step",
+                BookingStepSQL(77, 1001, steps[1], true, QStringLiteral("APP"), booking),
+                { tripByOrder, receiptByInvoice } },
+            { "void step", BookingStepSQL(77, 1001, steps[0], false, {}, EncodeBooking(voiding)),
+                { tripByOrder, receiptByInvoice } },
+            { "payment plan",
+                StorePlanSQL(77, 1001, booking,
+                    StillHoldsCondition(QStringLiteral("NEW:C")) + NoOtherHolderCondition(77, 1001),
+                    steps),
+                { receiptByInvoice, byInvoice } },
+            { "void plan",
+                StorePlanSQL(77, 1001, EncodeBooking(voiding), VoidableCondition(77, 1001), steps),
+                { receiptByInvoice, byInvoice } },
+            { "booking carried on", AdvanceBookingSQL(77, 1001, booking, QString()),
+                { receiptByInvoice } },
+            { "overpayment credited",
+                CreditOverpaymentSQL(77, 1001, account, 2500, QStringLiteral("10"), booking),
+                { accountById, receiptByInvoice } },
+            { "surcharge line", SurchargeLineSQL(77, account, 2500, 20260731, 9001, 1001, booking),
+                { "SEARCH Invoices USING COVERING INDEX Invoices_OrderNum (OrderNum=?)",
+                    receiptByInvoice } },
+            { "receipt voided", MarkVoidedSQL(77, 1001, EncodeBooking(voiding)),
+                { receiptByInvoice } },
+            { "a receipt's booking", ReceiptReadSQL(77, 1001), { receiptByInvoice } },
+            { "receipts left unbooked", UnbookedReceiptsSQL(77), { receiptByInvoice } },
+            { "receipt holding steps", StepHolderSQL(77, 1001), { receiptByInvoice } },
+            { "trips of the steps", StepTripsSQL(77, steps), { byInvoice } },
+            { "trips a receipt paid", ReceiptPaidTripsSQL(77, 1001), { byInvoice } },
+            { "paid trips", PaidTripsSQL(77), { byInvoice } },
+            { "invoice account", InvoiceAccountSQL(77), { byInvoice } },
+            { "invoice date", InvoiceDateSQL(77), { byInvoice } },
+            { "trips to stamp", TripsToStampSQL(account, july),
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
+                  "Date<?)" } },
+            { "credit taken", TakeAccountCreditSQL(account, -2500), { accountById } },
+            // A cheque payment's guarded writes, and the commission payable that stamps and
+            // frees a payment's trips: the trips by their payment, never all of them.
+            { "cheque marked printed", MarkPrintedSQL(42, 1001), { headerById } },
+            { "cheque mark taken back",
+                UnmarkPrintedSQL(42, 1001, QStringLiteral("Open"), QStringLiteral("0")),
+                { headerById } },
+            { "payment saved over the one loaded", chequeSave.first(), { headerById } },
+            { "new payment's header", SavePaymentSQL(cheque, false, nullptr).first(),
+                { "SEARCH PaymentsHeader USING COVERING INDEX PaymentsHeader_PaymentID "
+                  "(PaymentID=?)" } },
+            { "payment's lines written again", chequeSave.value(1), { ledgerById } },
+            { "payment deleted, its lines", chequeDelete.value(1), { ledgerById, headerById } },
+            { "payment deleted, its trips", chequeDelete.value(2), { tripsByPayment, headerById } },
+            { "payment deleted, its header", chequeDelete.value(3), { headerById } },
+            { "voided payment's trips", ReleaseTripsSQL(42), { tripsByPayment } },
+            { "commission stamped", StampedCommissionSQL(42), { tripsByPayment } },
+            { "commission to pay",
+                UnpaidCommissionSQL(QStringLiteral("Ann Lee"), 20260701, 20260731),
+                { commissionRange } },
+            { "commission stamp",
+                CommissionStampSQL(42, QStringLiteral("Ann Lee"), 20260701, 20260731),
+                { commissionRange } },
             { "cancel invoice",
                 QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
                                "InvoiceNum = 77"),
@@ -275,8 +399,9 @@ private Q_SLOTS:
             QVERIFY2(plan.contains(step), qPrintable("no \"" + step + "\" in" + shown));
         for (const QString& line : plan) {
             // A table walked without an index, or an index SQLite builds for one statement.
+            // An INSERT ... SELECT without a table reads its one constant row.
             const bool scan = line.startsWith(QLatin1String("SCAN "))
-                && !line.contains(QLatin1String(" USING "));
+                && !line.contains(QLatin1String(" USING ")) && line != u"SCAN CONSTANT ROW";
             QVERIFY2(!scan && !line.contains(QLatin1String("AUTOMATIC")),
                 qPrintable(line + " in" + shown));
         }

@@ -149,6 +149,25 @@ private Q_SLOTS:
         QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
     }
 
+    // Past its budget a batch begins no further write: the first is answered, the rest come
+    // back unanswered and undone, for the next batch.
+    void budgetLeavesTheRest()
+    {
+        const std::vector<std::string> targets {
+            target("EXE", "UPDATE Menus SET MenuLevel2 = MenuLevel2 WHERE MenuID < 0"),
+            target("EXE", "INSERT INTO AirlineMaster VALUES ('B', 'B1')"),
+            target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')")
+        };
+        const auto first = bodies(HandleWriteBatch(
+            m_config, *m_store, m_id.toStdString(), targets, std::chrono::nanoseconds(1)));
+        QCOMPARE(first, std::vector<std::string>({ "OK||0" }));
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("0"));
+        const auto rest = bodies(HandleWriteBatch(
+            m_config, *m_store, m_id.toStdString(), { targets.begin() + 1, targets.end() }));
+        QCOMPARE(rest, std::vector<std::string>({ "OK||1", "OK||1" }));
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
+    }
+
     // A client's own BEGIN runs alone, as it did before batches, and is rolled back after it.
     void clientTransactionAlone()
     {

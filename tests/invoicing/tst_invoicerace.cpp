@@ -15,8 +15,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextStream>
-#include <cstdio>
 
 namespace {
 
@@ -51,33 +49,29 @@ int RunStation(const QString& host, const QString& company)
     });
     LoadWindow("frmOptions");
     RegisterInvoicingWindows();
-    QTextStream in(stdin);
-    QTextStream out(stdout);
-    for (QString account = in.readLine(); !account.isNull(); account = in.readLine()) {
+    return ServeStation([](const QString& account) -> QString {
         msgbox::ClearShown();
         auto* w = qobject_cast<frmInvoice*>(ShowWindow("frmInvoice"));
         w->txtAccountID->setText(account);
         w->txtDateFrom->setText("07/01/2026");
         w->txtDateTo->setText("07/31/2026");
         w->cmdFetch->click();
+        QString answer;
         if (!w->cmdPrepareInvoice->isEnabled()) {
             // The other station invoiced the trips before this one listed them.
-            out << "empty" << Qt::endl;
-            UnloadWindow("frmInvoice");
-            continue;
+            answer = "empty";
+        } else {
+            w->chkSuppressPrint->setChecked(true);
+            w->chkDisplay->setChecked(false);
+            w->chkAutoEmailInvoice->setChecked(false);
+            w->cmdPrepareInvoice->click();
+            const QStringList told = msgbox::ShownPrompts();
+            answer = told.isEmpty() ? "done " + w->txtNewInvoiceNum->text()
+                                    : "refused " + told.join(' ').simplified();
         }
-        w->chkSuppressPrint->setChecked(true);
-        w->chkDisplay->setChecked(false);
-        w->chkAutoEmailInvoice->setChecked(false);
-        w->cmdPrepareInvoice->click();
-        const QStringList told = msgbox::ShownPrompts();
-        if (told.isEmpty())
-            out << "done " << w->txtNewInvoiceNum->text() << Qt::endl;
-        else
-            out << "refused " << told.join(' ').simplified() << Qt::endl;
         UnloadWindow("frmInvoice");
-    }
-    return 0;
+        return answer;
+    });
 }
 
 } // namespace

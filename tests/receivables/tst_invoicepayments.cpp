@@ -237,9 +237,17 @@ private Q_SLOTS:
             = QString("SELECT COUNT(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
         pay(invoice, 12);
         QCOMPARE(Value(count), "1");
-        // A credit with no account to go to is said, the money standing on the receipt.
-        QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 12, "ACCOUNTCREDIT"));
+        // A credit with no account to go to is said, the money standing on the receipt: the
+        // booking is finished, so it is told, not raised.
+        gstrOverageReason = "ACCOUNTCREDIT";
+        qint32 receipt = 0;
+        const QStringList told = ApplyInvoicePayment(invoice, "APP1", 12, receipt, " ", " ");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains("no account was found"), qPrintable(told.join('\n')));
         QCOMPARE(Value(count), "2");
+        QCOMPARE(Value(QString("SELECT PendingBooking FROM ARReceipts WHERE ReceiptNum = %1")
+                           .arg(receipt)),
+            "");
     }
 
     void voidGivesBackItsReceipt_data()
@@ -319,6 +327,13 @@ private Q_SLOTS:
         QTest::newRow("step without amount") << "PAY:C:0;5001@0" << false;
         QTest::newRow("step of nothing") << "PAY:C:0;5001@0:0" << false;
         QTest::newRow("credit of nothing") << "CREDIT:10:0" << false;
+        QTest::newRow("credit, marked") << "CREDIT:12.5:2500:k3x9z" << true;
+        QTest::newRow("credit, empty mark") << "CREDIT:12.5:2500:" << false;
+        QTest::newRow("credit, bad mark") << "CREDIT:12.5:2500:a-b" << false;
+        // As an earlier program planned a trip that was paid up already.
+        QTest::newRow("whole step of nothing") << "PAY:N:0;5001@50:0:F" << true;
+        QTest::newRow("whole step below nothing") << "PAY:N:0;5001@60:-1000:F" << true;
+        QTest::newRow("part step below nothing") << "PAY:N:0;5001@60:-1000" << false;
         QTest::newRow("line without number") << "LINE:x:55" << false;
     }
     void bookingTexts()
@@ -329,6 +344,47 @@ private Q_SLOTS:
         QCOMPARE(state.kind != BookingState::Unknown, known);
         if (known)
             QCOMPARE(EncodeBooking(state), text);
+    }
+
+    // A trip whose outstanding column says open while it is paid up takes nothing of a
+    // payment; a plan an earlier program stored with such a step is finished, not refused.
+    void paidUpTripTakesNothing_data()
+    {
+        QTest::addColumn<double>("paid"); // on the oldest trip, of 50
+        QTest::addColumn<QString>("stored"); // the plan found on the receipt, or none
+        QTest::newRow("paid up") << 50.0 << "";
+        QTest::newRow("paid beyond") << 60.0 << "";
+        QTest::newRow("stored step of nothing") << 50.0 << "PAY:N:0;%1@50:0:F;%2@0:4000";
+        QTest::newRow("stored step below nothing") << 60.0 << "PAY:N:0;%1@60:-1000:F;%2@0:4000";
+    }
+    void paidUpTripTakesNothing()
+    {
+        QFETCH(double, paid);
+        QFETCH(QString, stored);
+        qint32 invoice;
+        QString account;
+        const QList<qint32> orders = makeInvoice(threeTrips(), invoice, account);
+        Run(QString("UPDATE Invoices SET PaidYN = 'PARTIAL', AmtPaid = %1, AmtOutstanding = 10 "
+                    "WHERE OrderNum = %2")
+                .arg(paid)
+                .arg(orders[1]));
+        if (stored.isEmpty()) {
+            pay(invoice, 40);
+        } else {
+            Run(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                        "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
+                        "PendingBooking) VALUES (%1, 5000, '08/03/2026', 40, 'OLD', ' ', ' ', ' ', "
+                        "'%2')")
+                    .arg(invoice)
+                    .arg(stored.arg(orders[1]).arg(orders[0])));
+            QCOMPARE(FinishUnbookedReceipts(invoice).size(), 1);
+        }
+        const QString held = QString("PARTIAL %1 10.00").arg(vb::Format(paid, QStringLiteral("0.00")));
+        QCOMPARE(States(orders), (QStringList { "PARTIAL 40.00 60.00", held, "NIL 0.00 30.00" }));
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                               "PendingBooking <> ''")
+                           .arg(invoice)),
+            "0");
     }
 
     void refusedStatementsAreRaised()

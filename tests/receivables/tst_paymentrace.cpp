@@ -9,8 +9,6 @@
 #include "vbruntime.h"
 
 #include <QScopeGuard>
-#include <QTextStream>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -29,30 +27,31 @@ int RunStation(const QString& host, const QString& company)
     installation::SetValue("Installation", "ServiceHost", host);
     gstrCompanyID = company;
     StationMessages();
-    QTextStream in(stdin);
-    QTextStream out(stdout);
-    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
+    return ServeStation([](const QString& line) -> QString {
         const QStringList w = line.split(' ');
         try {
             if (w.value(0) == "pay") {
                 gstrOverageReason = w.value(3);
                 qint32 receipt = 0;
                 ApplyInvoicePayment(w[1].toInt(), "APP", w[2].toDouble(), receipt, " ", " ");
-                out << "ok " << receipt << Qt::endl;
-            } else {
-                VoidInvoicePayment(w[1].toInt(), "VOID", w[3].toDouble(), w[2].toInt());
-                out << "ok " << w[2] << Qt::endl;
+                return "ok " + QString::number(receipt);
             }
+            VoidInvoicePayment(w[1].toInt(), "VOID", w[3].toDouble(), w[2].toInt());
+            return "ok " + w[2];
         } catch (const VbError& e) {
-            out << "error " << e.description().simplified() << Qt::endl;
+            return "error " + e.description().simplified();
         }
-    }
-    return 0;
+    });
 }
 
 // The trips' gross, written as the payment reads it.
 const QString kGross
     = "Amount+Toll+Stop+PhoneUse+Waiting+MiscAmount+Gratuity+TaxAmount+OtherAmount1";
+
+bool Same(double a, double b)
+{
+    return qAbs(a - b) < 0.005;
+}
 
 double Number(const QString& sql)
 {
@@ -69,11 +68,14 @@ class TestPaymentRace : public QObject {
     qint32 nextInvoice = 3000;
     StationProcess first, second;
 
+    // An invoice of the trips on a new account, or on account when it is given.
     qint32 makeInvoice(const QList<double>& trips, QString& account)
     {
         const qint32 invoice = ++nextInvoice;
-        account = QString("RACE%1").arg(invoice);
-        AddAccount(account);
+        if (account.isEmpty()) {
+            account = QString("RACE%1").arg(invoice);
+            AddAccount(account);
+        }
         int minute = 0;
         for (double amount : trips) {
             Trip t;
@@ -206,6 +208,72 @@ private Q_SLOTS:
             }
             checkBookedOnce(invoice, account, QString("round %1").arg(round));
         }
+    }
+
+    // Two invoices of one account paid at once on two stations, each paying more than is
+    // open: the account's credit takes both surpluses.
+    void twoInvoicesOfOneAccountAtOnce()
+    {
+        for (int round = 0; round < 25; ++round) {
+            QString account;
+            const qint32 a = makeInvoice({ 100 }, account);
+            const qint32 b = makeInvoice({ 100 }, account);
+            const QStringList answers = race(QString("pay %1 125 ACCOUNTCREDIT").arg(a),
+                QString("pay %1 125 ACCOUNTCREDIT").arg(b));
+            for (const QString& answer : answers)
+                QVERIFY2(answer.startsWith("ok "), qPrintable(answer));
+            QVERIFY2(Same(vb::Val(Credit(account)), 50),
+                qPrintable(QString("round %1: credit %2").arg(round).arg(Credit(account))));
+        }
+    }
+
+    // A receipt's credit step cut off before the credit, then another invoice of the
+    // account paid with the same surplus: each surplus is added once, neither taken for the
+    // other's.
+    void cutOffCreditAndAnotherInvoicesCredit()
+    {
+        QString account;
+        const qint32 a = makeInvoice({ 100 }, account);
+        const qint32 b = makeInvoice({ 100 }, account);
+        {
+            RefusedWrites refused(service, "UPDATE", "Accounts", "accounts locked");
+            QVERIFY_THROWS_EXCEPTION(VbError, pay(a, 125, "ACCOUNTCREDIT"));
+        }
+        pay(b, 125, "ACCOUNTCREDIT");
+        QVERIFY(FinishUnbookedReceipts(a).isEmpty());
+        QCOMPARE(vb::Val(Credit(account)), 50.0);
+        QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum IN (%1, %2)")
+                            .arg(a)
+                            .arg(b)),
+            200.0);
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum IN (%1, %2) AND "
+                               "PendingBooking <> ''")
+                           .arg(a)
+                           .arg(b)),
+            "0");
+    }
+
+    // The credit moved by someone else (the account's own edit) between the credit step's
+    // start and its add: the surplus is still added, once, and nothing is to be checked.
+    void creditMovedDuringItsStep()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 100 }, account);
+        RunAsOperator(service,
+            "CREATE TRIGGER moved_credit AFTER UPDATE OF PendingBooking ON ARReceipts WHEN "
+            "OLD.PendingBooking LIKE 'PAY:%' AND NEW.PendingBooking LIKE 'CREDIT:%' BEGIN UPDATE "
+            "Accounts SET AccountCredit = IFNULL(AccountCredit, 0) + 10 WHERE AccountID = '"
+                + account + "'; END");
+        const auto dropped
+            = qScopeGuard([&] { RunAsOperator(service, "DROP TRIGGER moved_credit"); });
+        gstrOverageReason = "ACCOUNTCREDIT";
+        qint32 receipt = 0;
+        const QStringList told = ApplyInvoicePayment(invoice, "APP", 125, receipt, " ", " ");
+        QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
+        QCOMPARE(vb::Val(Credit(account)), 35.0);
+        QCOMPARE(Value(QString("SELECT PendingBooking FROM ARReceipts WHERE ReceiptNum = %1")
+                           .arg(receipt)),
+            "");
     }
 
     void paymentRacingAVoid()

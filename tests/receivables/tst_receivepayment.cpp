@@ -107,6 +107,25 @@ class TestReceivePayment : public QObject {
         window->chkShowPaid->setChecked(showPaid);
         window->GetInvoices();
     }
+    // A card sale of 90.00 on a new invoice of ACC2, split 60.00 and 30.00 over two cards.
+    void splitCardSale(qint32 invoice, const QString& approval, const QString& approval2,
+        qint32 secondReceipt)
+    {
+        Trip t;
+        t.invoice = invoice;
+        t.amount = 90;
+        AddTrip("ACC2", t);
+        dateInvoice(invoice);
+        list("ACC2", "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+        terminal = TerminalRecord();
+        terminal.payAmount = 90;
+        terminal.approval = approval;
+        terminal.approval2 = approval2;
+        terminal.first = 60;
+        terminal.second = 30;
+        terminal.secondReceipt = secondReceipt;
+    }
     static void dateInvoice(qint32 invoice)
     {
         Run(QString("UPDATE Invoices SET UserDefinedAmount2 = 20260731 WHERE InvoiceNum = %1").arg(invoice));
@@ -241,21 +260,8 @@ private Q_SLOTS:
 
     void cardSaleBooksEachApprovedAmount()
     {
-        qint32 invoice = 904;
-        Trip t;
-        t.invoice = invoice;
-        t.amount = 90;
-        AddTrip("ACC2", t);
-        dateInvoice(invoice);
-        list("ACC2", "", false);
-        window->CustomGrid1->setRow(rowOf(invoice));
-        terminal = TerminalRecord();
-        terminal.payAmount = 90;
-        terminal.approval = "APP-A";
-        terminal.approval2 = "APP-B";
-        terminal.first = 60;
-        terminal.second = 30;
-        terminal.secondReceipt = 7777;
+        const qint32 invoice = 904;
+        splitCardSale(invoice, "APP-A", "APP-B", 7777);
         window->ProcessPaymentAction("CCPURCH");
         QCOMPARE(terminal.transType, "CCPURCHASE");
         const qint32 firstReceipt = window->lngARReceiptNum;
@@ -263,6 +269,31 @@ private Q_SLOTS:
                                 "WHERE InvoiceNum = %1 ORDER BY Amount DESC").arg(invoice)),
             (QStringList{QString("%1 60 APP-A").arg(firstReceipt), "7777 30 APP-B"}));
         QCOMPARE(Value("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 904"), "0");
+    }
+
+    // The first card's booking stops: the second card, charged all the same, gets its
+    // receipt, and the user is told of both approvals; the next action finishes both.
+    void cardSaleWhoseFirstBookingStops()
+    {
+        const qint32 invoice = 908;
+        splitCardSale(invoice, "APP-C", "APP-D", 7778);
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        {
+            RefusedWrites refused(service, "UPDATE", "Invoices", "trips locked");
+            window->ProcessPaymentAction("CCPURCH");
+        }
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        const QString shown = msgbox::ShownPrompts()[0];
+        QVERIFY2(shown.contains("60.00 (approval APP-C) was approved")
+                && shown.contains("30.00 (approval APP-D) was approved"),
+            qPrintable(shown));
+        const QString receipts
+            = QString("SELECT ApprovalCode FROM ARReceipts WHERE InvoiceNum = %1 ORDER BY Amount DESC")
+                  .arg(invoice);
+        QCOMPARE(Column(receipts), (QStringList{"APP-C", "APP-D"}));
+        QCOMPARE(FinishUnbookedReceipts(invoice).size(), 2);
+        QCOMPARE(Value(QString("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "0");
     }
 
     void refusedPaymentIsShown()

@@ -3,13 +3,20 @@
 // "--station <host> <company>", talking to the same data service over its own
 // connection. The test sends it one command a line and reads one answer a line.
 //
-//     int RunStation(const QString& host, const QString& company); // reads stdin, answers
+//     int RunStation(const QString& host, const QString& company)
+//     {
+//         ... the station's set-up on host and company ...
+//         return ServeStation([](const QString& command) { ...; return answer; });
+//     }
 //     TAVELLE_TEST_MAIN_WITH_STATION(TestObject, RunStation)
 #include "testenv.h"
 
 #include <QByteArrayView>
 #include <QProcess>
 #include <QString>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
 
 class DataServiceFixture;
 
@@ -30,6 +37,17 @@ public:
 private:
     QProcess m_process;
 };
+
+// The station's side: answers each command line of its input with one line, until the
+// input closes.
+inline int ServeStation(const std::function<QString(const QString& command)>& answer)
+{
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    for (QString line = in.readLine(); !line.isNull(); line = in.readLine())
+        out << answer(line) << Qt::endl;
+    return 0;
+}
 
 // The entry of a test that is also its own second station.
 #define TAVELLE_TEST_MAIN_WITH_STATION(TestObject, station)                                        \

@@ -1,0 +1,304 @@
+#include "modPaymentStatements.h"
+
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
+#include "modInvoices.h"
+#include "modMessages.h"
+#include "modRegions.h"
+#include "money.h"
+#include "sqltext.h"
+#include "tripcolumns.h"
+#include "vbruntime.h"
+
+#include <QStringList>
+
+namespace {
+
+// The SQL condition that the column still holds value (an empty column holds 0).
+QString Holds(const QString& column, const QString& value)
+{
+    if (vb::Val(value) == 0)
+        return QStringLiteral("(%1 IS NULL OR Abs(%1) < 0.001)").arg(column);
+    return QStringLiteral("Abs(%1 - %2) < 0.001").arg(column, value);
+}
+
+QString ReceiptKey(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(" WHERE InvoiceNum = %1 AND ReceiptNum = %2")
+        .arg(invoiceNum)
+        .arg(receiptNum);
+}
+
+QString TripKey(qint32 invoiceNum, qint32 orderNum)
+{
+    return QStringLiteral(" WHERE InvoiceNum = %1 AND OrderNum = %2").arg(invoiceNum).arg(orderNum);
+}
+
+// The receipt still holds exactly this booking: a write of a booking that another station
+// has carried on since is refused.
+QString HeldBy(qint32 invoiceNum, qint32 receiptNum, const QString& booking)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM ARReceipts") + ReceiptKey(invoiceNum, receiptNum)
+        + QStringLiteral(" AND PendingBooking = ") + SqlText(booking) + QLatin1Char(')');
+}
+
+// A booking that holds steps: one per invoice at a time.
+const QLatin1String kHoldsSteps("PendingBooking <> '' AND PendingBooking NOT LIKE 'NEW:%'");
+
+// The surcharge line as the trip save writes it, already on the invoice.
+TripRow SurchargeRow(const QString& accountId, qint64 cents, qint32 invoiceDate)
+{
+    TripRow row = SystemTripRow();
+    row.Date = invoiceDate;
+    row.AccountID = accountId;
+    row.PickupTime = row.DismissTime = QStringLiteral("23:59");
+    // The line carries the exact surcharge, its total too.
+    row.Amount = row.TotalAmount = float(money::Amount(cents));
+    row.RegionRate = row.AmtPaid = money::SqlLiteral(cents);
+    row.AmtOutstanding = QStringLiteral("0");
+    row.PaidYN = MessageText(142);
+    row.LocationFrom = MessageText(342);
+    row.Region = QString::fromLatin1(kDefaultRegion);
+    row.GratuityPC = QStringLiteral("0");
+    row.TaxAmount = row.OtherAmount1 = row.OtherAmount2 = QStringLiteral("0");
+    row.UserDefinedAmount1 = 1;
+    row.UserDefinedAmount2 = invoiceDate;
+    return row;
+}
+
+} // namespace
+
+QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
+    const QString& reference, const QString& cardText, const QString& expiryText,
+    const QString& booking)
+{
+    const QString key = CardScrambleKey();
+    return QStringLiteral("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                          "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
+                          "PendingBooking) VALUES (%1, %2, %3, %4, %5, ' ', %6, %7, %8)")
+        .arg(invoiceNum)
+        .arg(receiptNum)
+        .arg(SqlDateText(Today()), money::SqlLiteral(amount), SqlText(reference),
+            SqlText(ScrambleText(cardText, key)), SqlText(ScrambleText(expiryText, key)),
+            SqlText(booking));
+}
+
+QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(
+               "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode FROM ARReceipts")
+        + ReceiptKey(invoiceNum, receiptNum);
+}
+
+QString OpenTripsSQL(qint32 invoiceNum)
+{
+    return QStringLiteral(
+        "SELECT OrderNum, %1 as AmtOut, AccountID, AmtPaid FROM Invoices WHERE InvoiceNum = %2 "
+        "AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum")
+        .arg(TripGrossSql())
+        .arg(invoiceNum);
+}
+
+namespace {
+
+QString PaidTripsOf(qint32 invoiceNum)
+{
+    return QStringLiteral(
+        "SELECT OrderNum, AmtPaid FROM Invoices WHERE InvoiceNum = %1 AND AmtPaid > 0")
+        .arg(invoiceNum);
+}
+
+} // namespace
+
+QString ReceiptPaidTripsSQL(qint32 invoiceNum, qint32 receiptNum)
+{
+    return PaidTripsOf(invoiceNum)
+        + QStringLiteral(
+            " AND UserDefinedAmount5 = %1 ORDER BY Date DESC, PickupTime DESC, OrderNum DESC")
+              .arg(receiptNum);
+}
+
+QString PaidTripsSQL(qint32 invoiceNum)
+{
+    return PaidTripsOf(invoiceNum) + QStringLiteral(" ORDER BY Date, OrderNum");
+}
+
+QString StepTripsSQL(qint32 invoiceNum, const QList<BookingStep>& steps)
+{
+    QStringList orders;
+    for (const BookingStep& s : steps)
+        orders << QString::number(s.orderNum);
+    return QStringLiteral("SELECT OrderNum, AmtPaid, UserDefinedAmount5 FROM Invoices WHERE "
+                          "InvoiceNum = %1 AND OrderNum IN (%2)")
+        .arg(invoiceNum)
+        .arg(orders.join(QStringLiteral(", ")));
+}
+
+qint64 StepPaidAfter(const BookingStep& step, bool paying)
+{
+    const qint64 before = money::CentsOf(step.before);
+    return paying ? before + step.cents : before - step.cents;
+}
+
+QString BookingStepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& s, bool paying,
+    const QString& reference, const QString& booking)
+{
+    QString set;
+    if (paying) {
+        set = QStringLiteral(
+            "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = %3, UserDefinedRef6 = %4, "
+            "UserDefinedAmount5 = %5")
+                  .arg(s.whole ? QStringLiteral("FULL") : QStringLiteral("PARTIAL"),
+                      money::SqlLiteral(StepPaidAfter(s, true)),
+                      s.whole ? QStringLiteral("0")
+                              : QStringLiteral("ROUND(AmtOutstanding - %1, 2)")
+                                    .arg(money::SqlLiteral(s.cents)),
+                      SqlText(reference))
+                  .arg(receiptNum);
+    } else {
+        set = QStringLiteral(
+            "PaidYN = '%1', AmtPaid = %2, AmtOutstanding = ROUND(AmtOutstanding + %3, 2)")
+                  .arg(s.whole ? QStringLiteral("NIL") : QStringLiteral("PARTIAL"),
+                      money::SqlLiteral(StepPaidAfter(s, false)), money::SqlLiteral(s.cents));
+        // A trip given back whole no longer carries the payment's trail.
+        if (s.whole)
+            set += QStringLiteral(", UserDefinedRef6 = ' ', UserDefinedAmount5 = 0");
+    }
+    return QStringLiteral("UPDATE Invoices SET ") + set + TripKey(invoiceNum, s.orderNum)
+        + QStringLiteral(" AND ") + Holds(QStringLiteral("AmtPaid"), s.before)
+        + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking);
+}
+
+QString StillHoldsCondition(const QString& booking)
+{
+    return QStringLiteral(" AND PendingBooking = ") + SqlText(booking);
+}
+
+QString NoOtherHolderCondition(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                          "ReceiptNum <> %2 AND ")
+               .arg(invoiceNum)
+               .arg(receiptNum)
+        + kHoldsSteps + QLatin1Char(')');
+}
+
+QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS "
+                          "NULL OR Voided <> 'VOIDED')")
+        + NoOtherHolderCondition(invoiceNum, receiptNum);
+}
+
+QString StepHolderSQL(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(
+               "SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1 AND ReceiptNum <> %2 AND ")
+               .arg(invoiceNum)
+               .arg(receiptNum)
+        + kHoldsSteps;
+}
+
+QString UnbookedReceiptsSQL(qint32 invoiceNum)
+{
+    return QStringLiteral(
+        "SELECT ReceiptNum, Amount, PendingBooking FROM ARReceipts WHERE InvoiceNum = %1 AND "
+        "PendingBooking <> '' ORDER BY ReceiptNum")
+        .arg(invoiceNum);
+}
+
+QString StorePlanSQL(qint32 invoiceNum, qint32 receiptNum, const QString& plan,
+    const QString& condition, const QList<BookingStep>& steps)
+{
+    QString sql = QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(plan)
+        + ReceiptKey(invoiceNum, receiptNum) + condition;
+    if (steps.isEmpty())
+        return sql;
+    // Every trip of the steps still holds the AmtPaid that the steps were planned on.
+    QStringList changed;
+    for (const BookingStep& s : steps)
+        changed << QStringLiteral("(OrderNum = %1 AND NOT %2)")
+                       .arg(s.orderNum)
+                       .arg(Holds(QStringLiteral("AmtPaid"), s.before));
+    return sql
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices WHERE InvoiceNum = %1 AND (")
+              .arg(invoiceNum)
+        + changed.join(QStringLiteral(" OR ")) + QStringLiteral("))");
+}
+
+QString AdvanceBookingSQL(
+    qint32 invoiceNum, qint32 receiptNum, const QString& from, const QString& to)
+{
+    return QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(to)
+        + ReceiptKey(invoiceNum, receiptNum) + StillHoldsCondition(from);
+}
+
+QString CreditOverpaymentSQL(qint32 invoiceNum, qint32 receiptNum, const QString& accountId,
+    qint64 amount, const QString& before, const QString& booking)
+{
+    return QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
+                          "AccountCredit) + ")
+        + money::SqlLiteral(amount) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId)
+        + QStringLiteral(" AND ") + Holds(QStringLiteral("AccountCredit"), before)
+        + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking);
+}
+
+namespace {
+
+QString OtherCreditSteps(const QString& accountId, qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(
+               "FROM ARReceipts WHERE PendingBooking LIKE 'CREDIT:%' AND NOT (InvoiceNum = %1 "
+               "AND ReceiptNum = %2) AND InvoiceNum IN (SELECT InvoiceNum FROM Invoices WHERE "
+               "InvoiceNum > 0 AND AccountID = ")
+               .arg(invoiceNum)
+               .arg(receiptNum)
+        + SqlText(accountId) + QLatin1Char(')');
+}
+
+} // namespace
+
+QString NoOtherCreditStepCondition(const QString& accountId, qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 ")
+        + OtherCreditSteps(accountId, invoiceNum, receiptNum) + QLatin1Char(')');
+}
+
+QString OtherCreditStepSQL(const QString& accountId, qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral("SELECT InvoiceNum, ReceiptNum ")
+        + OtherCreditSteps(accountId, invoiceNum, receiptNum);
+}
+
+QString CreditStillHoldsCondition(const QString& accountId, const QString& before)
+{
+    return QStringLiteral(" AND EXISTS (SELECT 1 FROM Accounts WHERE AccountID = ")
+        + SqlText(accountId) + QStringLiteral(" AND ")
+        + Holds(QStringLiteral("AccountCredit"), before) + QLatin1Char(')');
+}
+
+QString MarkVoidedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& booking)
+{
+    return QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED', PendingBooking = ''")
+        + ReceiptKey(invoiceNum, receiptNum) + StillHoldsCondition(booking);
+}
+
+QString InvoiceAccountSQL(qint32 invoiceNum)
+{
+    return QStringLiteral("SELECT Max(AccountID) FROM Invoices WHERE InvoiceNum = %1")
+        .arg(invoiceNum);
+}
+
+QString InvoiceDateSQL(qint32 invoiceNum)
+{
+    return QStringLiteral(
+               "SELECT MAX(UserDefinedAmount2) as INVDAT FROM Invoices WHERE InvoiceNum = ")
+        + QString::number(invoiceNum);
+}
+
+QString SurchargeLineSQL(qint32 invoiceNum, const QString& accountId, qint64 cents,
+    qint32 invoiceDate, qint32 orderNum, qint32 receiptNum, const QString& booking)
+{
+    return TripInsertOnceSQL(SurchargeRow(accountId, cents, invoiceDate), orderNum, invoiceNum,
+        receiptNum == 0 ? QString() : HeldBy(invoiceNum, receiptNum, booking));
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The statements of a booking on an invoice, as modInvoicePayments sends them. Every write
+// is guarded: it changes its row only while the row still holds what the booking was
+// planned on (a trip its AmtPaid, the account its credit) and the receipt still holds the
+// booking, so that a write another station made first is refused (0 rows) instead of made
+// twice. Amounts are whole cents.
+#include "modPaymentSpread.h"
+
+#include <QList>
+#include <QString>
+
+// The receipt's row with what it still has to book, written before any trip changes.
+QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
+    const QString& reference, const QString& cardText, const QString& expiryText,
+    const QString& booking);
+// The receipt as a booking reads it: ReceiptNum, Amount, Voided, PendingBooking,
+// ApprovalCode.
+QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum);
+
+// The trips a payment plans on (OrderNum, gross, AccountID, AmtPaid), oldest first.
+QString OpenTripsSQL(qint32 invoiceNum);
+// The paid trips a void plans on (OrderNum, AmtPaid): those that carry the receipt's
+// number, newest first, then every paid trip, oldest first.
+QString ReceiptPaidTripsSQL(qint32 invoiceNum, qint32 receiptNum);
+QString PaidTripsSQL(qint32 invoiceNum);
+// The trips of the steps as they stand (OrderNum, AmtPaid, UserDefinedAmount5).
+QString StepTripsSQL(qint32 invoiceNum, const QList<BookingStep>& steps);
+
+// A trip's AmtPaid after the step, in cents.
+qint64 StepPaidAfter(const BookingStep& step, bool paying);
+// The trip's change of one step of a payment (paying) or of a void.
+QString BookingStepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& step, bool paying,
+    const QString& reference, const QString& booking);
+
+// The conditions a booking's write of the receipt is made under, each starting " AND ":
+// the receipt still holds booking; no other receipt of the invoice holds steps; a void's
+// first plan, on a receipt booked in full, not voided and alone in holding steps.
+QString StillHoldsCondition(const QString& booking);
+QString NoOtherHolderCondition(qint32 invoiceNum, qint32 receiptNum);
+QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum);
+// The receipt of the invoice that holds steps instead of receiptNum (ReceiptNum).
+QString StepHolderSQL(qint32 invoiceNum, qint32 receiptNum);
+// The invoice's receipts not booked in full (ReceiptNum, Amount, PendingBooking).
+QString UnbookedReceiptsSQL(qint32 invoiceNum);
+
+// Stores plan as the receipt's booking where condition holds and every trip of steps still
+// holds the AmtPaid its step was planned on.
+QString StorePlanSQL(qint32 invoiceNum, qint32 receiptNum, const QString& plan,
+    const QString& condition, const QList<BookingStep>& steps);
+// Moves the receipt's booking from one text to the next.
+QString AdvanceBookingSQL(
+    qint32 invoiceNum, qint32 receiptNum, const QString& from, const QString& to);
+// Adds the overpayment to the account's credit while the credit still holds before (as SQL
+// writes it) and the receipt the booking.
+QString CreditOverpaymentSQL(qint32 invoiceNum, qint32 receiptNum, const QString& accountId,
+    qint64 amount, const QString& before, const QString& booking);
+// One credit step of an account at a time: no receipt of the account's invoices but
+// receiptNum holds one (a condition starting " AND "), and the one that does (InvoiceNum,
+// ReceiptNum).
+QString NoOtherCreditStepCondition(const QString& accountId, qint32 invoiceNum, qint32 receiptNum);
+QString OtherCreditStepSQL(const QString& accountId, qint32 invoiceNum, qint32 receiptNum);
+// The account's credit still holds before (as SQL writes it), a condition starting " AND ".
+QString CreditStillHoldsCondition(const QString& accountId, const QString& before);
+// Marks the receipt voided and booked once its void has given its trips back.
+QString MarkVoidedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& booking);
+
+// The invoice's account and date (UserDefinedAmount2), as the surplus is booked on them.
+QString InvoiceAccountSQL(qint32 invoiceNum);
+QString InvoiceDateSQL(qint32 invoiceNum);
+// Adds surcharge line orderNum of cents, paid, on the invoice dated invoiceDate, unless it
+// is there; while the receipt still holds booking (receiptNum 0: no receipt's booking).
+QString SurchargeLineSQL(qint32 invoiceNum, const QString& accountId, qint64 cents,
+    qint32 invoiceDate, qint32 orderNum, qint32 receiptNum = 0, const QString& booking = {});

@@ -1,0 +1,189 @@
+#include "Tessalin.h"
+#include "companystatements.h"
+#include "fleetwindows.h"
+#include "frmAddVehicle.h"
+#include "frmBrowseVehicles.h"
+#include "globals.h"
+#include "installation.h"
+#include "midwaystop.h"
+#include "modMessages.h"
+#include "msgbox.h"
+#include "stationprocess.h"
+#include "testenv.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSet>
+#include <optional>
+
+namespace {
+
+void FleetStationSetUp()
+{
+    gstrLanguage = "English";
+    LoadMessages();
+    RegisterFleetWindows();
+}
+
+// A service record typed into the editor's Service History tab, on its new-record row.
+void TypeServiceRecord(frmAddVehicle& editor, const QString& details)
+{
+    editor.SSTab1->setCurrentIndex(1);
+    editor.txtServiceDate->setText("03/04/2024");
+    editor.txtAvailableDate->setText("03/06/2024");
+    editor.cboServiceType->setCurrentText(MessageText(45));
+    editor.cboStatus->setCurrentText(MessageText(42));
+    editor.txtDetails->setText(details);
+}
+
+// The records the editor's history grid lists (its new-record row aside).
+int ListedRecords(frmAddVehicle& editor)
+{
+    int listed = 0;
+    for (int row = 1; row < editor.CustomGrid1->Rows(); ++row)
+        if (!editor.CustomGrid1->TextMatrix(row, 4).isEmpty())
+            ++listed;
+    return listed;
+}
+
+// The other station: this test program started with "--station host company". It reads
+// "look <vehicle>" (opens the vehicle's editor and answers "<description>|<records listed>")
+// and "add <vehicle> <details>" (saves a new service record of the vehicle in its editor and
+// answers "saved" or "told <what it was told>").
+int RunFleetStation(const QString& host, const QString& company)
+{
+    installation::SetValue("Installation", "ServiceHost", host);
+    gstrCompanyID = company;
+    FleetStationSetUp();
+    return ServeStation([](const QString& line) -> QString {
+        const QStringList w = line.split(' ');
+        msgbox::ClearShown();
+        frmBrowseVehicles::strVehicleNumber = w.value(1);
+        frmAddVehicle editor;
+        if (w.value(0) == "look")
+            return editor.txtVehicleDescription->text() + '|'
+                + QString::number(ListedRecords(editor));
+        TypeServiceRecord(editor, w.value(2));
+        editor.SaveServiceRecord();
+        const QStringList told = msgbox::ShownPrompts();
+        return told.isEmpty() ? QString("saved") : "told " + told.join(' ').simplified();
+    });
+}
+
+} // namespace
+
+// Two stations on one company's fleet through the real data service: a new vehicle's row is
+// written before its first service record, whatever stops the save between the two, and
+// records added at once to one vehicle keep numbers of their own.
+class TestFleetStations : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    // The company refuses a service record of a vehicle it does not hold: a record written
+    // before its vehicle fails its save instead of going unseen.
+    void RequireVehicleFirst()
+    {
+        RunAsOperator(service,
+            "CREATE TRIGGER IF NOT EXISTS record_needs_vehicle BEFORE INSERT ON "
+            "VehicleServiceHistory WHEN NOT EXISTS (SELECT 1 FROM VehicleMaster WHERE Vehicle = "
+            "NEW.VehicleID) BEGIN SELECT RAISE(ABORT, 'record before its vehicle'); END");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        FleetStationSetUp();
+        RequireVehicleFirst();
+    }
+
+    void init()
+    {
+        msgbox::ClearShown();
+        frmBrowseVehicles::strVehicleNumber = "0";
+    }
+
+    // The save of a new vehicle's first record stops after the vehicle's row: the other
+    // station then finds the vehicle, whole, and no record; Save again writes the record
+    // once and no second vehicle.
+    void aStoppedSaveLeavesTheVehicleWithoutItsRecord_data()
+    {
+        QTest::addColumn<bool>("serviceStops");
+        QTest::newRow("the record refused") << false;
+        QTest::newRow("the service stopped") << true;
+    }
+    void aStoppedSaveLeavesTheVehicleWithoutItsRecord()
+    {
+        QFETCH(bool, serviceStops);
+        frmAddVehicle editor;
+        const QString id = editor.txtVehicleID->text();
+        QVERIFY(!id.isEmpty());
+        editor.txtVehicleDescription->setText("Stretch " + id);
+        TypeServiceRecord(editor, "brakes");
+        const QString vehicleRows
+            = "SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '" + id + "'";
+        const QString recordRows
+            = "SELECT Count(*) FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'";
+        {
+            std::optional<RefusedWrites> refused;
+            std::optional<MidwayStop> stop;
+            if (serviceStops)
+                stop.emplace(service, gstrCompanyID, "EXE", 1); // the vehicle's row
+            else
+                refused.emplace(service, "INSERT", "VehicleServiceHistory", "record held");
+            editor.SaveServiceRecord();
+            QVERIFY(!serviceStops || stop->stopped());
+        }
+        QVERIFY2(!msgbox::ShownPrompts().isEmpty(), "the user to be told the record was not saved");
+        if (serviceStops)
+            QVERIFY(service.start(service.dataDir()));
+
+        // The other station, between the two writes.
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        QCOMPARE(Value(recordRows), "0");
+        const bool vehicleWritten = Value(vehicleRows) == "1";
+        // Refused, the record met a vehicle already written; a stop may come before it.
+        QVERIFY(vehicleWritten || serviceStops);
+        other.send("look " + id);
+        QCOMPARE(other.answer(), vehicleWritten ? "Stretch " + id + "|0" : "|0");
+
+        msgbox::ClearShown();
+        editor.SaveServiceRecord();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(Value(vehicleRows), "1");
+        QCOMPARE(Value(recordRows), "1");
+        other.send("look " + id);
+        QCOMPARE(other.answer(), "Stretch " + id + "|1");
+    }
+
+    // Two stations adding a record to one vehicle at the same moment: both kept, each under
+    // its own sequence number, so editing or deleting one never touches the other.
+    void twoStationsAddRecordsToOneVehicleAtOnce()
+    {
+        Run("INSERT INTO VehicleMaster (Vehicle, Description, MaintenanceFrequency, Mileage, "
+            "MaintenanceFrequencyMiles) VALUES ('900', 'Shared van', 0, 0, 5000)");
+        StationProcess first, second;
+        QVERIFY(first.start(service, gstrCompanyID));
+        QVERIFY(second.start(service, gstrCompanyID));
+        const int rounds = 12;
+        for (int round = 0; round < rounds; ++round) {
+            first.send(QString("add 900 first%1").arg(round));
+            second.send(QString("add 900 second%1").arg(round));
+            const QStringList answers { first.answer(), second.answer() };
+            QCOMPARE(answers, QStringList({ "saved", "saved" }));
+        }
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT SequenceNo, Details FROM VehicleServiceHistory WHERE VehicleID = '900'", rows);
+        QCOMPARE(rows.Rows(), 2 * rounds);
+        QSet<QString> numbers;
+        for (int r = 1; r <= rows.Rows(); ++r)
+            numbers.insert(rows.Value(r, 1));
+        QCOMPARE(numbers.size(), 2 * rounds);
+    }
+};
+
+TAVELLE_TEST_MAIN_WITH_STATION(TestFleetStations, RunFleetStation)
+
+#include "tst_fleetstations.moc"
