@@ -322,6 +322,8 @@ void frmAddAccount::OpeningInitialisation()
     }
     LoadAccountPassengers();
     LoadAccountEmails();
+    // The requests above let the guard's mark at Show run before the boxes were filled.
+    DiscardGuard::MarkSaved(this);
 }
 
 bool frmAddAccount::FillFromAccount()
@@ -396,8 +398,27 @@ void frmAddAccount::PeekAccountNumber()
     }
 }
 
+bool frmAddAccount::ReloadStoredCredit()
+{
+    const std::optional<QString> stored = StoredAccountCredit(txtAccountID->text());
+    m_creditUnknown = !stored;
+    if (stored)
+        m_loadedCredit = money::FormattedText(*stored);
+    return stored.has_value();
+}
+
 bool frmAddAccount::SaveFields()
 {
+    const bool editing = gstrAccountEditMode == QLatin1String("U");
+    if (editing && m_creditUnknown && !ReloadStoredCredit()) {
+        MsgBox(OnlineFailureMessage(QStringLiteral(
+                   "The account was not saved: the last save got no answer, and the credit the "
+                   "account holds now could not be read, so a save could add the credit change "
+                   "twice.")),
+            vbOKOnly | vbExclamation);
+        return false;
+    }
+
     AccountFields a;
     a.accountId = txtAccountID->text();
     a.lastName = txtLastName->text();
@@ -436,8 +457,15 @@ bool frmAddAccount::SaveFields()
     card.expiryMMYY = a.cardExpiryMMYY;
     card.windowHandle = static_cast<qint32>(Window::HandleOf(this));
     card.xcTran = XCTran;
-    if (!SaveAccount(a, card)) {
-        MsgBox(SaveFailureText(), vbOKOnly | vbExclamation);
+    bool maybeWritten = false;
+    if (!SaveAccount(a, card, &maybeWritten)) {
+        QString failure = SaveFailureText();
+        // Read at once, before the message waits for the user: a change booked meanwhile
+        // on another station must stay a change.
+        if (editing && maybeWritten && !ReloadStoredCredit())
+            failure += QStringLiteral("\n\nThe credit it holds now could not be read either; "
+                                      "OK saves once it can be.");
+        MsgBox(failure, vbOKOnly | vbExclamation);
         return false;
     }
     txtCCVaultAccountID->setText(card.vaultId);

@@ -113,6 +113,10 @@ private:
     void FillFromReservation();
     void PeekAccountNumber();
     bool SaveFields();
+    // After a save that may have been carried out without its OK: the credit stored now is
+    // what the next save changes, so the change typed is not added twice. False when it
+    // could not be read.
+    bool ReloadStoredCredit();
     QWidget* BuildCardFrame(QWidget* parent);
     void EnableCardGroup();
     void LoadStoredCard(const QueryResult& row);
@@ -134,4 +138,6 @@ private:
     // The credit the account held when it was opened: a save writes only the change made
     // here, so a payment booked on the account meanwhile is kept.
     QString m_loadedCredit;
+    // A save got no answer and the credit could not be read since: no save until it is.
+    bool m_creditUnknown = false;
 };

@@ -166,6 +166,8 @@ void frmEditAirlines::ReplaceAirline(const QString& oldName)
         ShowWriteFailure();
     // A list that does not come back after a refused change is that change's failure, told.
     LoadAirlines(written);
+    if (written)
+        DiscardGuard::MarkSaved(this);
 }
 
 void frmEditAirlines::cmdAdd_Click()

@@ -170,8 +170,10 @@ void GetAccount(QueryResult& result, const QString& accountId)
         gstrCompanyID, QStringLiteral("SELECT * FROM Accounts") + WhereAccount(accountId), result);
 }
 
-bool SaveAccount(const AccountFields& a, AccountCardFields& card)
+bool SaveAccount(const AccountFields& a, AccountCardFields& card, bool* maybeWritten)
 {
+    if (maybeWritten)
+        *maybeWritten = false;
     const std::optional<bool> exists = AccountRowExists(a.accountId, false);
     if (!exists)
         return false;
@@ -227,7 +229,22 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card)
         sql = QStringLiteral("INSERT INTO Accounts VALUES (") + values.join(QStringLiteral(", "))
             + QStringLiteral(")");
     }
-    return ExecuteAccountSql(sql);
+    const bool written = ExecuteAccountSql(sql);
+    // A refusal or a busy client ran nothing; a reply that never came may follow a commit.
+    if (!written && maybeWritten)
+        *maybeWritten = LastOnlineStatus() == OnlineStatus::Unreachable;
+    return written;
+}
+
+std::optional<QString> StoredAccountCredit(const QString& accountId)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT AccountID, AccountCredit FROM Accounts") + WhereAccount(accountId),
+        row);
+    if (row.IsNoAnswer())
+        return std::nullopt;
+    return row.Value(1, 2);
 }
 
 bool DeleteAccount(const QString& accountId)

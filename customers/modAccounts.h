@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -73,8 +74,14 @@ struct AccountCardFields {
 // vault entry; an existing reference is updated, and on failure replaced by a new entry;
 // otherwise a new entry is added. A vault failure shows its text with message 314 and the
 // save goes on. card.vaultId gets the reference that was stored ("X" = no card in the
-// vault). True when the data service answered OK to the write.
-bool SaveAccount(const AccountFields& account, AccountCardFields& card);
+// vault). True when the data service answered OK to the write. maybeWritten, when given,
+// tells a write that went out and got no answer: it may have been carried out all the
+// same (its credit change with it).
+bool SaveAccount(const AccountFields& account, AccountCardFields& card, bool* maybeWritten = nullptr);
+
+// The AccountCredit stored now, as the service sends it ("" for Null or no such account);
+// nothing when the service did not answer.
+std::optional<QString> StoredAccountCredit(const QString& accountId);
 
 // Asks (message 316 + " " + id + "?", title 202), then deletes the row when the options'
 // chkDeleteAcct is ticked, else sets ActiveYN 'N'. A permanent delete is refused while

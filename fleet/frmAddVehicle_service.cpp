@@ -1,6 +1,7 @@
 // The "Service History" tab of the vehicle editor: the records' grid, one record's boxes,
 // its save and delete, and the two maintenance rules.
 #include "Tessalin.h"
+#include "discardguard.h"
 #include "focushooks.h"
 #include "formcontrols.h"
 #include "frmAddVehicle.h"
@@ -207,7 +208,8 @@ void frmAddVehicle::SaveServiceRecord()
     if (row < 1 || marker.isEmpty())
         return;
     // A record names its vehicle: a vehicle not yet stored is written first.
-    if (!VehicleIsStored() && !SaveVehicle())
+    const bool vehicleWritten = !VehicleIsStored();
+    if (vehicleWritten && !SaveVehicle())
         return;
     record.vehicleId = txtVehicleID->text();
     record.serviceType = cboServiceType->currentText();
@@ -229,6 +231,8 @@ void frmAddVehicle::SaveServiceRecord()
     }
     ScheduleFollowUp(record.availableDate);
     RefreshServiceGrid();
+    // The vehicle's own boxes are saved by OK, unless this save wrote them first.
+    DiscardGuard::MarkSaved(this, vehicleWritten ? nullptr : SSTab1->widget(kServiceTab));
 }
 
 void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)

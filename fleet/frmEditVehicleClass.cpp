@@ -89,15 +89,19 @@ void frmEditVehicleClass::cmdUpdate_Click()
 {
     txtClass->setText(WithoutApostrophes(txtClass->text()));
     txtDefinition->setText(WithoutApostrophes(txtDefinition->text()));
+    bool saved = false;
     if (VehicleClassDefinitionAccepted(txtDefinition->text())) {
         // The insert goes only after the delete went through, so a code never stands twice.
-        if (!WriteOnline(VehicleClassDeleteSQL(txtClass->text()))
-            || !WriteOnline(VehicleClassInsertSQL(txtClass->text(), txtDefinition->text())))
+        saved = WriteOnline(VehicleClassDeleteSQL(txtClass->text()))
+            && WriteOnline(VehicleClassInsertSQL(txtClass->text(), txtDefinition->text()));
+        if (!saved)
             OnlineRequestDone(QStringLiteral("The vehicle class was not saved."));
     } else {
         MsgBox(MessageText(200), vbOKOnly | vbInformation, MessageText(21));
     }
     RefreshClassGrid();
+    if (saved)
+        DiscardGuard::MarkSaved(this);
 }
 
 void frmEditVehicleClass::cmdClose_Click()

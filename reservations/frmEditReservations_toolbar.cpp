@@ -1,5 +1,6 @@
 // The reservation editor's toolbar: the availability board, printing, send, GPS map and void.
 #include "commandregistry.h"
+#include "discardguard.h"
 #include "frmEditReservations.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
@@ -117,9 +118,12 @@ void frmEditReservations::SendConfirmationFromToolbar()
     // A converted reservation cannot be saved; its stored row, which the window shows
     // unchanged, is what goes out. Anything else goes out only once it is saved, so the
     // customer never gets a confirmation of a row that differs from what was sent.
-    if (cmdSave->isEnabled() && !SaveFromWindow().saved) {
-        lblConfirmationSend->setVisible(false);
-        return;
+    if (cmdSave->isEnabled()) {
+        if (!SaveFromWindow().saved) {
+            lblConfirmationSend->setVisible(false);
+            return;
+        }
+        DiscardGuard::MarkSaved(this);
     }
     setEnabled(false);
     RunCommand(

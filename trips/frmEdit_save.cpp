@@ -1,5 +1,6 @@
 // The trip editor's save: the boxes completed and checked, the row written, then the
 // editor cleared for the next trip or closed.
+#include "discardguard.h"
 #include "formcontrols.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
@@ -223,4 +224,5 @@ void frmEdit::ClearAfterNewTrip()
     font.setPointSize(12);
     StatusBar1->setFont(font);
     StatusBar1->showMessage(QStringLiteral("** New Invoice Added **"));
+    DiscardGuard::MarkSaved(this);
 }

@@ -75,10 +75,24 @@ QHash<QObject*, QString> DiscardGuard::State() const
     return state;
 }
 
-void DiscardGuard::Mark()
+void DiscardGuard::Mark(const QWidget* part)
 {
-    m_marked = State();
-    m_touched = false;
+    if (!part) {
+        m_marked = State();
+        m_touched = false;
+        return;
+    }
+    const QHash<QObject*, QString> now = State();
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (part->isAncestorOf(static_cast<const QWidget*>(it.key())))
+            m_marked.insert(it.key(), it.value());
+}
+
+void DiscardGuard::MarkSaved(QWidget* editor, const QWidget* part)
+{
+    for (QObject* child : editor->children())
+        if (auto* guard = dynamic_cast<DiscardGuard*>(child))
+            guard->Mark(part);
 }
 
 bool DiscardGuard::Changed() const

@@ -1,10 +1,11 @@
 #pragma once
 // Asks before Escape or the title bar's close throws away what was typed into an editor.
-// What the editor's boxes show when it is shown counts as saved; Mark() takes the present
-// contents as saved again (after a save that leaves the window open). Only a difference
-// after the user typed, chose from a list or clicked a button counts, so what the window
-// fills in by itself asks nothing. A Cancel button, or a close the window makes in code,
-// closes without asking.
+// What the editor's boxes show when it is shown counts as saved; MarkSaved() takes the
+// present contents as saved again. A window calls it after a save that leaves it open, and
+// at the end of opening work done in its show handler: a request made there lets the mark
+// at Show run before the boxes are filled. Only a difference after the user typed, chose
+// from a list or clicked a button counts, so what the window fills in by itself asks
+// nothing. A Cancel button, or a close the window makes in code, closes without asking.
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,11 @@ public:
     // Watches the editor; owned by it.
     explicit DiscardGuard(QWidget* editor);
 
-    void Mark();
+    // The present contents count as saved; with part, only its controls (the others keep
+    // their marked state and whether the user touched the window).
+    void Mark(const QWidget* part = nullptr);
+    // Mark() of the editor's guard; nothing for an editor without one.
+    static void MarkSaved(QWidget* editor, const QWidget* part = nullptr);
     // Whether the user worked in the window and a box, list, check box or editable grid
     // cell differs from the marked state.
     bool Changed() const;

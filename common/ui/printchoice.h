@@ -2,6 +2,7 @@
 // Where a print goes. With a default printer set up it is used as before, without a
 // question; without one the standard print dialog is offered, whose "Print to File" makes
 // a PDF, so no print stops at "no default printer".
+#include <QString>
 #include <functional>
 
 class QPrinter;

@@ -148,7 +148,11 @@ bool frmHarklineMain::sqlGetOpenReservations()
             { settings.userName, settings.password, to, settings.fromPhone,
                 SmsMessageText(texts, settings, job), when });
         LogLine(WithoutPassword(address));
-        SendSMS(address);
+        if (!SendSMS(address)) {
+            LogHarkline(QStringLiteral("Not sent: ") + SmsJobName(job) + QStringLiteral(" to ") + to
+                + QStringLiteral(": the SMS gateway could not be reached."));
+            continue;
+        }
         ++sent;
         LogHarkline(QStringLiteral("Sent: ") + SmsJobName(job) + QStringLiteral(" to ") + to
             + QStringLiteral(", delivered at ") + when + QStringLiteral(" on the gateway's clock (")
@@ -163,11 +167,14 @@ bool frmHarklineMain::sqlGetOpenReservations()
     return true;
 }
 
-void frmHarklineMain::SendSMS(const QString& vURL)
+bool frmHarklineMain::SendSMS(const QString& vURL)
 {
     LogLine(WithoutPassword(vURL));
     ++requestsSent;
-    GetUrlText(vURL);
+    // HTTP status 0: no reply came. What the gateway replied is not read.
+    int httpStatus = 0;
+    GetUrlText(vURL, &httpStatus);
+    return httpStatus != 0;
 }
 
 int StartHarkline(const QStringList& arguments)

@@ -23,8 +23,9 @@ public:
     // Selects the due jobs and sends one message for each; false when the jobs could not
     // be read.
     bool sqlGetOpenReservations();
-    // The gateway request, logged (password blanked) in a "DEBUG" run; the answer is dropped.
-    void SendSMS(const QString& vURL);
+    // The gateway request, logged (password blanked) in a "DEBUG" run. True when the
+    // gateway replied at all (an error page too); what it replied is not read.
+    bool SendSMS(const QString& vURL);
 
 private:
     void LoadTranslations();

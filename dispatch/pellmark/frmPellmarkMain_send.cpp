@@ -162,12 +162,14 @@ void frmPellmarkMain::cmdSend_Click()
     blnSuccessful = false;
     try {
         if (vb::LTrim(txtSendTo->text()).isEmpty()) {
+            // A failed send of the run (the set-up test is none), told to whoever watches
+            // (nobody watches the daily run).
             const QString prompt = QStringLiteral("Recipient Email Address cannot be blank!");
-            if (command.mode == PellmarkMode::Driver)
-                MsgBox(prompt, vbOKOnly, QStringLiteral("Error"));
-            else if (command.mode == PellmarkMode::Daily)
+            if (command.mode != PellmarkMode::Setup)
                 Failed(QStringLiteral(" -- ") + prompt + QStringLiteral(" (") + strMessageSubject
                     + QLatin1Char(')'));
+            if (command.mode != PellmarkMode::Daily)
+                MsgBox(prompt, vbOKOnly, QStringLiteral("Error"));
             return;
         }
         SmtpMail oSMTP;

@@ -2,9 +2,11 @@
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
+#include "discardcheck.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "globals.h"
+#include "installation.h"
 #include "modAccounts.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -16,6 +18,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
 
 namespace {
 
@@ -78,6 +84,61 @@ bool IsRedBox(QLineEdit* box)
 {
     return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
 }
+
+// Between the client and the data service. Every request goes on to the service; the
+// next one whose decoded address holds losing.first() has its reply read from the service
+// (so its statement ran) and then lost on the way back: the client gets nothing.
+class LosingProxy : public QObject {
+public:
+    QStringList losing;
+
+    bool start(quint16 servicePort)
+    {
+        m_servicePort = servicePort;
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection())
+                connect(client, &QTcpSocket::readyRead, this, [this, client] { read(client); });
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString host() const { return QString("127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    void read(QTcpSocket* client)
+    {
+        QByteArray& request = m_requests[client];
+        request += client->readAll();
+        const qsizetype end = request.indexOf("\r\n\r\n");
+        if (end < 0 || client->property("forwarded").toBool())
+            return;
+        client->setProperty("forwarded", true);
+        const QString target = QUrl::fromPercentEncoding(request.split(' ').value(1));
+        const bool lose = !losing.isEmpty() && target.contains(losing.first());
+        if (lose)
+            losing.removeFirst();
+        // One request a connection, so the service's reply ends where its connection does.
+        const QByteArray sent = request.left(end) + "\r\nConnection: close\r\n\r\n";
+        auto* service = new QTcpSocket(client);
+        auto* reply = new QByteArray;
+        connect(service, &QTcpSocket::readyRead, this, [service, reply] { *reply += service->readAll(); });
+        connect(service, &QTcpSocket::disconnected, this, [client, service, reply, lose] {
+            *reply += service->readAll();
+            if (lose)
+                client->abort();
+            else {
+                client->write(*reply);
+                client->disconnectFromHost();
+            }
+            delete reply;
+        });
+        connect(service, &QTcpSocket::connected, this, [service, sent] { service->write(sent); });
+        service->connectToHost(QHostAddress::LocalHost, m_servicePort);
+    }
+
+    QTcpServer m_server;
+    quint16 m_servicePort = 0;
+    QHash<QTcpSocket*, QByteArray> m_requests;
+};
 
 } // namespace
 
@@ -245,6 +306,21 @@ private Q_SLOTS:
             QString("12.5|416-555-1234|N"));
     }
 
+    // What the editor filled in while it opened (from requests its show makes) is no typed
+    // work: a click that changes nothing leaves Escape without a question.
+    void escapeAfterOpeningAsksNothing()
+    {
+        AddEditorAccount("OPEN1", "Y", "7");
+        QPointer<frmAddAccount> w = OpenEditor("U", "OPEN1");
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QCOMPARE(w->txtAccountCredit->text(), QString("7.00"));
+        w->chkAutoSendYN->click();
+        w->chkAutoSendYN->click();
+        QVERIFY(!EscapeAsks(w.data()));
+        QVERIFY(Closed(w));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
     // Credit booked on the account while the editor is open (a payment's overpayment) stays:
     // a save adds only the change typed, and nothing when the box was left alone.
     void creditBookedMeanwhileIsKept_data()
@@ -274,6 +350,82 @@ private Q_SLOTS:
         QVERIFY(Closed(w));
         QCOMPARE(
             Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'"), stored);
+    }
+
+    // A save whose reply was lost after its UPDATE ran: the credit it stored is read back
+    // at once, so saving again adds the change typed once, and a change booked afterwards
+    // on another station is kept. Without that read no save goes out.
+    void saveWithoutItsReplyAddsTheCreditOnce_data()
+    {
+        QTest::addColumn<QStringList>("losing");
+        QTest::addColumn<QStringList>("prompts"); // how each failed OK begins
+        QTest::addColumn<QString>("booked"); // by another station before the last OK
+        QTest::addColumn<QString>("stored");
+        const QString notSaved = "The account was not saved: ";
+        const QString noCredit = "The account was not saved: the last save got no answer";
+        QTest::newRow("the update's reply") << QStringList { "UPDATE Accounts" }
+                                            << QStringList { notSaved } << "20"
+                                            << "70";
+        QTest::newRow("and the reply of the credit read")
+            << QStringList { "UPDATE Accounts", "AccountID, AccountCredit",
+                   "AccountID, AccountCredit" }
+            << QStringList { notSaved, noCredit } << "0"
+            << "50";
+    }
+    void saveWithoutItsReplyAddsTheCreditOnce()
+    {
+        QFETCH(QStringList, losing);
+        QFETCH(QStringList, prompts);
+        QFETCH(QString, booked);
+        QFETCH(QString, stored);
+        const QString id = QString("LOST-%1").arg(QTest::currentDataTag()).left(12);
+        AddEditorAccount(id, "Y", "0");
+        LosingProxy proxy;
+        QVERIFY(proxy.start(service.port()));
+        installation::SetValue("Installation", "ServiceHost", proxy.host());
+        const auto direct = qScopeGuard(
+            [this] { installation::SetValue("Installation", "ServiceHost", service.host()); });
+        QPointer<frmAddAccount> w = OpenEditor("U", id);
+        QCOMPARE(w->txtAccountCredit->text(), QString(".00"));
+        w->txtAccountCredit->setText("50.00");
+        proxy.losing = losing;
+        const QString credit = "SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'";
+        for (const QString& prompt : prompts) {
+            w->cmdOK->click();
+            QVERIFY(!Closed(w));
+            QCOMPARE(msgbox::Shown().size(), 1);
+            QVERIFY2(msgbox::Shown().first().prompt.startsWith(prompt),
+                qPrintable(msgbox::Shown().first().prompt));
+            msgbox::ClearShown();
+            QCOMPARE(Value(credit), QString("50"));
+        }
+        QVERIFY(proxy.losing.isEmpty());
+        Run("UPDATE Accounts SET AccountCredit = AccountCredit + " + booked
+            + " WHERE AccountID = '" + id + "'");
+        w->cmdOK->click();
+        QVERIFY(Closed(w));
+        QVERIFY(msgbox::Shown().isEmpty());
+        QCOMPARE(Value(credit), stored);
+    }
+
+    // A save the service refused ran nothing: the next one adds the whole change typed, to
+    // what another station booked meanwhile.
+    void refusedSaveKeepsTheChangeRelative()
+    {
+        AddEditorAccount("REFUSED1", "Y", "0");
+        QPointer<frmAddAccount> w = OpenEditor("U", "REFUSED1");
+        w->txtAccountCredit->setText("50.00");
+        {
+            RefusedWrites refused(service, "UPDATE", "Accounts", "locked");
+            w->cmdOK->click();
+        }
+        QVERIFY(!Closed(w));
+        QCOMPARE(msgbox::Shown().size(), 1);
+        Run("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = 'REFUSED1'");
+        w->cmdOK->click();
+        QVERIFY(Closed(w));
+        QCOMPARE(Value("SELECT AccountCredit FROM Accounts WHERE AccountID = 'REFUSED1'"),
+            QString("70"));
     }
 
     void travellersOfTheAccountAreListedAndDeleted()

@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "discardcheck.h"
 #include "frmEditAirlines.h"
 #include "globals.h"
 #include "modMessages.h"
@@ -8,6 +9,7 @@
 #include "testenv.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 class TestAirlines : public QObject {
@@ -86,6 +88,27 @@ private Q_SLOTS:
         QCOMPARE(Stored(), (QStringList { "OHare Air|XX", "Zulu Air|ZU" }));
         QCOMPARE(window.CustomGrid1->ColWidth(1), 3000);
         QCOMPARE(window.CustomGrid1->ColWidth(2), 1500);
+    }
+
+    // A save leaves the window open: what it saved is no typed work to lose, what is typed
+    // after it is.
+    void escapeAfterASaveAsksNothing()
+    {
+        frmEditAirlines window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(window.txtAirline, "Kilo Air");
+        QVERIFY(EscapeAsks(&window));
+        QVERIFY(window.isVisible());
+        window.cmdAdd->click();
+        QCOMPARE(Stored(), QStringList { "Kilo Air|" });
+        window.txtCode->setFocus();
+        QTest::keyClicks(window.txtCode, "KA");
+        QVERIFY(EscapeAsks(&window));
+        window.cmdAdd->click();
+        QCOMPARE(Stored(), QStringList { "Kilo Air|KA" });
+        QVERIFY(!EscapeAsks(&window));
+        QVERIFY(!window.isVisible());
     }
 
     void updateRenamesTheSelectedRow()

@@ -150,7 +150,7 @@ private Q_SLOTS:
     }
 
     // Every due job, in pickup order; a gateway that refuses or never answers does not
-    // stop the run.
+    // stop the run. A request the gateway never answered is no message sent.
     void aDaysJobsReachTheGateway()
     {
         QCOMPARE(StartHarkline({}), 0);
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(programfolder::Path("SMSURL.txt")));
         // What went and what did not, and why, in the run's own log.
         const QString log = HarklineLog();
-        QCOMPARE(log.count(" -- Sent: reservation "), 5);
+        QCOMPARE(log.count(" -- Sent: reservation "), 4);
         QVERIFY2(
             log.contains(" -- Sent: reservation 1 (John Smith, 12/15/2026 14:30) to 155501012, "
                          "delivered at 2026-12-16 03:30:00 on the gateway's clock "
@@ -186,8 +186,35 @@ private Q_SLOTS:
                               "delivery time, 3 hours before the pickup, was 12/15/2026 00:00, and "
                               "the run started at 12/15/2026 00:00"),
             qPrintable(log));
-        QVERIFY2(log.contains(" -- 5 of 6 jobs selected"), qPrintable(log));
+        // The gateway's error page is its answer, which the run does not read.
+        QVERIFY2(log.contains(" -- Sent: reservation 6 (Gina Fail, 12/15/2026 16:00) to 1500, "),
+            qPrintable(log));
+        QVERIFY2(log.contains(" -- Not sent: reservation 7 (Hank Hang, 12/15/2026 17:00) to 1999: "
+                              "the SMS gateway could not be reached."),
+            qPrintable(log));
+        QVERIFY2(log.contains(" -- 4 of 6 jobs selected"), qPrintable(log));
         QVERIFY(!log.contains("s3cret"));
+    }
+
+    // A gateway that cannot be reached at all: every due job is logged as not sent.
+    void anUnreachableGatewaySendsNothing()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        installation::SetValue(
+            "Installation", "SmsGatewayUrl", QString("http://127.0.0.1:%1/http-api.php").arg(port));
+        const int status = StartHarkline({});
+        installation::SetValue("Installation", "SmsGatewayUrl", gateway.url());
+        QCOMPARE(status, 0);
+        const QString log = HarklineLog();
+        QVERIFY2(!log.contains(" -- Sent: "), qPrintable(log));
+        QCOMPARE(log.count(": the SMS gateway could not be reached."), 5);
+        QVERIFY2(log.contains(" -- Not sent: reservation 1 (John Smith, 12/15/2026 14:30) to "
+                              "155501012: the SMS gateway could not be reached."),
+            qPrintable(log));
+        QVERIFY2(log.contains(" -- 0 of 6 jobs selected"), qPrintable(log));
     }
 
     // The decision for one selected job: when the gateway is to deliver it, or why not.

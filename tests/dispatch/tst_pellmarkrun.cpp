@@ -290,6 +290,43 @@ private Q_SLOTS:
             window.grab().save(qEnvironmentVariable("PELLMARK_GRAB"));
     }
 
+    // No address to send to, not even the dispatcher's: whoever watches is told, and a
+    // driver's or a dispatch run does not pass for sent.
+    void blankRecipientIsTold_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("exit"); // -1: the set-up window stays open
+        const QString blank = "Recipient Email Address cannot be blank!";
+        QTest::newRow("set-up test") << "DEBUG" << QStringList { blank } << -1;
+        QTest::newRow("driver") << "13"
+                                << QStringList { blank,
+                                       "The dispatch e-mail could not be sent.  Please review "
+                                       "the dispatch log." }
+                                << 1;
+        QTest::newRow("dispatch") << "13 #347" << QStringList { blank } << 1;
+    }
+    void blankRecipientIsTold()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, exit);
+        SaveDispatchSettings({ "", "12", "1" });
+        auto restore = qScopeGuard([] { SaveDispatchSettings({ "dispatch@example.com", "12", "1" }); });
+        const qsizetype before = smtp.messages().size();
+        frmPellmarkMain window;
+        QCOMPARE(window.Form_Load(commandLine).value_or(-1), exit);
+        if (exit < 0) {
+            window.txtSendTo->setText("  ");
+            window.cmdSend_Click();
+            QVERIFY(window.isVisible());
+        }
+        QCOMPARE(smtp.messages().size(), before);
+        QCOMPARE(msgbox::ShownPrompts(), prompts);
+        QCOMPARE(msgbox::Shown().first().title, QString("Error"));
+        QCOMPARE(status(347), QString("-"));
+    }
+
     // With the service stopped the window says so instead of opening empty; Send reads the
     // account again once the service is back.
     void setupWindowWithoutTheServiceSaysWhy()

@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "companystatements.h"
+#include "discardcheck.h"
 #include "fleetwindows.h"
 #include "frmAddVehicle.h"
 #include "frmBrowseVehicles.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -188,6 +190,41 @@ private Q_SLOTS:
         editor.LoadServiceRecord();
         QCOMPARE(editor.txtServiceDate->text(), QString());
         QCOMPARE(editor.cboStatus->currentText(), QString());
+    }
+
+    // A saved record is no typed work to lose; what was typed on the vehicle is, unless the
+    // record's save wrote the vehicle first (a new one).
+    void escapeAfterARecordSave_data()
+    {
+        QTest::addColumn<QString>("vehicle"); // "5" stored, "0" new
+        QTest::addColumn<bool>("makeTyped");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("record only") << "5" << false << false;
+        QTest::newRow("vehicle typed, not saved") << "5" << true << true;
+        QTest::newRow("new vehicle, saved with the record") << "0" << true << false;
+    }
+    void escapeAfterARecordSave()
+    {
+        QFETCH(QString, vehicle);
+        QFETCH(bool, makeTyped);
+        QFETCH(bool, asks);
+        AddVehicle("5", 0);
+        frmBrowseVehicles::strVehicleNumber = vehicle;
+        frmAddVehicle editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        if (vehicle == "0")
+            QTest::keyClicks(editor.txtVehicleDescription, "Van");
+        if (makeTyped)
+            QTest::keyClicks(editor.txtMake, "Lincoln");
+        editor.SSTab1->setCurrentIndex(1);
+        QTest::keyClicks(editor.txtServiceDate, "03/04/2024");
+        QTest::keyClicks(editor.txtAvailableDate, "03/06/2024");
+        QTest::keyClicks(editor.txtDetails, "Tyres");
+        editor.cmdSaveService->click();
+        QCOMPARE(Records(editor.txtVehicleID->text()).size(), 1);
+        QCOMPARE(EscapeAsks(&editor), asks);
+        QCOMPARE(editor.isVisible(), asks);
     }
 
     void datesThatAreNoDatesAreNotSaved_data()

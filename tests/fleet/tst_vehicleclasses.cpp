@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "companystatements.h"
+#include "discardcheck.h"
 #include "frmEditVehicleClass.h"
 #include "globals.h"
 #include "modMessages.h"
@@ -7,6 +8,7 @@
 #include "testenv.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -75,6 +77,21 @@ private Q_SLOTS:
             QCOMPARE(msgbox::Shown().first().title, MessageText(21));
             QCOMPARE(msgbox::Shown().first().buttons, vbOKOnly | vbInformation);
         }
+    }
+
+    // Update leaves the window open: a class it saved is no typed work to lose.
+    void escapeAfterASaveAsksNothing()
+    {
+        frmEditVehicleClass window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(window.txtClass, "L");
+        QTest::keyClicks(window.txtDefinition, "Limousine");
+        QVERIFY(EscapeAsks(&window));
+        window.cmdUpdate->click();
+        QCOMPARE(Stored(), QStringList { "L|Limousine| " });
+        QVERIFY(!EscapeAsks(&window));
+        QVERIFY(!window.isVisible());
     }
 
     void savedAsTheRowsOfTheirCodes()

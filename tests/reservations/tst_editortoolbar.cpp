@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "discardcheck.h"
 #include "fleetwindows.h"
 #include "flexgrid.h"
 #include "frmEditReservations.h"
@@ -324,7 +325,7 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         const auto before = smtp.messages().size();
         frmEditReservations w;
-        w.txtEventDate->setText("07/04/2026");
+        QTest::keyClicks(w.txtEventDate, "07/04/2026");
         w.txtPickupTime[0]->setText("09:00");
         w.Text1[1]->setText(firstName);
         w.Text1[9]->setText("mary@example.com");
@@ -344,6 +345,8 @@ private Q_SLOTS:
         QVERIFY(w.isEnabled());
         QVERIFY(!w.lblConfirmationSend->isVisibleTo(&w));
         QCOMPARE(w.txtPassenger[0]->currentText(), QString("O'Neil, Pat"));
+        // What the send saved first is no typed work to lose; what it could not save is.
+        QCOMPARE(EscapeAsks(&w), !saved);
     }
 
     void convertedIsSentNotWritten()

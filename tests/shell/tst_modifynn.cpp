@@ -1,4 +1,5 @@
 #include "dataservicefixture.h"
+#include "discardcheck.h"
 #include "frmModifyNN.h"
 #include "globals.h"
 #include "modTQOnline.h"
@@ -69,6 +70,20 @@ private slots:
         QFETCH(QString, current);
         QFETCH(QString, statement);
         QCOMPARE(NextNumberUpdate(typed, current, false), statement);
+    }
+
+    // The number read while the window opens is no typed work: a click that changes
+    // nothing leaves Escape without a question.
+    void escapeAfterOpeningAsksNothing()
+    {
+        gstrNextNumberMode = "INVOICE";
+        frmModifyNN window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.txtNextNumber->text(), QString("1000"));
+        window.Option1->click();
+        QVERIFY(!EscapeAsks(&window));
+        QVERIFY(!window.isVisible());
     }
 
     void lowerIsRefusedHigherIsWritten_data()

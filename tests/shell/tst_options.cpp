@@ -1,5 +1,6 @@
 #include "commandregistry.h"
 #include "dataservicefixture.h"
+#include "discardcheck.h"
 #include "frmOptions.h"
 #include "globals.h"
 #include "modCompanySetup.h"
@@ -402,6 +403,24 @@ private slots:
         QCOMPARE(options.txtGSTPercent->text(), QString("5"));
         QVERIFY(!options.chkDeleteAcct->isChecked());
         QVERIFY(!StoredRows().contains("txtGSTPercent"));
+    }
+
+    // Apply leaves the window open: what it stored is no typed work to lose.
+    void escapeAfterApplyAsksNothing()
+    {
+        StoreRow("txtFirstRunYN", "N");
+        frmOptions& options = Options();
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        options.txtGSTPercent->setFocus();
+        options.txtGSTPercent->selectAll();
+        QTest::keyClicks(options.txtGSTPercent, "7");
+        QVERIFY(EscapeAsks(&options));
+        QVERIFY(options.isVisible());
+        options.cmdApply_Click();
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("7"));
+        QVERIFY(!EscapeAsks(&options));
+        QVERIFY(options.isHidden());
     }
 
     void okAppliesAndHides()

@@ -1,3 +1,4 @@
+#include "discardcheck.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
 #include "frmEdit.h"
@@ -311,6 +312,41 @@ private slots:
         QCOMPARE(w.txtYear->text(), QString("2026"));
         QCOMPARE(w.txtHour->text(), QString());
         QCOMPARE(w.txtAmount[0]->text(), QString());
+    }
+
+    // A new trip saved leaves the editor open for the next one: what it saved, the date
+    // kept included, is no typed work to lose.
+    void escapeAfterANewTripAsksNothing()
+    {
+        options->findChild<QAbstractButton*>("chkRetainDate")->setChecked(true);
+        lngReservationNum = 0;
+        frmEdit w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FillNewTrip(w);
+        QTest::keyClicks(w.txtNotes, "Airport run");
+        QVERIFY(EscapeAsks(&w));
+        w.cmdEdit_Click();
+        QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
+        QCOMPARE(w.txtMonth->text(), QString("05"));
+        QVERIFY(!EscapeAsks(&w));
+        QVERIFY(!w.isVisible());
+    }
+
+    // What a stored trip's editor filled in while it opened is no typed work either.
+    void escapeAfterOpeningAStoredTripAsksNothing()
+    {
+        QString error;
+        QVERIFY2(SelectStoredTrip(&error) > 0, qPrintable(error));
+        const auto forget = qScopeGuard([] { TripListSelection::selectedTripText = nullptr; });
+        frmEdit w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.txtAccountID->text(), QString("ACME"));
+        QTest::keyClicks(w.txtNotes, "x");
+        QTest::keyClick(w.txtNotes, Qt::Key_Backspace);
+        QVERIFY(!EscapeAsks(&w));
+        QVERIFY(!w.isVisible());
     }
 
     void editRewritesAndCloses()
