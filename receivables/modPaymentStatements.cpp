@@ -14,14 +14,6 @@
 
 namespace {
 
-// The SQL condition that the column still holds value (an empty column holds 0).
-QString Holds(const QString& column, const QString& value)
-{
-    if (vb::Val(value) == 0)
-        return QStringLiteral("(%1 IS NULL OR Abs(%1) < 0.001)").arg(column);
-    return QStringLiteral("Abs(%1 - %2) < 0.001").arg(column, value);
-}
-
 QString ReceiptKey(qint32 invoiceNum, qint32 receiptNum)
 {
     return QStringLiteral(" WHERE InvoiceNum = %1 AND ReceiptNum = %2")
@@ -165,7 +157,7 @@ QString BookingStepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& 
             set += QStringLiteral(", UserDefinedRef6 = ' ', UserDefinedAmount5 = 0");
     }
     return QStringLiteral("UPDATE Invoices SET ") + set + TripKey(invoiceNum, s.orderNum)
-        + QStringLiteral(" AND ") + Holds(QStringLiteral("AmtPaid"), s.before)
+        + QStringLiteral(" AND ") + SqlStillHolds(QStringLiteral("AmtPaid"), vb::Val(s.before))
         + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking);
 }
 
@@ -219,7 +211,7 @@ QString StorePlanSQL(qint32 invoiceNum, qint32 receiptNum, const QString& plan,
     for (const BookingStep& s : steps)
         changed << QStringLiteral("(OrderNum = %1 AND NOT %2)")
                        .arg(s.orderNum)
-                       .arg(Holds(QStringLiteral("AmtPaid"), s.before));
+                       .arg(SqlStillHolds(QStringLiteral("AmtPaid"), vb::Val(s.before)));
     return sql
         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices WHERE InvoiceNum = %1 AND (")
               .arg(invoiceNum)
@@ -239,7 +231,7 @@ QString CreditOverpaymentSQL(qint32 invoiceNum, qint32 receiptNum, const QString
     return QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
                           "AccountCredit) + ")
         + money::SqlLiteral(amount) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId)
-        + QStringLiteral(" AND ") + Holds(QStringLiteral("AccountCredit"), before)
+        + QStringLiteral(" AND ") + SqlStillHolds(QStringLiteral("AccountCredit"), vb::Val(before))
         + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking);
 }
 
@@ -274,7 +266,7 @@ QString CreditStillHoldsCondition(const QString& accountId, const QString& befor
 {
     return QStringLiteral(" AND EXISTS (SELECT 1 FROM Accounts WHERE AccountID = ")
         + SqlText(accountId) + QStringLiteral(" AND ")
-        + Holds(QStringLiteral("AccountCredit"), before) + QLatin1Char(')');
+        + SqlStillHolds(QStringLiteral("AccountCredit"), vb::Val(before)) + QLatin1Char(')');
 }
 
 QString MarkVoidedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& booking)

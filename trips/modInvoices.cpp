@@ -113,16 +113,6 @@ QString Where(qint32 orderNum)
     return QStringLiteral(" WHERE OrderNum = ") + Int(orderNum);
 }
 
-// The column still holds the number read (an empty one reads as 0), within a tenth of a
-// cent.
-QString StillHolds(const QString& column, const QString& read)
-{
-    const double value = vb::Val(read);
-    if (value == 0)
-        return QStringLiteral("(%1 IS NULL OR Abs(%1) < 0.001)").arg(column);
-    return QStringLiteral("Abs(%1 - %2) < 0.001").arg(column, SqlNumber(value));
-}
-
 // The reason of a failed request, for the callers' messages.
 QString Failure(const QString& what)
 {
@@ -229,9 +219,10 @@ QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum, const TripOpened
     }
     QString where = Where(orderNum);
     if (opened)
-        where += QStringLiteral(" AND ") + StillHolds(QStringLiteral("AmtPaid"), opened->amtPaid)
+        where += QStringLiteral(" AND ")
+            + SqlStillHolds(QStringLiteral("AmtPaid"), vb::Val(opened->amtPaid))
             + QStringLiteral(" AND ")
-            + StillHolds(QStringLiteral("InvoiceNum"), opened->invoiceNum);
+            + SqlStillHolds(QStringLiteral("InvoiceNum"), vb::Val(opened->invoiceNum));
     return { QStringLiteral("UPDATE Invoices SET ") + SetList(all) + where,
         QStringLiteral("UPDATE Invoices SET ") + SetList(places) + Where(orderNum) };
 }

@@ -34,6 +34,13 @@ QString SqlNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString SqlStillHolds(const QString& column, double value)
+{
+    if (value == 0)
+        return QStringLiteral("(%1 IS NULL OR Abs(%1) < 0.001)").arg(column);
+    return QStringLiteral("Abs(%1 - %2) < 0.001").arg(column, SqlNumber(value));
+}
+
 QString SqlInsert(const QString& table, const QList<std::pair<QString, QString>>& values)
 {
     QStringList columns;

@@ -19,5 +19,8 @@ QString SqlDateTime(const QDateTime& when);
 QString SqlDateText(const QDate& date);
 // A number as SQL writes it: "." as decimal point, up to 15 significant digits.
 QString SqlNumber(double value);
+// The condition that a stored amount still holds value, within a tenth of a cent (an
+// empty column holds 0): the guard of a write made on what was read.
+QString SqlStillHolds(const QString& column, double value);
 // "INSERT INTO table (c1, c2, ...) VALUES (v1, v2, ...)" from (column, SQL value) pairs.
 QString SqlInsert(const QString& table, const QList<std::pair<QString, QString>>& values);
