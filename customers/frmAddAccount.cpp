@@ -322,8 +322,6 @@ void frmAddAccount::OpeningInitialisation()
     }
     LoadAccountPassengers();
     LoadAccountEmails();
-    // The requests above let the guard's mark at Show run before the boxes were filled.
-    DiscardGuard::MarkSaved(this);
 }
 
 bool frmAddAccount::FillFromAccount()

@@ -89,11 +89,8 @@ void frmModifyNN::Form_Load()
 
 void frmModifyNN::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous()) {
+    if (!event->spontaneous())
         Form_Load();
-        // The read let the guard's mark at Show run before the number was shown.
-        DiscardGuard::MarkSaved(this);
-    }
     QDialog::showEvent(event);
 }
 

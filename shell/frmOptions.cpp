@@ -781,8 +781,6 @@ void frmOptions::showEvent(QShowEvent* event)
     for (QWidget* control : std::as_const(m_tagged))
         m_shownState.insert(control, ControlState(control));
     m_shownCompanyId = gstrCompanyID;
-    // A read above lets the guard's mark at Show run before the boxes were filled.
-    DiscardGuard::MarkSaved(this);
     QDialog::showEvent(event);
 }
 

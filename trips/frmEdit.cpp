@@ -466,8 +466,6 @@ void frmEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Form_Activate();
-    // Its requests let the guard's mark at Show run before the boxes were filled.
-    DiscardGuard::MarkSaved(this);
 }
 
 void frmEdit::paintEvent(QPaintEvent* event)

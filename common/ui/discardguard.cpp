@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -126,9 +125,11 @@ bool DiscardGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_editor) {
         switch (event->type()) {
-        case QEvent::Show:
-            // After the window's own show handling, which may still fill boxes.
-            QTimer::singleShot(0, this, [this] { Mark(); });
+        case QEvent::ShowToParent:
+            // Sent once the window's own show handling has returned, requests and all: what
+            // it filled in counts as saved. (A timer at Show ran inside the first request's
+            // wait, before the boxes were filled.)
+            Mark();
             break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape

@@ -1,9 +1,8 @@
 #pragma once
 // Asks before Escape or the title bar's close throws away what was typed into an editor.
-// What the editor's boxes show when it is shown counts as saved; MarkSaved() takes the
-// present contents as saved again. A window calls it after a save that leaves it open, and
-// at the end of opening work done in its show handler: a request made there lets the mark
-// at Show run before the boxes are filled. Only a difference after the user typed, chose
+// What the editor's boxes show once it is shown (its show handler has returned) counts as
+// saved; MarkSaved() takes the present contents as saved again, after a save that leaves
+// the window open. Only a difference after the user typed, chose
 // from a list or clicked a button counts, so what the window fills in by itself asks
 // nothing. A Cancel button, or a close the window makes in code, closes without asking.
 #include <QHash>
