@@ -456,19 +456,21 @@ bool Exec(sqlite3* db, const char* sql)
 }
 
 // The batch's jobs (indexes into queries and replies, in order) on one connection. No job
-// is begun after stopAt once one has run: the rest are left for the caller, and the first
-// of them is returned (queries.size() when all ran).
+// is begun after stopAt once one has run, but the jobs a rollback undid are done again
+// whatever the time: the rest are left for the caller, and the first of them is returned
+// (queries.size() when all ran).
 std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
     const std::vector<Query>& queries, std::vector<std::size_t> jobs,
     std::vector<ServiceReply>& replies, std::chrono::steady_clock::time_point stopAt)
 {
-    bool ranAny = false;
-    const auto pastBudget = [&] { return ranAny && std::chrono::steady_clock::now() >= stopAt; };
+    const auto pastBudget = [&] { return std::chrono::steady_clock::now() >= stopAt; };
+    // The jobs at the front that run whatever the budget: the first, then those undone.
+    std::size_t mustRun = 1;
     while (!jobs.empty()) {
-        if (pastBudget())
+        if (mustRun == 0 && pastBudget())
             return jobs.front();
-        ranAny = true;
         if (ClientTransaction(queries[jobs.front()])) {
+            mustRun = 0;
             // On its own, as before batches: a BEGIN it leaves open is rolled back after it.
             RunStatement(config, conn, queries[jobs.front()], replies[jobs.front()]);
             if (!sqlite3_get_autocommit(conn.db))
@@ -487,7 +489,7 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
         std::size_t done = 0;
         bool lost = false;
         for (; done < jobs.size() && !ClientTransaction(queries[jobs[done]]); ++done) {
-            if (done > 0 && pastBudget())
+            if (done >= std::max<std::size_t>(mustRun, 1) && pastBudget())
                 break;
             RunStatement(config, conn, queries[jobs[done]], replies[jobs[done]]);
             // An interrupted write or a full disk rolls back the whole transaction: this
@@ -498,8 +500,10 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
                 break;
             }
         }
-        if (lost)
+        if (lost) {
+            mustRun = done;
             continue;
+        }
         if (!Exec(conn.db, "COMMIT")) {
             const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
             Exec(conn.db, "ROLLBACK");
@@ -507,6 +511,7 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
                 Fail(replies[jobs[k]], "failed", error);
         }
         jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(done));
+        mustRun = 0;
     }
     return queries.size();
 }

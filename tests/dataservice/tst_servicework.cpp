@@ -168,6 +168,24 @@ private Q_SLOTS:
         QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("2"));
     }
 
+    // A write interrupted past the budget: the one before it is done again and answered
+    // with it, whatever the time; only what follows is left.
+    void budgetStillRedoesWhatARollbackUndid()
+    {
+        const std::vector<std::string> targets {
+            target("EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"),
+            target("EXE", SlowWrite()),
+            target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')") };
+        const auto first = bodies(HandleWriteBatch(
+            m_config, *m_store, m_id.toStdString(), targets, std::chrono::seconds(1)));
+        QCOMPARE(first.size(), std::size_t(2));
+        QCOMPARE(first[0], std::string("OK||1"));
+        QVERIFY2(first[1].find("deadline") != std::string::npos, first[1].c_str());
+        QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("1"));
+        QCOMPARE(bodies(HandleWriteBatch(m_config, *m_store, m_id.toStdString(), { targets[2] })),
+            std::vector<std::string>({ "OK||1" }));
+    }
+
     // A client's own BEGIN runs alone, as it did before batches, and is rolled back after it.
     void clientTransactionAlone()
     {
