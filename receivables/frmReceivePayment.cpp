@@ -417,4 +417,3 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
     tell(VoidInvoicePayment(lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum),
         {});
 }
-
