@@ -127,16 +127,24 @@ private Q_SLOTS:
         {
             std::optional<RefusedWrites> refused;
             std::optional<MidwayStop> stop;
-            if (serviceStops)
-                stop.emplace(service, gstrCompanyID, "EXE", 1); // the vehicle's row
-            else
+            // The record's insert runs until the stop, so that the stop, which comes in one of
+            // the client's waits, finds it under way however fast the machine answers.
+            if (serviceStops) {
+                RunAsOperator(service,
+                    "CREATE TRIGGER record_runs_long BEFORE INSERT ON VehicleServiceHistory "
+                    "BEGIN SELECT Count(*) FROM Menus a, Menus b, Menus c, Menus d, Menus e, "
+                    "Menus f; END");
+                stop.emplace(service, gstrCompanyID, "EXE", 1, true); // the vehicle's row
+            } else
                 refused.emplace(service, "INSERT", "VehicleServiceHistory", "record held");
             editor.SaveServiceRecord();
             QVERIFY(!serviceStops || stop->stopped());
         }
         QVERIFY2(!msgbox::ShownPrompts().isEmpty(), "the user to be told the record was not saved");
-        if (serviceStops)
+        if (serviceStops) {
+            RunAsOperator(service, "DROP TRIGGER record_runs_long");
             QVERIFY(service.start(service.dataDir()));
+        }
 
         // The other station, between the two writes.
         StationProcess other;

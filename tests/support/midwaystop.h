@@ -12,14 +12,20 @@
 
 class MidwayStop {
 public:
-    MidwayStop(DataServiceFixture& service, const QString& id, const char* action, int answered)
+    // killed: SIGKILL instead of a stop that lets the running statements end, for a
+    // statement caught while it runs.
+    MidwayStop(DataServiceFixture& service, const QString& id, const char* action, int answered,
+        bool killed = false)
     {
         const int stopAt = service.loggedRequests(id, action) + answered;
         // The timer runs inside the client's waits, which let timers through.
-        QObject::connect(&m_poll, &QTimer::timeout, [this, &service, id, action, stopAt] {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &service, id, action, stopAt, killed] {
             if (!m_stopped && service.loggedRequests(id, action) >= stopAt) {
                 m_stopped = true;
-                service.stop();
+                if (killed)
+                    service.kill();
+                else
+                    service.stop();
             }
         });
         m_poll.start(1);
