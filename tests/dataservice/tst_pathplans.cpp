@@ -282,6 +282,16 @@ private Q_SLOTS:
             { "overpayment credited",
                 CreditOverpaymentSQL(77, 1001, account, 2500, QStringLiteral("10"), booking),
                 { accountById, receiptByInvoice } },
+            { "credit step begun",
+                AdvanceBookingSQL(77, 1001, booking, QStringLiteral("CREDIT:10:2500:m1"))
+                    + NoOtherCreditStepCondition(account, 77, 1001),
+                { receiptByInvoice } },
+            { "credit step taken over",
+                AdvanceBookingSQL(77, 1001, booking, QStringLiteral("CREDIT:10:2500:m2"))
+                    + CreditStillHoldsCondition(account, QStringLiteral("10")),
+                { receiptByInvoice, accountById } },
+            { "another receipt's credit step", OtherCreditStepSQL(account, 77, 1001),
+                { receiptByInvoice } },
             { "surcharge line", SurchargeLineSQL(77, account, 2500, 20260731, 9001, 1001, booking),
                 { "SEARCH Invoices USING COVERING INDEX Invoices_OrderNum (OrderNum=?)",
                     receiptByInvoice } },
