@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -87,6 +88,27 @@ class TestWindowFit : public QObject {
             QVERIFY(Picture(window->window()).save(QDir(dir).filePath(file + ".png")));
         const QStringList cut = CutCaptions(window->window());
         QVERIFY2(cut.isEmpty(), qPrintable(file + ": " + cut.join("; ")));
+    }
+
+    // Every column in view with its heading whole, the columns sharing the grid's width.
+    void checkAgingGrid(MSHFlexGrid* grid)
+    {
+        QFont bold = grid->font();
+        bold.setBold(true);
+        int right = 0;
+        for (int c = 0; c < grid->Cols(); ++c) {
+            if (grid->columnWidth(c) == 0)
+                continue;
+            const QString heading = grid->TextMatrix(0, c);
+            QVERIFY2(QFontMetrics(bold).horizontalAdvance(heading) < grid->columnWidth(c),
+                qPrintable("aging heading cut: " + heading));
+            right = grid->columnViewportPosition(c) + grid->columnWidth(c);
+        }
+        const int room = grid->viewport()->width();
+        QVERIFY2(right <= room && !grid->horizontalScrollBar()->isVisible(),
+            qPrintable(QString("the aging grid's columns end at %1 of %2").arg(right).arg(room)));
+        QVERIFY2(right > room - 20,
+            qPrintable(QString("the aging grid leaves %1 of %2 unused").arg(room - right).arg(room)));
     }
 
 private slots:
@@ -197,16 +219,20 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("trip editor") << "frmEdit" << "tripeditor";
-        QTest::newRow("receive payments") << "frmReceivePayment" << "receivepayments";
-        QTest::newRow("aging") << "frmARAging" << "aging";
-        QTest::newRow("e-mail message") << "frmTextMessage" << "emailmessage";
-        QTest::newRow("cheque layout") << "frmChequeFormat" << "chequeformat";
+        // The size the window is laid out for, where the main window's frame must give it.
+        QTest::addColumn<QSize>("designed");
+        QTest::newRow("trip editor") << "frmEdit" << "tripeditor" << QSize();
+        QTest::newRow("receive payments") << "frmReceivePayment" << "receivepayments"
+                                          << QSize(1000, 560);
+        QTest::newRow("aging") << "frmARAging" << "aging" << QSize(1000, 640);
+        QTest::newRow("e-mail message") << "frmTextMessage" << "emailmessage" << QSize();
+        QTest::newRow("cheque layout") << "frmChequeFormat" << "chequeformat" << QSize();
     }
     void laterWindows()
     {
         QFETCH(QString, name);
         QFETCH(QString, file);
+        QFETCH(QSize, designed);
         gstrTripEditMode = "A";
         QPointer<QWidget> window = LoadWindow(name);
         QVERIFY(window);
@@ -214,6 +240,16 @@ private slots:
             qobject_cast<frmARAging*>(window.data())->BuildAgingSummary();
         ShowWindow(name);
         check(window, file);
+        if (designed.isValid()) {
+            // Its own size as far as the work area has room, not the frame's smaller guess.
+            auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            QVERIFY(frame);
+            const QSize room
+                = m_main->mdiArea->viewport()->size() - (frame->size() - window->size());
+            QCOMPARE(window->size(), designed.boundedTo(room));
+        }
+        if (auto* aging = qobject_cast<frmARAging*>(window.data()))
+            checkAgingGrid(aging->grdARAging);
         delete window.data();
     }
 
