@@ -52,8 +52,7 @@ const QSize kScreen(1280, 800);
 // offscreen the widget alone.
 QPixmap Picture(QWidget* window)
 {
-    if (QGuiApplication::platformName() == u"xcb" && window->screen()) {
-        QTest::qWait(200); // the frame is drawn by another program
+    if (QGuiApplication::platformName() == u"xcb" && window->screen() && WaitUntilPlaced(window)) {
         const QRect frame = window->frameGeometry();
         return window->screen()->grabWindow(
             0, frame.x(), frame.y(), frame.width(), frame.height());
@@ -71,8 +70,8 @@ class TestWindowFit : public QObject {
     void check(QWidget* window, const QString& file)
     {
         QVERIFY(QTest::qWaitForWindowExposed(window->window()));
-        QTest::qWait(50);
-        const QWidget* top = window->window();
+        QWidget* top = window->window();
+        QVERIFY2(WaitUntilPlaced(top), qPrintable(file + ": the desktop gave the window no frame"));
         QVERIFY2(top->frameGeometry().width() <= kScreen.width()
                 && top->frameGeometry().height() <= kScreen.height(),
             qPrintable(QString("%1 is %2x%3")

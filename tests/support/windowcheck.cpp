@@ -2,13 +2,17 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -88,4 +92,14 @@ QStringList CutCaptions(QWidget* window)
             cut << "title: " + window->windowTitle();
     }
     return cut;
+}
+
+bool WaitUntilPlaced(QWidget* window, int timeoutMs)
+{
+    // A label that got its text as the window opened is placed by a posted layout request.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QGuiApplication::platformName() != u"xcb")
+        return true;
+    return QTest::qWaitFor(
+        [window] { return window->frameGeometry() != window->geometry(); }, timeoutMs);
 }
