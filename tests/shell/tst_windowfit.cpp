@@ -3,6 +3,7 @@
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
 #include "dataservicefixture.h"
 #include "frmARAging.h"
+#include "frmChargeInput.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
@@ -19,6 +20,7 @@
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "modaldriver.h"
+#include "printchoice.h"
 #include "msgbox.h"
 #include "msgboxpresenter.h"
 #include "testenv.h"
@@ -36,12 +38,15 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -53,7 +58,8 @@ const QSize kScreen(1280, 800);
 QPixmap Picture(QWidget* window)
 {
     if (QGuiApplication::platformName() == u"xcb" && window->screen() && WaitUntilPlaced(window)) {
-        const QRect frame = window->frameGeometry();
+        // The widget's own frame geometry is only brought up to date by a move.
+        const QRect frame = window->geometry().marginsAdded(window->windowHandle()->frameMargins());
         return window->screen()->grabWindow(
             0, frame.x(), frame.y(), frame.width(), frame.height());
     }
@@ -250,6 +256,97 @@ private slots:
         if (auto* aging = qobject_cast<frmARAging*>(window.data()))
             checkAgingGrid(aging->grdARAging);
         delete window.data();
+    }
+
+    // A wrong name or password brings the login back after a box that says so, naming
+    // neither; the right one then gets in.
+    void wrongLoginMessage()
+    {
+        InstallWidgetPresenter();
+        int logins = 0;
+        SetModalRunner([&logins](QDialog& dialog) {
+            auto* login = qobject_cast<frmLogin*>(&dialog);
+            if (!login)
+                return;
+            login->txtUserName->setText("ADMIN");
+            login->txtPassword->setText(logins++ == 0
+                    ? QString("not-the-password")
+                    : installation::Setting("InitialAdminPassword"));
+            login->cmdOK->click();
+        });
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "login-wrongpassword");
+        });
+        const bool loggedIn = LoginUser();
+        SetModalRunner({});
+        msgbox::SetPresenter(nullptr);
+        QVERIFY(loggedIn);
+        QCOMPARE(logins, 2);
+        QCOMPARE(prompt, WrongLoginText());
+        QCOMPARE(gstrUserID, QString("ADMIN"));
+    }
+
+    // The payment terminal as Cash Purch opens it on the selected invoice.
+    void paymentTerminal()
+    {
+        QPointer<frmChargeInput> terminal
+            = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CASHPURCH");
+        terminal->setProperty("Amount", "92.00");
+        terminal->show();
+        check(terminal, "chargeinput");
+        QCOMPARE(terminal->txtAmount->text(), QString("92.00"));
+        delete terminal.data();
+    }
+
+    // A passenger not on file, typed into the reservation, is offered to be added under the
+    // name as typed.
+    void newPassengerQuestion()
+    {
+        frmEditReservations::lngReserv = 1;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            auto* question = static_cast<QMessageBox*>(box);
+            prompt = question->text();
+            check(box, "newpassenger-question");
+            question->button(QMessageBox::No)->click();
+        });
+        editor.txtPassenger[0]->setEditText("Dana Ruiz");
+        editor.txtPassenger_LostFocus(0);
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("<Dana Ruiz> "), qPrintable(prompt));
+        QCOMPARE(editor.txtPassenger[0]->currentText(), QString("Dana Ruiz"));
+    }
+
+    // Without a default printer a print offers the standard print dialog (its Print to File
+    // makes a PDF) instead of stopping.
+    void printDialogWithoutPrinter()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is set up here");
+        InstallPrintDialog();
+        frmEditReservations::lngReserv = 1;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        msgbox::ClearShown();
+        bool offered = false;
+        OnNextModal([&](QDialog* dialog) {
+            offered = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+            check(dialog, "printdialog");
+            dialog->reject();
+        });
+        editor.Toolbar1_ButtonClick(2);
+        SetPrintDialogRunner({});
+        QVERIFY2(offered, "the print dialog is offered");
+        QVERIFY(msgbox::Shown().isEmpty());
     }
 
     // With the data service stopped a new reservation says why in its window.

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -100,6 +101,10 @@ bool WaitUntilPlaced(QWidget* window, int timeoutMs)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (QGuiApplication::platformName() != u"xcb")
         return true;
+    // Asked of the platform window: the widget's frame geometry is only updated by a move.
     return QTest::qWaitFor(
-        [window] { return window->frameGeometry() != window->geometry(); }, timeoutMs);
+        [window] {
+            return window->windowHandle() && !window->windowHandle()->frameMargins().isNull();
+        },
+        timeoutMs);
 }
