@@ -192,7 +192,7 @@ private Q_SLOTS:
             = QDir(programfolder::Path("Saved Invoices")).entryList(QDir::Files);
         const QString trips = Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum > 0");
         launcher::Recording launches;
-        QVERIFY_THROWS_EXCEPTION(VbError, PrintSavedInvoice(number));
+        QVERIFY_THROWS_EXCEPTION(VbError, RunCommand("PrintSavedInvoice", { number }));
         if (number == std::floor(number)) {
             qint32 whole = qint32(number);
             QVERIFY_THROWS_EXCEPTION(VbError, GenerateInvoiceDocument("I", whole, "DISPLAY"));
