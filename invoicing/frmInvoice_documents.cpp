@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -63,9 +64,12 @@ void RunBatchFromWindow(frmInvoice& w, const QString& kind)
     input.run = RunInputOf(w, kind);
     input.delivery = DeliveryOf(w);
     input.pastNumberMissing = PastNumberMissing(w);
-    // The window follows the batch: each account and its Auto Email, the number it took.
+    // The window follows the batch: each account and its Auto Email, the number it took. The
+    // list of the account searched before is no longer the box's: it goes until a search.
     RunInvoiceBatch(kind, input, &w,
         [&w](const QString& accountId, bool autoEmail, const InvoiceRunResult& result) {
+            w.cmdClear_Click();
+            w.lblAccount->clear();
             w.chkAutoEmailInvoice->setChecked(autoEmail);
             w.txtAccountID->setText(accountId);
             ShowRunNumber(w, result);
