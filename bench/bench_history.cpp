@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -327,30 +328,40 @@ std::string TargetOf(const Company& c, const Request& r)
 // SQLite's own time for the statements, one after the other, on a connection as the
 // service opens them: prepared once, then stepped through every row, each value read in
 // its own type; a path that writes in a transaction rolled back after its last statement.
-// The median of several runs, in milliseconds.
-double SqliteMs(const Company& c, const std::vector<Request>& requests)
-{
-    std::string error;
-    auto conn = OpenServiceConnection(c.path, 10000, false, &error);
-    if (!conn)
-        std::abort();
-    std::vector<sqlite3_stmt*> statements;
-    for (const Request& r : requests) {
-        const jet::Translated t = jet::Translate(r.sql.toStdString());
-        sqlite3_stmt* stmt = nullptr;
-        if (!t.ok() || sqlite3_prepare_v2(conn->db, t.sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+class SqliteRun {
+public:
+    SqliteRun(const Company& c, const std::vector<Request>& requests)
+    {
+        std::string error;
+        m_conn = OpenServiceConnection(c.path, 10000, false, &error);
+        if (!m_conn)
             std::abort();
-        statements.push_back(stmt);
+        for (const Request& r : requests) {
+            const jet::Translated t = jet::Translate(r.sql.toStdString());
+            sqlite3_stmt* stmt = nullptr;
+            if (!t.ok()
+                || sqlite3_prepare_v2(m_conn->db, t.sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+                std::abort();
+            m_statements.push_back(stmt);
+        }
+        m_writes = std::any_of(m_statements.begin(), m_statements.end(),
+            [](sqlite3_stmt* stmt) { return !sqlite3_stmt_readonly(stmt); });
     }
-    const bool writes = std::any_of(statements.begin(), statements.end(),
-        [](sqlite3_stmt* stmt) { return !sqlite3_stmt_readonly(stmt); });
-    std::vector<double> runs;
-    Clock::duration spent {};
-    while (runs.size() < 3 || (runs.size() < 25 && spent < std::chrono::seconds(1))) {
+    ~SqliteRun()
+    {
+        for (sqlite3_stmt* stmt : m_statements)
+            sqlite3_finalize(stmt);
+    }
+    SqliteRun(const SqliteRun&) = delete;
+    SqliteRun& operator=(const SqliteRun&) = delete;
+
+    // One run of every statement, in milliseconds (the transaction's begin and end outside).
+    double operator()()
+    {
         Clock::duration run {};
-        if (writes)
-            sqlite3_exec(conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (sqlite3_stmt* stmt : statements) {
+        if (m_writes)
+            sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (sqlite3_stmt* stmt : m_statements) {
             const auto started = Clock::now();
             long long sink = 0;
             while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -373,39 +384,65 @@ double SqliteMs(const Company& c, const std::vector<Request>& requests)
             run += Clock::now() - started;
             benchmark::DoNotOptimize(sink);
         }
-        if (writes)
-            sqlite3_exec(conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        runs.push_back(Ms(run));
-        spent += run;
+        if (m_writes)
+            sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Ms(run);
     }
-    for (sqlite3_stmt* stmt : statements)
-        sqlite3_finalize(stmt);
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
+
+private:
+    std::unique_ptr<ServiceConnection> m_conn;
+    std::vector<sqlite3_stmt*> m_statements;
+    bool m_writes = false;
+};
 
 // The service's own page for the SEL statements in this process, without HTTP: SQLite
-// and the reply's formatting. The median of several runs, in milliseconds.
-double PageMs(const Company& c, const std::vector<Request>& requests)
-{
-    ServiceConfig config;
-    config.rowLimit = 2000000;
-    config.maxReplyBytes = std::size_t(1) << 30;
-    std::string error;
-    auto conn = OpenServiceConnection(c.path, 10000, true, &error);
-    if (!conn)
-        std::abort();
-    std::vector<double> runs;
-    Clock::duration spent {};
-    while (runs.size() < 3 || (runs.size() < 25 && spent < std::chrono::seconds(1))) {
-        const auto started = Clock::now();
+// and the reply's formatting.
+class PageRun {
+public:
+    PageRun(const Company& c, const std::vector<Request>& requests)
+    {
+        m_config.rowLimit = 2000000;
+        m_config.maxReplyBytes = std::size_t(1) << 30;
+        std::string error;
+        m_conn = OpenServiceConnection(c.path, 10000, true, &error);
+        if (!m_conn)
+            std::abort();
         for (const Request& r : requests)
-            benchmark::DoNotOptimize(RunSelect(config, *conn, r.sql.toStdString()).size());
-        runs.push_back(Ms(Clock::now() - started));
-        spent += Clock::now() - started;
+            m_statements.push_back(r.sql.toStdString());
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+
+    // One run of every statement, in milliseconds.
+    double operator()()
+    {
+        const auto started = Clock::now();
+        for (const std::string& sql : m_statements)
+            benchmark::DoNotOptimize(RunSelect(m_config, *m_conn, sql).size());
+        return Ms(Clock::now() - started);
+    }
+
+private:
+    ServiceConfig m_config;
+    std::unique_ptr<ServiceConnection> m_conn;
+    std::vector<std::string> m_statements;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The median of several runs of SQLite's own time, in milliseconds.
+double SqliteMs(const Company& c, const std::vector<Request>& requests)
+{
+    SqliteRun run(c, requests);
+    std::vector<double> runs;
+    double spent = 0;
+    while (runs.size() < 3 || (runs.size() < 25 && spent < 1000)) {
+        runs.push_back(run());
+        spent += runs.back();
+    }
+    return Median(runs);
 }
 
 // One path of reads: its requests through HTTP per iteration, beside SQLite's own time for them
@@ -428,13 +465,27 @@ void RunPath(benchmark::State& state, const std::vector<Request>& requests,
         }
         bytes += reply.size();
     }
-    const double sqliteMs = SqliteMs(c, requests);
-    const double pageMs = PageMs(c, requests);
-    for (auto _ : state)
+    // SQLite's own run and the page in process alternate with the requests through HTTP,
+    // outside the time: the three are compared at the same moments of a shared machine, as
+    // medians, not as averages of different minutes.
+    SqliteRun sqliteRun(c, requests);
+    PageRun pageRun(c, requests);
+    std::vector<double> http, own, page;
+    for (auto _ : state) {
+        const auto started = Clock::now();
         for (const std::string& target : targets)
             benchmark::DoNotOptimize(client.get(target).size());
+        http.push_back(Ms(Clock::now() - started));
+        state.PauseTiming();
+        own.push_back(sqliteRun());
+        page.push_back(pageRun());
+        state.ResumeTiming();
+    }
+    const double sqliteMs = Median(own);
     state.counters["sqlite_ms"] = sqliteMs;
-    state.counters["page_ms"] = pageMs;
+    state.counters["page_ms"] = Median(page);
+    state.counters["http_ms"] = Median(http);
+    state.counters["vs_sqlite"] = sqliteMs > 0 ? Median(http) / sqliteMs : 0;
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
 }
 

@@ -6,6 +6,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
 #include "sqltext.h"
@@ -270,16 +271,6 @@ bool StageAddressBook(const QString& searchSql)
     return true;
 }
 
-QString PassengerOptionText(const QString& control, const QString& fallback)
-{
-    QWidget* options = LoadedWindow(QStringLiteral("frmOptions"));
-    if (!options)
-        return fallback;
-    if (auto* box = options->findChild<QLineEdit*>(control))
-        return box->text();
-    return fallback;
-}
-
 bool PassPickupRowAnswered(const QueryResult& row, const QString& what, QWidget* ok)
 {
     if (!row.IsNoAnswer())
@@ -308,8 +299,7 @@ void PrintAddressBook(const QString& searchSql, ReportViewer* viewer)
     }
     // The template reads the staged rows, so it gets no statement of its own.
     ShowCrystalReport(programfolder::Path(QStringLiteral("AddressBook.rpt")), QString(),
-        PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID), viewer,
-        QStringLiteral("0"));
+        option::LocationDB(gstrCompanyID, option::Reach::IfLoaded), viewer, QStringLiteral("0"));
     viewer->printReport();
 }
 

@@ -106,9 +106,6 @@ void PrintAddressBook(const QString& searchSql, ReportViewer* viewer);
 // gstrPassengerName, gstrPassengerInfo and gstrPassengerID, all empty when none was made.
 bool PickPassenger(const QString& accountFilter);
 
-// A box of the options window by name, or the fallback while that window is not loaded.
-QString PassengerOptionText(const QString& control, const QString& fallback);
-
 // Whether an editor's row came back: after no answer the editor says so (what: "passenger",
 // "landmark") and disables its OK, since its blank boxes saved would wipe the row.
 bool PassPickupRowAnswered(const QueryResult& row, const QString& what, QWidget* ok);

@@ -9,6 +9,7 @@
 #include "modMessages.h"
 #include "modPassengers.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "vbruntime.h"
 
 #include <QFrame>
@@ -54,16 +55,15 @@ void PassPickupBrowser::LayOut(int width, int height)
 
 void PassPickupBrowser::ApplyGridOptions()
 {
-    CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
-    CustomGrid1->setRowHeightAll(
-        static_cast<int>(vb::Val(PassengerOptionText(QStringLiteral("txtGridRowHeight"), "300"))));
+    CustomGrid1->setFontSize(option::FontSize(option::Reach::IfLoaded));
+    CustomGrid1->setRowHeightAll(static_cast<int>(option::GridRowHeight(option::Reach::IfLoaded)));
 }
 
 void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
 {
     m_lastSql = sql;
     ApplyGridColours(CustomGrid1);
-    CustomGrid1->setDatabaseID(PassengerOptionText(QStringLiteral("txtLocationDB"), gstrCompanyID));
+    CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID, option::Reach::IfLoaded));
     CustomGrid1->setSQL(sql);
     CustomGrid1->InitGrid();
     if (!CustomGrid1->LoadGrid()) {
@@ -73,7 +73,7 @@ void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
     if (CustomGrid1->Rows() > 1 && !CustomGrid1->TextMatrix(1, 1).isEmpty())
         for (int c = 0; c < widths.size(); ++c)
             CustomGrid1->setColWidth(c, widths[c]);
-    CustomGrid1->setFontSize(vb::Val(PassengerOptionText(QStringLiteral("txtFontSize"), "10")));
+    CustomGrid1->setFontSize(option::FontSize(option::Reach::IfLoaded));
     CustomGrid1->setFontName(QStringLiteral("Arial"));
     CustomGrid1->WidenToHeadings();
 }

@@ -5,7 +5,7 @@
 // in the command registry): it refreshes the search (cmdFetch_Click with blnCopyForReport set,
 // so that the search also stages the trips and the account), gathers the run's input from the
 // boxes, runs it (modInvoiceRun) and shows the result: the number, the document, its print,
-// the e-mail window and the upload.
+// the e-mail window (modInvoiceDelivery) and the upload.
 #include <QWidget>
 
 class FlexGrid;
@@ -103,11 +103,6 @@ public:
     void PrintStatementAllAccounts_Click();
     void mnuPrintDisplayAcctsOpenOrders_Click();
 
-    // A workbook the export has laid out (InvoiceSheetSetup): shown when Display Document
-    // is ticked, printed with the copies of the options unless Suppress Print is
-    // (frmInvoice_documents.cpp). A print that fails is told.
-    void ReformatExcelFile(const QString& FilePath, const QString& InvoiceOrStatement);
-
     // Options and comment (frmInvoice_options.cpp).
     void chkSimulateOnly_Click();
     void chkUsePastInvoiceNo_Click();
@@ -140,8 +135,13 @@ private:
     bool m_fitted = false;
 };
 
-// The run of kind "I" (invoice) or any other (statement) from the window. Returns what went
-// wrong after the document was written (an upload that failed), so that a batch can log it;
-// the user has been told of anything else. written, when given, tells whether the document
-// was written, so that a batch can stop at an account whose run failed.
-QString CreateInvoiceOrStatement(frmInvoice& window, const QString& kind, bool* written = nullptr);
+// The run of kind "I" (invoice) or any other (statement) from the window
+// (frmInvoice_documents.cpp). Returns why the written document was not uploaded, empty when
+// it was or there was nothing to do; the user has been told of that and of anything else.
+QString CreateInvoiceOrStatement(frmInvoice& window, const QString& kind);
+
+// The Advanced menu's batches (modInvoiceBatch) with the window's period and choices; the
+// window follows each account handled. The list only writes and shows the accounts.
+void ProcessAllOpenOrders(frmInvoice& window);
+void PrintStatementAllAccounts(frmInvoice& window);
+void DisplayAccountsWithOpenOrders(frmInvoice& window);

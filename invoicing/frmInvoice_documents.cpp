@@ -1,123 +1,132 @@
-// The invoicing window's side of the run and the regeneration: the input gathered from the
+// The invoicing window's side of the run and the batches: the input gathered from the
 // boxes, the result shown.
 #include "frmInvoice.h"
-#include "frmSendToPrinter.h"
-#include "launcher.h"
-#include "modAutoSend.h"
+#include "modInvoiceBatch.h"
+#include "modInvoiceDelivery.h"
 #include "modInvoiceRun.h"
 #include "modMessages.h"
-#include "modPrograms.h"
 #include "msgbox.h"
 #include "vbruntime.h"
-#include "windowregistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace {
 
-void ShowPdf(const QString& path)
+// "Use A Past Invoice Number" ticked with no number chosen.
+bool PastNumberMissing(const frmInvoice& w)
 {
-    const QString reader = GetPdfReaderPath();
-    if (vb::Trim(reader).isEmpty()
-        || vb::Trim(reader).compare(u"Error", Qt::CaseInsensitive) == 0) {
-        MsgBox(QStringLiteral("The PDF reader is not installed. Please download the latest "
-                              "version from the reader maker's web site, install it, and then "
-                              "restart the program."),
-            vbOKOnly | vbInformation, QStringLiteral("WARNING! ADOBE READER NOT FOUND"));
-        MsgBox(MessageText(229), vbOKOnly | vbExclamation, MessageText(230));
-        return;
-    }
-    launcher::Start(reader, { path });
+    return w.chkUsePastInvoiceNo->isChecked()
+        && vb::Trim(w.cboPastInvoiceNumbers->currentText()).isEmpty();
 }
 
-} // namespace
-
-void frmInvoice::ReformatExcelFile(const QString& FilePath, const QString& /*InvoiceOrStatement*/)
+// The period and the choices as the boxes hold them; the account too, for a single run.
+InvoiceRunInput RunInputOf(const frmInvoice& w, const QString& kind)
 {
-    // The page layout was written with the workbook; nothing opens it again.
-    if (chkDisplay->isChecked())
-        launcher::OpenDocument(FilePath);
-    if (!chkSuppressPrint->isChecked())
-        if (const QString why = PrintWorkbook(FilePath, PrintCopies()); !why.isEmpty())
-            MsgBox(why, vbOKOnly | vbExclamation, MessageText(21));
-}
-
-QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind, bool* written)
-{
-    if (written)
-        *written = false;
-    // 1. A past number must be chosen to be used.
-    if (w.chkUsePastInvoiceNo->isChecked()
-        && vb::Trim(w.cboPastInvoiceNumbers->currentText()).isEmpty()) {
-        MsgBox(MessageText(227), vbOKOnly | vbCritical, MessageText(21));
-        return {};
-    }
-    // 2. The search refreshes the list and stages the trips and the account.
-    const bool suppressPrint = w.chkSuppressPrint->isChecked();
-    const bool display = w.chkDisplay->isChecked();
-    const bool simulate = w.chkSimulateOnly->isChecked();
-    const bool email = w.chkAutoEmailInvoice->isChecked();
-    w.blnCopyForReport = true;
-    w.cmdFetch_Click();
-    w.chkSuppressPrint->setChecked(suppressPrint);
-    w.chkDisplay->setChecked(display);
-    w.chkSimulateOnly->setChecked(simulate);
-    w.chkAutoEmailInvoice->setChecked(email);
-    // No such account (nothing staged) or an incomplete list: no document.
-    if (w.blnSearchFailed || w.blnCopyForReport) {
-        w.blnCopyForReport = false;
-        return {};
-    }
-
     InvoiceRunInput in;
     in.kind = kind;
     in.accountId = w.txtAccountID->text();
     in.fromText = w.txtDateFrom->text();
     in.toText = w.txtDateTo->text();
-    if (w.chkUsePastInvoiceNo->isChecked())
-        in.pastNumber = qint32(vb::Val(w.cboPastInvoiceNumbers->currentText()));
+    if (w.chkUsePastInvoiceNo->isChecked() && !PastNumberMissing(w))
+        in.pastNumber = InvoiceNumber(vb::Val(w.cboPastInvoiceNumbers->currentText()));
     in.shownNumber = vb::CLng(vb::Val(w.txtNewInvoiceNum->text())).value_or(0);
-    in.simulate = simulate;
+    in.simulate = w.chkSimulateOnly->isChecked();
     in.comments = w.txtAdditionalComments->toPlainText();
-    const InvoiceRunResult result = RunInvoiceOrStatement(in);
+    return in;
+}
 
-    // The number the run took shows at once, even when a later step failed.
+InvoiceDelivery DeliveryOf(const frmInvoice& w)
+{
+    return { .display = w.chkDisplay->isChecked(),
+        .print = !w.chkSuppressPrint->isChecked(),
+        .email = w.chkAutoEmailInvoice->isChecked() };
+}
+
+// The number a run took shows at once, even when a later step failed; a past number once
+// used is no longer offered.
+void ShowRunNumber(frmInvoice& w, const InvoiceRunResult& result)
+{
     if (result.pastNumberUsed)
         w.chkUsePastInvoiceNo->setChecked(false);
     if (result.numberReleased)
         w.txtNewInvoiceNum->clear();
     else if (result.number > 0)
         w.txtNewInvoiceNum->setText(QString::number(result.number));
+}
+
+void RunBatchFromWindow(frmInvoice& w, const QString& kind)
+{
+    InvoiceBatchInput input;
+    input.run = RunInputOf(w, kind);
+    input.delivery = DeliveryOf(w);
+    input.pastNumberMissing = PastNumberMissing(w);
+    // The window follows the batch: each account and its Auto Email, the number it took. The
+    // list of the account searched before is no longer the box's: it goes until a search.
+    RunInvoiceBatch(kind, input, &w,
+        [&w](const QString& accountId, bool autoEmail, const InvoiceRunResult& result) {
+            w.cmdClear_Click();
+            w.lblAccount->clear();
+            w.chkAutoEmailInvoice->setChecked(autoEmail);
+            w.txtAccountID->setText(accountId);
+            ShowRunNumber(w, result);
+        });
+}
+
+} // namespace
+
+QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind)
+{
+    // 1. A past number must be chosen to be used.
+    if (PastNumberMissing(w)) {
+        MsgBox(MessageText(227), vbOKOnly | vbCritical, MessageText(21));
+        return {};
+    }
+    // 2. The search refreshes the list and stages the trips and the account; the options
+    // stay as they were before it.
+    const InvoiceDelivery delivery = DeliveryOf(w);
+    const bool simulate = w.chkSimulateOnly->isChecked();
+    w.blnCopyForReport = true;
+    w.cmdFetch_Click();
+    w.chkSuppressPrint->setChecked(!delivery.print);
+    w.chkDisplay->setChecked(delivery.display);
+    w.chkSimulateOnly->setChecked(simulate);
+    w.chkAutoEmailInvoice->setChecked(delivery.email);
+    // No such account (nothing staged) or an incomplete list: no document.
+    if (w.blnSearchFailed || w.blnCopyForReport) {
+        w.blnCopyForReport = false;
+        return {};
+    }
+
+    const InvoiceRunInput in = RunInputOf(w, kind);
+    const InvoiceRunResult result = RunInvoiceOrStatement(in);
+    ShowRunNumber(w, result);
     if (!result.written) {
         MsgBox(result.failure, vbOKOnly | result.failureIcon, MessageText(21));
         return {};
     }
-    if (written)
-        *written = true;
-
-    // 12-14. Show and print.
-    if (result.format == 1) {
-        w.ReformatExcelFile(result.documentPath, kind);
-    } else {
-        if (display)
-            ShowPdf(result.documentPath);
-        if (!suppressPrint)
-            for (int c = 0; c < PrintCopies(); ++c)
-                OpenDocument(result.documentPath, &w, QStringLiteral("print"));
-    }
-
-    // 15. E-mail.
-    if (email && !result.address.isEmpty() && !simulate) {
-        gstrMailAttachment = result.address + u'|' + result.documentPath;
-        ShowWindow(QStringLiteral("frmAutoSendMain"), ShowMode::Modal);
-    }
-
-    // 16. Upload; a batch logs a failure instead of stopping at a box.
+    DeliverRunDocument(in, result, delivery, &w);
+    // 16. Upload.
     const QString why = UploadRunDocument(in, result);
-    if (!why.isEmpty() && gstrGroupMode != u"Group")
+    if (!why.isEmpty())
         MsgBox(why, vbOKOnly | vbExclamation, MessageText(21));
     return why;
+}
+
+void ProcessAllOpenOrders(frmInvoice& window)
+{
+    RunBatchFromWindow(window, QStringLiteral("I"));
+}
+
+void PrintStatementAllAccounts(frmInvoice& window)
+{
+    RunBatchFromWindow(window, QStringLiteral("S"));
+}
+
+void DisplayAccountsWithOpenOrders(frmInvoice& w)
+{
+    ListAccountsWithOpenOrders(w.txtDateFrom->text(), w.txtDateTo->text(), &w);
 }

@@ -76,13 +76,13 @@ void frmInvoice::chkUsePastInvoiceNo_Click()
     }
     cboPastInvoiceNumbers->clear();
     bool answered = false;
-    const QList<qint32> unused = UnusedPastInvoiceNumbers(Today(), &answered);
+    const QList<InvoiceNumber> unused = UnusedPastInvoiceNumbers(Today(), &answered);
     if (!answered) {
         MsgBox(QStringLiteral("The unused invoice numbers could not be read: ")
                 + OnlineFailureReason(),
             vbOKOnly | vbExclamation, MessageText(21));
     }
-    for (const qint32 n : unused)
+    for (const InvoiceNumber n : unused)
         cboPastInvoiceNumbers->addItem(QString::number(n));
     // No number counts as chosen until the user picks one.
     cboPastInvoiceNumbers->setCurrentIndex(-1);

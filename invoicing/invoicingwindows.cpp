@@ -47,12 +47,12 @@ void RegisterInvoicingWindows()
     // The saved documents, built again and printed again, for the tools, the failed-mail
     // queue and the payment window: ("I", number, action) gives the path; (number).
     RegisterCommand(QStringLiteral("GenerateInvoiceDocument"), [](const QVariantList& args) {
-        InvoiceNumber number = args.value(1).toInt();
+        InvoiceNumber number = CommandInvoiceNumber(args.value(1).toDouble());
         return QVariant(GenerateInvoiceDocument(args.value(0).toString(), number,
             args.value(2).toString()));
     });
     RegisterCommand(QStringLiteral("PrintSavedInvoice"), [](const QVariantList& args) {
-        PrintSavedInvoice(args.value(0).toDouble());
+        PrintSavedInvoice(CommandInvoiceNumber(args.value(0).toDouble()));
         return QVariant(true);
     });
     RegisterCommand(QStringLiteral("ApplyInvoiceLogo"), [](const QVariantList&) {

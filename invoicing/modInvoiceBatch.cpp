@@ -2,7 +2,6 @@
 
 #include "TextFileViewer.h"
 #include "ansi.h"
-#include "frmInvoice.h"
 #include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -17,9 +16,8 @@
 #include "vbruntime.h"
 #include "windowregistry.h"
 
-#include <QCheckBox>
 #include <QFile>
-#include <QLineEdit>
+#include <QStringList>
 
 namespace {
 
@@ -59,10 +57,10 @@ private:
     QFile m_file;
 };
 
-void WriteHeading(BatchLog& log, const frmInvoice& w)
+void WriteHeading(BatchLog& log, const QString& fromText, const QString& toText)
 {
     log.Line();
-    log.Line(BatchPeriodLine(w.txtDateFrom->text(), w.txtDateTo->text()));
+    log.Line(BatchPeriodLine(fromText, toText));
     log.Line();
 }
 
@@ -86,21 +84,39 @@ QueryResult ReadAccount(const QString& accountId)
     return account;
 }
 
-void RunBatch(frmInvoice& w, bool invoices)
+} // namespace
+
+QString BatchPeriodLine(const QString& fromText, const QString& toText)
+{
+    return MessageText(216) + u' ' + fromText + QStringLiteral("  ") + MessageText(171)
+        + QStringLiteral("  ") + toText;
+}
+
+QString BatchAccountLine(const QueryResult& account)
+{
+    return account.Value(1, 1) + QStringLiteral(" - ") + account.Value(1, 2) + u' '
+        + account.Value(1, 3);
+}
+
+void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidget* parent,
+    const BatchRunShown& shown)
 {
     if (MsgBox(MessageText(215), vbYesNo | vbQuestion, MessageText(202)) != vbYes)
         return;
-    const QString kind = invoices ? QStringLiteral("I") : QStringLiteral("S");
+    const bool invoices = kind == u"I";
+    InvoiceRunInput run = input.run;
+    run.kind = kind;
+    // The closing box follows Auto Email as the last account handled left it.
+    bool autoEmail = input.delivery.email;
     QStringList done;
     QString viewerPath;
     try {
         GroupMode group;
-        const QString sql = invoices
-            ? AccountsWithOpenOrdersSQL(w.txtDateFrom->text(), w.txtDateTo->text())
-            : AccountsWithActivitySQL(w.txtDateFrom->text(), w.txtDateTo->text());
+        const QString sql = invoices ? AccountsWithOpenOrdersSQL(run.fromText, run.toText)
+                                     : AccountsWithActivitySQL(run.fromText, run.toText);
         QFile::remove(programfolder::Path(kUserSmtpLog));
         BatchLog log(invoices ? kOpenOrdersLog : kActivityLog);
-        WriteHeading(log, w);
+        WriteHeading(log, run.fromText, run.toText);
         QString error;
         if (!PrepareReportLabels(gstrLanguage,
                 invoices ? QStringLiteral("RPT_Invoice") : QStringLiteral("RPT_Statement"), &error))
@@ -121,19 +137,31 @@ void RunBatch(frmInvoice& w, bool invoices)
                     log.Line(id + QStringLiteral(" - (no such account; not done)"));
                     continue;
                 }
-                w.chkAutoEmailInvoice->setChecked(
-                    vb::CInt(vb::Val(account.Value(1, 24))).value_or(0) == 1);
+                autoEmail = vb::CInt(vb::Val(account.Value(1, 24))).value_or(0) == 1;
                 log.Line(BatchAccountLine(account));
-                w.txtAccountID->setText(id);
-                bool written = false;
-                const QString why = CreateInvoiceOrStatement(w, kind, &written);
-                if (!written)
+                run.accountId = id;
+                InvoiceRunResult result;
+                if (!input.pastNumberMissing)
+                    result = RunInvoiceOrStatement(run);
+                if (shown)
+                    shown(id, autoEmail, result);
+                if (input.pastNumberMissing)
+                    MsgBox(MessageText(227), vbOKOnly | vbCritical, MessageText(21));
+                else if (!result.written)
+                    MsgBox(result.failure, vbOKOnly | result.failureIcon, MessageText(21));
+                if (!result.written)
                     FailBatch(QStringLiteral("The document of account %1 was not made.").arg(id));
-                if (!why.isEmpty())
+                // The past number is one invoice's: the accounts after take new ones.
+                if (result.pastNumberUsed)
+                    run.pastNumber.reset();
+                InvoiceDelivery delivery = input.delivery;
+                delivery.email = autoEmail;
+                DeliverRunDocument(run, result, delivery, parent);
+                if (const QString why = UploadRunDocument(run, result); !why.isEmpty())
                     log.Line(QStringLiteral("    ") + why);
                 done << id;
             }
-            if (w.chkAutoEmailInvoice->isChecked()) {
+            if (autoEmail) {
                 MsgBox(
                     MessageText(invoices ? 224 : 217), vbOKOnly | vbInformation, MessageText(218));
                 ShowWindow(QStringLiteral("frmUserSMTPLog"), ShowMode::Modal);
@@ -154,45 +182,19 @@ void RunBatch(frmInvoice& w, bool invoices)
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
-    TextFileViewer::Open(viewerPath, &w);
+    TextFileViewer::Open(viewerPath, parent);
 }
 
-} // namespace
-
-QString BatchPeriodLine(const QString& fromText, const QString& toText)
+void ListAccountsWithOpenOrders(const QString& fromText, const QString& toText, QWidget* parent)
 {
-    return MessageText(216) + u' ' + fromText + QStringLiteral("  ") + MessageText(171)
-        + QStringLiteral("  ") + toText;
-}
-
-QString BatchAccountLine(const QueryResult& account)
-{
-    return account.Value(1, 1) + QStringLiteral(" - ") + account.Value(1, 2) + u' '
-        + account.Value(1, 3);
-}
-
-void ProcessAllOpenOrders(frmInvoice& window)
-{
-    RunBatch(window, true);
-}
-
-void PrintStatementAllAccounts(frmInvoice& window)
-{
-    RunBatch(window, false);
-}
-
-void DisplayAccountsWithOpenOrders(frmInvoice& w)
-{
-    const QString from
-        = w.txtDateFrom->text().isEmpty() ? QStringLiteral("01/01/1900") : w.txtDateFrom->text();
-    const QString to
-        = w.txtDateTo->text().isEmpty() ? QStringLiteral("01/01/9999") : w.txtDateTo->text();
+    const QString from = fromText.isEmpty() ? QStringLiteral("01/01/1900") : fromText;
+    const QString to = toText.isEmpty() ? QStringLiteral("01/01/9999") : toText;
     QString viewerPath;
     {
         GroupMode group;
         const QString sql = AccountsWithOpenOrdersSQL(from, to);
         BatchLog log(kOpenOrdersLog);
-        WriteHeading(log, w);
+        WriteHeading(log, fromText, toText);
         const QueryResult list = ReadBatchRows(sql, QStringLiteral("The accounts of the period"));
         if (list.IsNoRows()) {
             log.Line(MessageText(226));
@@ -206,5 +208,5 @@ void DisplayAccountsWithOpenOrders(frmInvoice& w)
         log.Close();
         viewerPath = log.path();
     }
-    TextFileViewer::Open(viewerPath, &w);
+    TextFileViewer::Open(viewerPath, parent);
 }

@@ -1,12 +1,17 @@
 #pragma once
 // The batches of the invoicing window's Advanced menu: invoices for every account with open
-// trips in the window's period, statements for every account with a trip in it, and the list
-// of the accounts the first would invoice. Each writes a plain-text log in the program
-// folder (Windows-1252, CR LF, overwritten each time) and shows it read-only.
+// trips in a period, statements for every account with a trip in it, and the list of the
+// accounts the first would invoice. Each writes a plain-text log in the program folder
+// (Windows-1252, CR LF, overwritten each time) and shows it read-only. The window gathers the
+// period and its choices (frmInvoice_documents); the batches run without it.
+#include "modInvoiceDelivery.h"
+#include "modInvoiceRun.h"
+
 #include <QString>
+#include <functional>
 
 class QueryResult;
-class frmInvoice;
+class QWidget;
 
 inline const QString kOpenOrdersLog = QStringLiteral("Accounts With Open Orders.htm");
 inline const QString kActivityLog = QStringLiteral("Accounts With Activity.htm");
@@ -16,10 +21,26 @@ QString BatchPeriodLine(const QString& fromText, const QString& toText);
 // An account row of GetAccount: AccountID, " - ", LastName, " ", FirstName.
 QString BatchAccountLine(const QueryResult& account);
 
-// After a Yes to message 215, runs the invoice (or statement) run for each account with the
-// batch flag gstrGroupMode set. A run that fails ends the batch with a box naming the
-// accounts done before it; the flag is cleared and the log closed in every case.
-void ProcessAllOpenOrders(frmInvoice& window);
-void PrintStatementAllAccounts(frmInvoice& window);
-// Only writes and shows the list; nothing is asked or run.
-void DisplayAccountsWithOpenOrders(frmInvoice& window);
+// What a batch is given. run holds the period as typed and the choices (past number, shown
+// number, simulation, comment); the batch sets the kind and each account. delivery's e-mail
+// is each account's own AutoSendInvoice. pastNumberMissing: "Use A Past Invoice Number" is
+// ticked with no number chosen, which stops the batch at its first account (message 227).
+struct InvoiceBatchInput {
+    InvoiceRunInput run;
+    InvoiceDelivery delivery;
+    bool pastNumberMissing = false;
+};
+
+// Called after each account's run with the account, its Auto Email and what came of it, so
+// that a window can show them; a past number goes to the first run that takes it only.
+using BatchRunShown
+    = std::function<void(const QString& accountId, bool autoEmail, const InvoiceRunResult&)>;
+
+// After a Yes to message 215, runs the invoice ("I") or statement run for each account, with
+// the batch flag gstrGroupMode set, and delivers and uploads each document. A run that fails
+// ends the batch with a box naming the accounts done before it; the flag is cleared and the
+// log closed in every case. parent owns the print requests and the log's viewer.
+void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidget* parent,
+    const BatchRunShown& shown = {});
+// Only writes and shows the list of the period as typed; nothing is asked or run.
+void ListAccountsWithOpenOrders(const QString& fromText, const QString& toText, QWidget* parent);

@@ -27,14 +27,14 @@ QString Time(const QString& stored, bool standardTime)
     return standardTime ? ConvertDBTimeToStandard(stored, true) : stored;
 }
 
-QList<qint32> Numbers(const QueryResult& rows)
+QList<InvoiceNumber> Numbers(const QueryResult& rows)
 {
-    QList<qint32> numbers;
+    QList<InvoiceNumber> numbers;
     if (!rows.HasRows())
         return numbers;
     // A trip without a number (empty, sorted first) is a row, but no number.
     for (int r = 1; r <= rows.Rows(); ++r)
-        if (const qint32 n = vb::CLng(vb::Val(rows.Value(r, 1))).value_or(0); n > 0)
+        if (const InvoiceNumber n = vb::CLng(vb::Val(rows.Value(r, 1))).value_or(0); n > 0)
             numbers.append(n);
     return numbers;
 }
@@ -82,20 +82,20 @@ QString PastInvoiceNumbersSQL(int sinceDateNumber)
         + QStringLiteral(" and LocationFrom <> '~USEPASTINV~' ORDER BY InvoiceNum");
 }
 
-QList<qint32> InvoiceNumberGaps(const QList<qint32>& ascending)
+QList<InvoiceNumber> InvoiceNumberGaps(const QList<InvoiceNumber>& ascending)
 {
-    QList<qint32> gaps;
-    qint32 previous = 0;
-    for (const qint32 n : ascending) {
+    QList<InvoiceNumber> gaps;
+    InvoiceNumber previous = 0;
+    for (const InvoiceNumber n : ascending) {
         if (previous != 0)
             for (qint64 k = qint64(previous) + 1; k < n; ++k)
-                gaps.append(qint32(k));
+                gaps.append(InvoiceNumber(k));
         previous = n;
     }
     return gaps;
 }
 
-QList<qint32> UnusedPastInvoiceNumbers(const QDate& today, bool* answered)
+QList<InvoiceNumber> UnusedPastInvoiceNumbers(const QDate& today, bool* answered)
 {
     if (answered)
         *answered = false;
@@ -105,7 +105,7 @@ QList<qint32> UnusedPastInvoiceNumbers(const QDate& today, bool* answered)
         PastInvoiceNumbersSQL(since.year() * 10000 + since.month() * 100 + since.day()), recent);
     if (!Answered(recent))
         return {};
-    QList<qint32> gaps = InvoiceNumberGaps(Numbers(recent));
+    QList<InvoiceNumber> gaps = InvoiceNumberGaps(Numbers(recent));
     if (!gaps.isEmpty()) {
         // A trip older than the period may still carry a gap's number: offered, it would
         // put two invoices under one number. One query covers every gap.
@@ -118,8 +118,8 @@ QList<qint32> UnusedPastInvoiceNumbers(const QDate& today, bool* answered)
             used);
         if (!Answered(used))
             return {};
-        const QList<qint32> taken = Numbers(used);
-        gaps.removeIf([&](qint32 n) { return taken.contains(n); });
+        const QList<InvoiceNumber> taken = Numbers(used);
+        gaps.removeIf([&](InvoiceNumber n) { return taken.contains(n); });
     }
     if (answered)
         *answered = true;

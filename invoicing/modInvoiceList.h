@@ -1,6 +1,7 @@
 #pragma once
 // What the invoicing window shows and keeps, as plain functions: the trip grid's cells and
 // widths, the unused past invoice numbers and the saved invoice comment.
+#include "invoicenumber.h"
 #include "queryresult.h"
 
 #include <QDate>
@@ -22,10 +23,10 @@ QList<int> InvoiceGridWidths(int rowHeight, float gridScale);
 QString PastInvoiceNumbersSQL(int sinceDateNumber);
 // Every whole number between two neighbours of the ascending list, from its first number
 // above 0; nothing below the smallest or above the largest.
-QList<qint32> InvoiceNumberGaps(const QList<qint32>& ascending);
+QList<InvoiceNumber> InvoiceNumberGaps(const QList<InvoiceNumber>& ascending);
 // The gaps among the invoice numbers of the last 365 days before today that no trip of any
 // date carries. answered is false when a query did not come back (the list is then empty).
-QList<qint32> UnusedPastInvoiceNumbers(const QDate& today, bool* answered = nullptr);
+QList<InvoiceNumber> UnusedPastInvoiceNumbers(const QDate& today, bool* answered = nullptr);
 
 // InvoiceComments.sav of the program folder: the comment and CR LF, in Windows-1252, its
 // line breaks as CR LF. A comment that is blank after its leading blanks writes nothing

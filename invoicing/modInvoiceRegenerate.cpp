@@ -18,8 +18,6 @@
 #include "vbruntime.h"
 
 #include <QFileInfo>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -80,16 +78,23 @@ void StageRows(const QueryResult& rows, const QString& accountId)
             QStringLiteral("The local report file did not take the invoice's trips in time."));
 }
 
-// An invoice number as the callers may pass it: whole, positive and a 32-bit number.
-InvoiceNumber CheckedNumber(double invoiceNum)
+// No trip carries a number below 1.
+InvoiceNumber CheckedNumber(InvoiceNumber invoiceNum)
 {
-    const auto number = TypedInvoiceNumber(invoiceNum);
-    if (!number)
-        FailRegeneration(QStringLiteral("%1 is not an invoice number.").arg(vb::CStr(invoiceNum)));
-    return *number;
+    if (invoiceNum < 1)
+        FailRegeneration(QStringLiteral("%1 is not an invoice number.").arg(invoiceNum));
+    return invoiceNum;
 }
 
 } // namespace
+
+InvoiceNumber CommandInvoiceNumber(double passed)
+{
+    const auto number = TypedInvoiceNumber(passed);
+    if (!number)
+        FailRegeneration(QStringLiteral("%1 is not an invoice number.").arg(vb::CStr(passed)));
+    return *number;
+}
 
 QString GenerateInvoiceDocument(
     const QString& kind, InvoiceNumber& invoiceNum, const QString& action)
@@ -151,7 +156,7 @@ QString GenerateInvoiceDocument(
     return path;
 }
 
-void PrintSavedInvoice(double invoiceNum)
+void PrintSavedInvoice(InvoiceNumber invoiceNum)
 {
     const InvoiceNumber number = CheckedNumber(invoiceNum);
     bool answered = false;
@@ -180,7 +185,7 @@ void PrintSavedInvoice(double invoiceNum)
     };
     if (printExisting())
         return;
-    qint32 rebuilt = number;
+    InvoiceNumber rebuilt = number;
     GenerateInvoiceDocument(QStringLiteral("I"), rebuilt, QStringLiteral("PRINT"));
     printExisting();
 }

@@ -65,7 +65,7 @@ QString SavedInvoiceDocument(InvoiceNumber invoiceNum)
     return QFileInfo(sheet).isFile() ? sheet : pdf;
 }
 
-qint32 InvoiceNumberOfDocument(const QString& path)
+InvoiceNumber InvoiceNumberOfDocument(const QString& path)
 {
     const QString name = QFileInfo(QString(path).replace(u'\\', u'/')).completeBaseName();
     const qsizetype at = name.lastIndexOf(QStringLiteral(" #"));

@@ -17,7 +17,7 @@ void ViewInvoice();
 QString SavedInvoiceDocument(InvoiceNumber invoiceNum);
 
 // The invoice number a saved document's file name carries ("... #1001.pdf"); 0 for none.
-qint32 InvoiceNumberOfDocument(const QString& path);
+InvoiceNumber InvoiceNumberOfDocument(const QString& path);
 
 // The account query of the e-mail tool.
 QString ResendAccountSQL(InvoiceNumber invoiceNum);

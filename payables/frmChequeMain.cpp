@@ -10,6 +10,7 @@
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modPayables.h"
+#include "money.h"
 #include "msgbox.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -113,7 +114,7 @@ void frmChequeMain::RefreshPaymentGrid()
     if (CustomGrid1->Rows() > 1 && !CustomGrid1->TextMatrix(1, 1).isEmpty())
         for (int r = 1; r < CustomGrid1->Rows(); ++r) {
             CustomGrid1->setTextMatrix(
-                r, 4, vb::Format(vb::Val(CustomGrid1->TextMatrix(r, 4)), u"0.00"));
+                r, 4, money::FormattedWithZero(vb::Val(CustomGrid1->TextMatrix(r, 4))));
             CustomGrid1->setTextMatrix(r, 6, NormalizeDate(CustomGrid1->TextMatrix(r, 6)));
         }
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);

@@ -12,6 +12,7 @@
 #include "modInvoicesStaging.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "programfolder.h"
@@ -167,7 +168,7 @@ void frmFarmout::ShowUnpaidCommission()
     const std::optional<QString> total = UnpaidCommissionTotal(
         { cboVendor->currentText(), txtDateFrom->text(), txtDateTo->text() },
         CurrentDisplayOptions().appDateFormat, Today());
-    txtCommissionAmt->setText(total ? vb::Format(LeadingNumber(*total), u"0.00") : QString());
+    txtCommissionAmt->setText(total ? money::FormattedWithZero(LeadingNumber(*total)) : QString());
 }
 
 frmFarmout::Staged frmFarmout::StageTrips(const QString& driver, int fromNumber, int toNumber)

@@ -73,8 +73,7 @@ void frmEditReservations::Form_Load()
         }
     }
 
-    const QString currency
-        = PassengerOptionText(QStringLiteral("txtCurrencySymbol"), QStringLiteral("$"));
+    const QString currency = option::CurrencySymbol(QStringLiteral("$"), option::Reach::IfLoaded);
     Label5->setText(currency);
     Label6->setText(currency);
 

@@ -5,17 +5,14 @@
 #include "httpclient.h"
 #include "installation.h"
 #include "modMD5.h"
-#include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "optionboxes.h"
 #include "sqltext.h"
 #include "vbruntime.h"
-#include "windowregistry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QLineEdit>
 #include <QUrl>
-#include <QWidget>
 #include <limits>
 
 namespace {
@@ -104,13 +101,7 @@ QString ConfirmationDeleteAddress(const QString& instanceId)
 
 QString ConfirmationInstanceID()
 {
-    if (HasWindow(QStringLiteral("frmOptions"))) {
-        QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
-        if (auto* box = options ? options->findChild<QLineEdit*>(QStringLiteral("txtCompanyHashID"))
-                                : nullptr)
-            return box->text();
-    }
-    return GetStoredSetting(QString(), QStringLiteral("txtCompanyHashID"));
+    return option::CompanyHashID();
 }
 
 void SyncConfirmationStatuses(const QString& instanceId)

@@ -2,6 +2,7 @@
 
 #include "modDateFunctions.h"
 #include "modMessages.h"
+#include "money.h"
 #include "vbruntime.h"
 
 #include <cmath>
@@ -49,11 +50,6 @@ QList<int> TripListAlignments()
 
 namespace {
 
-QString Money(const QString& text)
-{
-    return vb::Format(vb::Val(text), u"0.00");
-}
-
 QString DateCell(const QString& number, const QString& appDateFormat)
 {
     return NormalizeDate(DateNumberToText(int(vb::Val(number))), appDateFormat);
@@ -66,8 +62,9 @@ QStringList TripListCells(const QStringList& result, const QString& appDateForma
     auto r = [&result](int column) { return result.value(column - 1); };
     const QString invoiceDate = vb::Val(r(15)) != 0 ? DateCell(r(15), appDateFormat) : QString();
     return { QString(), r(1), DateCell(r(5), appDateFormat), r(6), r(7), r(8), r(9), r(10),
-        Money(r(11)), Money(r(12)), vb::Format(vb::Val(r(14)) + vb::Val(r(13)), u"0.00"), r(4),
-        invoiceDate, r(3), r(16), Money(r(13)), vb::Format(r(14), u""), r(17) };
+        money::FormattedWithZero(vb::Val(r(11))), money::FormattedWithZero(vb::Val(r(12))),
+        money::FormattedWithZero(vb::Val(r(14)) + vb::Val(r(13))), r(4), invoiceDate, r(3), r(16),
+        money::FormattedWithZero(vb::Val(r(13))), vb::Format(r(14), u""), r(17) };
 }
 
 bool TripRowListed(const TripListFilters& filters, const QStringList& result,

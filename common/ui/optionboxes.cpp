@@ -1,5 +1,6 @@
 #include "optionboxes.h"
 
+#include "modStoredSettings.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -9,16 +10,17 @@
 
 namespace {
 
-QWidget* OptionsBox(const char* name)
+QWidget* OptionsBox(const char* name, option::Reach reach = option::Reach::Load)
 {
-    QWidget* options = LoadWindow(QStringLiteral("frmOptions"));
+    const QString window = QStringLiteral("frmOptions");
+    QWidget* options = reach == option::Reach::Load ? LoadWindow(window) : LoadedWindow(window);
     return options ? options->findChild<QWidget*>(QLatin1String(name)) : nullptr;
 }
 
 // A box's or list's text, a check or option button as "1"/"0".
-QString BoxText(const char* name, const QString& missing)
+QString BoxText(const char* name, const QString& missing, option::Reach reach = option::Reach::Load)
 {
-    QWidget* widget = OptionsBox(name);
+    QWidget* widget = OptionsBox(name, reach);
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->currentText();
     if (auto* box = qobject_cast<QLineEdit*>(widget))
@@ -73,9 +75,9 @@ QString Icon(const QString& missing)
     return BoxText("txtIcon", missing);
 }
 
-QString CurrencySymbol(const QString& missing)
+QString CurrencySymbol(const QString& missing, Reach reach)
 {
-    return BoxText("txtCurrencySymbol", missing);
+    return BoxText("txtCurrencySymbol", missing, reach);
 }
 
 QString GstPercent(const QString& missing)
@@ -218,19 +220,19 @@ QString FtpSubdirectory(const QString& missing)
     return BoxText("txtFTPSubdirectory", missing);
 }
 
-QString LocationDB(const QString& missing)
+QString LocationDB(const QString& missing, Reach reach)
 {
-    return BoxText("txtLocationDB", missing);
+    return BoxText("txtLocationDB", missing, reach);
 }
 
-double FontSize()
+double FontSize(Reach reach)
 {
-    return vb::Val(BoxText("txtFontSize", QStringLiteral("10")));
+    return vb::Val(BoxText("txtFontSize", QStringLiteral("10"), reach));
 }
 
-double GridRowHeight()
+double GridRowHeight(Reach reach)
 {
-    return vb::Val(BoxText("txtGridRowHeight", QStringLiteral("300")));
+    return vb::Val(BoxText("txtGridRowHeight", QStringLiteral("300"), reach));
 }
 
 QString GridColour(const QString& missing)
@@ -296,6 +298,13 @@ bool DeleteAcct()
 bool CheckUpdates()
 {
     return BoxTicked("chkCheckUpdates");
+}
+
+QString CompanyHashID()
+{
+    if (auto* box = qobject_cast<QLineEdit*>(OptionsBox("txtCompanyHashID")))
+        return box->text();
+    return GetStoredSetting(QString(), QStringLiteral("txtCompanyHashID"));
 }
 
 QString StartupForm(const QString& missing)

@@ -7,6 +7,10 @@
 
 namespace option {
 
+// A read that is no reason to load the settings (a list's look, a report's database) takes
+// IfLoaded: the box only while something else has the window loaded, else what is missing.
+enum class Reach { Load, IfLoaded };
+
 QString Title(const QString& missing = {}); // txtTitle: the company name
 QString Address(const QString& missing = {}); // txtAddress: the company address
 QString City(const QString& missing = {}); // txtCity: "City, Province, Postal Code, Country"
@@ -14,7 +18,8 @@ QString Phone(const QString& missing = {}); // txtPhone: "Telephone, Fax"
 QString Email(const QString& missing = {}); // txtEmail: the company e-mail
 QString Logo(const QString& missing = {}); // txtLogo: the logo picture file
 QString Icon(const QString& missing = {}); // txtIcon: the windows' icon file
-QString CurrencySymbol(const QString& missing = {}); // txtCurrencySymbol: at most 3 characters
+// txtCurrencySymbol: at most 3 characters
+QString CurrencySymbol(const QString& missing = {}, Reach reach = Reach::Load);
 QString GstPercent(const QString& missing = {}); // txtGSTPercent: the tax percent as typed
 QString GstRegistration(const QString& missing = {}); // txtGSTReg: the tax registration
 QString TaxName(const QString& missing = {}); // txtTaxName: the tax's name
@@ -47,9 +52,12 @@ QString FtpLogin(const QString& missing = {}); // txtFTPLogin
 // txtFTPPswdEncrypt: scrambled with the mail key
 QString FtpPasswordScrambled(const QString& missing = {});
 QString FtpSubdirectory(const QString& missing = {}); // txtFTPSubdirectory
-QString LocationDB(const QString& missing = {}); // txtLocationDB: the database the list grids read
-double FontSize(); // txtFontSize: the list grids' font size; 10 when the box is missing
-double GridRowHeight(); // txtGridRowHeight: in twips; 300 when the box is missing
+// txtLocationDB: the database the list grids read
+QString LocationDB(const QString& missing = {}, Reach reach = Reach::Load);
+// txtFontSize: the list grids' font size; 10 when the box is missing
+double FontSize(Reach reach = Reach::Load);
+// txtGridRowHeight: in twips; 300 when the box is missing
+double GridRowHeight(Reach reach = Reach::Load);
 QString GridColour(const QString& missing = {}); // txtGridColour: a colour number
 QString DateShowFrom(const QString& missing = {}); // txtDateShowFrom: the trips list's first date
 QString BaseCity(const QString& missing = {}); // txtBaseCity
@@ -63,6 +71,9 @@ bool RetainDate(); // chkRetainDate: a new trip keeps the last date
 bool AutoAccount(); // chkAutoAccount: new account ids from the counter
 bool DeleteAcct(); // chkDeleteAcct: a deleted account is removed (else marked)
 bool CheckUpdates(); // chkCheckUpdates
+// txtCompanyHashID: the instance id of the service's pages; the stored setting when the window
+// or its box is missing (asked only then)
+QString CompanyHashID();
 // cboStartupForm: the window the program starts with
 QString StartupForm(const QString& missing = {});
 

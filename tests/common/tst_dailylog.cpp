@@ -1,5 +1,6 @@
 #include "modDailyLog.h"
 #include "msgbox.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "testenv.h"
 
@@ -77,10 +78,7 @@ private Q_SLOTS:
         const QByteArray infoText = info.readAllStandardOutput() + info.readAllStandardError();
         QVERIFY2(QRegularExpression("Pages:\\s+1\n").match(QString::fromUtf8(infoText)).hasMatch(),
             infoText.constData());
-        QProcess text;
-        text.start("pdftotext", { pdf, "-" });
-        QVERIFY(text.waitForFinished());
-        const QString body = QString::fromUtf8(text.readAllStandardOutput());
+        const QString body = PdfToText(pdf);
         QVERIFY2(body.startsWith("Smith & Sons Limousine"), qPrintable(body));
         QCOMPARE(digestOf(rpt), before);
     }

@@ -1,4 +1,5 @@
 #include "modInvoicesStaging.h"
+#include "pdftext.h"
 #include "programfolder.h"
 #include "queryresult.h"
 #include "reportengine.h"
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QVERIFY2(rpt, qPrintable(error));
         const QString pdf = testenv::Dir() + "/list.pdf";
         QVERIFY2(rpt->exportTo(pdf, report::ExportFormat::Pdf, &error), qPrintable(error));
-        const QString text = Run("pdftotext", { "-layout", pdf, "-" });
+        const QString text = PdfText(pdf);
         QStringList pages = text.split(u'\f');
         if (pages.last().trimmed().isEmpty())
             pages.removeLast();

@@ -13,6 +13,7 @@
 #include "modTQOnline.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "pdftext.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -405,16 +406,17 @@ private Q_SLOTS:
         QCOMPARE(w.CRViewer->errorText(), QString());
         QFile out(target);
         QVERIFY(out.open(QIODevice::ReadOnly));
-        QProcess text;
+        QByteArray content;
         if (file.endsWith(".pdf")) {
             QCOMPARE(out.read(4), QByteArray("%PDF"));
-            text.start("pdftotext", { target, "-" });
+            content = PdfToText(target).toUtf8();
         } else {
             QCOMPARE(out.read(4), QByteArray("PK\x03\x04"));
+            QProcess text;
             text.start("unzip", { "-p", target });
+            QVERIFY(text.waitForFinished(10000));
+            content = text.readAllStandardOutput();
         }
-        QVERIFY(text.waitForFinished(10000));
-        const QByteArray content = text.readAllStandardOutput();
         // Every account, inactive ones too, under the report's own heading.
         for (const char* expected : { "Customer List", "Acme Travel", "O'Neil Co", "Old Co" })
             QVERIFY2(content.contains(expected), expected);

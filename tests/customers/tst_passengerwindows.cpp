@@ -10,6 +10,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "pdftext.h"
 #include "sqlitedb.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 
 namespace {
 
@@ -361,10 +361,7 @@ private Q_SLOTS:
         QCOMPARE(msgbox::Shown().size(), 0);
         QVERIFY(w.LastSearchSQL().contains("LIKE '%smith%'"));
 
-        QProcess text;
-        text.start("pdftotext", { "-layout", pdf, "-" });
-        QVERIFY(text.waitForFinished(10000));
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QString out = PdfText(pdf);
         QVERIFY2(out.contains("Smith, Ann"), qPrintable(out));
         QVERIFY(out.contains("Smith,"));
         QVERIFY(out.contains("12 Main St"));

@@ -363,10 +363,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(w.PrintSign(printer, &error), qPrintable(error));
         QCOMPARE(Staged(), QStringList { "101" });
-        QProcess text;
-        text.start("pdftotext", { dir.filePath("sign.pdf"), "-" });
-        QVERIFY(text.waitForFinished(10000));
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QString out = PdfToText(dir.filePath("sign.pdf"));
         QVERIFY2(out.contains("Ann Lee"), qPrintable(out));
         QCOMPARE(out.contains("Northwind Cars"), company);
         QCOMPARE(out.contains("Acme Travel"), account);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -192,7 +193,7 @@ private Q_SLOTS:
             = QDir(programfolder::Path("Saved Invoices")).entryList(QDir::Files);
         const QString trips = Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum > 0");
         launcher::Recording launches;
-        QVERIFY_THROWS_EXCEPTION(VbError, PrintSavedInvoice(number));
+        QVERIFY_THROWS_EXCEPTION(VbError, RunCommand("PrintSavedInvoice", { number }));
         if (number == std::floor(number)) {
             qint32 whole = qint32(number);
             QVERIFY_THROWS_EXCEPTION(VbError, GenerateInvoiceDocument("I", whole, "DISPLAY"));
@@ -301,6 +302,80 @@ private Q_SLOTS:
         // The log is closed and names the accounts reached.
         QVERIFY(
             testenv::ReadFile(programfolder::Path(kOpenOrdersLog)).contains("FAIL1 - Test Pat"));
+    }
+
+    // The batch is a plain function: given the period and the choices it runs each account,
+    // prints, mails and logs by those values, and tells each run to whoever follows it.
+    void batchRunsWithoutTheWindow()
+    {
+        UnloadWindow("frmInvoice");
+        QStringList mailed;
+        RegisterWindow("frmAutoSendMain", [&mailed] {
+            mailed << gstrMailAttachment;
+            auto* mail = new QWidget;
+            mail->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, mail, &QWidget::close);
+            return mail;
+        });
+        AddAccount("BATCHA", 0, "0");
+        AddAccount("BATCHB", 0, "1");
+        AddAccount("BATCHC", 0, "0");
+        Run("UPDATE Accounts SET Email = 'ap@b.example' WHERE AccountID LIKE 'BATCH%'");
+        const qint32 a1 = AddTrip("BATCHA", { .date = 20261205, .amount = 111 });
+        const qint32 a2 = AddTrip("BATCHA", { .date = 20261220, .amount = 222 });
+        const qint32 later = AddTrip("BATCHA", { .date = 20270105, .amount = 55 });
+        const qint32 b = AddTrip("BATCHB", { .date = 20261210, .amount = 444 });
+        const qint32 c = AddTrip("BATCHC", { .date = 20261211, .amount = 666 });
+        const qint32 next
+            = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'").toInt();
+
+        InvoiceBatchInput input;
+        input.run.fromText = "12/01/2026";
+        input.run.toText = "12/31/2026";
+        input.run.pastNumber = 1950; // the first account's only
+        input.delivery.print = true;
+        QStringList followed;
+        launcher::Recording launches;
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr,
+            [&](const QString& account, bool autoEmail, const InvoiceRunResult& result) {
+                followed << QString("%1:%2:%3:%4")
+                                .arg(account)
+                                .arg(autoEmail)
+                                .arg(result.number)
+                                .arg(result.pastNumberUsed);
+            });
+        RegisterInvoicingWindows();
+
+        QVERIFY(!LoadedWindow("frmInvoice"));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "The invoices are done." }));
+        const QString nb = QString::number(next), nc = QString::number(next + 1);
+        QCOMPARE(followed,
+            QStringList({ "BATCHA:0:1950:1", "BATCHB:1:" + nb + ":0", "BATCHC:0:" + nc + ":0" }));
+        QCOMPARE(QStringList({ InvoiceOf(a1), InvoiceOf(a2), InvoiceOf(later), InvoiceOf(b),
+                     InvoiceOf(c) }),
+            QStringList({ "1950", "1950", "0", nb, nc }));
+        QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'").toInt(),
+            next + 2);
+        // Each number on its own account's trips only.
+        for (const QString& n : { QString("1950"), nb, nc })
+            QCOMPARE(Column("SELECT Distinct(AccountID) FROM Invoices WHERE InvoiceNum = " + n)
+                         .size(),
+                1);
+        const QString docA = Document(1950), docB = Document(next), docC = Document(next + 1);
+        QVERIFY(PdfText(docA).contains("333.00"));
+        QVERIFY(PdfText(docB).contains("444.00") && !PdfText(docB).contains("111.00"));
+        QVERIFY(PdfText(docC).contains("666.00"));
+        // Printed with the copies of the options; mailed to the one account that wants it.
+        QCOMPARE(Launched(launches),
+            QStringList({ "lp -- " + docA, "lp -- " + docA, "lp -- " + docB, "lp -- " + docB,
+                            "lp -- " + docC, "lp -- " + docC })
+                .join("; "));
+        QCOMPARE(mailed, QStringList({ "ap@b.example|" + docB }));
+        QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)),
+            QByteArray("\r\nPeriod: 12/01/2026  to  12/31/2026\r\n\r\n"
+                       "BATCHA - Test Pat\r\nBATCHB - Test Pat\r\nBATCHC - Test Pat\r\n"));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "msgbox.h"
 #include "payablesfixture.h"
 #include "payableswindows.h"
+#include "pdftext.h"
 #include "reportengine.h"
 #include "sqlitedb.h"
 #include "testenv.h"
@@ -23,7 +24,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -362,10 +362,7 @@ private Q_SLOTS:
         const QString pdf = dir.filePath("driverservices.pdf");
         QString error;
         QVERIFY2(rpt->exportTo(pdf, report::ExportFormat::Pdf, &error), qPrintable(error));
-        QProcess text;
-        text.start("pdftotext", { pdf, "-" });
-        QVERIFY(text.waitForFinished(20000));
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QString out = PdfToText(pdf);
         QVERIFY2(out.contains("Ann O'Able") && out.contains("Acme Travel") && out.contains("10.50")
                 && !out.contains("Farm-out"),
             qPrintable(out));

@@ -8,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 
-// The text of the file; options such as "-bbox" or "-layout" go before it.
+// The text of the file; options such as "-bbox" or "-layout" go before it. A run that does
+// not finish well gives a line saying why, so a check of the text shows it.
 inline QString PdfToText(const QString& pdf, const QStringList& options = {})
 {
     QProcess text;
     text.start(QStringLiteral("pdftotext"), options + QStringList { pdf, QStringLiteral("-") });
-    text.waitForFinished(30000);
+    if (!text.waitForFinished(30000) || text.exitStatus() != QProcess::NormalExit
+        || text.exitCode() != 0)
+        return QStringLiteral("pdftotext failed on %1: %2 %3")
+            .arg(pdf, text.errorString(), QString::fromUtf8(text.readAllStandardError()));
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 

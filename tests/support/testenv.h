@@ -1,6 +1,11 @@
 #pragma once
 // Every test process gets its own program folder, registry and per-user settings
 // before anything reads them, so tests never touch the user's files and run in parallel.
+// CMake's tavelle_tests() makes one program of a folder's tst_*.cpp (a new file needs no
+// CMake line) and one CTest test per file; CTest sets QT_QPA_PLATFORM=offscreen and
+// TAVELLE_BIN_DIR. A file ends with TAVELLE_TEST_MAIN(Class), or TAVELLE_TEST_ENTRY(function)
+// for a main of its own; a test that starts itself again as a child passes SelfArguments()
+// first.
 #include <QApplication>
 #include <QString>
 #include <QStringList>
