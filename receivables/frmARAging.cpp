@@ -16,6 +16,7 @@
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "vbruntime.h"
+#include "windowfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The room the grid's columns need with every heading whole.
+const QSize kAgingSize(1000, 640);
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -111,7 +115,7 @@ frmARAging::frmARAging(QWidget* parent) : QWidget(parent)
     layout->addWidget(lblLOD);
     layout->addWidget(grdARAging, 1);
     layout->addWidget(CRViewer);
-    resize(1000, 640);
+    resize(kAgingSize);
 
     connect(optSummary, &QRadioButton::clicked, this, [this] { lblLOD->setText(MessageText(57)); });
     connect(optDetail, &QRadioButton::clicked, this, [this] { lblLOD->setText(MessageText(55)); });
@@ -128,6 +132,10 @@ frmARAging::frmARAging(QWidget* parent) : QWidget(parent)
 void frmARAging::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_sized) {
+        m_sized = true;
+        FitChildToSize(this, kAgingSize);
+    }
     txtAccountID->setFocus();
 }
 

@@ -59,4 +59,5 @@ private:
     // The set-up's column widths (headings whole) stretched to the grid's width.
     void SpreadColumns();
     QList<int> m_baseWidths;
+    bool m_sized = false;
 };

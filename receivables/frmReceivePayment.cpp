@@ -26,6 +26,7 @@
 #include "tripcolumns.h"
 #include "vberror.h"
 #include "vbruntime.h"
+#include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 namespace {
+const QSize kPaymentsSize(1000, 560);
 const int kRowTwips = 320;
 const int kMarkerTwips = 240;
 const int kWidths[] = {1100, 1300, 1400, 1400, 1000, 4000, 0, 0};
@@ -144,7 +146,7 @@ frmReceivePayment::frmReceivePayment(QWidget* parent)
     layout->addLayout(filters);
     layout->addLayout(count);
     layout->addWidget(CustomGrid1, 1);
-    resize(1000, 560);
+    resize(kPaymentsSize);
 
     connect(cmdGetInvoices, &QPushButton::clicked, this, &frmReceivePayment::GetInvoices);
     connect(cmdAccounts, &QPushButton::clicked, this, &frmReceivePayment::cmdAccounts_Click);
@@ -174,6 +176,10 @@ void frmReceivePayment::setCardButtons(bool enabled, const QString& whyNot)
 void frmReceivePayment::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_sized) {
+        m_sized = true;
+        FitChildToSize(this, kPaymentsSize);
+    }
     // Each activation among the main window's children reloads, as the first showing does.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !m_followsActivation) {
         m_followsActivation = true;

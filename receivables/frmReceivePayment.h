@@ -74,4 +74,5 @@ private:
     void voidChosen(bool cash, double offered);
     bool m_busy = false;
     bool m_followsActivation = false;
+    bool m_sized = false;
 };

@@ -36,7 +36,7 @@ void InstallPrintDialog()
 {
     SetPrintDialogRunner([](QPrinter& printer, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(QStringLiteral("Print: no default printer; choose one or a file"));
+        dialog.setWindowTitle(QStringLiteral("Print: no default printer"));
         return dialog.exec() == QDialog::Accepted;
     });
 }

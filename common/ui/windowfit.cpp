@@ -107,6 +107,19 @@ void FitWindow(QWidget* window)
         window->move(fitted.topLeft());
 }
 
+void FitChildToSize(QWidget* window, const QSize& size)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!frame || !frame->mdiArea()) {
+        FitWindow(window);
+        return;
+    }
+    // The title bar and borders of the frame around the window.
+    const QSize decorations = frame->size() - window->size();
+    frame->resize(size + decorations);
+    FitWindow(frame);
+}
+
 void InstallWindowFit()
 {
     static WindowFitFilter* filter = nullptr;

@@ -66,13 +66,14 @@ class TestRoadWindows : public QObject {
     {
         QWidget* top = window->window();
         QVERIFY(QTest::qWaitForWindowExposed(top));
-        // The desktop frames the window a moment after it is mapped.
-        QTest::qWait(qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("offscreen") ? 50 : 600);
+        QVERIFY2(WaitUntilPlaced(top), qPrintable(name + ": the desktop gave the window no frame"));
+        const QRect room = top->screen()->availableGeometry();
+        // A title bar the desktop put past the edge is moved back once the window is placed.
+        QTest::qWaitFor([&] { return room.contains(top->frameGeometry()); }, 2000);
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
             const QString file = QString("%1-%2.png").arg(name).arg(ScreenSize().height());
             QVERIFY(top->screen()->grabWindow(0).save(QDir(dir).filePath(file)));
         }
-        const QRect room = top->screen()->availableGeometry();
         const QRect frame = top->frameGeometry();
         QVERIFY2(room.contains(frame),
             qPrintable(QString("%1: its frame %2,%3 %4x%5 is not within %6x%7")

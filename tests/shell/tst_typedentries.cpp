@@ -549,8 +549,8 @@ private Q_SLOTS:
             auto [window, box] = open();
             QPointer<QWidget> guard(window);
             window->show();
+            // What it shows counts as saved once show() has returned: nothing to wait for.
             QVERIFY(QTest::qWaitForWindowExposed(window));
-            QTest::qWait(20);
             escape(window);
             QVERIFY(msgbox::Shown().isEmpty());
             QVERIFY(!window->isVisible());
@@ -565,7 +565,6 @@ private Q_SLOTS:
         });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::qWait(20);
         if (editor == "reservation")
             static_cast<frmEditReservations*>(window)->txtAccountID->setText("AC100");
         const QString typed = editor == "reservation" ? "07/04/2026" : "Typed";

@@ -3,6 +3,7 @@
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
 #include "dataservicefixture.h"
 #include "frmARAging.h"
+#include "frmChargeInput.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
@@ -19,6 +20,7 @@
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "modaldriver.h"
+#include "printchoice.h"
 #include "msgbox.h"
 #include "msgboxpresenter.h"
 #include "testenv.h"
@@ -36,11 +38,15 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -51,9 +57,9 @@ const QSize kScreen(1280, 800);
 // offscreen the widget alone.
 QPixmap Picture(QWidget* window)
 {
-    if (QGuiApplication::platformName() == u"xcb" && window->screen()) {
-        QTest::qWait(200); // the frame is drawn by another program
-        const QRect frame = window->frameGeometry();
+    if (QGuiApplication::platformName() == u"xcb" && window->screen() && WaitUntilPlaced(window)) {
+        // The widget's own frame geometry is only brought up to date by a move.
+        const QRect frame = window->geometry().marginsAdded(window->windowHandle()->frameMargins());
         return window->screen()->grabWindow(
             0, frame.x(), frame.y(), frame.width(), frame.height());
     }
@@ -70,8 +76,8 @@ class TestWindowFit : public QObject {
     void check(QWidget* window, const QString& file)
     {
         QVERIFY(QTest::qWaitForWindowExposed(window->window()));
-        QTest::qWait(50);
-        const QWidget* top = window->window();
+        QWidget* top = window->window();
+        QVERIFY2(WaitUntilPlaced(top), qPrintable(file + ": the desktop gave the window no frame"));
         QVERIFY2(top->frameGeometry().width() <= kScreen.width()
                 && top->frameGeometry().height() <= kScreen.height(),
             qPrintable(QString("%1 is %2x%3")
@@ -87,6 +93,27 @@ class TestWindowFit : public QObject {
             QVERIFY(Picture(window->window()).save(QDir(dir).filePath(file + ".png")));
         const QStringList cut = CutCaptions(window->window());
         QVERIFY2(cut.isEmpty(), qPrintable(file + ": " + cut.join("; ")));
+    }
+
+    // Every column in view with its heading whole, the columns sharing the grid's width.
+    void checkAgingGrid(MSHFlexGrid* grid)
+    {
+        QFont bold = grid->font();
+        bold.setBold(true);
+        int right = 0;
+        for (int c = 0; c < grid->Cols(); ++c) {
+            if (grid->columnWidth(c) == 0)
+                continue;
+            const QString heading = grid->TextMatrix(0, c);
+            QVERIFY2(QFontMetrics(bold).horizontalAdvance(heading) < grid->columnWidth(c),
+                qPrintable("aging heading cut: " + heading));
+            right = grid->columnViewportPosition(c) + grid->columnWidth(c);
+        }
+        const int room = grid->viewport()->width();
+        QVERIFY2(right <= room && !grid->horizontalScrollBar()->isVisible(),
+            qPrintable(QString("the aging grid's columns end at %1 of %2").arg(right).arg(room)));
+        QVERIFY2(right > room - 20,
+            qPrintable(QString("the aging grid leaves %1 of %2 unused").arg(room - right).arg(room)));
     }
 
 private slots:
@@ -197,16 +224,20 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("trip editor") << "frmEdit" << "tripeditor";
-        QTest::newRow("receive payments") << "frmReceivePayment" << "receivepayments";
-        QTest::newRow("aging") << "frmARAging" << "aging";
-        QTest::newRow("e-mail message") << "frmTextMessage" << "emailmessage";
-        QTest::newRow("cheque layout") << "frmChequeFormat" << "chequeformat";
+        // The size the window is laid out for, where the main window's frame must give it.
+        QTest::addColumn<QSize>("designed");
+        QTest::newRow("trip editor") << "frmEdit" << "tripeditor" << QSize();
+        QTest::newRow("receive payments") << "frmReceivePayment" << "receivepayments"
+                                          << QSize(1000, 560);
+        QTest::newRow("aging") << "frmARAging" << "aging" << QSize(1000, 640);
+        QTest::newRow("e-mail message") << "frmTextMessage" << "emailmessage" << QSize();
+        QTest::newRow("cheque layout") << "frmChequeFormat" << "chequeformat" << QSize();
     }
     void laterWindows()
     {
         QFETCH(QString, name);
         QFETCH(QString, file);
+        QFETCH(QSize, designed);
         gstrTripEditMode = "A";
         QPointer<QWidget> window = LoadWindow(name);
         QVERIFY(window);
@@ -214,7 +245,108 @@ private slots:
             qobject_cast<frmARAging*>(window.data())->BuildAgingSummary();
         ShowWindow(name);
         check(window, file);
+        if (designed.isValid()) {
+            // Its own size as far as the work area has room, not the frame's smaller guess.
+            auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            QVERIFY(frame);
+            const QSize room
+                = m_main->mdiArea->viewport()->size() - (frame->size() - window->size());
+            QCOMPARE(window->size(), designed.boundedTo(room));
+        }
+        if (auto* aging = qobject_cast<frmARAging*>(window.data()))
+            checkAgingGrid(aging->grdARAging);
         delete window.data();
+    }
+
+    // A wrong name or password brings the login back after a box that says so, naming
+    // neither; the right one then gets in.
+    void wrongLoginMessage()
+    {
+        InstallWidgetPresenter();
+        int logins = 0;
+        SetModalRunner([&logins](QDialog& dialog) {
+            auto* login = qobject_cast<frmLogin*>(&dialog);
+            if (!login)
+                return;
+            login->txtUserName->setText("ADMIN");
+            login->txtPassword->setText(logins++ == 0
+                    ? QString("not-the-password")
+                    : installation::Setting("InitialAdminPassword"));
+            login->cmdOK->click();
+        });
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "login-wrongpassword");
+        });
+        const bool loggedIn = LoginUser();
+        SetModalRunner({});
+        msgbox::SetPresenter(nullptr);
+        QVERIFY(loggedIn);
+        QCOMPARE(logins, 2);
+        QCOMPARE(prompt, WrongLoginText());
+        QCOMPARE(gstrUserID, QString("ADMIN"));
+    }
+
+    // The payment terminal as Cash Purch opens it on the selected invoice.
+    void paymentTerminal()
+    {
+        QPointer<frmChargeInput> terminal
+            = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CASHPURCH");
+        terminal->setProperty("Amount", "92.00");
+        terminal->show();
+        check(terminal, "chargeinput");
+        QCOMPARE(terminal->txtAmount->text(), QString("92.00"));
+        delete terminal.data();
+    }
+
+    // A passenger not on file, typed into the reservation, is offered to be added under the
+    // name as typed.
+    void newPassengerQuestion()
+    {
+        frmEditReservations::lngReserv = 1;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            auto* question = static_cast<QMessageBox*>(box);
+            prompt = question->text();
+            check(box, "newpassenger-question");
+            question->button(QMessageBox::No)->click();
+        });
+        editor.txtPassenger[0]->setEditText("Dana Ruiz");
+        editor.txtPassenger_LostFocus(0);
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("<Dana Ruiz> "), qPrintable(prompt));
+        QCOMPARE(editor.txtPassenger[0]->currentText(), QString("Dana Ruiz"));
+    }
+
+    // Without a default printer a print offers the standard print dialog (its Print to File
+    // makes a PDF) instead of stopping.
+    void printDialogWithoutPrinter()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is set up here");
+        InstallPrintDialog();
+        frmEditReservations::lngReserv = 1;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        msgbox::ClearShown();
+        bool offered = false;
+        OnNextModal([&](QDialog* dialog) {
+            offered = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+            check(dialog, "printdialog");
+            dialog->reject();
+        });
+        editor.Toolbar1_ButtonClick(2);
+        SetPrintDialogRunner({});
+        QVERIFY2(offered, "the print dialog is offered");
+        QVERIFY(msgbox::Shown().isEmpty());
     }
 
     // With the data service stopped a new reservation says why in its window.

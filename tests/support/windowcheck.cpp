@@ -2,14 +2,19 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -88,4 +93,18 @@ QStringList CutCaptions(QWidget* window)
             cut << "title: " + window->windowTitle();
     }
     return cut;
+}
+
+bool WaitUntilPlaced(QWidget* window, int timeoutMs)
+{
+    // A label that got its text as the window opened is placed by a posted layout request.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QGuiApplication::platformName() != u"xcb")
+        return true;
+    // Asked of the platform window: the widget's frame geometry is only updated by a move.
+    return QTest::qWaitFor(
+        [window] {
+            return window->windowHandle() && !window->windowHandle()->frameMargins().isNull();
+        },
+        timeoutMs);
 }

@@ -7,3 +7,8 @@
 class QWidget;
 
 QStringList CutCaptions(QWidget* window);
+
+// Waits until the shown window is laid out (its pending layouts done) and framed by the
+// desktop: on a display with a window manager the frame (title bar, borders) comes a moment
+// after the window is mapped; offscreen there is none. False when no frame came in time.
+bool WaitUntilPlaced(QWidget* window, int timeoutMs = 5000);
