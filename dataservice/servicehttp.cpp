@@ -22,7 +22,6 @@
 #include <optional>
 #include <thread>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace asio = boost::asio;
@@ -82,22 +81,13 @@ void WriteHead(std::string& out, int status, std::string_view contentType, unsig
     out += "\r\n\r\n";
 }
 
-// The texts whose reads ran past the budget on this I/O thread: the next time they go to a
-// worker at once. Forgotten wholesale now and then, as data and plans change.
-std::unordered_set<std::size_t>& LongReads()
+constexpr auto kInlineBudget = std::chrono::microseconds(2000);
+
+LongReads& LongReadsOfThisThread()
 {
-    thread_local std::unordered_set<std::size_t> texts;
+    thread_local LongReads texts(kInlineBudget);
     return texts;
 }
-
-void RememberLongRead(const std::string& target)
-{
-    if (LongReads().size() >= 4096)
-        LongReads().clear();
-    LongReads().insert(std::hash<std::string>()(target));
-}
-
-constexpr auto kInlineBudget = std::chrono::microseconds(2000);
 
 // Drops what of the buffers went out.
 void Consume(std::vector<asio::const_buffer>& buffers, std::size_t sent)
@@ -280,24 +270,31 @@ private:
         RequestRoute route = RouteOf(target);
         // A short read is answered here: handing it to a worker costs more than the read.
         // One that runs past its budget is stopped and goes to a worker, as does any read
-        // of a text that did so before on this thread, and the first of a company (its
-        // file is opened and perhaps upgraded).
-        if (route.statementRead && !LongReads().contains(std::hash<std::string>()(target))
-            && m_work.store().opened(route.company)) {
-            ServiceReply reply
-                = HandleServiceRequest(m_config, m_work.store(), target, kInlineBudget);
-            if (!reply.handedOver) {
-                LogRequest(m_remote, reply, std::chrono::steady_clock::now() - started);
-                respond(std::move(reply), version, keepAlive);
-                return;
+        // of a text that cost more than the budget there before, and the first of a company
+        // (its file is opened and perhaps upgraded). What a read costs on the worker is
+        // learned for the next time, except for a company's first.
+        std::optional<std::size_t> learnText;
+        if (route.statementRead && m_work.store().opened(route.company)) {
+            const std::size_t text = std::hash<std::string>()(target);
+            learnText = text;
+            if (!LongReadsOfThisThread().contains(text)) {
+                ServiceReply reply
+                    = HandleServiceRequest(m_config, m_work.store(), target, kInlineBudget);
+                if (!reply.handedOver) {
+                    LogRequest(m_remote, reply, std::chrono::steady_clock::now() - started);
+                    respond(std::move(reply), version, keepAlive);
+                    return;
+                }
             }
-            RememberLongRead(target);
         }
         // A worker runs the statement and answers from there; the connection waits for it
         // without holding up the others of this thread.
         m_atWork = true;
         m_work.submit(std::move(target), std::move(route.writeQueue),
-            [self = this->shared_from_this(), started, version, keepAlive](ServiceReply reply) {
+            [self = this->shared_from_this(), started, version, keepAlive, learnText](
+                ServiceReply reply) {
+                if (learnText)
+                    self->m_learned = std::make_pair(*learnText, reply.workerCpu);
                 LogRequest(self->m_remote, reply, std::chrono::steady_clock::now() - started);
                 self->respond(std::move(reply), version, keepAlive, true);
             });
@@ -333,6 +330,10 @@ private:
     void sendRest(bool keepAlive)
     {
         m_atWork = false;
+        if (m_learned) {
+            LongReadsOfThisThread().learn(m_learned->first, m_learned->second);
+            m_learned.reset();
+        }
         if (m_failed) {
             shutdown();
             return;
@@ -401,6 +402,8 @@ private:
     asio::steady_timer m_idle;
     std::chrono::steady_clock::time_point m_lastActive;
     bool m_atWork = false; // a worker has the request (and the socket)
+    // What a read's text cost on the worker that answered it, learned on this I/O thread.
+    std::optional<std::pair<std::size_t, std::chrono::nanoseconds>> m_learned;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::string m_head;

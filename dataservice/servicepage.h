@@ -5,6 +5,7 @@
 #include "replychain.h"
 #include "serviceconfig.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ struct ServiceReply {
     std::string outcome = "ok";
     // A read that ran past its budget and was stopped, unanswered, to run again elsewhere.
     bool handedOver = false;
+    // The CPU time a read took on the worker that answered it (zero elsewhere).
+    std::chrono::nanoseconds workerCpu {};
 };
 
 // Percent escapes only; "+" stays "+", a "%" without two hex digits stays as it is.

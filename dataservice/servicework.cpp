@@ -1,6 +1,25 @@
 #include "servicework.h"
 
 #include <algorithm>
+#include <ctime>
+
+void LongReads::learn(std::size_t text, std::chrono::nanoseconds workerCpu)
+{
+    if (workerCpu <= m_budget / 2) {
+        m_texts.erase(text);
+        return;
+    }
+    if (m_texts.size() >= kMostTexts)
+        m_texts.clear();
+    m_texts.insert(text);
+}
+
+std::chrono::nanoseconds ThreadCpuTime()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
 
 ServiceWork::ServiceWork(const ServiceConfig& config, CompanyStore& store)
     : m_config(config), m_store(store)
@@ -58,7 +77,10 @@ void ServiceWork::readLoop()
         Job job = std::move(m_reads.front());
         m_reads.pop_front();
         lock.unlock();
-        job.done(HandleServiceRequest(m_config, m_store, job.target));
+        const auto cpu = ThreadCpuTime();
+        ServiceReply reply = HandleServiceRequest(m_config, m_store, job.target);
+        reply.workerCpu = ThreadCpuTime() - cpu;
+        job.done(std::move(reply));
     }
 }
 

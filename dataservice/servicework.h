@@ -15,7 +15,29 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
+
+// The statement texts (by hash) that one I/O thread sends to a worker at once, because
+// they cost more than half its inline budget and so would overrun it at the first
+// preemption. Judged by the CPU time of their run on the worker, not by the clock: a short
+// read that overran inline only because its thread was preempted is tried inline again,
+// instead of taking the worker's round trip for ever after.
+class LongReads {
+public:
+    explicit LongReads(std::chrono::nanoseconds budget) : m_budget(budget) { }
+    bool contains(std::size_t text) const { return m_texts.contains(text); }
+    // What a run on a worker cost: remembered past half the budget, forgotten below.
+    void learn(std::size_t text, std::chrono::nanoseconds workerCpu);
+    static constexpr std::size_t kMostTexts = 4096; // forgotten wholesale past this
+
+private:
+    std::chrono::nanoseconds m_budget;
+    std::unordered_set<std::size_t> m_texts;
+};
+
+// The CPU time the calling thread has used.
+std::chrono::nanoseconds ThreadCpuTime();
 
 class ServiceWork {
 public:

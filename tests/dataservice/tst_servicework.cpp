@@ -216,6 +216,37 @@ private Q_SLOTS:
         QCOMPARE(after.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
     }
 
+    // A text goes to a worker at once only while its run there costs more than half the
+    // inline budget in CPU time; a short read that overran because its thread was preempted
+    // is tried inline again.
+    void longReadsByWorkerCpu()
+    {
+        using std::chrono::microseconds;
+        LongReads texts(microseconds(2000));
+        texts.learn(7, microseconds(900));
+        QVERIFY(!texts.contains(7));
+        texts.learn(7, microseconds(1500));
+        QVERIFY(texts.contains(7));
+        texts.learn(7, microseconds(20));
+        QVERIFY(!texts.contains(7));
+        for (std::size_t i = 0; i <= LongReads::kMostTexts; ++i)
+            texts.learn(100 + i, microseconds(5000));
+        QVERIFY(!texts.contains(100));
+        QVERIFY(texts.contains(100 + LongReads::kMostTexts));
+
+        // A thread that waits is charged nothing; a worker's reply carries what it used.
+        const auto before = ThreadCpuTime();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QVERIFY(ThreadCpuTime() - before < std::chrono::milliseconds(25));
+        ServiceWork work(m_config, *m_store);
+        std::promise<ServiceReply> heavy;
+        work.submit(target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c"), {},
+            [&](ServiceReply reply) { heavy.set_value(std::move(reply)); });
+        const ServiceReply reply = heavy.get_future().get();
+        QCOMPARE(reply.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
+        QVERIFY(reply.workerCpu > std::chrono::microseconds(0));
+    }
+
     void routes_data()
     {
         QTest::addColumn<QByteArray>("action");
