@@ -107,17 +107,27 @@ class TestReceivePayment : public QObject {
         window->chkShowPaid->setChecked(showPaid);
         window->GetInvoices();
     }
+    // A new invoice of one trip of amount on the account, dated for the list.
+    static void AddDatedInvoice(const QString& account, qint32 invoice, double amount)
+    {
+        Trip t;
+        t.invoice = invoice;
+        t.amount = amount;
+        AddTrip(account, t);
+        dateInvoice(invoice);
+    }
+    // The account's open invoices listed, invoice the row chosen.
+    void choose(const QString& account, qint32 invoice)
+    {
+        list(account, "", false);
+        window->CustomGrid1->setRow(rowOf(invoice));
+    }
     // A card sale of 90.00 on a new invoice of ACC2, split 60.00 and 30.00 over two cards.
     void splitCardSale(qint32 invoice, const QString& approval, const QString& approval2,
         qint32 secondReceipt)
     {
-        Trip t;
-        t.invoice = invoice;
-        t.amount = 90;
-        AddTrip("ACC2", t);
-        dateInvoice(invoice);
-        list("ACC2", "", false);
-        window->CustomGrid1->setRow(rowOf(invoice));
+        AddDatedInvoice("ACC2", invoice, 90);
+        choose("ACC2", invoice);
         terminal = TerminalRecord();
         terminal.payAmount = 90;
         terminal.approval = approval;
@@ -432,17 +442,12 @@ private Q_SLOTS:
     void cashVoidCappedAtItsReceipt()
     {
         const qint32 invoice = 905;
-        Trip t;
-        t.invoice = invoice;
-        t.amount = 100;
-        AddTrip("ACC1", t);
-        dateInvoice(invoice);
+        AddDatedInvoice("ACC1", invoice, 100);
         qint32 small = 0, large = 0;
         gstrOverageReason.clear();
         ApplyInvoicePayment(invoice, "Cash", 20.0, small, " ", " ");
         ApplyInvoicePayment(invoice, "Cash", 30.0, large, " ", " ");
-        list("ACC1", "", false);
-        window->CustomGrid1->setRow(rowOf(invoice));
+        choose("ACC1", invoice);
         OnNextModal([&](QDialog* dialog) {
             auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
             for (int r = 1; r < grid->Rows(); ++r)
@@ -515,13 +520,8 @@ private Q_SLOTS:
     void cutOffPaymentFinishedBeforeTheNext()
     {
         const qint32 invoice = 907;
-        Trip t;
-        t.invoice = invoice;
-        t.amount = 100;
-        AddTrip("ACC1", t);
-        dateInvoice(invoice);
-        list("ACC1", "", false);
-        window->CustomGrid1->setRow(rowOf(invoice));
+        AddDatedInvoice("ACC1", invoice, 100);
+        choose("ACC1", invoice);
         terminal = TerminalRecord();
         terminal.payAmount = 100;
         msgbox::ClearShown();
@@ -543,8 +543,7 @@ private Q_SLOTS:
         QCOMPARE(Value(receipts), "1");
         QCOMPARE(Value(paid), "0");
 
-        list("ACC1", "", false);
-        window->CustomGrid1->setRow(rowOf(invoice));
+        choose("ACC1", invoice);
         terminal = TerminalRecord();
         terminal.payAmount = 100;
         msgbox::ClearShown();
