@@ -327,10 +327,13 @@ std::string TargetOf(const Company& c, const Request& r)
 
 // SQLite's own time for the statements, one after the other, on a connection as the
 // service opens them: prepared once, then stepped through every row, each value read in
-// its own type; a path that writes in a transaction rolled back after its last statement.
+// its own type; a path that writes in a transaction rolled back after its last statement,
+// or (commit) each statement committed on its own as the service commits it, for the
+// caller to take back.
 class SqliteRun {
 public:
-    SqliteRun(const Company& c, const std::vector<Request>& requests)
+    SqliteRun(const Company& c, const std::vector<Request>& requests, bool commit = false)
+        : m_commit(commit)
     {
         std::string error;
         m_conn = OpenServiceConnection(c.path, 10000, false, &error);
@@ -359,7 +362,8 @@ public:
     double operator()()
     {
         Clock::duration run {};
-        if (m_writes)
+        const bool rollBack = m_writes && !m_commit;
+        if (rollBack)
             sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (sqlite3_stmt* stmt : m_statements) {
             const auto started = Clock::now();
@@ -384,7 +388,7 @@ public:
             run += Clock::now() - started;
             benchmark::DoNotOptimize(sink);
         }
-        if (m_writes)
+        if (rollBack)
             sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
         return Ms(run);
     }
@@ -393,6 +397,7 @@ private:
     std::unique_ptr<ServiceConnection> m_conn;
     std::vector<sqlite3_stmt*> m_statements;
     bool m_writes = false;
+    bool m_commit = false;
 };
 
 // The service's own page for the SEL statements in this process, without HTTP: SQLite
@@ -430,19 +435,6 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The median of several runs of SQLite's own time, in milliseconds.
-double SqliteMs(const Company& c, const std::vector<Request>& requests)
-{
-    SqliteRun run(c, requests);
-    std::vector<double> runs;
-    double spent = 0;
-    while (runs.size() < 3 || (runs.size() < 25 && spent < 1000)) {
-        runs.push_back(run());
-        spent += runs.back();
-    }
-    return Median(runs);
 }
 
 // One path of reads: its requests through HTTP per iteration, beside SQLite's own time for them
@@ -526,8 +518,9 @@ void BalanceSums(benchmark::State& state)
 }
 
 // The invoice run's requests of one account's hundred trips: its credit and open total,
-// the two balances, the stamp and the document's rows. The stamp is taken back between
-// iterations, outside the time.
+// the two balances, the stamp and the document's rows. SQLite's own run commits the stamp
+// as the service does (its fsync included) and alternates with the requests; the stamp is
+// taken back after each, outside the time.
 void InvoiceRun(benchmark::State& state)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
@@ -556,15 +549,27 @@ void InvoiceRun(benchmark::State& state)
         state.SkipWithError("the stamp did not reach the account's open trips");
         return;
     }
-    state.counters["sqlite_ms"] = SqliteMs(c, requests);
+    SqliteRun sqliteRun(c, requests, true);
+    std::vector<double> http, own;
     std::size_t rows = 0;
     for (auto _ : state) {
+        const auto started = Clock::now();
         for (const std::string& target : targets)
             rows = client.get(target).size();
+        http.push_back(Ms(Clock::now() - started));
         state.PauseTiming();
         client.get(undo);
+        own.push_back(sqliteRun());
+        const bool stamped = client.get(undo) == "OK||" + std::to_string(kRunOpen);
         state.ResumeTiming();
+        if (!stamped) {
+            state.SkipWithError("SQLite's own stamp did not reach the account's open trips");
+            return;
+        }
     }
+    state.counters["sqlite_ms"] = Median(own);
+    state.counters["http_ms"] = Median(http);
+    state.counters["vs_sqlite"] = Median(own) > 0 ? Median(http) / Median(own) : 0;
     state.counters["reply_MB"] = static_cast<double>(rows) / 1e6;
 }
 

@@ -1,5 +1,6 @@
 #include "companystore.h"
 
+#include "adaptivemutex.h"
 #include "companyschema.h"
 #include "jetsql.h"
 #include "translationseed.h"
@@ -37,6 +38,7 @@ ServiceConnection::~ServiceConnection()
 
 void ConfigureSqliteForService()
 {
+    UseAdaptiveSqliteMutexes();
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
@@ -198,7 +200,7 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
 
 struct CompanyStore::Lease::Pool {
     std::string path;
-    std::mutex mutex;
+    AdaptiveMutex mutex;
     std::vector<std::unique_ptr<ServiceConnection>> idle;
     std::size_t keep = 8;
 };
@@ -278,13 +280,18 @@ bool CompanyStore::prepare(std::string* error)
 
 bool CompanyStore::opened(std::string_view id)
 {
-    std::lock_guard lock(m_mutex);
+    std::shared_lock lock(m_mutex);
     return m_pools.find(id) != m_pools.end();
 }
 
 std::shared_ptr<CompanyStore::Lease::Pool> CompanyStore::openPool(
     std::string_view id, std::string* error)
 {
+    {
+        std::shared_lock lock(m_mutex);
+        if (auto it = m_pools.find(id); it != m_pools.end())
+            return it->second;
+    }
     std::shared_ptr<std::mutex> opening;
     {
         std::lock_guard lock(m_mutex);

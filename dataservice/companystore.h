@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -86,7 +87,8 @@ private:
     std::shared_ptr<Lease::Pool> openPool(std::string_view id, std::string* error);
 
     const ServiceConfig& m_config;
-    std::mutex m_mutex;
+    // Looked up by every request of every thread: shared, so lookups never queue.
+    std::shared_mutex m_mutex;
     std::map<std::string, std::shared_ptr<Lease::Pool>, std::less<>> m_pools;
     // A company being opened (its file perhaps upgraded) for its first use: its other first
     // requests wait on it, no other company's do.

@@ -1,3 +1,4 @@
+#include "adaptivemutex.h"
 #include "dataservicefixture.h"
 #include "installation.h"
 #include "replychain.h"
@@ -87,6 +88,9 @@ class TestServiceWork : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // The service's own SQLite set-up, so every test here runs under its mutexes.
+        QVERIFY2(UseAdaptiveSqliteMutexes(), "SQLite was initialized before the test");
+        ConfigureSqliteForService();
         m_config = LoadServiceConfig();
         m_config.dataDir = (testenv::Dir() + "/data").toStdString();
         m_config.statementDeadlineMs = 3000;
@@ -101,6 +105,67 @@ private Q_SLOTS:
     void init()
     {
         HandleServiceRequest(m_config, *m_store, target("EXE", "DELETE FROM AirlineMaster"));
+    }
+
+    // SQLite's mutexes of the service: a recursive one is entered twice by its holder, a
+    // plain one is refused to another thread while held, a static one is one mutex.
+    void adaptiveSqliteMutexes()
+    {
+        sqlite3_mutex* recursive = sqlite3_mutex_alloc(SQLITE_MUTEX_RECURSIVE);
+        sqlite3_mutex_enter(recursive);
+        QCOMPARE(sqlite3_mutex_try(recursive), SQLITE_OK);
+        sqlite3_mutex_leave(recursive);
+        sqlite3_mutex_leave(recursive);
+        sqlite3_mutex_free(recursive);
+
+        sqlite3_mutex* plain = sqlite3_mutex_alloc(SQLITE_MUTEX_FAST);
+        sqlite3_mutex_enter(plain);
+        QCOMPARE(std::async(std::launch::async, [plain] { return sqlite3_mutex_try(plain); }).get(),
+            SQLITE_BUSY);
+        sqlite3_mutex_leave(plain);
+        QCOMPARE(std::async(std::launch::async, [plain] {
+            const int rc = sqlite3_mutex_try(plain);
+            if (rc == SQLITE_OK)
+                sqlite3_mutex_leave(plain);
+            return rc;
+        }).get(),
+            SQLITE_OK);
+        sqlite3_mutex_free(plain);
+
+        QCOMPARE(sqlite3_mutex_alloc(SQLITE_MUTEX_STATIC_VFS1),
+            sqlite3_mutex_alloc(SQLITE_MUTEX_STATIC_VFS1));
+    }
+
+    // Eight threads reading and raising one counter through the store at once, each on a
+    // connection of its own: no raise is lost and every read is whole.
+    void concurrentRaisesUnderTheServiceMutexes()
+    {
+        constexpr int kThreads = 8;
+        constexpr int kRaises = 150;
+        HandleServiceRequest(m_config, *m_store, target("EXE", "CREATE TABLE Raises (n INTEGER)"));
+        QCOMPARE(
+            HandleServiceRequest(m_config, *m_store, target("EXE", "INSERT INTO Raises VALUES (0)"))
+                .body.str(),
+            std::string("OK||1"));
+        const std::string raise = target("EXE", "UPDATE Raises SET n = n + 1");
+        const std::string read = target("SEL", "SELECT n FROM Raises");
+        std::atomic<int> failures = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < kRaises; ++i) {
+                    if (HandleServiceRequest(m_config, *m_store, raise).body.str() != "OK||1")
+                        ++failures;
+                    if (!HandleServiceRequest(m_config, *m_store, read).body.starts_with(
+                            "<xml><Rec><n>||"))
+                        ++failures;
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(single("SELECT n FROM Raises"), QString::number(kThreads * kRaises));
+        HandleServiceRequest(m_config, *m_store, target("EXE", "DROP TABLE Raises"));
     }
 
     // A statement that fails, or a reply past the row limit, undoes only itself.
