@@ -33,12 +33,13 @@ template <class Out> void AppendNumberTo(Out& out, double value)
         out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
         return;
     }
+    // printf's %.15g, without its call (a good part of a reply of many amounts), and the
+    // exponent's letter in capitals.
     char buffer[40];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    for (int k = 0; k < n; ++k)
-        if (buffer[k] == 'e')
-            buffer[k] = 'E';
-    out.append(buffer, static_cast<std::size_t>(n));
+    const auto r = std::to_chars(
+        buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::replace(buffer, r.ptr, 'e', 'E');
+    out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
 }
 
 // The pairs of a query, decoded and sorted by name; of a repeated name the first counts.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -207,12 +208,33 @@ std::string RenderDate(double serial)
     if (!std::isfinite(serial) || std::fabs(serial) > 3e6)
         return std::string();
     const CivilTime t = CivilOf(serial);
+    // "%d/%d/%d" and " %d:%02d:%02d AM" written digit by digit: every date of a reply
+    // passes here, and printf was most of its cost.
     char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%d/%d/%d", t.month, t.day, t.year);
-    if (t.hour || t.minute || t.second)
-        std::snprintf(buf + n, sizeof buf - n, " %d:%02d:%02d %s",
-            t.hour % 12 == 0 ? 12 : t.hour % 12, t.minute, t.second, t.hour < 12 ? "AM" : "PM");
-    return buf;
+    char* p = buf;
+    const auto number = [&](int v) { p = std::to_chars(p, buf + sizeof buf, v).ptr; };
+    const auto twoDigits = [&](int v) {
+        if (v >= 0 && v < 10)
+            *p++ = '0';
+        number(v);
+    };
+    number(t.month);
+    *p++ = '/';
+    number(t.day);
+    *p++ = '/';
+    number(t.year);
+    if (t.hour || t.minute || t.second) {
+        *p++ = ' ';
+        number(t.hour % 12 == 0 ? 12 : t.hour % 12);
+        *p++ = ':';
+        twoDigits(t.minute);
+        *p++ = ':';
+        twoDigits(t.second);
+        *p++ = ' ';
+        *p++ = t.hour < 12 ? 'A' : 'P';
+        *p++ = 'M';
+    }
+    return std::string(buf, p);
 }
 
 } // namespace jet

@@ -207,6 +207,23 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(jet::RenderDate(serial)), rendered);
     }
 
+    // Hours, minutes and seconds of every width.
+    void renderedTimes_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("rendered");
+        QTest::newRow("one second past midnight") << 1 << "7/4/2026 12:00:01 AM";
+        QTest::newRow("morning") << 9 * 3600 + 5 * 60 + 7 << "7/4/2026 9:05:07 AM";
+        QTest::newRow("last second") << 86399 << "7/4/2026 11:59:59 PM";
+        QTest::newRow("afternoon") << 13 * 3600 + 30 * 60 << "7/4/2026 1:30:00 PM";
+    }
+    void renderedTimes()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, rendered);
+        QCOMPARE(QString::fromStdString(jet::RenderDate(46207 + seconds / 86400.0)), rendered);
+    }
+
     void notDates_data()
     {
         QTest::addColumn<QString>("text");

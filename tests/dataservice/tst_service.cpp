@@ -49,6 +49,12 @@ private Q_SLOTS:
                "NextNumber WHERE Type = 'InvoiceNum'"
             << QByteArray("<xml><Rec><a>||1001</a><b>||250.25</b><c>||0.333333333333333</c>"
                           "<d>||-0.5</d></Rec></xml>");
+        QTest::newRow("SEL numbers past fifteen digits")
+            << QByteArray("SEL")
+            << "SELECT 1.5e20 AS e, 1.25e-7 AS f, 1e15 + 0.5 AS g, 123456789.125 AS h, "
+               "-2.0 / 3 AS i FROM NextNumber WHERE Type = 'InvoiceNum'"
+            << QByteArray("<xml><Rec><e>||1.5E+20</e><f>||1.25E-07</f><g>||1E+15</g>"
+                          "<h>||123456789.125</h><i>||-0.666666666666667</i></Rec></xml>");
         QTest::newRow("SIN") << QByteArray("SIN")
                              << "SELECT Type, NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"
                              << QByteArray("InvoiceNum||1001");
