@@ -24,6 +24,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using benchservice::Client;
 using benchservice::Escape;
 
 namespace {
@@ -70,31 +71,6 @@ private:
     tcp::acceptor m_acceptor;
 };
 
-class Client {
-public:
-    explicit Client(unsigned short port) : m_stream(m_io)
-    {
-        m_stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-        m_stream.socket().set_option(tcp::no_delay(true));
-    }
-    std::string get(const std::string& target)
-    {
-        http::request<http::empty_body> request(http::verb::get, target, 11);
-        request.set(http::field::host, "127.0.0.1");
-        request.keep_alive(true);
-        http::write(m_stream, request);
-        http::response_parser<http::string_body> parser;
-        parser.body_limit(256 * 1024 * 1024);
-        http::read(m_stream, m_buffer, parser);
-        return std::move(parser.get().body());
-    }
-
-private:
-    asio::io_context m_io;
-    beast::tcp_stream m_stream;
-    beast::flat_buffer m_buffer;
-};
-
 // The real service on a fresh folder, with one company of 10,000 airlines.
 struct Service : benchservice::ServiceProcess {
     std::string id;
@@ -108,7 +84,7 @@ struct Service : benchservice::ServiceProcess {
                 + "\n")
     {
         Client client(port);
-        id = client.get("/Kp/GtUnqCmpHsh.asp");
+        id = std::string(client.get("/Kp/GtUnqCmpHsh.asp"));
         base = benchservice::StatementBase(id);
         client.get(base + "&axn=EXE&q="
             + Escape("UPDATE NextNumber SET NextNum = 1001 WHERE Type = 'InvoiceNum'"));

@@ -4,13 +4,19 @@
 // beside bench/ (build/<dir>/bin), or in $TAVELLE_BIN_DIR.
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <string>
+#include <string_view>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +62,69 @@ inline std::string StatementBase(const std::string& id)
     return "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=" + id
         + "&md5=" + md5.toStdString();
 }
+
+// One keep-alive connection, read straight into a buffer it keeps: the client's own part
+// of a large reply stays small beside the service's.
+class Client {
+public:
+    explicit Client(unsigned short port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            std::abort();
+        const int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~Client() { ::close(m_fd); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // The body of GET target; the view lives until the next request.
+    std::string_view get(const std::string& target)
+    {
+        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (std::size_t sent = 0; sent < request.size();) {
+            const ssize_t n = ::send(m_fd, request.data() + sent, request.size() - sent, 0);
+            if (n <= 0)
+                std::abort();
+            sent += static_cast<std::size_t>(n);
+        }
+        std::size_t headEnd;
+        std::size_t filled = 0;
+        char head[4096];
+        std::string_view seen;
+        while ((headEnd = seen.find("\r\n\r\n")) == std::string_view::npos) {
+            filled += receive(head + filled, sizeof head - filled);
+            seen = std::string_view(head, filled);
+        }
+        const std::size_t lengthAt = seen.find("Content-Length: ");
+        const std::size_t length = std::stoul(std::string(seen.substr(lengthAt + 16, 20)));
+        const std::string_view early = seen.substr(headEnd + 4);
+        // Grown only, so a large reply's room is made once and not written twice.
+        if (m_body.size() < length)
+            m_body.resize(length);
+        std::copy(early.begin(), early.end(), m_body.begin());
+        for (std::size_t got = early.size(); got < length;)
+            got += receive(m_body.data() + got, length - got);
+        return std::string_view(m_body.data(), length);
+    }
+
+private:
+    // Keep-alive replies come one at a time, so nothing past a reply is read.
+    std::size_t receive(char* into, std::size_t room)
+    {
+        const ssize_t n = ::recv(m_fd, into, room, 0);
+        if (n <= 0)
+            std::abort();
+        return static_cast<std::size_t>(n);
+    }
+    int m_fd = -1;
+    std::string m_body;
+};
 
 struct ServiceProcess {
     std::string dir;
