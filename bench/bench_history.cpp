@@ -62,7 +62,6 @@ std::string Escape(const QString& sql)
     return benchservice::Escape(sql.toLatin1().toStdString());
 }
 
-
 // The real service on a fresh folder, limits raised for the largest reply (the aging of a
 // million trips).
 benchservice::ServiceProcess& TheService()

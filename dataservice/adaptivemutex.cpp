@@ -19,7 +19,10 @@ struct SqliteMutex {
     pthread_mutex_t mutex;
 };
 
-SqliteMutex* Of(sqlite3_mutex* m) { return reinterpret_cast<SqliteMutex*>(m); }
+SqliteMutex* Of(sqlite3_mutex* m)
+{
+    return reinterpret_cast<SqliteMutex*>(m);
+}
 
 // SQLite's static mutexes, one per kind from SQLITE_MUTEX_STATIC_MAIN on; never recursive.
 constexpr int kFirstStatic = SQLITE_MUTEX_STATIC_MAIN;
@@ -37,7 +40,10 @@ int Init()
     return SQLITE_OK;
 }
 
-int End() { return SQLITE_OK; }
+int End()
+{
+    return SQLITE_OK;
+}
 
 sqlite3_mutex* Alloc(int kind)
 {
@@ -59,11 +65,23 @@ void Free(sqlite3_mutex* m)
         delete Of(m);
 }
 
-void Enter(sqlite3_mutex* m) { pthread_mutex_lock(&Of(m)->mutex); }
-int Try(sqlite3_mutex* m) { return pthread_mutex_trylock(&Of(m)->mutex) == 0 ? SQLITE_OK : SQLITE_BUSY; }
-void Leave(sqlite3_mutex* m) { pthread_mutex_unlock(&Of(m)->mutex); }
+void Enter(sqlite3_mutex* m)
+{
+    pthread_mutex_lock(&Of(m)->mutex);
+}
+int Try(sqlite3_mutex* m)
+{
+    return pthread_mutex_trylock(&Of(m)->mutex) == 0 ? SQLITE_OK : SQLITE_BUSY;
+}
+void Leave(sqlite3_mutex* m)
+{
+    pthread_mutex_unlock(&Of(m)->mutex);
+}
 // Asked only by SQLite's debugging asserts.
-int Held(sqlite3_mutex*) { return 1; }
+int Held(sqlite3_mutex*)
+{
+    return 1;
+}
 
 } // namespace
 

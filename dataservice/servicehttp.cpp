@@ -1,5 +1,6 @@
 #include "servicehttp.h"
 
+#include "requestlog.h"
 #include "serviceprotocol.h"
 #include "servicework.h"
 
@@ -52,10 +53,9 @@ void LogRequest(
         "%s %s %s id=%s %s %.200s %zu bytes %lld.%lld ms\n", stamp, remote.c_str(),
         reply.page.c_str(), reply.id.c_str(), reply.action.c_str(), reply.outcome.c_str(),
         reply.body.size(), tenths / 10, tenths % 10);
-    // One write per line: lines of parallel requests never interleave, and no lock is held.
     if (n > 0)
-        (void)!::write(
-            2, line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
+        RequestLog::standardError().add(std::string_view(
+            line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
 }
 
 // The status line and headers of a reply, written into out (whose room is kept for the

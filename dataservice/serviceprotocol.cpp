@@ -36,8 +36,8 @@ template <class Out> void AppendNumberTo(Out& out, double value)
     // printf's %.15g, without its call (a good part of a reply of many amounts), and the
     // exponent's letter in capitals.
     char buffer[40];
-    const auto r = std::to_chars(
-        buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    const auto r
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     std::replace(buffer, r.ptr, 'e', 'E');
     out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
 }

@@ -2,10 +2,13 @@
 #include "dataservicefixture.h"
 #include "installation.h"
 #include "replychain.h"
+#include "requestlog.h"
 #include "servicework.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSet>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -123,12 +126,14 @@ private Q_SLOTS:
         QCOMPARE(std::async(std::launch::async, [plain] { return sqlite3_mutex_try(plain); }).get(),
             SQLITE_BUSY);
         sqlite3_mutex_leave(plain);
-        QCOMPARE(std::async(std::launch::async, [plain] {
-            const int rc = sqlite3_mutex_try(plain);
-            if (rc == SQLITE_OK)
-                sqlite3_mutex_leave(plain);
-            return rc;
-        }).get(),
+        QCOMPARE(std::async(std::launch::async,
+                     [plain] {
+                         const int rc = sqlite3_mutex_try(plain);
+                         if (rc == SQLITE_OK)
+                             sqlite3_mutex_leave(plain);
+                         return rc;
+                     })
+                     .get(),
             SQLITE_OK);
         sqlite3_mutex_free(plain);
 
@@ -156,8 +161,8 @@ private Q_SLOTS:
                 for (int i = 0; i < kRaises; ++i) {
                     if (HandleServiceRequest(m_config, *m_store, raise).body.str() != "OK||1")
                         ++failures;
-                    if (!HandleServiceRequest(m_config, *m_store, read).body.starts_with(
-                            "<xml><Rec><n>||"))
+                    if (!HandleServiceRequest(m_config, *m_store, read)
+                             .body.starts_with("<xml><Rec><n>||"))
                         ++failures;
                 }
             });
@@ -240,7 +245,8 @@ private Q_SLOTS:
         const std::vector<std::string> targets {
             target("EXE", "INSERT INTO AirlineMaster VALUES ('A', 'A1')"),
             target("EXE", SlowWrite()),
-            target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')") };
+            target("EXE", "INSERT INTO AirlineMaster VALUES ('C', 'C1')")
+        };
         const auto first = bodies(HandleWriteBatch(
             m_config, *m_store, m_id.toStdString(), targets, std::chrono::seconds(1)));
         QCOMPARE(first.size(), std::size_t(2));
@@ -411,6 +417,97 @@ private Q_SLOTS:
         writer.join();
         QVERIFY2(readsWhileWriting >= 5, qPrintable(QString::number(readsWhileWriting)));
         QCOMPARE(queued, QByteArray("OK||1"));
+    }
+
+    // Eight threads logging at once into a log slow to write: every line is written whole
+    // and in one piece by the time the last add returns.
+    void requestLogUnderLoad()
+    {
+        std::string written; // only the writing thread touches it
+        int writes = 0;
+        RequestLog log([&](std::string_view text) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            written.append(text);
+            ++writes;
+        });
+        constexpr int kThreads = 8;
+        constexpr int kEach = 300;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&log, t] {
+                for (int i = 0; i < kEach; ++i)
+                    log.add("thread " + std::to_string(t) + " line " + std::to_string(i) + "\n");
+            });
+        for (std::thread& t : threads)
+            t.join();
+        const QList<QByteArray> lines = QByteArray::fromStdString(written).split('\n');
+        QCOMPARE(lines.size(), kThreads * kEach + 1);
+        QSet<QByteArray> distinct(lines.begin(), lines.end() - 1);
+        QCOMPARE(distinct.size(), kThreads * kEach);
+        for (const QByteArray& line : distinct)
+            QVERIFY2(QRegularExpression("^thread \\d line \\d+$")
+                         .match(QString::fromLatin1(line))
+                         .hasMatch(),
+                line.constData());
+        QVERIFY2(writes < kThreads * kEach / 4, "lines written in batches");
+    }
+
+    // A log that stops taking lines holds up only its writer: past the limit lines are
+    // counted, and the count is logged when it moves again.
+    void requestLogStuck()
+    {
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::string written;
+        bool first = true;
+        RequestLog log([&](std::string_view text) {
+            if (std::exchange(first, false))
+                entered.set_value();
+            released.wait();
+            written.append(text);
+        });
+        const std::string line(99, 'x');
+        std::thread writer([&] { log.add(line + "\n"); });
+        entered.get_future().wait();
+        const int kLines = 2 * int(RequestLog::kMostWaiting / 100);
+        for (int i = 0; i < kLines; ++i)
+            log.add(line + "\n");
+        release.set_value();
+        writer.join();
+        const qsizetype kept
+            = QByteArray::fromStdString(written).count(QByteArray(line.c_str()) + '\n');
+        const QRegularExpressionMatch dropped
+            = QRegularExpression("dataservice: (\\d+) request log lines were dropped\n$")
+                  .match(QString::fromStdString(written));
+        QVERIFY2(dropped.hasMatch(),
+            written.substr(written.size() - std::min<std::size_t>(written.size(), 200)).c_str());
+        QCOMPARE(kept + dropped.captured(1).toInt(), kLines + 1);
+        QVERIFY(kept < kLines);
+    }
+
+    // Requests of eight connections at once: every one is logged on a whole line of its
+    // own, and none is left unwritten after the last reply.
+    void everyRequestLoggedWhole()
+    {
+        DataServiceFixture service;
+        const QString id = StartService(service, 4, 3000);
+        QVERIFY(!id.isEmpty());
+        constexpr int kThreads = 8;
+        constexpr int kEach = 60;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < kEach; ++i)
+                    service.request(id, "SEL", "SELECT NextNum FROM NextNumber");
+            });
+        for (std::thread& t : threads)
+            t.join();
+        QTRY_COMPARE(service.loggedRequests(id, "SEL"), kThreads * kEach);
+        const QByteArray mark = " id=" + id.toLatin1() + " SEL ";
+        for (const QByteArray& line : testenv::ReadFile(service.logFile()).split('\n'))
+            if (line.contains(mark))
+                QVERIFY2(line.endsWith(" ms") && line.count(" id=") == 1, line.constData());
     }
 
     // A long read stalls no other connection, though one I/O thread serves them all: it
