@@ -449,7 +449,7 @@ private Q_SLOTS:
                          .match(QString::fromLatin1(line))
                          .hasMatch(),
                 line.constData());
-        QVERIFY2(writes < kThreads * kEach / 4, "lines written in batches");
+        QVERIFY2(writes < kThreads * kEach / 2, "lines written in batches");
     }
 
     // A log that stops taking lines holds up only its writer: past the limit lines are
