@@ -1,5 +1,6 @@
 #include "adaptivemutex.h"
 
+#include <new>
 #include <sqlite3.h>
 
 namespace {
@@ -24,13 +25,15 @@ SqliteMutex* Of(sqlite3_mutex* m)
     return reinterpret_cast<SqliteMutex*>(m);
 }
 
-// SQLite's static mutexes, one per kind from SQLITE_MUTEX_STATIC_MAIN on; never recursive.
+// SQLite's static mutexes, one per kind from SQLITE_MUTEX_STATIC_MAIN on, never recursive;
+// room for kinds a later SQLite may add. Never destroyed: a connection closed by a static
+// object at exit still takes them.
 constexpr int kFirstStatic = SQLITE_MUTEX_STATIC_MAIN;
-constexpr int kStatics = SQLITE_MUTEX_STATIC_VFS3 - kFirstStatic + 1;
+constexpr int kStatics = 64 - kFirstStatic;
 
 SqliteMutex* Statics()
 {
-    static SqliteMutex statics[kStatics];
+    static SqliteMutex* const statics = new SqliteMutex[kStatics];
     return statics;
 }
 
@@ -48,7 +51,9 @@ int End()
 sqlite3_mutex* Alloc(int kind)
 {
     if (kind == SQLITE_MUTEX_FAST || kind == SQLITE_MUTEX_RECURSIVE)
-        return reinterpret_cast<sqlite3_mutex*>(new SqliteMutex(kind == SQLITE_MUTEX_RECURSIVE));
+        // Null, not an exception through SQLite's frames: SQLite answers SQLITE_NOMEM.
+        return reinterpret_cast<sqlite3_mutex*>(
+            new (std::nothrow) SqliteMutex(kind == SQLITE_MUTEX_RECURSIVE));
     if (kind < kFirstStatic || kind >= kFirstStatic + kStatics)
         return nullptr;
     return reinterpret_cast<sqlite3_mutex*>(Statics() + (kind - kFirstStatic));

@@ -1,20 +1,43 @@
 #include "requestlog.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <mutex>
+#include <poll.h>
 #include <unistd.h>
+
+RequestLog::RequestLog(Writer write) : m_write(std::move(write)), m_thread([this] { run(); }) { }
+
+RequestLog::~RequestLog()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_handedOver.notify_one();
+    m_thread.join();
+}
 
 RequestLog& RequestLog::standardError()
 {
     static RequestLog log([](std::string_view text) {
-        while (!text.empty()) {
-            const ssize_t n = ::write(2, text.data(), text.size());
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t n = ::write(2, text.data() + written, text.size() - written);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+                continue;
+            }
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                return;
-            text.remove_prefix(static_cast<std::size_t>(n));
+            // A non-blocking standard error that is full: wait for room, not for ever.
+            pollfd out { 2, POLLOUT, 0 };
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&out, 1, 1000) > 0)
+                continue;
+            break;
         }
+        return written;
     });
     return log;
 }
@@ -30,17 +53,50 @@ void RequestLog::add(std::string_view line)
     if (m_writing)
         return;
     m_writing = true;
-    while (!m_waiting.empty()) {
+    writeWaiting(lock, kBatchesOfAnAdder);
+    if (m_waiting.empty()) {
+        m_writing = false;
+        return;
+    }
+    m_forLogThread = true;
+    lock.unlock();
+    m_handedOver.notify_one();
+}
+
+void RequestLog::writeWaiting(std::unique_lock<AdaptiveMutex>& lock, int batches)
+{
+    for (int batch = 0; batch < batches && !m_waiting.empty(); ++batch) {
+        m_batch.clear();
+        if (std::exchange(m_cut, false))
+            m_batch += '\n';
+        m_batch += m_waiting;
+        m_waiting.clear();
         if (m_dropped > 0) {
-            m_waiting += "dataservice: " + std::to_string(m_dropped)
+            m_batch += "dataservice: " + std::to_string(m_dropped)
                 + " request log lines were dropped\n";
             m_dropped = 0;
         }
-        m_batch.swap(m_waiting);
         lock.unlock();
-        m_write(m_batch);
-        m_batch.clear();
+        const std::size_t written = std::min(m_write(m_batch), m_batch.size());
         lock.lock();
+        if (written < m_batch.size()) {
+            const std::string_view rest = std::string_view(m_batch).substr(written);
+            m_dropped += static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
+            m_cut = written > 0 && m_batch[written - 1] != '\n';
+        }
     }
-    m_writing = false;
+}
+
+void RequestLog::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        // Stopping is only asked once nobody adds any more.
+        m_handedOver.wait(lock, [this] { return m_forLogThread || (m_stopping && !m_writing); });
+        writeWaiting(lock, std::numeric_limits<int>::max());
+        if (!m_forLogThread)
+            return;
+        m_forLogThread = false;
+        m_writing = false;
+    }
 }

@@ -4,6 +4,7 @@
 #include "serviceprotocol.h"
 #include "servicework.h"
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
@@ -12,7 +13,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -32,7 +32,15 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-void LogRequest(
+// A request's line of the log, made while its reply is at hand and added once the reply
+// has left (the log's thread is woken then, not before the client's answer).
+struct RequestLine {
+    char text[512];
+    std::size_t size = 0;
+    void log() const { RequestLog::standardError().add(std::string_view(text, size)); }
+};
+
+RequestLine LineOf(
     const std::string& remote, const ServiceReply& reply, std::chrono::steady_clock::duration took)
 {
     // The time stamp is made once a second per thread, the duration without floating point:
@@ -48,14 +56,24 @@ void LogRequest(
     }
     const long long tenths
         = (std::chrono::duration_cast<std::chrono::microseconds>(took).count() + 50) / 100;
-    char line[512];
-    const int n = std::snprintf(line, sizeof line,
-        "%s %s %s id=%s %s %.200s %zu bytes %lld.%lld ms\n", stamp, remote.c_str(),
+    RequestLine out;
+    char* line = out.text;
+    const int n = std::snprintf(line, sizeof out.text - 1,
+        "%s %s %s id=%s %s %.200s %zu bytes %lld.%lld ms", stamp, remote.c_str(),
         reply.page.c_str(), reply.id.c_str(), reply.action.c_str(), reply.outcome.c_str(),
         reply.body.size(), tenths / 10, tenths % 10);
-    if (n > 0)
-        RequestLog::standardError().add(std::string_view(
-            line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
+    if (n <= 0)
+        return out;
+    // One line whatever the request held: a company id or action that is not checked yet
+    // (a refused signature) may carry control characters, or be long enough to cut the line.
+    const std::size_t size
+        = std::min<std::size_t>(static_cast<std::size_t>(n), sizeof out.text - 2);
+    for (std::size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(line[i]) < 0x20 || line[i] == 0x7f)
+            line[i] = '?';
+    line[size] = '\n';
+    out.size = size + 1;
+    return out;
 }
 
 // The status line and headers of a reply, written into out (whose room is kept for the
@@ -244,8 +262,9 @@ private:
             reply.outcome = "too large";
             reply.body = "ERROR||the request is larger than "
                 + std::to_string(m_config.maxRequestBytes) + " bytes";
-            LogRequest(m_remote, reply, {});
+            const RequestLine line = LineOf(m_remote, reply, {});
             respond(std::move(reply), 11, false);
+            line.log();
             return;
         }
         if (ec) {
@@ -262,8 +281,9 @@ private:
             reply.status = 405;
             reply.page = "method";
             reply.outcome = "not allowed";
-            LogRequest(m_remote, reply, {});
+            const RequestLine line = LineOf(m_remote, reply, {});
             respond(std::move(reply), version, keepAlive);
+            line.log();
             return;
         }
         std::string target(request.target());
@@ -281,8 +301,10 @@ private:
                 ServiceReply reply
                     = HandleServiceRequest(m_config, m_work.store(), target, kInlineBudget);
                 if (!reply.handedOver) {
-                    LogRequest(m_remote, reply, std::chrono::steady_clock::now() - started);
+                    const RequestLine line
+                        = LineOf(m_remote, reply, std::chrono::steady_clock::now() - started);
                     respond(std::move(reply), version, keepAlive);
+                    line.log();
                     return;
                 }
             }
@@ -295,8 +317,10 @@ private:
                 ServiceReply reply) {
                 if (learnText)
                     self->m_learned = std::make_pair(*learnText, reply.workerCpu);
-                LogRequest(self->m_remote, reply, std::chrono::steady_clock::now() - started);
+                const RequestLine line
+                    = LineOf(self->m_remote, reply, std::chrono::steady_clock::now() - started);
                 self->respond(std::move(reply), version, keepAlive, true);
+                line.log();
             });
     }
 

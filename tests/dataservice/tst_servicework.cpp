@@ -19,6 +19,8 @@
 // and the reply's chain of blocks.
 class TestServiceWork : public QObject {
     Q_OBJECT
+    static constexpr int kLogThreads = 8;
+    static constexpr int kLinesEach = 300;
     ServiceConfig m_config;
     std::unique_ptr<CompanyStore> m_store;
     QString m_id;
@@ -420,36 +422,47 @@ private Q_SLOTS:
     }
 
     // Eight threads logging at once into a log slow to write: every line is written whole
-    // and in one piece by the time the last add returns.
+    // and once, in batches, all of it by the time the log is closed, and no add writes
+    // more than its share of batches for the others.
     void requestLogUnderLoad()
     {
-        std::string written; // only the writing thread touches it
+        static thread_local int writesOfThisAdd = 0;
+        std::string written; // one writer at a time
         int writes = 0;
-        RequestLog log([&](std::string_view text) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            written.append(text);
-            ++writes;
-        });
-        constexpr int kThreads = 8;
-        constexpr int kEach = 300;
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&log, t] {
-                for (int i = 0; i < kEach; ++i)
-                    log.add("thread " + std::to_string(t) + " line " + std::to_string(i) + "\n");
+        std::atomic<int> mostOfOneAdd = 0;
+        {
+            RequestLog log([&](std::string_view text) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                written.append(text);
+                ++writes;
+                ++writesOfThisAdd;
+                return text.size();
             });
-        for (std::thread& t : threads)
-            t.join();
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kLogThreads; ++t)
+                threads.emplace_back([&, t] {
+                    for (int i = 0; i < kLinesEach; ++i) {
+                        writesOfThisAdd = 0;
+                        log.add(
+                            "thread " + std::to_string(t) + " line " + std::to_string(i) + "\n");
+                        if (writesOfThisAdd > mostOfOneAdd)
+                            mostOfOneAdd = writesOfThisAdd;
+                    }
+                });
+            for (std::thread& t : threads)
+                t.join();
+        }
         const QList<QByteArray> lines = QByteArray::fromStdString(written).split('\n');
-        QCOMPARE(lines.size(), kThreads * kEach + 1);
+        QCOMPARE(lines.size(), kLogThreads * kLinesEach + 1);
         QSet<QByteArray> distinct(lines.begin(), lines.end() - 1);
-        QCOMPARE(distinct.size(), kThreads * kEach);
+        QCOMPARE(distinct.size(), kLogThreads * kLinesEach);
         for (const QByteArray& line : distinct)
             QVERIFY2(QRegularExpression("^thread \\d line \\d+$")
                          .match(QString::fromLatin1(line))
                          .hasMatch(),
                 line.constData());
-        QVERIFY2(writes < kThreads * kEach / 2, "lines written in batches");
+        QVERIFY2(writes < kLogThreads * kLinesEach / 2, "lines written in batches");
+        QVERIFY(mostOfOneAdd <= RequestLog::kBatchesOfAnAdder);
     }
 
     // A log that stops taking lines holds up only its writer: past the limit lines are
@@ -461,29 +474,56 @@ private Q_SLOTS:
         std::shared_future<void> released = release.get_future().share();
         std::string written;
         bool first = true;
-        RequestLog log([&](std::string_view text) {
-            if (std::exchange(first, false))
-                entered.set_value();
-            released.wait();
-            written.append(text);
-        });
         const std::string line(99, 'x');
-        std::thread writer([&] { log.add(line + "\n"); });
-        entered.get_future().wait();
         const int kLines = 2 * int(RequestLog::kMostWaiting / 100);
-        for (int i = 0; i < kLines; ++i)
+        {
+            RequestLog log([&](std::string_view text) {
+                if (std::exchange(first, false))
+                    entered.set_value();
+                released.wait();
+                written.append(text);
+                return text.size();
+            });
+            std::thread writer([&] { log.add(line + "\n"); });
+            entered.get_future().wait();
+            for (int i = 0; i < kLines; ++i)
+                log.add(line + "\n");
+            release.set_value();
             log.add(line + "\n");
-        release.set_value();
-        writer.join();
+            writer.join();
+        }
         const qsizetype kept
             = QByteArray::fromStdString(written).count(QByteArray(line.c_str()) + '\n');
         const QRegularExpressionMatch dropped
-            = QRegularExpression("dataservice: (\\d+) request log lines were dropped\n$")
+            = QRegularExpression("dataservice: (\\d+) request log lines were dropped\n")
                   .match(QString::fromStdString(written));
         QVERIFY2(dropped.hasMatch(),
             written.substr(written.size() - std::min<std::size_t>(written.size(), 200)).c_str());
-        QCOMPARE(kept + dropped.captured(1).toInt(), kLines + 1);
+        QCOMPARE(kept + dropped.captured(1).toInt(), kLines + 2);
         QVERIFY(kept < kLines);
+    }
+
+    // A write that stops inside a line: the rest of the batch is counted as dropped, and
+    // the next line begins a line of its own.
+    void requestLogShortWrite()
+    {
+        std::string written;
+        std::promise<void> firstDone;
+        int calls = 0;
+        {
+            RequestLog log([&](std::string_view text) {
+                const std::size_t taken = ++calls == 1 ? 5 : text.size();
+                written.append(text.substr(0, taken));
+                if (calls == 1)
+                    firstDone.set_value();
+                return taken;
+            });
+            log.add("first line\n");
+            firstDone.get_future().wait();
+            log.add("second line\n");
+        }
+        QCOMPARE(QString::fromStdString(written),
+            QString("first\nsecond line\ndataservice: 1 request log lines were dropped\n"));
     }
 
     // Requests of eight connections at once: every one is logged on a whole line of its

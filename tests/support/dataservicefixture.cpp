@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
+#include <QThread>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -36,7 +37,9 @@ bool DataServiceFixture::start(const QString& dataDir)
     const rlim_t limit = static_cast<rlim_t>(m_descriptorLimit);
     m_process.setChildProcessModifier([limit] {
         if (limit > 0) {
-            const struct rlimit descriptors { limit, limit };
+            const struct rlimit descriptors {
+                limit, limit
+            };
             ::setrlimit(RLIMIT_NOFILE, &descriptors);
         }
     });
@@ -145,6 +148,20 @@ QByteArray DataServiceFixture::request(
 
 int DataServiceFixture::loggedRequests(const QString& id, const char* action) const
 {
+    // The service writes its log on a thread of its own, a moment after the replies: a
+    // request of the fixture's own, once logged, shows every earlier line written.
+    if (isRunning()) {
+        static int marks = 0;
+        const QByteArray mark = " id=logmark" + QByteArray::number(++marks) + ' ';
+        if (get(statementTarget(QString::fromLatin1(mark.mid(4).trimmed()), "SIN", "SELECT 1"))
+                .status
+            != 0) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!testenv::ReadFile(m_logFile).contains(mark) && waited.elapsed() < 5000)
+                QThread::msleep(2);
+        }
+    }
     QFile log(m_logFile);
     if (!log.open(QIODevice::ReadOnly))
         return -1;

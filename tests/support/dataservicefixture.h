@@ -40,7 +40,8 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     QString dataDir() const { return m_dataDir; }
     QString logFile() const { return m_logFile; }
-    // The requests of one action ("SEL", "EXE", ...) logged for company id so far.
+    // The requests of one action ("SEL", "EXE", ...) logged for company id so far, once the
+    // log has caught up with every reply received before the call.
     int loggedRequests(const QString& id, const char* action) const;
 
     struct Reply {
