@@ -44,6 +44,27 @@ private Q_SLOTS:
         QVERIFY(!m_id.isEmpty() && !m_other.isEmpty());
     }
 
+    // A company id of a refused request reaches the log unchecked: a line break in it
+    // forges no line, and one long enough to be cut still ends its own line.
+    void logLinesCannotBeForged()
+    {
+        const QByteArray page = "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp";
+        m_service.get(page + "?id=evil%0A2026-01-01T00:00:00Z%20forged&md5=0&axn=SEL&q=x");
+        m_service.get(page + "?id=" + QByteArray(700, 'L') + "&md5=0&axn=SEL&q=x");
+        QVERIFY(m_service.loggedRequests(m_id, "SIN") >= 0); // waits for the log
+        const QList<QByteArray> lines = testenv::ReadFile(m_service.logFile()).split('\n');
+        bool seen = false;
+        for (const QByteArray& line : lines) {
+            QVERIFY2(!line.startsWith("2026-01-01T00:00:00Z forged"), line.constData());
+            seen = seen || line.contains("id=evil?2026-01-01T00:00:00Z forged");
+            // Every line is the service's own: a time stamp, or its "dataservice:" notes.
+            QVERIFY2(line.isEmpty() || line.startsWith("dataservice") || line.startsWith("20")
+                    || line.startsWith("listening"),
+                line.left(80).constData());
+        }
+        QVERIFY(seen);
+    }
+
     void engineInsidesRefused_data()
     {
         QTest::addColumn<QString>("sql");
