@@ -9,12 +9,7 @@ namespace {
 struct SqliteMutex {
     explicit SqliteMutex(bool recursive = false)
     {
-        pthread_mutexattr_t attributes;
-        pthread_mutexattr_init(&attributes);
-        pthread_mutexattr_settype(
-            &attributes, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
-        pthread_mutex_init(&mutex, &attributes);
-        pthread_mutexattr_destroy(&attributes);
+        InitMutex(mutex, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
     }
     ~SqliteMutex() { pthread_mutex_destroy(&mutex); }
     pthread_mutex_t mutex;

@@ -5,16 +5,19 @@
 // more than a one-row read itself, and eight readers of one company queued on them.
 #include <pthread.h>
 
+// A pthread mutex of that kind (PTHREAD_MUTEX_ADAPTIVE_NP, PTHREAD_MUTEX_RECURSIVE, ...).
+inline void InitMutex(pthread_mutex_t& mutex, int kind)
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, kind);
+    pthread_mutex_init(&mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
 class AdaptiveMutex {
 public:
-    AdaptiveMutex()
-    {
-        pthread_mutexattr_t attributes;
-        pthread_mutexattr_init(&attributes);
-        pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
-        pthread_mutex_init(&m_mutex, &attributes);
-        pthread_mutexattr_destroy(&attributes);
-    }
+    AdaptiveMutex() { InitMutex(m_mutex, PTHREAD_MUTEX_ADAPTIVE_NP); }
     ~AdaptiveMutex() { pthread_mutex_destroy(&m_mutex); }
     AdaptiveMutex(const AdaptiveMutex&) = delete;
     AdaptiveMutex& operator=(const AdaptiveMutex&) = delete;

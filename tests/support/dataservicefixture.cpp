@@ -148,17 +148,16 @@ QByteArray DataServiceFixture::request(
 
 int DataServiceFixture::loggedRequests(const QString& id, const char* action) const
 {
-    // The service writes its log on a thread of its own, a moment after the replies: a
+    // A request's line is written a moment after its reply, perhaps by another thread: a
     // request of the fixture's own, once logged, shows every earlier line written.
     if (isRunning()) {
         static int marks = 0;
-        const QByteArray mark = " id=logmark" + QByteArray::number(++marks) + ' ';
-        if (get(statementTarget(QString::fromLatin1(mark.mid(4).trimmed()), "SIN", "SELECT 1"))
-                .status
-            != 0) {
+        const QString markId = QStringLiteral("logmark%1").arg(++marks);
+        const QByteArray logged = " id=" + markId.toLatin1() + ' ';
+        if (get(statementTarget(markId, "SIN", "SELECT 1")).status != 0) {
             QElapsedTimer waited;
             waited.start();
-            while (!testenv::ReadFile(m_logFile).contains(mark) && waited.elapsed() < 5000)
+            while (!testenv::ReadFile(m_logFile).contains(logged) && waited.elapsed() < 5000)
                 QThread::msleep(2);
         }
     }
