@@ -3,13 +3,17 @@
 #include "commandregistry.h"
 #include "frmOptions.h"
 #include "globals.h"
+#include "httpclient.h"
+#include "installation.h"
 #include "modCompanySetup.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modOptions.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
+#include "programfolder.h"
 #include "smtpmail.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -29,6 +33,33 @@ QPointer<frmOptions>& TheOptions()
 }
 
 } // namespace
+
+bool frmOptions::LoadOptionsOrQuit()
+{
+    for (;;) {
+        const bool named
+            = !GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB")).trimmed().isEmpty();
+        // A first start asks about a company only when there is a service to ask.
+        const bool reached = named || httpclient::CheckConnection(installation::ServiceBase());
+        if (reached) {
+            LoadOptions();
+            // Without an answer nothing is known of the named company: neither the set-up's
+            // question nor a new company.
+            if (!named || !m_loaded.IsNoAnswer())
+                return true;
+        }
+        QString prompt = ServiceUnreachableText();
+        if (named)
+            prompt += QStringLiteral(" (%1)").arg(OnlineFailureReason());
+        prompt += QStringLiteral("\n\nCheck that it is running and that ServiceHost in %1 names "
+                                 "it, then choose Retry. Cancel quits the program.")
+                      .arg(programfolder::Path(QStringLiteral("installation.ini")));
+        if (MsgBox(prompt, vbRetryCancel | vbExclamation, MessageText(21)) != vbRetry) {
+            EndProgram();
+            return false;
+        }
+    }
+}
 
 void frmOptions::CompanySetup()
 {
