@@ -20,6 +20,7 @@
 #include "windowregistry.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,9 +38,14 @@ QPointer<frmOptions>& TheOptions()
 bool frmOptions::LoadOptionsOrQuit()
 {
     for (;;) {
-        const bool named
-            = !GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB")).trimmed().isEmpty();
-        // A first start asks about a company only when there is a service to ask.
+        // A value that was never stored reads as "Error", which is a well-formed id.
+        const QString stored
+            = GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB")).trimmed();
+        const bool named = IsStoredSettingValue(stored) && IsWellFormedCompanyId(stored);
+        // A first start asks about a company only when there is a service to ask; a request
+        // of the start may still be waiting for its reply, and would make this one Busy.
+        while (!named && httpclient::IsBusy())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const bool reached = named || httpclient::CheckConnection(installation::ServiceBase());
         if (reached) {
             LoadOptions();
