@@ -17,6 +17,7 @@
 #include "msgbox.h"
 #include "optionsstub.h"
 #include "pdftext.h"
+#include "printchoice.h"
 #include "programfolder.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -73,6 +74,7 @@ class TestInvoiceRun : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        SetDefaultPrinterName("Office");
         QVERIFY(ftp.start());
         QVERIFY(QDir(ftp.root()).mkpath("invoices"));
         QVERIFY(StartCompany(service));
@@ -172,7 +174,7 @@ private Q_SLOTS:
         QStringList programs;
         for (const launcher::Launch& l : launches.launches())
             programs << QFileInfo(l.program).fileName() + " " + l.arguments.join(" ");
-        QCOMPARE(programs, QStringList({ "reader " + pdf, "lp -- " + pdf, "lp -- " + pdf }));
+        QCOMPARE(programs, QStringList({ "reader " + pdf, "lp -d Office -n 2 -- " + pdf }));
         QCOMPARE(gMailed, QStringList({ "ap@acme.example|" + pdf, "ACME" }));
         QCOMPARE(testenv::ReadFile(ftp.root() + "/invoices/ACME/Invoice #1045.pdf"),
             testenv::ReadFile(pdf));
@@ -199,6 +201,64 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(ftp.root() + "/invoices/STATE/" + files[0]));
         QVERIFY(launches.launches().isEmpty());
         QVERIFY(gMailed.isEmpty());
+    }
+
+    // Without a default printer a statement's print offers the print dialog, whose Print to
+    // File keeps the document; a print that fails says so.
+    void printWithoutAPrinter_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("lpAccepts");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("Print to File") << "" << true << true << "" << "PRINTA";
+        QTest::newRow("no dialog to offer") << "" << false << true << NoPrinterText() << "PRINTB";
+        QTest::newRow("printer refuses")
+            << "Office" << false << false << "was not printed on Office" << "PRINTC";
+    }
+    void printWithoutAPrinter()
+    {
+        QFETCH(QString, printer);
+        QFETCH(bool, toFile);
+        QFETCH(bool, lpAccepts);
+        QFETCH(QString, told);
+        QFETCH(QString, account);
+        SetDefaultPrinterName(printer);
+        const QString chosen = testenv::Dir() + "/chosen.pdf";
+        QFile::remove(chosen);
+        int asked = 0;
+        if (toFile)
+            SetPrintDialogRunner([&](QPrinter& target, QWidget*) {
+                ++asked;
+                target.setOutputFileName(chosen);
+                return true;
+            });
+        AddAccount(account);
+        AddTrip(account, { .date = 20260710, .amount = 70 });
+        Search(account);
+        w->chkSuppressPrint->setChecked(false);
+        w->chkDisplay->setChecked(false);
+        launcher::Recording launches(lpAccepts);
+        w->cmdPrepareStatement->click();
+        SetPrintDialogRunner({});
+        SetDefaultPrinterName("Office");
+        const QStringList files
+            = QDir(programfolder::Path("Saved Statements")).entryList({ "Customer #" + account + " *" });
+        QVERIFY(!files.isEmpty());
+        if (told.isEmpty()) {
+            QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        } else {
+            QCOMPARE(msgbox::ShownPrompts().size(), 1);
+            QVERIFY2(msgbox::ShownPrompts().first().contains(told),
+                qPrintable(msgbox::ShownPrompts().first()));
+        }
+        QCOMPARE(asked, toFile ? 1 : 0);
+        if (toFile)
+            QCOMPARE(testenv::ReadFile(chosen),
+                testenv::ReadFile(Saved("Saved Statements", files.last())));
+        else
+            QVERIFY(!QFileInfo::exists(chosen));
     }
 
     void simulationTakesNoNumber()
@@ -269,8 +329,9 @@ private Q_SLOTS:
         QCOMPARE(PrintWorkbook(Saved("Saved Invoices", books[0]), 2), QString());
         QCOMPARE(launches.launches().size(), 1);
         const QStringList args = launches.launches()[0].arguments;
-        QCOMPARE(args.mid(0, 3), QStringList({ "-n", "2", "--" }));
-        QVERIFY(args[3].endsWith(".pdf") && QFileInfo::exists(args[3]));
+        QCOMPARE(args.mid(0, 5), QStringList({ "-d", "Office", "-n", "2", "--" }));
+        // lp has spooled it when it returns; the converted copy is gone.
+        QVERIFY(args[5].endsWith(".pdf") && !QFileInfo::exists(args[5]));
     }
 
     void failedUploadIsTold()
