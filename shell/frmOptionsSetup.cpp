@@ -55,8 +55,9 @@ bool frmOptions::LoadOptionsOrQuit()
                 return true;
         }
         QString prompt = ServiceUnreachableText();
-        if (named)
-            prompt += QStringLiteral(" (%1)").arg(OnlineFailureReason());
+        // The reason, unless it is that same sentence.
+        if (const QString why = OnlineFailureReason(); named && !prompt.contains(why))
+            prompt += QStringLiteral(" (%1)").arg(why);
         prompt += QStringLiteral("\n\nCheck that it is running and that ServiceHost in %1 names "
                                  "it, then choose Retry. Cancel quits the program.")
                       .arg(programfolder::Path(QStringLiteral("installation.ini")));
