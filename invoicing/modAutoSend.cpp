@@ -43,9 +43,8 @@ MailDocument MailDocumentOf(const QString& attachmentPath)
     if (attachmentPath.trimmed().isEmpty())
         return MailDocument::TestMessage;
     const QString folder = QDir::cleanPath(QFileInfo(attachmentPath).absolutePath());
-    const QString statements
-        = QDir::cleanPath(QFileInfo(programfolder::Path(QStringLiteral("Saved Statements")))
-                .absoluteFilePath());
+    const QString statements = QDir::cleanPath(
+        QFileInfo(programfolder::Path(QStringLiteral("Saved Statements"))).absoluteFilePath());
     return folder == statements ? MailDocument::Statement : MailDocument::Invoice;
 }
 

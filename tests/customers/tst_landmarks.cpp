@@ -5,9 +5,9 @@
 #include "frmBrowsePointsOfInterest.h"
 #include "globals.h"
 #include "httpclient.h"
-#include "modaldriver.h"
 #include "modPassengers.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "testenv.h"
 

@@ -570,8 +570,8 @@ private slots:
         QCOMPARE(first, QString("frmAutoSendMain"));
         QVERIFY(!QFile::exists(programfolder::Path("EmailMessage.htm")));
         QCOMPARE(shown, QString("earlier exchange\n"));
-        QVERIFY(WriteEmailMessage({ "Dear %1,", "Your invoice, %1.", "Limo Co", "", "", "", "", "",
-            "" }));
+        QVERIFY(WriteEmailMessage(
+            { "Dear %1,", "Your invoice, %1.", "Limo Co", "", "", "", "", "", "" }));
     }
 
     // A document to send without a template: the template is written before anything goes.
@@ -602,11 +602,12 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("prompt");
-        QTest::newRow("invoice sent") << "Saved Invoices/Invoice #1001.pdf" << false
-                                      << "Invoice from Limo Co" << "INVOICE HAS BEEN SENT";
-        QTest::newRow("statement sent")
-            << "Saved Statements/Customer #ACC1 2026-3-5-77.pdf" << false
-            << "Statement from Limo Co" << "STATEMENT HAS BEEN SENT";
+        QTest::newRow("invoice sent")
+            << "Saved Invoices/Invoice #1001.pdf" << false << "Invoice from Limo Co"
+            << "INVOICE HAS BEEN SENT";
+        QTest::newRow("statement sent") << "Saved Statements/Customer #ACC1 2026-3-5-77.pdf"
+                                        << false << "Statement from Limo Co"
+                                        << "STATEMENT HAS BEEN SENT";
         QTest::newRow("statement refused")
             << "Saved Statements/Customer #ACC1 2026-3-5-78.pdf" << true << "Statement from Limo Co"
             << "STATEMENT NOT SENT.  PLEASE REVIEW THE ERROR LOG";
@@ -628,7 +629,8 @@ private slots:
         document.write("%PDF-1.4 document");
         document.close();
         SmtpServerFixture smtp;
-        QVERIFY(smtp.start({ .reject = refused ? QStringList { "ann@example.com" } : QStringList {} }));
+        QVERIFY(
+            smtp.start({ .reject = refused ? QStringList { "ann@example.com" } : QStringList {} }));
         UseServer(smtp);
         OnNextModal([&](QDialog* dialog) {
             QCOMPARE(static_cast<frmAutoSendMain*>(dialog)->txtMessageSubject->text(), subject);
@@ -653,7 +655,8 @@ private slots:
         QFETCH(bool, refused);
         QFETCH(QString, prompt);
         SmtpServerFixture smtp;
-        QVERIFY(smtp.start({ .reject = refused ? QStringList { "me@example.com" } : QStringList {} }));
+        QVERIFY(
+            smtp.start({ .reject = refused ? QStringList { "me@example.com" } : QStringList {} }));
         UseServer(smtp);
         OnNextModal([](QDialog* dialog) {
             auto* window = static_cast<frmAutoSendMain*>(dialog);
