@@ -3,10 +3,10 @@
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
 #include "dataservicefixture.h"
 #include "frmARAging.h"
-#include "frmChargeInput.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
+#include "frmChargeInput.h"
 #include "frmEditReservations.h"
 #include "frmLogin.h"
 #include "frmOptions.h"
@@ -20,9 +20,9 @@
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "modaldriver.h"
-#include "printchoice.h"
 #include "msgbox.h"
 #include "msgboxpresenter.h"
+#include "printchoice.h"
 #include "testenv.h"
 #include "usersettings.h"
 #include "windowcheck.h"
@@ -41,8 +41,9 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -174,6 +175,22 @@ private slots:
         // From the toolbar, as a user opens it: over the work area where the lists open.
         bool placed = false;
         OnNextModal([&](QDialog* list) {
+            // Its content fits the window: no scrolling, Export to File whole in view.
+            auto* body = list->findChild<QScrollArea*>("scrollBody");
+            auto* exportButton = list->findChild<QWidget*>("cmdExport");
+            QVERIFY(body && exportButton);
+            QTRY_VERIFY(!body->horizontalScrollBar()->isVisible()
+                && !body->verticalScrollBar()->isVisible());
+            const QRect shown(
+                exportButton->mapTo(body->viewport(), QPoint(0, 0)), exportButton->size());
+            QVERIFY2(body->viewport()->rect().contains(shown),
+                qPrintable(QString("Export to File at %1,%2 %3x%4 in a body of %5x%6")
+                               .arg(shown.x())
+                               .arg(shown.y())
+                               .arg(shown.width())
+                               .arg(shown.height())
+                               .arg(body->viewport()->width())
+                               .arg(body->viewport()->height())));
             check(list, "customerlist");
             const QRect area(m_main->mdiArea->viewport()->mapToGlobal(QPoint(0, 0)),
                 m_main->mdiArea->viewport()->size());
