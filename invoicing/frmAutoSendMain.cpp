@@ -144,6 +144,8 @@ void frmAutoSendMain::Form_Load()
     // Settings mode: the account is edited and tested, nothing goes out by itself. The
     // test message has a body of its own, so the server set-up needs no template first.
     if (gstrMailAttachment.trimmed().isEmpty()) {
+        // Opened from its menu entry, it is named after it: nothing is being sent.
+        setWindowTitle(QStringLiteral("e-Invoice Server Setup"));
         cmdSend->setEnabled(false);
         cmdTestMessage->setEnabled(true);
         LoadDesktopAccounts();

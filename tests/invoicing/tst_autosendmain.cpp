@@ -561,6 +561,7 @@ private slots:
             auto* window = qobject_cast<frmAutoSendMain*>(dialog);
             QVERIFY(window);
             QVERIFY(window->cmdTestMessage->isEnabled());
+            QCOMPARE(window->windowTitle(), QString("e-Invoice Server Setup"));
             window->findChild<QAction*>("mnuDisplayLog")->trigger();
             auto* viewer = window->findChild<TextFileViewer*>();
             QVERIFY(viewer && viewer->isVisible());
