@@ -226,6 +226,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
             rows.IsRowLimit()
                 ? MessageText(343)
                 : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+    result.rows = rows;
     if (const QString why = StageDocument(rows, account); !why.isEmpty())
         return RunFailed(result, why);
     if (credit.outcome == CreditOutcome::Simulated) {

@@ -1,5 +1,7 @@
 #include "commandregistry.h"
 #include "documentformats.h"
+#include "flexgrid.h"
+#include "frmDataEntry.h"
 #include "frmInvoice.h"
 #include "ftpserverfixture.h"
 #include "globals.h"
@@ -20,6 +22,7 @@
 #include "printchoice.h"
 #include "programfolder.h"
 #include "testenv.h"
+#include "tripwindows.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -102,6 +105,7 @@ private Q_SLOTS:
         });
         options = LoadWindow("frmOptions");
         RegisterInvoicingWindows();
+        RegisterTripWindows();
         RegisterWindow("frmAutoSendMain", [] {
             gMailed << gstrMailAttachment << gstrMailAccountID;
             auto* mail = new QWidget;
@@ -178,6 +182,62 @@ private Q_SLOTS:
         QCOMPARE(gMailed, QStringList({ "ap@acme.example|" + pdf, "ACME" }));
         QCOMPARE(testenv::ReadFile(ftp.root() + "/invoices/ACME/Invoice #1045.pdf"),
             testenv::ReadFile(pdf));
+    }
+
+    // After the run the open trips list and the window's grid show what it did: the invoice
+    // number on each trip, without a new search; the account's names stand under their own
+    // headings.
+    void listsShowTheInvoiceJustMade()
+    {
+        AddAccount("LISTS", 0, "0");
+        Run("UPDATE Accounts SET FirstName = 'Harbourview Legal', LastName = 'Billing' "
+            "WHERE AccountID = 'LISTS'");
+        const qint32 first = AddTrip("LISTS", { .date = 20260706 });
+        const qint32 second = AddTrip("LISTS", { .date = 20260707, .amount = 80 });
+        auto* list = qobject_cast<frmDataEntry*>(ShowWindow("frmDataEntry"));
+        QVERIFY(list);
+        list->txtFilterAcctID->setText("LISTS");
+        list->txtFilterDate->setText("07/01/2026");
+        list->cmdFetch_Click();
+        FlexGrid* trips = list->Grid1;
+        QCOMPARE(trips->Rows(), 3);
+        QCOMPARE(trips->TextMatrix(0, 4), QString("Account Name 1"));
+        QCOMPARE(trips->TextMatrix(0, 5), QString("Account Name 2"));
+        QCOMPARE(trips->TextMatrix(1, 4), QString("Harbourview Legal"));
+        QCOMPARE(trips->TextMatrix(1, 5), QString("Billing"));
+        QCOMPARE(trips->TextMatrix(1, 11), QString("0"));
+
+        Search("LISTS");
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+        w->cmdPrepareInvoice->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        const QString number = w->txtNewInvoiceNum->text();
+        QCOMPARE(InvoiceOf(first), number);
+        QCOMPARE(InvoiceOf(second), number);
+        for (int r = 1; r <= 2; ++r) {
+            QCOMPARE(trips->TextMatrix(r, 1), QString::number(r == 1 ? first : second));
+            QCOMPARE(trips->TextMatrix(r, 4), QString("Harbourview Legal"));
+            QCOMPARE(trips->TextMatrix(r, 11), number);
+            QCOMPARE(trips->TextMatrix(r, 12), QString("08/03/2026"));
+        }
+        // The window's grid: the invoice's trips with their number and status; nothing is
+        // left to invoice until the next search.
+        QCOMPARE(w->grdInvoice->Rows(), 3);
+        for (int r = 1; r <= 2; ++r) {
+            QCOMPARE(w->grdInvoice->TextMatrix(r, 6), number);
+            QCOMPARE(w->grdInvoice->TextMatrix(r, 10), QString("Invoiced"));
+        }
+        QVERIFY(!w->cmdPrepareInvoice->isEnabled());
+        QVERIFY(w->cmdPrepareStatement->isEnabled());
+
+        // A statement of the period lists its trips, invoiced ones included.
+        w->cmdPrepareStatement->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(w->grdInvoice->Rows(), 3);
+        QCOMPARE(w->grdInvoice->TextMatrix(1, 6), number);
+        QCOMPARE(w->grdInvoice->TextMatrix(2, 9), QString("80.00"));
+        UnloadWindow("frmDataEntry");
     }
 
     void statementWritesItsTickStampedName()
