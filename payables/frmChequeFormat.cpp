@@ -247,9 +247,7 @@ void frmChequeFormat::Form_Load()
     lblDollarSign->setText(option::CurrencySymbol(QStringLiteral("$")));
 
     // Until a layout is saved the boxes show a standard cheque's, never all zeros.
-    const ChequeLayout layout = QFile::exists(ChequeLayoutFilePath())
-        ? ReadChequeLayoutFile(ChequeLayoutFilePath())
-        : DefaultChequeLayout();
+    const ChequeLayout layout = ChequeLayoutInUse();
     const QList<QLineEdit*> boxes = LayoutBoxes();
     for (int line = 0; line < ChequeLayoutLines; ++line)
         boxes[line]->setText(ChequeLayoutBoxText(layout[line]));

@@ -283,6 +283,35 @@ private Q_SLOTS:
         QCOMPARE(msgbox::ShownPrompts(),
             QStringList { "Payment 42 was not found, so no cheque was printed." });
     }
+
+    // A fresh installation has no layout file: its first cheque stands where the layout
+    // window shows the fields, and printing writes no file.
+    void firstChequeOnTheDefaultLayout()
+    {
+        QVERIFY(!QFile::exists(ChequeLayoutFilePath()));
+        Run("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentDate, Notes, "
+            "PaymentStatus, ChequeNumber, PayeeName) VALUES (43, '7', 250, #3/5/2010#, "
+            "'Airport', 'Open', 58, 'Bea Quill')");
+        const QString pdf = dir.filePath("first.pdf");
+        QPrinter printer;
+        PrintToPdf(printer, pdf);
+        QVERIFY(PrintChequeOfPayment(43, printer));
+        QVERIFY(msgbox::Shown().isEmpty());
+
+        const ChequeLayout layout = DefaultChequeLayout();
+        const std::pair<const char*, ChequeLayoutLine> fields[] = { { "Bea", PayeeX },
+            { "Two", WordsX }, { "250.00", AmountX }, { "2010/03/05", DateX },
+            { "Airport", MemoX } };
+        for (const auto& [word, x] : fields) {
+            // The printable area starts half an inch in; 72 points to the inch.
+            const QPointF expected(36 + 72 * layout[x].toDouble(), 36 + 72 * layout[x + 1].toDouble());
+            const QList<QPointF> found = PdfWordCorners(pdf, word);
+            QVERIFY2(found.size() == 1, word);
+            QVERIFY2(qAbs(found[0].x() - expected.x()) < 0.5, word);
+            QVERIFY2(qAbs(found[0].y() - expected.y()) < 0.5, word);
+        }
+        QVERIFY(!QFile::exists(ChequeLayoutFilePath()));
+    }
 };
 
 TAVELLE_TEST_MAIN(TestChequeFormat)
