@@ -368,6 +368,36 @@ private Q_SLOTS:
         QCOMPARE(out.contains("Northwind Cars"), company);
         QCOMPARE(out.contains("Acme Travel"), account);
     }
+
+    // The editor stores the account's id and leaves the reservation's Company empty: the sign
+    // shows the name of the account record.
+    void signShowsTheAccountsName_data()
+    {
+        QTest::addColumn<bool>("account");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("not ticked") << false;
+    }
+    void signShowsTheAccountsName()
+    {
+        QFETCH(bool, account);
+        Run("DELETE FROM Accounts WHERE AccountID = 'C1'");
+        Run("INSERT INTO Accounts (AccountID, FirstName, LastName) VALUES ('C1', "
+            "'O''Dell Freight', '')");
+        Run("DELETE FROM Reservations WHERE ID = 111");
+        Reserve(111, "06/15/2026", "09:00", "'Sam Sign'", "C1", "Kim Sign", "''", "");
+        frmBrowseReservations::strGreetSignReservNo = "111";
+        frmPrintGreetSign w;
+        w.chkShowAccountName->setChecked(account);
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("sign.pdf"));
+        QString error;
+        QVERIFY2(w.PrintSign(printer, &error), qPrintable(error));
+        const QString out = PdfText(dir.filePath("sign.pdf"));
+        QVERIFY2(out.contains("Kim Sign"), qPrintable(out));
+        QCOMPARE(out.contains("O'Dell Freight"), account);
+    }
 };
 
 TAVELLE_TEST_MAIN(TestRunSheets)
