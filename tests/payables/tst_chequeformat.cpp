@@ -205,6 +205,33 @@ private Q_SLOTS:
         QCOMPARE(PreviewGeometry(w), before);
     }
 
+    // The default layout puts the payee 1.2 inches in, closer to the edge than "Pay To The
+    // Order Of" is long: the caption takes two lines and stays whole on the cheque.
+    void captionsStayOnTheCheque_data()
+    {
+        QTest::addColumn<QString>("payeeX");
+        QTest::newRow("room on one line") << "4";
+        QTest::newRow("the default") << "1.2";
+        QTest::newRow("at the edge") << "0.1";
+    }
+    void captionsStayOnTheCheque()
+    {
+        QFETCH(QString, payeeX);
+        frmChequeFormat w;
+        w.txtPosPayToOrdX->setText(payeeX);
+        const QRect cheque = w.frameChequeLayout->contentsRect();
+        for (QLabel* caption : { w.lblPayToOrdText, w.lblMemoText, w.lblDateText }) {
+            QVERIFY2(cheque.contains(caption->geometry()), qPrintable(caption->text()));
+            const QSize room = caption->size();
+            QVERIFY2(caption->sizeHint().width() <= room.width()
+                    || caption->heightForWidth(room.width()) <= room.height(),
+                qPrintable(caption->text()));
+            // Never over its item's box.
+            QVERIFY(!caption->geometry().intersects(w.txtPayToTheOrderOf->geometry())
+                || caption != w.lblPayToOrdText);
+        }
+    }
+
     void focusShowsTheItemsGuide()
     {
         QVERIFY(WriteLayout(kSixteenLines));
