@@ -335,6 +335,20 @@ private Q_SLOTS:
             QString::number(n + 2));
     }
 
+    // The Driver ID box's arrow lists the drivers and vendors; a choice shows its details.
+    void farmoutDriverListShowsTheChoice()
+    {
+        frmFarmout window;
+        QCOMPARE(window.cboVendor->currentText(), QString("-- Driver --"));
+        const int ann = window.cboVendor->findText(kPaidDriver);
+        QVERIFY(ann >= 0);
+        QVERIFY(window.cboVendor->findText("Bob Baker") >= 0);
+        window.cboVendor->setCurrentIndex(ann);
+        emit window.cboVendor->activated(ann);
+        QCOMPARE(window.lblDriverCompany->text(), QString("[Able Cars]"));
+        QCOMPARE(window.txtDriverAddress->text(), QString("1 Main St"));
+    }
+
     // The driver's details, the staged trips (not the farm-out account's), the 16
     // parameters and the report as PDF.
     void driverServicesReport()
