@@ -129,6 +129,18 @@ bool IsDateEntry(const QString& text)
     return text.trimmed().isEmpty() || !ParseDateInput(text).isEmpty();
 }
 
+bool IsPercentEntry(const QString& text, double minimum, double maximum)
+{
+    QString number = text.trimmed();
+    // The sign alone says no number.
+    if (number.endsWith(u'%') && (number.chop(1), number.trimmed().isEmpty()))
+        return false;
+    if (!IsNumberEntry(number))
+        return false;
+    const double value = vb::Val(number);
+    return value >= minimum && value <= maximum;
+}
+
 namespace {
 
 bool CheckEntry(QLineEdit* box, bool valid, const QString& message)
@@ -140,6 +152,27 @@ bool CheckEntry(QLineEdit* box, bool valid, const QString& message)
 }
 
 } // namespace
+
+bool MarkEntry(QLineEdit* box, bool valid, const QString& message)
+{
+    return CheckEntry(box, valid, message);
+}
+
+bool CheckPercentBox(QLineEdit* box, const QString& caption, double minimum, double maximum)
+{
+    return CheckEntry(box, IsPercentEntry(box->text(), minimum, maximum),
+        QStringLiteral("%1 must be a percent from %2 to %3: \"%4\" is not one.")
+            .arg(caption)
+            .arg(minimum)
+            .arg(maximum)
+            .arg(box->text()));
+}
+
+bool CheckRequiredBox(QLineEdit* box, const QString& caption)
+{
+    return CheckEntry(box, !box->text().trimmed().isEmpty(),
+        QStringLiteral("%1 must be filled in.").arg(caption));
+}
 
 bool CheckNumberBox(QLineEdit* box, const QString& caption)
 {
