@@ -312,6 +312,13 @@ void frmAddVendor::cmdOK_Click()
     // A percent of what the trips pay the driver: typed with or without its sign.
     if (!CheckPercentBox(txtContactInfo[7], lblCommission->text(), 0, 100))
         return;
+    // The number the driver's text messages go to.
+    if (!IsPhoneEntry(txtContactInfo[10]->text())) {
+        SSTab1->setCurrentIndex(0);
+        CheckPhoneBox(txtContactInfo[10], QStringLiteral("Mobile"));
+        return;
+    }
+    SetBackColor(txtContactInfo[10], QColor(255, 255, 255));
     if (m_newRecord) {
         // What the opening could not read is read now.
         QStringList missing;

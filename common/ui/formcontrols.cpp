@@ -141,6 +141,22 @@ bool IsPercentEntry(const QString& text, double minimum, double maximum)
     return value >= minimum && value <= maximum;
 }
 
+bool IsPhoneEntry(const QString& text)
+{
+    const QString number = text.trimmed();
+    if (number.isEmpty())
+        return true;
+    int digits = 0;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t c = number[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'+' ? i != 0 : !QStringView(u" -./()").contains(QChar(c)))
+            return false;
+    }
+    return digits >= 3;
+}
+
 namespace {
 
 bool CheckEntry(QLineEdit* box, bool valid, const QString& message)
@@ -166,6 +182,12 @@ bool CheckPercentBox(QLineEdit* box, const QString& caption, double minimum, dou
             .arg(minimum)
             .arg(maximum)
             .arg(box->text()));
+}
+
+bool CheckPhoneBox(QLineEdit* box, const QString& caption)
+{
+    return CheckEntry(box, IsPhoneEntry(box->text()),
+        QStringLiteral("%1 must be a phone number: \"%2\" is not one.").arg(caption, box->text()));
 }
 
 bool CheckRequiredBox(QLineEdit* box, const QString& caption)

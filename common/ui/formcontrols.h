@@ -64,6 +64,10 @@ bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum,
 bool CheckPercentBox(QLineEdit* box, const QString& caption, double minimum, double maximum);
 // A box that must not be left empty (blanks count as empty).
 bool CheckRequiredBox(QLineEdit* box, const QString& caption);
+// A phone number as people write it: digits (three at least), blanks, "-", ".", "/", "(",
+// ")" and a leading "+"; or nothing. Kept as typed: this only refuses what no one can dial.
+bool CheckPhoneBox(QLineEdit* box, const QString& caption);
+bool IsPhoneEntry(const QString& text);
 // The box marked red and the user told, title "Invalid Entry", when valid is false; white
 // again when it is true. For the checks a window makes itself.
 bool MarkEntry(QLineEdit* box, bool valid, const QString& message);

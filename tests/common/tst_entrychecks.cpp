@@ -33,6 +33,27 @@ private Q_SLOTS:
         QCOMPARE(IsPercentEntry(text, 0, 100), valid);
     }
 
+    void phoneNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("national") << "0412345678" << true;
+        QTest::newRow("international") << "+61 412 345 678" << true;
+        QTest::newRow("with separators") << "(416) 555-1234" << true;
+        QTest::newRow("dotted") << "416.555.1234" << true;
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("a letter inside") << "04x1" << false;
+        QTest::newRow("plus inside") << "61+412" << false;
+        QTest::newRow("too few digits") << "04" << false;
+        QTest::newRow("a word") << "mobile" << false;
+    }
+    void phoneNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsPhoneEntry(text), valid);
+    }
+
     // A refused box is marked and named; a box that passes is white again.
     void boxesAreMarkedAndNamed()
     {

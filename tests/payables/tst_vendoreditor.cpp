@@ -222,6 +222,28 @@ private Q_SLOTS:
         }
     }
 
+    // The mobile the driver's texts go to: one that no one can dial is refused and named.
+    void mobileThatIsNoNumberStopsTheSave()
+    {
+        frmAddVendor editor;
+        editor.show();
+        editor.txtFirstName->setText("Mo");
+        editor.txtLastName->setText("Bile");
+        editor.SSTab1->setCurrentIndex(1);
+        editor.txtContactInfo[10]->setText("04x1");
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.SSTab1->currentIndex(), 0);
+        QCOMPARE(BoxBack(editor.txtContactInfo[10]), QColor(255, 0, 0));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "Mobile must be a phone number: \"04x1\" is not one." });
+        QCOMPARE(VendorRows(), 0);
+        editor.txtContactInfo[10]->setText("0412 345 678");
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT Mobile FROM VendorMaster"), QString("0412 345 678"));
+    }
+
     void changedNameRenamesTripsAndReservations()
     {
         AddDriver("501", "Dan", "Driver");
