@@ -10,6 +10,7 @@
 #include "modGetSystemInfo.h"
 #include "modInvoicesStaging.h"
 #include "modMain.h"
+#include "modMainLists.h"
 #include "modMessages.h"
 #include "modNextNum.h"
 #include "modPayables.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSizePolicy>
 #include <QTableWidget>
 #include <QToolBar>
@@ -64,6 +66,12 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     txtChequeNumber = NewBox(this, "txtChequeNumber");
     cboVendors = NewCombo(this, "cboVendors", true);
     cboVendors->setMinimumWidth(240);
+    {
+        // The drivers and vendors to choose from, as the "..." picker lists them.
+        const QSignalBlocker quiet(cboVendors);
+        FillVendors(cboVendors);
+        cboVendors->setEditText(QString());
+    }
     cmdSearchVendor = NewButton(this, "cmdSearchVendor", QStringLiteral("..."));
     cmdSearchVendor->setFixedWidth(32);
     lblCurrency = NewLabel(this, "lblCurrency");

@@ -462,6 +462,9 @@ private Q_SLOTS:
         frmChequeMain::strAPFormMode = "ADD";
         frmEndorse window;
         QVERIFY(window.Opened());
+        // The payee's arrow lists the drivers and vendors; none is chosen for the user.
+        QVERIFY(window.cboVendors->findText(kPaidDriver) >= 0);
+        QCOMPARE(window.cboVendors->currentText(), QString());
         QVERIFY(!window.toolbarButtons[0]->isEnabled());
         QVERIFY(!window.lblSaveHint->isHidden());
         QVERIFY(window.lblSaveHint->text().startsWith("Choose the payee"));

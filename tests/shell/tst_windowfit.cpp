@@ -89,6 +89,9 @@ class TestWindowFit : public QObject {
             QVERIFY2(area.contains(frame->geometry()),
                 qPrintable(QString("%1 runs out of the main window").arg(file)));
         }
+        // What the test just showed drawn before the screen is taken.
+        top->repaint();
+        QCoreApplication::processEvents();
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty())
             QVERIFY(Picture(window->window()).save(QDir(dir).filePath(file + ".png")));
         const QStringList cut = CutCaptions(window->window());
