@@ -6,7 +6,6 @@
 #include "translateform.h"
 #include "windowregistry.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
