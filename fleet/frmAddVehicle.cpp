@@ -185,7 +185,9 @@ void frmAddVehicle::FillVehicleClassList()
     // The no-rows table adds its one empty cell, as the list always did.
     for (int row = 1; row <= std::max(codes.Rows(), 1); ++row)
         cboVehicleClass->addItem(codes.Value(row, 1));
-    cboVehicleClass->setCurrentText(MessageText(38));
+    // The usual class is offered only where it is one of the office's classes.
+    const QString usual = MessageText(38);
+    cboVehicleClass->setCurrentText(cboVehicleClass->findText(usual) >= 0 ? usual : QString());
 }
 
 void frmAddVehicle::FillColourList()
@@ -240,7 +242,7 @@ bool frmAddVehicle::SaveVehicle()
 {
     if (vb::LTrim(txtVehicleDescription->text()).isEmpty()) {
         SSTab1->setCurrentIndex(0);
-        SetBackColor(txtVehicleDescription, QColor(255, 0, 0));
+        CheckRequiredBox(txtVehicleDescription, QStringLiteral("Code (Internal Use)"));
         return false;
     }
     SetBackColor(txtVehicleDescription, Qt::white);

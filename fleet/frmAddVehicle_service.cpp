@@ -103,8 +103,16 @@ QWidget* frmAddVehicle::BuildServiceTab()
     connect(cmdDelete, &QPushButton::clicked, this, &frmAddVehicle::DeleteServiceRecord);
     connect(cmdCalendarTO, &QPushButton::clicked, this, &frmAddVehicle::cmdCalendarTO_Click);
     connect(cmdCalendarAvail, &QPushButton::clicked, this, &frmAddVehicle::cmdCalendarAvail_Click);
+    // A typed date is shown as a date; a text that is none stays as typed, marked, for the
+    // save to name.
     for (QLineEdit* box : { txtServiceDate, txtAvailableDate })
-        OnFocusOut(box, [box] { box->setText(ParseDateInput(box->text())); });
+        OnFocusOut(box, [box] {
+            const QString date = ParseDateInput(box->text());
+            if (!date.isEmpty())
+                box->setText(date);
+            SetBackColor(box,
+                IsDateEntry(box->text()) ? QColor(Qt::white) : QColor(255, 0, 0));
+        });
     return tab;
 }
 
@@ -170,9 +178,15 @@ bool frmAddVehicle::ReadServiceDates(QDate& serviceDate, QDate& availableDate)
     const std::optional<QDate> service = ServiceBoxDate(txtServiceDate->text(), AppDateFormat());
     const std::optional<QDate> available
         = ServiceBoxDate(txtAvailableDate->text(), AppDateFormat());
-    SetBackColor(txtServiceDate, service ? QColor(Qt::white) : QColor(255, 0, 0));
-    SetBackColor(txtAvailableDate, available ? QColor(Qt::white) : QColor(255, 0, 0));
-    if (!service || !available)
+    // Both are needed: the follow-up service is planned from the available date.
+    const auto check = [](QLineEdit* box, bool valid, const QString& caption) {
+        return box->text().trimmed().isEmpty()
+            ? CheckRequiredBox(box, caption)
+            : MarkEntry(box, valid,
+                  QStringLiteral("%1 must be a date: \"%2\" is not one.").arg(caption, box->text()));
+    };
+    if (!check(txtServiceDate, service.has_value(), QStringLiteral("The service date"))
+        || !check(txtAvailableDate, available.has_value(), QStringLiteral("The available date")))
         return false;
     serviceDate = *service;
     availableDate = *available;
@@ -186,11 +200,8 @@ int frmAddVehicle::GetMaintenanceFrequency()
 
 void frmAddVehicle::SaveServiceRecord()
 {
-    if (vb::LTrim(txtServiceDate->text()).isEmpty()) {
-        SetBackColor(txtServiceDate, QColor(255, 0, 0));
+    if (!CheckRequiredBox(txtServiceDate, QStringLiteral("The service date")))
         return;
-    }
-    SetBackColor(txtServiceDate, Qt::white);
     if (cboServiceType->currentText().isEmpty())
         cboServiceType->setCurrentText(MessageText(47));
     if (cboStatus->currentText().isEmpty())

@@ -3,6 +3,7 @@
 #include "formcontrols.h"
 #include "frmBrowseReservations.h"
 #include "globals.h"
+#include "modAccounts.h"
 #include "modInvoicesStaging.h"
 #include "modMessages.h"
 #include "modRunSheets.h"
@@ -11,9 +12,13 @@
 #include "optionboxes.h"
 #include "printchoice.h"
 #include "programfolder.h"
+#include "queryresult.h"
 #include "reportengine.h"
+#include "reservationcolumns.h"
 #include "sqlitedb.h"
+#include "sqltext.h"
 #include "translateform.h"
+#include "vbruntime.h"
 #include "vberror.h"
 
 #include <QCheckBox>
@@ -26,6 +31,36 @@
 namespace {
 
 constexpr int kLogoTwips = 2000;
+
+// The reservation keeps only its account's id (its Company column stays empty): the sign's
+// account section shows the name of the account record, put into the staged row's Company.
+// A missing account leaves the column as stored; false when the account could not be read.
+bool StageSignAccountName(const QString& accountId, SqliteDb& db, QString* error)
+{
+    if (vb::Trim(accountId).isEmpty())
+        return true;
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT LastName, FirstName FROM Accounts WHERE AccountID = ")
+            + SqlText(accountId),
+        row);
+    if (LastOnlineStatus() != OnlineStatus::Done || row.IsRowLimit()) {
+        *error = QStringLiteral("The name of account %1 could not be read: %2")
+                     .arg(accountId, OnlineFailureReason());
+        return false;
+    }
+    const QString name = AccountDisplayName(row(1, 1), row(1, 2));
+    if (!row.HasRows() || vb::Trim(name).isEmpty())
+        return true;
+    SqliteStatement update(db.handle(), "UPDATE RESERVATIONS SET txtCompany = ?1");
+    if (update.isValid())
+        update.bind(1, name);
+    if (!update.isValid() || update.step() != SQLITE_DONE) {
+        *error = QStringLiteral("The account name could not be staged: ") + db.errorText();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -84,6 +119,9 @@ bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
         *error = QStringLiteral("The reservation could not be read: ") + LastOnlineError();
         return false;
     }
+    // Read before the staging, which doubles the apostrophes of the cells.
+    const QString accountId
+        = rows(1, int(ReservationColumns().indexOf(QStringLiteral("AccountID"))) + 1);
     try {
         if (!gdbInvoice)
             throw VbError(91, QStringLiteral("The local report file is not open."));
@@ -92,6 +130,8 @@ bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
         *error = e.displayText();
         return false;
     }
+    if (chkShowAccountName->isChecked() && !StageSignAccountName(accountId, *gdbInvoice, error))
+        return false;
     auto sign = report::Report::Open(programfolder::Path(QStringLiteral("custsign.rpt")), error);
     if (!sign)
         return false;

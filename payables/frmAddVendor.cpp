@@ -197,7 +197,9 @@ QWidget* frmAddVendor::BuildPermitsTab()
         cmdCalendarTO.append(button);
     }
     for (int k = 0; k < 4; ++k) {
-        auto* check = NewCheck(tab, "chkClassPermit", QStringLiteral("Check1"));
+        // Captioned with its vehicle class once the classes are read.
+        auto* check = NewCheck(tab, "chkClassPermit",
+            QStringLiteral("Class %1 (no vehicle class defined)").arg(QChar(u'A' + k)));
         check->setProperty("index", k);
         chkClassPermit.append(check);
         grid->addWidget(check, k + 2, 0);
@@ -304,13 +306,19 @@ bool frmAddVendor::CheckPermitDates(const QList<int>& badDates)
 
 void frmAddVendor::cmdOK_Click()
 {
-    if (VendorNamesMissing(txtFirstName->text(), txtLastName->text())) {
-        SetBackColor(txtFirstName, QColor(255, 0, 0));
+    if (!MarkEntry(txtFirstName, !VendorNamesMissing(txtFirstName->text(), txtLastName->text()),
+            QStringLiteral("The First Name or the Last Name must be filled in.")))
+        return;
+    // A percent of what the trips pay the driver: typed with or without its sign.
+    if (!CheckPercentBox(txtContactInfo[7], lblCommission->text(), 0, 100))
+        return;
+    // The number the driver's text messages go to.
+    if (!IsPhoneEntry(txtContactInfo[10]->text())) {
+        SSTab1->setCurrentIndex(0);
+        CheckPhoneBox(txtContactInfo[10], QStringLiteral("Mobile"));
         return;
     }
-    SetBackColor(txtFirstName, QColor(255, 255, 255));
-    if (!CheckNumberBox(txtContactInfo[7], lblCommission->text()))
-        return;
+    SetBackColor(txtContactInfo[10], QColor(255, 255, 255));
     if (m_newRecord) {
         // What the opening could not read is read now.
         QStringList missing;

@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,9 +248,7 @@ void frmChequeFormat::Form_Load()
     lblDollarSign->setText(option::CurrencySymbol(QStringLiteral("$")));
 
     // Until a layout is saved the boxes show a standard cheque's, never all zeros.
-    const ChequeLayout layout = QFile::exists(ChequeLayoutFilePath())
-        ? ReadChequeLayoutFile(ChequeLayoutFilePath())
-        : DefaultChequeLayout();
+    const ChequeLayout layout = ChequeLayoutInUse();
     const QList<QLineEdit*> boxes = LayoutBoxes();
     for (int line = 0; line < ChequeLayoutLines; ++line)
         boxes[line]->setText(ChequeLayoutBoxText(layout[line]));
@@ -267,6 +266,38 @@ QList<QLineEdit*> frmChequeFormat::LayoutBoxes() const
         txtPagePosX2, txtPagePosY2, txtPagePosX3, txtPagePosY3 };
 }
 
+namespace {
+
+// A caption stands left of its item, on the cheque: on two lines ending at the item's foot
+// when one line would pass the cheque's edge, above the item when even that has no room.
+void PlaceCaption(QLabel* caption, const QRect& item)
+{
+    const QRect cheque = caption->parentWidget()->contentsRect();
+    const int room = item.left() - cheque.left();
+    caption->setWordWrap(false);
+    caption->adjustSize();
+    if (caption->width() <= room) {
+        caption->move(item.left() - caption->width(), item.top());
+        return;
+    }
+    const QFontMetrics metrics = caption->fontMetrics();
+    int longestWord = 0;
+    for (const QString& word : caption->text().split(u' ', Qt::SkipEmptyParts))
+        longestWord = qMax(longestWord, metrics.horizontalAdvance(word));
+    const int margins = caption->width() - metrics.horizontalAdvance(caption->text());
+    if (longestWord + margins <= room) {
+        caption->setWordWrap(true);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        const int height = caption->heightForWidth(room);
+        caption->resize(room, height);
+        caption->move(cheque.left(), qMax(cheque.top(), item.bottom() + 1 - height));
+        return;
+    }
+    caption->move(qMax(cheque.left(), item.left()), qMax(cheque.top(), item.top() - caption->height()));
+}
+
+} // namespace
+
 void frmChequeFormat::LayoutChequePreview()
 {
     const double inch = frameChequeLayout->width() / 8.5;
@@ -274,10 +305,8 @@ void frmChequeFormat::LayoutChequePreview()
         item.preview->move(qRound(LeadingNumber(item.x->text()) * inch),
             qRound(LeadingNumber(item.y->text()) * inch));
         const QRect box = item.preview->geometry();
-        if (item.caption) {
-            item.caption->adjustSize();
-            item.caption->move(box.left() - item.caption->width(), box.top());
-        }
+        if (item.caption)
+            PlaceCaption(item.caption, box);
     }
     const QRect words = txtAmountWords->geometry();
     lbl100->move(words.right() + 1 + 20 / kTwipsPerPixel, words.top());

@@ -10,6 +10,7 @@
 #include "modGetSystemInfo.h"
 #include "modInvoicesStaging.h"
 #include "modMain.h"
+#include "modMainLists.h"
 #include "modMessages.h"
 #include "modNextNum.h"
 #include "modPayables.h"
@@ -30,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSizePolicy>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -39,6 +42,7 @@ namespace {
 
 constexpr int kDescriptionSize = 80;
 constexpr int kVendorInvoiceSize = 20;
+constexpr qint64 kLargestChequeNumber = 2147483647;
 
 QString AmountText(const QString& stored)
 {
@@ -62,12 +66,18 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     txtChequeNumber = NewBox(this, "txtChequeNumber");
     cboVendors = NewCombo(this, "cboVendors", true);
     cboVendors->setMinimumWidth(240);
+    {
+        // The drivers and vendors to choose from, as the "..." picker lists them.
+        const QSignalBlocker quiet(cboVendors);
+        FillVendors(cboVendors);
+        cboVendors->setEditText(QString());
+    }
     cmdSearchVendor = NewButton(this, "cmdSearchVendor", QStringLiteral("..."));
     cmdSearchVendor->setFixedWidth(32);
     lblCurrency = NewLabel(this, "lblCurrency");
     txtChequeAmt = NewBox(this, "txtChequeAmt");
+    // Typed or picked; a typed text that is no date is marked and refused at the save.
     txtChequeDate = NewBox(this, "txtChequeDate", 10);
-    txtChequeDate->setReadOnly(true);
     cmdDate = NewButton(this, "cmdDate", QStringLiteral("..."));
     cmdDate->setFixedWidth(32);
     txtChequeNotes = NewBox(this, "txtChequeNotes");
@@ -115,6 +125,11 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
 
     lblSaveHint = NewLabel(this, "lblSaveHint");
     lblSaveHint->setStyleSheet(QStringLiteral("color: #A00000"));
+    // The hint's line stays when it is hidden, so the boxes below never move while the user
+    // types into them.
+    QSizePolicy hintSpace = lblSaveHint->sizePolicy();
+    hintSpace.setRetainSizeWhenHidden(true);
+    lblSaveHint->setSizePolicy(hintSpace);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Toolbar1);
@@ -126,8 +141,12 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     connect(cboVendors, &QComboBox::editTextChanged, this, &frmEndorse::cboVendors_Change);
     connect(cmdSearchVendor, &QPushButton::clicked, this,
         [this] { PickVendorInto(QString(), cboVendors); });
-    connect(cmdDate, &QPushButton::clicked, this, [this] { PickDateInto(txtChequeDate); });
+    connect(cmdDate, &QPushButton::clicked, this, [this] {
+        if (PickDateInto(txtChequeDate))
+            SetBackColor(txtChequeDate, QColor(255, 255, 255));
+    });
     connect(txtChequeAmt, &QLineEdit::editingFinished, this, &frmEndorse::txtChequeAmt_LostFocus);
+    connect(txtChequeDate, &QLineEdit::editingFinished, this, &frmEndorse::txtChequeDate_LostFocus);
     connect(txtChequeNumber, &QLineEdit::textChanged, this, &frmEndorse::txtChequeNumber_Change);
     connect(DataGrid1, &QTableWidget::cellChanged, this, &frmEndorse::DataGrid1_AfterColEdit);
     Form_Load();
@@ -307,10 +326,23 @@ void frmEndorse::txtChequeAmt_LostFocus()
         txtChequeAmt->setText(money::FormattedText(txtChequeAmt->text()));
 }
 
+void frmEndorse::txtChequeDate_LostFocus()
+{
+    // A date is shown in the application's format; anything else stays as typed, marked.
+    const QString typed = txtChequeDate->text();
+    const QString date = ParseDateInput(typed);
+    if (!date.isEmpty() && date != typed)
+        txtChequeDate->setText(date);
+    SetBackColor(txtChequeDate, IsDateEntry(typed) ? QColor(255, 255, 255) : QColor(255, 0, 0));
+}
+
 void frmEndorse::txtChequeNumber_Change()
 {
-    if (!vb::IsNumeric(txtChequeNumber->text()))
-        txtChequeNumber->setText(QStringLiteral("0"));
+    // A text that is no cheque number stays as typed, marked; the save refuses it.
+    SetBackColor(txtChequeNumber,
+        IsWholeNumberEntry(txtChequeNumber->text(), 0, kLargestChequeNumber)
+            ? QColor(255, 255, 255)
+            : QColor(255, 0, 0));
 }
 
 void frmEndorse::cboVendors_Change()
@@ -345,7 +377,12 @@ bool frmEndorse::SavePayment()
                 vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
             return false;
         }
-    if (!CheckNumberBox(txtChequeAmt, QStringLiteral("Amount")))
+    // A toolbar click leaves the focus in the box, so its leaving rule runs here too.
+    txtChequeDate_LostFocus();
+    if (!CheckNumberBox(txtChequeAmt, QStringLiteral("Amount"))
+        || !CheckWholeNumberBox(
+            txtChequeNumber, QStringLiteral("Cheque Number"), 0, kLargestChequeNumber)
+        || !CheckDateBox(txtChequeDate, QStringLiteral("Cheque Date")))
         return false;
     if (txtChequeDate->text().isEmpty())
         txtChequeDate->setText(TodayInFormat(CurrentDisplayOptions().appDateFormat));

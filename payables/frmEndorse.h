@@ -54,6 +54,7 @@ private:
     void SetLines(const QList<PaymentLine>& lines);
     void DataGrid1_AfterColEdit(int row, int column);
     void txtChequeAmt_LostFocus();
+    void txtChequeDate_LostFocus();
     void txtChequeNumber_Change();
     void cboVendors_Change();
     // Save is offered for a payment with a payee that is not void; the hint says why not.

@@ -10,6 +10,7 @@
 #include "modDateFunctions.h"
 #include "modDriverServices.h"
 #include "modInvoicesStaging.h"
+#include "modMainLists.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "money.h"
@@ -59,6 +60,8 @@ frmFarmout::frmFarmout(QWidget* parent) : QWidget(parent)
     auto* top = new QGroupBox(this);
     top->setObjectName(QStringLiteral("Frame1"));
     cboVendor = NewCombo(top, "cboVendor", true);
+    // The drivers and vendors to choose from, as the "..." picker lists them.
+    FillVendors(cboVendor);
     cboVendor->setEditText(kNoDriver);
     // Room for a driver's whole first and last name.
     cboVendor->setMinimumWidth(

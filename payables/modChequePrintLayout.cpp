@@ -41,6 +41,12 @@ ChequeLayout DefaultChequeLayout()
     return layout;
 }
 
+ChequeLayout ChequeLayoutInUse()
+{
+    const QString path = ChequeLayoutFilePath();
+    return QFile::exists(path) ? ReadChequeLayoutFile(path) : DefaultChequeLayout();
+}
+
 bool WriteChequeLayoutFile(const QString& path, const ChequeLayout& layout)
 {
     QString text;

@@ -35,6 +35,9 @@ ChequeLayout ReadChequeLayoutFile(const QString& path);
 // Where a standard business cheque (8.5 by 3.5 inches, at the top of the sheet) has its
 // lines: the layout window's first opening, before any file was saved. One copy.
 ChequeLayout DefaultChequeLayout();
+// What this installation prints on and the layout window opens with: the file once one was
+// saved, else the default.
+ChequeLayout ChequeLayoutInUse();
 // Replaces the file as a whole (Windows-1252, CR LF), the texts unchanged; false when it
 // could not be written, and the old file is then left as it was.
 bool WriteChequeLayoutFile(const QString& path, const ChequeLayout& layout);

@@ -41,12 +41,12 @@ bool PrintChequeOfPayment(int paymentId)
 {
     ChequeTexts texts;
     return ReadPaymentCheque(paymentId, texts)
-        && PrintCheque(ReadChequeLayoutFile(ChequeLayoutFilePath()), texts);
+        && PrintCheque(ChequeLayoutInUse(), texts);
 }
 
 bool PrintChequeOfPayment(int paymentId, QPrinter& printer)
 {
     ChequeTexts texts;
     return ReadPaymentCheque(paymentId, texts)
-        && PrintCheque(printer, ReadChequeLayoutFile(ChequeLayoutFilePath()), texts);
+        && PrintCheque(printer, ChequeLayoutInUse(), texts);
 }

@@ -8,7 +8,7 @@ class QPrinter;
 // payment could not be read (the user has been told why).
 bool ReadPaymentCheque(int paymentId, ChequeTexts& texts);
 
-// Prints the payment's cheque on this installation's layout: true only when the page was
-// printed. The first form prints on the default printer.
+// Prints the payment's cheque on this installation's layout (the default until one is saved):
+// true only when the page was printed. The first form prints on the default printer.
 bool PrintChequeOfPayment(int paymentId);
 bool PrintChequeOfPayment(int paymentId, QPrinter& printer);

@@ -15,10 +15,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
 
@@ -69,6 +71,13 @@ SaveOutcome frmEditReservations::SaveFromWindow()
         || !CheckNumberBox(txtRate, QStringLiteral("The base rate"))
         || !CheckNumberBox(txtToll, QStringLiteral("The toll charge")))
         return {};
+    // The number the driver's text messages and calls go to.
+    if (!IsPhoneEntry(txtPassengerMobile->text())) {
+        SSTab1->setCurrentWidget(fraItinerary->parentWidget());
+        CheckPhoneBox(txtPassengerMobile, QStringLiteral("The Primary Passenger Mobile Number"));
+        return {};
+    }
+    SetBackColor(txtPassengerMobile, QColor(255, 255, 255));
     if (m_rowUnread || !TakeNumberForSave())
         return {};
     if (!m_billToUnread.isEmpty() && m_billToUnread == txtAccountID->text())

@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
+#include "modMainLists.h"
 #include "modTripEditor.h"
 #include "optionboxes.h"
 #include "translateform.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -263,6 +265,12 @@ QWidget* frmEdit::BuildRouteFrame()
     cmdAirplaneTO = NewButton(frame, "cmdAirplaneTO", QStringLiteral("Airport"));
     line("To:", { txtTo, imgMapTO, cmdAirplaneTO });
     cboDriverID = NewCombo(frame, "cboDriverID", true);
+    {
+        // The drivers to choose from; the box keeps its empty text until a trip is shown.
+        const QSignalBlocker quiet(cboDriverID);
+        FillEmployeeDrivers(cboDriverID);
+        cboDriverID->setEditText(QString());
+    }
     cmdSelectVendor = NewButton(frame, "cmdSelectVendor", QStringLiteral("..."));
     line("Driver:", { cboDriverID, cmdSelectVendor });
     cboVehicle = NewCombo(frame, "cboVehicle", true);

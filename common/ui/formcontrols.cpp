@@ -129,6 +129,34 @@ bool IsDateEntry(const QString& text)
     return text.trimmed().isEmpty() || !ParseDateInput(text).isEmpty();
 }
 
+bool IsPercentEntry(const QString& text, double minimum, double maximum)
+{
+    QString number = text.trimmed();
+    // The sign alone says no number.
+    if (number.endsWith(u'%') && (number.chop(1), number.trimmed().isEmpty()))
+        return false;
+    if (!IsNumberEntry(number))
+        return false;
+    const double value = vb::Val(number);
+    return value >= minimum && value <= maximum;
+}
+
+bool IsPhoneEntry(const QString& text)
+{
+    const QString number = text.trimmed();
+    if (number.isEmpty())
+        return true;
+    int digits = 0;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t c = number[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'+' ? i != 0 : !QStringView(u" -./()").contains(QChar(c)))
+            return false;
+    }
+    return digits >= 3;
+}
+
 namespace {
 
 bool CheckEntry(QLineEdit* box, bool valid, const QString& message)
@@ -140,6 +168,33 @@ bool CheckEntry(QLineEdit* box, bool valid, const QString& message)
 }
 
 } // namespace
+
+bool MarkEntry(QLineEdit* box, bool valid, const QString& message)
+{
+    return CheckEntry(box, valid, message);
+}
+
+bool CheckPercentBox(QLineEdit* box, const QString& caption, double minimum, double maximum)
+{
+    return CheckEntry(box, IsPercentEntry(box->text(), minimum, maximum),
+        QStringLiteral("%1 must be a percent from %2 to %3: \"%4\" is not one.")
+            .arg(caption)
+            .arg(minimum)
+            .arg(maximum)
+            .arg(box->text()));
+}
+
+bool CheckPhoneBox(QLineEdit* box, const QString& caption)
+{
+    return CheckEntry(box, IsPhoneEntry(box->text()),
+        QStringLiteral("%1 must be a phone number: \"%2\" is not one.").arg(caption, box->text()));
+}
+
+bool CheckRequiredBox(QLineEdit* box, const QString& caption)
+{
+    return CheckEntry(box, !box->text().trimmed().isEmpty(),
+        QStringLiteral("%1 must be filled in.").arg(caption));
+}
 
 bool CheckNumberBox(QLineEdit* box, const QString& caption)
 {

@@ -60,7 +60,19 @@ bool CheckDateBox(QLineEdit* box, const QString& caption);
 // A count, year, port or length: digits only (blanks around them allowed), from minimum to
 // maximum; nothing stands for 0, so an empty box passes only where 0 is in the range.
 bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum, qint64 maximum);
+// A percent from minimum to maximum, typed with or without its "%" sign; nothing stands for 0.
+bool CheckPercentBox(QLineEdit* box, const QString& caption, double minimum, double maximum);
+// A box that must not be left empty (blanks count as empty).
+bool CheckRequiredBox(QLineEdit* box, const QString& caption);
+// A phone number as people write it: digits (three at least), blanks, "-", ".", "/", "(",
+// ")" and a leading "+"; or nothing. Kept as typed: this only refuses what no one can dial.
+bool CheckPhoneBox(QLineEdit* box, const QString& caption);
+bool IsPhoneEntry(const QString& text);
+// The box marked red and the user told, title "Invalid Entry", when valid is false; white
+// again when it is true. For the checks a window makes itself.
+bool MarkEntry(QLineEdit* box, bool valid, const QString& message);
 // The same tests without marking or telling.
+bool IsPercentEntry(const QString& text, double minimum, double maximum);
 bool IsNumberEntry(const QString& text);
 bool IsDateEntry(const QString& text);
 bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum);

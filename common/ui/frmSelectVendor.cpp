@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 QString gstrPickType;
@@ -36,6 +38,24 @@ const QString kPicker = QStringLiteral("frmSelectVendor");
     return true;
 }();
 
+// Once the picker closes the desktop gives the focus to a window of its own choice: the
+// window of the box comes back to the front, its box in focus, so it never stays behind.
+void BringBackBoxWindow(QWidget* box)
+{
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            if (QMdiArea* area = frame->mdiArea())
+                area->setActiveSubWindow(frame);
+            break;
+        }
+    QWidget* window = box->window();
+    if (!window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
+    box->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 QString PickVendor(const QString& pickType)
@@ -49,6 +69,7 @@ QString PickVendor(const QString& pickType)
 bool PickVendorInto(const QString& pickType, QComboBox* box)
 {
     const QString picked = PickVendor(pickType);
+    BringBackBoxWindow(box);
     if (picked.isEmpty())
         return false;
     // Only a different text, so the box's change handler runs only on a real change.
@@ -60,6 +81,7 @@ bool PickVendorInto(const QString& pickType, QComboBox* box)
 bool PickVendorInto(const QString& pickType, QLineEdit* box)
 {
     const QString picked = PickVendor(pickType);
+    BringBackBoxWindow(box);
     if (picked.isEmpty())
         return false;
     box->setText(picked);

@@ -20,7 +20,7 @@ class Tessalin;
 // as common_ui loads.
 QString PickVendor(const QString& pickType);
 // The pick into an editable list or a text box; after Cancel the box keeps its text. True
-// after a pick.
+// after a pick. Either way the box's window is brought back to the front.
 bool PickVendorInto(const QString& pickType, QComboBox* box);
 bool PickVendorInto(const QString& pickType, QLineEdit* box);
 

@@ -6,10 +6,12 @@
 #include "testenv.h"
 #include "windowregistry.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
 
 namespace {
 
@@ -18,8 +20,11 @@ class VendorPickerDouble : public QDialog {
 public:
     static inline QString answer;
     static inline QString seenType;
+    std::function<void()> whileShown;
     int exec() override
     {
+        if (whileShown)
+            whileShown();
         seenType = gstrPickType;
         gstrPickedVendor = answer;
         return answer.isEmpty() ? Rejected : Accepted;
@@ -130,6 +135,39 @@ private Q_SLOTS:
         QVERIFY(PickVendorInto("VEH", &vehicle));
         QCOMPARE(vehicle.text(), QString("Limousine"));
         QCOMPARE(VendorPickerDouble::seenType, QString("VEH"));
+    }
+
+    // The desktop may activate another window as the picker closes: the window that asked
+    // comes back to the front with its box in focus.
+    void pickVendorBringsTheAskingWindowBack()
+    {
+        QWidget other;
+        other.setWindowTitle("Other");
+        other.resize(200, 100);
+        other.show();
+        QWidget details;
+        details.resize(300, 100);
+        auto* payee = new QComboBox(&details);
+        payee->setEditable(true);
+        details.show();
+        details.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&details));
+        UnloadWindow("frmSelectVendor");
+        RegisterWindow("frmSelectVendor", [&other] {
+            auto* picker = new VendorPickerDouble;
+            picker->whileShown = [&other] {
+                other.activateWindow();
+                QTest::qWaitForWindowActive(&other);
+            };
+            return picker;
+        });
+        VendorPickerDouble::answer = "Jo Smith";
+        QVERIFY(PickVendorInto(QString(), payee));
+        VendorPickerDouble::answer.clear();
+        UnloadWindow("frmSelectVendor");
+        RegisterWindow("frmSelectVendor", [] { return new VendorPickerDouble; });
+        QVERIFY(QTest::qWaitForWindowActive(&details));
+        QVERIFY(payee->hasFocus());
     }
 
     void searchMatches_data()

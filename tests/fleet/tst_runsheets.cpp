@@ -21,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -60,6 +62,27 @@ QStringList Staged()
     while (query.isValid() && query.step() == SQLITE_ROW)
         ids << query.text(0);
     return ids;
+}
+
+// The one-line texts of the pages that do not fit their boxes, which the printer cuts at the
+// box's edge: each with a twentieth to spare, as the preview's small sizes draw wider.
+QStringList CutTexts(const report::Document& document)
+{
+    QStringList cut;
+    for (const report::LaidOutPage& page : document.pages)
+        for (const report::PlacedItem& item : page.items) {
+            if ((item.kind != report::ObjectKind::Field && item.kind != report::ObjectKind::Text)
+                || item.wrap || item.text.isEmpty())
+                continue;
+            QFont font(item.fontFamily.isEmpty() ? QStringLiteral("Sans Serif") : item.fontFamily);
+            font.setPixelSize(qMax(1, qRound(item.fontSize * 20)));
+            font.setBold(item.bold);
+            const double width = QFontMetricsF(font).horizontalAdvance(item.text);
+            if (width * 1.05 > item.rect.width())
+                cut << QString("\"%1\" (%2 of %3)").arg(item.text).arg(qRound(width)).arg(item.rect.width());
+        }
+    cut.removeDuplicates();
+    return cut;
 }
 
 } // namespace
@@ -255,8 +278,12 @@ private Q_SLOTS:
         QCOMPARE(w.crViewer->zoomPercent(), zoom);
         const QString text = PdfText(w.crViewer->reportSource());
         QVERIFY2(text.contains(summary ? "Run Sheet Summary" : "Driver Run Sheet"), qPrintable(text));
-        for (const char* expected : { "Lee Park", "Pat O'Neil", "Ann Lee", "Di Web", "Hotel 102" })
+        for (const char* expected : { "Lee Park", "Pat O'Neil", "Ann Lee", "Di Web", "Hotel 102",
+                 "01/04/2026", "01/05/2026", "01/06/2026" })
             QVERIFY2(text.contains(expected), expected);
+        // Dates and headings whole, never cut at their box's edge.
+        const QStringList cut = CutTexts(w.crViewer->reportSource()->document());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
         QVERIFY(!text.contains("Gus Gone") && !text.contains("Hal Hidden"));
         // Bob's 07:00 comes before Ann's 09:00 on the same day.
         QVERIFY(text.indexOf("Bob Ray") < text.indexOf("Ann Lee"));
@@ -367,6 +394,36 @@ private Q_SLOTS:
         QVERIFY2(out.contains("Ann Lee"), qPrintable(out));
         QCOMPARE(out.contains("Northwind Cars"), company);
         QCOMPARE(out.contains("Acme Travel"), account);
+    }
+
+    // The editor stores the account's id and leaves the reservation's Company empty: the sign
+    // shows the name of the account record.
+    void signShowsTheAccountsName_data()
+    {
+        QTest::addColumn<bool>("account");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("not ticked") << false;
+    }
+    void signShowsTheAccountsName()
+    {
+        QFETCH(bool, account);
+        Run("DELETE FROM Accounts WHERE AccountID = 'C1'");
+        Run("INSERT INTO Accounts (AccountID, FirstName, LastName) VALUES ('C1', "
+            "'O''Dell Freight', '')");
+        Run("DELETE FROM Reservations WHERE ID = 111");
+        Reserve(111, "06/15/2026", "09:00", "'Sam Sign'", "C1", "Kim Sign", "''", "");
+        frmBrowseReservations::strGreetSignReservNo = "111";
+        frmPrintGreetSign w;
+        w.chkShowAccountName->setChecked(account);
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("sign.pdf"));
+        QString error;
+        QVERIFY2(w.PrintSign(printer, &error), qPrintable(error));
+        const QString out = PdfText(dir.filePath("sign.pdf"));
+        QVERIFY2(out.contains("Kim Sign"), qPrintable(out));
+        QCOMPARE(out.contains("O'Dell Freight"), account);
     }
 };
 

@@ -233,10 +233,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("available");
         QTest::addColumn<bool>("serviceRed");
         QTest::addColumn<bool>("availableRed");
-        QTest::newRow("no service date") << " " << "03/06/2024" << true << false;
-        QTest::newRow("no available date") << "03/04/2024" << "" << false << true;
-        QTest::newRow("dashes") << "03-04-2024" << "03/06/2024" << true << false;
-        QTest::newRow("month name") << "03/04/2024" << "6 Mar 2024" << false << true;
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no service date") << " " << "03/06/2024" << true << false
+                                         << "The service date must be filled in.";
+        QTest::newRow("no available date") << "03/04/2024" << "" << false << true
+                                           << "The available date must be filled in.";
+        QTest::newRow("dashes") << "03-04-2024" << "03/06/2024" << true << false
+                                << "The service date must be a date: \"03-04-2024\" is not one.";
+        QTest::newRow("month name")
+            << "03/04/2024" << "6 Mar 2024" << false << true
+            << "The available date must be a date: \"6 Mar 2024\" is not one.";
+        QTest::newRow("no such day")
+            << "13/45/2026" << "03/06/2024" << true << false
+            << "The service date must be a date: \"13/45/2026\" is not one.";
     }
     void datesThatAreNoDatesAreNotSaved()
     {
@@ -244,6 +253,7 @@ private Q_SLOTS:
         QFETCH(QString, available);
         QFETCH(bool, serviceRed);
         QFETCH(bool, availableRed);
+        QFETCH(QString, told);
         AddVehicle("5", 0);
         frmAddVehicle editor;
         EnterRecord(editor, service, available, MessageText(45), MessageText(42));
@@ -251,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(IsRed(editor.txtServiceDate), serviceRed);
         QCOMPARE(IsRed(editor.txtAvailableDate), availableRed);
         QCOMPARE(Records("5"), QStringList());
-        QCOMPARE(msgbox::Shown().size(), 0);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { told });
         EnterRecord(editor, "03/04/2024", "03/06/2024", MessageText(45), MessageText(42));
         editor.SaveServiceRecord();
         QVERIFY(!IsRed(editor.txtServiceDate));
@@ -384,7 +394,13 @@ private Q_SLOTS:
         QCOMPARE(leave(editor.txtLicensePlate, "ab'12c"), QString("AB'12C"));
         QCOMPARE(leave(editor.txtVIN, "1hgcm82633a004352"), QString("1HGCM82633A004352"));
         QCOMPARE(leave(editor.txtServiceDate, "03042024"), QString("03/04/2024"));
-        QCOMPARE(leave(editor.txtAvailableDate, "next week"), QString());
+        // A text that is no date stays as typed, marked; the save names it.
+        QCOMPARE(leave(editor.txtAvailableDate, "next week"), QString("next week"));
+        QVERIFY(IsRed(editor.txtAvailableDate));
+        QCOMPARE(leave(editor.txtAvailableDate, "13/45/2026"), QString("13/45/2026"));
+        QVERIFY(IsRed(editor.txtAvailableDate));
+        QCOMPARE(leave(editor.txtAvailableDate, "03/06/2024"), QString("03/06/2024"));
+        QVERIFY(!IsRed(editor.txtAvailableDate));
         QCOMPARE(msgbox::Shown().size(), 0);
         // Leaving the mileage checks it against the interval, once the click is over.
         msgbox::QueueAnswer(vbNo);

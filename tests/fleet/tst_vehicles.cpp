@@ -97,11 +97,10 @@ private Q_SLOTS:
         QVERIFY(editor.chkStatus->isChecked());
         editor.cmdOK_Click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
-        // The class never chosen keeps the box's first text.
+        // No class defined, none chosen: none stored.
         QCOMPARE(StoredVehicle(id),
             QString("OBriens Limo|The "
-                    "Stretch|2021|O'Make|Town'Car|Black|%1|3|0|AB'12|VIN'9|12500|1|5000")
-                .arg(MessageText(38)));
+                    "Stretch|2021|O'Make|Town'Car|Black||3|0|AB'12|VIN'9|12500|1|5000"));
 
         // A new vehicle takes its id at once, also when it is cancelled.
         {
@@ -148,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(editor.isVisible());
         QVERIFY(IsRedVehicleBox(editor.txtVehicleDescription));
         QCOMPARE(VehicleRows(), 0);
-        QCOMPARE(msgbox::Shown().size(), 0);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "Code (Internal Use) must be filled in." });
         editor.txtVehicleDescription->setText("Sedan");
         editor.cmdOK_Click();
         QVERIFY(!IsRedVehicleBox(editor.txtVehicleDescription));
@@ -240,7 +239,8 @@ private Q_SLOTS:
             frmAddVehicle editor;
             QCOMPARE(editor.cboVehicleClass->count(), 1);
             QCOMPARE(editor.cboVehicleClass->itemText(0), QString());
-            QCOMPARE(editor.cboVehicleClass->currentText(), MessageText(38));
+            // No class to preset: never one that is not defined.
+            QCOMPARE(editor.cboVehicleClass->currentText(), QString());
             QStringList colours;
             for (int i = 0; i < editor.cboColour->count(); ++i)
                 colours << editor.cboColour->itemText(i);
@@ -258,10 +258,15 @@ private Q_SLOTS:
         QCOMPARE(editor.cboVehicleClass->count(), 2);
         QCOMPARE(editor.cboVehicleClass->itemText(0), QString("ECO"));
         QCOMPARE(editor.cboVehicleClass->itemText(1), QString("LUX"));
+        QCOMPARE(editor.cboVehicleClass->currentText(), QString());
         // Every colour of the file, whatever its language.
         QCOMPARE(editor.cboColour->count(), 9);
         QCOMPARE(editor.cboColour->itemText(8), QString("Bleu"));
         QVERIFY(gdbTranslation->exec("DELETE FROM Translations WHERE TranslatedText = 'Bleu'"));
+        // The usual class is preset once the office has defined it.
+        Run("INSERT INTO UserDefinedCodes VALUES ('CS', '" + MessageText(38) + "', 'Usual', ' ')");
+        frmAddVehicle usual;
+        QCOMPARE(usual.cboVehicleClass->currentText(), MessageText(38));
     }
 
     void listAddEditAndDelete()

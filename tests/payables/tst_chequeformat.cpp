@@ -205,6 +205,33 @@ private Q_SLOTS:
         QCOMPARE(PreviewGeometry(w), before);
     }
 
+    // The default layout puts the payee 1.2 inches in, closer to the edge than "Pay To The
+    // Order Of" is long: the caption takes two lines and stays whole on the cheque.
+    void captionsStayOnTheCheque_data()
+    {
+        QTest::addColumn<QString>("payeeX");
+        QTest::newRow("room on one line") << "4";
+        QTest::newRow("the default") << "1.2";
+        QTest::newRow("at the edge") << "0.1";
+    }
+    void captionsStayOnTheCheque()
+    {
+        QFETCH(QString, payeeX);
+        frmChequeFormat w;
+        w.txtPosPayToOrdX->setText(payeeX);
+        const QRect cheque = w.frameChequeLayout->contentsRect();
+        for (QLabel* caption : { w.lblPayToOrdText, w.lblMemoText, w.lblDateText }) {
+            QVERIFY2(cheque.contains(caption->geometry()), qPrintable(caption->text()));
+            const QSize room = caption->size();
+            QVERIFY2(caption->sizeHint().width() <= room.width()
+                    || caption->heightForWidth(room.width()) <= room.height(),
+                qPrintable(caption->text()));
+            // Never over its item's box.
+            QVERIFY(!caption->geometry().intersects(w.txtPayToTheOrderOf->geometry())
+                || caption != w.lblPayToOrdText);
+        }
+    }
+
     void focusShowsTheItemsGuide()
     {
         QVERIFY(WriteLayout(kSixteenLines));
@@ -282,6 +309,35 @@ private Q_SLOTS:
         QCOMPARE(RunCommand("PrintCheque", { 42 }), QVariant(false));
         QCOMPARE(msgbox::ShownPrompts(),
             QStringList { "Payment 42 was not found, so no cheque was printed." });
+    }
+
+    // A fresh installation has no layout file: its first cheque stands where the layout
+    // window shows the fields, and printing writes no file.
+    void firstChequeOnTheDefaultLayout()
+    {
+        QVERIFY(!QFile::exists(ChequeLayoutFilePath()));
+        Run("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentDate, Notes, "
+            "PaymentStatus, ChequeNumber, PayeeName) VALUES (43, '7', 250, #3/5/2010#, "
+            "'Airport', 'Open', 58, 'Bea Quill')");
+        const QString pdf = dir.filePath("first.pdf");
+        QPrinter printer;
+        PrintToPdf(printer, pdf);
+        QVERIFY(PrintChequeOfPayment(43, printer));
+        QVERIFY(msgbox::Shown().isEmpty());
+
+        const ChequeLayout layout = DefaultChequeLayout();
+        const std::pair<const char*, ChequeLayoutLine> fields[] = { { "Bea", PayeeX },
+            { "Two", WordsX }, { "250.00", AmountX }, { "2010/03/05", DateX },
+            { "Airport", MemoX } };
+        for (const auto& [word, x] : fields) {
+            // The printable area starts half an inch in; 72 points to the inch.
+            const QPointF expected(36 + 72 * layout[x].toDouble(), 36 + 72 * layout[x + 1].toDouble());
+            const QList<QPointF> found = PdfWordCorners(pdf, word);
+            QVERIFY2(found.size() == 1, word);
+            QVERIFY2(qAbs(found[0].x() - expected.x()) < 0.5, word);
+            QVERIFY2(qAbs(found[0].y() - expected.y()) < 0.5, word);
+        }
+        QVERIFY(!QFile::exists(ChequeLayoutFilePath()));
     }
 };
 

@@ -35,18 +35,6 @@ QList<QPointF> CopyCorners(const ChequeLayout& layout)
     return corners;
 }
 
-// The top-left corners, in points of the page, of each word of the PDF equal to word.
-QList<QPointF> WordCorners(const QString& pdf, const QString& word)
-{
-    const QString html = PdfToText(pdf, { "-bbox" });
-    QList<QPointF> corners;
-    const QRegularExpression box("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>"
-        + QRegularExpression::escape(word) + "</word>");
-    for (const auto& m : box.globalMatch(html))
-        corners << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
-    return corners;
-}
-
 } // namespace
 
 class TestChequePrint : public QObject {
@@ -245,7 +233,7 @@ private Q_SLOTS:
 
         const QList<PrintedText> page = ChequePage(TwoCopyLayout(), kCheque);
         const auto expectWord = [&](const QString& word, qsizetype item) {
-            const QList<QPointF> found = WordCorners(first, word);
+            const QList<QPointF> found = PdfWordCorners(first, word);
             QCOMPARE(found.size(), 2);
             for (int copy = 0; copy < 2; ++copy) {
                 const PrintedText& line = page[item + copy * 5];

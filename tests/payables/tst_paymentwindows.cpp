@@ -99,9 +99,19 @@ private Q_SLOTS:
         SetCell(window, 2, 0, "0.1");
         SetCell(window, 2, 2, "INV-7");
         QCOMPARE(window.txtChequeAmt->text(), QString("100.1"));
+        // A cheque number that is none stays as typed, marked, and is refused by the save.
         window.txtChequeNumber->setText("12a");
-        QCOMPARE(window.txtChequeNumber->text(), QString("0"));
+        QCOMPARE(window.txtChequeNumber->text(), QString("12a"));
+        QCOMPARE(window.txtChequeNumber->palette().color(QPalette::Base), QColor(255, 0, 0));
         window.txtChequeDate->setText("05/11/2026");
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(!window.SavePayment());
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Cheque Number must be a whole number from 0 to 2147483647: \"12a\" "
+                          "is not one." }));
+        QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("0"));
+        window.txtChequeNumber->clear();
+        QCOMPARE(window.txtChequeNumber->palette().color(QPalette::Base), QColor(255, 255, 255));
         QVERIFY(window.SavePayment());
         QCOMPARE(Rows("SELECT DocumentNumber, GrossAmt, Description, VendorInvoice, Payee, "
                       "DateCreated FROM APLedger ORDER BY DocumentNumber"),
@@ -325,6 +335,20 @@ private Q_SLOTS:
             QString::number(n + 2));
     }
 
+    // The Driver ID box's arrow lists the drivers and vendors; a choice shows its details.
+    void farmoutDriverListShowsTheChoice()
+    {
+        frmFarmout window;
+        QCOMPARE(window.cboVendor->currentText(), QString("-- Driver --"));
+        const int ann = window.cboVendor->findText(kPaidDriver);
+        QVERIFY(ann >= 0);
+        QVERIFY(window.cboVendor->findText("Bob Baker") >= 0);
+        window.cboVendor->setCurrentIndex(ann);
+        emit window.cboVendor->activated(ann);
+        QCOMPARE(window.lblDriverCompany->text(), QString("[Able Cars]"));
+        QCOMPARE(window.txtDriverAddress->text(), QString("1 Main St"));
+    }
+
     // The driver's details, the staged trips (not the farm-out account's), the 16
     // parameters and the report as PDF.
     void driverServicesReport()
@@ -438,6 +462,9 @@ private Q_SLOTS:
         frmChequeMain::strAPFormMode = "ADD";
         frmEndorse window;
         QVERIFY(window.Opened());
+        // The payee's arrow lists the drivers and vendors; none is chosen for the user.
+        QVERIFY(window.cboVendors->findText(kPaidDriver) >= 0);
+        QCOMPARE(window.cboVendors->currentText(), QString());
         QVERIFY(!window.toolbarButtons[0]->isEnabled());
         QVERIFY(!window.lblSaveHint->isHidden());
         QVERIFY(window.lblSaveHint->text().startsWith("Choose the payee"));
@@ -461,6 +488,78 @@ private Q_SLOTS:
         QCOMPARE(window.DataGrid1->item(0, 0)->background().color(), QColor(255, 0, 0));
         SetCell(window, 0, 0, "10");
         QCOMPARE(window.DataGrid1->item(0, 0)->background().style(), Qt::NoBrush);
+    }
+
+    // Typed as a user types: choosing the payee moves no box, and Save refuses an amount or a
+    // cheque date that it cannot read, marks the box and names it, and writes nothing.
+    void paymentDetailsRefuseWhatTheyCannotRead_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("a word for the amount")
+            << "abc" << "12/15/2026" << "Amount must be a number: \"abc\" is not one.";
+        QTest::newRow("a word for the date")
+            << "20" << "tomorrow" << "Cheque Date must be a date: \"tomorrow\" is not one.";
+        QTest::newRow("no such day")
+            << "20" << "13/45/2026" << "Cheque Date must be a date: \"13/45/2026\" is not one.";
+    }
+    void paymentDetailsRefuseWhatTheyCannotRead()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, date);
+        QFETCH(QString, refused);
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto places = [&window] {
+            QList<QPoint> at;
+            for (QWidget* box : std::initializer_list<QWidget*> { window.txtChequeNumber,
+                     window.cboVendors, window.txtChequeAmt, window.txtChequeDate,
+                     window.txtChequeNotes, window.DataGrid1 })
+                at << box->mapTo(&window, QPoint(0, 0));
+            return at;
+        };
+        const QList<QPoint> before = places();
+        QVERIFY(!window.lblSaveHint->isHidden());
+        window.cboVendors->setFocus();
+        QTest::keyClicks(window.cboVendors, kPaidDriver);
+        QVERIFY(window.lblSaveHint->isHidden());
+        QCoreApplication::processEvents();
+        QCOMPARE(places(), before);
+
+        window.txtChequeAmt->setFocus();
+        QTest::keyClicks(window.txtChequeAmt, amount);
+        window.txtChequeDate->setFocus();
+        QTest::keyClicks(window.txtChequeDate, date);
+        window.txtChequeNotes->setFocus();
+        QCOMPARE(window.txtChequeDate->text(), date); // kept as typed, never wiped
+        QLineEdit* wrong = amount == "abc" ? window.txtChequeAmt : window.txtChequeDate;
+        QCOMPARE(wrong->palette().color(QPalette::Base), QColor(255, 0, 0));
+        msgbox::QueueAnswer(vbOK);
+        window.toolbarButtons[0]->trigger();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { refused });
+        QVERIFY(window.isVisible());
+        QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("0"));
+        QCOMPARE(places(), before);
+    }
+
+    // A typed date is stored month first, as a picked one.
+    void paymentDetailsTakeATypedDate()
+    {
+        UseDateFormat("DD/MM/YYYY");
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        QVERIFY(!window.txtChequeDate->isReadOnly());
+        window.cboVendors->setEditText(kPaidDriver);
+        window.txtChequeAmt->setText("20");
+        window.txtChequeDate->setText("5/11/2026");
+        QVERIFY(window.SavePayment());
+        QCOMPARE(Value("SELECT PaymentDate FROM PaymentsHeader"), QString("11/5/2026"));
     }
 
     // Without the service nothing opens on blank boxes and nothing is written.

@@ -100,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(editor.txtContactInfo[7]->text(), QString());
         QCOMPARE(editor.chkClassPermit[0]->text(), QString("A - Limousine"));
         QCOMPARE(editor.chkClassPermit[1]->text(), QString("B - Sedan"));
-        QCOMPARE(editor.chkClassPermit[2]->text(), QString("Check1"));
+        // A class without its 'CS' row says so instead of a placeholder.
+        QCOMPARE(editor.chkClassPermit[2]->text(), QString("Class C (no vehicle class defined)"));
         for (QLineEdit* date : editor.txtExpiry) {
             QCOMPARE(date->text(), QString());
             QCOMPARE(BoxBack(date), QColor(Qt::white));
@@ -175,6 +176,8 @@ private Q_SLOTS:
         editor.cmdOK_Click();
         QVERIFY(editor.isVisible());
         QCOMPARE(BoxBack(editor.txtFirstName), QColor(255, 0, 0));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "The First Name or the Last Name must be filled in." });
         QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
         QCOMPARE(VendorRows(), 0);
         editor.txtLastName->setText("Smith");
@@ -182,6 +185,64 @@ private Q_SLOTS:
         QCOMPARE(BoxBack(editor.txtFirstName), QColor(Qt::white));
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(Value("SELECT Company FROM VendorMaster"), blank.trimmed() + " Smith");
+    }
+
+    // The commission is a percent: typed with its sign it is taken, below 0 or above 100 it
+    // is refused, named and marked, and nothing is written.
+    void commissionPercent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("with its sign") << "12.5%" << "12.5";
+        QTest::newRow("plain") << "15" << "15";
+        QTest::newRow("below nothing") << "-5" << "";
+        QTest::newRow("more than the whole") << "150" << "";
+        QTest::newRow("a word") << "ten" << "";
+    }
+    void commissionPercent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        frmAddVendor editor;
+        editor.show();
+        editor.txtFirstName->setText("Cora");
+        editor.txtLastName->setText("Cent");
+        editor.txtContactInfo[7]->setText(typed);
+        editor.cmdOK_Click();
+        if (stored.isEmpty()) {
+            QVERIFY(editor.isVisible());
+            QCOMPARE(BoxBack(editor.txtContactInfo[7]), QColor(255, 0, 0));
+            QCOMPARE(msgbox::ShownPrompts(),
+                QStringList { QString("Commission % must be a percent from 0 to 100: \"%1\" is "
+                                      "not one.")
+                                  .arg(typed) });
+            QCOMPARE(VendorRows(), 0);
+        } else {
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+            QCOMPARE(Value("SELECT CommissionPC FROM VendorMaster"), stored);
+        }
+    }
+
+    // The mobile the driver's texts go to: one that no one can dial is refused and named.
+    void mobileThatIsNoNumberStopsTheSave()
+    {
+        frmAddVendor editor;
+        editor.show();
+        editor.txtFirstName->setText("Mo");
+        editor.txtLastName->setText("Bile");
+        editor.SSTab1->setCurrentIndex(1);
+        editor.txtContactInfo[10]->setText("04x1");
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.SSTab1->currentIndex(), 0);
+        QCOMPARE(BoxBack(editor.txtContactInfo[10]), QColor(255, 0, 0));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "Mobile must be a phone number: \"04x1\" is not one." });
+        QCOMPARE(VendorRows(), 0);
+        editor.txtContactInfo[10]->setText("0412 345 678");
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT Mobile FROM VendorMaster"), QString("0412 345 678"));
     }
 
     void changedNameRenamesTripsAndReservations()

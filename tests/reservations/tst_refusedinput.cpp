@@ -98,6 +98,7 @@ Editor Open(const QString& kind)
         w->Text1[1]->setText("Mary");
         QLineEdit* box = kind == "reservation rate" ? w->txtRate
             : kind == "reservation toll"            ? w->txtToll
+            : kind == "reservation mobile"          ? w->txtPassengerMobile
                                                     : w->txtEventDate;
         e = { QPointer<QWidget>(w), box, [w] { w->cmdSave->click(); },
             [w] {
@@ -169,6 +170,13 @@ private slots:
         QTest::newRow("reservation rate, a number") << "reservation rate"
                                                     << "95"
                                                     << "";
+        QTest::newRow("reservation mobile, a letter")
+            << "reservation mobile"
+            << "04x1"
+            << "The Primary Passenger Mobile Number must be a phone number: \"04x1\" is not one.";
+        QTest::newRow("reservation mobile, as people write it") << "reservation mobile"
+                                                                << "+61 412 345 678"
+                                                                << "";
         QTest::newRow("reservation event date, no such day")
             << "reservation date"
             << "13/45/2024"

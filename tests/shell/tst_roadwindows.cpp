@@ -8,6 +8,7 @@
 #include "companystatements.h"
 #include "frmAddVehicle.h"
 #include "frmAddVendor.h"
+#include "frmBrowseReservations.h"
 #include "frmBrowseVehicles.h"
 #include "frmBrowseVendors.h"
 #include "frmChequeMain.h"
@@ -15,6 +16,7 @@
 #include "frmEndorse.h"
 #include "frmFarmout.h"
 #include "frmPellmarkMain.h"
+#include "frmPrintGreetSign.h"
 #include "frmPrintRunSheets.h"
 #include "frmVehicleAvailability.h"
 #include "inboxerglobals.h"
@@ -37,11 +39,14 @@
 #include "windowfit.h"
 #include "windowregistry.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QScreen>
@@ -73,6 +78,9 @@ class TestRoadWindows : public QObject {
         const QRect room = top->screen()->availableGeometry();
         // A title bar the desktop put past the edge is moved back once the window is placed.
         QTest::qWaitFor([&] { return room.contains(top->frameGeometry()); }, 2000);
+        // What the test just changed drawn before the screen is taken.
+        top->repaint();
+        QCoreApplication::processEvents();
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
             const QString file = QString("%1-%2.png").arg(name).arg(ScreenSize().height());
             // What the window shows now, not what the screen held before its last change.
@@ -140,6 +148,10 @@ private Q_SLOTS:
         editor.show();
         check(&editor, "vendoreditor");
         QCOMPARE(editor.txtContactInfo[10]->text(), QString("0412345678"));
+        // No vehicle class is defined yet: the permit rows say so.
+        editor.SSTab1->setCurrentIndex(1);
+        QCOMPARE(editor.chkClassPermit[0]->text(), QString("Class A (no vehicle class defined)"));
+        check(&editor, "vendoreditor-permits");
     }
 
     // A driver added from the list is listed as active.
@@ -173,6 +185,14 @@ private Q_SLOTS:
         check(&editor, "vehicleeditor");
         editor.SSTab1->setCurrentIndex(1);
         check(&editor, "vehicleeditor-service");
+        // A date that is none stays as typed, marked, and the save names it.
+        editor.txtServiceDate->setText("13/45/2026");
+        editor.txtAvailableDate->setText("12/20/2026");
+        editor.SaveServiceRecord();
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "The service date must be a date: \"13/45/2026\" is not one." });
+        QCOMPARE(editor.txtServiceDate->text(), QString("13/45/2026"));
+        check(&editor, "vehicleeditor-service-refused");
     }
 
     void availabilityBoard()
@@ -197,6 +217,22 @@ private Q_SLOTS:
         QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
         check(&sheets, "runsheets");
         QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+        // The sheet of each job, its date whole.
+        sheets.chkSummaryMode->setChecked(false);
+        QVERIFY(sheets.PrintRunSheets());
+        view = sheets.crViewer->preview()->findChild<QGraphicsView*>();
+        QVERIFY(view);
+        QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+        check(&sheets, "runsheets-detail");
+    }
+
+    void greetSign()
+    {
+        frmBrowseReservations::strGreetSignReservNo = "500";
+        frmPrintGreetSign sign;
+        sign.chkShowAccountName->setChecked(true);
+        sign.show();
+        check(&sign, "greetsign");
     }
 
     void farmoutReport()
@@ -209,6 +245,12 @@ private Q_SLOTS:
         QVERIFY(report.RunDriverServicesReport());
         QCOMPARE(report.txtCommissionAmt->text(), QString("20.00"));
         check(&report, "farmout");
+        // The Driver ID's arrow lists the drivers and vendors.
+        report.cboVendor->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(report.cboVendor->view()->window()));
+        QVERIFY(report.cboVendor->findText("Val Vendor") >= 0);
+        check(&report, "farmout-driverlist");
+        report.cboVendor->hidePopup();
     }
 
     void paymentDetails()
@@ -219,6 +261,19 @@ private Q_SLOTS:
         details.show();
         QVERIFY(details.lblSaveHint->isVisible());
         check(&details, "paymentdetails");
+        // The payee chosen, the hint goes and the boxes stay where they were; what cannot be
+        // read is marked where it was typed. The payee's arrow lists the drivers and vendors.
+        QVERIFY(details.cboVendors->findText("Val Vendor") >= 0);
+        const QPoint amountAt = details.txtChequeAmt->mapTo(&details, QPoint());
+        details.cboVendors->setEditText("Johnathan Smithfield-Barrington");
+        QVERIFY(details.lblSaveHint->isHidden());
+        details.txtChequeAmt->setText("abc");
+        emit details.txtChequeAmt->editingFinished();
+        details.txtChequeDate->setText("tomorrow");
+        emit details.txtChequeDate->editingFinished();
+        QCoreApplication::processEvents();
+        QCOMPARE(details.txtChequeAmt->mapTo(&details, QPoint()), amountAt);
+        check(&details, "paymentdetails-refused");
     }
 
     void reservationEditorDriverList()

@@ -440,9 +440,11 @@ private Q_SLOTS:
         QTest::newRow("mailbox port, out of range") << "mailbox port"
                                                     << "70000"
                                                     << "110";
-        QTest::newRow("vendor commission, with a sign") << "vendor commission"
-                                                        << "12.5%"
-                                                        << "12.5";
+        // A commission typed with its sign is taken (the vendor editor's test); one below
+        // nothing is not.
+        QTest::newRow("vendor commission, below nothing") << "vendor commission"
+                                                          << "-5"
+                                                          << "12.5";
     }
     void numberBoxesRefuseText()
     {

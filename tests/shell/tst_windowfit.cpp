@@ -103,6 +103,7 @@ class TestWindowFit : public QObject {
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
             // What the window shows now, not what the screen held before its last change.
             top->repaint();
+            QCoreApplication::processEvents();
             QVERIFY(Picture(window->window()).save(QDir(dir).filePath(file + ".png")));
         }
         const QStringList cut = CutCaptions(window->window());

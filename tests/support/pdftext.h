@@ -2,6 +2,8 @@
 // What a printed PDF holds, read back with poppler's pdftotext: the tests' view of a page.
 #include "testenv.h"
 
+#include <QList>
+#include <QPointF>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,6 +33,18 @@ inline int PdfPageCount(const QString& pdf)
 {
     return QString::fromLatin1(testenv::ReadFile(pdf))
         .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)")));
+}
+
+// The top-left corners, in points of the page, of each word of the PDF equal to word.
+inline QList<QPointF> PdfWordCorners(const QString& pdf, const QString& word)
+{
+    const QString html = PdfToText(pdf, { QStringLiteral("-bbox") });
+    QList<QPointF> corners;
+    const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>")
+        + QRegularExpression::escape(word) + QStringLiteral("</word>"));
+    for (const auto& m : box.globalMatch(html))
+        corners << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    return corners;
 }
 
 // A printer that writes the file, its printable area half an inch in from the paper's edges.

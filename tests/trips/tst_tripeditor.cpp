@@ -436,6 +436,22 @@ private slots:
         QCOMPARE(w.txtTo->text(), QString());
     }
 
+    // The Driver box's arrow lists the employee drivers, as its "..." picker does.
+    void driverListHoldsTheDrivers()
+    {
+        TripExec("INSERT INTO VendorMaster (VendorID, SearchType, FirstName, LastName) VALUES "
+                 "('D1', 'E', 'Dee', 'Driver'), ('V1', 'V', 'Val', 'Vendor')");
+        frmEdit w;
+        w.Form_Activate();
+        TripExec("DELETE FROM VendorMaster WHERE VendorID IN ('D1', 'V1')");
+        QCOMPARE(w.cboDriverID->currentText(), QString()); // a new trip has no driver yet
+        const int dee = w.cboDriverID->findText("Dee Driver");
+        QVERIFY(dee > 0);
+        QCOMPARE(w.cboDriverID->findText("Val Vendor"), -1);
+        w.cboDriverID->setCurrentIndex(dee);
+        QCOMPARE(w.cboDriverID->currentText(), QString("Dee Driver"));
+    }
+
     void passengerAddressFill()
     {
         TripExec("INSERT INTO PassPickupLocation (PassengerID, Company, LastName, FirstName, "
