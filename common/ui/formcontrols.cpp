@@ -111,6 +111,14 @@ bool IsNumberEntry(const QString& text)
     return whole && *whole == vb::Val(text);
 }
 
+bool IsNumberEntry(const QString& text, double minimum, double maximum)
+{
+    if (!IsNumberEntry(text))
+        return false;
+    const double value = text.trimmed().isEmpty() ? 0 : vb::Val(text);
+    return value >= minimum && value <= maximum;
+}
+
 bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum)
 {
     const QString digits = text.trimmed();
@@ -155,6 +163,14 @@ bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum,
             .arg(minimum)
             .arg(maximum)
             .arg(box->text()));
+}
+
+bool CheckNumberBox(QLineEdit* box, const QString& caption, double minimum, double maximum)
+{
+    return CheckEntry(box, IsNumberEntry(box->text(), minimum, maximum),
+        QStringLiteral("%1 must be a number from %2 to %3: \"%4\" is not one.")
+            .arg(caption, QString::number(minimum, 'g', 15), QString::number(maximum, 'g', 15),
+                box->text()));
 }
 
 bool CheckDateBox(QLineEdit* box, const QString& caption)

@@ -60,10 +60,17 @@ bool CheckDateBox(QLineEdit* box, const QString& caption);
 // A count, year, port or length: digits only (blanks around them allowed), from minimum to
 // maximum; nothing stands for 0, so an empty box passes only where 0 is in the range.
 bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum, qint64 maximum);
+// A number from minimum to maximum (a percentage from 0 to 100, a charge that cannot be
+// negative, an amount no larger than kLargestAmount); nothing stands for 0 as above.
+bool CheckNumberBox(QLineEdit* box, const QString& caption, double minimum, double maximum);
+// The largest amount a money box takes: a single-precision figure keeps its cents only up
+// to here, and the totals built from it stay readable in their boxes.
+inline constexpr double kLargestAmount = 99999.99;
 // The same tests without marking or telling.
 bool IsNumberEntry(const QString& text);
 bool IsDateEntry(const QString& text);
 bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum);
+bool IsNumberEntry(const QString& text, double minimum, double maximum);
 
 // The options window's settings are read through optionboxes.h.
 // The company's name as every document and mail of it reads it: the options window's
