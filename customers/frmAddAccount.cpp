@@ -494,8 +494,8 @@ void frmAddAccount::cmdOK_Click()
     if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %"), 0, 100)
         || !CheckNumberBox(txtAccountCredit, QStringLiteral("Account Credit")))
         return;
-    // Stored as a whole number: 12.5 would be kept as 12.
-    if (!CheckWholeNumberBox(txtContactInfo[15], QStringLiteral("Discount %"), 0, 100))
+    // Stored as a whole number, rounded halves to even.
+    if (!CheckNumberBox(txtContactInfo[15], QStringLiteral("Discount %"), 0, 100))
         return;
 
     if (gstrAccountEditMode == QLatin1String("U")) {

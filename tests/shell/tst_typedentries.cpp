@@ -457,7 +457,7 @@ private Q_SLOTS:
             { "options UTC offset", "+14", "+13" }, { "options font size", "0", "10" },
             { "account gratuity", "-5", "15" }, { "account gratuity", "101", "15" },
             { "account discount", "-5", "10" }, { "account discount", "150", "100" },
-            { "account discount", "12.5", "0" }, { "account discount", "abc", "10" } };
+            { "account discount", "abc", "10" } };
         for (const auto& [kind, typed, good] : outOfRange)
             QTest::newRow(QByteArray(kind).append(", ").append(typed).constData())
                 << kind << typed << good;
