@@ -274,6 +274,7 @@ void frmEditReservations::ShowRecord()
         }
     }
 
+    m_firstPickup = txtPickupTime[0]->text();
     const bool converted = Val(col("RelatedOrderNum")) != 0 && glngCopyReservationID == 0;
     cmdSave->setEnabled(!converted);
     lblConvertedError->setVisible(converted);

@@ -164,9 +164,8 @@ bool frmEdit::LeaveEntry(QLineEdit* box)
         if (!m_refusedEntries.contains(box))
             m_refusedEntries.append(box);
         SetBackColor(box, QColor(255, 0, 0));
-        StatusBar1->showMessage(QStringLiteral("%1 must be a number from %2 to %3: \"%4\" is not one.")
-                .arg(rule.caption, QString::number(rule.minimum, 'g', 15),
-                    QString::number(rule.maximum, 'g', 15), box->text()));
+        StatusBar1->showMessage(
+            NumberEntryMessage(rule.caption, box->text(), rule.minimum, rule.maximum));
         return false;
     }
     ShowEntryAccepted(box);

@@ -165,12 +165,19 @@ bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum,
             .arg(box->text()));
 }
 
+QString NumberEntryMessage(
+    const QString& caption, const QString& text, double minimum, double maximum)
+{
+    if (!IsNumberEntry(text))
+        return QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(caption, text);
+    return QStringLiteral("%1 must be a number from %2 to %3: \"%4\" is not one.")
+        .arg(caption, QString::number(minimum, 'g', 15), QString::number(maximum, 'g', 15), text);
+}
+
 bool CheckNumberBox(QLineEdit* box, const QString& caption, double minimum, double maximum)
 {
     return CheckEntry(box, IsNumberEntry(box->text(), minimum, maximum),
-        QStringLiteral("%1 must be a number from %2 to %3: \"%4\" is not one.")
-            .arg(caption, QString::number(minimum, 'g', 15), QString::number(maximum, 'g', 15),
-                box->text()));
+        NumberEntryMessage(caption, box->text(), minimum, maximum));
 }
 
 bool CheckDateBox(QLineEdit* box, const QString& caption)

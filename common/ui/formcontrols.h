@@ -71,6 +71,9 @@ bool IsNumberEntry(const QString& text);
 bool IsDateEntry(const QString& text);
 bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum);
 bool IsNumberEntry(const QString& text, double minimum, double maximum);
+// What the ranged check says of a refused text.
+QString NumberEntryMessage(
+    const QString& caption, const QString& text, double minimum, double maximum);
 
 // The options window's settings are read through optionboxes.h.
 // The company's name as every document and mail of it reads it: the options window's

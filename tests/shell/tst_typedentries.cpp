@@ -457,7 +457,9 @@ private Q_SLOTS:
             { "options UTC offset", "+14", "+13" }, { "options font size", "0", "10" },
             { "account gratuity", "-5", "15" }, { "account gratuity", "101", "15" },
             { "account discount", "-5", "10" }, { "account discount", "150", "100" },
-            { "account discount", "abc", "10" } };
+            { "account discount", "abc", "10" }, { "reservation rate", "-5", "95" },
+            { "reservation rate", "100000", "95" }, { "region rate", "-60", "60" },
+            { "passenger base rate", "-1.00", "45.50" }, { "passenger toll", "-6.00", "6" } };
         for (const auto& [kind, typed, good] : outOfRange)
             QTest::newRow(QByteArray(kind).append(", ").append(typed).constData())
                 << kind << typed << good;

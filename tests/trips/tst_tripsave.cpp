@@ -1,4 +1,5 @@
 #include "discardcheck.h"
+#include "formcontrols.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
 #include "frmEdit.h"
@@ -229,7 +230,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().title, QString("Invalid Entry"));
         QCOMPARE(shown.first().prompt,
-            QString("Stop must be a number from 0 to 99999.99: \"12abc\" is not one."));
+            QString("Stop must be a number: \"12abc\" is not one."));
         QCOMPARE(BackColorOf(w.txtAmount[1]), QColor(255, 0, 0));
         QCOMPARE(TripCount(), before);
 
@@ -366,9 +367,11 @@ private slots:
             QCOMPARE(msgbox::Shown().size(), 1);
             QCOMPARE(msgbox::Shown().first().title, QString("Invalid Entry"));
             const QString prompt = msgbox::Shown().first().prompt;
-            QVERIFY2(prompt.startsWith(caption + " must be a number from ")
+            QVERIFY2(prompt.startsWith(caption + " must be a number")
                     && prompt.endsWith("\"" + typed + "\" is not one."),
                 qPrintable(prompt));
+            // A number out of range is told the range it must keep to.
+            QCOMPARE(prompt.contains(" must be a number from "), IsNumberEntry(typed));
             QCOMPARE(field->text(), typed);
             QCOMPARE(BackColorOf(field), QColor(255, 0, 0));
             QVERIFY(w.cmdEdit->isEnabled());
