@@ -721,6 +721,36 @@ private slots:
         QCOMPARE(row.Value(1, 2), QString("555-0101"));
     }
 
+    // A counter that gives no number is told in plain words, each sentence ended once.
+    void unreadableCounterIsToldPlainly()
+    {
+        const int counter = Counter(); // 0: no counter row yet
+        ExecOnEditor("DELETE FROM NextNumber WHERE Type = 'ReservationNum'");
+        ExecOnEditor("INSERT INTO NextNumber (Type, NextNum) VALUES ('ReservationNum', NULL)");
+        const auto restore = qScopeGuard([counter] {
+            ExecOnEditor("DELETE FROM NextNumber WHERE Type = 'ReservationNum'");
+            if (counter > 0)
+                ExecOnEditor(QString("INSERT INTO NextNumber (Type, NextNum) VALUES "
+                                     "('ReservationNum', %1)")
+                                 .arg(counter));
+        });
+        msgbox::ClearShown();
+        frmEditReservations w;
+        const QString opening = msgbox::ShownPrompts().value(0);
+        QVERIFY2(opening.startsWith("The next reservation number could not be taken: ")
+                && opening.contains(" No reservation number could be taken yet.")
+                && !opening.contains(".."),
+            qPrintable(opening));
+        w.txtEventDate->setText("07/04/2026");
+        w.txtPickupTime[0]->setText("09:00");
+        w.Text1[1]->setText("Mary");
+        w.cmdSave->click();
+        const QString said = w.lblErrors->text();
+        QVERIFY2(said.startsWith("Not saved: The next reservation number could not be taken")
+                && !said.contains(".."),
+            qPrintable(said));
+    }
+
     // A stored reservation that cannot be read never has blank boxes saved over it.
     void editWithoutServiceRefusesSave()
     {
