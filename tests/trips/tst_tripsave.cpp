@@ -128,6 +128,39 @@ private slots:
         QCOMPARE(SettledDestination({ "", "", "", "" }), QString());
     }
 
+    // A reservation's dismiss at or before its pickup is said as the editor takes it over.
+    void settleSaysADismissBeforeThePickup_data()
+    {
+        QTest::addColumn<QString>("pickup");
+        QTest::addColumn<QString>("dismiss");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("left behind") << "14:00" << "10:45" << true;
+        QTest::newRow("after midnight") << "22:00" << "01:30" << true;
+        QTest::newRow("same day") << "09:00" << "11:00" << false;
+        QTest::newRow("no dismiss") << "09:00" << "" << false;
+    }
+    void settleSaysADismissBeforeThePickup()
+    {
+        QFETCH(QString, pickup);
+        QFETCH(QString, dismiss);
+        QFETCH(bool, said);
+        static qint32 next = 1600;
+        ReservationRow stored = Reservation(++next);
+        stored.txtPickupTime1 = pickup;
+        stored.FinalDismiss = dismiss;
+        QString error;
+        QVERIFY2(SaveReservation(stored, &error), qPrintable(error));
+        gstrTripEditMode = QStringLiteral("R%1").arg(next);
+        frmEdit w;
+        w.show();
+        QCOMPARE(w.StatusBar1->currentMessage().contains("priced to the next day"), said);
+        if (said)
+            QVERIFY2(w.StatusBar1->currentMessage().contains(dismiss + " is not after its pickup "
+                         + pickup),
+                qPrintable(w.StatusBar1->currentMessage()));
+        lngCrtAcctReservNum = 0;
+    }
+
     void settleAddsTheTrip_data()
     {
         QTest::addColumn<QString>("format");
