@@ -491,16 +491,12 @@ void frmAddAccount::cmdOK_Click()
     if (noId)
         return;
 
-    if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %"))
+    if (!CheckNumberBox(txtContactInfo[7], QStringLiteral("Gratuity %"), 0, 100)
         || !CheckNumberBox(txtAccountCredit, QStringLiteral("Account Credit")))
         return;
-    const bool badDiscount = !DiscountValue(txtContactInfo[15]->text());
-    SetBackColor(txtContactInfo[15], badDiscount ? QColor(255, 0, 0) : QColor(Qt::white));
-    if (badDiscount) {
-        MsgBox(QStringLiteral("The discount must be a whole number of per cent."),
-            vbOKOnly | vbExclamation);
+    // Stored as a whole number, rounded halves to even.
+    if (!CheckNumberBox(txtContactInfo[15], QStringLiteral("Discount %"), 0, 100))
         return;
-    }
 
     if (gstrAccountEditMode == QLatin1String("U")) {
         if (SaveFields())

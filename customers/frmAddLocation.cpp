@@ -101,7 +101,8 @@ void frmAddLocation::cmdEdit_Click()
         return;
     }
     SetBackColor(txtRegion, Qt::white);
-    if (!CheckNumberBox(txtRegionRate, Label2->text()) || !CheckNumberBox(txtAirport, Label3->text()))
+    if (!CheckNumberBox(txtRegionRate, Label2->text(), 0, kLargestAmount)
+        || !CheckNumberBox(txtAirport, Label3->text(), 0, kLargestAmount))
         return;
     // A save the data service did not carry out keeps the dialog and its texts, so the
     // user can try again.

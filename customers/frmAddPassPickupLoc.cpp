@@ -166,8 +166,8 @@ void frmAddPassPickupLoc::cmdOK_Click()
         return;
     }
     SetBackColor(txtFirstName, Qt::white);
-    if (!CheckNumberBox(txtDefaultBaseRate, QStringLiteral("Base Rate"))
-        || !CheckNumberBox(txtDefaultToll, QStringLiteral("Toll Charge")))
+    if (!CheckNumberBox(txtDefaultBaseRate, QStringLiteral("Base Rate"), 0, kLargestAmount)
+        || !CheckNumberBox(txtDefaultToll, QStringLiteral("Toll Charge"), 0, kLargestAmount))
         return;
     if (txtAccountID->text().isEmpty()) {
         MsgBox(QStringLiteral("No record number could be taken for this passenger; it was not "

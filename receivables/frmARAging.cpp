@@ -67,7 +67,7 @@ GridSetUp SetUpOf(AgingView view)
 frmARAging::frmARAging(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmARAging"));
-    setWindowTitle(QStringLiteral("Accounts Reveivable Aging Report By Customer"));
+    setWindowTitle(QStringLiteral("Accounts Receivable Aging Report By Customer"));
 
     Frame1 = new QGroupBox(QStringLiteral("Level of Detail          "), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -1,5 +1,5 @@
 #pragma once
-// "Accounts Reveivable Aging Report By Customer": what the customers owe on invoiced trips
+// "Accounts Receivable Aging Report By Customer": what the customers owe on invoiced trips
 // and for how long, by account, invoice or trip, and its printing through ARAging.rpt.
 #include "flexgrid.h"
 #include "modARAging.h"

@@ -230,7 +230,12 @@ private:
     // as it works.
     void ShowPrintLayout(bool printing);
 
+    // A final dismiss left at the first pickup's default follows the pickup when it changes;
+    // one typed that now lies before the pickup is pointed out.
+    void FollowFirstPickup();
+
     qint32 lngCurrentReservID = 0;
+    QString m_firstPickup; // the first pickup as last shown, the dismiss's default is of it
     bool m_rowUnread = false; // an edit whose stored row got no answer
     QString m_unreadReason;
     QString m_billToUnread; // the account whose bill-to look-up got no answer

@@ -144,7 +144,9 @@ void frmEditReservations::Form_Load()
                 .arg(lngCurrentReservID)
                 .arg(m_unreadReason));
     } else if (!numberFailure.isEmpty() || unanswered) {
-        QString text = unanswered ? ServiceUnreachableText() : numberFailure + u'.';
+        QString text = unanswered ? ServiceUnreachableText() : numberFailure;
+        if (!text.endsWith(u'.'))
+            text += u'.';
         text += lngCurrentReservID == 0
             ? QStringLiteral(" No reservation number could be taken yet. What you type is "
                              "kept; Save takes the number once the service answers.")
@@ -175,6 +177,9 @@ bool frmEditReservations::TakeNumberForSave()
     QString reason;
     lngCurrentReservID = TakeReservationNumber(&reason);
     if (lngCurrentReservID == 0) {
+        // The reason is a sentence of its own.
+        while (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
         lblErrors->setText(QStringLiteral("Not saved: %1. What you typed is kept; try Save "
                                           "again once the data service answers.")
                                .arg(reason));
@@ -274,6 +279,7 @@ void frmEditReservations::ShowRecord()
         }
     }
 
+    m_firstPickup = txtPickupTime[0]->text();
     const bool converted = Val(col("RelatedOrderNum")) != 0 && glngCopyReservationID == 0;
     cmdSave->setEnabled(!converted);
     lblConvertedError->setVisible(converted);

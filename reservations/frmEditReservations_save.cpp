@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -68,8 +69,8 @@ SaveOutcome frmEditReservations::SaveFromWindow()
 {
     // A rate that is not a number would be quoted as 0, a date that is no date dropped.
     if (!CheckDateBox(txtEventDate, QStringLiteral("The event date"))
-        || !CheckNumberBox(txtRate, QStringLiteral("The base rate"))
-        || !CheckNumberBox(txtToll, QStringLiteral("The toll charge")))
+        || !CheckNumberBox(txtRate, QStringLiteral("The base rate"), 0, kLargestAmount)
+        || !CheckNumberBox(txtToll, QStringLiteral("The toll charge"), 0, kLargestAmount))
         return {};
     // The number the driver's text messages and calls go to.
     if (!IsPhoneEntry(txtPassengerMobile->text())) {
@@ -146,6 +147,7 @@ SaveOutcome frmEditReservations::SaveFromWindow()
 
     // What the steps normalised or filled in goes back into the boxes.
     SetText(txtPickupTime[0], row.txtPickupTime1);
+    m_firstPickup = row.txtPickupTime1;
     SetText(txtPickupTime[4], row.FinalDismiss);
     SetText(txtPickupTime[9], v.dismiss12);
     if (cboAMPM[4]->currentText() != v.amPm4)
@@ -205,6 +207,38 @@ void frmEditReservations::txtPickupTime_LostFocus(int index)
             SetText(txtPickupTime[index - 5], converted);
     }
     SetBackColor(txtPickupTime[index], invalid ? QColor(255, 0, 0) : QColor(255, 255, 255));
+    if (!invalid && (index == 0 || index == 5))
+        FollowFirstPickup();
+}
+
+void frmEditReservations::FollowFirstPickup()
+{
+    const QString pickup = txtPickupTime[0]->text();
+    const QString before = std::exchange(m_firstPickup, pickup);
+    const QString dismiss = txtPickupTime[4]->text();
+    if (pickup == before || vb::Trim(pickup).isEmpty() || vb::Trim(dismiss).isEmpty())
+        return;
+    const bool standardTime = CurrentDisplayOptions().standardTime;
+    if (!vb::Trim(before).isEmpty() && dismiss == DefaultDismiss(before)) {
+        SetText(txtPickupTime[4], DefaultDismiss(pickup));
+        if (standardTime) {
+            QString dismiss12, amPm;
+            DefaultStandardDismiss(
+                txtPickupTime[5]->text(), cboAMPM[0]->currentText(), dismiss12, amPm);
+            SetText(txtPickupTime[9], dismiss12);
+            cboAMPM[4]->setCurrentIndex(cboAMPM[4]->findText(amPm));
+        }
+        return;
+    }
+    // Times compare as text; a dismiss before the pickup is read as the next day.
+    if (dismiss < pickup) {
+        lblErrors->setText(QStringLiteral("The final dismiss time %1 is before the first pickup "
+                                          "%2, so the job would end the next day. Change it if "
+                                          "that is not meant.")
+                               .arg(ConvertDBTimeToStandard(dismiss, standardTime),
+                                   ConvertDBTimeToStandard(pickup, standardTime)));
+        lblErrors->setVisible(true);
+    }
 }
 
 void frmEditReservations::cboAMPM_Click(int index)

@@ -154,4 +154,5 @@ void frmEditReservations::OpenAvailabilityBoard()
     txtPickupTime[9]->setText(ConvertDBTimeToStandard(gstrBoardTimeTo).left(5));
     cboAMPM[0]->setCurrentIndex(cboAMPM[0]->findText(gstrBoardAmPmFrom));
     cboAMPM[4]->setCurrentIndex(cboAMPM[4]->findText(gstrBoardAmPmTo));
+    m_firstPickup = gstrBoardTimeFrom;
 }

@@ -29,6 +29,19 @@ void AppendLog(const QStringList& lines)
     AppendStampedMailLog(kSmtpLog, lines);
 }
 
+// The lists' "nothing chosen" entries are the office's, not words for the customer.
+bool NoVehicleChosen(const QString& vehicle)
+{
+    const QString v = vehicle.trimmed();
+    return v.isEmpty() || v == MessageText(157) || v == QLatin1String("-- Vehicle --");
+}
+
+bool NoAirlineChosen(const QString& airline)
+{
+    const QString a = airline.trimmed();
+    return a == MessageText(329) || a == QLatin1String("-- No Airline --");
+}
+
 } // namespace
 
 bool IsCancelledReservation(const ReservationRow& row)
@@ -83,7 +96,8 @@ QString ConfirmationBody(const ReservationRow& row, const QString& companyTitle,
         b += MessageText(legLabels[k]) + ": -----[" + Esc(times[k]) + "]<br>From: " + Esc(*from[k])
             + QLatin1Char(' ') + MessageText(171) + QLatin1Char(' ') + Esc(*to[k]) + "<br>";
     }
-    b += "<br><br>" + MessageText(175) + "<br><br>" + MessageText(176) + ": " + Esc(row.cboAirline)
+    const QString airline = NoAirlineChosen(row.cboAirline) ? QString() : row.cboAirline;
+    b += "<br><br>" + MessageText(175) + "<br><br>" + MessageText(176) + ": " + Esc(airline)
         + " - " + MessageText(177) + QLatin1Char(' ') + Esc(row.cboTerminal) + " - "
         + MessageText(178) + Esc(row.txtFlightNo) + "<br><br>" + MessageText(179) + "<br><br>"
         + MessageText(180) + ": " + Esc(row.txtPassenger1) + "<br>";
@@ -149,8 +163,10 @@ ConfirmationOutcome SendReservationConfirmation(
     const std::array<QString, 4> times { ConvertDBTimeToStandard(row.txtPickupTime1),
         ConvertDBTimeToStandard(row.txtPickupTime2), ConvertDBTimeToStandard(row.txtPickupTime3),
         ConvertDBTimeToStandard(row.txtPickupTime4) };
-    oSMTP.htmlBody = ConfirmationBody(
-        row, settings.companyTitle, GetVehicleImageUrl(row.cboVehicleType), times);
+    const QString vehicle = NoVehicleChosen(row.cboVehicleType)
+        ? QStringLiteral("to be confirmed")
+        : GetVehicleImageUrl(row.cboVehicleType);
+    oSMTP.htmlBody = ConfirmationBody(row, settings.companyTitle, vehicle, times);
 
     // The customer's mail alone decides: a copy that reached the office is no confirmation.
     const bool sent = oSMTP.Send();

@@ -11,6 +11,7 @@
 #include "vbruntime.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -183,6 +184,15 @@ int ScheduleFindings::message() const
     return 0;
 }
 
+QString ScheduleFindings::caption() const
+{
+    const int number = message();
+    const QString other = number == 196 ? vehicleOther : number == 195 ? driverOther : QString();
+    if (other.isEmpty())
+        return MessageText(number);
+    return MessageText(number) + QStringLiteral(" It is booked on ") + other + u'.';
+}
+
 ScheduleFindings FindScheduleConflicts(const ScheduleJob& job, const QString& appDateFormat)
 {
     ScheduleFindings found;
@@ -209,7 +219,7 @@ ScheduleFindings FindScheduleConflicts(const ScheduleJob& job, const QString& ap
                 + QStringLiteral("cboVehicleType = ") + SqlText(job.vehicle);
         const QString sql = QStringLiteral(
             "SELECT Month(EventDate) & '/' & Day(EventDate) & '/' & Year(EventDate) AS EvDate, "
-            "txtPickupTime1, FinalDismiss, DriverID, cboVehicleType, UserDefinedRef10 "
+            "txtPickupTime1, FinalDismiss, DriverID, cboVehicleType, UserDefinedRef10, ID "
             "FROM Reservations WHERE EventDate >= %1 AND EventDate < %2 AND ID <> %3 AND (%4)")
                                 .arg(SqlDate(day.addDays(-2)), SqlDate(day.addDays(3)),
                                     QString::number(job.reservationId), resource);
@@ -227,10 +237,17 @@ ScheduleFindings FindScheduleConflicts(const ScheduleJob& job, const QString& ap
             const auto times = JobTimes(int(day.daysTo(other)), rows.Value(r, 2), rows.Value(r, 3));
             if (!times || !JobsOverlap(*self, *times))
                 continue;
-            if (driverChosen && rows.Value(r, 4).compare(job.driver, Qt::CaseInsensitive) == 0)
-                found.driverBooked = true;
-            if (vehicleChosen && rows.Value(r, 5).compare(job.vehicle, Qt::CaseInsensitive) == 0)
-                found.vehicleBooked = true;
+            const QString booking = QStringLiteral("reservation %1, %2, %3 to %4")
+                                      .arg(rows.Value(r, 7),
+                                          NormalizeDate(rows.Value(r, 1), appDateFormat),
+                                          ConvertDBTimeToStandard(rows.Value(r, 2)),
+                                          ConvertDBTimeToStandard(rows.Value(r, 3)));
+            if (driverChosen && rows.Value(r, 4).compare(job.driver, Qt::CaseInsensitive) == 0
+                && !std::exchange(found.driverBooked, true))
+                found.driverOther = booking;
+            if (vehicleChosen && rows.Value(r, 5).compare(job.vehicle, Qt::CaseInsensitive) == 0
+                && !std::exchange(found.vehicleBooked, true))
+                found.vehicleOther = booking;
         }
     }
 
@@ -277,11 +294,13 @@ CheckResult CheckScheduleConflicts(
     if (!found.any())
         return result;
     result.labelVisible = true;
-    result.caption = MessageText(found.message());
+    result.caption = found.caption();
     if (errorSetting)
         result.stop = true;
     else
-        result.stop = MsgBox(MessageText(198), vbYesNo, MessageText(199)) != vbYes;
+        result.stop = MsgBox(result.caption + QStringLiteral("\n\n") + MessageText(198), vbYesNo,
+                          MessageText(199))
+            != vbYes;
     return result;
 }
 

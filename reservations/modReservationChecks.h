@@ -68,9 +68,14 @@ struct ScheduleFindings {
     bool vehicleInService = false;
     bool failed = false; // the check could not be completed: the save must not go on
     QString error;
+    // The first other reservation that books the driver or the vehicle, in the user's words.
+    QString driverOther;
+    QString vehicleOther;
     bool any() const { return driverBooked || vehicleBooked || vehicleInService; }
     // The message the error label shows: 197 before 196 before 195; 0 for none.
     int message() const;
+    // That message with the reservation it concerns.
+    QString caption() const;
 };
 
 // The rows of the other reservations around the date and the service records, on

@@ -557,7 +557,7 @@ void frmOptions::SetControlValue(QWidget* control, const QString& tag, const QSt
         const auto state = vb::CInt(value);
         if (auto* box = qobject_cast<QCheckBox*>(control);
             box && state && *state >= 0 && *state <= 2)
-            box->setCheckState(static_cast<Qt::CheckState>(*state));
+            box->setCheckState(CheckStateOf(*state));
     } else if (tag == kOption) {
         if (auto* button = qobject_cast<QRadioButton*>(control))
             SetOptionChecked(button,
@@ -637,11 +637,11 @@ bool frmOptions::CheckNumberBoxes()
         box->setFocus();
         return false;
     };
-    const auto number = [&](QLineEdit* box, const QString& caption) {
-        return CheckNumberBox(box, caption) || show(box);
-    };
     const auto whole = [&](QLineEdit* box, const QString& caption, qint64 low, qint64 high) {
         return CheckWholeNumberBox(box, caption, low, high) || show(box);
+    };
+    const auto within = [&](QLineEdit* box, const QString& caption, double low, double high) {
+        return CheckNumberBox(box, caption, low, high) || show(box);
     };
     QLineEdit* offset = cboUTCOffset->lineEdit();
     const bool defaultOffset = vb::Trim(offset->text()).isEmpty()
@@ -649,13 +649,13 @@ bool frmOptions::CheckNumberBoxes()
     return whole(txtMaxMessageLength, QStringLiteral("Max Message Length"), 0, 9999)
         && whole(cboNumHrsAdvanceHarkline->lineEdit(),
             QStringLiteral("No. of Hrs in Advance of Trip to send reminder"), 0, 24)
-        && (defaultOffset || number(offset, QStringLiteral("UTC Timezone Offset")))
-        && number(txtCCSurchargePC, QStringLiteral("Credit Card Surcharge"))
-        && number(txtFuelSurcharge, QStringLiteral("Default Fuel Surcharge"))
-        && number(txtAirportFee, QStringLiteral("Default Airport Pickup Fee"))
-        && number(txtFontSize, QStringLiteral("Font Size"))
+        && (defaultOffset || within(offset, QStringLiteral("UTC Timezone Offset"), -12, 13))
+        && within(txtCCSurchargePC, QStringLiteral("Credit Card Surcharge"), 0, 100)
+        && within(txtFuelSurcharge, QStringLiteral("Default Fuel Surcharge"), 0, 100)
+        && within(txtAirportFee, QStringLiteral("Default Airport Pickup Fee"), 0, kLargestAmount)
+        && within(txtFontSize, QStringLiteral("Font Size"), 1, 72)
         && whole(txtGridRowHeight, QStringLiteral("Grid Row Height"), 0, 999)
-        && number(txtGSTPercent, QStringLiteral("Federal/State Tax %"))
+        && within(txtGSTPercent, QStringLiteral("Federal/State Tax %"), 0, 100)
         && whole(txtNumPagesPrint, QStringLiteral("Default No. Pages To Print"), 0, 999);
 }
 

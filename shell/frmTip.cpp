@@ -31,7 +31,7 @@ frmTip::frmTip(QWidget* parent) : QDialog(parent)
     txtTipContent->setReadOnly(true);
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
-    chkDontShowAgain = new QCheckBox(QStringLiteral("Dont show this again"), this);
+    chkDontShowAgain = new QCheckBox(QStringLiteral("Don't show this again"), this);
     chkDontShowAgain->setObjectName(QStringLiteral("chkDontShowAgain"));
     cmdPrev = new QPushButton(QStringLiteral("Previous Tip"), this);
     cmdPrev->setObjectName(QStringLiteral("cmdPrev"));

@@ -257,6 +257,23 @@ private:
     void SetCurrencyLabels();
     void SetRateLabelForFlatRate();
 
+    // The boxes the user types figures into, each with the values it can mean (a charge is
+    // not negative; a flat rate and a payment may be, for a credit line or a refund).
+    struct EntryRule {
+        QLineEdit* box;
+        QString caption;
+        double minimum;
+        double maximum;
+    };
+    QList<EntryRule> EntryRules() const;
+    // Leaving a box: false when its figure is refused (the box marked and named in the status
+    // bar, its text kept for the user to mend, nothing repriced from it).
+    bool LeaveEntry(QLineEdit* box);
+    // The save's check of every entry box, with the message naming the first refused one.
+    bool CheckEntries();
+    void ShowEntryAccepted(QLineEdit* box);
+    QList<QLineEdit*> m_refusedEntries;
+
     QVBoxLayout* m_amountsLayout = nullptr;
     RegionList m_regions;
     QString m_rememberedRate; // the rate box before "Flat Rate" was ticked

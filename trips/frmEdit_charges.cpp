@@ -7,6 +7,7 @@
 #include "modDriverCommission.h"
 #include "modMain.h"
 #include "modTQOnline.h"
+#include "vbruntime.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -87,25 +88,104 @@ TripTimes frmEdit::Times() const
 
 void frmEdit::WriteChargeBoxes(const TripChargeBoxes& b)
 {
+    // A refused figure stays as typed until the user mends it: the chain would write it
+    // back as .00.
+    const QList<EntryRule> rules = EntryRules();
+    const auto write = [&](QLineEdit* box, const QString& text) {
+        if (m_refusedEntries.contains(box))
+            for (const EntryRule& rule : rules)
+                if (rule.box == box && !IsNumberEntry(box->text(), rule.minimum, rule.maximum))
+                    return;
+        SetTextOf(box, text);
+    };
     for (int k = 0; k < 9; ++k)
-        SetTextOf(txtAmount[k], b.txtAmount[k]);
+        write(txtAmount[k], b.txtAmount[k]);
     SetTextOf(txtSubtotalPreTax, b.txtSubtotalPreTax);
     SetTextOf(txtTaxAmount, b.txtTaxAmount);
     SetTextOf(txtTotalPlusGST, b.txtTotalPlusGST);
     SetTextOf(txtAmtPaid, b.txtAmtPaid);
-    SetTextOf(txtCurrentPay, b.txtCurrentPay);
+    write(txtCurrentPay, b.txtCurrentPay);
     SetTextOf(txtAmtOutstand, b.txtAmtOutstand);
     SetTextOf(txtPaidYN, b.txtPaidYN);
-    SetTextOf(txtGratuityPC, b.txtGratuityPC);
+    write(txtGratuityPC, b.txtGratuityPC);
     SetTextOf(txtAccountDiscount, b.txtAccountDiscount);
     SetTextOf(txtDiscountAmount, b.txtDiscountAmount);
     SetTextOf(txtFederalTaxPC, b.txtFederalTaxPC);
-    SetTextOf(txtDriverCommission, b.txtDriverCommission);
+    write(txtDriverCommission, b.txtDriverCommission);
     SetTextOf(txtDriverCommissionTax, b.txtDriverCommissionTax);
     for (QWidget* w : std::initializer_list<QWidget*> { txtGratuityPC, Label20, Label23 })
         w->setVisible(b.gratuityPCVisible);
     // Last: its change rule reprices from the boxes written above.
-    SetTextOf(txtRegionRate, b.txtRegionRate);
+    write(txtRegionRate, b.txtRegionRate);
+}
+
+QList<frmEdit::EntryRule> frmEdit::EntryRules() const
+{
+    QList<EntryRule> rules;
+    // A flat rate below 0 is an account's credit line.
+    rules.append({ txtRegionRate, QStringLiteral("The rate"),
+        chkAirport->isChecked() ? -kLargestAmount : 0, kLargestAmount });
+    for (int k = 1; k <= 5; ++k) {
+        QString name = vb::Trim(txtAdditionalChargeOverride[k - 1]->text());
+        if (name.isEmpty())
+            name = QStringLiteral("Extra charge %1").arg(k);
+        rules.append({ txtAmount[k], name, 0, kLargestAmount });
+    }
+    // The gratuity and the fuel surcharge are typed only while overridden; else computed.
+    if (chkOverrideGratuity->isChecked())
+        rules.append({ txtAmount[6], QStringLiteral("The gratuity"), 0, kLargestAmount });
+    if (chkOverrideFuelSurcharge->isChecked())
+        rules.append({ txtAmount[8], QStringLiteral("The fuel surcharge"), 0, kLargestAmount });
+    rules.append({ txtGratuityPC, QStringLiteral("The gratuity %"), 0, 100 });
+    // A payment below 0 is a refund; a commission follows a credit line's negative base.
+    rules.append({ txtCurrentPay, QStringLiteral("The payment"), -kLargestAmount, kLargestAmount });
+    rules.append({ txtDriverCommission, QStringLiteral("The driver commission"), -kLargestAmount,
+        kLargestAmount });
+    return rules;
+}
+
+void frmEdit::ShowEntryAccepted(QLineEdit* box)
+{
+    if (!m_refusedEntries.removeAll(box))
+        return;
+    const bool overridden = (box == txtAmount[6] && chkOverrideGratuity->isChecked())
+        || (box == txtDriverCommission && chkOverrideCommission->isChecked());
+    SetBackColor(box, overridden ? kYellow : kWhite);
+    StatusBar1->clearMessage();
+}
+
+bool frmEdit::LeaveEntry(QLineEdit* box)
+{
+    for (const EntryRule& rule : EntryRules()) {
+        if (rule.box != box)
+            continue;
+        if (IsNumberEntry(box->text(), rule.minimum, rule.maximum))
+            break;
+        if (!m_refusedEntries.contains(box))
+            m_refusedEntries.append(box);
+        SetBackColor(box, QColor(255, 0, 0));
+        StatusBar1->showMessage(
+            NumberEntryMessage(rule.caption, box->text(), rule.minimum, rule.maximum));
+        return false;
+    }
+    ShowEntryAccepted(box);
+    return true;
+}
+
+bool frmEdit::CheckEntries()
+{
+    for (const EntryRule& rule : EntryRules()) {
+        if (IsNumberEntry(rule.box->text(), rule.minimum, rule.maximum)) {
+            ShowEntryAccepted(rule.box);
+            continue;
+        }
+        if (!m_refusedEntries.contains(rule.box))
+            m_refusedEntries.append(rule.box);
+        CheckNumberBox(rule.box, rule.caption, rule.minimum, rule.maximum);
+        rule.box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void frmEdit::Recalculate(int index)
@@ -134,11 +214,15 @@ void frmEdit::RepriceBase(bool recalculate)
 
 void frmEdit::txtAmount_LostFocus(int index)
 {
+    if (!LeaveEntry(txtAmount[index]))
+        return;
     Recalculate(index);
 }
 
 void frmEdit::txtGratuityPC_LostFocus()
 {
+    if (!LeaveEntry(txtGratuityPC))
+        return;
     Recalculate(0);
 }
 
@@ -157,6 +241,8 @@ void frmEdit::txtRegionRate_Change()
 
 void frmEdit::txtRegionRate_LostFocus()
 {
+    if (!LeaveEntry(txtRegionRate))
+        return;
     TripChargeBoxes b = ChargeBoxes();
     RegionRateLostFocus(b, Times(), CurrentChargeSettings());
     WriteChargeBoxes(b);
@@ -164,6 +250,8 @@ void frmEdit::txtRegionRate_LostFocus()
 
 void frmEdit::txtCurrentPay_LostFocus()
 {
+    if (!LeaveEntry(txtCurrentPay))
+        return;
     TripChargeBoxes b = ChargeBoxes();
     CurrentPayLostFocus(b);
     WriteChargeBoxes(b);
@@ -171,6 +259,8 @@ void frmEdit::txtCurrentPay_LostFocus()
 
 void frmEdit::txtDriverCommission_LostFocus()
 {
+    if (!LeaveEntry(txtDriverCommission))
+        return;
     TripChargeBoxes b = ChargeBoxes();
     DriverCommissionLostFocus(b, driverFigures);
     WriteChargeBoxes(b);

@@ -4,6 +4,7 @@
 #include "frmAddAccount.h"
 #include "frmCalendar.h"
 #include "frmEdit.h"
+#include "formcontrols.h"
 #include "frmSelectVendor.h"
 #include "globals.h"
 #include "installation.h"
@@ -298,8 +299,15 @@ void frmEdit::mnuEditRegions_Click()
 void frmEdit::mnuEditOverridetax_Click()
 {
     const QString answer = InputBox(MessageText(135), MessageText(136));
-    if (vb::LTrim(answer).isEmpty() || !vb::IsNumeric(answer))
+    if (vb::LTrim(answer).isEmpty())
         return;
+    if (!vb::IsNumeric(answer) || !IsNumberEntry(answer, 0, 100)) {
+        MsgBox(QStringLiteral("The tax % must be a number from 0 to 100: \"%1\" is not one; the "
+                              "trip keeps %2 %.")
+                   .arg(answer, txtFederalTaxPC->text()),
+            vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+        return;
+    }
     txtFederalTaxPC->setText(answer);
     Recalculate(0);
     if (!option::DoNotApplyTaxOnGratuity()) {

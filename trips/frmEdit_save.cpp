@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <cmath>
+
 using timeboxes::SetTextOf;
 
 namespace {
@@ -106,12 +108,9 @@ bool frmEdit::GatherTripRow(TripRow& row, const QString& amtPaid) const
 
 void frmEdit::cmdEdit_Click()
 {
-    // The rate, gratuity, payment and commission are read as numbers: text would count as 0,
-    // so it is refused before anything recalculates from it.
-    if (!CheckNumberBox(txtRegionRate, QStringLiteral("The rate"))
-        || !CheckNumberBox(txtGratuityPC, QStringLiteral("The gratuity %"))
-        || !CheckNumberBox(txtCurrentPay, QStringLiteral("The payment"))
-        || !CheckNumberBox(txtDriverCommission, QStringLiteral("The driver commission")))
+    // The typed figures are read as numbers: text would count as 0 and a figure outside what
+    // the box can mean would be stored, so each is refused before anything reprices from it.
+    if (!CheckEntries())
         return;
     try {
         NormalizeStdTimes();
@@ -119,6 +118,16 @@ void frmEdit::cmdEdit_Click()
         ValidateStandardTimeFields(txtStdTime[2], txtStdTime[3]);
         StdTimesTo24Hour();
         txtCurrentPay_LostFocus();
+        // Each figure is in range, but together they may pass what a stored Single keeps
+        // to the cent.
+        const bool readable = std::abs(vb::Val(txtTotalPlusGST->text())) <= kLargestAmount;
+        SetBackColor(txtTotalPlusGST, readable ? kSavedWhite : kRed);
+        if (!readable) {
+            MsgBox(QStringLiteral("The trip's total of %1 is more than %2: lower the amounts.")
+                       .arg(txtTotalPlusGST->text(), QString::number(kLargestAmount, 'f', 2)),
+                vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+            return;
+        }
 
         const bool dated = !txtYear->text().isEmpty() && !txtMonth->text().isEmpty()
             && !txtDay->text().isEmpty();

@@ -177,4 +177,13 @@ void frmEdit::SettleReservationSetup()
     lblTollDist->setText(lines.tollDistance);
 
     txtRegionRate_Change();
+    // A dismiss at or before the pickup is priced as the next day's: said, so that a dismiss
+    // left behind by a changed pickup is seen before the trip is added.
+    if (!chkAirport->isChecked() && pickup.size() >= 5 && dismiss.size() >= 5
+        && pickup != u"00:00" && dismiss != u"00:00" && dismiss <= pickup)
+        StatusBar1->showMessage(QStringLiteral("The reservation's final dismiss %1 is not after "
+                                               "its pickup %2: the trip is priced to the next "
+                                               "day.")
+                                    .arg(ConvertDBTimeToStandard(dismiss, standardTime),
+                                        ConvertDBTimeToStandard(pickup, standardTime)));
 }

@@ -22,16 +22,26 @@ struct Counter {
     int start;
     Missing missing;
     bool sixteenBit;
+    const char* name; // what the user knows the number as
 };
 
-constexpr Counter kInvoice { "InvoiceNum", 0, Missing::NotCreated, false };
-constexpr Counter kOrder { "OrderNum", 0, Missing::NotCreated, false };
-constexpr Counter kReservation { "ReservationNum", 1, Missing::WhenAbsent, false };
-constexpr Counter kReceipt { "ReceiptNum", 1000, Missing::WhenNotPositive, false };
-constexpr Counter kVehicle { "VehicleNum", 1, Missing::WhenNotPositive, true };
-constexpr Counter kVendor { "VendorNum", 1, Missing::WhenAbsent, true };
-constexpr Counter kPassenger { "PassengerNum", 1, Missing::WhenNotPositive, true };
-constexpr Counter kPayment { "PaymentNum", 1, Missing::WhenNotPositive, true };
+constexpr Counter kInvoice { "InvoiceNum", 0, Missing::NotCreated, false, "invoice number" };
+constexpr Counter kOrder { "OrderNum", 0, Missing::NotCreated, false, "trip number" };
+constexpr Counter kReservation { "ReservationNum", 1, Missing::WhenAbsent, false,
+    "reservation number" };
+constexpr Counter kReceipt { "ReceiptNum", 1000, Missing::WhenNotPositive, false,
+    "receipt number" };
+constexpr Counter kVehicle { "VehicleNum", 1, Missing::WhenNotPositive, true, "vehicle number" };
+constexpr Counter kVendor { "VendorNum", 1, Missing::WhenAbsent, true, "driver or vendor number" };
+constexpr Counter kPassenger { "PassengerNum", 1, Missing::WhenNotPositive, true,
+    "passenger number" };
+constexpr Counter kPayment { "PaymentNum", 1, Missing::WhenNotPositive, true, "payment number" };
+
+// The start of every message about the counter, in the user's words.
+QString CounterFailure(const Counter& c)
+{
+    return QStringLiteral("The next %1 could not be taken").arg(QString::fromLatin1(c.name));
+}
 
 void RequireAnswer(const QString& what)
 {
@@ -58,7 +68,7 @@ void Execute(const QString& sql, const QString& what)
 void PrepareCounter(const Counter& c)
 {
     const QString type = SqlText(QString::fromLatin1(c.type));
-    const QString what = QStringLiteral("Next number ") + QString::fromLatin1(c.type);
+    const QString what = CounterFailure(c);
     if (c.missing == Missing::NotCreated)
         return;
     Execute(QStringLiteral("INSERT INTO NextNumber (Type, NextNum) SELECT %1, %2 WHERE NOT EXISTS "
@@ -78,7 +88,7 @@ void PrepareCounter(const Counter& c)
 int TakeNumber(const Counter& c)
 {
     PrepareCounter(c);
-    const QString what = QStringLiteral("Next number ") + QString::fromLatin1(c.type);
+    const QString what = CounterFailure(c);
     QueryResult taken;
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = %1 RETURNING "
@@ -88,13 +98,13 @@ int TakeNumber(const Counter& c)
     RequireAnswer(what);
     const QString cell = taken.Value(1, 1);
     if (cell.isEmpty())
-        throw VbError(VbError::TypeMismatch, what + QStringLiteral(": the counter row is missing"));
+        throw VbError(VbError::TypeMismatch, what + QStringLiteral(": its counter is missing from the company's data."));
     const std::optional<qint32> number = vb::CLng(cell);
     if (!number)
         throw VbError(VbError::TypeMismatch,
-            what + QStringLiteral(": the counter holds \"") + cell + QLatin1Char('"'));
+            what + QStringLiteral(": its counter holds \"") + cell + QStringLiteral("\", which is no number."));
     if (c.sixteenBit && *number > std::numeric_limits<qint16>::max())
-        throw VbError(VbError::Overflow, what + QStringLiteral(": overflow"));
+        throw VbError(VbError::Overflow, what + QStringLiteral(": the numbers are used up."));
     return *number;
 }
 
@@ -151,7 +161,7 @@ QString NextAccountNum(const QString& increment)
     RequireAnswer(what);
     const std::optional<qint32> start = vb::CLng(rows.Value(1, 1));
     if (!start)
-        throw VbError(VbError::TypeMismatch, what + QStringLiteral(": the counter row is missing"));
+        throw VbError(VbError::TypeMismatch, what + QStringLiteral(": its counter is missing from the company's data."));
     qint64 n = *start;
     for (;;) {
         GetOnlineRecords(gstrCompanyID,

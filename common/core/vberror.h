@@ -17,9 +17,12 @@ public:
 
     int number() const { return mNumber; }
     QString description() const { return mDescription; }
-    // "<description>: <number>", as the handlers show it.
+    // "<description>: <number>", as the handlers show it; a failure of the data service
+    // is told in its own words, its number being the program's own.
     QString displayText() const
     {
+        if (mNumber == ServiceUnavailable)
+            return mDescription;
         return mDescription + QStringLiteral(": ") + QString::number(mNumber);
     }
 

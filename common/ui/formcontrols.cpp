@@ -111,6 +111,14 @@ bool IsNumberEntry(const QString& text)
     return whole && *whole == vb::Val(text);
 }
 
+bool IsNumberEntry(const QString& text, double minimum, double maximum)
+{
+    if (!IsNumberEntry(text))
+        return false;
+    const double value = text.trimmed().isEmpty() ? 0 : vb::Val(text);
+    return value >= minimum && value <= maximum;
+}
+
 bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum)
 {
     const QString digits = text.trimmed();
@@ -210,6 +218,21 @@ bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum,
             .arg(minimum)
             .arg(maximum)
             .arg(box->text()));
+}
+
+QString NumberEntryMessage(
+    const QString& caption, const QString& text, double minimum, double maximum)
+{
+    if (!IsNumberEntry(text))
+        return QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(caption, text);
+    return QStringLiteral("%1 must be a number from %2 to %3: \"%4\" is not one.")
+        .arg(caption, QString::number(minimum, 'g', 15), QString::number(maximum, 'g', 15), text);
+}
+
+bool CheckNumberBox(QLineEdit* box, const QString& caption, double minimum, double maximum)
+{
+    return CheckEntry(box, IsNumberEntry(box->text(), minimum, maximum),
+        NumberEntryMessage(caption, box->text(), minimum, maximum));
 }
 
 bool CheckDateBox(QLineEdit* box, const QString& caption)

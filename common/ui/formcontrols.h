@@ -71,11 +71,21 @@ bool IsPhoneEntry(const QString& text);
 // The box marked red and the user told, title "Invalid Entry", when valid is false; white
 // again when it is true. For the checks a window makes itself.
 bool MarkEntry(QLineEdit* box, bool valid, const QString& message);
+// A number from minimum to maximum (a percentage from 0 to 100, a charge that cannot be
+// negative, an amount no larger than kLargestAmount); nothing stands for 0 as above.
+bool CheckNumberBox(QLineEdit* box, const QString& caption, double minimum, double maximum);
+// The largest amount a money box takes: a single-precision figure keeps its cents only up
+// to here, and the totals built from it stay readable in their boxes.
+inline constexpr double kLargestAmount = 99999.99;
 // The same tests without marking or telling.
 bool IsPercentEntry(const QString& text, double minimum, double maximum);
 bool IsNumberEntry(const QString& text);
 bool IsDateEntry(const QString& text);
 bool IsWholeNumberEntry(const QString& text, qint64 minimum, qint64 maximum);
+bool IsNumberEntry(const QString& text, double minimum, double maximum);
+// What the ranged check says of a refused text.
+QString NumberEntryMessage(
+    const QString& caption, const QString& text, double minimum, double maximum);
 
 // The options window's settings are read through optionboxes.h.
 // The company's name as every document and mail of it reads it: the options window's

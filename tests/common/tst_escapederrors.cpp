@@ -13,6 +13,15 @@ class TestEscapedErrors : public QObject {
 private Q_SLOTS:
     void init() { msgbox::ClearShown(); }
 
+    // The program's own failure of the data service is told in its words alone; a runtime
+    // error keeps its number.
+    void displayTextOfAServiceFailureHasNoNumber()
+    {
+        const QString said("The data service at http://127.0.0.1:1 cannot be reached.");
+        QCOMPARE(VbError(VbError::ServiceUnavailable, said).displayText(), said);
+        QCOMPARE(VbError(VbError::Overflow, "Overflow").displayText(), QString("Overflow: 6"));
+    }
+
     void errorOfAButtonIsShownAndTheProgramGoesOn()
     {
         QPushButton button("Next number");

@@ -221,7 +221,7 @@ private slots:
 
         QCOMPARE(pop3->mailbox(), (QByteArrayList { kAnn, kZoe }));
         QCOMPARE(msgbox::Shown().size(), 2);
-        QVERIFY(msgbox::Shown().first().prompt.contains("ReservationNum"));
+        QVERIFY(msgbox::Shown().first().prompt.contains("reservation number"));
     }
 
     // A settings file naming another table or a piece of SQL as a column inserts nothing

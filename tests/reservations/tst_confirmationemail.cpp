@@ -104,6 +104,28 @@ private slots:
         QVERIFY(!body.contains("<b>O"));
     }
 
+    // No vehicle or airline chosen: the mail says so in words, not with the lists' entries.
+    void placeholdersAreNotMailed()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({ SmtpServerFixture::Plain, "office", kPassword, {} }));
+        ConfirmationSettings settings;
+        settings.smtp = { "127.0.0.1", QString::number(smtp.port()), "Office <office@example.com>",
+            2, "office", kPassword, 0 };
+        settings.companyTitle = "Limo Co";
+        ReservationRow row = Sample(false);
+        row.cboVehicleType = "m157";
+        row.cboAirline = "m329";
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(SendReservationConfirmation(row, "ann@example.com", settings),
+            ConfirmationOutcome::Sent);
+        const auto mails = smtp.messages();
+        QCOMPARE(mails.size(), 1);
+        QVERIFY(mails[0].html.contains("m168:     to be confirmed<br>"));
+        QVERIFY(mails[0].html.contains("m176:  - m177"));
+        QVERIFY(!mails[0].html.contains("m157") && !mails[0].html.contains("m329"));
+    }
+
     void sendsWithCopyAndClearsTheQueue()
     {
         SmtpServerFixture smtp;

@@ -153,7 +153,10 @@ private Q_SLOTS:
         AddJob(201, "07/04/2026", "10:00", "12:00", "Ann Lee", kVehicle);
         CheckResult result = CheckScheduleConflicts(Job("09:00", "11:00"), true, "MM/DD/YYYY");
         QVERIFY(result.stop);
-        QCOMPARE(result.caption, QString("Vehicle already booked"));
+        // The finding names the reservation it meets.
+        QCOMPARE(result.caption,
+            QString("Vehicle already booked It is booked on reservation 201, 07/04/2026, 10:00 "
+                    "to 12:00."));
         QVERIFY(msgbox::Shown().isEmpty()); // the error setting refuses without asking
 
         // In service from the day before through the event date.
@@ -192,8 +195,11 @@ private Q_SLOTS:
         const CheckResult result
             = CheckScheduleConflicts(Job("09:00", "11:00"), false, "MM/DD/YYYY");
         QCOMPARE(result.stop, stop);
-        QCOMPARE(msgbox::ShownPrompts(), QStringList { "Conflict found. Save anyway?" });
-        QCOMPARE(result.caption, QString("Driver already booked"));
+        const QString finding("Driver already booked It is booked on reservation 200, "
+                              "07/04/2026, 10:00 to 12:00.");
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { finding + "\n\nConflict found. Save anyway?" });
+        QCOMPARE(result.caption, finding);
     }
 
     void nothingChosenSendsNothing()
@@ -267,7 +273,9 @@ private Q_SLOTS:
         const SaveOutcome refused = ValidateAndSaveReservation(v, settings);
         QVERIFY(!refused.saved);
         QVERIFY(refused.labelVisible);
-        QCOMPARE(refused.caption, QString("Driver already booked"));
+        QCOMPARE(refused.caption,
+            QString("Driver already booked It is booked on reservation 300, 07/04/2026, 09:00 "
+                    "to 10:00."));
     }
 
     void permitExpiry_data()

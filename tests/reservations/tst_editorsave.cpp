@@ -113,7 +113,9 @@ private Q_SLOTS:
         w.cmdSave->click();
         QCOMPARE(w.result(), 0);
         QVERIFY(w.lblErrors->isVisibleTo(&w));
-        QCOMPARE(w.lblErrors->text(), QString("Driver already booked"));
+        QCOMPARE(w.lblErrors->text(),
+            QString("Driver already booked It is booked on reservation 5, 07/04/2026, 09:30 to "
+                    "10:30."));
         QVERIFY(msgbox::Shown().isEmpty());
         QVERIFY(Stored(w.CurrentReservID(), "ID").isEmpty());
         // The boxes keep their single apostrophes for the next try.

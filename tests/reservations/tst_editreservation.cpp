@@ -426,6 +426,71 @@ private slots:
         }
     }
 
+    // The final dismiss left at its default (the first pickup plus an hour) follows a changed
+    // pickup, and is saved so; one typed stays, and is pointed out when it now lies before
+    // the pickup.
+    void dismissFollowsAChangedPickup_data()
+    {
+        QTest::addColumn<bool>("twelveHour");
+        QTest::addColumn<QString>("dismiss"); // as stored with the pickup 09:45
+        QTest::addColumn<QString>("pickup"); // typed: 24-hour, or 12-hour with PM
+        QTest::addColumn<QString>("expected"); // the 24-hour dismiss afterwards
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("default, 24-hour") << false << "10:45" << "14:00" << "15:00" << false;
+        QTest::newRow("default, AM/PM") << true << "10:45" << "02:00" << "15:00" << false;
+        QTest::newRow("typed, now before") << false << "12:30" << "14:00" << "12:30" << true;
+        QTest::newRow("typed, AM/PM, now before") << true << "12:30" << "02:00" << "12:30" << true;
+        QTest::newRow("typed, still after") << false << "18:00" << "14:00" << "18:00" << false;
+        QTest::newRow("pickup unchanged") << false << "10:45" << "09:45" << "10:45" << false;
+    }
+    void dismissFollowsAChangedPickup()
+    {
+        QFETCH(bool, twelveHour);
+        QFETCH(QString, dismiss);
+        QFETCH(QString, pickup);
+        QFETCH(QString, expected);
+        QFETCH(bool, warned);
+        ReservationRow row = SampleEditorRow(++nextId);
+        row.txtPickupTime1 = "09:45";
+        row.FinalDismiss = dismiss;
+        // A day of its own, so the rows' saves do not conflict with each other.
+        row.EventDate = QString("04/%1/2026").arg(1 + nextId % 28, 2, 10, QChar('0'));
+        const qint32 id = SaveRow(row);
+        gDisplay.standardTime = twelveHour;
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QLineEdit* box = w.txtPickupTime[twelveHour ? 5 : 0];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, pickup);
+        if (twelveHour) {
+            w.cboAMPM[0]->setCurrentIndex(w.cboAMPM[0]->findText("PM"));
+            w.cboAMPM[0]->activated(w.cboAMPM[0]->currentIndex());
+        }
+        w.txtPassenger[0]->setFocus();
+        QTRY_VERIFY(!box->hasFocus());
+        QCOMPARE(w.txtPickupTime[4]->text(), expected);
+        if (twelveHour) {
+            QCOMPARE(w.txtPickupTime[9]->text() + " " + w.cboAMPM[4]->currentText(),
+                ConvertDBTimeToStandard(expected, true));
+        }
+        QCOMPARE(w.lblErrors->isVisible(), warned);
+        if (warned)
+            QVERIFY2(w.lblErrors->text().contains(ConvertDBTimeToStandard(dismiss, twelveHour))
+                    && w.lblErrors->text().contains("next day"),
+                qPrintable(w.lblErrors->text()));
+
+        msgbox::ClearShown();
+        w.cmdSave->click();
+        QVERIFY2(!w.isVisible(), qPrintable(msgbox::ShownPrompts().join('|')));
+        QueryResult stored;
+        GetOnlineRecords(gstrCompanyID,
+            QString("SELECT FinalDismiss FROM Reservations WHERE ID = %1").arg(id), stored);
+        QCOMPARE(stored.Value(1, 1), expected);
+    }
+
     void twentyFourHourHidesStandardBoxes()
     {
         frmEditReservations w;
@@ -654,6 +719,36 @@ private slots:
             row);
         QCOMPARE(row.Value(1, 1), QString("Jane"));
         QCOMPARE(row.Value(1, 2), QString("555-0101"));
+    }
+
+    // A counter that gives no number is told in plain words, each sentence ended once.
+    void unreadableCounterIsToldPlainly()
+    {
+        const int counter = Counter(); // 0: no counter row yet
+        ExecOnEditor("DELETE FROM NextNumber WHERE Type = 'ReservationNum'");
+        ExecOnEditor("INSERT INTO NextNumber (Type, NextNum) VALUES ('ReservationNum', NULL)");
+        const auto restore = qScopeGuard([counter] {
+            ExecOnEditor("DELETE FROM NextNumber WHERE Type = 'ReservationNum'");
+            if (counter > 0)
+                ExecOnEditor(QString("INSERT INTO NextNumber (Type, NextNum) VALUES "
+                                     "('ReservationNum', %1)")
+                                 .arg(counter));
+        });
+        msgbox::ClearShown();
+        frmEditReservations w;
+        const QString opening = msgbox::ShownPrompts().value(0);
+        QVERIFY2(opening.startsWith("The next reservation number could not be taken: ")
+                && opening.contains(" No reservation number could be taken yet.")
+                && !opening.contains(".."),
+            qPrintable(opening));
+        w.txtEventDate->setText("07/04/2026");
+        w.txtPickupTime[0]->setText("09:00");
+        w.Text1[1]->setText("Mary");
+        w.cmdSave->click();
+        const QString said = w.lblErrors->text();
+        QVERIFY2(said.startsWith("Not saved: The next reservation number could not be taken")
+                && !said.contains(".."),
+            qPrintable(said));
     }
 
     // A stored reservation that cannot be read never has blank boxes saved over it.

@@ -245,6 +245,33 @@ private slots:
         QCOMPARE(CurrentDisplayOptions().appDateFormat, QString("MM/DD/YYYY"));
     }
 
+    // A tick is stored as VB keeps it (1 ticked, 2 greyed): loaded at start-up, before the
+    // window is ever shown, it is the tick the user left, and the AM/PM preference holds.
+    void storedTickHoldsFromStartUp_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("state");
+        QTest::newRow("ticked") << "1" << int(Qt::Checked);
+        QTest::newRow("clear") << "0" << int(Qt::Unchecked);
+        QTest::newRow("greyed") << "2" << int(Qt::PartiallyChecked);
+    }
+    void storedTickHoldsFromStartUp()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, state);
+        StoreRow("chkUseStandardTime", stored);
+        // What the login's first touch of the settings does.
+        Options();
+        QCOMPARE(int(Options().chkUseStandardTime->checkState()), state);
+        QCOMPARE(CurrentDisplayOptions().standardTime, state == Qt::Checked);
+        QCOMPARE(ConvertDBTimeToStandard("14:00"),
+            QString(state == Qt::Checked ? "02:00 PM" : "14:00"));
+        QVERIFY(!Options().isVisible());
+        // Applied as loaded, the tick is stored as it was.
+        QVERIFY(Options().cmdApply_Click());
+        QCOMPARE(StoredRows().value("chkUseStandardTime"), stored);
+    }
+
     void optionTextOtherThanTrueClearsTheButton()
     {
         StoreRow("optModePerHour", "true");

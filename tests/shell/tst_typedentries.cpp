@@ -248,6 +248,15 @@ Editor Open(const QString& kind)
         return { w, w->txtContactInfo[7], [w] { w->cmdOK_Click(); },
             [] { return One("SELECT GratuityPC FROM Accounts WHERE AccountID = 'R1'"); } };
     }
+    if (kind == "account discount") {
+        gstrAccountEditMode = "A";
+        gstrAccountID.clear();
+        auto* w = new frmAddAccount;
+        w->txtAccountID->setText("R1");
+        w->txtFirstName->setText("Acme");
+        return { w, w->txtContactInfo[15], [w] { w->cmdOK_Click(); },
+            [] { return One("SELECT UserDefinedAmount2 FROM Accounts WHERE AccountID = 'R1'"); } };
+    }
     if (kind == "account credit") {
         gstrAccountEditMode = "A";
         gstrAccountID.clear();
@@ -437,6 +446,23 @@ private Q_SLOTS:
         QTest::newRow("options lead hours, past a day") << "options lead hours"
                                                         << "25"
                                                         << "24";
+        // A percentage lies from 0 to 100, a fee is not negative, and the rest keep what they
+        // can mean (the formatted boxes are typed as their leaving shows them).
+        const QList<std::tuple<const char*, const char*, const char*>> outOfRange {
+            { "options tax", "-5", "13" }, { "options tax", "1e9", "13" },
+            { "options tax", "150", "13" }, { "options fuel surcharge", "-3.00", "2" },
+            { "options fuel surcharge", "150.00", "2" }, { "options card surcharge", "101", "3.5" },
+            { "options airport fee", "-1.00", "15" },
+            { "options airport fee", "100000.00", "15" }, { "options UTC offset", "-13", "-12" },
+            { "options UTC offset", "+14", "+13" }, { "options font size", "0", "10" },
+            { "account gratuity", "-5", "15" }, { "account gratuity", "101", "15" },
+            { "account discount", "-5", "10" }, { "account discount", "150", "100" },
+            { "account discount", "abc", "10" }, { "reservation rate", "-5", "95" },
+            { "reservation rate", "100000", "95" }, { "region rate", "-60", "60" },
+            { "passenger base rate", "-1.00", "45.50" }, { "passenger toll", "-6.00", "6" } };
+        for (const auto& [kind, typed, good] : outOfRange)
+            QTest::newRow(QByteArray(kind).append(", ").append(typed).constData())
+                << kind << typed << good;
         QTest::newRow("mailbox port, out of range") << "mailbox port"
                                                     << "70000"
                                                     << "110";

@@ -5,6 +5,7 @@
 #include "dataservicefixture.h"
 #include "flexgrid.h"
 #include "frmARAging.h"
+#include "frmEdit.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
@@ -54,6 +55,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -572,6 +574,97 @@ private slots:
         msgbox::SetPresenter(nullptr);
         QCOMPARE(prompt, QString("Does your company already have an Instance ID?"));
         QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
+    }
+
+    // The tip of the day with its check box in plain words.
+    void tipOfTheDay()
+    {
+        QPointer<QWidget> tip = ShowWindow("frmTip");
+        QVERIFY(tip);
+        auto* never = tip->findChild<QCheckBox*>("chkDontShowAgain");
+        QVERIFY(never);
+        QCOMPARE(never->text(), QString("Don't show this again"));
+        check(tip, "tip");
+        delete tip.data();
+    }
+
+    // A figure the trip editor cannot take is marked where it was typed and named below.
+    void tripEditorRefusesAFigure()
+    {
+        gstrTripEditMode = "A";
+        QPointer<QWidget> window = LoadWindow("frmEdit");
+        auto* editor = qobject_cast<frmEdit*>(window.data());
+        QVERIFY(editor);
+        ShowWindow("frmEdit");
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QLineEdit* waiting = editor->txtAmount[2];
+        waiting->setFocus();
+        waiting->selectAll();
+        QTest::keyClicks(waiting, "-5");
+        editor->txtAmount[3]->setFocus();
+        QTRY_VERIFY(!waiting->hasFocus());
+        QCOMPARE(waiting->text(), QString("-5"));
+        QCOMPARE(waiting->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QVERIFY2(editor->StatusBar1->currentMessage().startsWith("Waiting must be a number"),
+            qPrintable(editor->StatusBar1->currentMessage()));
+        check(editor, "tripeditor-refused");
+        delete window.data();
+    }
+
+    // A typed final dismiss that a later pickup leaves before it is pointed out.
+    void reservationEditorPointsOutTheDismiss()
+    {
+        frmEditReservations::lngReserv = 1;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const bool twelveHour = CurrentDisplayOptions().standardTime;
+        QLineEdit* dismiss = editor.txtPickupTime[twelveHour ? 9 : 4];
+        dismiss->setFocus();
+        QTest::keyClicks(dismiss, "11:30");
+        if (twelveHour)
+            editor.cboAMPM[4]->setCurrentIndex(editor.cboAMPM[4]->findText("AM"));
+        QLineEdit* pickup = editor.txtPickupTime[twelveHour ? 5 : 0];
+        pickup->setFocus();
+        pickup->selectAll();
+        QTest::keyClicks(pickup, twelveHour ? "02:00" : "14:00");
+        if (twelveHour) {
+            editor.cboAMPM[0]->setCurrentIndex(editor.cboAMPM[0]->findText("PM"));
+            editor.cboAMPM[0]->activated(editor.cboAMPM[0]->currentIndex());
+        }
+        editor.txtPassenger[0]->setFocus();
+        QTRY_VERIFY(editor.lblErrors->isVisible());
+        QVERIFY2(editor.lblErrors->text().contains("next day"), qPrintable(editor.lblErrors->text()));
+        check(&editor, "reservationeditor-dismiss");
+    }
+
+    // The AM/PM preference the company stored holds from the start of a run, before the
+    // options are ever shown: the list's times and the editor's AM/PM boxes follow it.
+    void storedAmPmHoldsFromTheStart()
+    {
+        ExecuteOnlineSQL(gstrCompanyID,
+            "DELETE FROM UserDefinedCodes WHERE System = 'RG' AND Code = 'chkUseStandardTime'");
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO UserDefinedCodes VALUES ('RG', 'chkUseStandardTime', '1', '')");
+        // A new run: the options loaded by the login's first touch, as it does.
+        UnloadOptions();
+        QVERIFY(LoadWindow("frmOptions"));
+        QVERIFY(!Options().isVisible());
+        QVERIFY(CurrentDisplayOptions().standardTime);
+
+        auto* list = qobject_cast<frmBrowseReservations*>(ShowWindow("frmBrowseReservations"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->CustomGrid1->Rows() > 1);
+        QCOMPARE(list->CustomGrid1->TextMatrix(1, 7), QString("09:00 AM"));
+        list->close();
+
+        frmEditReservations::lngReserv = 1;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(editor.cboAMPM[0]->isVisible());
+        QCOMPARE(editor.txtPickupTime[5]->text() + " " + editor.cboAMPM[0]->currentText(),
+            QString("09:00 AM"));
     }
 
     void optionsWindow()

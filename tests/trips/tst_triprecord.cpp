@@ -227,7 +227,7 @@ private Q_SLOTS:
         const qint32 number = SaveOrderRecord("ADD", 0, SampleTrip(), &error);
         Exec("INSERT INTO NextNumber VALUES ('OrderNum', 500)");
         QCOMPARE(number, 0);
-        QVERIFY2(error.contains("OrderNum"), qPrintable(error));
+        QVERIFY2(error.contains("trip number"), qPrintable(error));
         QCOMPARE(AddSample(), 500);
     }
 

@@ -1,4 +1,5 @@
 #include "discardcheck.h"
+#include "formcontrols.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
 #include "frmEdit.h"
@@ -9,6 +10,7 @@
 #include "tripeditorfixture.h"
 #include "triprows.h"
 #include "tripselection.h"
+#include "vbruntime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +128,39 @@ private slots:
         QCOMPARE(SettledDestination({ "", "", "", "" }), QString());
     }
 
+    // A reservation's dismiss at or before its pickup is said as the editor takes it over.
+    void settleSaysADismissBeforeThePickup_data()
+    {
+        QTest::addColumn<QString>("pickup");
+        QTest::addColumn<QString>("dismiss");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("left behind") << "14:00" << "10:45" << true;
+        QTest::newRow("after midnight") << "22:00" << "01:30" << true;
+        QTest::newRow("same day") << "09:00" << "11:00" << false;
+        QTest::newRow("no dismiss") << "09:00" << "" << false;
+    }
+    void settleSaysADismissBeforeThePickup()
+    {
+        QFETCH(QString, pickup);
+        QFETCH(QString, dismiss);
+        QFETCH(bool, said);
+        static qint32 next = 1600;
+        ReservationRow stored = Reservation(++next);
+        stored.txtPickupTime1 = pickup;
+        stored.FinalDismiss = dismiss;
+        QString error;
+        QVERIFY2(SaveReservation(stored, &error), qPrintable(error));
+        gstrTripEditMode = QStringLiteral("R%1").arg(next);
+        frmEdit w;
+        w.show();
+        QCOMPARE(w.StatusBar1->currentMessage().contains("priced to the next day"), said);
+        if (said)
+            QVERIFY2(w.StatusBar1->currentMessage().contains(dismiss + " is not after its pickup "
+                         + pickup),
+                qPrintable(w.StatusBar1->currentMessage()));
+        lngCrtAcctReservNum = 0;
+    }
+
     void settleAddsTheTrip_data()
     {
         QTest::addColumn<QString>("format");
@@ -220,14 +255,29 @@ private slots:
         QVERIFY(msgbox::Shown().isEmpty());
 
         w.txtDay->setText("03");
+        // A charge of digits and letters is refused by the entry check, before the save's
+        // conversion would meet it, with the box named.
         w.txtAmount[1]->setText("12abc");
         w.cmdEdit_Click();
-        QCOMPARE(BackColorOf(w.txtMonth), QColor(255, 255, 255));
         const auto shown = msgbox::Shown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().title, QString("Error:13"));
-        QCOMPARE(
-            shown.first().prompt, QString("Error: Please ensure the amounts \nare all numeric."));
+        QCOMPARE(shown.first().title, QString("Invalid Entry"));
+        QCOMPARE(shown.first().prompt,
+            QString("Stop must be a number: \"12abc\" is not one."));
+        QCOMPARE(BackColorOf(w.txtAmount[1]), QColor(255, 0, 0));
+        QCOMPARE(TripCount(), before);
+
+        // Mended, the save goes on to its defaults; the trip number cannot be taken.
+        w.txtAmount[1]->setText("12");
+        msgbox::ClearShown();
+        const QString next
+            = FirstRowCells("SELECT * FROM NextNumber WHERE Type = 'OrderNum'").value(1);
+        TripExec("DELETE FROM NextNumber WHERE Type = 'OrderNum'");
+        w.cmdEdit_Click();
+        TripExec("INSERT INTO NextNumber VALUES ('OrderNum', " + next + ")");
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(BackColorOf(w.txtMonth), QColor(255, 255, 255));
+        QVERIFY(BackColorOf(w.txtAmount[1]) != QColor(255, 0, 0));
         QVERIFY(w.cmdEdit->isEnabled());
         QCOMPARE(TripCount(), before);
         // The defaults were filled in for the save.
@@ -267,6 +317,155 @@ private slots:
         QCOMPARE(BackColorOf(field), QColor(255, 0, 0));
         QVERIFY(w.cmdEdit->isEnabled());
         QCOMPARE(TripCount(), before);
+    }
+
+    // Every box the user types a figure into, through the window: leaving it with a figure it
+    // cannot mean marks it, names it in the status bar and keeps the text (no .00); the save
+    // refuses it with the box named and stores nothing. An ordinary figure is stored.
+    void entryBoxesRefuseWhatTheyCannotMean_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("flatRate");
+        QTest::addColumn<QString>("caption"); // empty: the figure is kept
+        QTest::addColumn<QString>("column");
+        const QList<std::tuple<const char*, const char*, bool, const char*, const char*>> rows {
+            { "txtRegionRate", "abc", false, "The rate", "" },
+            { "txtRegionRate", "-5", false, "The rate", "" },
+            { "txtRegionRate", "100000", false, "The rate", "" },
+            { "txtRegionRate", "80", false, "", "RegionRate" },
+            // A flat rate below 0 is an account's credit line.
+            { "txtRegionRate", "-40", true, "", "RegionRate" },
+            { "txtRegionRate", "-100000", true, "The rate", "" },
+            { "txtAmount2", "abc", false, "Waiting", "" },
+            { "txtAmount2", "-5", false, "Waiting", "" },
+            { "txtAmount2", "99999999999", false, "Waiting", "" },
+            { "txtAmount2", "12.50", false, "", "Waiting" },
+            { "txtAmount2", "", false, "", "Waiting" },
+            { "txtAmount4", "99999999999", false, "Meet & Greet", "" },
+            { "txtAmount4", "25", false, "", "PhoneUse" },
+            { "txtAmount1", "1,500", false, "Stop", "" },
+            { "txtAmount5", "-1", false, "Airport Pickup", "" },
+            { "txtGratuityPC", "-5", false, "The gratuity %", "" },
+            { "txtGratuityPC", "150", false, "The gratuity %", "" },
+            { "txtGratuityPC", "18", false, "", "GratuityPC" },
+            // A payment below 0 is a refund.
+            { "txtCurrentPay", "-20", false, "", "AmtPaid" },
+            { "txtCurrentPay", "100000", false, "The payment", "" },
+            { "txtDriverCommission", "abc", false, "The driver commission", "" },
+        };
+        for (const auto& [box, typed, flat, caption, column] : rows)
+            QTest::newRow(QByteArray(box)
+                              .append(flat ? " flat, " : ", ")
+                              .append(*typed ? typed : "empty")
+                              .constData())
+                << box << typed << flat << caption << column;
+    }
+    void entryBoxesRefuseWhatTheyCannotMean()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, flatRate);
+        QFETCH(QString, caption);
+        QFETCH(QString, column);
+        const int before = TripCount();
+        frmEdit w;
+        FillNewTrip(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (flatRate)
+            w.chkAirport->setChecked(true);
+        // The commission takes typing only while overridden.
+        w.chkOverrideCommission->setChecked(box == "txtDriverCommission");
+        QLineEdit* field = box.startsWith("txtAmount")
+            ? w.txtAmount[box.mid(9).toInt()]
+            : w.findChild<QLineEdit*>(box);
+        QVERIFY(field);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, typed);
+        w.txtNotes->setFocus();
+        QTRY_VERIFY(!field->hasFocus());
+        if (!caption.isEmpty()) {
+            msgbox::QueueAnswer(vbOK);
+            QCOMPARE(field->text(), typed);
+            QCOMPARE(BackColorOf(field), QColor(255, 0, 0));
+            QVERIFY2(w.StatusBar1->currentMessage().startsWith(caption + " must be a number"),
+                qPrintable(w.StatusBar1->currentMessage()));
+            // Another box left reprices without writing the refused figure over.
+            w.txtAmount[3]->setFocus();
+            w.txtNotes->setFocus();
+            QCOMPARE(field->text(), typed);
+            w.cmdEdit_Click();
+            QCOMPARE(msgbox::Shown().size(), 1);
+            QCOMPARE(msgbox::Shown().first().title, QString("Invalid Entry"));
+            const QString prompt = msgbox::Shown().first().prompt;
+            QVERIFY2(prompt.startsWith(caption + " must be a number")
+                    && prompt.endsWith("\"" + typed + "\" is not one."),
+                qPrintable(prompt));
+            // A number out of range is told the range it must keep to.
+            QCOMPARE(prompt.contains(" must be a number from "), IsNumberEntry(typed));
+            QCOMPARE(field->text(), typed);
+            QCOMPARE(BackColorOf(field), QColor(255, 0, 0));
+            QVERIFY(w.cmdEdit->isEnabled());
+            QCOMPARE(TripCount(), before);
+            return;
+        }
+        QVERIFY(BackColorOf(field) != QColor(255, 0, 0));
+        const double value = vb::Val(field->text());
+        w.cmdEdit_Click();
+        for (const QString& prompt : msgbox::ShownPrompts())
+            QVERIFY2(!prompt.contains("must be a number"), qPrintable(prompt));
+        QCOMPARE(TripCount(), before + 1);
+        const QString stored = FirstRowCells(QString("SELECT %1 FROM Invoices WHERE OrderNum = "
+                                                     "(SELECT Max(OrderNum) FROM Invoices)")
+                                                 .arg(column))
+                                   .value(0);
+        QCOMPARE(vb::Val(stored), value);
+    }
+
+    // Each charge in range, but together past what the total keeps to the cent: refused.
+    void totalPastTheLargestAmountIsRefused()
+    {
+        const int before = TripCount();
+        frmEdit w;
+        FillNewTrip(w);
+        for (int k = 1; k <= 5; ++k)
+            w.txtAmount[k]->setText("30000");
+        w.cmdEdit_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown().first().prompt.contains("is more than 99999.99"),
+            qPrintable(msgbox::Shown().first().prompt));
+        QCOMPARE(BackColorOf(w.txtTotalPlusGST), QColor(255, 0, 0));
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(TripCount(), before);
+    }
+
+    // The tax % of the menu is a percentage: out of range it is refused and the trip keeps its.
+    void overrideTaxRefusesWhatIsNoPercentage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("negative") << "-5" << "5";
+        QTest::newRow("past 100") << "150" << "5";
+        QTest::newRow("text") << "abc" << "5";
+        QTest::newRow("ordinary") << "13" << "13";
+    }
+    void overrideTaxRefusesWhatIsNoPercentage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        frmEdit w;
+        FillNewTrip(w);
+        QCOMPARE(w.txtFederalTaxPC->text(), QString("5"));
+        msgbox::QueueInput(typed);
+        if (typed != kept)
+            msgbox::QueueAnswer(vbOK);
+        w.mnuEditOverridetax_Click();
+        QCOMPARE(w.txtFederalTaxPC->text(), kept);
+        // The question itself, then the refusal.
+        QCOMPARE(msgbox::Shown().size(), typed == kept ? 1 : 2);
+        QCOMPARE(msgbox::PendingAnswers(), 0);
     }
 
     void failedSaveCountsThePaymentOnce()
