@@ -166,8 +166,9 @@ ServedFile ReadServedFile(const std::filesystem::path& folder, std::string_view 
             relative.remove_prefix(slash + 1);
             continue;
         }
+        // A second link may be a company's database, or another file of the service.
         struct stat st;
-        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
             return ServedFile::Refused;
         if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
             return ServedFile::TooLarge;

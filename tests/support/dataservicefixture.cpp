@@ -71,7 +71,13 @@ bool DataServiceFixture::start(const QString& dataDir)
 QString DataServiceFixture::createCompany()
 {
     const Reply reply = get("/Kp/GtUnqCmpHsh.asp");
-    return reply.status == 200 ? QString::fromLatin1(reply.body) : QString();
+    if (reply.status != 200 || reply.body.isEmpty())
+        return QString();
+    // As the station does: the installation notice, whose signed use makes the file.
+    const QString id = QString::fromLatin1(reply.body);
+    get("/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp?id=" + reply.body
+        + "&md5=" + signature(id).toLatin1());
+    return id;
 }
 
 void DataServiceFixture::stop()
