@@ -196,8 +196,9 @@ public:
     class Member {
     public:
         virtual ~Member() = default;
-        // Closes the connection when it still waits for a request.
-        virtual void closeIfWaiting() = 0;
+        // Closes the connection when it still waits for a request; closing counts it down
+        // once that is decided.
+        virtual void closeIfWaiting(std::atomic<int>& closing) = 0;
 
         enum Waiting : std::uint8_t {
             Silent, // nothing yet of the connection's first request
@@ -221,18 +222,29 @@ public:
         m_members.push_back(member);
     }
 
-    // Closes up to count of the connections waiting for a request: those that have sent
-    // nothing first, then those kept alive for nothing, then those halfway through one; the
-    // longest waiting first in each. One that began to wait within the last moment is kept
-    // (a station's request is on its way).
-    int shed(std::size_t count)
+    struct Shed {
+        int closing = 0; // told to close now or before, not closed yet
+        int young = 0; // waiting, but only just begun to
+    };
+    // Closes up to count of the connections waiting for a request (less those still
+    // closing from before): those that have sent nothing first, then those kept alive for
+    // nothing, then those halfway through one; the longest waiting first in each. One that
+    // began to wait only a moment ago is kept: a station's request is on its way.
+    Shed shed(std::size_t count)
     {
-        static constexpr auto kGrace = std::chrono::milliseconds(50);
+        static constexpr auto kGrace = std::chrono::milliseconds(20);
         struct Candidate {
             int rank;
             std::int64_t since;
             std::shared_ptr<Member> member;
         };
+        Shed result;
+        const int before = m_closing.load();
+        if (static_cast<std::size_t>(before) >= count) {
+            result.closing = before;
+            return result;
+        }
+        count -= static_cast<std::size_t>(before);
         std::vector<Candidate> waiting;
         const std::int64_t youngest = SteadyNow()
             - std::chrono::duration_cast<std::chrono::steady_clock::duration>(kGrace).count();
@@ -243,8 +255,12 @@ public:
                 if (!member)
                     continue;
                 const std::int64_t since = member->waitingSince.load(std::memory_order_relaxed);
-                if (since == 0 || since > youngest)
+                if (since == 0)
                     continue;
+                if (since > youngest) {
+                    ++result.young;
+                    continue;
+                }
                 const int rank = member->waiting.load(std::memory_order_relaxed);
                 waiting.push_back({ rank, since, std::move(member) });
             }
@@ -254,15 +270,18 @@ public:
             waiting.end(), [](const Candidate& a, const Candidate& b) {
                 return a.rank != b.rank ? a.rank < b.rank : a.since < b.since;
             });
+        m_closing += static_cast<int>(count);
         for (std::size_t i = 0; i < count; ++i)
-            waiting[i].member->closeIfWaiting();
-        return static_cast<int>(count);
+            waiting[i].member->closeIfWaiting(m_closing);
+        result.closing = before + static_cast<int>(count);
+        return result;
     }
 
 private:
     std::mutex m_mutex;
     std::vector<std::weak_ptr<Member>> m_members;
     std::size_t m_swept = 0;
+    std::atomic<int> m_closing { 0 };
 };
 
 // New company ids a client address may take: a bucket per address, refilled over a minute.
@@ -372,13 +391,14 @@ public:
         }
     }
 
-    void closeIfWaiting() override
+    void closeIfWaiting(std::atomic<int>& closing) override
     {
-        asio::post(m_stream.get_executor(), [self = this->shared_from_this()] {
-            if (self->waitingSince.load(std::memory_order_relaxed) == 0)
-                return;
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->m_stream).socket().close(ignored);
+        asio::post(m_stream.get_executor(), [self = this->shared_from_this(), &closing] {
+            if (self->waitingSince.load(std::memory_order_relaxed) != 0) {
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->m_stream).socket().close(ignored);
+            }
+            --closing;
         });
     }
 
@@ -770,8 +790,6 @@ public:
                     // in use.
                     if (descriptor >= self->m_reserveFrom)
                         self->shed(descriptor + 1 - self->m_freeTo, descriptor);
-                    else if (descriptor < self->m_freeTo)
-                        self->m_starved = false;
                 }
                 self->accept();
             });
@@ -791,40 +809,48 @@ private:
         session->start();
     }
 
-    // Connections that wait for a request give their descriptors back, those that have sent
-    // nothing first. At most once in a short while: the ones told to close take a moment.
-    void shed(long count, long inUse)
+    // A shortage is logged once: when descriptors were short half a second ago, this is the
+    // same one still.
+    bool newShortage()
     {
-        static constexpr auto kBetween = std::chrono::milliseconds(20);
         const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastShed < kBetween)
-            return;
-        m_lastShed = now;
-        const int closed = m_connections.shed(static_cast<std::size_t>(std::max(1L, count)));
-        if (!m_starved) {
-            m_starved = true;
+        const bool fresh = now - m_lastShortage > std::chrono::milliseconds(500);
+        m_lastShortage = now;
+        return fresh;
+    }
+
+    // Connections that wait for a request give their descriptors back, those that have sent
+    // nothing first.
+    OpenConnections::Shed shed(long count, long inUse)
+    {
+        const OpenConnections::Shed shed
+            = m_connections.shed(static_cast<std::size_t>(std::max(1L, count)));
+        if (newShortage()) {
             std::fprintf(stderr,
-                "dataservice: %ld of %ld descriptors in use: closing %d connections waiting "
-                "for a request\n",
-                inUse, m_limit, closed);
+                "dataservice: %ld of %ld descriptors in use: closing connections waiting for a "
+                "request\n",
+                inUse, m_limit);
         }
+        return shed;
     }
 
     // Out of descriptors: connections waiting for a request give theirs back first, and the
-    // next accept waits a moment. Logged once until descriptors are plenty again.
+    // next accept waits a moment for them (a long moment when there are none: the listening
+    // socket stays readable, and accepting again at once would spin). Logged once until
+    // descriptors are plenty again.
     void backOff(const beast::error_code& ec)
     {
         static constexpr auto kPause = std::chrono::milliseconds(100);
-        if (!m_starved) {
+        static constexpr auto kShortPause = std::chrono::milliseconds(2);
+        if (newShortage())
             std::fprintf(stderr,
                 "dataservice: cannot accept a connection (%s): closing connections waiting "
                 "for a request, accepting again every %lld ms\n",
                 ec.message().c_str(), static_cast<long long>(kPause.count()));
-        }
-        m_starved = true;
-        m_lastShed = {};
-        shed(m_limit - m_freeTo, m_limit);
-        m_retry.expires_after(kPause);
+        const OpenConnections::Shed freed = shed(m_limit - m_freeTo, m_limit);
+        m_retry.expires_after(freed.closing > 0 ? kShortPause
+                : freed.young > 0               ? std::chrono::milliseconds(20)
+                                                : kPause);
         m_retry.async_wait([self = shared_from_this()](beast::error_code waited) {
             if (!waited && self->m_acceptor.is_open())
                 self->accept();
@@ -838,11 +864,10 @@ private:
     asio::ssl::context* m_tls;
     OpenConnections m_connections;
     asio::steady_timer m_retry { m_acceptor.get_executor() };
-    bool m_starved = false;
+    std::chrono::steady_clock::time_point m_lastShortage;
     long m_limit = 0;
     long m_reserveFrom = 0;
     long m_freeTo = 0;
-    std::chrono::steady_clock::time_point m_lastShed;
 };
 
 // A handler that throws ends its connection (whose last reference it held), never the

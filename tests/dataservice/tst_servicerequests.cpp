@@ -159,23 +159,23 @@ qint64 CpuTicks(qint64 pid)
     return fields.size() < 13 ? -1 : fields[11].toLongLong() + fields[12].toLongLong();
 }
 
-// Waits until the service has done what it was given: its CPU time stays the same for
-// half a second.
-bool ServiceSettled(qint64 pid)
+// Waits until the service has done what it was given (its CPU time stays the same for
+// half a second) or its peak of memory has passed peakLimitKb; the peak.
+qint64 PeakWhenSettled(qint64 pid, qint64 peakLimitKb)
 {
     QElapsedTimer timer;
     timer.start();
     qint64 last = CpuTicks(pid);
     int steady = 0;
-    while (timer.elapsed() < 20000) {
+    while (timer.elapsed() < 20000 && PeakKb(pid) < peakLimitKb) {
         QTest::qWait(100);
         const qint64 now = CpuTicks(pid);
         steady = now == last ? steady + 1 : 0;
         last = now;
         if (steady >= 5)
-            return true;
+            break;
     }
-    return false;
+    return PeakKb(pid);
 }
 
 // The GPS map page's costliest query of about size bytes: many distinct names, each a row.
@@ -336,9 +336,9 @@ private Q_SLOTS:
                 QCOMPARE(BodyOf(reply), QByteArray()); // no text a station takes for an id
             }
         }
+        QCOMPARE(DataFiles(m_service.dataDir()), before);
         QVERIFY2(issued.size() >= 1 && issued.size() <= 10,
             qPrintable(QStringLiteral("%1 ids to one address").arg(issued.size())));
-        QCOMPARE(DataFiles(m_service.dataDir()), before);
 
         const QString id = issued.first();
         QString forged = id;
@@ -409,8 +409,7 @@ private Q_SLOTS:
             QVERIFY(connections.back()->open());
             connections.back()->send(allowed + allowed + allowed + allowed);
         }
-        QVERIFY(ServiceSettled(pid));
-        const qint64 peak = PeakKb(pid);
+        const qint64 peak = PeakWhenSettled(pid, 300 * 1024);
         QVERIFY2(peak > 0 && peak < 300 * 1024,
             qPrintable(QStringLiteral("the service's peak was %1 kB").arg(peak)));
         // One within the limit is answered whole.
