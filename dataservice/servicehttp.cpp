@@ -580,12 +580,16 @@ private:
     void refuse(beast::error_code ec)
     {
         const RequestParser& parser = *m_parser;
-        if (parser.refusal == RequestParser::Refusal::Field
-            || (ec == http::error::header_limit && parser.startLine
-                && parser.refusal == RequestParser::Refusal::None))
+        if (parser.refusal == RequestParser::Refusal::Field)
             refuseWith(RefusalReply(431, "header too large",
                 "ERROR||a header field is larger than "
                     + std::to_string(RequestParser::kMaxFieldBytes) + " bytes"));
+        else if (ec == http::error::header_limit && parser.startLine
+            && parser.refusal == RequestParser::Refusal::None)
+            // The request line was taken: the fields after it are too many.
+            refuseWith(RefusalReply(431, "header too large",
+                "ERROR||the request is larger than " + std::to_string(m_config.maxRequestBytes)
+                    + " bytes"));
         else if (parser.refusal == RequestParser::Refusal::Target)
             refuseWith(RefusalReply(414, "too large",
                 "ERROR||the request is larger than "

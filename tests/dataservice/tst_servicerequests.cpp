@@ -421,6 +421,31 @@ private Q_SLOTS:
         QVERIFY(BodyOf(reply.first()).contains("</html>"));
         QVERIFY(service.isRunning());
     }
+
+    // Downloads nobody reads share the file's one copy.
+    void unreadDownloads()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        QByteArray installer(8 * 1024 * 1024, '\0');
+        for (qsizetype i = 0; i < installer.size(); i += 4096)
+            installer[i] = char(i / 4096);
+        QVERIFY(testenv::WriteFile(service.dataDir() + "/Downloads/Setup.exe", installer));
+        std::vector<std::unique_ptr<RawConnection>> connections;
+        for (int i = 0; i < 50; ++i) {
+            connections.push_back(std::make_unique<RawConnection>(service.port()));
+            QVERIFY(connections.back()->open());
+            connections.back()->send(Get("/Kp/Downloads/Setup.exe"));
+        }
+        const qint64 peak = PeakWhenSettled(service.processId(), 150 * 1024);
+        QVERIFY2(peak > 0 && peak < 150 * 1024,
+            qPrintable(QStringLiteral("the service's peak was %1 kB").arg(peak)));
+        RawConnection reader(service.port());
+        QVERIFY(reader.send(Get("/Kp/Downloads/Setup.exe")));
+        const QList<QByteArray> reply = reader.receiveReplies(1);
+        QCOMPARE(reply.size(), 1);
+        QVERIFY(BodyOf(reply.first()) == installer);
+    }
 };
 
 TAVELLE_TEST_MAIN(TestServiceRequests)

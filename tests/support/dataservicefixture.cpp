@@ -34,6 +34,11 @@ bool DataServiceFixture::start(const QString& dataDir)
     m_logFile = testenv::Dir() + QStringLiteral("/dataservice-%1.log").arg(gStarts);
     QDir().mkpath(m_dataDir);
     m_process.setStandardErrorFile(m_logFile);
+    // Tests take a company per case from one address: a test of the limit sets its own.
+    if (!installation::Value(QStringLiteral("DataService"), QStringLiteral("NewIdsPerMinute"))
+             .isValid())
+        installation::SetValue(
+            QStringLiteral("DataService"), QStringLiteral("NewIdsPerMinute"), 100000);
     const rlim_t limit = static_cast<rlim_t>(m_descriptorLimit);
     m_process.setChildProcessModifier([limit] {
         if (limit > 0) {

@@ -10,6 +10,7 @@
 //
 // Settings of the service ([DataService] RowLimit, StatementDeadlineMs, MaxRequestBytes,
 // ...) are read at start: write them with installation::SetValue before start().
+// NewIdsPerMinute is all but unbounded unless the test set it.
 // The service's log goes to logFile(). The destructor stops the service.
 #include <QByteArray>
 #include <QProcess>
