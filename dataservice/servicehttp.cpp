@@ -367,13 +367,19 @@ public:
     void start()
     {
         try {
-            m_remote = beast::get_lowest_layer(m_stream)
-                           .socket()
-                           .remote_endpoint()
-                           .address()
-                           .to_string();
+            const auto address
+                = beast::get_lowest_layer(m_stream).socket().remote_endpoint().address();
+            m_remote = address.to_string();
+            m_client = m_remote;
+            // One IPv6 client holds a whole /64: it is counted as one.
+            if (address.is_v6() && !address.to_v6().is_v4_mapped()) {
+                auto bytes = address.to_v6().to_bytes();
+                std::fill(bytes.begin() + 8, bytes.end(), 0);
+                m_client = asio::ip::address_v6(bytes).to_string() + "/64";
+            }
         } catch (const std::exception&) {
             m_remote = "?";
+            m_client = m_remote;
         }
         if constexpr (kPlain) {
             // Replies are written at once where the socket takes them (see respond).
@@ -524,7 +530,7 @@ private:
     {
         const std::string_view path = std::string_view(target).substr(0, target.find('?'));
         // Each new id may become a company file: a client address gets only so many.
-        if (IsNewIdPage(path) && !m_shared.newIds.take(m_remote)) {
+        if (IsNewIdPage(path) && !m_shared.newIds.take(m_client)) {
             ServiceReply reply = RefusalReply(429, "too many new ids from this address", {});
             reply.page = "new id";
             const RequestLine line = LineOf(m_remote, reply, {});
@@ -729,6 +735,7 @@ private:
     std::vector<asio::const_buffer> m_buffers; // what of head and body is still to send
     bool m_failed = false;
     std::string m_remote;
+    std::string m_client; // the address as the new-id page counts it
     std::size_t m_requests = 0; // read whole
 };
 
