@@ -241,6 +241,7 @@ Company& CompanyOf(int trips)
     Client client(TheService().port);
     c.trips = trips;
     c.id = std::string(client.get("/Kp/GtUnqCmpHsh.asp"));
+    client.get(benchservice::NoticeTarget(c.id));
     c.path = TheService().dir + "/data/" + c.id + ".db";
     const auto started = Clock::now();
     Fill(c.path, trips);

@@ -85,6 +85,7 @@ struct Service : benchservice::ServiceProcess {
     {
         Client client(port);
         id = std::string(client.get("/Kp/GtUnqCmpHsh.asp"));
+        client.get(benchservice::NoticeTarget(id));
         base = benchservice::StatementBase(id);
         client.get(base + "&axn=EXE&q="
             + Escape("UPDATE NextNumber SET NextNum = 1001 WHERE Type = 'InvoiceNum'"));

@@ -63,6 +63,15 @@ inline std::string StatementBase(const std::string& id)
         + "&md5=" + md5.toStdString();
 }
 
+// The installation notice of a new id, which makes its database (as a station's does).
+inline std::string NoticeTarget(const std::string& id)
+{
+    std::string target = StatementBase(id);
+    target.replace(target.find("t4v3113qu0rv1k0n11n3_5q1.asp"),
+        std::string_view("t4v3113qu0rv1k0n11n3_5q1.asp").size(), "InitializeInstall.asp");
+    return target;
+}
+
 // One keep-alive connection, read straight into a buffer it keeps: the client's own part
 // of a large reply stays small beside the service's.
 class Client {

@@ -15,7 +15,65 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kIdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kIdAlphabetSize = 62;
+constexpr std::size_t kIdLength = 20;
+constexpr int kIdTagLength = 8;
+constexpr const char* kIdKeyFile = ".companyids.key";
+constexpr std::size_t kIdKeyBytes = 32;
+
+std::string RandomIdText(std::size_t length)
+{
+    std::random_device random;
+    std::uniform_int_distribution<int> pick(0, kIdAlphabetSize - 1);
+    std::string id;
+    for (std::size_t i = 0; i < length; ++i)
+        id += kIdAlphabet[pick(random)];
+    return id;
+}
+
+// The folder's key for issued ids, made once (0600) when it is not there.
+bool LoadIdKey(const std::string& path, std::string& key)
+{
+    key.clear();
+    if (int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        char buffer[kIdKeyBytes];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        if (n == static_cast<ssize_t>(kIdKeyBytes)) {
+            key.assign(buffer, kIdKeyBytes);
+            return true;
+        }
+    }
+    std::random_device random;
+    std::string made;
+    while (made.size() < kIdKeyBytes)
+        made += static_cast<char>(random() & 0xff);
+    const std::string temp = path + ".new";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, made.data(), made.size())
+            == static_cast<ssize_t>(made.size())
+        && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    key = std::move(made);
+    return true;
+}
+
+} // namespace
 
 bool ValidCompanyId(std::string_view id)
 {
@@ -245,6 +303,11 @@ bool CompanyStore::prepare(std::string* error)
     }
     // Company files hold every station's data: readable by the service's user alone.
     TightenDataFiles(m_config.dataDir);
+    if (!LoadIdKey(m_config.dataDir + "/" + kIdKeyFile, m_idKey)) {
+        if (error)
+            *error = "cannot read or make " + m_config.dataDir + "/" + kIdKeyFile;
+        return false;
+    }
     const std::string path = pathOf(kTranslationId);
     if (fs::exists(path, ec)) {
         // An existing database gains the shipped rows it lacks; its own rows stay.
@@ -357,47 +420,86 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
     return lease;
 }
 
+bool CompanyStore::buildCompany(const std::string& id, std::string* error)
+{
+    const std::string path = pathOf(id);
+    std::error_code ec;
+    // Built under another name and renamed, so no request ever sees half a schema.
+    const std::string temp = m_config.dataDir + "/." + id + ".new";
+    fs::remove(temp, ec);
+    sqlite3* db = nullptr;
+    // Created private before SQLite opens it: its -wal and -shm take the file's mode.
+    bool ok = CreatePrivateFile(temp)
+        && sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK;
+    if (ok) {
+        jet::RegisterExtensions(db);
+        ok = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)
+            && CreateCompanySchema(db, error);
+    } else if (error) {
+        *error = db ? sqlite3_errmsg(db) : "cannot create " + temp;
+    }
+    sqlite3_close(db);
+    if (ok) {
+        fs::rename(temp, path, ec);
+        if (!ec)
+            return true;
+        if (error)
+            *error = ec.message();
+    }
+    fs::remove(temp, ec);
+    return false;
+}
+
 std::string CompanyStore::createCompany(std::string* error)
 {
-    static const char kAlphabet[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<int> pick(0, 61);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        std::string id;
-        for (int i = 0; i < 20; ++i)
-            id += kAlphabet[pick(random)];
-        const std::string path = pathOf(id);
+        const std::string id = RandomIdText(20);
         std::error_code ec;
-        if (fs::exists(path, ec))
+        if (fs::exists(pathOf(id), ec))
             continue;
-        // Built under another name and renamed, so no request ever sees half a schema.
-        const std::string temp = m_config.dataDir + "/." + id + ".new";
-        sqlite3* db = nullptr;
-        // Created private before SQLite opens it: its -wal and -shm take the file's mode.
-        bool ok = CreatePrivateFile(temp)
-            && sqlite3_open_v2(
-                   temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-                == SQLITE_OK;
-        if (ok) {
-            jet::RegisterExtensions(db);
-            ok = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)
-                && CreateCompanySchema(db, error);
-        } else if (error) {
-            *error = db ? sqlite3_errmsg(db) : "cannot create " + temp;
-        }
-        sqlite3_close(db);
-        if (ok) {
-            fs::rename(temp, path, ec);
-            if (!ec)
-                return id;
-            if (error)
-                *error = ec.message();
-        }
-        fs::remove(temp, ec);
-        return {};
+        return buildCompany(id, error) ? id : std::string();
     }
     if (error)
         *error = "no free company id";
     return {};
+}
+
+std::string CompanyStore::idTag(std::string_view random) const
+{
+    const QByteArray mac = QMessageAuthenticationCode::hash(
+        QByteArray(random.data(), static_cast<qsizetype>(random.size())),
+        QByteArray(m_idKey.data(), static_cast<qsizetype>(m_idKey.size())),
+        QCryptographicHash::Sha256);
+    std::string tag;
+    for (int i = 0; i < kIdTagLength; ++i)
+        tag += kIdAlphabet[static_cast<unsigned char>(mac[i]) % kIdAlphabetSize];
+    return tag;
+}
+
+std::string CompanyStore::issueCompanyId() const
+{
+    if (m_idKey.empty())
+        return {};
+    // The same length and letters as before, the last of them a tag made with the folder's
+    // key: the first signed use of an id proves that this service handed it out.
+    const std::string random = RandomIdText(kIdLength - kIdTagLength);
+    return random + idTag(random);
+}
+
+bool CompanyStore::adopt(std::string_view id, std::string* error)
+{
+    if (exists(id))
+        return true;
+    if (m_idKey.empty() || id.size() != kIdLength || !ValidCompanyId(id))
+        return false;
+    const std::string_view random = id.substr(0, kIdLength - kIdTagLength);
+    const std::string tag = idTag(random);
+    unsigned char differs = 0;
+    for (std::size_t i = 0; i < tag.size(); ++i)
+        differs |= static_cast<unsigned char>(tag[i] ^ id[random.size() + i]);
+    if (differs != 0)
+        return false;
+    std::lock_guard lock(m_adopting);
+    return exists(id) || buildCompany(std::string(id), error);
 }

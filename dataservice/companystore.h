@@ -80,11 +80,19 @@ public:
 
     // A new company database (schema and seed rows) under a fresh random id; empty on failure.
     std::string createCompany(std::string* error);
+    // A fresh id that this data folder recognises as its own (adopt), without a file yet;
+    // empty when the folder's key for ids is missing (prepare makes it).
+    std::string issueCompanyId() const;
+    // The database of an id: true when it is there, or was handed out by issueCompanyId
+    // and has just been made. The caller checked the request's signature.
+    bool adopt(std::string_view id, std::string* error);
 
     std::string pathOf(std::string_view id) const;
 
 private:
     std::shared_ptr<Lease::Pool> openPool(std::string_view id, std::string* error);
+    bool buildCompany(const std::string& id, std::string* error);
+    std::string idTag(std::string_view random) const;
 
     const ServiceConfig& m_config;
     // Looked up by every request of every thread: shared, so lookups never queue.
@@ -93,6 +101,8 @@ private:
     // A company being opened (its file perhaps upgraded) for its first use: its other first
     // requests wait on it, no other company's do.
     std::map<std::string, std::shared_ptr<std::mutex>, std::less<>> m_opening;
+    std::mutex m_adopting;
+    std::string m_idKey; // the data folder's secret behind issued ids
 };
 
 inline constexpr const char* kTranslationId = "Translation";

@@ -76,8 +76,9 @@ ServiceReply Map(std::string_view query)
     } catch (...) {
         count = 0;
     }
-    // Every device takes its pairs, so a larger count names devices that are not there.
-    count = std::clamp(count, 0L, static_cast<long>(pairs.size()));
+    // Every device takes its three pairs, so a larger count names devices that are not
+    // there (and would make a reply far larger than its request).
+    count = std::clamp(count, 0L, static_cast<long>(pairs.size() / 3));
     std::string rows;
     for (long n = 1; n <= count; ++n) {
         const std::string q = "q" + std::to_string(n);

@@ -6,6 +6,7 @@
 ReplyChain& ReplyChain::operator=(ReplyChain&& other) noexcept
 {
     m_text = std::move(other.m_text);
+    m_shared = std::move(other.m_shared);
     m_blocks = std::move(other.m_blocks);
     m_cur = other.m_cur;
     m_end = other.m_end;
@@ -38,15 +39,17 @@ void ReplyChain::appendLong(const char* data, std::size_t size)
 
 std::size_t ReplyChain::size() const
 {
+    const std::size_t whole = m_text.size() + (m_shared ? m_shared->size() : 0);
     if (m_blocks.empty())
-        return m_text.size();
-    return m_text.size() + (m_blocks.size() - 1) * kBlockBytes
+        return whole;
+    return whole + (m_blocks.size() - 1) * kBlockBytes
         + static_cast<std::size_t>(m_cur - m_blocks.back().get());
 }
 
 void ReplyChain::clear()
 {
     m_text.clear();
+    m_shared.reset();
     m_blocks.clear();
     m_cur = m_end = nullptr;
 }
@@ -54,7 +57,9 @@ void ReplyChain::clear()
 std::vector<std::string_view> ReplyChain::pieces() const
 {
     std::vector<std::string_view> out;
-    out.reserve(m_blocks.size() + 1);
+    out.reserve(m_blocks.size() + 2);
+    if (m_shared && !m_shared->empty())
+        out.emplace_back(*m_shared);
     if (!m_text.empty())
         out.emplace_back(m_text);
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {

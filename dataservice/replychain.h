@@ -1,7 +1,7 @@
 #pragma once
 // A reply's body as a chain of fixed-size blocks: a reply of many rows grows block by block
 // without copying what it already holds, and leaves in one gather write. A body given
-// whole (the small pages) is kept as its own first piece.
+// whole (the small pages) is kept as its own first piece, a shared one (a served file) too.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +17,8 @@ public:
     ReplyChain() = default;
     ReplyChain(std::string text) : m_text(std::move(text)) { }
     ReplyChain(const char* text) : m_text(text) { }
+    // Bytes that several replies share (a served file), kept while any of them is held.
+    explicit ReplyChain(std::shared_ptr<const std::string> shared) : m_shared(std::move(shared)) { }
     ReplyChain(ReplyChain&& other) noexcept { *this = std::move(other); }
     ReplyChain& operator=(ReplyChain&& other) noexcept;
     ReplyChain(const ReplyChain&) = delete;
@@ -82,6 +84,7 @@ private:
     void appendLong(const char* data, std::size_t size);
 
     std::string m_text;
+    std::shared_ptr<const std::string> m_shared; // before m_text when both are there
     std::vector<std::unique_ptr<char[]>> m_blocks; // all full but the last
     char* m_cur = nullptr; // the free room of the last block
     char* m_end = nullptr;

@@ -40,6 +40,8 @@ ServiceConfig LoadServiceConfig()
     c.threads = IntValue("Threads", c.threads);
     c.connectionsPerCompany = IntValue("ConnectionsPerCompany", c.connectionsPerCompany);
     c.busyTimeoutMs = IntValue("BusyTimeoutMs", c.busyTimeoutMs);
+    c.headerTimeoutMs = IntValue("HeaderTimeoutMs", c.headerTimeoutMs);
+    c.newIdsPerMinute = IntValue("NewIdsPerMinute", c.newIdsPerMinute);
     const QString listen
         = installation::Value(QStringLiteral("DataService"), QStringLiteral("Listen")).toString();
     if (!listen.isEmpty())

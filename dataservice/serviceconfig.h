@@ -23,6 +23,10 @@ struct ServiceConfig {
     int busyTimeoutMs = 10000;
     std::string tlsCertificate;
     std::string tlsKey;
+    // A connection's first request must have come whole within this time.
+    int headerTimeoutMs = 15000;
+    // New company ids one client address may take a minute (and at once).
+    int newIdsPerMinute = 10;
 
     // The I/O threads, and the readers and the writers of the statements, each.
     int threadCount() const

@@ -4,7 +4,9 @@
 #include "serviceprotocol.h"
 #include "servicework.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
@@ -21,8 +23,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace asio = boost::asio;
@@ -118,15 +122,93 @@ void Consume(std::vector<asio::const_buffer>& buffers, std::size_t sent)
         buffers.front() += sent;
 }
 
-// The open connections, so that the listener can close the idle ones when descriptors run
-// out. Each closes itself on its own thread; the list only holds weak references.
+// The request as the pages need it: method, target and version. The header fields are
+// looked at and dropped (keep-alive is the parser's own), each one bounded; a body is read
+// past. Beast's own parser throws on a field past 64 KiB, which nothing could catch.
+class RequestParser : public http::basic_parser<true> {
+public:
+    enum class Refusal { None, Field, Target };
+    static constexpr std::size_t kMaxFieldBytes = 8 * 1024;
+    // The pages other than the statement page take a few short values.
+    static constexpr std::size_t kMaxPageTargetBytes = 32 * 1024;
+
+    explicit RequestParser(std::size_t maxRequestBytes)
+    {
+        header_limit(static_cast<std::uint32_t>(maxRequestBytes));
+        body_limit(maxRequestBytes);
+    }
+
+    http::verb method = http::verb::unknown;
+    std::string target;
+    unsigned version = 11;
+    Refusal refusal = Refusal::None;
+    bool startLine = false; // the request line came whole
+
+private:
+    void on_request_impl(http::verb verb, beast::string_view, beast::string_view text,
+        int httpVersion, beast::error_code& ec) override
+    {
+        startLine = true;
+        method = verb;
+        version = static_cast<unsigned>(httpVersion);
+        const std::string_view path(text.data(), std::min(text.size(), text.find('?')));
+        if (text.size() > kMaxPageTargetBytes && !IsStatementPage(path)) {
+            refusal = Refusal::Target;
+            ec = http::error::header_limit;
+            return;
+        }
+        target.assign(text.data(), text.size());
+    }
+    void on_response_impl(int, beast::string_view, int, beast::error_code&) override { }
+    void on_field_impl(
+        http::field, beast::string_view name, beast::string_view value, beast::error_code& ec) override
+    {
+        if (name.size() + value.size() > kMaxFieldBytes) {
+            refusal = Refusal::Field;
+            ec = http::error::header_limit;
+        }
+    }
+    void on_header_impl(beast::error_code&) override { }
+    void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override { }
+    std::size_t on_body_impl(beast::string_view body, beast::error_code&) override
+    {
+        return body.size();
+    }
+    void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override { }
+    std::size_t on_chunk_body_impl(
+        std::uint64_t, beast::string_view body, beast::error_code&) override
+    {
+        return body.size();
+    }
+    void on_finish_impl(beast::error_code&) override { }
+};
+
+std::int64_t SteadyNow()
+{
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+// The open connections, so that the listener can close those waiting for a request when
+// descriptors run short. Each closes itself on its own thread; the list only holds weak
+// references.
 class OpenConnections {
 public:
     class Member {
     public:
         virtual ~Member() = default;
-        // Closes the connection when it is kept alive and waits for its next request.
-        virtual void closeIfIdle() = 0;
+        // Closes the connection when it still waits for a request; closing counts it down
+        // once that is decided.
+        virtual void closeIfWaiting(std::atomic<int>& closing) = 0;
+
+        enum Waiting : std::uint8_t {
+            Silent, // nothing yet of the connection's first request
+            KeptAlive, // a reply went out, nothing yet of the next request
+            Partial, // part of a request came
+        };
+        // When the connection began to wait for its request (steady ticks), 0 while a request
+        // is at work or its reply is being written; written on the connection's thread.
+        std::atomic<std::int64_t> waitingSince { 0 };
+        std::atomic<std::uint8_t> waiting { Silent };
     };
 
     void add(const std::shared_ptr<Member>& member)
@@ -140,24 +222,129 @@ public:
         m_members.push_back(member);
     }
 
-    void closeIdle()
+    struct Shed {
+        int closing = 0; // told to close now or before, not closed yet
+        int young = 0; // waiting, but only just begun to
+    };
+    // Closes up to count of the connections waiting for a request (less those still
+    // closing from before): those that have sent nothing first, then those kept alive for
+    // nothing, then those halfway through one; the longest waiting first in each. One that
+    // began to wait only a moment ago is kept: a station's request is on its way.
+    Shed shed(std::size_t count)
     {
-        std::vector<std::shared_ptr<Member>> open;
+        static constexpr auto kGrace = std::chrono::milliseconds(20);
+        struct Candidate {
+            int rank;
+            std::int64_t since;
+            std::shared_ptr<Member> member;
+        };
+        Shed result;
+        const int before = m_closing.load();
+        if (static_cast<std::size_t>(before) >= count) {
+            result.closing = before;
+            return result;
+        }
+        count -= static_cast<std::size_t>(before);
+        std::vector<Candidate> waiting;
+        const std::int64_t youngest = SteadyNow()
+            - std::chrono::duration_cast<std::chrono::steady_clock::duration>(kGrace).count();
         {
             std::lock_guard lock(m_mutex);
-            for (const auto& weak : m_members)
-                if (auto member = weak.lock())
-                    open.push_back(std::move(member));
+            for (const auto& weak : m_members) {
+                auto member = weak.lock();
+                if (!member)
+                    continue;
+                const std::int64_t since = member->waitingSince.load(std::memory_order_relaxed);
+                if (since == 0)
+                    continue;
+                if (since > youngest) {
+                    ++result.young;
+                    continue;
+                }
+                const int rank = member->waiting.load(std::memory_order_relaxed);
+                waiting.push_back({ rank, since, std::move(member) });
+            }
         }
-        for (const auto& member : open)
-            member->closeIfIdle();
+        count = std::min(count, waiting.size());
+        std::partial_sort(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(count),
+            waiting.end(), [](const Candidate& a, const Candidate& b) {
+                return a.rank != b.rank ? a.rank < b.rank : a.since < b.since;
+            });
+        m_closing += static_cast<int>(count);
+        for (std::size_t i = 0; i < count; ++i)
+            waiting[i].member->closeIfWaiting(m_closing);
+        result.closing = before + static_cast<int>(count);
+        return result;
     }
 
 private:
     std::mutex m_mutex;
     std::vector<std::weak_ptr<Member>> m_members;
     std::size_t m_swept = 0;
+    std::atomic<int> m_closing { 0 };
 };
+
+// New company ids a client address may take: a bucket per address, refilled over a minute.
+class NewIdAllowance {
+public:
+    explicit NewIdAllowance(int perMinute) : m_perMinute(std::max(1, perMinute)) { }
+
+    bool take(const std::string& address)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard lock(m_mutex);
+        if (m_buckets.size() >= kMaxAddresses) {
+            std::erase_if(m_buckets,
+                [&](const auto& each) { return level(each.second, now) >= m_perMinute; });
+            // Addresses past counting share one refusal until their buckets fill again.
+            if (m_buckets.size() >= kMaxAddresses && !m_buckets.contains(address))
+                return false;
+        }
+        auto [it, added] = m_buckets.try_emplace(address, Bucket { double(m_perMinute), now });
+        if (!added) {
+            it->second.tokens = level(it->second, now);
+            it->second.at = now;
+        }
+        if (it->second.tokens < 1)
+            return false;
+        it->second.tokens -= 1;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMaxAddresses = 4096;
+    struct Bucket {
+        double tokens;
+        std::chrono::steady_clock::time_point at;
+    };
+    double level(const Bucket& b, std::chrono::steady_clock::time_point now) const
+    {
+        const double minutes = std::chrono::duration<double>(now - b.at).count() / 60;
+        return std::min(double(m_perMinute), b.tokens + minutes * m_perMinute);
+    }
+
+    const int m_perMinute;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Bucket> m_buckets;
+};
+
+// What every connection shares with the listener.
+struct ServiceShared {
+    const ServiceConfig& config;
+    ServiceWork& work;
+    NewIdAllowance newIds;
+};
+
+// A reply the connection makes itself, before or instead of a page's.
+ServiceReply RefusalReply(int status, const char* outcome, std::string body)
+{
+    ServiceReply reply;
+    reply.status = status;
+    reply.page = "request";
+    reply.outcome = outcome;
+    reply.body = std::move(body);
+    return reply;
+}
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>>,
@@ -165,23 +352,34 @@ class Session : public std::enable_shared_from_this<Session<Stream>>,
 public:
     static constexpr bool kPlain = std::is_same_v<Stream, beast::tcp_stream>;
     static constexpr auto kIdle = std::chrono::seconds(60);
+    // A connection's read buffer is kept between requests up to this size (a large request
+    // gives its room back).
+    static constexpr std::size_t kKeptBufferBytes = 64 * 1024;
 
-    Session(Stream stream, const ServiceConfig& config, ServiceWork& work)
-        : m_stream(std::move(stream)), m_config(config), m_work(work),
-          m_idle(m_stream.get_executor())
+    Session(Stream stream, ServiceShared& shared)
+        : m_stream(std::move(stream)), m_shared(shared), m_config(shared.config),
+          m_work(shared.work), m_idle(m_stream.get_executor()),
+          m_headerTime(std::chrono::milliseconds(std::max(1, shared.config.headerTimeoutMs)))
     {
+        waitingSince.store(SteadyNow(), std::memory_order_relaxed);
     }
 
     void start()
     {
         try {
-            m_remote = beast::get_lowest_layer(m_stream)
-                           .socket()
-                           .remote_endpoint()
-                           .address()
-                           .to_string();
+            const auto address
+                = beast::get_lowest_layer(m_stream).socket().remote_endpoint().address();
+            m_remote = address.to_string();
+            m_client = m_remote;
+            // One IPv6 client holds a whole /64: it is counted as one.
+            if (address.is_v6() && !address.to_v6().is_v4_mapped()) {
+                auto bytes = address.to_v6().to_bytes();
+                std::fill(bytes.begin() + 8, bytes.end(), 0);
+                m_client = asio::ip::address_v6(bytes).to_string() + "/64";
+            }
         } catch (const std::exception&) {
             m_remote = "?";
+            m_client = m_remote;
         }
         if constexpr (kPlain) {
             // Replies are written at once where the socket takes them (see respond).
@@ -199,15 +397,14 @@ public:
         }
     }
 
-    void closeIfIdle() override
+    void closeIfWaiting(std::atomic<int>& closing) override
     {
-        asio::post(m_stream.get_executor(), [self = this->shared_from_this()] {
-            // Idle: a reply went out and not one byte of the next request has come.
-            if (self->m_replies == 0 || !self->m_parser || self->m_parser->got_some()
-                || self->m_buffer.size() != 0)
-                return;
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->m_stream).socket().close(ignored);
+        asio::post(m_stream.get_executor(), [self = this->shared_from_this(), &closing] {
+            if (self->waitingSince.load(std::memory_order_relaxed) != 0) {
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->m_stream).socket().close(ignored);
+            }
+            --closing;
         });
     }
 
@@ -219,17 +416,26 @@ private:
         read();
     }
 
-    // A connection quiet for a minute is closed. One timer a minute per connection, not one
+    // How long the connection may now go without a request: its first must come whole
+    // within the header time, a kept-alive one may wait a minute for its next.
+    std::chrono::steady_clock::duration quietLimit() const
+    {
+        return m_requests == 0 ? std::chrono::steady_clock::duration(m_headerTime)
+                               : std::chrono::steady_clock::duration(kIdle);
+    }
+
+    // A connection quiet for too long is closed. One timer per connection and period, not one
     // armed and cancelled around every read: each of those reprogrammed the reactor's timer.
     // One whose request is still at work is not quiet (and its socket is the worker's).
     void watchIdle()
     {
-        m_idle.expires_at(m_lastActive + kIdle);
+        m_idle.expires_at(m_lastActive + quietLimit());
         m_idle.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
             const auto self = weak.lock();
             if (ec || !self)
                 return;
-            if (self->m_atWork || std::chrono::steady_clock::now() - self->m_lastActive < kIdle) {
+            if (self->m_atWork
+                || std::chrono::steady_clock::now() - self->m_lastActive < self->quietLimit()) {
                 self->watchIdle();
                 return;
             }
@@ -240,43 +446,57 @@ private:
 
     void read()
     {
-        m_parser.emplace();
         // Whole statements travel in the request line; Beast's 8 KiB default is far too small.
-        m_parser->header_limit(static_cast<std::uint32_t>(m_config.maxRequestBytes));
-        m_parser->body_limit(m_config.maxRequestBytes);
-        http::async_read(m_stream, m_buffer, *m_parser,
-            [self = this->shared_from_this()](
-                beast::error_code ec, std::size_t) { self->onRead(ec); });
+        m_parser.emplace(m_config.maxRequestBytes);
+        waiting.store(m_requests == 0 ? Silent : KeptAlive, std::memory_order_relaxed);
+        waitingSince.store(
+            m_lastActive.time_since_epoch().count(), std::memory_order_relaxed);
+        readSome();
+    }
+
+    void readSome()
+    {
+        http::async_read_some(m_stream, m_buffer, *m_parser,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                if (!ec && !self->m_parser->is_done()) {
+                    if (self->m_parser->got_some())
+                        self->waiting.store(Partial, std::memory_order_relaxed);
+                    self->readSome();
+                    return;
+                }
+                self->onRead(ec);
+            });
     }
 
     void onRead(beast::error_code ec)
     {
+        waitingSince.store(0, std::memory_order_relaxed);
         if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted) {
             shutdown();
             return;
         }
         if (ec == http::error::header_limit || ec == http::error::body_limit
             || ec == http::error::buffer_overflow) {
-            ServiceReply reply;
-            reply.page = "request";
-            reply.outcome = "too large";
-            reply.body = "ERROR||the request is larger than "
-                + std::to_string(m_config.maxRequestBytes) + " bytes";
-            const RequestLine line = LineOf(m_remote, reply, {});
-            respond(std::move(reply), 11, false);
-            line.log();
+            refuse(ec);
+            return;
+        }
+        if (ec && ec.category() == http::make_error_code(http::error::bad_method).category()
+            && ec != http::error::partial_message) {
+            // Not HTTP as the pages take it.
+            refuseWith(RefusalReply(400, "bad request", "ERROR||not an HTTP request"));
             return;
         }
         if (ec) {
             shutdown();
             return;
         }
-        const auto& request = m_parser->get();
+        ++m_requests;
         const auto started = std::chrono::steady_clock::now();
         m_lastActive = started;
-        const unsigned version = request.version();
-        const bool keepAlive = request.keep_alive();
-        if (request.method() != http::verb::get && request.method() != http::verb::head) {
+        const unsigned version = m_parser->version;
+        const bool keepAlive = m_parser->keep_alive();
+        m_headOnly = m_parser->method == http::verb::head;
+        if (m_parser->method != http::verb::get && !m_headOnly) {
             ServiceReply reply;
             reply.status = 405;
             reply.page = "method";
@@ -286,7 +506,38 @@ private:
             line.log();
             return;
         }
-        std::string target(request.target());
+        std::string target = std::move(m_parser->target);
+        // A large request gives its room back before it is at work.
+        if (m_buffer.size() == 0 && m_buffer.capacity() > kKeptBufferBytes)
+            m_buffer.shrink_to_fit();
+        try {
+            serve(std::move(target), started, version, keepAlive);
+        } catch (const std::exception& e) {
+            // Nothing a request does ends the service: it is answered, and the connection
+            // ends with the answer.
+            ServiceReply reply = RefusalReply(
+                500, "failed", std::string("ERROR||the request failed: ") + e.what());
+            const RequestLine line = LineOf(m_remote, reply, {});
+            m_atWork = false;
+            respond(std::move(reply), version, false);
+            line.log();
+        }
+    }
+
+    // The page's answer, from here or from a worker.
+    void serve(std::string target, std::chrono::steady_clock::time_point started,
+        unsigned version, bool keepAlive)
+    {
+        const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+        // Each new id may become a company file: a client address gets only so many.
+        if (IsNewIdPage(path) && !m_shared.newIds.take(m_client)) {
+            ServiceReply reply = RefusalReply(429, "too many new ids from this address", {});
+            reply.page = "new id";
+            const RequestLine line = LineOf(m_remote, reply, {});
+            respond(std::move(reply), version, keepAlive);
+            line.log();
+            return;
+        }
         RequestRoute route = RouteOf(target);
         // A short read is answered here: handing it to a worker costs more than the read.
         // One that runs past its budget is stopped and goes to a worker, as does any read
@@ -315,26 +566,74 @@ private:
         m_work.submit(std::move(target), std::move(route.writeQueue),
             [self = this->shared_from_this(), started, version, keepAlive, learnText](
                 ServiceReply reply) {
-                if (learnText)
-                    self->m_learned = std::make_pair(*learnText, reply.workerCpu);
-                const RequestLine line
-                    = LineOf(self->m_remote, reply, std::chrono::steady_clock::now() - started);
-                self->respond(std::move(reply), version, keepAlive, true);
-                line.log();
+                try {
+                    if (learnText)
+                        self->m_learned = std::make_pair(*learnText, reply.workerCpu);
+                    const RequestLine line = LineOf(
+                        self->m_remote, reply, std::chrono::steady_clock::now() - started);
+                    self->respond(std::move(reply), version, keepAlive, true);
+                    line.log();
+                } catch (const std::exception&) {
+                    // Out of memory on the worker: the connection ends without its answer.
+                    asio::post(self->m_stream.get_executor(), [self] {
+                        self->m_atWork = false;
+                        self->shutdown();
+                    });
+                }
             });
+    }
+
+    void refuse(beast::error_code ec)
+    {
+        const RequestParser& parser = *m_parser;
+        if (parser.refusal == RequestParser::Refusal::Field)
+            refuseWith(RefusalReply(431, "header too large",
+                "ERROR||a header field is larger than "
+                    + std::to_string(RequestParser::kMaxFieldBytes) + " bytes"));
+        else if (ec == http::error::header_limit && parser.startLine
+            && parser.refusal == RequestParser::Refusal::None)
+            // The request line was taken: the fields after it are too many.
+            refuseWith(RefusalReply(431, "header too large",
+                "ERROR||the request is larger than " + std::to_string(m_config.maxRequestBytes)
+                    + " bytes"));
+        else if (parser.refusal == RequestParser::Refusal::Target)
+            refuseWith(RefusalReply(414, "too large",
+                "ERROR||the request is larger than "
+                    + std::to_string(RequestParser::kMaxPageTargetBytes) + " bytes"));
+        else
+            refuseWith(RefusalReply(200, "too large",
+                "ERROR||the request is larger than " + std::to_string(m_config.maxRequestBytes)
+                    + " bytes"));
+    }
+
+    // Answered and closed; what came of the request is given back at once, since the
+    // connection may linger until its client closes it.
+    void refuseWith(ServiceReply reply)
+    {
+        const unsigned version = m_parser && m_parser->startLine ? m_parser->version : 11;
+        m_parser.reset();
+        m_buffer.clear();
+        m_buffer.shrink_to_fit();
+        m_headOnly = false;
+        const RequestLine line = LineOf(m_remote, reply, {});
+        respond(std::move(reply), version, false);
+        line.log();
     }
 
     // On the I/O thread or on the worker that has the reply. Head and body blocks leave in
     // one gather write where the socket takes them at once; the rest goes on from the I/O
-    // thread, which also reads the next request.
+    // thread, which also reads the next request (not before the reply has left: a client
+    // that does not read its replies is given no more work).
     void respond(ServiceReply reply, unsigned version, bool keepAlive, bool fromWorker = false)
     {
         m_body = std::move(reply.body);
         WriteHead(m_head, reply.status, reply.contentType, version, keepAlive, m_body.size());
         m_buffers.clear();
         m_buffers.push_back(asio::buffer(m_head));
-        for (std::string_view piece : m_body.pieces())
-            m_buffers.push_back(asio::buffer(piece.data(), piece.size()));
+        // A HEAD reply is the head alone, with the length the body would have.
+        if (!m_headOnly)
+            for (std::string_view piece : m_body.pieces())
+                m_buffers.push_back(asio::buffer(piece.data(), piece.size()));
         m_failed = false;
         if constexpr (kPlain) {
             beast::error_code ec;
@@ -350,7 +649,6 @@ private:
             asio::post(m_stream.get_executor(),
                 [self = this->shared_from_this(), keepAlive] { self->sendRest(keepAlive); });
     }
-
     void sendRest(bool keepAlive)
     {
         m_atWork = false;
@@ -404,7 +702,6 @@ private:
 
     void written(bool keepAlive)
     {
-        ++m_replies;
         // A connection waiting for its next request keeps no reply of the last.
         m_body.clear();
         m_lastActive = std::chrono::steady_clock::now();
@@ -421,21 +718,25 @@ private:
     }
 
     Stream m_stream;
+    ServiceShared& m_shared;
     const ServiceConfig& m_config;
     ServiceWork& m_work;
     asio::steady_timer m_idle;
+    const std::chrono::milliseconds m_headerTime;
     std::chrono::steady_clock::time_point m_lastActive;
     bool m_atWork = false; // a worker has the request (and the socket)
     // What a read's text cost on the worker that answered it, learned on this I/O thread.
     std::optional<std::pair<std::size_t, std::chrono::nanoseconds>> m_learned;
     beast::flat_buffer m_buffer;
-    std::optional<http::request_parser<http::string_body>> m_parser;
+    std::optional<RequestParser> m_parser;
+    bool m_headOnly = false; // the request is a HEAD
     std::string m_head;
     ReplyChain m_body;
     std::vector<asio::const_buffer> m_buffers; // what of head and body is still to send
     bool m_failed = false;
     std::string m_remote;
-    std::size_t m_replies = 0;
+    std::string m_client; // the address as the new-id page counts it
+    std::size_t m_requests = 0; // read whole
 };
 
 // Accepting cannot go on without a free descriptor, and the listening socket stays readable
@@ -446,12 +747,31 @@ bool OutOfDescriptors(const beast::error_code& ec)
         || ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
 }
 
+// The descriptors the process may hold (its soft limit), bounded for the arithmetic.
+long DescriptorLimit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur > (1u << 20))
+        return 1 << 20;
+    return static_cast<long>(limit.rlim_cur);
+}
+
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     Listener(std::vector<std::unique_ptr<asio::io_context>>& ios, tcp::acceptor acceptor,
         const ServiceConfig& config, ServiceWork& work, asio::ssl::context* tls)
-        : m_ios(ios), m_acceptor(std::move(acceptor)), m_config(config), m_work(work), m_tls(tls)
+        : m_ios(ios), m_acceptor(std::move(acceptor)),
+          m_shared { config, work, NewIdAllowance(config.newIdsPerMinute) }, m_tls(tls)
     {
+        // The last sixteenth of the descriptors is a reserve (the databases' files, a
+        // station's next connection): a connection accepted into it makes those that wait
+        // for a request give theirs back, until a further sixteenth is free.
+        const long limit = DescriptorLimit();
+        const long reserve = std::max(8L, limit / 16);
+        m_reserveFrom = std::max(16L, limit - reserve);
+        m_freeTo = std::max(8L, m_reserveFrom - reserve);
+        m_limit = limit;
     }
 
     void accept()
@@ -467,16 +787,20 @@ public:
                     return;
                 }
                 if (!ec) {
-                    self->m_starved = false;
+                    const long descriptor = socket.native_handle();
                     socket.set_option(tcp::no_delay(true), ec);
                     if (self->m_tls)
                         self->serve(std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
                             beast::ssl_stream<beast::tcp_stream>(
                                 beast::tcp_stream(std::move(socket)), *self->m_tls),
-                            self->m_config, self->m_work));
+                            self->m_shared));
                     else
                         self->serve(std::make_shared<Session<beast::tcp_stream>>(
-                            beast::tcp_stream(std::move(socket)), self->m_config, self->m_work));
+                            beast::tcp_stream(std::move(socket)), self->m_shared));
+                    // The lowest free descriptor is the one taken: its number counts those
+                    // in use.
+                    if (descriptor >= self->m_reserveFrom)
+                        self->shed(descriptor + 1 - self->m_freeTo, descriptor);
                 }
                 self->accept();
             });
@@ -496,20 +820,48 @@ private:
         session->start();
     }
 
-    // Out of descriptors: the kept-alive connections waiting for a request give theirs back
-    // first, and the next accept waits a moment. Logged once until an accept succeeds again.
+    // A shortage is logged once: when descriptors were short half a second ago, this is the
+    // same one still.
+    bool newShortage()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const bool fresh = now - m_lastShortage > std::chrono::milliseconds(500);
+        m_lastShortage = now;
+        return fresh;
+    }
+
+    // Connections that wait for a request give their descriptors back, those that have sent
+    // nothing first.
+    OpenConnections::Shed shed(long count, long inUse)
+    {
+        const OpenConnections::Shed shed
+            = m_connections.shed(static_cast<std::size_t>(std::max(1L, count)));
+        if (newShortage()) {
+            std::fprintf(stderr,
+                "dataservice: %ld of %ld descriptors in use: closing connections waiting for a "
+                "request\n",
+                inUse, m_limit);
+        }
+        return shed;
+    }
+
+    // Out of descriptors: connections waiting for a request give theirs back first, and the
+    // next accept waits a moment for them (a long moment when there are none: the listening
+    // socket stays readable, and accepting again at once would spin). Logged once until
+    // descriptors are plenty again.
     void backOff(const beast::error_code& ec)
     {
         static constexpr auto kPause = std::chrono::milliseconds(100);
-        if (!m_starved) {
-            m_starved = true;
+        static constexpr auto kShortPause = std::chrono::milliseconds(2);
+        if (newShortage())
             std::fprintf(stderr,
-                "dataservice: cannot accept a connection (%s): closing idle connections, "
-                "accepting again every %lld ms\n",
+                "dataservice: cannot accept a connection (%s): closing connections waiting "
+                "for a request, accepting again every %lld ms\n",
                 ec.message().c_str(), static_cast<long long>(kPause.count()));
-        }
-        m_connections.closeIdle();
-        m_retry.expires_after(kPause);
+        const OpenConnections::Shed freed = shed(m_limit - m_freeTo, m_limit);
+        m_retry.expires_after(freed.closing > 0 ? kShortPause
+                : freed.young > 0               ? std::chrono::milliseconds(20)
+                                                : kPause);
         m_retry.async_wait([self = shared_from_this()](beast::error_code waited) {
             if (!waited && self->m_acceptor.is_open())
                 self->accept();
@@ -519,13 +871,29 @@ private:
     std::vector<std::unique_ptr<asio::io_context>>& m_ios;
     std::size_t m_next = 0;
     tcp::acceptor m_acceptor;
-    const ServiceConfig& m_config;
-    ServiceWork& m_work;
+    ServiceShared m_shared;
     asio::ssl::context* m_tls;
     OpenConnections m_connections;
     asio::steady_timer m_retry { m_acceptor.get_executor() };
-    bool m_starved = false;
+    std::chrono::steady_clock::time_point m_lastShortage;
+    long m_limit = 0;
+    long m_reserveFrom = 0;
+    long m_freeTo = 0;
 };
+
+// A handler that throws ends its connection (whose last reference it held), never the
+// thread or the service.
+void RunCatching(asio::io_context& io)
+{
+    while (true) {
+        try {
+            io.run();
+            return;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "dataservice: a connection ended on an error: %s\n", e.what());
+        }
+    }
+}
 
 } // namespace
 
@@ -597,8 +965,8 @@ int RunHttpService(const ServiceConfig& config, CompanyStore& store)
         work.push_back(asio::make_work_guard(*each));
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i)
-        pool.emplace_back([&ios, i] { ios[i]->run(); });
-    io.run();
+        pool.emplace_back([&ios, i] { RunCatching(*ios[i]); });
+    RunCatching(io);
     for (auto& t : pool)
         t.join();
     std::fprintf(stderr, "dataservice: stopped\n");

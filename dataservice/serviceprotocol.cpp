@@ -429,6 +429,9 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
         return reply;
     std::string openError;
     CompanyStore::Lease lease = store.acquire(reply.id, &openError);
+    // An id handed out by the new-id page gets its file at its first signed use.
+    if (!lease && openError.empty() && store.adopt(reply.id, &openError))
+        lease = store.acquire(reply.id, &openError);
     if (!lease) {
         NoCompany(reply, openError);
         return reply;
@@ -665,11 +668,11 @@ ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& sto
     ServiceReply reply;
     if (SameNoCase(path, kNewIdPage)) {
         reply.page = "new id";
-        std::string error;
-        reply.id = store.createCompany(&error);
+        // No file yet: an unsigned page must not fill the disk.
+        reply.id = store.issueCompanyId();
         reply.body = reply.id;
         if (reply.id.empty())
-            reply.outcome = "failed: " + error;
+            reply.outcome = "failed: no key for company ids";
     } else if (SameNoCase(path, kValidatePage)) {
         reply.page = "validate";
         reply.id = query.value("id");
@@ -682,12 +685,30 @@ ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& sto
     } else if (SameNoCase(path, kInitializePage)) {
         reply.page = "initialize";
         reply.body = "OK";
+        // The installation notice of a new id is its first signed use.
+        const std::string& id = query.value("id");
+        std::string error;
+        if (id != kTranslationId && RequestSignatureOk(config, id, query.value("md5"))
+            && store.adopt(id, &error))
+            reply.id = id;
+        else
+            reply.outcome = error.empty() ? "no company" : "failed: " + error;
     } else {
         reply.status = 404;
         reply.page = "unknown page";
         reply.outcome = "not found";
     }
     return reply;
+}
+
+bool IsStatementPage(std::string_view path)
+{
+    return SameNoCase(path, kStatementPage);
+}
+
+bool IsNewIdPage(std::string_view path)
+{
+    return SameNoCase(path, kNewIdPage);
 }
 
 RequestRoute RouteOf(std::string_view target)
@@ -731,6 +752,8 @@ std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyS
         return replies;
     std::string openError;
     CompanyStore::Lease lease = store.acquire(id, &openError);
+    if (!lease && openError.empty() && store.adopt(id, &openError))
+        lease = store.acquire(id, &openError);
     if (!lease) {
         for (std::size_t job : jobs)
             NoCompany(replies[job], openError);

@@ -18,6 +18,12 @@
 ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& store,
     std::string_view target, std::chrono::microseconds inlineBudget = {});
 
+// The signed statement page, whose whole statement travels in the target; every other
+// page takes a few short values.
+bool IsStatementPage(std::string_view path);
+// The unsigned page that hands out a new company id.
+bool IsNewIdPage(std::string_view path);
+
 struct RequestRoute {
     // The company whose write queue the request must go through: a statement request that
     // may write (OPT, EXE, or SEL and SIN whose statement does not begin with SELECT) for a

@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -139,14 +143,16 @@ ServedFile OpenFailure(int error)
 
 } // namespace
 
-ServedFile ReadServedFile(const std::filesystem::path& folder, std::string_view relative,
-    std::uintmax_t maxBytes, std::string& bytes)
+namespace {
+
+// Opens the file below folder as ReadServedFile says; fd and st are the file's on Read.
+ServedFile OpenServedFile(const std::filesystem::path& folder, std::string_view relative,
+    std::uintmax_t maxBytes, Descriptor& fd, struct stat& st)
 {
-    bytes.clear();
     // The folder itself is the operator's choice and may be a link; below it every part is
     // opened beside the one before without following a link, so nothing planted in the
     // folder leads out of it.
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fd.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0)
         return OpenFailure(errno);
     while (true) {
@@ -166,29 +172,102 @@ ServedFile ReadServedFile(const std::filesystem::path& folder, std::string_view 
             relative.remove_prefix(slash + 1);
             continue;
         }
-        struct stat st;
-        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        // A second link may be a company's database, or another file of the service.
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
             return ServedFile::Refused;
         if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
             return ServedFile::TooLarge;
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                bytes.clear();
-                return ServedFile::Refused;
-            }
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        // A file cut short while it was read is served as far as it went.
-        bytes.resize(done);
         return ServedFile::Read;
     }
+}
+
+ServedFile ReadOpenFile(const Descriptor& fd, const struct stat& st, std::string& bytes)
+{
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            bytes.clear();
+            return ServedFile::Refused;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    // A file cut short while it was read is served as far as it went.
+    bytes.resize(done);
+    return ServedFile::Read;
+}
+
+// The served files held by replies, by file and version: replies of the same file share one
+// copy, so clients that do not read their downloads hold no copy each.
+class SharedFiles {
+public:
+    std::shared_ptr<const std::string> find(const struct stat& st)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_files.find(KeyOf(st));
+        return it == m_files.end() ? nullptr : it->second.lock();
+    }
+    void keep(const struct stat& st, const std::shared_ptr<const std::string>& bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_files.size() >= 2 * m_swept + 64) {
+            std::erase_if(m_files, [](const auto& each) { return each.second.expired(); });
+            m_swept = m_files.size();
+        }
+        m_files[KeyOf(st)] = bytes;
+    }
+
+private:
+    using Key = std::tuple<dev_t, ino_t, off_t, long long, long long>;
+    static Key KeyOf(const struct stat& st)
+    {
+        return { st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec) };
+    }
+    std::mutex m_mutex;
+    std::map<Key, std::weak_ptr<const std::string>> m_files;
+    std::size_t m_swept = 0;
+};
+
+} // namespace
+
+ServedFile ReadServedFile(const std::filesystem::path& folder, std::string_view relative,
+    std::uintmax_t maxBytes, std::string& bytes)
+{
+    bytes.clear();
+    Descriptor fd(-1);
+    struct stat st;
+    const ServedFile opened = OpenServedFile(folder, relative, maxBytes, fd, st);
+    return opened == ServedFile::Read ? ReadOpenFile(fd, st, bytes) : opened;
+}
+
+ServedFile ReadSharedServedFile(const std::filesystem::path& folder, std::string_view relative,
+    std::uintmax_t maxBytes, std::shared_ptr<const std::string>& bytes)
+{
+    static SharedFiles shared;
+    bytes.reset();
+    Descriptor fd(-1);
+    struct stat st;
+    const ServedFile opened = OpenServedFile(folder, relative, maxBytes, fd, st);
+    if (opened != ServedFile::Read)
+        return opened;
+    bytes = shared.find(st);
+    if (bytes)
+        return ServedFile::Read;
+    auto read = std::make_shared<std::string>();
+    const ServedFile result = ReadOpenFile(fd, st, *read);
+    if (result != ServedFile::Read)
+        return result;
+    // Kept for the others only when it was read whole as it is.
+    if (read->size() == static_cast<std::size_t>(st.st_size))
+        shared.keep(st, read);
+    bytes = std::move(read);
+    return ServedFile::Read;
 }
 
 bool SafeDownloadName(std::string_view name)
@@ -227,14 +306,14 @@ ServiceReply UpdatePage(const ServiceConfig& config, std::string_view path, std:
     ServiceReply reply;
     reply.page = "download";
     const std::string name = PercentDecoded(path.substr(kDownloadsPrefix.size()));
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     if (!SafeDownloadPath(name)
-        || ReadServedFile(DownloadsFolder(config), name, kMaxDownloadBytes, bytes)
+        || ReadSharedServedFile(DownloadsFolder(config), name, kMaxDownloadBytes, bytes)
             != ServedFile::Read) {
         reply.status = 404;
         reply.outcome = "not found";
     } else {
-        reply.body = std::move(bytes);
+        reply.body = ReplyChain(std::move(bytes));
     }
     return reply;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ bool SafeDownloadPath(std::string_view path);
 enum class ServedFile { Read, Missing, Refused, TooLarge };
 // The bytes of a file below folder for a page; relative is one or more names joined by "/".
 // Only a regular file that is no link, reached through folders that are no links, is read
-// (Refused otherwise, as for a part "..", "." or empty); Missing when a part is not there.
+// (Refused otherwise, as for a part "..", "." or empty, or a file of more than one link);
+// Missing when a part is not there.
 ServedFile ReadServedFile(const std::filesystem::path& folder, std::string_view relative,
     std::uintmax_t maxBytes, std::string& bytes);
+// The same, the bytes shared with every reply that holds this version of the file.
+ServedFile ReadSharedServedFile(const std::filesystem::path& folder, std::string_view relative,
+    std::uintmax_t maxBytes, std::shared_ptr<const std::string>& bytes);

@@ -96,7 +96,8 @@ class TestServiceDescriptors : public QObject {
 
     int exhaustedLines() const
     {
-        return int(testenv::ReadFile(m_service.logFile()).count("cannot accept a connection"));
+        return int(
+            testenv::ReadFile(m_service.logFile()).count("connections waiting for a request"));
     }
 
 private Q_SLOTS:
@@ -126,8 +127,9 @@ private Q_SLOTS:
         QVERIFY(exhaustedLines() >= 1);
     }
 
-    // Connections that hold their descriptors without a request: the service waits, with
-    // almost no CPU time, logs it once, and answers as soon as descriptors are free.
+    // Connections that hold their descriptors without a request: the service logs it once,
+    // gives the silent ones' descriptors to the waiting request at once, and spends almost
+    // no CPU time on it.
     void exhaustedAndFreedAgain()
     {
         // The clients of the case before must be gone first: a descriptor the service
@@ -148,26 +150,22 @@ private Q_SLOTS:
         const int linesAtTheLimit = exhaustedLines();
 
         QTcpSocket waiting;
-        waiting.connectToHost(QStringLiteral("127.0.0.1"), m_service.port());
-        QVERIFY(waiting.waitForConnected(10000));
-        waiting.write("GET " + m_target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        QVERIFY(waiting.waitForBytesWritten(5000));
-
-        // The CPU time is measured over one second of waiting.
         const double before = CpuSeconds(m_service.processId());
         timer.restart();
+        QByteArray body;
+        QVERIFY2(AnsweredKeptAlive(waiting, m_service.port(), m_target, &body),
+            "the waiting request was not answered");
+        QCOMPARE(body, QByteArray("True"));
+        QVERIFY2(timer.elapsed() < 1000,
+            qPrintable(QStringLiteral("answered after %1 ms").arg(timer.elapsed())));
+        // The CPU time is measured over one second with the silent ones still there.
         while (timer.elapsed() < 1000)
-            QVERIFY(!waiting.waitForReadyRead(100) || waiting.bytesAvailable() == 0);
+            QTest::qWait(50);
         const double spent = CpuSeconds(m_service.processId()) - before;
         QVERIFY2(before >= 0 && spent < 0.25,
             qPrintable(QStringLiteral("%1 s of CPU time in one second of waiting").arg(spent)));
         QCOMPARE(exhaustedLines(), linesAtTheLimit); // once, not at every retry
-
         silent.clear();
-        QByteArray body;
-        QVERIFY2(AnsweredKeptAlive(waiting, m_service.port(), m_target, &body),
-            "the waiting request was not answered once descriptors were free");
-        QCOMPARE(body, QByteArray("True"));
     }
 };
 

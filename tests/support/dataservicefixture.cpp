@@ -34,6 +34,11 @@ bool DataServiceFixture::start(const QString& dataDir)
     m_logFile = testenv::Dir() + QStringLiteral("/dataservice-%1.log").arg(gStarts);
     QDir().mkpath(m_dataDir);
     m_process.setStandardErrorFile(m_logFile);
+    // Tests take a company per case from one address: a test of the limit sets its own.
+    if (!installation::Value(QStringLiteral("DataService"), QStringLiteral("NewIdsPerMinute"))
+             .isValid())
+        installation::SetValue(
+            QStringLiteral("DataService"), QStringLiteral("NewIdsPerMinute"), 100000);
     const rlim_t limit = static_cast<rlim_t>(m_descriptorLimit);
     m_process.setChildProcessModifier([limit] {
         if (limit > 0) {
@@ -71,7 +76,13 @@ bool DataServiceFixture::start(const QString& dataDir)
 QString DataServiceFixture::createCompany()
 {
     const Reply reply = get("/Kp/GtUnqCmpHsh.asp");
-    return reply.status == 200 ? QString::fromLatin1(reply.body) : QString();
+    if (reply.status != 200 || reply.body.isEmpty())
+        return QString();
+    // As the station does: the installation notice, whose signed use makes the file.
+    const QString id = QString::fromLatin1(reply.body);
+    get("/Kp/t4v3113qu0rv1k0n11n3/InitializeInstall.asp?id=" + reply.body
+        + "&md5=" + signature(id).toLatin1());
+    return id;
 }
 
 void DataServiceFixture::stop()

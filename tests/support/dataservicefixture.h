@@ -10,6 +10,7 @@
 //
 // Settings of the service ([DataService] RowLimit, StatementDeadlineMs, MaxRequestBytes,
 // ...) are read at start: write them with installation::SetValue before start().
+// NewIdsPerMinute is all but unbounded unless the test set it.
 // The service's log goes to logFile(). The destructor stops the service.
 #include <QByteArray>
 #include <QProcess>
@@ -28,7 +29,8 @@ public:
     // "127.0.0.1:<port>", the value given to ServiceHost.
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
-    // A new company database through the new-id page; its id, empty on failure.
+    // A new company database through the new-id page and the installation notice; its id,
+    // empty on failure.
     QString createCompany();
     // From the next start the service may hold at most limit descriptors (RLIMIT_NOFILE);
     // 0 leaves it the test's own limit.
