@@ -216,7 +216,9 @@ void frmEditReservations::ShowRecord()
     txtOrderTakenBy->setText(col("UserDefinedRef13"));
     txtLastUpdatedBy->setText(col("UserDefinedRef14"));
     txtAccountID->setText(col("AccountID"));
-    cboDriverID->setEditText(col("DriverID"));
+    // A reservation without a driver (a web import's) shows the placeholder, as a new one.
+    const QString driver = col("DriverID");
+    cboDriverID->setEditText(Trim(driver).isEmpty() ? MessageText(148) : driver);
     cboVehicleType->setEditText(col("cboVehicleType"));
     txtEventDate->setText(EditorEventDate(col("EventDate"), display.appDateFormat));
 
@@ -288,7 +290,7 @@ void frmEditReservations::ShowRecord()
     loaded.txtAddressTo2 = col("txtAddressTo2");
     loaded.txtAddressTo3 = col("txtAddressTo3");
     loaded.txtAddressTo4 = col("txtAddressTo4");
-    loaded.DriverID = col("DriverID");
+    loaded.DriverID = cboDriverID->currentText();
     m_dispatchedJob = DispatchedJobOf(loaded);
     m_loadedStatus = cboStatus->currentText();
 

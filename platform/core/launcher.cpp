@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
+#include <QTimer>
 
 namespace launcher {
 namespace {
@@ -37,6 +39,40 @@ bool Start(const QString& program, const QStringList& arguments, const QString& 
     if (program.isEmpty())
         return false;
     return QProcess::startDetached(program, arguments, workingDirectory);
+}
+
+bool Run(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+    std::function<void(int exitStatus)> finished)
+{
+    if (S().recording) {
+        S().launches << Launch { program, arguments, workingDirectory, {} };
+        if (S().result)
+            QTimer::singleShot(0, qApp, [finished = std::move(finished)] {
+                if (finished)
+                    finished(0);
+            });
+        return S().result;
+    }
+    if (program.isEmpty())
+        return false;
+    // No parent: closing the window must not kill the program halfway through its work.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setWorkingDirectory(workingDirectory);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process,
+        [process, finished](int exitCode, QProcess::ExitStatus exitStatus) {
+            if (finished)
+                finished(exitStatus == QProcess::NormalExit ? exitCode : -1);
+            process->deleteLater();
+        });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
 }
 
 bool OpenDocument(const QString& fileOrAddress)

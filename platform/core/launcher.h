@@ -14,6 +14,13 @@ namespace launcher {
 bool Start(const QString& program, const QStringList& arguments = {},
     const QString& workingDirectory = {});
 
+// Starts the program and, once it has ended, calls finished with its exit status (-1 when
+// it crashed). Nothing waits for it, and it outlives the window that started it. False,
+// with finished never called, when it could not be started. A recording answers its result
+// and, when true, calls finished with 0 from the event loop.
+bool Run(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+    std::function<void(int exitStatus)> finished);
+
 // Opens a file with the desktop's program for it, or a web address in the browser.
 // A text that is neither an existing file nor an address with a scheme is read as an address
 // ("www.example.com" becomes http://www.example.com).

@@ -119,6 +119,7 @@ private Q_SLOTS:
         reservation(348, "-- Driver --", "12/15/2026", "11:00", "''");
         reservation(349, nullptr, "12/15/2026", "12:00", "''");
         reservation(350, "John Smith", "12/16/2026", "07:00", "''");
+        reservation(351, "", "12/15/2026", "13:00", "''"); // as the web import stores it
     }
     void init()
     {
@@ -150,6 +151,7 @@ private Q_SLOTS:
         QCOMPARE(mails[2].subject, QString("Unassigned Jobs"));
         QVERIFY(mails[2].html.contains("From 348"));
         QVERIFY(mails[2].html.contains("From 349"));
+        QVERIFY(mails[2].html.contains("From 351"));
         QCOMPARE(Attempts(), kSuccess + kSuccess + kSuccess);
         QVERIFY(msgbox::Shown().isEmpty());
         for (int id : { 345, 346, 347, 348, 349 })

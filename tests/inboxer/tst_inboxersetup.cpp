@@ -274,7 +274,7 @@ private slots:
             rows);
         QCOMPARE(rows.Rows(), 1);
         QCOMPARE((QStringList { rows(1, 1), rows(1, 2), rows(1, 3), rows(1, 4), rows(1, 5), rows(1, 6), rows(1, 7) }),
-            (QStringList { "O'Hara", "03/05/2027", "21:30", "N/A", "", "Y", "-- Driver --" }));
+            (QStringList { "O'Hara", "03/05/2027", "21:30", "N/A", "", "Y", "" }));
 
         // The sample comes back with one line break more.
         QTRY_VERIFY(!LoadedWindow("frmTestMapping"));
