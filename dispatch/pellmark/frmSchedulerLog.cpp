@@ -83,6 +83,9 @@ void ShowSchedulerLog(QWidget* parent)
     if (!window) {
         window = new frmSchedulerLog(parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // Over the set-up window it was asked from, not in a corner of the screen.
+        if (parent)
+            window->move(parent->geometry().center() - window->rect().center());
     }
     window->LoadLog();
     window->show();
