@@ -686,12 +686,13 @@ void frmBrowseReservations::DownloadWebReservations()
     setPanelText(1, MessageText(12));
     const QString program = programfolder::Executable(QStringLiteral("inboxer"));
     QPointer<frmBrowseReservations> self(this);
-    m_importRunning = launcher::Run(program, {}, QDir::rootPath(), [self](int exitStatus) {
+    m_importRunning = launcher::StartWatched(program, {}, QDir::rootPath(), [self](int exitStatus) {
         if (self)
             self->WebImportFinished(exitStatus);
     });
     if (!m_importRunning)
-        setPanelText(1, QStringLiteral("The web reservation import could not be started: ") + program);
+        setPanelText(
+            1, QStringLiteral("The web reservation import could not be started: ") + program);
 }
 
 void frmBrowseReservations::WebImportFinished(int exitStatus)

@@ -6,10 +6,10 @@
 #include "frmEditReservations.h"
 #include "modDateFunctions.h"
 #include "modDispatchAnswer.h"
-#include "modReservations.h"
 #include "modMessages.h"
 #include "modPassengers.h"
 #include "modReservationChecks.h"
+#include "modReservations.h"
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "vbruntime.h"
@@ -139,22 +139,22 @@ SaveOutcome frmEditReservations::SaveFromWindow()
     settings.conflictIsError = option::DateConflictErrType();
     settings.permitValidation = option::EnablePermitValidation();
     m_lapsedAnswer.clear();
-    const SaveOutcome out = ValidateAndSaveReservation(v, settings,
-        [this](ReservationRow& saved, QString* error) {
-            // Checked on the row as it is written: times as kept, the driver tidied.
-            const QString created = MessageText(151);
-            const QString status = StatusAfterJobChange(m_dispatchedJob, m_loadedStatus, saved,
-                created.isEmpty() ? QStringLiteral("Order Created") : created);
-            const QString answer = saved.UserDefinedRef11;
-            saved.UserDefinedRef11 = status;
-            if (!SaveReservation(saved, error)) {
-                saved.UserDefinedRef11 = answer;
-                return false;
-            }
-            if (status != answer)
-                m_lapsedAnswer = answer;
-            return true;
-        });
+    const SaveOutcome out
+        = ValidateAndSaveReservation(v, settings, [this](ReservationRow& saved, QString* error) {
+              // Checked on the row as it is written: times as kept, the driver tidied.
+              const QString created = MessageText(151);
+              const QString status = StatusAfterJobChange(m_dispatchedJob, m_loadedStatus, saved,
+                  created.isEmpty() ? QStringLiteral("Order Created") : created);
+              const QString answer = saved.UserDefinedRef11;
+              saved.UserDefinedRef11 = status;
+              if (!SaveReservation(saved, error)) {
+                  saved.UserDefinedRef11 = answer;
+                  return false;
+              }
+              if (status != answer)
+                  m_lapsedAnswer = answer;
+              return true;
+          });
 
     // What the steps normalised or filled in goes back into the boxes.
     SetText(txtPickupTime[0], row.txtPickupTime1);

@@ -16,8 +16,8 @@ DispatchedJob DispatchedJobOf(const ReservationRow& row)
 {
     DispatchedJob job;
     job.eventDate = row.EventDate;
-    const QString* times[] = { &row.txtPickupTime1, &row.txtPickupTime2, &row.txtPickupTime3,
-        &row.txtPickupTime4 };
+    const QString* times[]
+        = { &row.txtPickupTime1, &row.txtPickupTime2, &row.txtPickupTime3, &row.txtPickupTime4 };
     const QString* froms[] = { &row.txtAddressFrom1, &row.txtAddressFrom2, &row.txtAddressFrom3,
         &row.txtAddressFrom4 };
     const QString* tos[]
@@ -53,7 +53,8 @@ QString StatusAfterJobChange(const DispatchedJob& loaded, const QString& loadedS
     if (status != loadedStatus || !IsAnswerToDispatch(status))
         return status;
     const DispatchedJob now = DispatchedJobOf(saved);
-    bool changed = !SameText(now.eventDate, loaded.eventDate) || !SameText(now.driver, loaded.driver);
+    bool changed
+        = !SameText(now.eventDate, loaded.eventDate) || !SameText(now.driver, loaded.driver);
     for (int k = 0; k < 4 && !changed; ++k)
         changed = !SameText(now.pickupTimes[k], loaded.pickupTimes[k])
             || !SameText(now.froms[k], loaded.froms[k]) || !SameText(now.tos[k], loaded.tos[k]);

@@ -1,8 +1,7 @@
 #include "modReservationList.h"
 
-#include "modTQOnline.h"
-
 #include "modDateFunctions.h"
+#include "modTQOnline.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 

@@ -1,7 +1,7 @@
 // The send of Pellmark: the message of the window's fields, the copy to self, the
 // dispatch log and the status of the dispatched reservations.
-#include "frmPellmarkMain.h"
 #include "formcontrols.h"
+#include "frmPellmarkMain.h"
 #include "modMailLog.h"
 #include "modMain.h"
 #include "modMessageText.h"
@@ -99,10 +99,12 @@ void frmPellmarkMain::SendDriverMessage()
             if (driverAddress.isEmpty() && driverName == texts.Text(9))
                 m_recipientNote = QStringLiteral("the jobs without a driver");
             else if (vb::Trim(driverAddress).isEmpty())
-                m_recipientNote = QStringLiteral("driver %1, who has no e-mail address").arg(driverName);
+                m_recipientNote
+                    = QStringLiteral("driver %1, who has no e-mail address").arg(driverName);
             else
-                m_recipientNote = QStringLiteral("driver %1, whose address \"%2\" is no e-mail address")
-                                      .arg(driverName, driverAddress);
+                m_recipientNote
+                    = QStringLiteral("driver %1, whose address \"%2\" is no e-mail address")
+                          .arg(driverName, driverAddress);
             m_recipientNote += dispatch.recipient.isEmpty()
                 ? QStringLiteral(", and no default driver address is set up (Tavelle: Options, "
                                  "Pellmark Setup, Default Driver Address)")
@@ -255,8 +257,8 @@ void frmPellmarkMain::LogRecipient()
 bool frmPellmarkMain::CheckTestAddresses()
 {
     static const QRegularExpression address(QStringLiteral("^[^@\\s]+@[^@\\s]+$"));
-    for (auto [box, caption] : { std::pair { txtSendTo, "To" }, std::pair { txtCC, "CC" },
-             std::pair { txtBCC, "BCC" } }) {
+    for (auto [box, caption] :
+        { std::pair { txtSendTo, "To" }, std::pair { txtCC, "CC" }, std::pair { txtBCC, "BCC" } }) {
         for (const QString& entry : smtpmail::SplitAddresses(box->text())) {
             if (address.match(smtpmail::BareAddress(entry)).hasMatch())
                 continue;

@@ -71,7 +71,8 @@ bool frmSchedulerLog::LoadLog()
                     .arg(kShownLogBytes / (1024 * 1024));
     }
     lblPath->setText(note);
-    txtLog->setPlainText(ansi::Decode(log.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    txtLog->setPlainText(
+        ansi::Decode(log.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     txtLog->moveCursor(QTextCursor::End);
     txtLog->verticalScrollBar()->setValue(txtLog->verticalScrollBar()->maximum());
     return true;

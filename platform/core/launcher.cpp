@@ -1,8 +1,8 @@
 #include "launcher.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
 
@@ -41,8 +41,34 @@ bool Start(const QString& program, const QStringList& arguments, const QString& 
     return QProcess::startDetached(program, arguments, workingDirectory);
 }
 
-bool Run(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-    std::function<void(int exitStatus)> finished)
+bool OpenDocument(const QString& fileOrAddress)
+{
+    const QString text = fileOrAddress.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (QFileInfo::exists(text))
+        return OpenUrl(QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath()));
+    return OpenUrl(QUrl::fromUserInput(text, QDir::currentPath()));
+}
+
+bool OpenUrl(const QUrl& url)
+{
+    if (S().recording) {
+        S().launches << Launch { {}, {}, {}, url };
+        return S().result;
+    }
+    if (!url.isValid())
+        return false;
+    return S().opener ? S().opener(url) : XdgOpen(url);
+}
+
+void SetDocumentOpener(std::function<bool(const QUrl&)> opener)
+{
+    S().opener = std::move(opener);
+}
+
+bool StartWatched(const QString& program, const QStringList& arguments,
+    const QString& workingDirectory, std::function<void(int exitStatus)> finished)
 {
     if (S().recording) {
         S().launches << Launch { program, arguments, workingDirectory, {} };
@@ -73,32 +99,6 @@ bool Run(const QString& program, const QStringList& arguments, const QString& wo
         return false;
     }
     return true;
-}
-
-bool OpenDocument(const QString& fileOrAddress)
-{
-    const QString text = fileOrAddress.trimmed();
-    if (text.isEmpty())
-        return false;
-    if (QFileInfo::exists(text))
-        return OpenUrl(QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath()));
-    return OpenUrl(QUrl::fromUserInput(text, QDir::currentPath()));
-}
-
-bool OpenUrl(const QUrl& url)
-{
-    if (S().recording) {
-        S().launches << Launch { {}, {}, {}, url };
-        return S().result;
-    }
-    if (!url.isValid())
-        return false;
-    return S().opener ? S().opener(url) : XdgOpen(url);
-}
-
-void SetDocumentOpener(std::function<bool(const QUrl&)> opener)
-{
-    S().opener = std::move(opener);
 }
 
 Recording::Recording(bool result)

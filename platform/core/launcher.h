@@ -14,13 +14,6 @@ namespace launcher {
 bool Start(const QString& program, const QStringList& arguments = {},
     const QString& workingDirectory = {});
 
-// Starts the program and, once it has ended, calls finished with its exit status (-1 when
-// it crashed). Nothing waits for it, and it outlives the window that started it. False,
-// with finished never called, when it could not be started. A recording answers its result
-// and, when true, calls finished with 0 from the event loop.
-bool Run(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-    std::function<void(int exitStatus)> finished);
-
 // Opens a file with the desktop's program for it, or a web address in the browser.
 // A text that is neither an existing file nor an address with a scheme is read as an address
 // ("www.example.com" becomes http://www.example.com).
@@ -30,6 +23,13 @@ bool OpenUrl(const QUrl& url);
 // What opens documents: xdg-open by default; the windowed programs install the desktop
 // services of the toolkit.
 void SetDocumentOpener(std::function<bool(const QUrl&)> opener);
+
+// Starts the program and, once it has ended, calls finished with its exit status (-1 when
+// it crashed). Nothing waits for it, and it outlives the window that started it. False,
+// with finished never called, when it could not be started. A recording answers its result
+// and, when true, calls finished with 0 from the event loop.
+bool StartWatched(const QString& program, const QStringList& arguments,
+    const QString& workingDirectory, std::function<void(int exitStatus)> finished);
 
 // One recorded start: a program with its arguments, or a document (program empty).
 struct Launch {

@@ -58,16 +58,16 @@ private Q_SLOTS:
     void runReportsTheEnd()
     {
         int status = -2;
-        QVERIFY(launcher::Run("sh", { "-c", "exit 3" }, {}, [&status](int s) { status = s; }));
+        QVERIFY(launcher::StartWatched("sh", { "-c", "exit 3" }, {}, [&status](int s) { status = s; }));
         QCOMPARE(status, -2);
         QTRY_COMPARE(status, 3);
         status = -2;
-        QVERIFY(launcher::Run("sh", { "-c", "kill -9 $$" }, {}, [&status](int s) { status = s; }));
+        QVERIFY(launcher::StartWatched("sh", { "-c", "kill -9 $$" }, {}, [&status](int s) { status = s; }));
         QTRY_COMPARE(status, -1);
-        QVERIFY(!launcher::Run(testenv::Dir() + "/no-such-program", {}, {}, [](int) { QFAIL("called"); }));
+        QVERIFY(!launcher::StartWatched(testenv::Dir() + "/no-such-program", {}, {}, [](int) { QFAIL("called"); }));
         launcher::Recording recording;
         status = -2;
-        QVERIFY(launcher::Run("inboxer", {}, "/", [&status](int s) { status = s; }));
+        QVERIFY(launcher::StartWatched("inboxer", {}, "/", [&status](int s) { status = s; }));
         QCOMPARE(recording.launches().size(), 1);
         QTRY_COMPARE(status, 0);
     }
