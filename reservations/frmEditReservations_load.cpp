@@ -104,6 +104,7 @@ void frmEditReservations::Form_Load()
             lblDateCancelled->setVisible(false);
             toolbarButtons[5]->setText(QStringLiteral("Void Reserv"));
             cboStatus->setEditText(MessageText(330));
+            m_loadedStatus.clear(); // a copy was never dispatched
             txtRelOrdNum->setText(QStringLiteral("0"));
             // The copy is taken now by this user and not yet updated by anyone.
             txtOrderTakenBy->setText(ReservationStamp(gstrUserID, Today()));
