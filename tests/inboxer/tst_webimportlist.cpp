@@ -1,17 +1,20 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
 #include "frmBrowseReservations.h"
+#include "frmPellmarkMain.h"
 #include "globals.h"
 #include "inboxerglobals.h"
 #include "installation.h"
 #include "modInboxerSettings.h"
 #include "modMessages.h"
 #include "modRegistry.h"
+#include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "passwordcipher.h"
 #include "pop3serverfixture.h"
 #include "programfolder.h"
 #include "programkeys.h"
+#include "smtpserverfixture.h"
 #include "sqlitedb.h"
 #include "testenv.h"
 
@@ -19,7 +22,8 @@
 #include <QtTest>
 
 // D/L Reserv runs the real Inboxer against a real mailbox: the list then shows the new
-// reservation without a driver, and its status line says what the import brought in.
+// reservation without a driver, its status line says what the import brought in, and the
+// daily dispatch mails it with the jobs without a driver.
 class TestWebImportList : public QObject {
     Q_OBJECT
     DataServiceFixture service;
@@ -95,6 +99,27 @@ private Q_SLOTS:
         QCOMPARE(list.CustomGrid1->TextMatrix(row, 0), QString("Web"));
         QCOMPARE(list.CustomGrid1->TextMatrix(row, 5), QString());
         QVERIFY(pop3.mailbox().isEmpty());
+    }
+
+    // The daily dispatch reads the imported job with the jobs without a driver and mails it
+    // to the default address.
+    void dailyDispatchTakesTheImportedJob()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({}));
+        QVERIFY(SaveSmtpSettings(
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 }));
+        SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
+        QFile::remove(programfolder::Path(kSchedulerLog));
+        frmPellmarkMain run;
+        QCOMPARE(run.Form_Load(""), std::optional<int>(0));
+        const QString log = QString::fromLatin1(testenv::ReadFile(programfolder::Path(kSchedulerLog)));
+        QVERIFY2(!log.contains("could not be read"), qPrintable(log));
+        QCOMPARE(smtp.messages().size(), 1);
+        QCOMPARE(smtp.messages().first().to, QStringList { "dispatch@example.com" });
+        QVERIFY(smtp.messages().first().html.contains("Ann"));
+        QVERIFY(log.contains(" -- To: dispatch@example.com (the jobs without a driver: the default "
+                             "driver address)"));
     }
 };
 
