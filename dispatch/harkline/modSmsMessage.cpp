@@ -160,11 +160,17 @@ QString SmsRecipient(const QString& countryCode, const QString& mobile)
                 digits += c;
         return digits;
     };
+    // Letters make no number: sent, the message would reach a stranger or nobody.
+    for (const QChar c : mobile)
+        if (c.isLetter())
+            return QString();
     // "+44 (0)7700 ...": the bracketed trunk 0 is not dialled from abroad.
     const QString number = digitsOf(QString(mobile).remove(QLatin1String("(0)")));
     // A number typed in its international form ("+61 412 ...", "0061 412 ...") already
     // carries its country code; putting ours before it again would reach nobody.
     const QString typed = mobile.trimmed();
+    if (number.isEmpty())
+        return QString();
     if (typed.startsWith(QLatin1Char('+')) || typed.startsWith(QLatin1String("(+")))
         return number;
     if (number.startsWith(QLatin1String("00")))

@@ -78,7 +78,8 @@ QString GatewayDateTimeText(const QDateTime& moment, const QTimeZone& gatewayZon
 
 // The recipient in the international form the gateway needs, digits only: the country
 // code, then the national number without its trunk 0; a number typed with "+" or "00"
-// before its own country code as it stands. Blanks and punctuation are dropped.
+// before its own country code as it stands. Blanks and punctuation are dropped; a mobile
+// with a letter or without a digit gives no recipient (empty).
 QString SmsRecipient(const QString& countryCode, const QString& mobile);
 
 // Percent-encoding of the UTF-8 bytes (RFC 3986): letters, digits and "-", ".", "_", "~"

@@ -217,6 +217,7 @@ private Q_SLOTS:
         QTest::newRow("NZ brackets") << "64" << "(021) 123-4567" << "64211234567";
         QTest::newRow("US dots") << "+1" << "555.010.1234" << "15550101234";
         QTest::newRow("no code") << "" << "0412 345 678" << "0412345678";
+        QTest::newRow("letters: none") << "61" << "04x1" << "";
     }
     void recipientIsInternational()
     {
@@ -235,6 +236,15 @@ private Q_SLOTS:
             Exec("UPDATE VendorMaster SET ActiveYN = 'Y' WHERE VendorID IN ('Gina', 'Hank')");
         });
         QCOMPARE(StartHarkline({}), 0);
+        if (to.isEmpty()) {
+            // Nothing goes to a number that is none; the log says why.
+            QVERIFY(gateway.requests.isEmpty());
+            QVERIFY2(HarklineLog().contains(" -- Not sent: reservation 1 (John Smith, 12/15/2026 "
+                                            "14:30): the driver's mobile \"04x1\" is no phone "
+                                            "number."),
+                qPrintable(HarklineLog()));
+            return;
+        }
         QCOMPARE(gateway.requests.size(), 3);
         for (const auto& request : gateway.requests)
             QCOMPARE(request.value("to"), to);
