@@ -131,10 +131,18 @@ void frmInboxerScheduler::Text2_LostFocus()
     Text2->setText(ScheduleMinuteOf(Text2->text()));
 }
 
+bool frmInboxerScheduler::CheckScheduleTime()
+{
+    // 24 is no hour of the day: "24:07" would be saved as a time no job can start at.
+    return CheckWholeNumberBox(Text1, QStringLiteral("The hour of the download time"), 0, 23)
+        && CheckWholeNumberBox(Text2, QStringLiteral("The minute of the download time"), 0, 59);
+}
+
 bool frmInboxerScheduler::SaveSchedule()
 {
-    if (!CheckWholeNumberBox(Text1, QStringLiteral("The hour"), 0, 24)
-        || !CheckWholeNumberBox(Text2, QStringLiteral("The minute"), 0, 59))
+    Text1_LostFocus();
+    Text2_LostFocus();
+    if (!CheckScheduleTime())
         return false;
     try {
         SqliteDb& db = InboxerDb();
@@ -160,6 +168,8 @@ void frmInboxerScheduler::cmdSave_Click()
 {
     if (SaveSchedule())
         ShowStatus(QStringLiteral("Setting has been saved"), QColor(100, 100, 255));
+    else
+        lblSchedulerStatus->clear();
 }
 
 void frmInboxerScheduler::cmdStart_Click()
@@ -167,16 +177,9 @@ void frmInboxerScheduler::cmdStart_Click()
     // The boxes' checks also hold when Start is pressed without leaving them.
     Text1_LostFocus();
     Text2_LostFocus();
-    if (!CheckWholeNumberBox(Text1, QStringLiteral("The hour"), 0, 24)
-        || !CheckWholeNumberBox(Text2, QStringLiteral("The minute"), 0, 59))
+    if (!CheckScheduleTime())
         return;
     const QTime at(int(Text1->text().toDouble()), int(Text2->text().toDouble()));
-    if (!at.isValid()) {
-        MsgBox(QStringLiteral("%1:%2 is no time of day. Please enter an hour from 0 to 23.")
-                   .arg(Text1->text(), Text2->text()),
-            vbOKOnly | vbExclamation);
-        return;
-    }
     cmdStart->setEnabled(false);
     cmdStop->setEnabled(true);
     if (!SaveSchedule()) {

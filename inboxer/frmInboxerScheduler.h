@@ -41,6 +41,7 @@ public:
 
 private:
     void Form_Load();
+    bool CheckScheduleTime();
     bool SaveSchedule();
     void ShowStatus(const QString& text, const QColor& colour);
 };

@@ -127,25 +127,14 @@ QString TestGridSQL()
 
 QString ScheduleHourOf(const QString& text)
 {
-    // Text that is no number stays as typed, so Save and Start can refuse it.
-    if (!vb::IsNumeric(text))
-        return text;
-    const double value = vb::Val(text);
-    if (value > 24)
-        return QStringLiteral("24");
-    if (value < 0)
-        return QStringLiteral("00");
-    return text;
+    // An hour outside the day stays as typed, so Save and Start refuse it with the box
+    // named; rewritten to another hour it would be saved as a time nobody chose.
+    return vb::Trim(text);
 }
 
 QString ScheduleMinuteOf(const QString& text)
 {
-    if (!vb::IsNumeric(text))
-        return text;
-    const double value = vb::Val(text);
-    if (value > 59 || value < 0)
-        return QStringLiteral("00");
-    return text;
+    return vb::Trim(text);
 }
 
 const QStringList& DayNames()

@@ -33,8 +33,8 @@ QString MappingGridSQL(bool bySequence);
 // The mapping test's statement: each mapped field in sequence order and an empty value column.
 QString TestGridSQL();
 
-// The schedule boxes as they are left: an hour above 24 is "24", below 0 "00"; a minute
-// above 59 or below 0 is "00". Others, text that is no number included, stay as typed.
+// The schedule boxes as they are left: the text without blanks around it. A number out of
+// range stays, for Save and Start to refuse (hour 0 to 23, minute 0 to 59).
 QString ScheduleHourOf(const QString& text);
 QString ScheduleMinuteOf(const QString& text);
 // The download job's tag in the crontab (the job name's blanks are no tag characters).

@@ -66,7 +66,9 @@ QString BuildWebReservationInsert(const WebReservation& row, QStringList* unread
     }
     columns << QStringLiteral("UserDefinedRef3") << QStringLiteral("UserDefinedRef5")
             << QStringLiteral("DriverID") << QStringLiteral("UserDefinedRef6");
-    values << QStringLiteral("' '") << QStringLiteral("'0'") << QStringLiteral("'-- Driver --'")
+    // No driver yet: an empty text, not the editor's "-- Driver --", which a run reading the
+    // column would take for a driver's name.
+    values << QStringLiteral("' '") << QStringLiteral("'0'") << QStringLiteral("''")
            << QStringLiteral("'Y'");
 
     for (int k = 1; k <= row.mapped; ++k) {

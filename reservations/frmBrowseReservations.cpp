@@ -8,6 +8,7 @@
 #include "frmConfirmConverted.h"
 #include "frmSelectVendor.h"
 #include "globals.h"
+#include "httpclient.h"
 #include "launcher.h"
 #include "modAccounts.h"
 #include "modConfirmStatus.h"
@@ -37,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -672,7 +674,46 @@ void frmBrowseReservations::PrintGreetSignForSelected()
 
 void frmBrowseReservations::DownloadWebReservations()
 {
+    if (m_importRunning) {
+        setPanelText(1, QStringLiteral("The web reservation import is still running."));
+        return;
+    }
+    // The import numbers its reservations from the counter: those above today's last are
+    // the ones it brings in.
+    QueryResult last;
+    GetOnlineRecords(gstrCompanyID, QStringLiteral("SELECT Max(ID) FROM Reservations"), last);
+    m_importAbove = last.IsNoAnswer() ? -1 : qint32(vb::Val(last.Value(1, 1)));
     setPanelText(1, MessageText(12));
-    // The import runs on its own; its reservations show at the next refresh.
-    launcher::Start(programfolder::Executable(QStringLiteral("inboxer")), {}, QDir::rootPath());
+    const QString program = programfolder::Executable(QStringLiteral("inboxer"));
+    QPointer<frmBrowseReservations> self(this);
+    m_importRunning = launcher::StartWatched(program, {}, QDir::rootPath(), [self](int exitStatus) {
+        if (self)
+            self->WebImportFinished(exitStatus);
+    });
+    if (!m_importRunning)
+        setPanelText(
+            1, QStringLiteral("The web reservation import could not be started: ") + program);
+}
+
+void frmBrowseReservations::WebImportFinished(int exitStatus)
+{
+    // The end may come while a request of this window waits for its reply, and one request
+    // at a time is sent: the refresh waits for it.
+    if (httpclient::IsBusy()) {
+        QTimer::singleShot(50, this, [this, exitStatus] { WebImportFinished(exitStatus); });
+        return;
+    }
+    m_importRunning = false;
+    RefreshReservationGrid();
+    QList<qint32> ids;
+    bool idsRead = false;
+    if (m_importAbove >= 0) {
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID, WebImportedSQL(m_importAbove), rows);
+        idsRead = !rows.IsNoAnswer();
+        if (idsRead && rows.HasRows())
+            for (int r = 1; r <= rows.Rows(); ++r)
+                ids << qint32(vb::Val(rows.Value(r, 1)));
+    }
+    setPanelText(1, WebImportOutcomeText(exitStatus, ids, idsRead));
 }

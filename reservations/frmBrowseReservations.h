@@ -99,6 +99,8 @@ public:
     void PrintGreetSignForSelected();
     void PrintRunSheets();
     void DownloadWebReservations();
+    // The import has ended: the list shows what it brought in.
+    void WebImportFinished(int exitStatus);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,4 +119,6 @@ private:
     QString m_lastSql;
     QList<QAction*> m_buttons; // by position - 1
     QLabel* m_panels[2] = {};
+    bool m_importRunning = false;
+    qint32 m_importAbove = -1; // the last reservation number before the import; -1 unread
 };

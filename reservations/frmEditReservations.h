@@ -5,6 +5,8 @@
 // window loads everything in its constructor; the registered one is deleted when it closes.
 // Controls are public members named as the design names them; arrays are QLists whose
 // elements carry the dynamic property "index", and free-text boxes the property "tag" = "Text".
+#include "modDispatchAnswer.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QList>
@@ -237,6 +239,10 @@ private:
     qint32 lngCurrentReservID = 0;
     QString m_firstPickup; // the first pickup as last shown, the dismiss's default is of it
     bool m_rowUnread = false; // an edit whose stored row got no answer
+    // The job as loaded and its status: a driver's answer to it lapses when it changes.
+    DispatchedJob m_dispatchedJob;
+    QString m_loadedStatus;
+    QString m_lapsedAnswer; // the answer the last save set back, for the message
     QString m_unreadReason;
     QString m_billToUnread; // the account whose bill-to look-up got no answer
     QString m_recipient;

@@ -104,6 +104,7 @@ void frmEditReservations::Form_Load()
             lblDateCancelled->setVisible(false);
             toolbarButtons[5]->setText(QStringLiteral("Void Reserv"));
             cboStatus->setEditText(MessageText(330));
+            m_loadedStatus.clear(); // a copy was never dispatched
             txtRelOrdNum->setText(QStringLiteral("0"));
             // The copy is taken now by this user and not yet updated by anyone.
             txtOrderTakenBy->setText(ReservationStamp(gstrUserID, Today()));
@@ -221,7 +222,9 @@ void frmEditReservations::ShowRecord()
     txtOrderTakenBy->setText(col("UserDefinedRef13"));
     txtLastUpdatedBy->setText(col("UserDefinedRef14"));
     txtAccountID->setText(col("AccountID"));
-    cboDriverID->setEditText(col("DriverID"));
+    // A reservation without a driver (a web import's) shows the placeholder, as a new one.
+    const QString driver = col("DriverID");
+    cboDriverID->setEditText(Trim(driver).isEmpty() ? MessageText(148) : driver);
     cboVehicleType->setEditText(col("cboVehicleType"));
     txtEventDate->setText(EditorEventDate(col("EventDate"), display.appDateFormat));
 
@@ -280,6 +283,24 @@ void frmEditReservations::ShowRecord()
     }
 
     m_firstPickup = txtPickupTime[0]->text();
+    ReservationRow loaded;
+    loaded.EventDate = txtEventDate->text();
+    loaded.txtPickupTime1 = times[0];
+    loaded.txtPickupTime2 = times[1];
+    loaded.txtPickupTime3 = times[2];
+    loaded.txtPickupTime4 = times[3];
+    loaded.txtAddressFrom1 = col("txtAddressFrom1");
+    loaded.txtAddressFrom2 = col("txtAddressFrom2");
+    loaded.txtAddressFrom3 = col("txtAddressFrom3");
+    loaded.txtAddressFrom4 = col("txtAddressFrom4");
+    loaded.txtAddressTo1 = col("txtAddressTo1");
+    loaded.txtAddressTo2 = col("txtAddressTo2");
+    loaded.txtAddressTo3 = col("txtAddressTo3");
+    loaded.txtAddressTo4 = col("txtAddressTo4");
+    loaded.DriverID = cboDriverID->currentText();
+    m_dispatchedJob = DispatchedJobOf(loaded);
+    m_loadedStatus = cboStatus->currentText();
+
     const bool converted = Val(col("RelatedOrderNum")) != 0 && glngCopyReservationID == 0;
     cmdSave->setEnabled(!converted);
     lblConvertedError->setVisible(converted);

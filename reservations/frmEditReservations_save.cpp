@@ -5,9 +5,11 @@
 #include "formcontrols.h"
 #include "frmEditReservations.h"
 #include "modDateFunctions.h"
+#include "modDispatchAnswer.h"
 #include "modMessages.h"
 #include "modPassengers.h"
 #include "modReservationChecks.h"
+#include "modReservations.h"
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "vbruntime.h"
@@ -51,6 +53,9 @@ void frmEditReservations::cmdSave_Click()
         return;
     }
     SetBusyCursor(false);
+    if (!m_lapsedAnswer.isEmpty())
+        MsgBox(AnswerResetMessage(lngCurrentReservID, m_lapsedAnswer, cboStatus->currentText()),
+            vbOKOnly | vbInformation, QStringLiteral("Dispatch Again"));
     if (OfferConfirmationAfterSave(cboEmail->currentText(), option::PromptSendResConfirm())
         && MsgBox(MessageText(149), vbYesNo, MessageText(150)) == vbYes) {
         lblConfirmationSend->setVisible(true);
@@ -143,7 +148,23 @@ SaveOutcome frmEditReservations::SaveFromWindow()
     settings.appDateFormat = CurrentDisplayOptions().appDateFormat;
     settings.conflictIsError = option::DateConflictErrType();
     settings.permitValidation = option::EnablePermitValidation();
-    const SaveOutcome out = ValidateAndSaveReservation(v, settings);
+    m_lapsedAnswer.clear();
+    const SaveOutcome out
+        = ValidateAndSaveReservation(v, settings, [this](ReservationRow& saved, QString* error) {
+              // Checked on the row as it is written: times as kept, the driver tidied.
+              const QString created = MessageText(151);
+              const QString status = StatusAfterJobChange(m_dispatchedJob, m_loadedStatus, saved,
+                  created.isEmpty() ? QStringLiteral("Order Created") : created);
+              const QString answer = saved.UserDefinedRef11;
+              saved.UserDefinedRef11 = status;
+              if (!SaveReservation(saved, error)) {
+                  saved.UserDefinedRef11 = answer;
+                  return false;
+              }
+              if (status != answer)
+                  m_lapsedAnswer = answer;
+              return true;
+          });
 
     // What the steps normalised or filled in goes back into the boxes.
     SetText(txtPickupTime[0], row.txtPickupTime1);

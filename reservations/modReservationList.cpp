@@ -1,6 +1,7 @@
 #include "modReservationList.h"
 
 #include "modDateFunctions.h"
+#include "modTQOnline.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -133,6 +134,39 @@ const QList<int>& ReservationListWidths()
 bool HasCancelDate(const QString& cancelDateCell)
 {
     return QString::compare(cancelDateCell, QStringLiteral("0"), Qt::CaseSensitive) >= 0;
+}
+
+QString WebImportOutcomeText(int exitStatus, const QList<qint32>& ids, bool idsRead)
+{
+    QString text;
+    if (!idsRead)
+        text = QStringLiteral("The web reservation import has ended; what it brought in could "
+                              "not be read: ")
+            + OnlineFailureReason();
+    else if (ids.isEmpty())
+        text = QStringLiteral("The web reservation import brought in no new reservation.");
+    else {
+        QStringList numbers;
+        for (const qint32 id : ids.mid(0, 10))
+            numbers << QString::number(id);
+        if (ids.size() > 10)
+            numbers << QStringLiteral("...");
+        text = QStringLiteral("The web reservation import brought in %1 new reservation%2: %3.")
+                   .arg(ids.size())
+                   .arg(ids.size() == 1 ? QString() : QStringLiteral("s"))
+                   .arg(numbers.join(QStringLiteral(", ")));
+    }
+    if (exitStatus != 0)
+        text += QStringLiteral(" It ended with an error (status %1): a message it could not "
+                               "import stays in the mailbox for the next download.")
+                    .arg(exitStatus);
+    return text;
+}
+
+QString WebImportedSQL(qint32 above)
+{
+    return QStringLiteral("SELECT ID FROM Reservations WHERE UserDefinedRef6 = 'Y' AND ID > ")
+        + QString::number(above) + QStringLiteral(" ORDER BY ID");
 }
 
 QString RecordCountText(int gridRows, const QString& firstCell)

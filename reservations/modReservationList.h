@@ -52,4 +52,10 @@ bool HasCancelDate(const QString& cancelDateCell);
 
 // "Number of Records: n" for a grid of rows (heading row included) whose first cell is
 // firstCell.
+// The status line after a web import: what it brought in (the new reservation numbers,
+// at most ten named), and whether it ended with an error. idsRead false: the numbers
+// could not be read.
+QString WebImportOutcomeText(int exitStatus, const QList<qint32>& ids, bool idsRead);
+// The web reservations numbered above the one given, as the import adds them.
+QString WebImportedSQL(qint32 above);
 QString RecordCountText(int gridRows, const QString& firstCell);

@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -943,7 +944,15 @@ void frmOptions::cmdStartSMS_Click()
 void frmOptions::cmdSMSRunNow_Click()
 {
     const taskscheduler::Outcome run = taskscheduler::RunTaskNow(HarklineTask().name);
-    if (!run)
+    if (!run) {
         MsgBox(QStringLiteral("The SMS scheduler could not be run: ") + run.error,
             vbOKOnly | vbExclamation, QStringLiteral("SMS Scheduler"));
+        return;
+    }
+    // The run has no window of its own: without a word here nothing would seem to happen.
+    MsgBox(QStringLiteral("The SMS run has been started: the drivers' coming jobs go to their "
+                          "mobiles now. What was sent, and why a job got no message, is "
+                          "written to %1.")
+               .arg(QDir::toNativeSeparators(programfolder::Path(QStringLiteral("Harkline.log")))),
+        vbOKOnly | vbInformation, QStringLiteral("SMS Scheduler"));
 }

@@ -143,6 +143,12 @@ bool frmHarklineMain::sqlGetOpenReservations()
             continue;
         }
         const QString to = SmsRecipient(settings.countryCode, job.Mobile);
+        if (to.isEmpty()) {
+            LogHarkline(QStringLiteral("Not sent: ") + SmsJobName(job)
+                + QStringLiteral(": the driver's mobile \"") + job.Mobile
+                + QStringLiteral("\" is no phone number."));
+            continue;
+        }
         const QString when = GatewayDateTimeText(*decision.moment, gatewayZone);
         const QString address = SmsRequestAddress(SmsGatewayUrl(),
             { settings.userName, settings.password, to, settings.fromPhone,

@@ -153,11 +153,35 @@ QString GatewayDateTimeText(const QDateTime& moment, const QTimeZone& gatewayZon
 
 QString SmsRecipient(const QString& countryCode, const QString& mobile)
 {
-    QString digits;
-    for (const QChar c : countryCode + mobile)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    return digits;
+    const auto digitsOf = [](const QString& text) {
+        QString digits;
+        for (const QChar c : text)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                digits += c;
+        return digits;
+    };
+    // Letters make no number: sent, the message would reach a stranger or nobody.
+    for (const QChar c : mobile)
+        if (c.isLetter())
+            return QString();
+    // "+44 (0)7700 ...": the bracketed trunk 0 is not dialled from abroad.
+    const QString number = digitsOf(QString(mobile).remove(QLatin1String("(0)")));
+    // A number typed in its international form ("+61 412 ...", "0061 412 ...") already
+    // carries its country code; putting ours before it again would reach nobody.
+    const QString typed = mobile.trimmed();
+    if (number.isEmpty())
+        return QString();
+    if (typed.startsWith(QLatin1Char('+')) || typed.startsWith(QLatin1String("(+")))
+        return number;
+    if (number.startsWith(QLatin1String("00")))
+        return number.mid(2);
+    QString code = digitsOf(countryCode);
+    while (code.startsWith(QLatin1Char('0')))
+        code.remove(0, 1);
+    if (code.isEmpty())
+        return number;
+    // The national form's trunk 0 is dialled only inside the country.
+    return code + (number.startsWith(QLatin1Char('0')) ? number.mid(1) : number);
 }
 
 QString URLEncode(const QString& StringToEncode, bool UsePlusRatherThanHexForSpace)

@@ -76,7 +76,10 @@ QString SmsJobName(const SmsJob& job);
 // "2009-3-5 07:05:00": the moment on the gateway's clock.
 QString GatewayDateTimeText(const QDateTime& moment, const QTimeZone& gatewayZone);
 
-// The digits of the country code and of the mobile number.
+// The recipient in the international form the gateway needs, digits only: the country
+// code, then the national number without its trunk 0; a number typed with "+" or "00"
+// before its own country code as it stands. Blanks and punctuation are dropped; a mobile
+// with a letter or without a digit gives no recipient (empty).
 QString SmsRecipient(const QString& countryCode, const QString& mobile);
 
 // Percent-encoding of the UTF-8 bytes (RFC 3986): letters, digits and "-", ".", "_", "~"

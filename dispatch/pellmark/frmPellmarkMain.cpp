@@ -3,9 +3,9 @@
 #include "formcontrols.h"
 #include "frmAddAttachment.h"
 #include "frmAddCustomHeader.h"
+#include "frmSchedulerLog.h"
 #include "globals.h"
 #include "installation.h"
-#include "launcher.h"
 #include "modDateFunctions.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
@@ -151,8 +151,10 @@ void frmPellmarkMain::RunDispatch()
             driverId = vb::CLng(vb::Val(drivers.Value(r, 3))).value_or(0);
             const QString first = drivers.Value(r, 1);
             const QString last = drivers.Value(r, 2);
-            BuildMessage(vb::Trim(first + QLatin1Char(' ') + last), driverId, drivers.Value(r, 4), {});
-            txtSendTo->setText(drivers.Value(r, 5));
+            driverName = vb::Trim(first + QLatin1Char(' ') + last);
+            BuildMessage(driverName, driverId, drivers.Value(r, 4), {});
+            driverAddress = drivers.Value(r, 5);
+            txtSendTo->setText(driverAddress);
             strMessageSubject = texts.Text(daily ? 65 : 6) + QLatin1Char(' ') + vb::Trim(first)
                 + QLatin1Char(' ') + vb::Trim(last);
             if (!messageBuffer.contains(kNothingToSend))
@@ -175,6 +177,8 @@ void frmPellmarkMain::RunDispatch()
     unassigned.removeAll(QString());
     unassigned.removeDuplicates();
     BuildMessage(texts.Text(9), driverId, texts.Text(10), unassigned);
+    driverName = texts.Text(9);
+    driverAddress.clear();
     txtSendTo->setText(QStringLiteral("DEFAULT"));
     strMessageSubject = texts.Text(blnCancelled ? 8 : 7);
     if (!messageBuffer.contains(kNothingToSend))
@@ -206,7 +210,8 @@ void frmPellmarkMain::BuildMessage(const QString& driverName, qint32 driverNumbe
 
 void frmPellmarkMain::mnuDisplayLog_Click()
 {
-    launcher::OpenDocument(programfolder::Path(kSchedulerLog));
+    // The program's own window: no text editor or terminal need be installed.
+    ShowSchedulerLog(this);
 }
 
 void frmPellmarkMain::cmdAdd_Click()

@@ -56,6 +56,10 @@ public:
     bool blnError = false;
     bool blnCancelled = false;
     QString strAttachmentPath; // nothing in the program attaches a file
+    // Whose message is about to be sent, for the log: the driver's name (text 9 for the
+    // jobs without one, empty for the set-up test) and the address his row holds.
+    QString driverName;
+    QString driverAddress;
 
     // The whole start. The exit status of a run (not 0 when a send failed or a step could
     // not be done); none when the set-up window is shown and the program runs until it
@@ -91,4 +95,11 @@ private:
     bool m_ended = false; // a dispatch or set-up send succeeded: the program ends
     bool m_failed = false;
     bool m_accountRead = false; // the stored account was read for the message last prepared
+    QString m_recipientNote; // why the message goes where it goes, for the log
+    // The send's log lines after its rule and attachment line: to whom, or why not.
+    void LogRecipient();
+    bool RefuseSend(
+        const QString& reason, const QString& prompt, int buttons, const QString& title);
+    // The set-up test's own address boxes: each entry an e-mail address.
+    bool CheckTestAddresses();
 };

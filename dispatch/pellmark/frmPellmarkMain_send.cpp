@@ -1,5 +1,6 @@
 // The send of Pellmark: the message of the window's fields, the copy to self, the
 // dispatch log and the status of the dispatched reservations.
+#include "formcontrols.h"
 #include "frmPellmarkMain.h"
 #include "modMailLog.h"
 #include "modMain.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 void AppendSchedulerLog(const QStringList& lines, bool stamped)
 {
@@ -85,10 +87,31 @@ void frmPellmarkMain::SendDriverMessage()
         chkSSL->setChecked(smtp.ssl == 1);
 
     // A driver without an address, and the jobs without a driver, go to the dispatcher.
-    if (!txtSendTo->text().contains(QLatin1Char('@'))) {
+    // The set-up test keeps what the user typed; an empty box starts with that address.
+    m_recipientNote.clear();
+    const bool setup = command.mode == PellmarkMode::Setup;
+    if (setup ? vb::Trim(txtSendTo->text()).isEmpty()
+              : !txtSendTo->text().contains(QLatin1Char('@'))) {
         DispatchSettings dispatch;
         LoadDispatchSettings(dispatch);
         txtSendTo->setText(dispatch.recipient);
+        if (!setup) {
+            if (driverAddress.isEmpty() && driverName == texts.Text(9))
+                m_recipientNote = QStringLiteral("the jobs without a driver");
+            else if (vb::Trim(driverAddress).isEmpty())
+                m_recipientNote
+                    = QStringLiteral("driver %1, who has no e-mail address").arg(driverName);
+            else
+                m_recipientNote
+                    = QStringLiteral("driver %1, whose address \"%2\" is no e-mail address")
+                          .arg(driverName, driverAddress);
+            m_recipientNote += dispatch.recipient.isEmpty()
+                ? QStringLiteral(", and no default driver address is set up (Tavelle: Options, "
+                                 "Pellmark Setup, Default Driver Address)")
+                : QStringLiteral(": the default driver address");
+        }
+    } else if (!setup) {
+        m_recipientNote = QStringLiteral("driver ") + driverName;
     }
     if (command.mode != PellmarkMode::Setup)
         cmdSend_Click();
@@ -162,16 +185,16 @@ void frmPellmarkMain::cmdSend_Click()
     blnSuccessful = false;
     try {
         if (vb::LTrim(txtSendTo->text()).isEmpty()) {
-            // A failed send of the run (the set-up test is none), told to whoever watches
-            // (nobody watches the daily run).
-            const QString prompt = QStringLiteral("Recipient Email Address cannot be blank!");
-            if (command.mode != PellmarkMode::Setup)
-                Failed(QStringLiteral(" -- ") + prompt + QStringLiteral(" (") + strMessageSubject
-                    + QLatin1Char(')'));
-            if (command.mode != PellmarkMode::Daily)
-                MsgBox(prompt, vbOKOnly, QStringLiteral("Error"));
+            RefuseSend(QStringLiteral("no recipient: ")
+                    + (m_recipientNote.isEmpty() ? QStringLiteral("the To box is empty")
+                                                 : m_recipientNote),
+                QStringLiteral("Recipient Email Address cannot be blank!"), vbOKOnly,
+                QStringLiteral("Error"));
             return;
         }
+        if (command.mode == PellmarkMode::Setup && !CheckTestAddresses())
+            return;
+        LogRecipient();
         SmtpMail oSMTP;
         FillMail(oSMTP);
         oSMTP.onStatusChanged = [this](const QString& status) {
@@ -199,6 +222,59 @@ void frmPellmarkMain::cmdSend_Click()
         Report(QStringLiteral("0: ") + QString::fromLocal8Bit(error.what()) + texts.Text(5),
             vbOKOnly, texts.Text(3));
     }
+}
+
+bool frmPellmarkMain::RefuseSend(
+    const QString& reason, const QString& prompt, int buttons, const QString& title)
+{
+    // A failed send of the run (the set-up test is none), told to whoever watches (nobody
+    // watches the daily run); the log says whose message it was and why it did not go.
+    const QString line = QStringLiteral(" -- Not sent: ") + reason + QStringLiteral(" (")
+        + strMessageSubject + QStringLiteral(").");
+    if (command.mode != PellmarkMode::Setup)
+        Failed(line);
+    else
+        AppendLog({ line }, true);
+    if (command.mode != PellmarkMode::Daily)
+        MsgBox(prompt, buttons, title);
+    return false;
+}
+
+void frmPellmarkMain::LogRecipient()
+{
+    QString line = QStringLiteral(" -- To: ") + txtSendTo->text();
+    if (!vb::Trim(txtCC->text()).isEmpty())
+        line += QStringLiteral(" - CC: ") + txtCC->text();
+    if (!vb::Trim(txtBCC->text()).isEmpty())
+        line += QStringLiteral(" - BCC: ") + txtBCC->text();
+    line += QStringLiteral(" (")
+        + (command.mode == PellmarkMode::Setup ? QStringLiteral("the set-up test message")
+                                               : m_recipientNote)
+        + QLatin1Char(')');
+    AppendLog({ line }, true);
+}
+
+bool frmPellmarkMain::CheckTestAddresses()
+{
+    static const QRegularExpression address(QStringLiteral("^[^@\\s]+@[^@\\s]+$"));
+    for (auto [box, caption] :
+        { std::pair { txtSendTo, "To" }, std::pair { txtCC, "CC" }, std::pair { txtBCC, "BCC" } }) {
+        for (const QString& entry : smtpmail::SplitAddresses(box->text())) {
+            if (address.match(smtpmail::BareAddress(entry)).hasMatch())
+                continue;
+            SetBackColor(box, QColor(255, 0, 0));
+            box->setFocus();
+            RefuseSend(QStringLiteral("the %1 box holds \"%2\", which is no e-mail address")
+                           .arg(QLatin1String(caption), entry),
+                QStringLiteral("The %1 box must hold e-mail addresses such as "
+                               "name@example.com, separated by \";\": \"%2\" is not one.")
+                    .arg(QLatin1String(caption), entry),
+                vbOKOnly | vbExclamation, QLatin1String(kPellmarkTitle));
+            return false;
+        }
+        SetBackColor(box, QColor(255, 255, 255));
+    }
+    return true;
 }
 
 void frmPellmarkMain::Outcome(const SmtpMail& mail)

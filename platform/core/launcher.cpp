@@ -1,8 +1,10 @@
 #include "launcher.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 namespace launcher {
 namespace {
@@ -87,6 +89,40 @@ bool OpenUrl(const QUrl& url)
 void SetDocumentOpener(std::function<bool(const QUrl&)> opener)
 {
     S().opener = std::move(opener);
+}
+
+bool StartWatched(const QString& program, const QStringList& arguments,
+    const QString& workingDirectory, std::function<void(int exitStatus)> finished)
+{
+    if (S().recording) {
+        S().launches << Launch { program, arguments, workingDirectory, {} };
+        if (S().result)
+            QTimer::singleShot(0, qApp, [finished = std::move(finished)] {
+                if (finished)
+                    finished(0);
+            });
+        return S().result;
+    }
+    if (program.isEmpty())
+        return false;
+    // No parent: closing the window must not kill the program halfway through its work.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setWorkingDirectory(workingDirectory);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process,
+        [process, finished](int exitCode, QProcess::ExitStatus exitStatus) {
+            if (finished)
+                finished(exitStatus == QProcess::NormalExit ? exitCode : -1);
+            process->deleteLater();
+        });
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
 }
 
 Recording::Recording(bool result)

@@ -35,6 +35,13 @@ bool OpenUrl(const QUrl& url);
 // services of the toolkit.
 void SetDocumentOpener(std::function<bool(const QUrl&)> opener);
 
+// Starts the program and, once it has ended, calls finished with its exit status (-1 when
+// it crashed). Nothing waits for it, and it outlives the window that started it. False,
+// with finished never called, when it could not be started. A recording answers its result
+// and, when true, calls finished with 0 from the event loop.
+bool StartWatched(const QString& program, const QStringList& arguments,
+    const QString& workingDirectory, std::function<void(int exitStatus)> finished);
+
 // One recorded start: a program with its arguments, or a document (program empty).
 struct Launch {
     QString program;

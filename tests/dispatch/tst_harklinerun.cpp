@@ -8,8 +8,10 @@
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "programfolder.h"
+#include "sqltext.h"
 #include "testenv.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -194,6 +196,59 @@ private Q_SLOTS:
             qPrintable(log));
         QVERIFY2(log.contains(" -- 4 of 6 jobs selected"), qPrintable(log));
         QVERIFY(!log.contains("s3cret"));
+    }
+
+    // The recipient the gateway gets: the international form, whatever form the office
+    // typed the driver's mobile in.
+    void recipientIsInternational_data()
+    {
+        QTest::addColumn<QString>("countryCode");
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("AU trunk 0") << "61" << "0412345678" << "61412345678";
+        QTest::newRow("AU without trunk 0") << "61" << "412345678" << "61412345678";
+        QTest::newRow("AU blanks") << " 61 " << "0412 345 678" << "61412345678";
+        QTest::newRow("AU typed +61") << "61" << "+61 412 345 678" << "61412345678";
+        QTest::newRow("AU typed 0061") << "61" << "0061 412-345-678" << "61412345678";
+        QTest::newRow("code typed +61") << "+61" << "0412345678" << "61412345678";
+        QTest::newRow("UK trunk 0") << "44" << "07700 900123" << "447700900123";
+        QTest::newRow("UK number under the AU code") << "61" << "+44 7700 900123" << "447700900123";
+        QTest::newRow("UK typed +44 (0)") << "44" << "+44 (0)7700 900123" << "447700900123";
+        QTest::newRow("NZ brackets") << "64" << "(021) 123-4567" << "64211234567";
+        QTest::newRow("US dots") << "+1" << "555.010.1234" << "15550101234";
+        QTest::newRow("no code") << "" << "0412 345 678" << "0412345678";
+        QTest::newRow("letters: none") << "61" << "04x1" << "";
+    }
+    void recipientIsInternational()
+    {
+        QFETCH(QString, countryCode);
+        QFETCH(QString, mobile);
+        QFETCH(QString, to);
+        QCOMPARE(SmsRecipient(countryCode, mobile), to);
+
+        // Against the gateway: John's jobs alone, the others' drivers kept out of the run.
+        SaveStoredSetting(ProgramKeyPath(), "txtTelephoneCountryCode", countryCode);
+        Exec("UPDATE VendorMaster SET Mobile = " + SqlText(mobile) + " WHERE VendorID = 'John'");
+        Exec("UPDATE VendorMaster SET ActiveYN = 'N' WHERE VendorID IN ('Gina', 'Hank')");
+        const auto restore = qScopeGuard([] {
+            SaveStoredSetting(ProgramKeyPath(), "txtTelephoneCountryCode", "+1");
+            Exec("UPDATE VendorMaster SET Mobile = '555-010.1 2' WHERE VendorID = 'John'");
+            Exec("UPDATE VendorMaster SET ActiveYN = 'Y' WHERE VendorID IN ('Gina', 'Hank')");
+        });
+        QCOMPARE(StartHarkline({}), 0);
+        if (to.isEmpty()) {
+            // Nothing goes to a number that is none; the log says why.
+            QVERIFY(gateway.requests.isEmpty());
+            QVERIFY2(HarklineLog().contains(" -- Not sent: reservation 1 (John Smith, 12/15/2026 "
+                                            "14:30): the driver's mobile \"04x1\" is no phone "
+                                            "number."),
+                qPrintable(HarklineLog()));
+            return;
+        }
+        QCOMPARE(gateway.requests.size(), 3);
+        for (const auto& request : gateway.requests)
+            QCOMPARE(request.value("to"), to);
+        QVERIFY2(HarklineLog().contains(") to " + to + ", delivered at "), qPrintable(HarklineLog()));
     }
 
     // A gateway that cannot be reached at all: every due job is logged as not sent.

@@ -2,6 +2,7 @@
 #include "answerlinks.h"
 #include "companyfixture.h"
 #include "frmPellmarkMain.h"
+#include "frmSchedulerLog.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modRegistry.h"
@@ -12,7 +13,11 @@
 #include "smtpserverfixture.h"
 #include "testenv.h"
 
+#include <QAction>
 #include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -114,6 +119,7 @@ private Q_SLOTS:
         reservation(348, "-- Driver --", "12/15/2026", "11:00", "''");
         reservation(349, nullptr, "12/15/2026", "12:00", "''");
         reservation(350, "John Smith", "12/16/2026", "07:00", "''");
+        reservation(351, "", "12/15/2026", "13:00", "''"); // as the web import stores it
     }
     void init()
     {
@@ -145,6 +151,7 @@ private Q_SLOTS:
         QCOMPARE(mails[2].subject, QString("Unassigned Jobs"));
         QVERIFY(mails[2].html.contains("From 348"));
         QVERIFY(mails[2].html.contains("From 349"));
+        QVERIFY(mails[2].html.contains("From 351"));
         QCOMPARE(Attempts(), kSuccess + kSuccess + kSuccess);
         QVERIFY(msgbox::Shown().isEmpty());
         for (int id : { 345, 346, 347, 348, 349 })
@@ -325,6 +332,109 @@ private Q_SLOTS:
         QCOMPARE(msgbox::ShownPrompts(), prompts);
         QCOMPARE(msgbox::Shown().first().title, QString("Error"));
         QCOMPARE(status(347), QString("-"));
+    }
+
+    // The set-up test sends to what the user typed: an address that is none is refused with
+    // the box named, the text kept, and nothing sent.
+    void setupTestRefusesAnAddressThatIsNone_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("cc");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("abc") << "abc" << ""
+                             << "The To box must hold e-mail addresses such as name@example.com, "
+                                "separated by \";\": \"abc\" is not one.";
+        QTest::newRow("second of two") << "me@example.com; you@" << ""
+                                       << "The To box must hold e-mail addresses such as "
+                                          "name@example.com, separated by \";\": \"you@\" is not one.";
+        QTest::newRow("CC") << "me@example.com" << "copy"
+                            << "The CC box must hold e-mail addresses such as name@example.com, "
+                               "separated by \";\": \"copy\" is not one.";
+    }
+    void setupTestRefusesAnAddressThatIsNone()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, cc);
+        QFETCH(QString, prompt);
+        const qsizetype before = smtp.messages().size();
+        frmPellmarkMain window;
+        QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
+        window.txtSendTo->setText(to);
+        window.txtCC->setText(cc);
+        window.cmdSend_Click();
+        QCOMPARE(smtp.messages().size(), before);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { prompt });
+        QCOMPARE(window.txtSendTo->text(), to);
+        QCOMPARE(window.txtCC->text(), cc);
+        QVERIFY(window.isVisible());
+        QVERIFY2(LogTexts().last().startsWith(" -- Not sent: the "), qPrintable(LogTexts().last()));
+        // Mended, the same window sends, and the log names the address.
+        window.txtSendTo->setText("me@example.com");
+        window.txtCC->clear();
+        window.cmdSend_Click();
+        QCOMPARE(smtp.messages().size(), before + 1);
+        QCOMPARE(smtp.messages().last().to, QStringList { "me@example.com" });
+        QVERIFY(LogTexts().contains(" -- To: me@example.com (the set-up test message)"));
+    }
+
+    // Every block of the log names whom the message was for and where it went, and a send
+    // that did not go says why.
+    void logNamesRecipientDriverAndReason()
+    {
+        QCOMPARE(run(""), std::optional<int>(0));
+        QStringList blocks;
+        for (const QString& line : LogTexts())
+            if (line.startsWith(" -- To: ") || line.startsWith(" -- Not sent: "))
+                blocks << line;
+        QCOMPARE(blocks,
+            QStringList({ " -- To: john@example.com (driver John Smith)",
+                " -- To: dispatch@example.com (driver Ann Lee, whose address \"no address\" is no "
+                "e-mail address: the default driver address)",
+                " -- To: dispatch@example.com (the jobs without a driver: the default driver "
+                "address)" }));
+
+        // No default address either: Ann's block says so, and the run does not pass for sent.
+        SaveDispatchSettings({ "", "12", "1" });
+        auto restore = qScopeGuard([] { SaveDispatchSettings({ "dispatch@example.com", "12", "1" }); });
+        QFile::remove(programfolder::Path(kSchedulerLog));
+        QCOMPARE(run(""), std::optional<int>(1));
+        const QStringList texts = LogTexts();
+        const qsizetype ann = texts.indexOf(
+            " -- Not sent: no recipient: driver Ann Lee, whose address \"no address\" is no e-mail "
+            "address, and no default driver address is set up (Tavelle: Options, Pellmark Setup, "
+            "Default Driver Address) (Daily Dispatch for Ann Lee).");
+        QVERIFY2(ann > 0, qPrintable(texts.join('\n')));
+        QVERIFY(texts[ann - 1].startsWith(" -- Attachment:"));
+        QVERIFY(texts.contains(" -- Not sent: no recipient: the jobs without a driver, and no "
+                               "default driver address is set up (Tavelle: Options, Pellmark "
+                               "Setup, Default Driver Address) (Unassigned Jobs)."));
+        QVERIFY(msgbox::Shown().isEmpty());
+    }
+
+    // Display Log opens the program's own window on the log, or says there is none yet.
+    void displayLogShowsTheLog()
+    {
+        frmPellmarkMain window;
+        QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
+        window.findChild<QAction*>("DisplayLog")->trigger();
+        auto* log = window.findChild<frmSchedulerLog*>();
+        QVERIFY(log);
+        QVERIFY(log->isVisible());
+        QVERIFY(log->isWindow());
+        QVERIFY2(log->lblPath->text().startsWith("There is no dispatch log yet"),
+            qPrintable(log->lblPath->text()));
+        QVERIFY(log->txtLog->toPlainText().isEmpty());
+
+        window.cmdSend_Click();
+        log->cmdRefresh->click();
+        QCOMPARE(log->lblPath->text(), QDir::toNativeSeparators(programfolder::Path(kSchedulerLog)));
+        QVERIFY(log->txtLog->toPlainText().contains(" -- To: dispatch@example.com (the set-up test message)"));
+        QVERIFY(log->txtLog->toPlainText().contains(" -- Outcome: SUCCESSFUL"));
+        // Asked again, the same window comes up with the log read afresh.
+        window.findChild<QAction*>("DisplayLog")->trigger();
+        QCOMPARE(window.findChildren<frmSchedulerLog*>().size(), 1);
+        if (qEnvironmentVariableIsSet("PELLMARK_LOG_GRAB"))
+            log->grab().save(qEnvironmentVariable("PELLMARK_LOG_GRAB"));
     }
 
     // With the service stopped the window says so instead of opening empty; Send reads the

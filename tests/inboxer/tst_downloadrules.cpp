@@ -78,7 +78,7 @@ private slots:
         const QString sql = BuildWebReservationInsert(row);
         QVERIFY(sql.startsWith("INSERT INTO Reservations (ID, UserDefinedRef1, UserDefinedRef11, "
                                "UserDefinedRef3, UserDefinedRef5, DriverID, UserDefinedRef6, txtLastName"));
-        QVERIFY(sql.contains("VALUES (7, ' ', 'Order Created', ' ', '0', '-- Driver --', 'Y', "
+        QVERIFY(sql.contains("VALUES (7, ' ', 'Order Created', ' ', '0', '', 'Y', "
                              "'O''Lee'' ); DROP', "));
         const QString columns = sql.section('(', 1, 1).section(')', 0, 0);
         QCOMPARE(columns.split(", ").size(), 44);

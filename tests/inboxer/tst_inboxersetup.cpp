@@ -274,7 +274,7 @@ private slots:
             rows);
         QCOMPARE(rows.Rows(), 1);
         QCOMPARE((QStringList { rows(1, 1), rows(1, 2), rows(1, 3), rows(1, 4), rows(1, 5), rows(1, 6), rows(1, 7) }),
-            (QStringList { "O'Hara", "03/05/2027", "21:30", "N/A", "", "Y", "-- Driver --" }));
+            (QStringList { "O'Hara", "03/05/2027", "21:30", "N/A", "", "Y", "" }));
 
         // The sample comes back with one line break more.
         QTRY_VERIFY(!LoadedWindow("frmTestMapping"));
@@ -335,10 +335,10 @@ private slots:
                                                          << "ab"
                                                          << "x"
                                                          << "x";
-        QTest::newRow("below 0") << "-3" << "00" << "-1" << "00";
-        QTest::newRow("too large") << "30" << "24" << "75" << "00";
+        QTest::newRow("below 0 stays for Save to refuse") << "-3" << "-3" << "-1" << "-1";
+        QTest::newRow("too large stays for Save to refuse") << "30" << "30" << "75" << "75";
         QTest::newRow("as typed") << "7" << "7" << "5" << "5";
-        QTest::newRow("24 stays") << "24" << "24" << "59" << "59";
+        QTest::newRow("blanks dropped") << " 24 " << "24" << " 59" << "59";
     }
     void scheduleBoxes()
     {
@@ -348,6 +348,42 @@ private slots:
         QFETCH(QString, minuteLeft);
         QCOMPARE(ScheduleHourOf(hour), hourLeft);
         QCOMPARE(ScheduleMinuteOf(minute), minuteLeft);
+    }
+
+    // An hour the day has not is refused by Save, the box named and marked, the text kept,
+    // and nothing stored.
+    void saveRefusesAnImpossibleTime_data()
+    {
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("minute");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("25") << "25" << "07" << "The hour of the download time";
+        QTest::newRow("24") << "24" << "07" << "The hour of the download time";
+        QTest::newRow("-1") << "-1" << "07" << "The hour of the download time";
+        QTest::newRow("minute 60") << "23" << "60" << "The minute of the download time";
+    }
+    void saveRefusesAnImpossibleTime()
+    {
+        QFETCH(QString, hour);
+        QFETCH(QString, minute);
+        QFETCH(QString, named);
+        const auto storedHour = ReadInboxerSetting(*gdbInboxer, "ScheduleTimeHR");
+        frmInboxerScheduler window;
+        window.Text1->setText(hour);
+        window.Text2->setText(minute);
+        window.cmdSave->click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown().first().prompt.startsWith(named), qPrintable(msgbox::Shown().first().prompt));
+        QVERIFY(window.lblSchedulerStatus->text().isEmpty());
+        QCOMPARE(window.Text1->text(), hour);
+        QCOMPARE(window.Text2->text(), minute);
+        QCOMPARE(ReadInboxerSetting(*gdbInboxer, "ScheduleTimeHR"), storedHour);
+        // Mended, it saves.
+        window.Text1->setText("23");
+        window.Text2->setText("07");
+        window.cmdSave->click();
+        QCOMPARE(window.lblSchedulerStatus->text(), QString("Setting has been saved"));
+        QCOMPARE(ReadInboxerSetting(*gdbInboxer, "ScheduleTimeHR"), std::optional<QString>("23"));
     }
 
     void schedule()

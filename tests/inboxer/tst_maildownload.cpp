@@ -182,8 +182,9 @@ private slots:
             const Row& r = rows[i];
             QCOMPARE(
                 (QStringList { r.id, r.first, r.last, r.date, r.time, r.account }), expected[i]);
+            // No driver is stored as no text, not as the editor's placeholder.
             QCOMPARE((QStringList { r.status, r.driver, r.web, r.ref1, r.ref3, r.ref5 }),
-                (QStringList { "Order Created", "-- Driver --", "Y", " ", " ", "0" }));
+                (QStringList { "Order Created", "", "Y", " ", " ", "0" }));
         }
         QCOMPARE(pop3->mailbox(), (QByteArrayList { kNewsletter, kOther }));
     }

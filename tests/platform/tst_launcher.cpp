@@ -53,6 +53,24 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(marker));
         QVERIFY(!launcher::Start(testenv::Dir() + "/no-such-program"));
     }
+
+    // A run reports its program's exit status once it has ended, without anybody waiting.
+    void runReportsTheEnd()
+    {
+        int status = -2;
+        QVERIFY(launcher::StartWatched("sh", { "-c", "exit 3" }, {}, [&status](int s) { status = s; }));
+        QCOMPARE(status, -2);
+        QTRY_COMPARE(status, 3);
+        status = -2;
+        QVERIFY(launcher::StartWatched("sh", { "-c", "kill -9 $$" }, {}, [&status](int s) { status = s; }));
+        QTRY_COMPARE(status, -1);
+        QVERIFY(!launcher::StartWatched(testenv::Dir() + "/no-such-program", {}, {}, [](int) { QFAIL("called"); }));
+        launcher::Recording recording;
+        status = -2;
+        QVERIFY(launcher::StartWatched("inboxer", {}, "/", [&status](int s) { status = s; }));
+        QCOMPARE(recording.launches().size(), 1);
+        QTRY_COMPARE(status, 0);
+    }
 };
 
 TAVELLE_TEST_MAIN(TestLauncher)

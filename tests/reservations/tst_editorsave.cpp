@@ -170,6 +170,64 @@ private Q_SLOTS:
             red ? QColor(255, 0, 0) : QColor(255, 255, 255));
     }
 
+    // A driver's answer is to the job as it was sent: once the job's time, date, address or
+    // driver changes, the reservation shows as not dispatched and the dispatcher is told.
+    void answerLapsesWhenTheJobChanges_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("box"); // which box changes
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosenStatus"); // empty: the status as loaded
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("accepted, time moved") << "Accepted" << "time" << "15:00" << "" << "Order Created";
+        QTest::newRow("accepted, nothing changed") << "Accepted" << "time" << "14:00" << "" << "Accepted";
+        QTest::newRow("on route, date moved") << "On Route" << "date" << "07/05/2026" << "" << "Order Created";
+        QTest::newRow("dispatched, address changed") << "Dispatched" << "from" << "1 New St" << "" << "Order Created";
+        QTest::newRow("declined, other driver") << "Declined" << "driver" << "Ann Lee" << "" << "Order Created";
+        QTest::newRow("accepted, only the passenger") << "Accepted" << "passenger" << "Someone" << "" << "Accepted";
+        QTest::newRow("completed, time corrected") << "Job Completed" << "time" << "15:00" << "" << "Job Completed";
+        QTest::newRow("status chosen by the user") << "Accepted" << "time" << "15:00" << "Accepted again" << "Accepted again";
+    }
+    void answerLapsesWhenTheJobChanges()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosenStatus);
+        QFETCH(QString, saved);
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, txtFirstName, "
+            "txtAddressFrom1, DriverID, UserDefinedRef11) VALUES (7, '07/04/2026', '14:00', '15:00', "
+            "'Mary', '5 Old St', 'Pat O''Neil', '" + status + "')");
+        frmEditReservations::lngReserv = 7;
+        frmEditReservations w;
+        QCOMPARE(w.cboStatus->currentText(), status);
+        if (box == "time")
+            w.txtPickupTime[0]->setText(typed);
+        else if (box == "date")
+            w.txtEventDate->setText(typed);
+        else if (box == "from")
+            w.txtPickupInfo[0]->setText(typed);
+        else if (box == "driver")
+            w.cboDriverID->setEditText(typed);
+        else
+            w.txtPassenger[0]->setEditText(typed);
+        if (!chosenStatus.isEmpty())
+            w.cboStatus->setEditText(chosenStatus);
+        const bool told = saved != status && chosenStatus.isEmpty();
+        if (told)
+            msgbox::QueueAnswer(vbOK);
+        w.cmdSave->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(Stored(7, "UserDefinedRef11"), saved);
+        QCOMPARE(w.cboStatus->currentText(), saved);
+        QCOMPARE(msgbox::ShownPrompts(),
+            told ? QStringList { "Reservation 7 has changed since it was dispatched, so \"" + status
+                       + "\" no longer holds for it: its status is now \"Order Created\". "
+                         "Dispatch it again." }
+                 : QStringList {});
+    }
+
     void missingFieldsMarkedAtOnce()
     {
         frmEditReservations w;

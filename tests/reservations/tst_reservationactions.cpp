@@ -7,6 +7,7 @@
 #include "launcher.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
+#include "modReservationList.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
@@ -326,6 +327,54 @@ private Q_SLOTS:
         QCOMPARE(recording.launches()[0].program, programfolder::Executable("inboxer"));
         QVERIFY(recording.launches()[0].arguments.isEmpty());
         QCOMPARE(list->PanelText(1), MessageText(12));
+        // While it runs, a second start is refused; the import adds its reservations.
+        list->ToolbarButton(13)->trigger();
+        QCOMPARE(recording.launches().size(), 1);
+        QCOMPARE(list->PanelText(1), QString("The web reservation import is still running."));
+        for (const int id : { 1240, 1241 })
+            QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+                QString("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, DriverID, "
+                        "UserDefinedRef6, UserDefinedRef10, UserDefinedRef11) VALUES (%1, "
+                        "#06/01/2026#, '10:00', '', 'Y', ' ', 'Order Created')")
+                    .arg(id))
+                        .startsWith("OK||"));
+        // Once it has ended, the list shows them and says what came.
+        QTRY_COMPARE(list->PanelText(1),
+            QString("The web reservation import brought in 2 new reservations: 1240, 1241."));
+        QVERIFY(ActionRowOf(list->CustomGrid1, 1240) > 0);
+        QVERIFY(ActionRowOf(list->CustomGrid1, 1241) > 0);
+        QCOMPARE(list->CustomGrid1->TextMatrix(ActionRowOf(list->CustomGrid1, 1240), 0), QString("Web"));
+        QCOMPARE(list->CustomGrid1->TextMatrix(ActionRowOf(list->CustomGrid1, 1240), 5), QString());
+        // Nothing new the next time: said so.
+        list->ToolbarButton(13)->trigger();
+        QTRY_COMPARE(list->PanelText(1),
+            QString("The web reservation import brought in no new reservation."));
+    }
+
+    void webImportOutcome_data()
+    {
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QList<qint32>>("ids");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << 0 << QList<qint32> { 7 }
+                             << "The web reservation import brought in 1 new reservation: 7.";
+        QList<qint32> many;
+        for (int i = 1; i <= 12; ++i)
+            many << i;
+        QTest::newRow("twelve") << 0 << many
+                                << "The web reservation import brought in 12 new reservations: "
+                                   "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ....";
+        QTest::newRow("error") << 1 << QList<qint32> {}
+                               << "The web reservation import brought in no new reservation. It "
+                                  "ended with an error (status 1): a message it could not import "
+                                  "stays in the mailbox for the next download.";
+    }
+    void webImportOutcome()
+    {
+        QFETCH(int, exitStatus);
+        QFETCH(QList<qint32>, ids);
+        QFETCH(QString, text);
+        QCOMPARE(WebImportOutcomeText(exitStatus, ids, true), text);
     }
 };
 

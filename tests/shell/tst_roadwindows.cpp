@@ -15,8 +15,10 @@
 #include "frmEditReservations.h"
 #include "frmEndorse.h"
 #include "frmFarmout.h"
+#include "frmInboxerScheduler.h"
 #include "frmPellmarkMain.h"
 #include "frmPrintGreetSign.h"
+#include "frmSchedulerLog.h"
 #include "frmPrintRunSheets.h"
 #include "frmVehicleAvailability.h"
 #include "inboxerglobals.h"
@@ -32,14 +34,17 @@
 #include "modStoredSettings.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "msgboxpresenter.h"
 #include "officefixture.h"
 #include "programfolder.h"
+#include "sqlitedb.h"
 #include "testenv.h"
 #include "windowcheck.h"
 #include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -48,7 +53,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -297,6 +305,68 @@ private Q_SLOTS:
         frmPellmarkMain window;
         QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
         check(&window, "pellmarksetup");
+    }
+
+    // A To that is no address is refused over the window, the text kept; the log window
+    // then shows that attempt.
+    void pellmarkRefusalAndLog()
+    {
+        QVERIFY(SaveSmtpSettings(
+            { "smtp.example.com", "587", "office@example.com", 2, "office", "secret", 1 }));
+        SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
+        QFile::remove(programfolder::Path(kSchedulerLog));
+        frmPellmarkMain window;
+        QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.txtSendTo->setText("abc");
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "pellmarksetup-refused");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        window.cmdSend->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("The To box must hold e-mail addresses"), qPrintable(prompt));
+        QCOMPARE(window.txtSendTo->text(), QString("abc"));
+        window.findChild<QAction*>("DisplayLog")->trigger();
+        auto* log = window.findChild<frmSchedulerLog*>();
+        QVERIFY(log);
+        QVERIFY(log->txtLog->toPlainText().contains("which is no e-mail address"));
+        check(log, "dispatchlog");
+        log->close();
+    }
+
+    // An hour the day has not is refused by Save with the box named and marked.
+    void downloadScheduleRefusal()
+    {
+        const QString file = programfolder::Path("Inboxer.db");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(":/programfolder/Inboxer.db", file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        gstrInboxerPath = file;
+        gdbInboxer = std::make_shared<SqliteDb>();
+        QVERIFY(gdbInboxer->open(file));
+        frmInboxerScheduler window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Text1->setText("25");
+        window.Text2->setText("07");
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "downloadschedule-refused");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        window.cmdSave->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("The hour of the download time"), qPrintable(prompt));
+        QVERIFY(window.lblSchedulerStatus->text().isEmpty());
+        check(&window, "downloadschedule");
+        window.close();
+        gdbInboxer.reset();
     }
 
     void inboxerSetupAndMailbox()

@@ -14,6 +14,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -149,11 +150,17 @@ private slots:
             QFile::copy(testenv::SourcePath("tests/platform/fakecrontab"),
                 programfolder::Executable("harkline"));
             launcher::Recording recording;
+            msgbox::QueueAnswer(vbOK);
             QTest::mouseClick(options.cmdSMSRunNow, Qt::LeftButton);
             QFile::remove(programfolder::Executable("harkline"));
             QCOMPARE(recording.launches().size(), 1);
             QCOMPARE(recording.launches().first().arguments.last(),
                 programfolder::Executable("harkline"));
+            // Started, it says so, and where the run tells what it sent.
+            QCOMPARE(msgbox::ShownPrompts().size(), 2);
+            QVERIFY(msgbox::ShownPrompts().last().startsWith("The SMS run has been started"));
+            QVERIFY(msgbox::ShownPrompts().last().contains(
+                QDir::toNativeSeparators(programfolder::Path("Harkline.log"))));
         }
         QCOMPARE(options.txtSMSStatus->text(), QString("Started"));
 

@@ -16,8 +16,10 @@
 #include "frmLogin.h"
 #include "frmOptions.h"
 #include "frmReceivePayment.h"
+#include "frmScheduler.h"
 #include "globals.h"
 #include "installation.h"
+#include "launcher.h"
 #include "mdiMainMenu.h"
 #include "modCompanySetup.h"
 #include "modLogin.h"
@@ -30,6 +32,7 @@
 #include "msgboxpresenter.h"
 #include "printchoice.h"
 #include "programfolder.h"
+#include "taskscheduler.h"
 #include "testenv.h"
 #include "usersettings.h"
 #include "windowcheck.h"
@@ -273,6 +276,56 @@ private slots:
         check(&editor, "reservationeditor");
         editor.SSTab1->setCurrentIndex(1);
         check(&editor, "reservationeditor-2");
+    }
+
+    // After a download the list shows what the import brought in and says so.
+    void reservationListAfterWebImport()
+    {
+        auto* list = qobject_cast<frmBrowseReservations*>(ShowWindow("frmBrowseReservations"));
+        QVERIFY(list);
+        {
+            launcher::Recording recording;
+            list->DownloadWebReservations();
+            QCOMPARE(recording.launches().size(), 1);
+            for (const int id : { 2, 3 })
+                ExecuteOnlineSQL(gstrCompanyID,
+                    QString("INSERT INTO Reservations (ID, EventDate, AccountID, txtFirstName, "
+                            "txtLastName, txtPickupTime1, DriverID, UserDefinedRef6, "
+                            "UserDefinedRef11) VALUES (%1, Date(), 'N/A', 'Web', 'Guest %1', "
+                            "'1%1:30', '', 'Y', 'Order Created')")
+                        .arg(id));
+            QTRY_VERIFY(list->PanelText(1).startsWith("The web reservation import brought in 2"));
+        }
+        check(list, "reservationlist-webimport");
+        list->close();
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Reservations WHERE ID IN (2, 3)");
+    }
+
+    // A job moved after the driver accepted it is set back, and the dispatcher is told.
+    void reservationEditorDispatchAgain()
+    {
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Reservations (ID, EventDate, AccountID, txtFirstName, txtPickupTime1, "
+            "FinalDismiss, DriverID, UserDefinedRef11) VALUES (4, Date(), 'AC100', 'Mary', "
+            "'14:00', '15:00', 'Pat Driver', 'Accepted')");
+        frmEditReservations::lngReserv = 4;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.txtPickupTime[0]->setText("15:00");
+        editor.txtPickupTime[4]->setText("16:00");
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "reservationeditor-dispatchagain");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        editor.cmdSave->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("Reservation 4 has changed since it was dispatched"),
+            qPrintable(prompt));
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Reservations WHERE ID = 4");
     }
 
     // The road on from the reservation: the trip, the payment, the aging, the mail text, the
@@ -676,6 +729,43 @@ private slots:
             check(&options, tab == 0 ? QString("options") : QString("options-%1").arg(tab + 1));
         }
         options.hide();
+    }
+
+    // Run Now says that the SMS run has started and where it tells what it sent.
+    void optionsSmsRunNow()
+    {
+        const QString bin = testenv::Dir() + "/runnow-bin";
+        QDir().mkpath(bin);
+        const QByteArray binBefore = qgetenv("TAVELLE_BIN_DIR");
+        qputenv("TAVELLE_BIN_DIR", bin.toUtf8());
+        installation::SetValue(
+            "Installation", "Crontab", testenv::SourcePath("tests/platform/fakecrontab"));
+        qputenv("FAKE_CRONTAB_FILE", (testenv::Dir() + "/crontab.txt").toUtf8());
+        QVERIFY(QFile::copy(testenv::SourcePath("tests/platform/fakecrontab"), bin + "/harkline"));
+        QVERIFY(taskscheduler::CreateDailyTask(HarklineTask()));
+        frmOptions& options = Options();
+        options.show();
+        for (int tab = 0; tab < options.SSTab1->count(); ++tab)
+            if (options.SSTab1->widget(tab)->isAncestorOf(options.cmdSMSRunNow))
+                options.SSTab1->setCurrentIndex(tab);
+        options.txtSMSStatus->setText(MessageText(243).isEmpty() ? "Started" : MessageText(243));
+        QVERIFY(options.cmdSMSRunNow->isEnabled());
+        launcher::Recording recording;
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "options-sms-runnow");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        options.cmdSMSRunNow->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("The SMS run has been started"), qPrintable(prompt));
+        QCOMPARE(recording.launches().size(), 1);
+        options.txtSMSStatus->setText(MessageText(242).isEmpty() ? "Stopped" : MessageText(242));
+        options.hide();
+        QVERIFY(taskscheduler::DeleteTask(HarklineTask().name));
+        qputenv("TAVELLE_BIN_DIR", binBefore);
     }
 };
 
