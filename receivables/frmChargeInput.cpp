@@ -10,6 +10,7 @@
 #include "modAutoSend.h"
 #include "modCardPurchase.h"
 #include "modDateFunctions.h"
+#include "modInvoicePayments.h"
 #include "modMailLog.h"
 #include "modMessages.h"
 #include "modNextNum.h"
@@ -25,6 +26,7 @@
 #include "queryresult.h"
 #include "smtpmail.h"
 #include "translateform.h"
+#include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -181,7 +183,21 @@ bool frmChargeInput::ValidateAmount()
         return false;
     }
     const bool isVoid = TransType == QLatin1String("CCVOID") || TransType == QLatin1String("CASHVOID");
-    if (CentsOf(txtAmount->text()) > CentsOf(Amount)) {
+    // A purchase is judged on what is open now: another station may have taken a payment
+    // since the list was read. Unread, the amount offered stands.
+    QString limit = Amount;
+    if (frmReceivePayment* payments = Payments(); payments && !isVoid) {
+        try {
+            limit = money::Formatted(money::Amount(InvoiceOpenCents(payments->lngInvoiceNum)));
+            if (CentsOf(limit) != CentsOf(Amount))
+                AppendLog(QStringLiteral("Invoice %1 has %2 open now: a payment was taken on it "
+                                         "elsewhere since the list was read.")
+                              .arg(payments->lngInvoiceNum)
+                              .arg(limit));
+        } catch (const VbError&) {
+        }
+    }
+    if (CentsOf(txtAmount->text()) > CentsOf(limit)) {
         if (isVoid) {
             MsgBox(Msg(101), vbExclamation, Msg(100));
             txtAmount->setText(Amount);
@@ -195,6 +211,8 @@ bool frmChargeInput::ValidateAmount()
 void frmChargeInput::cmdAccept_Click()
 {
     frmReceivePayment* payments = Payments();
+    // Each ACCEPT asks afresh: a question cancelled before must not stop this one.
+    gstrOverageReason.clear();
     if (!payments || !ValidateAmount())
         return;
     if (gstrOverageReason == QLatin1String("CANCEL"))

@@ -6,6 +6,7 @@
 #include "documentformats.h"
 #include "formcontrols.h"
 #include "frmConfirmConverted.h"
+#include "frmOverageReason.h"
 #include "globals.h"
 #include "launcher.h"
 #include "modAccounts.h"
@@ -325,8 +326,8 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     const int row = CustomGrid1->Row();
     if (row < 1 || CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(row, 1).trimmed().isEmpty())
         return;
-    const QString openText = CustomGrid1->TextMatrix(row, 4);
-    const double open = vb::Val(openText);
+    QString openText = CustomGrid1->TextMatrix(row, 4);
+    double open = vb::Val(openText);
     lngInvoiceNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 1)));
     // A booking of the invoice that was cut off (or is under way on another station) is
     // finished and told first: what it booked changes the open amount, so nothing is
@@ -344,12 +345,28 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
         return;
     }
     const bool purchase = action == QLatin1String("CCPURCH") || action == QLatin1String("CASHPURCH");
-    if (purchase && money::Cents(open) == 0) {
-        MsgBox(MessageText(263), vbExclamation, MessageText(21));
-        return;
-    }
     strCC = CustomGrid1->TextMatrix(row, 7);
     strCCExpiry = CustomGrid1->TextMatrix(row, 8);
+    if (purchase) {
+        // The terminal is offered what is open now, not what the list showed.
+        qint64 openNow = 0;
+        try {
+            openNow = InvoiceOpenCents(lngInvoiceNum);
+        } catch (const VbError& error) {
+            MsgBox(error.displayText(), vbExclamation, MessageText(21));
+            return;
+        }
+        if (openNow != money::Cents(open)) {
+            open = money::Amount(openNow);
+            openText = money::Formatted(open);
+            CustomGrid1->setTextMatrix(row, 4, openText);
+        }
+        if (openNow == 0) {
+            MsgBox(MessageText(263), vbExclamation, MessageText(21));
+            GetInvoices();
+            return;
+        }
+    }
 
     try {
         if (action == QLatin1String("CCPURCH")) {
@@ -362,6 +379,8 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             const TerminalOutcome outcome = OpenCardPurchaseDialog(strCC, strCCExpiry, openText);
             if (ApprovalCode.isEmpty())
                 return;
+            // Charged already: a use not chosen leaves the surplus on the receipt, told.
+            surplusChosen(outcome.firstApprovedAmount + outcome.secondApprovedAmount, false);
             // Each card's own approved amount is booked under its own receipt, each on its
             // own: the second card was charged even when the first card's booking stopped.
             QStringList told, failed;
@@ -386,7 +405,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
             OpenCashPurchaseDialog(QString(), QString(), openText);
-            if (ApprovalCode.isEmpty())
+            if (ApprovalCode.isEmpty() || !surplusChosen(PaymentAmount, true))
                 return;
             tell(ApplyInvoicePayment(lngInvoiceNum, MessageText(95), PaymentAmount,
                      lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" ")),
@@ -407,19 +426,66 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     }
 }
 
+bool frmReceivePayment::surplusChosen(double amount, bool cash)
+{
+    if (!gstrOverageReason.isEmpty())
+        return true;
+    qint64 openNow = 0;
+    try {
+        openNow = InvoiceOpenCents(lngInvoiceNum);
+    } catch (const VbError&) {
+        return true; // the booking says what became of a surplus it finds
+    }
+    const qint64 cents = money::Cents(amount);
+    if (cents <= openNow)
+        return true;
+    frmOverageReason ask(this);
+    ask.lblOverageNotification->setText(
+        QStringLiteral("Invoice %1 has %2 open now, and this payment of %3 is %4 more: a "
+                       "payment was taken on it elsewhere meanwhile.\n\n")
+            .arg(lngInvoiceNum)
+            .arg(money::Formatted(money::Amount(openNow)), money::Formatted(amount),
+                money::Formatted(money::Amount(cents - openNow)))
+        + (cash ? MessageText(99)
+                : QStringLiteral("The card was charged: choose where the surplus goes, or "
+                                 "Cancel to leave it on the receipt only.")));
+    ask.exec();
+    if (gstrOverageReason != QLatin1String("CANCEL"))
+        return true;
+    gstrOverageReason.clear();
+    if (!cash)
+        return true;
+    MsgBox(QStringLiteral("The cash payment of %1 was not booked on invoice %2: nothing was "
+                          "written.")
+               .arg(money::Formatted(amount))
+               .arg(lngInvoiceNum),
+        vbInformation, MessageText(21));
+    GetInvoices();
+    return false;
+}
+
 void frmReceivePayment::voidChosen(bool cash, double offered)
 {
     if (dblARReceiptAmount <= 0.005)
         return;
     const double receipt = dblARReceiptAmount;
     const QString amount = money::Formatted(cash ? offered : receipt);
+    // A card is given back only by the station that holds the receipt, taken before the
+    // card software is called: a second station is told and calls nothing.
+    QString claim;
+    if (!cash)
+        claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum);
     if (cash)
         OpenCashVoidDialog(QString(), QString(), amount);
     else
         OpenCardVoidDialog(strCC, strCCExpiry, amount);
-    if (ApprovalCode.isEmpty())
+    if (ApprovalCode.isEmpty()) {
+        if (!claim.isEmpty())
+            ReleaseReceiptClaim(lngInvoiceNum, lngARReceiptNum, claim);
         return;
+    }
     // A void never takes back more than its receipt brought in.
-    tell(VoidInvoicePayment(lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum),
+    tell(VoidInvoicePayment(
+             lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum, claim),
         {});
 }

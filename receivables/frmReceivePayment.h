@@ -72,6 +72,9 @@ private:
     void afterPayment(bool dropRow);
     void showReceipts();
     void voidChosen(bool cash, double offered);
+    // A payment above what is open now asks the clerk where the surplus goes, before
+    // anything is written; false: a cash payment the clerk cancelled.
+    bool surplusChosen(double amount, bool cash);
     bool m_busy = false;
     bool m_followsActivation = false;
     bool m_sized = false;

@@ -59,6 +59,7 @@ struct BookingState {
         Credit, // the surplus is being added to the account's credit
         Line, // the surplus is being added as the surcharge line orderNum
         Void, // the void's steps are being taken off the trips
+        Claim, // booked in full; one station holds it for a card void it is about to make
         Unknown, // a text this program does not write
     } kind
         = Done;
@@ -67,7 +68,8 @@ struct BookingState {
     qint64 total = 0; // Void: the most the void takes back
     QList<BookingStep> steps; // Pay, Void
     QString before; // Credit: AccountCredit when the step began, as SQL writes it
-    QString mark; // Credit: the mark of the station that adds it (none in older texts)
+    QString mark; // Credit: the mark of the station that adds it (none in older texts);
+                  // Claim: the mark of the station that holds the claim
     qint32 orderNum = 0; // Line
     qint64 amount = 0; // Credit, Line: the surplus
 };

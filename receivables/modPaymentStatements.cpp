@@ -35,7 +35,9 @@ QString HeldBy(qint32 invoiceNum, qint32 receiptNum, const QString& booking)
 }
 
 // A booking that holds steps: one per invoice at a time.
-const QLatin1String kHoldsSteps("PendingBooking <> '' AND PendingBooking NOT LIKE 'NEW:%'");
+// A card void's claim holds no steps: the receipt stays booked in full until the void.
+const QLatin1String kHoldsSteps("PendingBooking <> '' AND PendingBooking NOT LIKE 'NEW:%' AND "
+                                "PendingBooking NOT LIKE 'CLAIM:%'");
 
 // The surcharge line as the trip save writes it, already on the invoice.
 TripRow SurchargeRow(const QString& accountId, qint64 cents, qint32 invoiceDate)
@@ -175,11 +177,21 @@ QString NoOtherHolderCondition(qint32 invoiceNum, qint32 receiptNum)
         + kHoldsSteps + QLatin1Char(')');
 }
 
-QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum)
+QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
 {
-    return QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS "
-                          "NULL OR Voided <> 'VOIDED')")
+    const QString held = claim.isEmpty()
+        ? QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '')")
+        : StillHoldsCondition(claim);
+    return held + QStringLiteral(" AND (Voided IS NULL OR Voided <> 'VOIDED')")
         + NoOtherHolderCondition(invoiceNum, receiptNum);
+}
+
+QString ClaimReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
+{
+    return QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(claim)
+        + ReceiptKey(invoiceNum, receiptNum)
+        + QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS "
+                         "NULL OR Voided <> 'VOIDED')");
 }
 
 QString StepHolderSQL(qint32 invoiceNum, qint32 receiptNum)
@@ -195,7 +207,7 @@ QString UnbookedReceiptsSQL(qint32 invoiceNum)
 {
     return QStringLiteral(
         "SELECT ReceiptNum, Amount, PendingBooking FROM ARReceipts WHERE InvoiceNum = %1 AND "
-        "PendingBooking <> '' ORDER BY ReceiptNum")
+        "PendingBooking <> '' AND PendingBooking NOT LIKE 'CLAIM:%' ORDER BY ReceiptNum")
         .arg(invoiceNum);
 }
 

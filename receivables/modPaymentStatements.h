@@ -34,13 +34,17 @@ QString BookingStepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& 
 
 // The conditions a booking's write of the receipt is made under, each starting " AND ":
 // the receipt still holds booking; no other receipt of the invoice holds steps; a void's
-// first plan, on a receipt booked in full, not voided and alone in holding steps.
+// first plan, on a receipt booked in full (or holding this station's card-void claim), not
+// voided and alone in holding steps.
 QString StillHoldsCondition(const QString& booking);
 QString NoOtherHolderCondition(qint32 invoiceNum, qint32 receiptNum);
-QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum);
+QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum, const QString& claim = {});
+// Takes the receipt for a card void: only while it is booked in full and not voided.
+QString ClaimReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
 // The receipt of the invoice that holds steps instead of receiptNum (ReceiptNum).
 QString StepHolderSQL(qint32 invoiceNum, qint32 receiptNum);
-// The invoice's receipts not booked in full (ReceiptNum, Amount, PendingBooking).
+// The invoice's receipts not booked in full (ReceiptNum, Amount, PendingBooking); a card
+// void's claim is no booking.
 QString UnbookedReceiptsSQL(qint32 invoiceNum);
 
 // Stores plan as the receipt's booking where condition holds and every trip of steps still
