@@ -224,7 +224,8 @@ bool SnapshotTable(ServiceConnection& conn, const ServiceConfig& config, const s
                       "('Y', 'VOIDED') AND "
                       "strftime('%Y%m', julianday('1899-12-30') + ReceiptDate) = "
                       "printf('%04d%02d', CAST(?1 AS INTEGER), n)), "
-                      "(SELECT TOTAL(GrossAmt) FROM APLedger WHERE "
+                      "(SELECT TOTAL(GrossAmt) FROM APLedger L WHERE EXISTS (SELECT 1 FROM "
+                      "PaymentsHeader P WHERE P.PaymentID = L.PaymentID) AND "
                       "strftime('%Y%m', julianday('1899-12-30') + DateCreated) = "
                       "printf('%04d%02d', CAST(?1 AS INTEGER), n)) "
                       "FROM m";
