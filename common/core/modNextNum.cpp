@@ -104,14 +104,27 @@ int NextInvoiceNum()
 {
     return TakeNumber(kInvoice);
 }
-bool GiveBackInvoiceNum(int number)
+namespace {
+
+bool GiveBack(const Counter& c, int number)
 {
     return ExecuteOnlineSQLCount(gstrCompanyID,
                QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = %2 AND NextNum = %3")
                    .arg(number)
-                   .arg(SqlText(QString::fromLatin1(kInvoice.type)))
+                   .arg(SqlText(QString::fromLatin1(c.type)))
                    .arg(qint64(number) + 1))
         == 1;
+}
+
+} // namespace
+
+bool GiveBackInvoiceNum(int number)
+{
+    return GiveBack(kInvoice, number);
+}
+bool GiveBackPaymentNum(int number)
+{
+    return GiveBack(kPayment, number);
 }
 int NextOrderNum()
 {

@@ -60,6 +60,12 @@ int RunChequeStation(const QString& host, const QString& company)
                 details->DataGrid1->setItem(r, 0, new QTableWidgetItem("2.00"));
             return QStringLiteral("opened");
         }
+        if (w.value(0) == "payable") {
+            const CommissionOutcome made
+                = WriteCommissionPayable({ kRacingDriver, "11/01/2026", "11/30/2026" },
+                    "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+            return QStringLiteral("payable %1 %2").arg(int(made.kind)).arg(made.paymentId);
+        }
         if (w.value(0) == "save") {
             QThread::usleep(w.value(1).toULong());
             const bool saved = details->SavePayment();
@@ -170,6 +176,28 @@ private Q_SLOTS:
             }
         }
         qInfo("%d saves before the delete, %d told", saved, told);
+    }
+
+    // Two stations make the driver's commission payable at once: one payable takes the
+    // trips; the other gives its number back while it is still the last one taken.
+    void twoPayablesOfOneDriverAtOnce()
+    {
+        for (int round = 0; round < 10; ++round) {
+            ResetPayables();
+            AddTrip(1, kRacingDriver, 3, 10.5);
+            AddTrip(2, kRacingDriver, 4, 5.25);
+            deleting.send("payable");
+            printing.send("payable");
+            const QString where
+                = QString("round %1: %2; %3").arg(round).arg(deleting.answer(), printing.answer());
+            QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("1"));
+            const int payment = Value("SELECT PaymentID FROM PaymentsHeader").toInt();
+            QVERIFY2(Stamps() == QStringList({ QString("1:%1").arg(payment), QString("2:%1").arg(payment) }),
+                qPrintable(where));
+            // The last number taken is a payment's.
+            const int next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'PaymentNum'").toInt();
+            QVERIFY2(next - 1 == payment, qPrintable(where + QString(", counter %1").arg(next)));
+        }
     }
 };
 
