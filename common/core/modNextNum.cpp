@@ -140,6 +140,14 @@ int NextReceiptNum()
 }
 int NextVehicleNum()
 {
+    // A counter behind the stored vehicles (ids typed by hand, rows brought in) first moves
+    // past them, in one guarded statement: a new vehicle never takes a stored one's id.
+    PrepareCounter(kVehicle);
+    Execute(QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
+                           "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
+                           "Max(Val(Vehicle)) FROM VehicleMaster)")
+                .arg(SqlText(QString::fromLatin1(kVehicle.type))),
+        QStringLiteral("Next number VehicleNum"));
     return TakeNumber(kVehicle);
 }
 int NextVendorNum()
