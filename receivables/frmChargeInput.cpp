@@ -353,7 +353,35 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     in.accountType = option::MerchantAccountType();
     in.currencySymbol = option::CurrencySymbol();
     in.log = [this](const QString& line) { AppendLog(line); };
+    in.cardText = txtCC->text();
+    // Each sale is on record before the card is charged, so that one approved and then cut
+    // off is known to every station.
+    const qint32 invoice = payments.lngInvoiceNum;
+    in.beforeSale = [this, invoice](qint32 receipt, const QString& amount, const QString& card,
+                        const QString& expiry) {
+        try {
+            RecordPendingSale(invoice, receipt, vb::Val(amount), card, expiry);
+            return true;
+        } catch (const VbError& error) {
+            AppendLog(error.displayText());
+            MsgBox(error.displayText(), vbExclamation, Msg(21));
+            return false;
+        }
+    };
     const CardPurchaseResult sale = RunCardPurchase(in);
+    // A sale that took nothing (declined, or reversed) leaves no record; one whose outcome
+    // the processor did not say stays on record, for a station to report.
+    const auto ended = [invoice, this](qint32 receipt) {
+        try {
+            EndPendingSale(invoice, receipt);
+        } catch (const VbError& error) {
+            AppendLog(error.displayText());
+        }
+    };
+    if (!sale.failed && sale.firstApproved <= 0)
+        ended(in.receiptNum);
+    if (sale.secondReceipt != 0 && sale.secondApproved <= 0 && !sale.failed)
+        ended(sale.secondReceipt);
 
     FirstApprovedAmount = sale.firstApproved;
     SecondApprovedAmount = sale.secondApproved;

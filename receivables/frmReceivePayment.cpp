@@ -340,6 +340,9 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             if (action != QLatin1String("RECEIPTS"))
                 return;
         }
+        // A card sale on record whose outcome never came is told; it holds nothing up.
+        if (const QStringList sales = PendingSaleNotes(lngInvoiceNum); !sales.isEmpty())
+            MsgBox(sales.join(QStringLiteral("\n\n")), vbExclamation, MessageText(21));
     } catch (const VbError& error) {
         MsgBox(error.displayText(), vbExclamation, MessageText(21));
         return;

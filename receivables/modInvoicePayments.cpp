@@ -468,6 +468,7 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
         switch (state.kind) {
         case BookingState::Done:
         case BookingState::Claim: // booked in full; the claim is its card void's
+        case BookingState::Sale: // no receipt yet: the processor was not answered
             return;
         case BookingState::Unknown:
             Stop(QStringLiteral(
@@ -534,11 +535,19 @@ QStringList FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& 
     return notes;
 }
 
+QString NoOutcomeYet(qint32 receiptNum)
+{
+    return QStringLiteral("Receipt %1 is a card sale whose outcome is not recorded yet; nothing "
+                          "was changed")
+        .arg(receiptNum);
+}
+
 } // namespace
 
 QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32& receiptNum, const QString& cardText, const QString& expiryText)
 {
+    const bool numbered = receiptNum != 0;
     if (receiptNum == 0)
         receiptNum = NextReceiptNum();
     BookingState fresh;
@@ -550,9 +559,21 @@ QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, dou
     written.found = true;
     written.amount = money::Cents(amount);
     written.reference = reference;
-    Write(ReceiptInsertSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText,
-              EncodeBooking(fresh)),
-        QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
+    const QString notWritten
+        = QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum);
+    // A card sale recorded before the processor was asked becomes the receipt.
+    const Receipt pending = numbered ? ReadReceipt(invoiceNum, receiptNum) : Receipt {};
+    if (pending.found && DecodeBooking(pending.booking).kind == BookingState::Sale) {
+        if (WriteCount(SaleApprovedSQL(invoiceNum, receiptNum, written.amount, reference, cardText,
+                           expiryText, pending.booking, EncodeBooking(fresh)),
+                notWritten)
+            != 1)
+            Stop(notWritten + QStringLiteral(": its card sale was changed on another station"));
+    } else {
+        Write(ReceiptInsertSQL(invoiceNum, receiptNum, written.amount, reference, cardText,
+                  expiryText, EncodeBooking(fresh)),
+            notWritten);
+    }
     Known known;
     known.wrote(written, EncodeBooking(fresh));
     return FinishOwnBooking(invoiceNum, receiptNum, known,
@@ -585,6 +606,8 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
                      .arg(invoiceNum));
         const BookingState state = DecodeBooking(receipt.booking);
         const bool mine = !claim.isEmpty() && receipt.booking == claim;
+        if (state.kind == BookingState::Sale)
+            Stop(NoOutcomeYet(receiptNum));
         if (state.kind == BookingState::Claim && !mine)
             Stop(QStringLiteral("Receipt %1 is being voided on another station; nothing was "
                                 "changed")
@@ -668,6 +691,8 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum)
             Stop(QStringLiteral("Receipt %1 is being voided on another station; nothing was "
                                 "changed")
                      .arg(receiptNum));
+        if (state.kind == BookingState::Sale)
+            Stop(NoOutcomeYet(receiptNum));
         if (state.kind != BookingState::Done) {
             FinishBooking(invoiceNum, receiptNum, notes);
             continue;
@@ -702,4 +727,44 @@ qint64 InvoiceOpenCents(qint32 invoiceNum)
     for (const OpenTrip& t : trips.open)
         open += std::max<qint64>(0, t.gross - t.paid);
     return open;
+}
+
+void RecordPendingSale(qint32 invoiceNum, qint32 receiptNum, double amount,
+    const QString& cardText, const QString& expiryText)
+{
+    BookingState sale;
+    sale.kind = BookingState::Sale;
+    sale.surplus = SurplusChoice();
+    Write(ReceiptInsertSQL(invoiceNum, receiptNum, money::Cents(amount), QString(), cardText,
+              expiryText, EncodeBooking(sale)),
+        QStringLiteral("The card sale of receipt %1 could not be recorded before the card was "
+                       "charged; nothing was charged")
+            .arg(receiptNum));
+}
+
+void EndPendingSale(qint32 invoiceNum, qint32 receiptNum)
+{
+    WriteCount(SaleEndedSQL(invoiceNum, receiptNum),
+        QStringLiteral("The record of the card sale of receipt %1, which took nothing, could not "
+                       "be removed")
+            .arg(receiptNum));
+}
+
+QStringList PendingSaleNotes(qint32 invoiceNum)
+{
+    const QueryResult table = Read(PendingSalesSQL(invoiceNum),
+        QStringLiteral("The card sales of invoice %1 could not be read").arg(invoiceNum));
+    QStringList notes;
+    if (table.IsNoRows())
+        return notes;
+    for (int r = 1; r <= table.Rows(); ++r)
+        notes << QStringLiteral(
+            "A card sale of %1 on invoice %2 (receipt %3) is under way on a station, or that "
+            "station stopped before its outcome was recorded: when it does not finish, ask the "
+            "card processor about receipt %3; charged, take it as a payment with the processor's "
+            "approval.")
+                     .arg(Money(money::CentsOf(table.Value(r, 2))))
+                     .arg(invoiceNum)
+                     .arg(table.Value(r, 1));
+    return notes;
 }

@@ -58,3 +58,14 @@ qint64 InvoiceOpenCents(qint32 invoiceNum);
 // on another station): one line for the user per receipt finished, and any warning.
 // Empty when every receipt was booked in full.
 QStringList FinishUnbookedReceipts(qint32 invoiceNum);
+
+// A card sale is recorded (as receipt receiptNum, not yet standing) before the processor is
+// asked, so that a sale approved and then cut off is on record for every station. Approved,
+// ApplyInvoicePayment under the same number turns it into the receipt; one that took nothing
+// is removed by EndPendingSale. Raises VbError when it cannot be recorded: then nothing may
+// be charged.
+void RecordPendingSale(qint32 invoiceNum, qint32 receiptNum, double amount,
+    const QString& cardText, const QString& expiryText);
+void EndPendingSale(qint32 invoiceNum, qint32 receiptNum);
+// One line per card sale of the invoice still recorded as asked of the processor.
+QStringList PendingSaleNotes(qint32 invoiceNum);

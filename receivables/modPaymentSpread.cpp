@@ -51,6 +51,7 @@ const char* const kCredit = "CREDIT";
 const char* const kLine = "LINE";
 const char* const kVoid = "VOID";
 const char* const kClaim = "CLAIM";
+const char* const kSale = "SALE";
 
 QString StepsText(const QList<BookingStep>& steps)
 {
@@ -118,6 +119,8 @@ QString EncodeBooking(const BookingState& s)
             + StepsText(s.steps);
     case BookingState::Claim:
         return QStringLiteral("%1:%2").arg(QLatin1String(kClaim), s.mark);
+    case BookingState::Sale:
+        return QStringLiteral("%1:%2").arg(QLatin1String(kSale), QChar::fromLatin1(s.surplus));
     case BookingState::Done:
     case BookingState::Unknown:
         break;
@@ -165,6 +168,9 @@ BookingState DecodeBooking(const QString& text)
                     [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; });
         }
         s.kind = BookingState::Credit;
+    } else if (word == QLatin1String(kSale) && head.size() == 2 && parts.isEmpty()) {
+        ok = surplusOf(head[1]);
+        s.kind = BookingState::Sale;
     } else if (word == QLatin1String(kClaim) && head.size() == 2 && parts.isEmpty()) {
         s.mark = head[1];
         ok = !s.mark.isEmpty()

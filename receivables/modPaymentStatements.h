@@ -17,6 +17,17 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
 // ApprovalCode.
 QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum);
 
+// The invoice's card sales recorded before the processor was asked and not answered since
+// (ReceiptNum, Amount, ReceiptDate).
+QString PendingSalesSQL(qint32 invoiceNum);
+// The approved sale: the receipt's amount, approval and card, and its booking begun (to),
+// while it still holds the pending sale (from).
+QString SaleApprovedSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
+    const QString& reference, const QString& cardText, const QString& expiryText,
+    const QString& from, const QString& to);
+// A pending sale that took nothing is no receipt: its row goes.
+QString SaleEndedSQL(qint32 invoiceNum, qint32 receiptNum);
+
 // The trips a payment plans on (OrderNum, gross, AccountID, AmtPaid), oldest first.
 QString OpenTripsSQL(qint32 invoiceNum);
 // The paid trips a void plans on (OrderNum, AmtPaid): those that carry the receipt's

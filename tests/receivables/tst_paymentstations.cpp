@@ -149,7 +149,8 @@ QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt)
 }
 
 // The other station: this test program started with "--station host company". It reads
-// "vault <file>" (the card vault to use, copied), "pay <invoice> <amount> <overage reason>"
+// "vault <file>" (the card vault to use, copied), "finish <invoice>" (the receipts of the
+// invoice finished, and the card sales told), "pay <invoice> <amount> <overage reason>"
 // and "cardvoid <invoice> <receipt> <delay in microseconds>", and answers with "ok", the
 // processor calls of the void and what the clerk was told, or "error <description>".
 int RunStation(const QString& host, const QString& company)
@@ -163,6 +164,13 @@ int RunStation(const QString& host, const QString& company)
             if (w.value(0) == "vault") {
                 QFile::remove(cardprocessor::VaultFile());
                 return QFile::copy(w.value(1), cardprocessor::VaultFile()) ? "ok" : "error copy";
+            }
+            if (w.value(0) == "finish") {
+                const qint32 invoice = w.value(1).toInt();
+                return "notes "
+                    + (PendingSaleNotes(invoice) + FinishUnbookedReceipts(invoice))
+                          .join(' ')
+                          .simplified();
             }
             if (w.value(0) == "pay") {
                 gstrOverageReason = w.value(3);
@@ -435,6 +443,49 @@ private Q_SLOTS:
             checkBooked(invoice, account, where);
         }
         qInfo("voided here %d, there %d", here, there);
+    }
+
+    // A card sale approved and then not written as a receipt (the receipts refuse it) is on
+    // record all the same: the other station is told of it.
+    void approvedCardSaleCutOffIsOnRecord()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        frmReceivePayment* window = PaymentsWindow();
+        window->txtAccountFilter->setText(account);
+        window->txtInvoiceFilter->clear();
+        window->chkShowPaid->setChecked(false);
+        window->GetInvoices();
+        window->CustomGrid1->setRow(1);
+        cardprocessor::ClearCalls();
+        Clerk clerk;
+        clerk.onTerminal = [](QDialog* dialog) {
+            static_cast<frmChargeInput*>(dialog)->cmdAccept->click();
+        };
+        msgbox::ClearShown();
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        for (const char* kind : { "INSERT", "UPDATE" })
+            RunAsOperator(service,
+                QString("CREATE TRIGGER refused_approval_%1 BEFORE %1 ON ARReceipts WHEN "
+                        "NEW.ApprovalCode <> '' BEGIN SELECT RAISE(ABORT, 'receipts closed'); END")
+                    .arg(kind));
+        window->ProcessPaymentAction("CCPURCH");
+        for (const char* kind : { "INSERT", "UPDATE" })
+            RunAsOperator(service, QString("DROP TRIGGER refused_approval_%1").arg(kind));
+        const qint32 receipt = window->lngARReceiptNum;
+        int sales = 0;
+        for (const auto& call : cardprocessor::Calls())
+            sales += call.method == "XCSale";
+        QCOMPARE(sales, 1);
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(told.contains("was approved") && told.contains("receipts closed"), qPrintable(told));
+        other.send(QString("finish %1").arg(invoice));
+        const QString notes = other.answer();
+        QVERIFY2(notes.contains(QString("A card sale of 50.00 on invoice %1 (receipt %2)")
+                                    .arg(invoice)
+                                    .arg(receipt)),
+            qPrintable(notes));
     }
 
     // A surplus that no one chose (the other station paid in the same moment) stands on the
