@@ -94,7 +94,7 @@ endfunction()
 # tavelle_test(NAME [BROWSER] SOURCES ... LIBS ... [ENV ...] [TIMEOUT n])
 # A test with a program of its own (other libraries than its folder's).
 # BROWSER: the test starts the browser engine; such tests run one at a time (each starts a
-# dozen processes) and, as tests may run as root, without the engine's sandbox.
+# dozen processes), with the sandbox the program itself chooses.
 function(tavelle_test name)
   cmake_parse_arguments(ARG "BROWSER" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   set(browser)
@@ -125,8 +125,8 @@ endfunction()
 function(tavelle_add_test name)
   cmake_parse_arguments(ARG "BROWSER" "TIMEOUT" "COMMAND;ENV" ${ARGN})
   if(ARG_BROWSER)
-    list(APPEND ARG_ENV "QTWEBENGINE_DISABLE_SANDBOX=1"
-      "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+    # No sandbox switch here: run as root, the program must set it itself.
+    list(APPEND ARG_ENV "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")
   endif()
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
   if(NOT ARG_TIMEOUT)

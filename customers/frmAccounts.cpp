@@ -271,6 +271,7 @@ void frmAccounts::Form_Load()
     int height = 400;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         height = std::max(120, screen->size().height() - Px(3000));
+    m_gridHeight = height;
     grdAccounts->setFixedHeight(height);
     const QString icon = option::Icon();
     if (!icon.isEmpty())
@@ -309,9 +310,44 @@ void frmAccounts::layOutButtons()
     int widthTwips = 1000;
     for (int c = 0; c < grdAccounts->Cols(); ++c)
         widthTwips += grdAccounts->ColWidth(c);
-    grdAccounts->setFixedWidth(Px(widthTwips));
+    placeBody(Px(widthTwips), m_gridHeight);
 
-    const int left = grdAccounts->x() + Px(widthTwips + 500);
+    // The whole body when the screen has room for it; the window fit trims it otherwise.
+    QSize whole(m_body->minimumWidth() + 2,
+        m_body->minimumHeight() + StatusBar1->sizeHint().height() + 2);
+    // Opened from the main window, the list stays inside the room it was given there
+    // (where the child windows open).
+    const QRect room = property("workArea").toRect();
+    if (room.isValid()) {
+        whole = whole.boundedTo(room.size() - (frameGeometry().size() - size()));
+        fitBodyInto(whole);
+    }
+    if (size() != whole)
+        resize(whole);
+    FitWindow(this);
+    // Trimmed to a small screen, the grid takes the cut.
+    if (size().width() < whole.width() || size().height() < whole.height())
+        fitBodyInto(size());
+    if (room.isValid()) {
+        PlaceInWorkArea(room);
+        // A window manager tells the frame's size only once the window is up.
+        QTimer::singleShot(150, this, [this, room] {
+            if (frameGeometry().size() - size() != QSize(0, 0)) {
+                const QSize inner = size().boundedTo(room.size() - (frameGeometry().size() - size()));
+                if (inner != size()) {
+                    fitBodyInto(inner);
+                    resize(inner);
+                }
+                PlaceInWorkArea(room);
+            }
+        });
+    }
+}
+
+void frmAccounts::placeBody(int gridWidth, int gridHeight)
+{
+    grdAccounts->setFixedSize(gridWidth, gridHeight);
+    const int left = grdAccounts->x() + gridWidth + Px(500);
     int top = grdAccounts->y();
     int right = left;
     for (QWidget* w : m_body->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -329,29 +365,22 @@ void frmAccounts::layOutButtons()
         top += w->height() + 6;
     }
     m_body->setMinimumSize(right + 16, std::max(grdAccounts->geometry().bottom(), top) + 8);
-    // The whole body when the screen has room for it; the window fit trims it otherwise.
-    QSize whole(m_body->minimumWidth() + 2,
-        m_body->minimumHeight() + StatusBar1->sizeHint().height() + 2);
-    // Opened from the main window, the list stays inside the room it was given there
-    // (where the child windows open); its body scrolls.
-    const QRect room = property("workArea").toRect();
-    if (room.isValid())
-        whole = whole.boundedTo(room.size() - (frameGeometry().size() - size()));
-    if (size() != whole)
-        resize(whole);
-    FitWindow(this);
-    if (room.isValid()) {
-        PlaceInWorkArea(room);
-        // A window manager tells the frame's size only once the window is up.
-        QTimer::singleShot(150, this, [this, room] {
-            if (frameGeometry().size() - size() != QSize(0, 0)) {
-                const QSize inner = size().boundedTo(room.size() - (frameGeometry().size() - size()));
-                if (inner != size())
-                    resize(inner);
-                PlaceInWorkArea(room);
-            }
-        });
-    }
+}
+
+void frmAccounts::fitBodyInto(const QSize& inner)
+{
+    // The grid gives up its spare width and height first, so that the buttons, Export
+    // included, stay in view; the body scrolls only once the grid is down to a few rows.
+    const int width = inner.width() - 2;
+    const int height = inner.height() - StatusBar1->sizeHint().height() - 2;
+    int gridWidth = grdAccounts->width();
+    int gridHeight = grdAccounts->height();
+    if (m_body->minimumWidth() > width)
+        gridWidth = std::max(Px(3000), gridWidth - (m_body->minimumWidth() - width));
+    if (m_body->minimumHeight() > height)
+        gridHeight = std::max(120, gridHeight - (m_body->minimumHeight() - height));
+    if (gridWidth != grdAccounts->width() || gridHeight != grdAccounts->height())
+        placeBody(gridWidth, gridHeight);
 }
 
 void frmAccounts::PlaceInWorkArea(const QRect& room)

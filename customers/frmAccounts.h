@@ -109,11 +109,14 @@ private:
     void PlaceInWorkArea(const QRect& room);
     void Form_Load();
     void layOutButtons();
+    void placeBody(int gridWidth, int gridHeight);
+    void fitBodyInto(const QSize& inner);
     // Shows a window of this folder or a later one modally; false when it is not there.
     bool showModalChild(const QString& name);
     bool showCustomerReport(const QString& mode);
 
     int m_gridRowHeight = 300;
+    int m_gridHeight = 400; // the grid's height before a small room takes from it
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;
 };

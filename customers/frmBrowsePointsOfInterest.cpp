@@ -4,6 +4,7 @@
 #include "Tessalin.h"
 #include "formcontrols.h"
 #include "globals.h"
+#include "httpclient.h"
 #include "modGrid.h"
 #include "modMain.h"
 #include "modMessages.h"
@@ -64,6 +65,10 @@ void frmBrowsePointsOfInterest::Form_Load()
 
 void frmBrowsePointsOfInterest::Form_Activate()
 {
+    // Activated while a request of this window waits (the list after a save, as the editor
+    // closes): that one brings the list, and a second would only be refused as busy.
+    if (httpclient::IsBusy())
+        return;
     SearchLandmarks();
 }
 

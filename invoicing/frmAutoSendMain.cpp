@@ -141,13 +141,11 @@ void frmAutoSendMain::Form_Load()
     txtPassword->setText(smtp.password);
     chkSSL->setChecked(smtp.ssl != 0);
 
-    if (!EmailMessageExists()) {
-        frmTextMessage editor(this);
-        editor.exec();
-    }
-
-    // Settings mode: the account is edited and tested, nothing goes out by itself.
+    // Settings mode: the account is edited and tested, nothing goes out by itself. The
+    // test message has a body of its own, so the server set-up needs no template first.
     if (gstrMailAttachment.trimmed().isEmpty()) {
+        // Opened from its menu entry, it is named after it: nothing is being sent.
+        setWindowTitle(QStringLiteral("e-Invoice Server Setup"));
         cmdSend->setEnabled(false);
         cmdTestMessage->setEnabled(true);
         LoadDesktopAccounts();
@@ -156,16 +154,21 @@ void frmAutoSendMain::Form_Load()
     cmdSaveSettings->hide();
     cmdSMTPSampleSetups->hide();
 
+    if (!EmailMessageExists()) {
+        frmTextMessage editor(this);
+        editor.exec();
+    }
     cmdSend->setEnabled(true);
     cmdTestMessage->setEnabled(false);
     cmdTestMessage->hide();
     const QString body = ReadFileLinesCrLf(kEmailMessageFile);
     txtMessageHTML->setPlainText(body);
     txtMessageText->setPlainText(body);
-    // The same name as the document it carries.
-    txtMessageSubject->setText(MessageText(63) + QLatin1Char(' ') + CompanyName());
 
     const MailHandOff handOff = SplitMailHandOff(gstrMailAttachment);
+    // The same name as the document it carries; a statement is no invoice.
+    txtMessageSubject->setText(MailSubjectWords(MailDocumentOf(handOff.attachmentPath))
+        + QLatin1Char(' ') + CompanyName());
     txtSendTo->setText(handOff.recipient);
     strAttachmentPath = handOff.attachmentPath;
     if (!QFileInfo(strAttachmentPath).isFile()) {

@@ -103,16 +103,20 @@ void frmAutoSendMain::ReportOutcome(bool errorShown)
     // A batch run reads its outcome from the logs; its queue is left alone.
     if (gstrGroupMode == QLatin1String("Group"))
         return;
+    const MailDocument document = MailDocumentOf(strAttachmentPath);
+    // The test message carries no document: nothing of it belongs in the failed-mail queue,
+    // whose resend needs the file.
+    const bool queued = document != MailDocument::TestMessage;
     if (blnSuccessful) {
-        MsgBox(QStringLiteral("INVOICE HAS BEEN SENT"), vbOKOnly | vbInformation,
-            QStringLiteral("Success"));
-        ClearFailedEmail(kEInvoiceMessageType, strAttachmentPath);
+        MsgBox(MailSentText(document), vbOKOnly | vbInformation, QStringLiteral("Success"));
+        if (queued)
+            ClearFailedEmail(kEInvoiceMessageType, strAttachmentPath);
         return;
     }
     if (!errorShown)
-        MsgBox(QStringLiteral("INVOICE NOT SENT.  PLEASE REVIEW THE ERROR LOG"), vbOKOnly,
-            QStringLiteral("ERROR!"));
-    LogFailedEmail(kEInvoiceMessageType, txtSendTo->text(), Today(),
-        txtStatus->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")),
-        strAttachmentPath);
+        MsgBox(MailNotSentText(document), vbOKOnly, QStringLiteral("ERROR!"));
+    if (queued)
+        LogFailedEmail(kEInvoiceMessageType, txtSendTo->text(), Today(),
+            txtStatus->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")),
+            strAttachmentPath);
 }

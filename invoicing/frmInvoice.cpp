@@ -355,6 +355,7 @@ void frmInvoice::cmdClear_Click()
 {
     // The grid keeps its headings, so an empty list still says what it would show.
     LayOutGrid(int(option::GridRowHeight()));
+    m_invoicedShown = false;
     SetInvoiceEnabled(false);
     SetStatementEnabled(false);
 }
@@ -437,18 +438,11 @@ void frmInvoice::FillInvoiceGrid()
                 ? MessageText(343)
                 : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
     } else {
-        const DisplayOptions display = CurrentDisplayOptions();
-        for (int k = 1; !trips.IsNoRows() && k <= trips.Rows(); ++k) {
+        for (int k = 1; !trips.IsNoRows() && k <= trips.Rows(); ++k)
             chkAutoEmailInvoice->setChecked(!chkSimulateOnly->isChecked()
                 && vb::CInt(vb::Val(trips.Value(k, 11))).value_or(0) != 0);
-            grdInvoice->setRows(k + 1);
-            const QStringList cells
-                = InvoiceGridCells(trips, k, display.appDateFormat, display.standardTime);
-            for (int c = 1; c < kGridCols; ++c)
-                grdInvoice->setTextMatrix(k, c, cells[c - 1]);
-        }
+        ShowTripRows(trips);
         // A statement can be made for a period without open trips.
-        FitShortColumns();
         SetInvoiceEnabled(!trips.IsNoRows());
         SetStatementEnabled(true);
         if (blnCopyForReport && !StageForReport(trips)) {
@@ -459,6 +453,32 @@ void frmInvoice::FillInvoiceGrid()
     }
     blnCopyForReport = false;
     grdInvoice->setMousePointer(0);
+}
+
+void frmInvoice::ShowTripRows(const QueryResult& trips)
+{
+    const DisplayOptions display = CurrentDisplayOptions();
+    grdInvoice->setRows(1);
+    for (int k = 1; !trips.IsNoRows() && k <= trips.Rows(); ++k) {
+        grdInvoice->setRows(k + 1);
+        const QStringList cells
+            = InvoiceGridCells(trips, k, display.appDateFormat, display.standardTime);
+        for (int c = 1; c < kGridCols; ++c)
+            grdInvoice->setTextMatrix(k, c, cells[c - 1]);
+    }
+    FitShortColumns();
+}
+
+void frmInvoice::ShowDocumentTrips(const QueryResult& trips, bool invoiced)
+{
+    if (trips.IsNoAnswer())
+        return;
+    LayOutGrid(int(option::GridRowHeight()));
+    ShowTripRows(trips);
+    TranslateFlexGridHeaders(this, grdInvoice, gstrLanguage);
+    m_invoicedShown = invoiced;
+    if (invoiced)
+        SetInvoiceEnabled(false);
 }
 
 void frmInvoice::FitShortColumns()
@@ -540,7 +560,7 @@ void frmInvoice::RunCreate(const QString& kind)
         else
             RunCommand(QStringLiteral("CreateInvoiceOrStatement"), { kind });
     });
-    enable(!blnSearchFailed);
+    enable(!blnSearchFailed && !(invoice && m_invoicedShown));
 }
 
 void frmInvoice::cmdClose_Click()

@@ -103,6 +103,11 @@ public:
     void PrintStatementAllAccounts_Click();
     void mnuPrintDisplayAcctsOpenOrders_Click();
 
+    // The grid shows the trips a document was just made of, with the number and status
+    // they now carry; an invoice's trips are no longer open, so Create Invoice waits for a
+    // search.
+    void ShowDocumentTrips(const QueryResult& trips, bool invoiced);
+
     // Options and comment (frmInvoice_options.cpp).
     void chkSimulateOnly_Click();
     void chkUsePastInvoiceNo_Click();
@@ -123,6 +128,7 @@ private:
     void ConnectOptions();
     void Form_Load();
     void FillInvoiceGrid();
+    void ShowTripRows(const QueryResult& trips);
     void LayOutGrid(int rowHeight);
     void FitShortColumns();
     bool StageForReport(const QueryResult& trips);
@@ -133,6 +139,7 @@ private:
     QPoint BelowButton(const QWidget* button) const;
 
     bool m_fitted = false;
+    bool m_invoicedShown = false; // the grid shows the trips of the invoice just made
 };
 
 // The run of kind "I" (invoice) or any other (statement) from the window

@@ -1,5 +1,6 @@
 // The invoicing window's side of the run and the batches: the input gathered from the
 // boxes, the result shown.
+#include "frmDataEntry.h"
 #include "frmInvoice.h"
 #include "modInvoiceBatch.h"
 #include "modInvoiceDelivery.h"
@@ -7,6 +8,7 @@
 #include "modMessages.h"
 #include "msgbox.h"
 #include "vbruntime.h"
+#include "windowregistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,6 +66,13 @@ void ShowRunNumber(frmInvoice& w, const InvoiceRunResult& result)
         w.txtNewInvoiceNum->setText(QString::number(result.number));
 }
 
+// An invoice stamps its number on trips: an open trips list shows them as they now are.
+void RefreshTripList()
+{
+    if (auto* list = qobject_cast<frmDataEntry*>(LoadedWindow(QStringLiteral("frmDataEntry"))))
+        list->cmdFetch_Click();
+}
+
 void RunBatchFromWindow(frmInvoice& w, const QString& kind)
 {
     InvoiceBatchInput input;
@@ -73,13 +82,18 @@ void RunBatchFromWindow(frmInvoice& w, const QString& kind)
     // The window follows the batch: each account and its Auto Email, the number it took. The
     // list of the account searched before is no longer the box's: it goes until a search.
     RunInvoiceBatch(kind, input, &w,
-        [&w](const QString& accountId, bool autoEmail, const InvoiceRunResult& result) {
+        [&w, &input, &kind](
+            const QString& accountId, bool autoEmail, const InvoiceRunResult& result) {
             w.cmdClear_Click();
             w.lblAccount->clear();
             w.chkAutoEmailInvoice->setChecked(autoEmail);
             w.txtAccountID->setText(accountId);
             ShowRunNumber(w, result);
+            if (result.written && !input.run.simulate)
+                w.ShowDocumentTrips(result.rows, kind == u"I");
         });
+    if (kind == u"I" && !input.run.simulate)
+        RefreshTripList();
 }
 
 } // namespace
@@ -110,6 +124,11 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind)
     const InvoiceRunInput in = RunInputOf(w, kind);
     const InvoiceRunResult result = RunInvoiceOrStatement(in);
     ShowRunNumber(w, result);
+    // What the run just did shows at once, in this grid and in the trips list.
+    if (result.written && !in.simulate)
+        w.ShowDocumentTrips(result.rows, kind == u"I");
+    if (kind == u"I" && !in.simulate)
+        RefreshTripList();
     if (!result.written) {
         MsgBox(result.failure, vbOKOnly | result.failureIcon, MessageText(21));
         return {};

@@ -1,5 +1,11 @@
 #include "modAutoSend.h"
 
+#include "modMessages.h"
+#include "programfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 QString gstrMailAttachment;
 QString gstrMailAccountID;
 
@@ -30,4 +36,46 @@ QString OutcomeLogLine(bool successful)
 {
     return successful ? QStringLiteral(" -- Outcome: SUCCESSFUL")
                       : QStringLiteral(" -- Outcome: UNSUCCESSFUL");
+}
+
+MailDocument MailDocumentOf(const QString& attachmentPath)
+{
+    if (attachmentPath.trimmed().isEmpty())
+        return MailDocument::TestMessage;
+    const QString folder = QDir::cleanPath(QFileInfo(attachmentPath).absolutePath());
+    const QString statements = QDir::cleanPath(
+        QFileInfo(programfolder::Path(QStringLiteral("Saved Statements"))).absoluteFilePath());
+    return folder == statements ? MailDocument::Statement : MailDocument::Invoice;
+}
+
+namespace {
+
+QString DocumentWord(MailDocument document)
+{
+    switch (document) {
+    case MailDocument::Statement:
+        return QStringLiteral("STATEMENT");
+    case MailDocument::TestMessage:
+        return QStringLiteral("TEST MESSAGE");
+    case MailDocument::Invoice:
+        break;
+    }
+    return QStringLiteral("INVOICE");
+}
+
+} // namespace
+
+QString MailSentText(MailDocument document)
+{
+    return DocumentWord(document) + QStringLiteral(" HAS BEEN SENT");
+}
+
+QString MailNotSentText(MailDocument document)
+{
+    return DocumentWord(document) + QStringLiteral(" NOT SENT.  PLEASE REVIEW THE ERROR LOG");
+}
+
+QString MailSubjectWords(MailDocument document)
+{
+    return MessageText(document == MailDocument::Statement ? 349 : 63);
 }

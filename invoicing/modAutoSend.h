@@ -21,6 +21,17 @@ MailHandOff SplitMailHandOff(const QString& handOff);
 // Every "%1" of the body replaced by the salutation name, escaped for the HTML body.
 QString SalutedBody(const QString& body, const QString& salutation);
 
+// What the mail carries, for its subject and the box that tells the outcome: a statement
+// lies in "Saved Statements"; no file is the test message of the server set-up.
+enum class MailDocument { Invoice, Statement, TestMessage };
+MailDocument MailDocumentOf(const QString& attachmentPath);
+// "INVOICE HAS BEEN SENT", "STATEMENT HAS BEEN SENT", "TEST MESSAGE HAS BEEN SENT".
+QString MailSentText(MailDocument document);
+// "... NOT SENT.  PLEASE REVIEW THE ERROR LOG".
+QString MailNotSentText(MailDocument document);
+// The subject's words before the company name: message 63, or 349 for a statement.
+QString MailSubjectWords(MailDocument document);
+
 // The lines of the two logs: " -- Attachment: ", " -- Invoice #: " and the outcome.
 QString AttachmentLogLine(const QString& path);
 QString InvoiceLogLine(const QString& path);

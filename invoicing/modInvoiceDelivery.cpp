@@ -6,6 +6,7 @@
 #include "modMessages.h"
 #include "modPrograms.h"
 #include "msgbox.h"
+#include "printchoice.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -50,8 +51,9 @@ void DeliverRunDocument(const InvoiceRunInput& input, const InvoiceRunResult& re
         if (delivery.display)
             ShowInReader(result.documentPath);
         if (delivery.print)
-            for (int c = 0; c < PrintCopies(); ++c)
-                OpenDocument(result.documentPath, parent, QStringLiteral("print"));
+            if (const PdfPrint print = PrintPdfFile(result.documentPath, PrintCopies(), parent);
+                !print.why.isEmpty())
+                MsgBox(print.why, vbOKOnly | vbExclamation, MessageText(21));
     }
     // 15. E-mail.
     if (delivery.email && !result.address.isEmpty() && !input.simulate) {

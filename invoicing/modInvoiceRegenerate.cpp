@@ -13,6 +13,7 @@
 #include "modPrograms.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "printchoice.h"
 #include "sqlitedb.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -178,7 +179,8 @@ void PrintSavedInvoice(InvoiceNumber invoiceNum)
             return true;
         }
         if (QFileInfo::exists(pdf)) {
-            OpenDocument(pdf, nullptr, QStringLiteral("print"));
+            if (const PdfPrint print = PrintPdfFile(pdf, 1); !print.why.isEmpty())
+                FailRegeneration(print.why);
             return true;
         }
         return false;

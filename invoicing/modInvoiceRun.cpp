@@ -2,7 +2,6 @@
 
 #include "documentformats.h"
 #include "globals.h"
-#include "launcher.h"
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
 #include "modAccounts.h"
@@ -17,6 +16,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "printchoice.h"
 #include "optionboxes.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -129,7 +129,6 @@ QString PrintWorkbook(const QString& path, int copies)
         return QStringLiteral("LibreOffice (soffice) is not installed: the workbook cannot be "
                               "printed.");
     QTemporaryDir out;
-    out.setAutoRemove(false); // lp reads the file after this returns
     QProcess convert;
     convert.start(office,
         { QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
@@ -141,10 +140,7 @@ QString PrintWorkbook(const QString& path, int copies)
     const QString pdf = out.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
     if (!QFileInfo::exists(pdf))
         return QStringLiteral("LibreOffice could not make a PDF of %1.").arg(path);
-    if (!launcher::Start(QStringLiteral("lp"),
-            { QStringLiteral("-n"), QString::number(copies), QStringLiteral("--"), pdf }))
-        return QStringLiteral("The workbook could not be sent to the printer.");
-    return {};
+    return PrintPdfFile(pdf, copies).why;
 }
 
 InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
@@ -245,6 +241,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
             rows.IsRowLimit()
                 ? MessageText(343)
                 : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+    result.rows = rows;
     if (const QString why = StageDocument(rows, account); !why.isEmpty())
         return RunFailed(result, why);
     if (credit.outcome == CreditOutcome::Simulated) {

@@ -3,6 +3,7 @@
 // the run's input from its boxes, runs it and shows the result (frmInvoice_documents); the
 // batches and the tests call the run the same way.
 #include "invoicenumber.h"
+#include "queryresult.h"
 
 #include <QDateTime>
 #include <QString>
@@ -46,6 +47,7 @@ struct InvoiceRunResult {
     QString documentPath;
     int format = 0; // 1 = spreadsheet, else PDF
     QString address; // the account's e-mail address
+    QueryResult rows; // the document's trips as read after the stamp (59 report columns)
     QString failure; // what stopped the run, for the user; empty when it was written
     int failureIcon = 0; // vbCritical or vbExclamation
 };

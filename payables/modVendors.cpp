@@ -147,7 +147,8 @@ VendorRecord VendorRecordFromBoxes(
     r.Telephone = b.contact[5];
     r.Fax = b.contact[6];
     r.CommissionPC = LeadingNumber(b.contact[7]);
-    r.ActiveYN = b.contact[8];
+    // A new driver is active; stored empty, the list's Active column would stand empty.
+    r.ActiveYN = vb::Trim(b.contact[8]).isEmpty() ? QStringLiteral("Y") : b.contact[8];
     r.Email = b.contact[9];
     r.Mobile = b.contact[10];
     r.UserDefinedRef2 = b.contact[11];

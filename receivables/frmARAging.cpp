@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -223,6 +224,17 @@ void frmARAging::ShowLines(const QList<QStringList>& lines)
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < lines[r].size(); ++c)
             grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
+    // A column is at least as wide as its longest text: a cut customer name is no name.
+    const QFontMetrics metrics(grdARAging->font());
+    for (int c = 1; c < m_baseWidths.size(); ++c) {
+        if (m_baseWidths[c] == 0)
+            continue;
+        int widest = 0;
+        for (int r = 1; r < grdARAging->Rows(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(grdARAging->TextMatrix(r, c)));
+        m_baseWidths[c] = std::max(m_baseWidths[c], widest + 12);
+    }
+    SpreadColumns();
 }
 
 void frmARAging::BuildAgingSummary()

@@ -324,8 +324,12 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     dblARReceiptAmount = 0;
 
     const int row = CustomGrid1->Row();
-    if (row < 1 || CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(row, 1).trimmed().isEmpty())
+    if (row < 1 || CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(row, 1).trimmed().isEmpty()) {
+        // A button that did nothing would look broken.
+        MsgBox(QStringLiteral("Select the invoice in the list first, then choose the action."),
+            vbInformation, MessageText(21));
         return;
+    }
     QString openText = CustomGrid1->TextMatrix(row, 4);
     double open = vb::Val(openText);
     lngInvoiceNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 1)));

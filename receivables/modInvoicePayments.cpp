@@ -134,7 +134,7 @@ QString NewMark()
 
 QString InvoiceAccount(qint32 invoiceNum)
 {
-    return Read(InvoiceAccountSQL(invoiceNum),
+    return Read(SurplusAccountSQL(invoiceNum),
         QStringLiteral("The account of invoice %1 could not be read").arg(invoiceNum))
         .Value(1, 1);
 }

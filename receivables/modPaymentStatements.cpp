@@ -316,7 +316,7 @@ QString MarkVoidedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& booki
         + ReceiptKey(invoiceNum, receiptNum) + StillHoldsCondition(booking);
 }
 
-QString InvoiceAccountSQL(qint32 invoiceNum)
+QString SurplusAccountSQL(qint32 invoiceNum)
 {
     return QStringLiteral("SELECT Max(AccountID) FROM Invoices WHERE InvoiceNum = %1")
         .arg(invoiceNum);

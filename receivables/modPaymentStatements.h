@@ -80,7 +80,7 @@ QString CreditStillHoldsCondition(const QString& accountId, const QString& befor
 QString MarkVoidedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& booking);
 
 // The invoice's account and date (UserDefinedAmount2), as the surplus is booked on them.
-QString InvoiceAccountSQL(qint32 invoiceNum);
+QString SurplusAccountSQL(qint32 invoiceNum);
 QString InvoiceDateSQL(qint32 invoiceNum);
 // Adds surcharge line orderNum of cents, paid, on the invoice dated invoiceDate, unless it
 // is there; while the receipt still holds booking (receiptNum 0: no receipt's booking).

@@ -73,6 +73,12 @@ void frmLogin::cmdOK_Click()
 void frmLogin::cmdCancel_Click()
 {
     m_cancelled = true;
-    reject();
+    QDialog::reject();
     EndProgram();
+}
+
+void frmLogin::reject()
+{
+    // Else the login loop would only show the window again.
+    cmdCancel_Click();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The login window: a fresh one for every attempt. OK hands the typed password over and
-// sets gstrUserID; Cancel ends the program.
+// sets gstrUserID; Cancel ends the program, and so do Escape and the window's close button.
 #include <QDialog>
 
 class QLineEdit;
@@ -19,6 +19,7 @@ public:
 
     void cmdOK_Click();
     void cmdCancel_Click();
+    void reject() override;
 
     QLineEdit* txtUserName = nullptr;
     QLineEdit* txtPassword = nullptr;

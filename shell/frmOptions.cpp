@@ -512,7 +512,8 @@ void frmOptions::Form_Load()
     cboUTCOffset->addItems(UtcOffsetItems());
     FillPaymentTerms(txtPayTerms);
 
-    LoadOptions();
+    if (!LoadOptionsOrQuit())
+        return;
     if (vb::Trim(txtCompanyHashID->text()).size() < 5)
         CompanySetup();
     cmdCancel->setEnabled(txtFirstRunYN->text() == QLatin1String("N"));

@@ -161,6 +161,8 @@ protected:
 private:
     bool CheckNumberBoxes();
     void Form_Load();
+    // False when the service could not be reached and the user chose to quit.
+    bool LoadOptionsOrQuit();
     void CompanySetup();
     void StoreCompanyId(const QString& id);
     void ApplyMerchantProcessorRule();

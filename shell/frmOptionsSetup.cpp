@@ -3,19 +3,24 @@
 #include "commandregistry.h"
 #include "frmOptions.h"
 #include "globals.h"
+#include "httpclient.h"
+#include "installation.h"
 #include "modCompanySetup.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modOptions.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
+#include "modTQOnline.h"
 #include "msgbox.h"
+#include "programfolder.h"
 #include "smtpmail.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -29,6 +34,39 @@ QPointer<frmOptions>& TheOptions()
 }
 
 } // namespace
+
+bool frmOptions::LoadOptionsOrQuit()
+{
+    for (;;) {
+        // A value that was never stored reads as "Error", which is a well-formed id.
+        const QString stored
+            = GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB")).trimmed();
+        const bool named = IsStoredSettingValue(stored) && IsWellFormedCompanyId(stored);
+        // A first start asks about a company only when there is a service to ask; a request
+        // of the start may still be waiting for its reply, and would make this one Busy.
+        while (!named && httpclient::IsBusy())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const bool reached = named || httpclient::CheckConnection(installation::ServiceBase());
+        if (reached) {
+            LoadOptions();
+            // Without an answer nothing is known of the named company: neither the set-up's
+            // question nor a new company.
+            if (!named || !m_loaded.IsNoAnswer())
+                return true;
+        }
+        QString prompt = ServiceUnreachableText();
+        // The reason, unless it is that same sentence.
+        if (const QString why = OnlineFailureReason(); named && !prompt.contains(why))
+            prompt += QStringLiteral(" (%1)").arg(why);
+        prompt += QStringLiteral("\n\nCheck that it is running and that ServiceHost in %1 names "
+                                 "it, then choose Retry. Cancel quits the program.")
+                      .arg(programfolder::Path(QStringLiteral("installation.ini")));
+        if (MsgBox(prompt, vbRetryCancel | vbExclamation, MessageText(21)) != vbRetry) {
+            EndProgram();
+            return false;
+        }
+    }
+}
 
 void frmOptions::CompanySetup()
 {

@@ -214,12 +214,20 @@ void frmSystemMessages::cmdClose_Click()
     close();
 }
 
+void frmSystemMessages::BuildBeforeShowing()
+{
+    Form_Activate();
+    m_builtBeforeShow = true;
+}
+
 void frmSystemMessages::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Built here as well, so the text is there even where the desktop does not activate
     // a new window; the activation that follows the showing does not build it twice.
-    Form_Activate();
+    if (!m_builtBeforeShow)
+        Form_Activate();
+    m_builtBeforeShow = false;
     m_builtOnShow = true;
 }
 

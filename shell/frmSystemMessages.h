@@ -49,6 +49,9 @@ public:
 
     // Rebuilds the text and sets the check box.
     void Form_Activate();
+    // Builds the text before the window is shown, so start-up can tell whether there is
+    // anything to show; the showing then does not build it again.
+    void BuildBeforeShowing();
     void cmdClose_Click();
     // The text as built, with its CR LF breaks.
     QString NoticeText() const { return m_text; }
@@ -65,4 +68,5 @@ protected:
 private:
     QString m_text;
     bool m_builtOnShow = false;
+    bool m_builtBeforeShow = false;
 };

@@ -103,6 +103,19 @@ void OpenModal(const QString& name)
 {
     ShowWindow(name, ShowMode::Modal);
 }
+// The notices board opens at start-up only with a notice on it: an empty box at every
+// login would only have to be closed.
+bool StartupNoticesToShow()
+{
+    auto* board = qobject_cast<frmSystemMessages*>(LoadWindow(QStringLiteral("frmSystemMessages")));
+    if (!board)
+        return true;
+    board->BuildBeforeShowing();
+    if (!board->NoticeText().isEmpty())
+        return true;
+    UnloadWindow(QStringLiteral("frmSystemMessages"));
+    return false;
+}
 void OpenChild(const QString& name)
 {
     ShowWindow(name, ShowMode::Modeless);
@@ -773,7 +786,7 @@ void mdiMainMenu::MDIForm_Activate()
     const QString notices = UserSetting(QStringLiteral("SystemMessages"));
     if (notices.isEmpty() || notices == u"1") {
         activationSteps << QStringLiteral("frmSystemMessages");
-        if (HasWindow(QStringLiteral("frmSystemMessages")))
+        if (HasWindow(QStringLiteral("frmSystemMessages")) && StartupNoticesToShow())
             OpenModal(QStringLiteral("frmSystemMessages"));
     }
     activationSteps << QStringLiteral("Caption");

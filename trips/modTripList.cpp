@@ -61,7 +61,8 @@ QStringList TripListCells(const QStringList& result, const QString& appDateForma
 {
     auto r = [&result](int column) { return result.value(column - 1); };
     const QString invoiceDate = vb::Val(r(15)) != 0 ? DateCell(r(15), appDateFormat) : QString();
-    return { QString(), r(1), DateCell(r(5), appDateFormat), r(6), r(7), r(8), r(9), r(10),
+    // "Account Name 1" is the account's main name, FirstName (result column 8).
+    return { QString(), r(1), DateCell(r(5), appDateFormat), r(6), r(8), r(7), r(9), r(10),
         money::FormattedWithZero(vb::Val(r(11))), money::FormattedWithZero(vb::Val(r(12))),
         money::FormattedWithZero(vb::Val(r(14)) + vb::Val(r(13))), r(4), invoiceDate, r(3), r(16),
         money::FormattedWithZero(vb::Val(r(13))), vb::Format(r(14), u""), r(17) };

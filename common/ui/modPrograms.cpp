@@ -2,6 +2,8 @@
 
 #include "launcher.h"
 #include "modRegistry.h"
+#include "msgbox.h"
+#include "printchoice.h"
 #include "sysinfo.h"
 #include "vberror.h"
 
@@ -195,10 +197,9 @@ void ShellIntoForm(QWidget* parent, const QString& program, const QStringList& a
 
 void OpenDocument(const QString& file, QWidget* caller, const QString& verb)
 {
-    Q_UNUSED(caller);
     if (verb.compare(u"print", Qt::CaseInsensitive) == 0) {
-        // "--" keeps a file name that begins with "-" from being read as an option.
-        launcher::Start(QStringLiteral("lp"), { QStringLiteral("--"), file }, QDir::rootPath());
+        if (const PdfPrint print = PrintPdfFile(file, 1, caller); !print.why.isEmpty())
+            MsgBox(print.why, vbOKOnly | vbExclamation);
         return;
     }
     launcher::OpenDocument(file);

@@ -1,9 +1,14 @@
 #include "printchoice.h"
 
+#include "launcher.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
+#include <optional>
 
 namespace {
 
@@ -13,13 +18,25 @@ PrintDialogRunner& Runner()
     return runner;
 }
 
+std::optional<QString>& DefaultPrinterOverride()
+{
+    static std::optional<QString> name;
+    return name;
+}
+
+QString DefaultPrinterName()
+{
+    if (DefaultPrinterOverride())
+        return *DefaultPrinterOverride();
+    return QPrinterInfo::defaultPrinter().printerName();
+}
+
 } // namespace
 
 PrinterChoice ChoosePrinter(QPrinter& printer, QWidget* parent)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-        printer.setPrinterName(info.printerName());
+    if (const QString name = DefaultPrinterName(); !name.isEmpty()) {
+        printer.setPrinterName(name);
         return PrinterChoice::Default;
     }
     if (!Runner())
@@ -45,4 +62,54 @@ QString NoPrinterText()
 {
     return QStringLiteral("No printer is set up. Set up a printer in the system's printer "
                           "settings (or make one the default), then print again.");
+}
+
+PdfPrint PrintPdfFile(const QString& pdf, int copies, QWidget* parent)
+{
+    if (copies < 1)
+        return {};
+    if (!QFileInfo::exists(pdf))
+        return { false, QStringLiteral("%1 was not printed: the file is missing.").arg(pdf) };
+    QPrinter printer;
+    QString name = DefaultPrinterName();
+    switch (ChoosePrinter(printer, parent)) {
+    case PrinterChoice::NoDialog:
+        return { false, NoPrinterText() };
+    case PrinterChoice::Cancelled:
+        return {};
+    case PrinterChoice::Chosen:
+        if (const QString target = printer.outputFileName(); !target.isEmpty()) {
+            // The document is a PDF already: Print to File keeps it as it is.
+            if (QFileInfo(target).absoluteFilePath() == QFileInfo(pdf).absoluteFilePath())
+                return { true, {} };
+            QFile::remove(target);
+            if (!QFile::copy(pdf, target))
+                return { false, QStringLiteral("%1 could not be written.").arg(target) };
+            return { true, {} };
+        }
+        name = printer.printerName();
+        break;
+    case PrinterChoice::Default:
+        break;
+    }
+    // "--" keeps a file name that begins with "-" from being read as an option.
+    const launcher::Finished sent = launcher::Run(QStringLiteral("lp"),
+        { QStringLiteral("-d"), name, QStringLiteral("-n"),
+            QString::number(copies), QStringLiteral("--"), pdf });
+    if (!sent.started)
+        return { false,
+            QStringLiteral("%1 was not printed: the print service (lp) could not be started.")
+                .arg(pdf) };
+    if (sent.exitCode != 0)
+        return { false,
+            QStringLiteral("%1 was not printed on %2: %3")
+                .arg(pdf, name,
+                    sent.errorText.isEmpty() ? QStringLiteral("the print service refused it.")
+                                             : sent.errorText) };
+    return { true, {} };
+}
+
+void SetDefaultPrinterName(std::optional<QString> name)
+{
+    DefaultPrinterOverride() = std::move(name);
 }

@@ -4,6 +4,7 @@
 // a PDF, so no print stops at "no default printer".
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -26,3 +27,15 @@ void InstallPrintDialog();
 
 // What a caller says for NoDialog: that no printer is set up and how to set one up.
 QString NoPrinterText();
+
+// Prints an existing PDF file copies times: through lp on the default printer or on the
+// printer picked in the dialog, or, with the dialog's Print to File, as a copy of the file
+// where the user chose. why says what went wrong ("" when printed or cancelled).
+struct PdfPrint {
+    bool printed = false;
+    QString why;
+};
+PdfPrint PrintPdfFile(const QString& pdf, int copies, QWidget* parent = nullptr);
+
+// Tests name the default printer ("" for none); nullopt gives back the system's.
+void SetDefaultPrinterName(std::optional<QString> name);

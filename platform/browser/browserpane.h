@@ -1,7 +1,10 @@
 #pragma once
 // The browser pane on Qt WebEngine: the real browser control of the windowed programs.
+// When the engine cannot start here, the pane says why in place of the page and the program
+// goes on: the engine ends the whole process when it fails at its start.
 #include "browsercontrol.h"
 
+class QLabel;
 class QWebEngineView;
 
 class BrowserPane : public BrowserControl {
@@ -15,15 +18,27 @@ public:
     QString title() const override;
     void printWithDialog() override;
 
+    // Null when the engine could not start (see problem()).
     QWebEngineView* view() const { return m_view; }
+    // Why no page can be shown; "" while the engine works.
+    QString problem() const;
     // The page's text; calls back on the user-interface thread when it is read.
     void readText(std::function<void(const QString&)> done) const;
 
 private:
-    QWebEngineView* m_view;
+    void showProblem(const QString& why);
+
+    QWebEngineView* m_view = nullptr;
+    QLabel* m_problem = nullptr;
     QString m_address;
     bool m_busy = false;
 };
 
-// Makes every browser control created from now on a BrowserPane.
+// Makes every browser control created from now on a BrowserPane. Run as root, the engine is
+// started without its sandbox (it refuses to start otherwise), and a line on standard error
+// says so.
 void InstallBrowserPane();
+
+// Why the engine cannot start in this process, "" when it can: its helper program is missing,
+// or it would run as root with its sandbox.
+QString BrowserEngineProblem();

@@ -39,6 +39,30 @@ bool Start(const QString& program, const QStringList& arguments, const QString& 
     return QProcess::startDetached(program, arguments, workingDirectory);
 }
 
+Finished Run(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    if (S().recording) {
+        S().launches << Launch { program, arguments, {}, {} };
+        return { true, S().result ? 0 : 1, S().result ? QString() : QStringLiteral("refused") };
+    }
+    Finished finished;
+    if (program.isEmpty())
+        return finished;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return finished;
+    finished.started = true;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        finished.exitCode = process.exitCode();
+    finished.errorText = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return finished;
+}
+
 bool OpenDocument(const QString& fileOrAddress)
 {
     const QString text = fileOrAddress.trimmed();

@@ -1,7 +1,7 @@
 #pragma once
 // Starting outside programs and opening documents or web addresses. A program is always
 // started with its argument list, never through a shell, so no text from a box or a row can
-// become a command. Nothing waits for what is started.
+// become a command. Nothing waits for what is started, but for Run.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +13,17 @@ namespace launcher {
 // Starts the program detached; false when it could not be started.
 bool Start(const QString& program, const QStringList& arguments = {},
     const QString& workingDirectory = {});
+
+// How a program run to its end finished.
+struct Finished {
+    bool started = false;
+    int exitCode = -1; // -1 when it crashed or was stopped at the time limit
+    QString errorText; // what it wrote to stderr
+    bool ok() const { return started && exitCode == 0; }
+};
+// Runs the program and waits for its end, at most timeoutMs; recorded as Start is, a
+// recording answering its result as exit status 0 or 1.
+Finished Run(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
 
 // Opens a file with the desktop's program for it, or a web address in the browser.
 // A text that is neither an existing file nor an address with a scheme is read as an address

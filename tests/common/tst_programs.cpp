@@ -1,6 +1,7 @@
 #include "installation.h"
 #include "launcher.h"
 #include "modPrograms.h"
+#include "printchoice.h"
 #include "testenv.h"
 #include "vberror.h"
 
@@ -42,13 +43,17 @@ private Q_SLOTS:
 
     void printVerbGoesToLpWithTheFileAsOneArgument()
     {
+        const QString pdf = testenv::Dir() + "/Invoice 12; rm -rf ~.pdf";
+        QVERIFY(testenv::WriteFile(pdf, "%PDF-1.4"));
+        SetDefaultPrinterName("Office");
         launcher::Recording recording;
-        OpenDocument("/tmp/Invoice 12; rm -rf ~.pdf", nullptr, "print");
+        OpenDocument(pdf, nullptr, "print");
         OpenDocument("/tmp/Invoice 13.pdf", nullptr, "open");
+        SetDefaultPrinterName(std::nullopt);
         const auto launches = recording.launches();
         QCOMPARE(launches.size(), 2);
         QCOMPARE(launches[0].program, "lp");
-        QCOMPARE(launches[0].arguments, QStringList({ "--", "/tmp/Invoice 12; rm -rf ~.pdf" }));
+        QCOMPARE(launches[0].arguments, QStringList({ "-d", "Office", "-n", "1", "--", pdf }));
         QVERIFY(launches[1].program.isEmpty());
         QCOMPARE(launches[1].document.toLocalFile(), "/tmp/Invoice 13.pdf");
     }

@@ -4,13 +4,16 @@
 #include "frmAddPointsOfInterest.h"
 #include "frmBrowsePointsOfInterest.h"
 #include "globals.h"
+#include "httpclient.h"
 #include "modPassengers.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "testenv.h"
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -134,6 +137,41 @@ private Q_SLOTS:
         QVERIFY(PassPickupExists(id));
         frmBrowsePointsOfInterest list;
         list.cmdRefresh->click();
+        QVERIFY(LandmarkRowOf(list.CustomGrid1, id) > 0);
+    }
+
+    // Add, then OK: the list comes back with the new place and no warning, also when the
+    // browser is activated again while the list after the save is still loading.
+    void addedLandmarkListsWithoutAWarning()
+    {
+        gstrPickMode.clear();
+        frmBrowsePointsOfInterest list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QTimer activateMidway;
+        bool activated = false;
+        QObject::connect(&activateMidway, &QTimer::timeout, [&] {
+            if (activated || !httpclient::IsBusy())
+                return;
+            activated = true;
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(&list, &activate);
+        });
+        QString id;
+        OnNextModal([&](QDialog* dialog) {
+            auto* editor = qobject_cast<frmAddPointsOfInterest*>(dialog);
+            QVERIFY(editor);
+            id = editor->txtAccountID->text();
+            editor->txtFirstName->setText("Harbourview Pier");
+            editor->cmdOK->click();
+            // The desktop activates the list again as the editor closes.
+            activateMidway.start(1);
+        });
+        msgbox::ClearShown();
+        list.cmdAdd->click();
+        activateMidway.stop();
+        QVERIFY(activated);
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join("; ")));
         QVERIFY(LandmarkRowOf(list.CustomGrid1, id) > 0);
     }
 

@@ -303,7 +303,7 @@ private Q_SLOTS:
             { "trips of the steps", StepTripsSQL(77, steps), { byInvoice } },
             { "trips a receipt paid", ReceiptPaidTripsSQL(77, 1001), { byInvoice } },
             { "paid trips", PaidTripsSQL(77), { byInvoice } },
-            { "invoice account", InvoiceAccountSQL(77), { byInvoice } },
+            { "invoice account", SurplusAccountSQL(77), { byInvoice } },
             { "invoice date", InvoiceDateSQL(77), { byInvoice } },
             { "trips to stamp", TripsToStampSQL(account, july),
                 { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "

@@ -549,28 +549,124 @@ private slots:
         QCOMPARE(LogTexts("UserSMTP.log").count(" -- Outcome: SUCCESSFUL"), 2);
     }
 
-    // The log opens in the text window; a missing template is written before anything else.
-    void displayLogAndFirstTemplate()
+    // The server set-up opens on the account even without a template: the test message has
+    // a body of its own. Its log opens in the text window.
+    void serverSetupOpensWithoutTemplate()
     {
         AppendMailLog("SMTP.log", { "earlier exchange" });
         QVERIFY(QFile::remove(programfolder::Path("EmailMessage.htm")));
-        QString shown;
-        OnNextModal([&](QDialog* editor) {
-            QCOMPARE(editor->objectName(), QString("frmTextMessage"));
-            editor->findChild<QPushButton*>("cmdSave")->click();
-            OnNextModal([&](QDialog* dialog) {
-                auto* window = static_cast<frmAutoSendMain*>(dialog);
-                window->findChild<QAction*>("mnuDisplayLog")->trigger();
-                auto* viewer = window->findChild<TextFileViewer*>();
-                QVERIFY(viewer && viewer->isVisible());
-                shown = viewer->text();
-            });
+        QString first, shown;
+        OnNextModal([&](QDialog* dialog) {
+            first = dialog->objectName();
+            auto* window = qobject_cast<frmAutoSendMain*>(dialog);
+            QVERIFY(window);
+            QVERIFY(window->cmdTestMessage->isEnabled());
+            QCOMPARE(window->windowTitle(), QString("e-Invoice Server Setup"));
+            window->findChild<QAction*>("mnuDisplayLog")->trigger();
+            auto* viewer = window->findChild<TextFileViewer*>();
+            QVERIFY(viewer && viewer->isVisible());
+            shown = viewer->text();
         });
         Open("");
-        QVERIFY(QFile::exists(programfolder::Path("EmailMessage.htm")));
+        QCOMPARE(first, QString("frmAutoSendMain"));
+        QVERIFY(!QFile::exists(programfolder::Path("EmailMessage.htm")));
         QCOMPARE(shown, QString("earlier exchange\n"));
+        QVERIFY(WriteEmailMessage(
+            { "Dear %1,", "Your invoice, %1.", "Limo Co", "", "", "", "", "", "" }));
+    }
+
+    // A document to send without a template: the template is written before anything goes.
+    void sendWritesTheMissingTemplateFirst()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({}));
+        UseServer(smtp);
+        QVERIFY(QFile::remove(programfolder::Path("EmailMessage.htm")));
+        QString first;
+        OnNextModal([&](QDialog* editor) {
+            first = editor->objectName();
+            editor->findChild<QPushButton*>("cmdSave")->click();
+        });
+        Open("ann@example.com|" + m_invoice);
+        QCOMPARE(first, QString("frmTextMessage"));
+        QVERIFY(QFile::exists(programfolder::Path("EmailMessage.htm")));
+        QCOMPARE(smtp.messages().size(), 1);
         QVERIFY(WriteEmailMessage({ "Dear %1,", "Your invoice, %1.", "Limo Co", "", "", "", "", "",
             "" }));
+    }
+
+    // A statement says it is one, in its subject and in the box that tells the outcome; an
+    // invoice stays an invoice. A failure of either is queued for a resend.
+    void documentWordingAndSubject_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("invoice sent")
+            << "Saved Invoices/Invoice #1001.pdf" << false << "Invoice from Limo Co"
+            << "INVOICE HAS BEEN SENT";
+        QTest::newRow("statement sent") << "Saved Statements/Customer #ACC1 2026-3-5-77.pdf"
+                                        << false << "Statement from Limo Co"
+                                        << "STATEMENT HAS BEEN SENT";
+        QTest::newRow("statement refused")
+            << "Saved Statements/Customer #ACC1 2026-3-5-78.pdf" << true << "Statement from Limo Co"
+            << "STATEMENT NOT SENT.  PLEASE REVIEW THE ERROR LOG";
+        QTest::newRow("invoice refused") << "Saved Invoices/Invoice #1001.pdf" << true
+                                         << "Invoice from Limo Co" << kInvoiceNotSent;
+    }
+    void documentWordingAndSubject()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, refused);
+        QFETCH(QString, subject);
+        QFETCH(QString, prompt);
+        SetMessages({ { 63, "Invoice from" }, { 64, "Test body" }, { 232, "Customer" },
+            { 349, "Statement from" } });
+        const QString path = programfolder::Path(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile document(path);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("%PDF-1.4 document");
+        document.close();
+        SmtpServerFixture smtp;
+        QVERIFY(
+            smtp.start({ .reject = refused ? QStringList { "ann@example.com" } : QStringList {} }));
+        UseServer(smtp);
+        OnNextModal([&](QDialog* dialog) {
+            QCOMPARE(static_cast<frmAutoSendMain*>(dialog)->txtMessageSubject->text(), subject);
+        });
+        Open("ann@example.com|" + path);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { prompt });
+        if (!refused)
+            QCOMPARE(smtp.messages().value(0).subject, subject);
+        QCOMPARE(Queue().HasRows(), refused);
+    }
+
+    // The server set-up's test message is no invoice, and carries no document to resend.
+    void testMessageSaysWhatWasSent_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("sent") << false << "TEST MESSAGE HAS BEEN SENT";
+        QTest::newRow("refused") << true << "TEST MESSAGE NOT SENT.  PLEASE REVIEW THE ERROR LOG";
+    }
+    void testMessageSaysWhatWasSent()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, prompt);
+        SmtpServerFixture smtp;
+        QVERIFY(
+            smtp.start({ .reject = refused ? QStringList { "me@example.com" } : QStringList {} }));
+        UseServer(smtp);
+        OnNextModal([](QDialog* dialog) {
+            auto* window = static_cast<frmAutoSendMain*>(dialog);
+            window->txtSendTo->setText("me@example.com");
+            window->cmdTestMessage->click();
+        });
+        Open("");
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { prompt });
+        QVERIFY(Queue().IsNoRows());
     }
 
     void userLogViewer_data()

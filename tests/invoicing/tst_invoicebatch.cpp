@@ -17,6 +17,7 @@
 #include "msgbox.h"
 #include "optionsstub.h"
 #include "pdftext.h"
+#include "printchoice.h"
 #include "programfolder.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -79,6 +80,7 @@ class TestInvoiceBatch : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        SetDefaultPrinterName("Office");
         QVERIFY(StartCompany(service));
         QVERIFY(OpenLocalDatabases());
         gstrLanguage = "English";
@@ -153,7 +155,7 @@ private Q_SLOTS:
         const QString before = TripsOf("REGEN");
         launcher::Recording launches;
         PrintSavedInvoice(kInvoice);
-        QCOMPARE(Launched(launches), "lp -- " + Document(kInvoice));
+        QCOMPARE(Launched(launches), "lp -d Office -n 1 -- " + Document(kInvoice));
         QCOMPARE(TripsOf("REGEN"), before);
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
     }
@@ -172,8 +174,8 @@ private Q_SLOTS:
         PrintSavedInvoice(kInvoice);
         QCOMPARE(launches.launches().size(), 1);
         const QStringList args = launches.launches()[0].arguments;
-        QCOMPARE(args.mid(0, 3), QStringList({ "-n", "2", "--" }));
-        QVERIFY(args[3] != Document(kInvoice));
+        QCOMPARE(args.mid(0, 5), QStringList({ "-d", "Office", "-n", "2", "--" }));
+        QVERIFY(args[5].endsWith(".pdf") && args[5] != Document(kInvoice));
         QCOMPARE(msgbox::ShownPrompts(), QStringList({ "Sent to the printer." }));
         RemoveDocuments(kInvoice);
     }
@@ -369,8 +371,8 @@ private Q_SLOTS:
         QVERIFY(PdfText(docC).contains("666.00"));
         // Printed with the copies of the options; mailed to the one account that wants it.
         QCOMPARE(Launched(launches),
-            QStringList({ "lp -- " + docA, "lp -- " + docA, "lp -- " + docB, "lp -- " + docB,
-                            "lp -- " + docC, "lp -- " + docC })
+            QStringList({ "lp -d Office -n 2 -- " + docA, "lp -d Office -n 2 -- " + docB,
+                            "lp -d Office -n 2 -- " + docC })
                 .join("; "));
         QCOMPARE(mailed, QStringList({ "ap@b.example|" + docB }));
         QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)),

@@ -1,5 +1,7 @@
 #include "commandregistry.h"
 #include "documentformats.h"
+#include "flexgrid.h"
+#include "frmDataEntry.h"
 #include "frmInvoice.h"
 #include "ftpserverfixture.h"
 #include "globals.h"
@@ -17,8 +19,10 @@
 #include "msgbox.h"
 #include "optionsstub.h"
 #include "pdftext.h"
+#include "printchoice.h"
 #include "programfolder.h"
 #include "testenv.h"
+#include "tripwindows.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -73,6 +77,7 @@ class TestInvoiceRun : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        SetDefaultPrinterName("Office");
         QVERIFY(ftp.start());
         QVERIFY(QDir(ftp.root()).mkpath("invoices"));
         QVERIFY(StartCompany(service));
@@ -100,6 +105,7 @@ private Q_SLOTS:
         });
         options = LoadWindow("frmOptions");
         RegisterInvoicingWindows();
+        RegisterTripWindows();
         RegisterWindow("frmAutoSendMain", [] {
             gMailed << gstrMailAttachment << gstrMailAccountID;
             auto* mail = new QWidget;
@@ -172,10 +178,66 @@ private Q_SLOTS:
         QStringList programs;
         for (const launcher::Launch& l : launches.launches())
             programs << QFileInfo(l.program).fileName() + " " + l.arguments.join(" ");
-        QCOMPARE(programs, QStringList({ "reader " + pdf, "lp -- " + pdf, "lp -- " + pdf }));
+        QCOMPARE(programs, QStringList({ "reader " + pdf, "lp -d Office -n 2 -- " + pdf }));
         QCOMPARE(gMailed, QStringList({ "ap@acme.example|" + pdf, "ACME" }));
         QCOMPARE(testenv::ReadFile(ftp.root() + "/invoices/ACME/Invoice #1045.pdf"),
             testenv::ReadFile(pdf));
+    }
+
+    // After the run the open trips list and the window's grid show what it did: the invoice
+    // number on each trip, without a new search; the account's names stand under their own
+    // headings.
+    void listsShowTheInvoiceJustMade()
+    {
+        AddAccount("LISTS", 0, "0");
+        Run("UPDATE Accounts SET FirstName = 'Harbourview Legal', LastName = 'Billing' "
+            "WHERE AccountID = 'LISTS'");
+        const qint32 first = AddTrip("LISTS", { .date = 20260706 });
+        const qint32 second = AddTrip("LISTS", { .date = 20260707, .amount = 80 });
+        auto* list = qobject_cast<frmDataEntry*>(ShowWindow("frmDataEntry"));
+        QVERIFY(list);
+        list->txtFilterAcctID->setText("LISTS");
+        list->txtFilterDate->setText("07/01/2026");
+        list->cmdFetch_Click();
+        FlexGrid* trips = list->Grid1;
+        QCOMPARE(trips->Rows(), 3);
+        QCOMPARE(trips->TextMatrix(0, 4), QString("Account Name 1"));
+        QCOMPARE(trips->TextMatrix(0, 5), QString("Account Name 2"));
+        QCOMPARE(trips->TextMatrix(1, 4), QString("Harbourview Legal"));
+        QCOMPARE(trips->TextMatrix(1, 5), QString("Billing"));
+        QCOMPARE(trips->TextMatrix(1, 11), QString("0"));
+
+        Search("LISTS");
+        w->chkSuppressPrint->setChecked(true);
+        w->chkDisplay->setChecked(false);
+        w->cmdPrepareInvoice->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        const QString number = w->txtNewInvoiceNum->text();
+        QCOMPARE(InvoiceOf(first), number);
+        QCOMPARE(InvoiceOf(second), number);
+        for (int r = 1; r <= 2; ++r) {
+            QCOMPARE(trips->TextMatrix(r, 1), QString::number(r == 1 ? first : second));
+            QCOMPARE(trips->TextMatrix(r, 4), QString("Harbourview Legal"));
+            QCOMPARE(trips->TextMatrix(r, 11), number);
+            QCOMPARE(trips->TextMatrix(r, 12), QString("08/03/2026"));
+        }
+        // The window's grid: the invoice's trips with their number and status; nothing is
+        // left to invoice until the next search.
+        QCOMPARE(w->grdInvoice->Rows(), 3);
+        for (int r = 1; r <= 2; ++r) {
+            QCOMPARE(w->grdInvoice->TextMatrix(r, 6), number);
+            QCOMPARE(w->grdInvoice->TextMatrix(r, 10), QString("Invoiced"));
+        }
+        QVERIFY(!w->cmdPrepareInvoice->isEnabled());
+        QVERIFY(w->cmdPrepareStatement->isEnabled());
+
+        // A statement of the period lists its trips, invoiced ones included.
+        w->cmdPrepareStatement->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(w->grdInvoice->Rows(), 3);
+        QCOMPARE(w->grdInvoice->TextMatrix(1, 6), number);
+        QCOMPARE(w->grdInvoice->TextMatrix(2, 9), QString("80.00"));
+        UnloadWindow("frmDataEntry");
     }
 
     void statementWritesItsTickStampedName()
@@ -199,6 +261,64 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(ftp.root() + "/invoices/STATE/" + files[0]));
         QVERIFY(launches.launches().isEmpty());
         QVERIFY(gMailed.isEmpty());
+    }
+
+    // Without a default printer a statement's print offers the print dialog, whose Print to
+    // File keeps the document; a print that fails says so.
+    void printWithoutAPrinter_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("lpAccepts");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("Print to File") << "" << true << true << "" << "PRINTA";
+        QTest::newRow("no dialog to offer") << "" << false << true << NoPrinterText() << "PRINTB";
+        QTest::newRow("printer refuses")
+            << "Office" << false << false << "was not printed on Office" << "PRINTC";
+    }
+    void printWithoutAPrinter()
+    {
+        QFETCH(QString, printer);
+        QFETCH(bool, toFile);
+        QFETCH(bool, lpAccepts);
+        QFETCH(QString, told);
+        QFETCH(QString, account);
+        SetDefaultPrinterName(printer);
+        const QString chosen = testenv::Dir() + "/chosen.pdf";
+        QFile::remove(chosen);
+        int asked = 0;
+        if (toFile)
+            SetPrintDialogRunner([&](QPrinter& target, QWidget*) {
+                ++asked;
+                target.setOutputFileName(chosen);
+                return true;
+            });
+        AddAccount(account);
+        AddTrip(account, { .date = 20260710, .amount = 70 });
+        Search(account);
+        w->chkSuppressPrint->setChecked(false);
+        w->chkDisplay->setChecked(false);
+        launcher::Recording launches(lpAccepts);
+        w->cmdPrepareStatement->click();
+        SetPrintDialogRunner({});
+        SetDefaultPrinterName("Office");
+        const QStringList files
+            = QDir(programfolder::Path("Saved Statements")).entryList({ "Customer #" + account + " *" });
+        QVERIFY(!files.isEmpty());
+        if (told.isEmpty()) {
+            QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        } else {
+            QCOMPARE(msgbox::ShownPrompts().size(), 1);
+            QVERIFY2(msgbox::ShownPrompts().first().contains(told),
+                qPrintable(msgbox::ShownPrompts().first()));
+        }
+        QCOMPARE(asked, toFile ? 1 : 0);
+        if (toFile)
+            QCOMPARE(testenv::ReadFile(chosen),
+                testenv::ReadFile(Saved("Saved Statements", files.last())));
+        else
+            QVERIFY(!QFileInfo::exists(chosen));
     }
 
     void simulationTakesNoNumber()
@@ -269,8 +389,9 @@ private Q_SLOTS:
         QCOMPARE(PrintWorkbook(Saved("Saved Invoices", books[0]), 2), QString());
         QCOMPARE(launches.launches().size(), 1);
         const QStringList args = launches.launches()[0].arguments;
-        QCOMPARE(args.mid(0, 3), QStringList({ "-n", "2", "--" }));
-        QVERIFY(args[3].endsWith(".pdf") && QFileInfo::exists(args[3]));
+        QCOMPARE(args.mid(0, 5), QStringList({ "-d", "Office", "-n", "2", "--" }));
+        // lp has spooled it when it returns; the converted copy is gone.
+        QVERIFY(args[5].endsWith(".pdf") && !QFileInfo::exists(args[5]));
     }
 
     void failedUploadIsTold()

@@ -126,10 +126,11 @@ private Q_SLOTS:
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(msgbox::Shown().size(), 0);
 
+        // Active ("Y") from the start, so the list's Active column says so.
         const QString none = "01/01/1900";
         QCOMPARE(Stored(id),
             QStringList({ id, "Dan Driver", "Driver", "Dan", "1 King St", "Toronto", "ON",
-                "M5H 1A1", "Canada", "416-555-1234", "416-555-9999", "12.5", "", "dan@example.com",
+                "M5H 1A1", "Canada", "416-555-1234", "416-555-9999", "12.5", "Y", "dan@example.com",
                 " ", " ", " ", "E", "0", "0", "0", "1", "0", "1", "Summary", "", "", "French",
                 "Canadian", "1", "01/02/2020", "05/06/2031", "1", none, none, "0", none, none, "0",
                 none, none, "647-555-0000" }));

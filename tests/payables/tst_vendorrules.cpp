@@ -83,6 +83,30 @@ private Q_SLOTS:
         QCOMPARE(r.Company, QString("O'Hare Limo"));
     }
 
+    // An empty flag (a new driver, or an older row) is stored as active; a set one is kept.
+    void activeFlag_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("new driver") << ""
+                                    << "Y";
+        QTest::newRow("blank") << " "
+                               << "Y";
+        QTest::newRow("inactive") << "N"
+                                  << "N";
+        QTest::newRow("active") << "Y"
+                                << "Y";
+    }
+    void activeFlag()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        VendorBoxes boxes;
+        boxes.firstName = "F";
+        boxes.contact[8] = shown;
+        QCOMPARE(VendorRecordFromBoxes(boxes, "MM/DD/YYYY", nullptr).ActiveYN, stored);
+    }
+
     void reminderTypesAreStoredInEnglish()
     {
         QCOMPARE(StoredReminderType("Détail", "Détail", "Résumé"), QString("Detail"));

@@ -107,6 +107,41 @@ private Q_SLOTS:
         QVERIFY2(text.contains("Amount Open"), qPrintable(text));
     }
 
+    // A long customer name shows whole in every view, the window at its own size.
+    void longNamesShowWhole_data()
+    {
+        QTest::addColumn<int>("level"); // 1 summary, 2 by invoice, 3 by order
+        QTest::newRow("summary") << 1;
+        QTest::newRow("by invoice") << 2;
+        QTest::newRow("by order") << 3;
+    }
+    void longNamesShowWhole()
+    {
+        QFETCH(int, level);
+        const QString name = "Harbourview Legal Litigation Partners LLP";
+        if (Value("SELECT COUNT(*) FROM Accounts WHERE AccountID = 'LONG'") == "0") {
+            AddAccount("LONG");
+            Run("UPDATE Accounts SET FirstName = '" + name
+                + "', LastName = '' "
+                  "WHERE AccountID = 'LONG'");
+            trip("LONG", 31, 40, 10);
+        }
+        frmARAging w;
+        w.resize(1000, 640);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        (level == 1 ? w.optSummary : level == 2 ? w.optDetail : w.optOrder)->setChecked(true);
+        w.txtAccountID->setText("LONG");
+        w.Toolbar1_ButtonClick(1);
+        int shownAt = 0;
+        for (int r = 1; r < w.grdARAging->Rows() && !shownAt; ++r)
+            if (w.grdARAging->TextMatrix(r, 2).trimmed() == name)
+                shownAt = r;
+        QVERIFY2(shownAt > 0, qPrintable(GridRow(w.grdARAging, 1).join("|")));
+        QVERIFY(QFontMetrics(w.grdARAging->font()).horizontalAdvance(name)
+            < w.grdARAging->columnWidth(2));
+    }
+
     void invoiceViewPrintsNoHiddenColumn()
     {
         frmARAging w;

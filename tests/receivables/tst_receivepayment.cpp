@@ -268,6 +268,29 @@ private Q_SLOTS:
         QCOMPARE(window->lblNumberOfInvoicesB->text(), "1");
     }
 
+    // An action without a selected invoice says what to do and opens nothing.
+    void actionWithoutInvoiceSaysSo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("cash purchase, none chosen") << "CASHPURCH" << true;
+        QTest::newRow("card purchase, none chosen") << "CCPURCH" << true;
+        QTest::newRow("cash void, empty list") << "CASHVOID" << false;
+        QTest::newRow("receipts, empty list") << "RECEIPTS" << false;
+    }
+    void actionWithoutInvoiceSaysSo()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, listed);
+        list(listed ? "ACC1" : "NO-SUCH-ACCOUNT", "", false);
+        window->CustomGrid1->setRow(0);
+        msgbox::ClearShown();
+        window->ProcessPaymentAction(action);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "Select the invoice in the list first, then choose the action." });
+        QVERIFY(!LoadedWindow("frmChargeInput") || !LoadedWindow("frmChargeInput")->isVisible());
+    }
+
     void cardSaleBooksEachApprovedAmount()
     {
         const qint32 invoice = 904;

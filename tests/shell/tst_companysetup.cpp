@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QtTest>
-#include <optional>
 
 namespace {
 
@@ -143,29 +142,54 @@ private slots:
     void unusableNewIdStoresNothing_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("unreachable") << QByteArray();
         QTest::newRow("error page") << QByteArray("<html>Server Error</html>");
         QTest::newRow("empty reply") << QByteArray("");
     }
     void unusableNewIdStoresNothing()
     {
         QFETCH(QByteArray, reply);
-        std::optional<ReplyPeer> peer;
-        if (reply.isNull()) {
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost));
-            const quint16 port = closed.serverPort();
-            closed.close();
-            installation::SetValue(
-                "Installation", "ServiceHost", QString("127.0.0.1:%1").arg(port));
-        } else {
-            peer.emplace(reply);
-        }
+        ReplyPeer peer(reply);
         msgbox::QueueAnswer(vbNo);
         Options();
         QCOMPARE(msgbox::ShownPrompts().size(), 2);
         QVERIFY(msgbox::ShownPrompts().last().contains("could not be obtained"));
         VerifyNothingStored();
+    }
+
+    // Without the service nothing can be asked of a company: a first start and a start of an
+    // installation that names one both say which service is missing, and nothing is created.
+    void unreachableServiceIsNamedNotAsked_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("retries");
+        QTest::newRow("first start") << false << 0;
+        QTest::newRow("installation names a company") << true << 0;
+        QTest::newRow("retried, still down") << true << 2;
+    }
+    void unreachableServiceIsNamedNotAsked()
+    {
+        QFETCH(bool, named);
+        QFETCH(int, retries);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        installation::SetValue("Installation", "ServiceHost", host);
+        if (named) {
+            gstrCompanyID = "ABCDE12345";
+            SetRegistryValue(kProgramKey, "txtLocationDB", gstrCompanyID);
+        }
+        for (int i = 0; i < retries; ++i)
+            msgbox::QueueAnswer(vbRetry);
+        msgbox::QueueAnswer(vbCancel);
+        Options();
+        QCOMPARE(msgbox::Shown().size(), retries + 1);
+        for (const msgbox::Box& box : msgbox::Shown()) {
+            QVERIFY2(box.prompt.contains(host), qPrintable(box.prompt));
+            QCOMPARE(box.buttons & 7, int(vbRetryCancel));
+        }
+        QCOMPARE(m_ends, 1);
+        QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), named ? gstrCompanyID : QString());
     }
 
     void setUpRunsOnlyForShortIds_data()

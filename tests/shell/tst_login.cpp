@@ -24,6 +24,9 @@ struct Attempt {
     QString user; // typed key by key
     QString password;
     bool cancel = false;
+    // How a cancelling attempt leaves: "" its Cancel button, "close" the window's close
+    // button, "escape" the key.
+    QString leave = {};
 };
 
 // Answers the login windows one attempt each, and the add-user dialog with a password,
@@ -46,7 +49,15 @@ public:
                 QTest::keyClicks(login->txtUserName, attempt.user);
                 shownUsers.append(login->txtUserName->text());
                 login->txtPassword->setText(attempt.password);
-                (attempt.cancel ? login->cmdCancel : login->cmdOK)->click();
+                if (attempt.leave == "close") {
+                    // A dialog's close rejects it only while it is shown.
+                    login->show();
+                    login->close();
+                } else if (attempt.leave == "escape") {
+                    QTest::keyClick(login, Qt::Key_Escape);
+                } else {
+                    (attempt.cancel ? login->cmdCancel : login->cmdOK)->click();
+                }
             } else if (auto* add = qobject_cast<frmAddUser*>(&dialog)) {
                 addUserIds.append(
                     add->txtUserID->text() + (add->txtUserID->isEnabled() ? "" : "*"));
@@ -194,11 +205,20 @@ private slots:
         QVERIFY(driver.addUserIds.isEmpty());
     }
 
+    void cancelEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("Cancel") << "";
+        QTest::newRow("close button") << "close";
+        QTest::newRow("Escape") << "escape";
+    }
     void cancelEndsTheProgram()
     {
+        QFETCH(QString, leave);
         InsertAdmin("pw");
         Driver driver;
-        driver.attempts = { { "ADMIN", "bad" }, { "ADMIN", "bad" }, { "ADMIN", "pw", true } };
+        driver.attempts
+            = { { "ADMIN", "bad" }, { "ADMIN", "bad" }, { "ADMIN", "pw", true, leave } };
         driver.install();
         QVERIFY(!LoginUser());
         QCOMPARE(driver.logins, 3);

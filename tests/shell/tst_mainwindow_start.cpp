@@ -2,6 +2,7 @@
 #include "dataservicefixture.h"
 #include "frmOptions.h"
 #include "frmSplash.h"
+#include "frmSystemMessages.h"
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -349,6 +352,53 @@ private slots:
             QCOMPARE(m_ends, 1);
             QCOMPARE(left, QStringList({ "aTMP.txt", "keep.txt" }));
         }
+    }
+
+    // The notices board opens at start-up only when a check found something.
+    void noticesOpenOnlyWithANotice_data()
+    {
+        QTest::addColumn<bool>("failedMail");
+        QTest::newRow("nothing to tell") << false;
+        QTest::newRow("a failed e-mail") << true;
+    }
+    void noticesOpenOnlyWithANotice()
+    {
+        QFETCH(bool, failedMail);
+        RegisterWindow("frmSystemMessages", [] {
+            auto* board = new frmSystemMessages;
+            board->setAttribute(Qt::WA_DeleteOnClose);
+            return static_cast<QWidget*>(board);
+        });
+        StubWindow("frmBrowseReservations");
+        StubCommand("LoginUser", true);
+        StubCommand("ApplyUserRights");
+        StubCommand("SyncConfirmationStatuses");
+        StartupSettings(false, false, "1");
+        Options().chkCheckUpdates->setChecked(false);
+        ExecuteOnlineSQL(m_company, "DELETE FROM FailedEmail");
+        if (failedMail)
+            QVERIFY(ExecuteOnlineSQL(m_company,
+                "INSERT INTO FailedEmail (MessageType, EmailAddress) VALUES ('INV', 'a@b.c')")
+                        .startsWith("OK"));
+        QStringList shown;
+        QString text;
+        QTimer closer;
+        closer.callOnTimeout([&] {
+            if (auto* board = qobject_cast<frmSystemMessages*>(QApplication::activeModalWidget())) {
+                shown << board->objectName();
+                text = board->txtMessages->toPlainText();
+                board->cmdClose->click();
+            }
+        });
+        closer.start(10);
+        mdiMainMenu window;
+        window.MDIForm_Activate();
+        closer.stop();
+        QVERIFY(window.activationSteps.contains("frmSystemMessages"));
+        QCOMPARE(shown, failedMail ? QStringList { "frmSystemMessages" } : QStringList {});
+        QCOMPARE(text.isEmpty(), !failedMail);
+        QVERIFY(!LoadedWindow("frmSystemMessages"));
+        ExecuteOnlineSQL(m_company, "DELETE FROM FailedEmail");
     }
 };
 

@@ -102,8 +102,21 @@ private Q_SLOTS:
         QCOMPARE(gstrBrowserURL, QString());
     }
 
+    // The Reports button's service pages; as root too, which the engine refuses with its
+    // sandbox (these tests run as root on the build machines).
+    void reportsButtonShowsTheServicePage_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Vehicle and Service Info") << 12 << "Vehicle Maintenance History" << "Vehicle";
+        QTest::newRow("Driver / Vendor Info") << 14 << "Vendor Information" << "Nightline Cars";
+    }
     void reportsButtonShowsTheServicePage()
     {
+        QFETCH(int, entry);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
         mdiMainMenu window;
         QPair<QString, QString> page;
         bool realPane = false;
@@ -122,10 +135,10 @@ private Q_SLOTS:
             }
             page = pageOf(pane);
         });
-        window.entry(14, 14)->trigger();
+        window.entry(14, entry)->trigger();
         QVERIFY(realPane);
-        QCOMPARE(page.first, QString("Vendor Information"));
-        QVERIFY2(page.second.contains("Nightline Cars"), qPrintable(page.second));
+        QCOMPARE(page.first, title);
+        QVERIFY2(page.second.contains(text), qPrintable(page.second));
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
     }
 

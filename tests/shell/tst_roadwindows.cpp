@@ -4,10 +4,12 @@
 // nothing cut, and showing what it is for. With TAVELLE_SCREENS set to a folder, under a
 // virtual display with a window manager, the screen is saved there for each window.
 #include "ReportViewer.h"
+#include "Tessalin.h"
 #include "companystatements.h"
 #include "frmAddVehicle.h"
 #include "frmAddVendor.h"
 #include "frmBrowseVehicles.h"
+#include "frmBrowseVendors.h"
 #include "frmChequeMain.h"
 #include "frmEditReservations.h"
 #include "frmEndorse.h"
@@ -26,6 +28,7 @@
 #include "modMessages.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "officefixture.h"
 #include "programfolder.h"
@@ -72,6 +75,8 @@ class TestRoadWindows : public QObject {
         QTest::qWaitFor([&] { return room.contains(top->frameGeometry()); }, 2000);
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
             const QString file = QString("%1-%2.png").arg(name).arg(ScreenSize().height());
+            // What the window shows now, not what the screen held before its last change.
+            top->repaint();
             QVERIFY(top->screen()->grabWindow(0).save(QDir(dir).filePath(file)));
         }
         const QRect frame = top->frameGeometry();
@@ -135,6 +140,28 @@ private Q_SLOTS:
         editor.show();
         check(&editor, "vendoreditor");
         QCOMPARE(editor.txtContactInfo[10]->text(), QString("0412345678"));
+    }
+
+    // A driver added from the list is listed as active.
+    void vendorListAfterANewDriver()
+    {
+        frmBrowseVendors list;
+        list.show();
+        OnNextModal([](QDialog* dialog) {
+            auto* editor = qobject_cast<frmAddVendor*>(dialog);
+            QVERIFY(editor);
+            editor->txtFirstName->setText("Nadia");
+            editor->txtLastName->setText("Newhire");
+            editor->cmdOK_Click();
+        });
+        list.cmdAdd_Click();
+        int row = 0;
+        for (int r = 1; r < list.CustomGrid1->Rows() && !row; ++r)
+            if (list.CustomGrid1->TextMatrix(r, 4) == "Nadia")
+                row = r;
+        QVERIFY(row > 0);
+        QCOMPARE(list.CustomGrid1->TextMatrix(row, 6), QString("Y"));
+        check(&list, "vendorlist");
     }
 
     void vehicleEditor()

@@ -1,15 +1,20 @@
 // The windows a new user meets, on a 1280x800 screen: none runs past the screen, no
 // caption, heading or tab is cut. With TAVELLE_SCREENS set to a folder the windows are
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
+#include "Tessalin.h"
 #include "dataservicefixture.h"
+#include "flexgrid.h"
 #include "frmARAging.h"
-#include "frmChargeInput.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
+#include "frmChargeInput.h"
+#include "frmDataEntry.h"
 #include "frmEditReservations.h"
+#include "frmInvoice.h"
 #include "frmLogin.h"
 #include "frmOptions.h"
+#include "frmReceivePayment.h"
 #include "globals.h"
 #include "installation.h"
 #include "mdiMainMenu.h"
@@ -20,12 +25,14 @@
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "modaldriver.h"
-#include "printchoice.h"
 #include "msgbox.h"
 #include "msgboxpresenter.h"
+#include "printchoice.h"
+#include "programfolder.h"
 #include "testenv.h"
 #include "usersettings.h"
 #include "windowcheck.h"
+#include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QAbstractButton>
@@ -34,15 +41,19 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -89,8 +100,11 @@ class TestWindowFit : public QObject {
             QVERIFY2(area.contains(frame->geometry()),
                 qPrintable(QString("%1 runs out of the main window").arg(file)));
         }
-        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty())
+        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+            // What the window shows now, not what the screen held before its last change.
+            top->repaint();
             QVERIFY(Picture(window->window()).save(QDir(dir).filePath(file + ".png")));
+        }
         const QStringList cut = CutCaptions(window->window());
         QVERIFY2(cut.isEmpty(), qPrintable(file + ": " + cut.join("; ")));
     }
@@ -159,6 +173,30 @@ private slots:
         ExecuteOnlineSQL(gstrCompanyID,
             "INSERT INTO Reservations (ID, EventDate, AccountID, txtPickupTime1, "
             "UserDefinedRef11) VALUES (1, Date(), 'AC100', '09:00', 'Booked')");
+        // A customer with a long name: one invoice open for the aging, two trips to invoice
+        // last month.
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, AutoSendInvoice) "
+            "VALUES ('HV1', 'Harbourview Legal LLP', '', 'Y', '0')");
+        const QDate lastMonth = QDate::currentDate().addMonths(-1);
+        const QString day = lastMonth.toString("yyyyMM");
+        const char* trips[][5] = { { "71", "05", "900", "Airport", "Harbourview Tower" },
+            { "72", "12", "0", "Harbourview Tower", "Courthouse" },
+            { "73", "19", "0", "Courthouse", "Airport" } };
+        for (const auto& trip : trips)
+            QCOMPARE(
+                ExecuteOnlineSQL(gstrCompanyID,
+                    QString(
+                        "INSERT INTO Invoices (OrderNum, [Date], PickupTime, DismissTime, "
+                        "AccountID, DriverID, LocationFrom, LocationTo, Passenger, Amount, Stop, "
+                        "Waiting, Toll, PhoneUse, MiscAmount, Gratuity, TaxAmount, OtherAmount1, "
+                        "TotalAmount, AmtPaid, AmtOutstanding, PaidYN, InvoiceNum, "
+                        "UserDefinedAmount2, OrderStatus) VALUES (%1, %2, '09:00', '10:30', "
+                        "'HV1', 'Dan Driver', '%3', '%4', 'Ms. Counsel', 120, 0, 0, 0, 0, 0, 0, "
+                        "0, 0, 120, 0, 120, 'NIL', %5, %6, 'Not Invoiced')")
+                        .arg(trip[0], day + trip[1], trip[3], trip[4], trip[2],
+                            QString(trip[2]) == "0" ? QString("0") : day + trip[1])),
+                QString("OK||1"));
     }
 
     void cleanupTestCase()
@@ -174,6 +212,22 @@ private slots:
         // From the toolbar, as a user opens it: over the work area where the lists open.
         bool placed = false;
         OnNextModal([&](QDialog* list) {
+            // Its content fits the window: no scrolling, Export to File whole in view.
+            auto* body = list->findChild<QScrollArea*>("scrollBody");
+            auto* exportButton = list->findChild<QWidget*>("cmdExport");
+            QVERIFY(body && exportButton);
+            QTRY_VERIFY(!body->horizontalScrollBar()->isVisible()
+                && !body->verticalScrollBar()->isVisible());
+            const QRect shown(
+                exportButton->mapTo(body->viewport(), QPoint(0, 0)), exportButton->size());
+            QVERIFY2(body->viewport()->rect().contains(shown),
+                qPrintable(QString("Export to File at %1,%2 %3x%4 in a body of %5x%6")
+                               .arg(shown.x())
+                               .arg(shown.y())
+                               .arg(shown.width())
+                               .arg(shown.height())
+                               .arg(body->viewport()->width())
+                               .arg(body->viewport()->height())));
             check(list, "customerlist");
             const QRect area(m_main->mdiArea->viewport()->mapToGlobal(QPoint(0, 0)),
                 m_main->mdiArea->viewport()->size());
@@ -256,6 +310,133 @@ private slots:
         if (auto* aging = qobject_cast<frmARAging*>(window.data()))
             checkAgingGrid(aging->grdARAging);
         delete window.data();
+    }
+
+    // The server set-up from the Options menu opens on the mail account, even before the
+    // message template was ever written.
+    void invoiceServerSetup()
+    {
+        QFile::remove(programfolder::Path("EmailMessage.htm"));
+        QString first;
+        OnNextModal([&](QDialog* dialog) {
+            first = dialog->objectName();
+            check(dialog, "einvoiceserversetup");
+        });
+        m_main->findChild<QAction*>("mnuOptionsEInvoiceSetup")->trigger();
+        QCOMPARE(first, QString("frmAutoSendMain"));
+    }
+
+    // Add a landmark, OK: the list shows it and no box comes up.
+    void landmarks()
+    {
+        QString added;
+        OnNextModal([&](QDialog* list) {
+            OnNextModal([&](QDialog* editor) {
+                // As the program's window fit has it: wide enough for its title.
+                FitWindow(editor);
+                editor->findChild<QLineEdit*>("txtFirstName")->setText("Harbourview Pier");
+                const QList<QLineEdit*> boxes = editor->findChildren<QLineEdit*>("txtContactInfo");
+                boxes.value(0)->setText("1 Harbour Road");
+                boxes.value(1)->setText("Halifax");
+                check(editor, "landmarkeditor");
+                msgbox::ClearShown();
+                editor->findChild<QPushButton*>("cmdOK")->click();
+            });
+            list->findChild<QPushButton*>("cmdAdd")->click();
+            QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join("; ")));
+            auto* grid = list->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; grid && r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == "Harbourview Pier")
+                    added = grid->TextMatrix(r, 2);
+            check(list, "landmarks");
+        });
+        m_main->findChild<QAction*>("Toolbar1_7_2")->trigger();
+        QCOMPARE(added, QString("Harbourview Pier"));
+    }
+
+    // An invoice made: the Create Invoices grid and the open trips list show its number,
+    // each account name under its own heading.
+    void invoiceRunAndTripsList()
+    {
+        auto* trips = qobject_cast<frmDataEntry*>(ShowWindow("frmDataEntry"));
+        QVERIFY(trips);
+        trips->txtFilterAcctID->setText("HV1");
+        trips->cmdFetch_Click();
+        QCOMPARE(trips->Grid1->TextMatrix(0, 4), QString("Account Name 1"));
+        QCOMPARE(trips->Grid1->TextMatrix(1, 4), QString("Harbourview Legal LLP"));
+        auto* invoices = qobject_cast<frmInvoice*>(ShowWindow("frmInvoice"));
+        QVERIFY(invoices);
+        invoices->txtAccountID->setText("HV1");
+        invoices->cmdFetch_Click();
+        QCOMPARE(invoices->grdInvoice->Rows(), 3);
+        invoices->chkSuppressPrint->setChecked(true);
+        invoices->chkDisplay->setChecked(false);
+        invoices->chkAutoEmailInvoice->setChecked(false);
+        msgbox::ClearShown();
+        invoices->cmdPrepareInvoice->click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join("; ")));
+        const QString number = invoices->txtNewInvoiceNum->text();
+        QVERIFY(number.toInt() > 0);
+        QCOMPARE(invoices->grdInvoice->TextMatrix(1, 6), number);
+        check(invoices, "createinvoices");
+        QCOMPARE(trips->Grid1->TextMatrix(trips->Grid1->Rows() - 1, 11), number);
+        UnloadWindow("frmInvoice");
+        ShowWindow("frmDataEntry");
+        check(trips, "triplist");
+        UnloadWindow("frmDataEntry");
+    }
+
+    // The aging with a customer's long name whole in its column.
+    void agingWithLongName()
+    {
+        QPointer<QWidget> window = ShowWindow("frmARAging");
+        auto* aging = qobject_cast<frmARAging*>(window.data());
+        QVERIFY(aging);
+        QVERIFY(QTest::qWaitForWindowExposed(aging->window()));
+        aging->Toolbar1_ButtonClick(1);
+        int row = 0;
+        for (int r = 1; r < aging->grdARAging->Rows() && !row; ++r)
+            if (aging->grdARAging->TextMatrix(r, 2).contains("Harbourview Legal LLP"))
+                row = r;
+        QVERIFY(row > 0);
+        const QString name = aging->grdARAging->TextMatrix(row, 2);
+        QVERIFY2(QFontMetrics(aging->grdARAging->font()).horizontalAdvance(name)
+                < aging->grdARAging->columnWidth(2),
+            qPrintable(name));
+        check(aging, "aging");
+        checkAgingGrid(aging->grdARAging);
+        delete window.data();
+    }
+
+    // Cash Purch with no invoice chosen says what to do.
+    void cashPurchaseWithoutInvoice()
+    {
+        auto* payments = qobject_cast<frmReceivePayment*>(ShowWindow("frmReceivePayment"));
+        QVERIFY(payments);
+        payments->CustomGrid1->setRow(0);
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "receivepayments-noinvoice");
+        });
+        payments->ProcessPaymentAction("CASHPURCH");
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("Select the invoice"), qPrintable(prompt));
+        delete payments;
+    }
+
+    // The notices of the start-up, here a failed e-mail and the trips to invoice.
+    void systemMessages()
+    {
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO FailedEmail (MessageType, EmailAddress) VALUES ('Invoice/Statement', "
+            "'ap@harbourview.example')");
+        OnNextModal([&](QDialog* board) {
+            QVERIFY(!board->findChild<QPlainTextEdit*>("txtMessages")->toPlainText().isEmpty());
+            check(board, "systemmessages");
+        });
+        ShowWindow("frmSystemMessages", ShowMode::Modal);
     }
 
     // A wrong name or password brings the login back after a box that says so, naming

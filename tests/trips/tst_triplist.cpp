@@ -181,12 +181,15 @@ private slots:
         QCOMPARE(w.StatusBar1->currentMessage(), QString("Trips listed: 3"));
         QCOMPARE(w.Grid1->TextMatrix(0, 1), QString("Trip #"));
         QCOMPARE(w.Grid1->TextMatrix(0, 17), QString("Driver"));
-        // The invoiced trip, in the order of the dates.
+        QCOMPARE(w.Grid1->TextMatrix(0, 4), QString("Account Name 1"));
+        QCOMPARE(w.Grid1->TextMatrix(0, 5), QString("Account Name 2"));
+        // The invoiced trip, in the order of the dates; each account name under its own
+        // heading (FirstName "Pat" is Account Name 1).
         QStringList cells;
         for (int c = 0; c < 18; ++c)
             cells << w.Grid1->TextMatrix(2, c);
         QCOMPARE(cells,
-            QStringList({ "", QString::number(invoiced), "05/04/2026", "ACME", "Acme Ltd", "Pat",
+            QStringList({ "", QString::number(invoiced), "05/04/2026", "ACME", "Pat", "Acme Ltd",
                 "A Region", "10:00", "50.00", "2.50", "62.50", "3007", "05/05/2026", "Doe, Jane",
                 "NIL", "10.00", "52.5", "Ann Other" }));
         QCOMPARE(w.Grid1->TextMatrix(1, 12), QString());
