@@ -193,7 +193,7 @@ bool frmChargeInput::ValidateAmount()
                 AppendLog(QStringLiteral("Invoice %1 has %2 open now: a payment was taken on it "
                                          "elsewhere since the list was read.")
                               .arg(payments->lngInvoiceNum)
-                              .arg(limit));
+                              .arg(money::FormattedWithZero(money::Amount(CentsOf(limit)))));
         } catch (const VbError&) {
         }
     }

@@ -451,8 +451,8 @@ bool frmReceivePayment::surplusChosen(double amount, bool cash)
         QStringLiteral("Invoice %1 has %2 open now, and this payment of %3 is %4 more: a "
                        "payment was taken on it elsewhere meanwhile.\n\n")
             .arg(lngInvoiceNum)
-            .arg(money::Formatted(money::Amount(openNow)), money::Formatted(amount),
-                money::Formatted(money::Amount(cents - openNow)))
+            .arg(money::FormattedWithZero(money::Amount(openNow)), money::FormattedWithZero(amount),
+                money::FormattedWithZero(money::Amount(cents - openNow)))
         + (cash ? MessageText(99)
                 : QStringLiteral("The card was charged: choose where the surplus goes, or "
                                  "Cancel to leave it on the receipt only.")));
