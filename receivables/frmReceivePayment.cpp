@@ -480,8 +480,15 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
     // A card is given back only by the station that holds the receipt, taken before the
     // card software is called: a second station is told and calls nothing.
     QString claim;
-    if (!cash)
+    if (!cash) {
+        // Given back already by this station, its void not booked: booked now, not called again.
+        if (const QString held = m_refunded.value(lngARReceiptNum); !held.isEmpty()) {
+            tell(VoidInvoicePayment(lngInvoiceNum, QString(), receipt, lngARReceiptNum, held), {});
+            m_refunded.remove(lngARReceiptNum);
+            return;
+        }
         claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum);
+    }
     if (cash)
         OpenCashVoidDialog(QString(), QString(), amount);
     else
@@ -492,7 +499,21 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
         return;
     }
     // A void never takes back more than its receipt brought in.
-    tell(VoidInvoicePayment(
-             lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum, claim),
-        {});
+    try {
+        tell(VoidInvoicePayment(
+                 lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum, claim),
+            {});
+    } catch (const VbError& error) {
+        if (claim.isEmpty())
+            throw;
+        m_refunded.insert(lngARReceiptNum, claim);
+        MsgBox(QStringLiteral("The card was given back (approval %1), but the void of receipt %2 "
+                              "was not booked: %3\n\nChoose Credit Card Void on the receipt again "
+                              "from this window: it books the void without calling the card "
+                              "software again.")
+                   .arg(ApprovalCode)
+                   .arg(lngARReceiptNum)
+                   .arg(error.displayText()),
+            vbExclamation, MessageText(21));
+    }
 }

@@ -445,6 +445,40 @@ private Q_SLOTS:
         qInfo("voided here %d, there %d", here, there);
     }
 
+    // The card was given back but the void's booking was refused: the receipt stays held, the
+    // other station calls nothing, and this window books the void later without a second call.
+    void cardGivenBackWhoseVoidWasNotBooked()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        gstrOverageReason.clear();
+        qint32 receipt = 0;
+        ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        RunAsOperator(service,
+            "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.PendingBooking LIKE "
+            "'VOID:%' BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
+        msgbox::ClearShown();
+        for (int i = 0; i < 2; ++i)
+            msgbox::QueueAnswer(vbOK);
+        QCOMPARE(CardVoidThroughTheWindow(invoice, receipt), QString("XCVoid XCReturn"));
+        RunAsOperator(service, "DROP TRIGGER refused_void");
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(told.contains("The card was given back") && told.contains("voids closed"),
+            qPrintable(told));
+        other.send(QString("cardvoid %1 %2 0").arg(invoice).arg(receipt));
+        const QString theirs = other.answer();
+        QVERIFY2(theirs.startsWith("calls  | told ")
+                && theirs.contains(QString("Receipt %1 is being voided on another station").arg(receipt)),
+            qPrintable(theirs));
+        msgbox::ClearShown();
+        QCOMPARE(CardVoidThroughTheWindow(invoice, receipt), QString());
+        QCOMPARE(Value(QString("SELECT Voided & '|' & PendingBooking FROM ARReceipts WHERE "
+                               "ReceiptNum = %1")
+                           .arg(receipt)),
+            QString("VOIDED|"));
+        checkBooked(invoice, account, "after the second void");
+    }
+
     // A card sale approved and then not written as a receipt (the receipts refuse it) is on
     // record all the same: the other station is told of it.
     void approvedCardSaleCutOffIsOnRecord()
