@@ -76,6 +76,13 @@ private Q_SLOTS:
                              .arg(year)
                              .arg(payment)),
                 QByteArray("OK||1"));
+        // And a card sale of June never answered by the processor: no receipt.
+        QCOMPARE(exe(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                             "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
+                             "PendingBooking) VALUES (701, 1001, '06/11/%1', 40, '', ' ', ' ', ' ', "
+                             "'SALE:N')")
+                         .arg(year)),
+            QByteArray("OK||1"));
         const QString body = QString::fromLatin1(
             page(SnapshotReportPage(QString::number(year), "English"), m_id));
         QVERIFY2(body.contains("<td>06</td><td align=\"right\">0.00</td>"
