@@ -364,6 +364,62 @@ private Q_SLOTS:
                 received);
     }
 
+    // A card sale from a list read before the other station paid: the card is charged, the
+    // clerk is asked where the surplus goes (or Cancel: it stays on the receipt, told).
+    void staleListCardSale_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<double>("credit");
+        QTest::newRow("credit") << 0 << 50.0;
+        QTest::newRow("cancelled") << -1 << 0.0;
+    }
+    void staleListCardSale()
+    {
+        QFETCH(int, choice);
+        QFETCH(double, credit);
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        frmReceivePayment* window = PaymentsWindow();
+        window->txtAccountFilter->setText(account);
+        window->txtInvoiceFilter->clear();
+        window->chkShowPaid->setChecked(false);
+        window->GetInvoices();
+        window->CustomGrid1->setRow(1);
+        int questions = 0;
+        Clerk clerk;
+        clerk.onTerminal = [&](QDialog* dialog) {
+            static_cast<frmChargeInput*>(dialog)->cmdAccept->click();
+            other.send(QString("pay %1 50 ACCOUNTCREDIT").arg(invoice));
+            QCOMPARE(other.answer(), QString("ok"));
+        };
+        clerk.onOverage = [&](QDialog* dialog) {
+            ++questions;
+            auto* ask = static_cast<frmOverageReason*>(dialog);
+            if (choice < 0) {
+                ask->cmdCancel->click();
+                return;
+            }
+            ask->optOverageExplanation[choice]->setChecked(true);
+            ask->cmdOK->click();
+        };
+        msgbox::ClearShown();
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        window->ProcessPaymentAction("CCPURCH");
+        QCOMPARE(questions, 1);
+        const qint32 receipt = window->lngARReceiptNum;
+        QCOMPARE(Value(QString("SELECT Amount & '|' & PendingBooking FROM ARReceipts WHERE "
+                               "ReceiptNum = %1")
+                           .arg(receipt)),
+            QString("50|"));
+        QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), credit);
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        if (choice < 0)
+            QVERIFY2(told.contains("stands only on the receipt"), qPrintable(told));
+        else
+            checkBooked(invoice, account, "card sale");
+    }
+
     // After a cancelled overpayment question ACCEPT still works: 999999, Cancel, 50.00.
     void acceptAfterACancelledQuestion()
     {
