@@ -49,9 +49,8 @@ void SetUpStation()
 {
     SetMessages({ { 21, "Receivables" }, { 79, "Approved" }, { 90, "Declined" },
         { 94, "Void declined" }, { 95, "Cash" }, { 99, "More than is open." },
-        { 100, "Overpayment" }, { 142, "Paid" }, { 148, "-- Driver --" },
-        { 157, "-- Vehicle --" }, { 263, "Nothing is open on this invoice." },
-        { 342, "Card surcharge" } });
+        { 100, "Overpayment" }, { 142, "Paid" }, { 148, "-- Driver --" }, { 157, "-- Vehicle --" },
+        { 263, "Nothing is open on this invoice." }, { 342, "Card surcharge" } });
     RegisterWindow("frmOptions", [] { return MakeOptions(); });
     RegisterReceivablesWindows();
 }
@@ -137,9 +136,8 @@ QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt)
     cardprocessor::ClearCalls();
     Clerk clerk;
     clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
-    clerk.onTerminal = [](QDialog* dialog) {
-        static_cast<frmChargeInput*>(dialog)->cmdAccept->click();
-    };
+    clerk.onTerminal
+        = [](QDialog* dialog) { static_cast<frmChargeInput*>(dialog)->cmdAccept->click(); };
     window->ProcessPaymentAction("CCVOID");
     QStringList methods;
     for (const auto& call : cardprocessor::Calls())
@@ -233,7 +231,8 @@ class TestPaymentStations : public QObject {
                     "'VOIDED'")
                 .arg(invoice));
         const double booked
-            = Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice))
+            = Number(
+                  QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice))
             + vb::RoundHalfAway(vb::Val(Credit(account)), 2);
         QVERIFY2(qAbs(received - booked) < 0.005,
             qPrintable(QString("%1: receipts %2, booked %3").arg(where).arg(received).arg(booked)));
@@ -273,25 +272,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("asked");
         QTest::addColumn<double>("received"); // this clerk's receipt
         QTest::addColumn<double>("credit");
-        QTest::newRow("paid before the clerk begins")
-            << QList<double> { 100 } << 100.0 << "" << "before" << 0 << 0 << 0.0 << 0.0;
-        QTest::newRow("paid while the terminal is open")
-            << QList<double> { 100 } << 100.0 << "" << "terminal" << 0 << 1 << 100.0 << 100.0;
-        QTest::newRow("paid after ACCEPT")
-            << QList<double> { 100 } << 100.0 << "" << "accepted" << 0 << 1 << 100.0 << 100.0;
-        QTest::newRow("paid after ACCEPT, as a surcharge")
-            << QList<double> { 100 } << 100.0 << "" << "accepted" << 1 << 1 << 100.0 << 0.0;
-        QTest::newRow("paid after ACCEPT, cancelled")
-            << QList<double> { 100 } << 100.0 << "" << "accepted" << -1 << 1 << 0.0 << 0.0;
+        QTest::newRow("paid before the clerk begins") << QList<double> { 100 } << 100.0 << ""
+                                                      << "before" << 0 << 0 << 0.0 << 0.0;
+        QTest::newRow("paid while the terminal is open") << QList<double> { 100 } << 100.0 << ""
+                                                         << "terminal" << 0 << 1 << 100.0 << 100.0;
+        QTest::newRow("paid after ACCEPT") << QList<double> { 100 } << 100.0 << ""
+                                           << "accepted" << 0 << 1 << 100.0 << 100.0;
+        QTest::newRow("paid after ACCEPT, as a surcharge") << QList<double> { 100 } << 100.0 << ""
+                                                           << "accepted" << 1 << 1 << 100.0 << 0.0;
+        QTest::newRow("paid after ACCEPT, cancelled") << QList<double> { 100 } << 100.0 << ""
+                                                      << "accepted" << -1 << 1 << 0.0 << 0.0;
         QTest::newRow("60 then 55 over three trips, terminal open")
-            << QList<double> { 50, 30, 20 } << 60.0 << "55" << "terminal" << 0 << 1 << 55.0
-            << 15.0;
+            << QList<double> { 50, 30, 20 } << 60.0 << "55"
+            << "terminal" << 0 << 1 << 55.0 << 15.0;
         QTest::newRow("60 then 55 over three trips, after ACCEPT")
-            << QList<double> { 50, 30, 20 } << 60.0 << "55" << "accepted" << 0 << 1 << 55.0
-            << 15.0;
-        QTest::newRow("60 then 40: nothing over")
-            << QList<double> { 50, 30, 20 } << 60.0 << "40" << "accepted" << 0 << 0 << 40.0
-            << 0.0;
+            << QList<double> { 50, 30, 20 } << 60.0 << "55"
+            << "accepted" << 0 << 1 << 55.0 << 15.0;
+        QTest::newRow("60 then 40: nothing over") << QList<double> { 50, 30, 20 } << 60.0 << "40"
+                                                  << "accepted" << 0 << 0 << 40.0 << 0.0;
     }
     void staleListThroughTheWindows()
     {
@@ -471,7 +469,8 @@ private Q_SLOTS:
             qint32 receipt = 0;
             ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
             // Now one station begins first, now the other.
-            other.send(QString("cardvoid %1 %2 %3").arg(invoice).arg(receipt).arg(round % 2 * 2000));
+            other.send(
+                QString("cardvoid %1 %2 %3").arg(invoice).arg(receipt).arg(round % 2 * 2000));
             QThread::usleep(round % 6 * 4000);
             msgbox::ClearShown();
             for (int i = 0; i < 4; ++i)
@@ -483,18 +482,19 @@ private Q_SLOTS:
                                       .arg(round)
                                       .arg(mine, told, theirs);
             // One station reached the processor, once; the card got one return.
-            const QStringList calls = (mine + ' ' + theirs.section(" | ", 0, 0).mid(6))
-                                          .split(' ', Qt::SkipEmptyParts);
+            const QStringList calls
+                = (mine + ' ' + theirs.section(" | ", 0, 0).mid(6)).split(' ', Qt::SkipEmptyParts);
             QVERIFY2(calls.count("XCReturn") == 1 && calls.count("XCVoid") == 1, qPrintable(where));
             (mine.isEmpty() ? there : here)++;
             const QString quiet = mine.isEmpty() ? told : theirs;
-            QVERIFY2(quiet.contains(QString("Receipt %1 is being voided on another station").arg(receipt))
+            QVERIFY2(quiet.contains(
+                         QString("Receipt %1 is being voided on another station").arg(receipt))
                     || quiet.contains(QString("Receipt %1 is voided already").arg(receipt))
                     || quiet.endsWith("| told"), // its list no longer offered the receipt
                 qPrintable(where));
-            const QString state = Value(
-                QString("SELECT Voided & '|' & PendingBooking FROM ARReceipts WHERE ReceiptNum = %1")
-                    .arg(receipt));
+            const QString state = Value(QString(
+                "SELECT Voided & '|' & PendingBooking FROM ARReceipts WHERE ReceiptNum = %1")
+                                            .arg(receipt));
             QVERIFY2(state == "VOIDED|", qPrintable(where + ", receipt " + state));
             checkBooked(invoice, account, where);
         }
@@ -524,7 +524,8 @@ private Q_SLOTS:
         other.send(QString("cardvoid %1 %2 0").arg(invoice).arg(receipt));
         const QString theirs = other.answer();
         QVERIFY2(theirs.startsWith("calls  | told ")
-                && theirs.contains(QString("Receipt %1 is being voided on another station").arg(receipt)),
+                && theirs.contains(
+                    QString("Receipt %1 is being voided on another station").arg(receipt)),
             qPrintable(theirs));
         msgbox::ClearShown();
         QCOMPARE(CardVoidThroughTheWindow(invoice, receipt), QString());
@@ -549,9 +550,8 @@ private Q_SLOTS:
         window->CustomGrid1->setRow(1);
         cardprocessor::ClearCalls();
         Clerk clerk;
-        clerk.onTerminal = [](QDialog* dialog) {
-            static_cast<frmChargeInput*>(dialog)->cmdAccept->click();
-        };
+        clerk.onTerminal
+            = [](QDialog* dialog) { static_cast<frmChargeInput*>(dialog)->cmdAccept->click(); };
         msgbox::ClearShown();
         for (int i = 0; i < 3; ++i)
             msgbox::QueueAnswer(vbOK);
@@ -569,7 +569,8 @@ private Q_SLOTS:
             sales += call.method == "XCSale";
         QCOMPARE(sales, 1);
         const QString told = msgbox::ShownPrompts().join(" | ");
-        QVERIFY2(told.contains("was approved") && told.contains("receipts closed"), qPrintable(told));
+        QVERIFY2(
+            told.contains("was approved") && told.contains("receipts closed"), qPrintable(told));
         other.send(QString("finish %1").arg(invoice));
         const QString notes = other.answer();
         QVERIFY2(notes.contains(QString("A card sale of 50.00 on invoice %1 (receipt %2)")
