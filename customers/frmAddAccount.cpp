@@ -457,6 +457,22 @@ bool frmAddAccount::SaveFields()
     card.xcTran = XCTran;
     bool maybeWritten = false;
     if (!SaveAccount(a, card, &maybeWritten)) {
+        if (!editing && maybeWritten) {
+            // The insert may have gone in with its reply lost: what is stored decides.
+            QString storedName;
+            const bool stored = AccountExists(a.accountId, storedName, false);
+            const bool answered = !gastrQueryResult.IsNoAnswer();
+            if (stored) {
+                MsgBox(QStringLiteral("The answer to the save was lost, but account %1 is "
+                                      "stored as \"%2\".")
+                           .arg(a.accountId, storedName),
+                    vbOKOnly | vbInformation);
+                txtCCVaultAccountID->setText(card.vaultId);
+                return true;
+            }
+            if (!answered)
+                m_unconfirmedAdd = a.accountId;
+        }
         QString failure = SaveFailureText();
         // Read at once, before the message waits for the user: a change booked meanwhile
         // on another station must stay a change.
@@ -506,6 +522,16 @@ void frmAddAccount::cmdOK_Click()
 
     QString displayName;
     if (AccountExists(id, displayName, false)) {
+        if (m_unconfirmedAdd == id) {
+            // The last OK's insert went in; only its answer was lost.
+            MsgBox(QStringLiteral("Account %1 was stored by the last OK, whose answer was "
+                                  "lost: it is stored as \"%2\".")
+                       .arg(id, displayName),
+                vbOKOnly | vbInformation);
+            m_unconfirmedAdd.clear();
+            FinishAdd(id);
+            return;
+        }
         MsgBox(QStringLiteral("Account ID either already exists, or \nan inactive account "
                               "currently exists. \nPlease change."),
             vbOKOnly);
@@ -516,6 +542,11 @@ void frmAddAccount::cmdOK_Click()
     }
     if (!SaveFields())
         return;
+    FinishAdd(id);
+}
+
+void frmAddAccount::FinishAdd(const QString& id)
+{
     if (m_numberPeeked) {
         try {
             NextAccountNum(QStringLiteral("Y"));

@@ -113,6 +113,8 @@ private:
     void FillFromReservation();
     void PeekAccountNumber();
     bool SaveFields();
+    // The counter moved on, the id handed back, the window closed: an account added.
+    void FinishAdd(const QString& id);
     // After a save that may have been carried out without its OK: the credit stored now is
     // what the next save changes, so the change typed is not added twice. False when it
     // could not be read.
@@ -140,4 +142,7 @@ private:
     QString m_loadedCredit;
     // A save got no answer and the credit could not be read since: no save until it is.
     bool m_creditUnknown = false;
+    // An add whose answer was lost and whose row could not be read back: the next OK that
+    // finds the id stored takes it as this window's.
+    QString m_unconfirmedAdd;
 };

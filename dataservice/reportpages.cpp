@@ -215,16 +215,19 @@ bool SnapshotTable(ServiceConnection& conn, const ServiceConfig& config, const s
     title = "Financial Snapshot";
     t.headings = { "Year", "Month", "Revenue", "Receipts", "Payables" };
     t.money = { false, false, true, true, true };
-    // Receipts count while they stand: a void marks its receipt 'VOIDED' ('Y' on older rows).
+    // Receipts count while they stand: a void marks its receipt 'VOIDED' ('Y' on older rows);
+    // a card sale not yet answered by the processor is no receipt. Payables count the lines
+    // of a payment that exists.
     const char* sql = "WITH m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12) "
                       "SELECT ?1, printf('%02d', n), "
                       "(SELECT TOTAL(TotalAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS "
                       "INTEGER) * 100 + n), "
                       "(SELECT TOTAL(Amount) FROM ARReceipts WHERE COALESCE(TRIM(Voided), '') NOT IN "
-                      "('Y', 'VOIDED') AND "
+                      "('Y', 'VOIDED') AND COALESCE(PendingBooking, '') NOT LIKE 'SALE:%' AND "
                       "strftime('%Y%m', julianday('1899-12-30') + ReceiptDate) = "
                       "printf('%04d%02d', CAST(?1 AS INTEGER), n)), "
-                      "(SELECT TOTAL(GrossAmt) FROM APLedger WHERE "
+                      "(SELECT TOTAL(GrossAmt) FROM APLedger L WHERE EXISTS (SELECT 1 FROM "
+                      "PaymentsHeader P WHERE P.PaymentID = L.PaymentID) AND "
                       "strftime('%Y%m', julianday('1899-12-30') + DateCreated) = "
                       "printf('%04d%02d', CAST(?1 AS INTEGER), n)) "
                       "FROM m";

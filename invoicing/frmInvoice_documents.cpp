@@ -52,6 +52,12 @@ InvoiceDelivery DeliveryOf(const frmInvoice& w)
 // used is no longer offered.
 void ShowRunNumber(frmInvoice& w, const InvoiceRunResult& result)
 {
+    if (result.pastNumberTaken) {
+        const int i = w.cboPastInvoiceNumbers->findText(QString::number(result.number));
+        if (i >= 0)
+            w.cboPastInvoiceNumbers->removeItem(i);
+        w.cboPastInvoiceNumbers->setCurrentIndex(-1);
+    }
     if (result.pastNumberUsed)
         w.chkUsePastInvoiceNo->setChecked(false);
     if (result.numberReleased)

@@ -108,7 +108,7 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
     run.kind = kind;
     // The closing box follows Auto Email as the last account handled left it.
     bool autoEmail = input.delivery.email;
-    QStringList done;
+    QStringList done, skipped;
     QString viewerPath;
     try {
         GroupMode group;
@@ -145,6 +145,12 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                     result = RunInvoiceOrStatement(run);
                 if (shown)
                     shown(id, autoEmail, result);
+                if (!input.pastNumberMissing && !result.written && result.nothingToInvoice) {
+                    // Invoiced on another station a moment ago: nothing is lost by going on.
+                    log.Line(QStringLiteral("    (nothing left to invoice; skipped)"));
+                    skipped << id;
+                    continue;
+                }
                 if (input.pastNumberMissing)
                     MsgBox(MessageText(227), vbOKOnly | vbCritical, MessageText(21));
                 else if (!result.written)
@@ -161,13 +167,22 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                     log.Line(QStringLiteral("    ") + why);
                 done << id;
             }
+            QString summary;
+            if (!skipped.isEmpty()) {
+                const QString line = QStringLiteral("Skipped, nothing left to invoice (invoiced "
+                                                    "on another station meanwhile): %1")
+                                         .arg(skipped.join(QStringLiteral(", ")));
+                log.Line();
+                log.Line(line);
+                summary = QStringLiteral("\n\n") + line;
+            }
             if (autoEmail) {
-                MsgBox(
-                    MessageText(invoices ? 224 : 217), vbOKOnly | vbInformation, MessageText(218));
+                MsgBox(MessageText(invoices ? 224 : 217) + summary, vbOKOnly | vbInformation,
+                    MessageText(218));
                 ShowWindow(QStringLiteral("frmUserSMTPLog"), ShowMode::Modal);
             } else {
-                MsgBox(
-                    MessageText(invoices ? 225 : 219), vbOKOnly | vbInformation, MessageText(218));
+                MsgBox(MessageText(invoices ? 225 : 219) + summary, vbOKOnly | vbInformation,
+                    MessageText(218));
             }
         }
         log.Close();

@@ -176,6 +176,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
             // No number for an invoice without trips: another station may have invoiced
             // them a moment ago.
             const int open = TripsToStamp(account, fromText, toText);
+            result.nothingToInvoice = open == 0;
             if (open <= 0)
                 return RunFailed(result,
                     open < 0 ? QStringLiteral("The trips to invoice could not be counted: ")
@@ -206,6 +207,20 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
         // Another station stamped the trips between the count and the stamp: no document
         // under a number that no trip carries.
         result.numberReleased = true;
+        if (result.pastNumberUsed) {
+            bool answered = false;
+            const bool elsewhere = InvoiceNumberOnOtherAccount(number, account, &answered);
+            if (answered && elsewhere) {
+                result.pastNumberUsed = false;
+                result.pastNumberTaken = true;
+                return RunFailed(result,
+                    QStringLiteral("Invoice number %1 is on another account's invoice already "
+                                   "(taken on another station a moment ago): no invoice was made. "
+                                   "Choose another past number, or none.")
+                        .arg(number));
+            }
+        }
+        result.nothingToInvoice = true;
         QString fate;
         if (result.pastNumberUsed)
             fate = QStringLiteral("number %1 stays free").arg(number);

@@ -40,6 +40,10 @@ struct InvoiceRunResult {
     InvoiceNumber number = 0; // 0: a statement, a simulation, or no number taken
     bool pastNumberUsed = false;
     bool numberReleased = false;
+    // The past number chosen is on another account's invoice: refused, no longer to offer.
+    bool pastNumberTaken = false;
+    // The account had nothing left to invoice (invoiced on another station a moment ago).
+    bool nothingToInvoice = false;
     QString documentPath;
     int format = 0; // 1 = spreadsheet, else PDF
     QString address; // the account's e-mail address

@@ -63,10 +63,15 @@ QString StampCondition(const QString& accountId, const DateRange& range)
 QString InvoiceStampSQL(InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range,
     const QString& orderStatus, int invoiceDate)
 {
+    // One number is one account's: a number another account's trip carries is refused in
+    // the same statement, so two stations never stamp it on two accounts.
     return QStringLiteral("UPDATE Invoices SET InvoiceNum = ") + Int(invoiceNum)
         + QStringLiteral(", OrderStatus = ") + SqlText(orderStatus)
         + QStringLiteral(", UserDefinedAmount2 = ") + Int(invoiceDate)
-        + StampCondition(accountId, range);
+        + StampCondition(accountId, range)
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices O WHERE O.InvoiceNum = ")
+        + Int(invoiceNum) + QStringLiteral(" AND O.AccountID <> ") + SqlText(accountId)
+        + QLatin1Char(')');
 }
 
 QString InvoiceSelectSQL(
@@ -133,6 +138,20 @@ bool InvoiceNumberExists(InvoiceNumber invoiceNum, bool* answered)
     if (answered)
         *answered = LastOnlineStatus() == OnlineStatus::Done && !count.IsNoRows();
     return !count.IsRowLimit() && vb::Val(count.Value(1, 1)) != 0;
+}
+
+bool InvoiceNumberOnOtherAccount(
+    InvoiceNumber invoiceNum, const QString& accountId, bool* answered)
+{
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT count(*) FROM Invoices WHERE InvoiceNum = ") + Int(invoiceNum)
+            + QStringLiteral(" AND AccountID <> ") + SqlText(accountId),
+        count);
+    if (answered)
+        *answered = LastOnlineStatus() == OnlineStatus::Done && !count.IsNoRows()
+            && !count.IsRowLimit();
+    return vb::Val(count.Value(1, 1)) != 0;
 }
 
 bool CancelInvoiceNumber(InvoiceNumber invoiceNum)

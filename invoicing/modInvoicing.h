@@ -46,6 +46,9 @@ QString TripsToStampSQL(const QString& accountId, const DateRange& range);
 // True when a trip of any date carries the number. answered, when given, is false when the
 // count did not come back (the result is then false as well, and means nothing).
 bool InvoiceNumberExists(InvoiceNumber invoiceNum, bool* answered = nullptr);
+// True when a trip of another account than accountId carries the number; answered as above.
+bool InvoiceNumberOnOtherAccount(
+    InvoiceNumber invoiceNum, const QString& accountId, bool* answered = nullptr);
 
 // Releases the number from its trips unless one of them has nothing outstanding
 // (message 323, title message 21). True only when the release was answered OK; a count or

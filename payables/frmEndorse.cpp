@@ -416,11 +416,20 @@ bool frmEndorse::SavePayment()
         return false;
     }
     QString error = PaymentServiceReason();
-    if (header == 1 && RunPaymentStatements(statements.mid(1), &error)) {
+    bool refused = false;
+    if (header == 1 && RunGuardedPaymentStatements(statements.mid(1), &error, &refused)) {
         m_stored = true;
         m_loaded = payment;
         m_loaded.status = written;
         return true;
+    }
+    if (refused) {
+        MsgBox(QStringLiteral("Payment %1 was deleted, printed or voided on another station "
+                              "while it was being saved: its lines were not written. Close the "
+                              "window and open the payment again.")
+                   .arg(n),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
     }
     QString text = QStringLiteral("Payment %1 was not saved.\n\n%2").arg(n).arg(error);
     QString undoError;

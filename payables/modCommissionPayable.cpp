@@ -156,6 +156,8 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
         QString error;
         if (!RunPaymentStatements(release, &error))
             return fail(release);
+        // Another station took the trips first: the number goes back if no one took one since.
+        GiveBackPaymentNum(n);
         outcome.kind = CommissionOutcome::NothingToPay;
         return outcome;
     }

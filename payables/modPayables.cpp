@@ -76,6 +76,24 @@ bool RunPaymentStatements(const QStringList& statements, QString* error)
     return true;
 }
 
+bool RunGuardedPaymentStatements(const QStringList& statements, QString* error, bool* refused)
+{
+    *refused = false;
+    for (const QString& sql : statements) {
+        const int changed = ExecuteOnlineSQLCount(gstrCompanyID, sql);
+        if (changed < 0) {
+            if (error)
+                *error = PaymentServiceReason();
+            return false;
+        }
+        if (changed == 0 && sql.startsWith(QLatin1String("INSERT"))) {
+            *refused = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool DeletePayment(int paymentId)
 {
     if (MsgBox(QStringLiteral("Are you sure you want to delete this payment and all its details?"),

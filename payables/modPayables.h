@@ -39,3 +39,7 @@ QString PaymentServiceReason();
 // Runs the statements in order until one is not answered OK; true when all were. The
 // failed statement's reason goes to error.
 bool RunPaymentStatements(const QStringList& statements, QString* error);
+// The same for statements guarded by the payment's state: an insert that changed no row
+// was refused because another station moved the payment on (deleted, printed, voided), and
+// stops the rest with *refused set.
+bool RunGuardedPaymentStatements(const QStringList& statements, QString* error, bool* refused);

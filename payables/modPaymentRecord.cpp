@@ -48,19 +48,26 @@ QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding, const QSt
                     " WHERE NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ")
                 + n + QLatin1Char(')');
     }
-    sql << QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n;
+    // The lines only while the header stands as this save wrote it: a delete (or print,
+    // or void) on another station since then refuses them, so no line outlives its payment.
+    const QString written
+        = voiding ? QString::fromLatin1(kPaymentVoided) : payment.status;
+    const QString held = QStringLiteral("EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ")
+        + n + QStringLiteral(" AND ") + StatusIs(written) + QLatin1Char(')');
+    sql << QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n + QStringLiteral(" AND ")
+            + held;
     int number = 0;
     for (const PaymentLine& line : payment.lines) {
         ++number;
         if (line.amount.trimmed().isEmpty())
             continue;
         sql << QStringLiteral("INSERT INTO APLedger (DocumentNumber, VendorInvoice, Description, "
-                              "GrossAmt, Payee, Status, DateCreated, PaymentID)  VALUES (")
+                              "GrossAmt, Payee, Status, DateCreated, PaymentID) SELECT ")
                 + QString::number(number) + QStringLiteral(", ") + SqlText(line.vendorInvoice)
                 + QStringLiteral(", ") + SqlText(line.description) + QStringLiteral(", ")
                 + SqlNumber(LeadingNumber(line.amount)) + QStringLiteral(", ")
                 + SqlText(payment.payeeId) + QStringLiteral(", 'A', ") + SqlText(payment.chequeDate)
-                + QStringLiteral(", ") + n + QStringLiteral(")");
+                + QStringLiteral(", ") + n + QStringLiteral(" WHERE ") + held;
     }
     if (voiding)
         sql << ReleaseTripsSQL(payment.paymentId);

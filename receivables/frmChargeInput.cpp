@@ -10,6 +10,7 @@
 #include "modAutoSend.h"
 #include "modCardPurchase.h"
 #include "modDateFunctions.h"
+#include "modInvoicePayments.h"
 #include "modMailLog.h"
 #include "modMessages.h"
 #include "modNextNum.h"
@@ -25,6 +26,7 @@
 #include "queryresult.h"
 #include "smtpmail.h"
 #include "translateform.h"
+#include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -181,7 +183,21 @@ bool frmChargeInput::ValidateAmount()
         return false;
     }
     const bool isVoid = TransType == QLatin1String("CCVOID") || TransType == QLatin1String("CASHVOID");
-    if (CentsOf(txtAmount->text()) > CentsOf(Amount)) {
+    // A purchase is judged on what is open now: another station may have taken a payment
+    // since the list was read. Unread, the amount offered stands.
+    QString limit = Amount;
+    if (frmReceivePayment* payments = Payments(); payments && !isVoid) {
+        try {
+            limit = money::Formatted(money::Amount(InvoiceOpenCents(payments->lngInvoiceNum)));
+            if (CentsOf(limit) != CentsOf(Amount))
+                AppendLog(QStringLiteral("Invoice %1 has %2 open now: a payment was taken on it "
+                                         "elsewhere since the list was read.")
+                              .arg(payments->lngInvoiceNum)
+                              .arg(money::FormattedWithZero(money::Amount(CentsOf(limit)))));
+        } catch (const VbError&) {
+        }
+    }
+    if (CentsOf(txtAmount->text()) > CentsOf(limit)) {
         if (isVoid) {
             MsgBox(Msg(101), vbExclamation, Msg(100));
             txtAmount->setText(Amount);
@@ -195,6 +211,8 @@ bool frmChargeInput::ValidateAmount()
 void frmChargeInput::cmdAccept_Click()
 {
     frmReceivePayment* payments = Payments();
+    // Each ACCEPT asks afresh: a question cancelled before must not stop this one.
+    gstrOverageReason.clear();
     if (!payments || !ValidateAmount())
         return;
     if (gstrOverageReason == QLatin1String("CANCEL"))
@@ -335,7 +353,35 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     in.accountType = option::MerchantAccountType();
     in.currencySymbol = option::CurrencySymbol();
     in.log = [this](const QString& line) { AppendLog(line); };
+    in.cardText = txtCC->text();
+    // Each sale is on record before the card is charged, so that one approved and then cut
+    // off is known to every station.
+    const qint32 invoice = payments.lngInvoiceNum;
+    in.beforeSale = [this, invoice](qint32 receipt, const QString& amount, const QString& card,
+                        const QString& expiry) {
+        try {
+            RecordPendingSale(invoice, receipt, vb::Val(amount), card, expiry);
+            return true;
+        } catch (const VbError& error) {
+            AppendLog(error.displayText());
+            MsgBox(error.displayText(), vbExclamation, Msg(21));
+            return false;
+        }
+    };
     const CardPurchaseResult sale = RunCardPurchase(in);
+    // A sale that took nothing (declined, or reversed) leaves no record; one whose outcome
+    // the processor did not say stays on record, for a station to report.
+    const auto ended = [invoice, this](qint32 receipt) {
+        try {
+            EndPendingSale(invoice, receipt);
+        } catch (const VbError& error) {
+            AppendLog(error.displayText());
+        }
+    };
+    if (!sale.failed && sale.firstApproved <= 0)
+        ended(in.receiptNum);
+    if (sale.secondReceipt != 0 && sale.secondApproved <= 0 && !sale.failed)
+        ended(sale.secondReceipt);
 
     FirstApprovedAmount = sale.firstApproved;
     SecondApprovedAmount = sale.secondApproved;

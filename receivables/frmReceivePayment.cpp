@@ -6,6 +6,7 @@
 #include "documentformats.h"
 #include "formcontrols.h"
 #include "frmConfirmConverted.h"
+#include "frmOverageReason.h"
 #include "globals.h"
 #include "launcher.h"
 #include "modAccounts.h"
@@ -329,8 +330,8 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             vbInformation, MessageText(21));
         return;
     }
-    const QString openText = CustomGrid1->TextMatrix(row, 4);
-    const double open = vb::Val(openText);
+    QString openText = CustomGrid1->TextMatrix(row, 4);
+    double open = vb::Val(openText);
     lngInvoiceNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 1)));
     // A booking of the invoice that was cut off (or is under way on another station) is
     // finished and told first: what it booked changes the open amount, so nothing is
@@ -343,17 +344,36 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             if (action != QLatin1String("RECEIPTS"))
                 return;
         }
+        // A card sale on record whose outcome never came is told; it holds nothing up.
+        if (const QStringList sales = PendingSaleNotes(lngInvoiceNum); !sales.isEmpty())
+            MsgBox(sales.join(QStringLiteral("\n\n")), vbExclamation, MessageText(21));
     } catch (const VbError& error) {
         MsgBox(error.displayText(), vbExclamation, MessageText(21));
         return;
     }
     const bool purchase = action == QLatin1String("CCPURCH") || action == QLatin1String("CASHPURCH");
-    if (purchase && money::Cents(open) == 0) {
-        MsgBox(MessageText(263), vbExclamation, MessageText(21));
-        return;
-    }
     strCC = CustomGrid1->TextMatrix(row, 7);
     strCCExpiry = CustomGrid1->TextMatrix(row, 8);
+    if (purchase) {
+        // The terminal is offered what is open now, not what the list showed.
+        qint64 openNow = 0;
+        try {
+            openNow = InvoiceOpenCents(lngInvoiceNum);
+        } catch (const VbError& error) {
+            MsgBox(error.displayText(), vbExclamation, MessageText(21));
+            return;
+        }
+        if (openNow != money::Cents(open)) {
+            open = money::Amount(openNow);
+            openText = money::Formatted(open);
+            CustomGrid1->setTextMatrix(row, 4, openText);
+        }
+        if (openNow == 0) {
+            MsgBox(MessageText(263), vbExclamation, MessageText(21));
+            GetInvoices();
+            return;
+        }
+    }
 
     try {
         if (action == QLatin1String("CCPURCH")) {
@@ -366,6 +386,8 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             const TerminalOutcome outcome = OpenCardPurchaseDialog(strCC, strCCExpiry, openText);
             if (ApprovalCode.isEmpty())
                 return;
+            // Charged already: a use not chosen leaves the surplus on the receipt, told.
+            surplusChosen(outcome.firstApprovedAmount + outcome.secondApprovedAmount, false);
             // Each card's own approved amount is booked under its own receipt, each on its
             // own: the second card was charged even when the first card's booking stopped.
             QStringList told, failed;
@@ -390,7 +412,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
             OpenCashPurchaseDialog(QString(), QString(), openText);
-            if (ApprovalCode.isEmpty())
+            if (ApprovalCode.isEmpty() || !surplusChosen(PaymentAmount, true))
                 return;
             tell(ApplyInvoicePayment(lngInvoiceNum, MessageText(95), PaymentAmount,
                      lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" ")),
@@ -411,19 +433,87 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     }
 }
 
+bool frmReceivePayment::surplusChosen(double amount, bool cash)
+{
+    if (!gstrOverageReason.isEmpty())
+        return true;
+    qint64 openNow = 0;
+    try {
+        openNow = InvoiceOpenCents(lngInvoiceNum);
+    } catch (const VbError&) {
+        return true; // the booking says what became of a surplus it finds
+    }
+    const qint64 cents = money::Cents(amount);
+    if (cents <= openNow)
+        return true;
+    frmOverageReason ask(this);
+    ask.lblOverageNotification->setText(
+        QStringLiteral("Invoice %1 has %2 open now, and this payment of %3 is %4 more: a "
+                       "payment was taken on it elsewhere meanwhile.\n\n")
+            .arg(lngInvoiceNum)
+            .arg(money::FormattedWithZero(money::Amount(openNow)), money::FormattedWithZero(amount),
+                money::FormattedWithZero(money::Amount(cents - openNow)))
+        + (cash ? MessageText(99)
+                : QStringLiteral("The card was charged: choose where the surplus goes, or "
+                                 "Cancel to leave it on the receipt only.")));
+    ask.exec();
+    if (gstrOverageReason != QLatin1String("CANCEL"))
+        return true;
+    gstrOverageReason.clear();
+    if (!cash)
+        return true;
+    MsgBox(QStringLiteral("The cash payment of %1 was not booked on invoice %2: nothing was "
+                          "written.")
+               .arg(money::Formatted(amount))
+               .arg(lngInvoiceNum),
+        vbInformation, MessageText(21));
+    GetInvoices();
+    return false;
+}
+
 void frmReceivePayment::voidChosen(bool cash, double offered)
 {
     if (dblARReceiptAmount <= 0.005)
         return;
     const double receipt = dblARReceiptAmount;
     const QString amount = money::Formatted(cash ? offered : receipt);
+    // A card is given back only by the station that holds the receipt, taken before the
+    // card software is called: a second station is told and calls nothing.
+    QString claim;
+    if (!cash) {
+        // Given back already by this station, its void not booked: booked now, not called again.
+        if (const QString held = m_refunded.value(lngARReceiptNum); !held.isEmpty()) {
+            tell(VoidInvoicePayment(lngInvoiceNum, QString(), receipt, lngARReceiptNum, held), {});
+            m_refunded.remove(lngARReceiptNum);
+            return;
+        }
+        claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum);
+    }
     if (cash)
         OpenCashVoidDialog(QString(), QString(), amount);
     else
         OpenCardVoidDialog(strCC, strCCExpiry, amount);
-    if (ApprovalCode.isEmpty())
+    if (ApprovalCode.isEmpty()) {
+        if (!claim.isEmpty())
+            ReleaseReceiptClaim(lngInvoiceNum, lngARReceiptNum, claim);
         return;
+    }
     // A void never takes back more than its receipt brought in.
-    tell(VoidInvoicePayment(lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum),
-        {});
+    try {
+        tell(VoidInvoicePayment(
+                 lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum, claim),
+            {});
+    } catch (const VbError& error) {
+        if (claim.isEmpty())
+            throw;
+        m_refunded.insert(lngARReceiptNum, claim);
+        MsgBox(QStringLiteral("The card was given back (approval %1), but the void of receipt %2 "
+                              "was not booked: %3\n\nChoose Credit Card Void on the receipt again "
+                              "from this window: it books the void without calling the card "
+                              "software again.")
+                   .arg(ApprovalCode)
+                   .arg(lngARReceiptNum)
+                   .arg(error.displayText()),
+            vbExclamation, MessageText(21));
+    }
 }

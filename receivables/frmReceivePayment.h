@@ -3,6 +3,7 @@
 // selected one a card sale, card void, cash payment, cash void or its receipts. The
 // transaction itself happens in the payment terminal; its outcome comes back through the
 // public payment members below and is then applied or voided on the invoice.
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -72,6 +73,11 @@ private:
     void afterPayment(bool dropRow);
     void showReceipts();
     void voidChosen(bool cash, double offered);
+    // A payment above what is open now asks the clerk where the surplus goes, before
+    // anything is written; false: a cash payment the clerk cancelled.
+    bool surplusChosen(double amount, bool cash);
+    // Card receipts given back by this window whose void was not booked, with their claims.
+    QHash<qint32, QString> m_refunded;
     bool m_busy = false;
     bool m_followsActivation = false;
     bool m_sized = false;

@@ -45,7 +45,16 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         return a;
     };
 
+    const auto recorded = [&in](qint32 receipt, const QString& amount, const QString& card,
+                              const QString& expiry) {
+        return !in.beforeSale || in.beforeSale(receipt, amount, card, expiry);
+    };
     try {
+        if (!recorded(in.receiptNum, in.amount, in.cardText, in.expiryMMYY)) {
+            out.sendReceipt = false;
+            out.failed = true;
+            return out;
+        }
         out.first = sale(QString::number(in.receiptNum), in.vaultId, ExpiryYYMM(in.expiryMMYY),
             QString(), in.amount);
         if (!out.first.approved) {
@@ -70,8 +79,9 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
             out.secondMasked = masked;
             out.secondExpiry = month + year;
             out.secondType = type;
-            out.second = sale(QString::number(out.secondReceipt), data, year + month, data,
-                money::PlainText(remainder));
+            if (recorded(out.secondReceipt, money::PlainText(remainder), masked, month + year))
+                out.second = sale(QString::number(out.secondReceipt), data, year + month, data,
+                    money::PlainText(remainder));
             if (out.second.approved) {
                 log(PurchaseMsg(79) + u' ' + out.second.code);
                 out.secondApproved = money::Amount(money::CentsOf(out.second.amount));

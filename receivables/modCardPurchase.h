@@ -29,12 +29,16 @@ struct CardPurchaseInput {
     qint32 receiptNum = 0; // the receipt of the first sale
     QString vaultId; // the invoice's card in the vault
     QString expiryMMYY;
+    QString cardText; // as the card box shows it, for the record of the sale
     QString amount; // as the amount box holds it
     QString merchantAccount;
     QString accountType; // empty: "RETAIL"
     QString currencySymbol;
     // A line for the terminal's log, as it happens.
     std::function<void(const QString&)> log;
+    // Before each sale is asked of the processor: the receipt, amount, card text and expiry
+    // MMYY of the sale. False: it could not be recorded, and the sale is not asked.
+    std::function<bool(qint32, const QString&, const QString&, const QString&)> beforeSale;
 };
 
 struct CardPurchaseResult {

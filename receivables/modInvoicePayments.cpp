@@ -328,6 +328,14 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     const qint64 surplus = receipt.amount - state.settled - done;
     BookingState next;
     QString account, oneCreditStep;
+    if (surplus > 0 && state.surplus == 'N')
+        notes << QStringLiteral(
+            "Receipt %1 of invoice %2 took in %3 more than was open when it was booked, and no "
+            "use was chosen for it: it stands only on the receipt's amount. Give it back, or void "
+            "the receipt and take the payment again.")
+                     .arg(receiptNum)
+                     .arg(invoiceNum)
+                     .arg(Money(surplus));
     if (surplus > 0 && state.surplus != 'N') {
         account = InvoiceAccount(invoiceNum);
         if (account.isEmpty()) {
@@ -459,6 +467,8 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
         const BookingState state = DecodeBooking(receipt.booking);
         switch (state.kind) {
         case BookingState::Done:
+        case BookingState::Claim: // booked in full; the claim is its card void's
+        case BookingState::Sale: // no receipt yet: the processor was not answered
             return;
         case BookingState::Unknown:
             Stop(QStringLiteral(
@@ -525,11 +535,19 @@ QStringList FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& 
     return notes;
 }
 
+QString NoOutcomeYet(qint32 receiptNum)
+{
+    return QStringLiteral("Receipt %1 is a card sale whose outcome is not recorded yet; nothing "
+                          "was changed")
+        .arg(receiptNum);
+}
+
 } // namespace
 
 QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32& receiptNum, const QString& cardText, const QString& expiryText)
 {
+    const bool numbered = receiptNum != 0;
     if (receiptNum == 0)
         receiptNum = NextReceiptNum();
     BookingState fresh;
@@ -541,9 +559,21 @@ QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, dou
     written.found = true;
     written.amount = money::Cents(amount);
     written.reference = reference;
-    Write(ReceiptInsertSQL(invoiceNum, receiptNum, written.amount, reference, cardText, expiryText,
-              EncodeBooking(fresh)),
-        QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum));
+    const QString notWritten
+        = QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum);
+    // A card sale recorded before the processor was asked becomes the receipt.
+    const Receipt pending = numbered ? ReadReceipt(invoiceNum, receiptNum) : Receipt {};
+    if (pending.found && DecodeBooking(pending.booking).kind == BookingState::Sale) {
+        if (WriteCount(SaleApprovedSQL(invoiceNum, receiptNum, written.amount, reference, cardText,
+                           expiryText, pending.booking, EncodeBooking(fresh)),
+                notWritten)
+            != 1)
+            Stop(notWritten + QStringLiteral(": its card sale was changed on another station"));
+    } else {
+        Write(ReceiptInsertSQL(invoiceNum, receiptNum, written.amount, reference, cardText,
+                  expiryText, EncodeBooking(fresh)),
+            notWritten);
+    }
     Known known;
     known.wrote(written, EncodeBooking(fresh));
     return FinishOwnBooking(invoiceNum, receiptNum, known,
@@ -563,8 +593,8 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
     InsertSurchargeLine(invoiceNum, accountId, money::Cents(amount), NextOrderNum());
 }
 
-QStringList VoidInvoicePayment(
-    qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum)
+QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
+    qint32 receiptNum, const QString& claim)
 {
     Q_UNUSED(reference);
     QStringList notes;
@@ -575,6 +605,13 @@ QStringList VoidInvoicePayment(
                      .arg(receiptNum)
                      .arg(invoiceNum));
         const BookingState state = DecodeBooking(receipt.booking);
+        const bool mine = !claim.isEmpty() && receipt.booking == claim;
+        if (state.kind == BookingState::Sale)
+            Stop(NoOutcomeYet(receiptNum));
+        if (state.kind == BookingState::Claim && !mine)
+            Stop(QStringLiteral("Receipt %1 is being voided on another station; nothing was "
+                                "changed")
+                     .arg(receiptNum));
         if (state.kind == BookingState::Void
             || (state.kind == BookingState::Done && receipt.voided)) {
             // A void gives back what its receipt took, once.
@@ -583,7 +620,11 @@ QStringList VoidInvoicePayment(
             Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed")
                      .arg(receiptNum));
         }
-        if (state.kind != BookingState::Done) {
+        if (!claim.isEmpty() && !mine)
+            Stop(QStringLiteral("The card void of receipt %1 no longer holds the receipt; "
+                                "nothing was changed")
+                     .arg(receiptNum));
+        if (state.kind != BookingState::Done && !mine) {
             // The receipt's own payment is booked in full before it is taken back.
             FinishBooking(invoiceNum, receiptNum, notes);
             continue;
@@ -593,7 +634,7 @@ QStringList VoidInvoicePayment(
         plan.total = std::min(money::Cents(amount), receipt.amount);
         Known known;
         if (StorePlan(invoiceNum, receiptNum, receipt, plan,
-                VoidableCondition(invoiceNum, receiptNum),
+                VoidableCondition(invoiceNum, receiptNum, claim),
                 known)
             == 1) {
             return FinishOwnBooking(invoiceNum, receiptNum, known,
@@ -631,4 +672,99 @@ QStringList FinishUnbookedReceipts(qint32 invoiceNum)
                     .arg(invoiceNum);
     }
     return told + notes;
+}
+
+QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum)
+{
+    QStringList notes;
+    for (int round = 0; round < kRounds; ++round) {
+        const Receipt receipt = ReadReceipt(invoiceNum, receiptNum);
+        if (!receipt.found)
+            Stop(QStringLiteral("Receipt %1 of invoice %2 does not exist; nothing was changed")
+                     .arg(receiptNum)
+                     .arg(invoiceNum));
+        const BookingState state = DecodeBooking(receipt.booking);
+        if (state.kind == BookingState::Void || receipt.voided)
+            Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed")
+                     .arg(receiptNum));
+        if (state.kind == BookingState::Claim)
+            Stop(QStringLiteral("Receipt %1 is being voided on another station; nothing was "
+                                "changed")
+                     .arg(receiptNum));
+        if (state.kind == BookingState::Sale)
+            Stop(NoOutcomeYet(receiptNum));
+        if (state.kind != BookingState::Done) {
+            FinishBooking(invoiceNum, receiptNum, notes);
+            continue;
+        }
+        BookingState claim;
+        claim.kind = BookingState::Claim;
+        claim.mark = NewMark();
+        const QString text = EncodeBooking(claim);
+        if (WriteCount(ClaimReceiptSQL(invoiceNum, receiptNum, text),
+                QStringLiteral("Receipt %1 could not be taken for its void").arg(receiptNum))
+            == 1)
+            return text;
+    }
+    Stop(QStringLiteral("Receipt %1 of invoice %2 could not be taken for its void: the invoice "
+                        "kept changing on other stations. Try again.")
+             .arg(receiptNum)
+             .arg(invoiceNum));
+}
+
+void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
+{
+    WriteCount(AdvanceBookingSQL(invoiceNum, receiptNum, claim, QString()),
+        QStringLiteral("Receipt %1 could not be given free again after its void did not go "
+                       "through")
+            .arg(receiptNum));
+}
+
+qint64 InvoiceOpenCents(qint32 invoiceNum)
+{
+    const TripAmounts trips = OpenTrips(invoiceNum);
+    qint64 open = 0;
+    for (const OpenTrip& t : trips.open)
+        open += std::max<qint64>(0, t.gross - t.paid);
+    return open;
+}
+
+void RecordPendingSale(qint32 invoiceNum, qint32 receiptNum, double amount,
+    const QString& cardText, const QString& expiryText)
+{
+    BookingState sale;
+    sale.kind = BookingState::Sale;
+    sale.surplus = SurplusChoice();
+    Write(ReceiptInsertSQL(invoiceNum, receiptNum, money::Cents(amount), QString(), cardText,
+              expiryText, EncodeBooking(sale)),
+        QStringLiteral("The card sale of receipt %1 could not be recorded before the card was "
+                       "charged; nothing was charged")
+            .arg(receiptNum));
+}
+
+void EndPendingSale(qint32 invoiceNum, qint32 receiptNum)
+{
+    WriteCount(SaleEndedSQL(invoiceNum, receiptNum),
+        QStringLiteral("The record of the card sale of receipt %1, which took nothing, could not "
+                       "be removed")
+            .arg(receiptNum));
+}
+
+QStringList PendingSaleNotes(qint32 invoiceNum)
+{
+    const QueryResult table = Read(PendingSalesSQL(invoiceNum),
+        QStringLiteral("The card sales of invoice %1 could not be read").arg(invoiceNum));
+    QStringList notes;
+    if (table.IsNoRows())
+        return notes;
+    for (int r = 1; r <= table.Rows(); ++r)
+        notes << QStringLiteral(
+            "A card sale of %1 on invoice %2 (receipt %3) is under way on a station, or that "
+            "station stopped before its outcome was recorded: when it does not finish, ask the "
+            "card processor about receipt %3; charged, take it as a payment with the processor's "
+            "approval.")
+                     .arg(Money(money::CentsOf(table.Value(r, 2))))
+                     .arg(invoiceNum)
+                     .arg(table.Value(r, 1));
+    return notes;
 }

@@ -37,10 +37,35 @@ void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount
 // trips oldest first. The amount taken is at most the receipt's own amount; a receipt
 // already voided, or one that does not exist, raises and changes nothing. reference is
 // accepted and not used. Gives what the user must know of the finished void, as the payment.
-QStringList VoidInvoicePayment(
-    qint32 invoiceNum, const QString& reference, double amount, qint32 receiptNum);
+// claim: the one this station took for a card void (ClaimReceiptForVoid); any other void of
+// a claimed receipt is refused.
+QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
+    qint32 receiptNum, const QString& claim = {});
+
+// Takes a receipt for a card void before the card processor is called, so that no two
+// stations give one receipt back to the card: the claim's text, or VbError saying that the
+// receipt is voided already or being voided elsewhere. The receipt's own payment is
+// finished first. A claim whose void did not go through is given back by
+// ReleaseReceiptClaim; one whose void went through is ended by VoidInvoicePayment.
+QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum);
+void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
+
+// What is open on the invoice's trips as a payment would spread it now, in cents; raises
+// VbError when it cannot be read.
+qint64 InvoiceOpenCents(qint32 invoiceNum);
 
 // Finishes every booking of the invoice's receipts that was cut off (or is still under way
 // on another station): one line for the user per receipt finished, and any warning.
 // Empty when every receipt was booked in full.
 QStringList FinishUnbookedReceipts(qint32 invoiceNum);
+
+// A card sale is recorded (as receipt receiptNum, not yet standing) before the processor is
+// asked, so that a sale approved and then cut off is on record for every station. Approved,
+// ApplyInvoicePayment under the same number turns it into the receipt; one that took nothing
+// is removed by EndPendingSale. Raises VbError when it cannot be recorded: then nothing may
+// be charged.
+void RecordPendingSale(qint32 invoiceNum, qint32 receiptNum, double amount,
+    const QString& cardText, const QString& expiryText);
+void EndPendingSale(qint32 invoiceNum, qint32 receiptNum);
+// One line per card sale of the invoice still recorded as asked of the processor.
+QStringList PendingSaleNotes(qint32 invoiceNum);

@@ -50,6 +50,8 @@ const char* const kPay = "PAY";
 const char* const kCredit = "CREDIT";
 const char* const kLine = "LINE";
 const char* const kVoid = "VOID";
+const char* const kClaim = "CLAIM";
+const char* const kSale = "SALE";
 
 QString StepsText(const QList<BookingStep>& steps)
 {
@@ -115,6 +117,10 @@ QString EncodeBooking(const BookingState& s)
     case BookingState::Void:
         return QStringLiteral("%1:%2:%3").arg(QLatin1String(kVoid)).arg(s.total).arg(s.settled)
             + StepsText(s.steps);
+    case BookingState::Claim:
+        return QStringLiteral("%1:%2").arg(QLatin1String(kClaim), s.mark);
+    case BookingState::Sale:
+        return QStringLiteral("%1:%2").arg(QLatin1String(kSale), QChar::fromLatin1(s.surplus));
     case BookingState::Done:
     case BookingState::Unknown:
         break;
@@ -162,6 +168,15 @@ BookingState DecodeBooking(const QString& text)
                     [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; });
         }
         s.kind = BookingState::Credit;
+    } else if (word == QLatin1String(kSale) && head.size() == 2 && parts.isEmpty()) {
+        ok = surplusOf(head[1]);
+        s.kind = BookingState::Sale;
+    } else if (word == QLatin1String(kClaim) && head.size() == 2 && parts.isEmpty()) {
+        s.mark = head[1];
+        ok = !s.mark.isEmpty()
+            && std::all_of(s.mark.cbegin(), s.mark.cend(),
+                [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; });
+        s.kind = BookingState::Claim;
     } else if (word == QLatin1String(kLine) && head.size() == 3 && parts.isEmpty()) {
         ok = ReadNumber(head[1], a) && ReadNumber(head[2], b) && a > 0
             && a <= std::numeric_limits<qint32>::max() && b > 0;

@@ -59,15 +59,18 @@ struct BookingState {
         Credit, // the surplus is being added to the account's credit
         Line, // the surplus is being added as the surcharge line orderNum
         Void, // the void's steps are being taken off the trips
+        Claim, // booked in full; one station holds it for a card void it is about to make
+        Sale, // a card sale about to be asked of the processor: no receipt until approved
         Unknown, // a text this program does not write
     } kind
         = Done;
-    char surplus = 'N'; // New, Pay: 'C' account credit, 'L' surcharge line, 'N' none
+    char surplus = 'N'; // New, Pay, Sale: 'C' account credit, 'L' surcharge line, 'N' none
     qint64 settled = 0; // Pay: put on trips by earlier steps; Void: taken off by them
     qint64 total = 0; // Void: the most the void takes back
     QList<BookingStep> steps; // Pay, Void
     QString before; // Credit: AccountCredit when the step began, as SQL writes it
-    QString mark; // Credit: the mark of the station that adds it (none in older texts)
+    QString mark; // Credit: the mark of the station that adds it (none in older texts);
+                  // Claim: the mark of the station that holds the claim
     qint32 orderNum = 0; // Line
     qint64 amount = 0; // Credit, Line: the surplus
 };

@@ -35,7 +35,11 @@ QString HeldBy(qint32 invoiceNum, qint32 receiptNum, const QString& booking)
 }
 
 // A booking that holds steps: one per invoice at a time.
-const QLatin1String kHoldsSteps("PendingBooking <> '' AND PendingBooking NOT LIKE 'NEW:%'");
+// A card void's claim holds no steps: the receipt stays booked in full until the void; nor
+// does a card sale not yet answered.
+const QLatin1String kHoldsSteps("PendingBooking <> '' AND PendingBooking NOT LIKE 'NEW:%' AND "
+                                "PendingBooking NOT LIKE 'CLAIM:%' AND PendingBooking NOT LIKE "
+                                "'SALE:%'");
 
 // The surcharge line as the trip save writes it, already on the invoice.
 TripRow SurchargeRow(const QString& accountId, qint64 cents, qint32 invoiceDate)
@@ -80,6 +84,32 @@ QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum)
     return QStringLiteral(
                "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode FROM ARReceipts")
         + ReceiptKey(invoiceNum, receiptNum);
+}
+
+QString PendingSalesSQL(qint32 invoiceNum)
+{
+    return QStringLiteral("SELECT ReceiptNum, Amount, ReceiptDate FROM ARReceipts WHERE "
+                          "InvoiceNum = %1 AND PendingBooking LIKE 'SALE:%' ORDER BY ReceiptNum")
+        .arg(invoiceNum);
+}
+
+QString SaleApprovedSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
+    const QString& reference, const QString& cardText, const QString& expiryText,
+    const QString& from, const QString& to)
+{
+    const QString key = CardScrambleKey();
+    return QStringLiteral("UPDATE ARReceipts SET Amount = ") + money::SqlLiteral(amount)
+        + QStringLiteral(", ApprovalCode = ") + SqlText(reference)
+        + QStringLiteral(", CreditCardNumber = ") + SqlText(ScrambleText(cardText, key))
+        + QStringLiteral(", CreditCardExpiryMMYY = ") + SqlText(ScrambleText(expiryText, key))
+        + QStringLiteral(", PendingBooking = ") + SqlText(to) + ReceiptKey(invoiceNum, receiptNum)
+        + StillHoldsCondition(from);
+}
+
+QString SaleEndedSQL(qint32 invoiceNum, qint32 receiptNum)
+{
+    return QStringLiteral("DELETE FROM ARReceipts") + ReceiptKey(invoiceNum, receiptNum)
+        + QStringLiteral(" AND PendingBooking LIKE 'SALE:%'");
 }
 
 QString OpenTripsSQL(qint32 invoiceNum)
@@ -175,11 +205,21 @@ QString NoOtherHolderCondition(qint32 invoiceNum, qint32 receiptNum)
         + kHoldsSteps + QLatin1Char(')');
 }
 
-QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum)
+QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
 {
-    return QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS "
-                          "NULL OR Voided <> 'VOIDED')")
+    const QString held = claim.isEmpty()
+        ? QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '')")
+        : StillHoldsCondition(claim);
+    return held + QStringLiteral(" AND (Voided IS NULL OR Voided <> 'VOIDED')")
         + NoOtherHolderCondition(invoiceNum, receiptNum);
+}
+
+QString ClaimReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
+{
+    return QStringLiteral("UPDATE ARReceipts SET PendingBooking = ") + SqlText(claim)
+        + ReceiptKey(invoiceNum, receiptNum)
+        + QStringLiteral(" AND (PendingBooking IS NULL OR PendingBooking = '') AND (Voided IS "
+                         "NULL OR Voided <> 'VOIDED')");
 }
 
 QString StepHolderSQL(qint32 invoiceNum, qint32 receiptNum)
@@ -195,7 +235,8 @@ QString UnbookedReceiptsSQL(qint32 invoiceNum)
 {
     return QStringLiteral(
         "SELECT ReceiptNum, Amount, PendingBooking FROM ARReceipts WHERE InvoiceNum = %1 AND "
-        "PendingBooking <> '' ORDER BY ReceiptNum")
+        "PendingBooking <> '' AND PendingBooking NOT LIKE 'CLAIM:%' AND PendingBooking NOT LIKE "
+        "'SALE:%' ORDER BY ReceiptNum")
         .arg(invoiceNum);
 }
 

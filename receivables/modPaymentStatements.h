@@ -17,6 +17,17 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
 // ApprovalCode.
 QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum);
 
+// The invoice's card sales recorded before the processor was asked and not answered since
+// (ReceiptNum, Amount, ReceiptDate).
+QString PendingSalesSQL(qint32 invoiceNum);
+// The approved sale: the receipt's amount, approval and card, and its booking begun (to),
+// while it still holds the pending sale (from).
+QString SaleApprovedSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
+    const QString& reference, const QString& cardText, const QString& expiryText,
+    const QString& from, const QString& to);
+// A pending sale that took nothing is no receipt: its row goes.
+QString SaleEndedSQL(qint32 invoiceNum, qint32 receiptNum);
+
 // The trips a payment plans on (OrderNum, gross, AccountID, AmtPaid), oldest first.
 QString OpenTripsSQL(qint32 invoiceNum);
 // The paid trips a void plans on (OrderNum, AmtPaid): those that carry the receipt's
@@ -34,13 +45,17 @@ QString BookingStepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& 
 
 // The conditions a booking's write of the receipt is made under, each starting " AND ":
 // the receipt still holds booking; no other receipt of the invoice holds steps; a void's
-// first plan, on a receipt booked in full, not voided and alone in holding steps.
+// first plan, on a receipt booked in full (or holding this station's card-void claim), not
+// voided and alone in holding steps.
 QString StillHoldsCondition(const QString& booking);
 QString NoOtherHolderCondition(qint32 invoiceNum, qint32 receiptNum);
-QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum);
+QString VoidableCondition(qint32 invoiceNum, qint32 receiptNum, const QString& claim = {});
+// Takes the receipt for a card void: only while it is booked in full and not voided.
+QString ClaimReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
 // The receipt of the invoice that holds steps instead of receiptNum (ReceiptNum).
 QString StepHolderSQL(qint32 invoiceNum, qint32 receiptNum);
-// The invoice's receipts not booked in full (ReceiptNum, Amount, PendingBooking).
+// The invoice's receipts not booked in full (ReceiptNum, Amount, PendingBooking); a card
+// void's claim is no booking.
 QString UnbookedReceiptsSQL(qint32 invoiceNum);
 
 // Stores plan as the receipt's booking where condition holds and every trip of steps still

@@ -622,6 +622,14 @@ bool frmOptions::SaveOptions()
     }
     txtDateShowFrom->setText(ReformatUserDateFormat(txtDateShowFrom->text()));
     SaveOnlineSettings(SettingsToSave(MarkedSettings()), gstrCompanyID);
+    if (LastOnlineStatus() != OnlineStatus::Done) {
+        // What is typed stays, so that Apply can send it again.
+        MsgBox(QStringLiteral("The options were not saved, or only in part: %1\n\nWhat you "
+                              "typed stays; Apply again once the data service answers.")
+                   .arg(OnlineFailureReason()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
     SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), gstrCompanyID);
     return true;
 }
@@ -670,7 +678,11 @@ bool frmOptions::cmdApply_Click()
     repaint();
     setEnabled(false);
     txtFirstRunYN->setText(QStringLiteral("N"));
-    SaveOptions();
+    if (!SaveOptions()) {
+        lblPleaseWait->hide();
+        setEnabled(true);
+        return false;
+    }
     if (HasCommand(QStringLiteral("ApplyInvoiceLogo")))
         RunCommand(QStringLiteral("ApplyInvoiceLogo"));
     SetCurrencySymbol(txtCurrencySymbol->text());

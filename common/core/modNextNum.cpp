@@ -114,14 +114,27 @@ int NextInvoiceNum()
 {
     return TakeNumber(kInvoice);
 }
-bool GiveBackInvoiceNum(int number)
+namespace {
+
+bool GiveBack(const Counter& c, int number)
 {
     return ExecuteOnlineSQLCount(gstrCompanyID,
                QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = %2 AND NextNum = %3")
                    .arg(number)
-                   .arg(SqlText(QString::fromLatin1(kInvoice.type)))
+                   .arg(SqlText(QString::fromLatin1(c.type)))
                    .arg(qint64(number) + 1))
         == 1;
+}
+
+} // namespace
+
+bool GiveBackInvoiceNum(int number)
+{
+    return GiveBack(kInvoice, number);
+}
+bool GiveBackPaymentNum(int number)
+{
+    return GiveBack(kPayment, number);
 }
 int NextOrderNum()
 {
@@ -137,6 +150,14 @@ int NextReceiptNum()
 }
 int NextVehicleNum()
 {
+    // A counter behind the stored vehicles (ids typed by hand, rows brought in) first moves
+    // past them, in one guarded statement: a new vehicle never takes a stored one's id.
+    PrepareCounter(kVehicle);
+    Execute(QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
+                           "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
+                           "Max(Val(Vehicle)) FROM VehicleMaster)")
+                .arg(SqlText(QString::fromLatin1(kVehicle.type))),
+        QStringLiteral("Next number VehicleNum"));
     return TakeNumber(kVehicle);
 }
 int NextVendorNum()

@@ -20,3 +20,5 @@ int NextVehicleNum();
 int NextVendorNum();
 int NextPassengerNum();
 int NextPaymentNum();
+// The same as GiveBackInvoiceNum for payment number n.
+bool GiveBackPaymentNum(int number);

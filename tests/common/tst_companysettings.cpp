@@ -139,6 +139,20 @@ private Q_SLOTS:
         QCOMPARE(NextVehicleNum(), 2);
     }
 
+    // A counter behind the stored vehicles never hands out a stored vehicle's id.
+    void vehicleCounterBehindTheRows()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'VehicleNum'");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO NextNumber VALUES ('VehicleNum', 2)");
+        for (const char* id : { "2", "7", "LIMO" })
+            ExecuteOnlineSQL(gstrCompanyID,
+                QString("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('%1', 'Car')")
+                    .arg(id));
+        QCOMPARE(NextVehicleNum(), 8);
+        QCOMPARE(NextVehicleNum(), 9);
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM VehicleMaster");
+    }
+
     void sixteenBitOverflow()
     {
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'VendorNum'");

@@ -62,6 +62,34 @@ private Q_SLOTS:
                 QByteArray("OK||1"));
     }
 
+    void snapshotCountsLinesOfStandingPayments()
+    {
+        // June: a 25.00 line of payment 7, and a 20.00 line whose payment was deleted.
+        const int year = QDate::currentDate().year();
+        QCOMPARE(exe("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentStatus) VALUES "
+                     "(7, 'D1', 25, 'Open')"),
+            QByteArray("OK||1"));
+        for (const auto& [payment, amount] : { std::pair { 7, 25.0 }, { 8, 20.0 } })
+            QCOMPARE(exe(QString("INSERT INTO APLedger (DocumentNumber, GrossAmt, Payee, Status, "
+                                 "DateCreated, PaymentID) VALUES (1, %1, 'D1', 'A', '06/10/%2', %3)")
+                             .arg(amount)
+                             .arg(year)
+                             .arg(payment)),
+                QByteArray("OK||1"));
+        // And a card sale of June never answered by the processor: no receipt.
+        QCOMPARE(exe(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                             "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
+                             "PendingBooking) VALUES (701, 1001, '06/11/%1', 40, '', ' ', ' ', ' ', "
+                             "'SALE:N')")
+                         .arg(year)),
+            QByteArray("OK||1"));
+        const QString body = QString::fromLatin1(
+            page(SnapshotReportPage(QString::number(year), "English"), m_id));
+        QVERIFY2(body.contains("<td>06</td><td align=\"right\">0.00</td>"
+                               "<td align=\"right\">0.00</td><td align=\"right\">25.00</td>"),
+            qPrintable(body));
+    }
+
     void chooserSendsSignedAddresses_data()
     {
         QTest::addColumn<QString>("option");

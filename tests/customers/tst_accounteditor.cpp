@@ -352,6 +352,51 @@ private Q_SLOTS:
             Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'"), stored);
     }
 
+    // An add whose reply was lost after its INSERT ran: what is stored is read back and
+    // told, at once or, when that read got no answer either, at the next OK; never "already
+    // exists" for the window's own account.
+    void addWithoutItsReplySaysWhatIsStored_data()
+    {
+        QTest::addColumn<QStringList>("losing");
+        QTest::addColumn<QStringList>("prompts"); // how each message begins
+        QTest::newRow("the insert's reply")
+            << QStringList { "INSERT INTO Accounts" }
+            << QStringList { "The answer to the save was lost, but account " };
+        QTest::newRow("and the read back")
+            << QStringList { "INSERT INTO Accounts", "COUNT(*) AS Cnt FROM Accounts" }
+            << QStringList { "The account was not saved: ", "was stored by the last OK" };
+    }
+    void addWithoutItsReplySaysWhatIsStored()
+    {
+        QFETCH(QStringList, losing);
+        QFETCH(QStringList, prompts);
+        LosingProxy proxy;
+        QVERIFY(proxy.start(service.port()));
+        installation::SetValue("Installation", "ServiceHost", proxy.host());
+        const auto direct = qScopeGuard(
+            [this] { installation::SetValue("Installation", "ServiceHost", service.host()); });
+        QPointer<frmAddAccount> w = OpenEditor("A");
+        const QString id = QString("NEW-%1").arg(QTest::currentDataTag()).left(12);
+        w->txtAccountID->setText(id);
+        w->txtFirstName->setText("Initech");
+        proxy.losing = losing;
+        msgbox::ClearShown();
+        for (int i = 0; i < prompts.size() && !Closed(w); ++i)
+            w->cmdOK->click();
+        QStringList shown;
+        for (const auto& box : msgbox::Shown())
+            shown << box.prompt;
+        QVERIFY2(Closed(w), qPrintable(shown.join(" | ")));
+        QCOMPARE(msgbox::Shown().size(), prompts.size());
+        for (int i = 0; i < prompts.size(); ++i)
+            QVERIFY2(msgbox::Shown()[i].prompt.contains(prompts[i]),
+                qPrintable(msgbox::Shown()[i].prompt));
+        QVERIFY(proxy.losing.isEmpty());
+        QCOMPARE(AccountRows(id), 1);
+        QCOMPARE(gstrAccountID, id);
+        msgbox::ClearShown();
+    }
+
     // A save whose reply was lost after its UPDATE ran: the credit it stored is read back
     // at once, so saving again adds the change typed once, and a change booked afterwards
     // on another station is kept. Without that read no save goes out.

@@ -4,6 +4,8 @@
 #include "invoicingfixture.h"
 #include "invoicingwindows.h"
 #include "modDateFunctions.h"
+#include "modInvoiceBatch.h"
+#include "modInvoiceRun.h"
 #include "modInvoiceList.h"
 #include "modLocalDatabase.h"
 #include "msgbox.h"
@@ -24,6 +26,9 @@ void StationSetUp()
 {
     gstrLanguage = "English";
     SetMessages({ { 21, "Warning" }, { 137, "The account does not exist." }, { 148, "(no driver)" },
+        { 171, "to" }, { 202, "Please Confirm" }, { 215, "Create the documents for all accounts?" },
+        { 216, "Period:" }, { 218, "Information" }, { 225, "The invoices are done." },
+        { 226, "No account has open orders." },
         { 157, "(no vehicle)" }, { 228, "Invoiced" }, { 231, "Invoice" }, { 232, "Customer" },
         { 327, "Account Credit" }, { 328, "Credit applied to account" } });
     SetClock([] { return QDateTime(kToday, QTime(9, 0)); });
@@ -49,7 +54,11 @@ int RunStation(const QString& host, const QString& company)
     });
     LoadWindow("frmOptions");
     RegisterInvoicingWindows();
-    return ServeStation([](const QString& account) -> QString {
+    // "<account>" or "<account> <past number>": the past number chosen from the window's
+    // list; a refused one is answered with whether the list still offers it.
+    return ServeStation([](const QString& command) -> QString {
+        const QString account = command.section(' ', 0, 0);
+        const QString past = command.section(' ', 1, 1);
         msgbox::ClearShown();
         auto* w = qobject_cast<frmInvoice*>(ShowWindow("frmInvoice"));
         w->txtAccountID->setText(account);
@@ -64,10 +73,22 @@ int RunStation(const QString& host, const QString& company)
             w->chkSuppressPrint->setChecked(true);
             w->chkDisplay->setChecked(false);
             w->chkAutoEmailInvoice->setChecked(false);
+            if (!past.isEmpty()) {
+                w->chkUsePastInvoiceNo->setChecked(true);
+                const int i = w->cboPastInvoiceNumbers->findText(past);
+                if (i < 0) {
+                    UnloadWindow("frmInvoice");
+                    return "not offered " + past;
+                }
+                w->cboPastInvoiceNumbers->setCurrentIndex(i);
+            }
             w->cmdPrepareInvoice->click();
             const QStringList told = msgbox::ShownPrompts();
             answer = told.isEmpty() ? "done " + w->txtNewInvoiceNum->text()
                                     : "refused " + told.join(' ').simplified();
+            if (!told.isEmpty() && !past.isEmpty())
+                answer += w->cboPastInvoiceNumbers->findText(past) < 0 ? " [no longer offered]"
+                                                                        : " [still offered]";
         }
         UnloadWindow("frmInvoice");
         return answer;
@@ -101,6 +122,17 @@ private Q_SLOTS:
         AddTrip("HISTORY", { .date = 20260601, .invoice = 1999 });
         QVERIFY(first.start(service, gstrCompanyID));
         QVERIFY(second.start(service, gstrCompanyID));
+        // This process runs batches as a station of its own.
+        QVERIFY(OpenLocalDatabases());
+        RegisterWindow("frmOptions", [] {
+            return NewOptionsStub(
+                { { "txtGridRowHeight", "300" }, { "txtFontSize", "10" }, { "txtGSTPercent", "5" },
+                    { "txtTitle", "Palvern Limousine" }, { "txtCurrencySymbol", "$" },
+                    { "txtNumPagesPrint", "1" }, { "txtFTPServer", "" }, { "txtLogo", "" } },
+                {});
+        });
+        LoadWindow("frmOptions");
+        RegisterInvoicingWindows();
     }
 
     void twoRunsOfOneAccountAtOnce()
@@ -150,6 +182,91 @@ private Q_SLOTS:
                                    .arg(round)
                                    .arg(n)
                                    .arg(answers.join(" / "))));
+        }
+    }
+
+    // Two stations choose one past number from their lists for two accounts at once: one
+    // invoice carries it, the other station is refused, told, and offered it no more.
+    void onePastNumberForTwoAccountsAtOnce()
+    {
+        // Invoices 1500 and 1600 of the last year leave 1501 to 1599 unused.
+        AddTrip("HISTORY", { .date = 20260602, .invoice = 1500 });
+        AddTrip("HISTORY", { .date = 20260603, .invoice = 1600 });
+        for (int round = 0; round < 8; ++round) {
+            const int past = 1501 + round;
+            QStringList accounts;
+            for (const char* side : { "A", "B" }) {
+                accounts << QString("PAST%1%2").arg(side).arg(round);
+                AddAccount(accounts.last(), 0, "0");
+                AddTrip(accounts.last(), { .date = 20260710, .amount = 100 });
+            }
+            first.send(QString("%1 %2").arg(accounts[0]).arg(past));
+            second.send(QString("%1 %2").arg(accounts[1]).arg(past));
+            const QStringList answers { first.answer(), second.answer() };
+            const QString seen = answers.join(" / ");
+            // No invoice number on two accounts.
+            QCOMPARE(Value(QString("SELECT Count(DISTINCT AccountID) FROM Invoices WHERE "
+                                   "InvoiceNum = %1")
+                               .arg(past)),
+                "1");
+            QCOMPARE(answers.filter(QRegularExpression(QString("^done %1$").arg(past))).size(), 1);
+            const QStringList refused = answers.filter("refused ");
+            QVERIFY2(refused.size() == 1, qPrintable(seen));
+            QVERIFY2(refused[0].contains(QString("Invoice number %1 is on another account's").arg(past))
+                    && refused[0].endsWith("[no longer offered]"),
+                qPrintable(seen));
+            QVERIFY(!UnusedPastInvoiceNumbers(kToday).contains(past));
+            // The refused account's trip is still open to invoice.
+            const int loser = answers[0].startsWith("done") ? 1 : 0;
+            QCOMPARE(Value(QString("SELECT InvoiceNum FROM Invoices WHERE AccountID = '%1'")
+                               .arg(accounts[loser])),
+                "0");
+        }
+    }
+
+    // A batch meets an account that another station invoiced a moment before: it skips it,
+    // says so, and invoices the accounts after it.
+    void batchSkipsAnAccountInvoicedElsewhere()
+    {
+        for (int round = 0; round < 2; ++round) {
+            QStringList accounts;
+            for (int i = 1; i <= 3; ++i) {
+                accounts << QString("SKIP%1%2").arg(round).arg(i);
+                AddAccount(accounts.last(), 0, "0");
+                AddTrip(accounts.last(), { .date = 20260715, .amount = 40.0 * i });
+            }
+            // Only this round's accounts are open in the period.
+            Run("UPDATE Invoices SET Date = 20250101 WHERE (InvoiceNum IS NULL OR InvoiceNum < "
+                "1) AND AccountID NOT LIKE 'SKIP" + QString::number(round) + "%'");
+            InvoiceBatchInput input;
+            input.run.fromText = "07/01/2026";
+            input.run.toText = "07/31/2026";
+            QString other;
+            msgbox::ClearShown();
+            msgbox::QueueAnswer(vbYes);
+            RunInvoiceBatch("I", input, nullptr,
+                [&](const QString& account, bool, const InvoiceRunResult&) {
+                    // The second station invoices the middle account as the batch begins.
+                    if (account == accounts[0]) {
+                        second.send(accounts[1]);
+                        other = second.answer();
+                    }
+                });
+            QVERIFY2(other.startsWith("done "), qPrintable(other));
+            const QStringList prompts = msgbox::ShownPrompts();
+            QVERIFY2(prompts.size() == 2 && prompts[1].startsWith("The invoices are done.")
+                    && prompts[1].contains("nothing left to invoice")
+                    && prompts[1].contains(accounts[1]),
+                qPrintable(prompts.join(" | ")));
+            for (const QString& account : accounts)
+                QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE AccountID = '%1' AND "
+                                       "InvoiceNum > 0")
+                                   .arg(account)),
+                    "1");
+            QCOMPARE(Value(QString("SELECT Count(DISTINCT InvoiceNum) FROM Invoices WHERE "
+                                   "AccountID LIKE 'SKIP%1%'")
+                               .arg(round)),
+                "3");
         }
     }
 };

@@ -213,11 +213,14 @@ private Q_SLOTS:
                 "-- Vehicle --", "-- Driver --", "1", "5", "0", "" }));
         QCOMPARE(Credit(account), balance);
 
-        // The invoice that follows stamps the line and lists it first.
-        const QString select
-            = PrepareInvoiceOrders(21, account, "07/01/2026", "07/31/2026", "Invoiced", "Invoice");
+        // The invoice that follows stamps the line and lists it first; each row's account
+        // has a number of its own.
+        static int number = 20;
+        ++number;
+        const QString select = PrepareInvoiceOrders(
+            number, account, "07/01/2026", "07/31/2026", "Invoiced", "Invoice");
         QCOMPARE(Orders(select).value(0), QString::number(result.orderNum));
-        QCOMPARE(InvoiceOf(result.orderNum), "21");
+        QCOMPARE(InvoiceOf(result.orderNum), QString::number(number));
         // Once invoiced, nothing is open to take the rest of a credit.
         QCOMPARE(ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026").outcome,
             CreditOutcome::Nothing);

@@ -1,6 +1,9 @@
+#include "frmChequeMain.h"
+#include "frmEndorse.h"
 #include "globals.h"
 #include "installation.h"
 #include "modCommissionPayable.h"
+#include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "modPayables.h"
 #include "modPaymentRecord.h"
@@ -10,7 +13,9 @@
 #include "stationprocess.h"
 #include "testenv.h"
 
+#include <QTableWidget>
 #include <QThread>
+#include <memory>
 #include <QtTest>
 
 namespace {
@@ -27,6 +32,9 @@ int RunChequeStation(const QString& host, const QString& company)
     gstrCompanyID = company;
     gstrLanguage = "English";
     LoadMessages();
+    OpenLocalDatabases();
+    UseDateFormat("MM/DD/YYYY");
+    SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
     return ServeStation([](const QString& command) {
         const QStringList w = command.split(' ');
         if (w.value(0) == "delete") {
@@ -35,6 +43,35 @@ int RunChequeStation(const QString& host, const QString& company)
             return DeletePayment(w.value(1).toInt())
                 ? QStringLiteral("deleted")
                 : "kept " + msgbox::ShownPrompts().value(1).simplified();
+        }
+        // "open <payment>": Payment Details opened on it, its lines changed to 20.00 in all;
+        // "save <delay>": saved after the delay.
+        static std::unique_ptr<frmEndorse> details;
+        if (w.value(0) == "open") {
+            msgbox::ClearShown();
+            frmChequeMain::strAPFormMode = "UPDATE";
+            frmChequeMain::lngAPPaymentID = w.value(1).toInt();
+            details = std::make_unique<frmEndorse>();
+            if (!details->Opened())
+                return "not opened " + msgbox::ShownPrompts().join(' ').simplified();
+            // Ten lines of 2.00: the save's rewrite spans as many requests.
+            details->DataGrid1->setRowCount(10);
+            for (int r = 0; r < 10; ++r)
+                details->DataGrid1->setItem(r, 0, new QTableWidgetItem("2.00"));
+            return QStringLiteral("opened");
+        }
+        if (w.value(0) == "payable") {
+            const CommissionOutcome made
+                = WriteCommissionPayable({ kRacingDriver, "11/01/2026", "11/30/2026" },
+                    "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+            return QStringLiteral("payable %1 %2").arg(int(made.kind)).arg(made.paymentId);
+        }
+        if (w.value(0) == "save") {
+            QThread::usleep(w.value(1).toULong());
+            const bool saved = details->SavePayment();
+            details.reset();
+            return saved ? QStringLiteral("saved")
+                         : "refused " + msgbox::ShownPrompts().join(' ').simplified();
         }
         QThread::usleep(w.value(3).toULong());
         return "marked "
@@ -102,6 +139,65 @@ private Q_SLOTS:
             }
         }
         qInfo("%d rounds printed, %d deleted", printed, deleted);
+    }
+
+    // A payment deleted on one station while another saves it from Payment Details: no
+    // ledger line outlives its payment, and a save that lost is told so.
+    void deleteRacingADetailsSave()
+    {
+        int saved = 0, told = 0;
+        for (int round = 0; round < 40; ++round) {
+            ResetPayables();
+            AddTrip(1, kRacingDriver, 3, 10.5);
+            const CommissionOutcome payable
+                = WriteCommissionPayable({ kRacingDriver, "11/01/2026", "11/30/2026" },
+                    "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+            QCOMPARE(payable.kind, CommissionOutcome::Created);
+            printing.send("open 1");
+            QCOMPARE(printing.answer(), QString("opened"));
+            printing.send(QString("save %1").arg(round % 20 * 250));
+            deleting.send("delete 1");
+            const QString saveAnswer = printing.answer();
+            const QString deleteAnswer = deleting.answer();
+            const QString where
+                = QString("round %1: %2; %3").arg(round).arg(saveAnswer, deleteAnswer);
+            QVERIFY2(Value("SELECT Count(*) FROM APLedger L WHERE NOT EXISTS (SELECT 1 FROM "
+                           "PaymentsHeader P WHERE P.PaymentID = L.PaymentID)")
+                    == "0",
+                qPrintable(where + ", lines " + Rows("SELECT PaymentID, GrossAmt FROM APLedger")));
+            // The delete is never refused here: the save either came before it or is told.
+            QVERIFY2(deleteAnswer == "deleted", qPrintable(where));
+            QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("0"));
+            if (saveAnswer == "saved") {
+                ++saved;
+            } else {
+                ++told;
+                QVERIFY2(saveAnswer.startsWith("refused Payment 1 was "), qPrintable(where));
+            }
+        }
+        qInfo("%d saves before the delete, %d told", saved, told);
+    }
+
+    // Two stations make the driver's commission payable at once: one payable takes the
+    // trips; the other gives its number back while it is still the last one taken.
+    void twoPayablesOfOneDriverAtOnce()
+    {
+        for (int round = 0; round < 10; ++round) {
+            ResetPayables();
+            AddTrip(1, kRacingDriver, 3, 10.5);
+            AddTrip(2, kRacingDriver, 4, 5.25);
+            deleting.send("payable");
+            printing.send("payable");
+            const QString where
+                = QString("round %1: %2; %3").arg(round).arg(deleting.answer(), printing.answer());
+            QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("1"));
+            const int payment = Value("SELECT PaymentID FROM PaymentsHeader").toInt();
+            QVERIFY2(Stamps() == QStringList({ QString("1:%1").arg(payment), QString("2:%1").arg(payment) }),
+                qPrintable(where));
+            // The last number taken is a payment's.
+            const int next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'PaymentNum'").toInt();
+            QVERIFY2(next - 1 == payment, qPrintable(where + QString(", counter %1").arg(next)));
+        }
     }
 };
 

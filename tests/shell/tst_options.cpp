@@ -1,4 +1,5 @@
 #include "commandregistry.h"
+#include "companystatements.h"
 #include "dataservicefixture.h"
 #include "discardcheck.h"
 #include "frmOptions.h"
@@ -322,6 +323,28 @@ private slots:
         QVERIFY(Options().cmdCancel->isEnabled());
         QCOMPARE(Options().txtFTPPswdPLAIN->text(), QString("s3cret"));
         QCOMPARE(Options().txtGSTPercent->text(), QString("8"));
+    }
+
+    // A save the service refuses is reported; what was typed stays for the next Apply.
+    void applyThatWasNotWrittenIsReported()
+    {
+        frmOptions& options = Options();
+        options.txtGSTPercent->setText("9");
+        {
+            RefusedWrites refused(m_service, "INSERT", "UserDefinedCodes", "settings locked");
+            msgbox::QueueAnswer(vbOK);
+            QVERIFY(!options.cmdApply_Click());
+        }
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].startsWith("The options were not saved"),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        QVERIFY(options.isEnabled());
+        QVERIFY(options.lblPleaseWait->isHidden());
+        QCOMPARE(options.txtGSTPercent->text(), QString("9"));
+        QVERIFY(m_commands.isEmpty());
+        // Applied again, it is stored.
+        QVERIFY(options.cmdApply_Click());
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("9"));
     }
 
     void fieldRulesRunOnLeaving_data()
