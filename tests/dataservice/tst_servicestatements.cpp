@@ -1,0 +1,227 @@
+#include "answerlinks.h"
+#include "dataservicefixture.h"
+#include "installation.h"
+#include "testenv.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A request left on its own connection while the test goes on; its reply read later.
+class OpenRequest {
+public:
+    OpenRequest(quint16 port, const QByteArray& target)
+    {
+        m_timer.start();
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (m_socket.waitForConnected(5000)) {
+            m_socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            m_socket.flush();
+        }
+    }
+    // The body once the service has closed the connection; waits up to limitMs in all.
+    QByteArray body(int limitMs = 30000)
+    {
+        while (m_socket.state() == QAbstractSocket::ConnectedState && m_timer.elapsed() < limitMs)
+            if (m_socket.waitForReadyRead(100))
+                m_data += m_socket.readAll();
+        m_data += m_socket.readAll();
+        if (m_answeredMs < 0)
+            m_answeredMs = m_timer.elapsed();
+        const qsizetype head = m_data.indexOf("\r\n\r\n");
+        return head < 0 ? QByteArray() : m_data.mid(head + 4);
+    }
+    qint64 answeredMs() const { return m_answeredMs; }
+
+private:
+    QTcpSocket m_socket;
+    QElapsedTimer m_timer;
+    QByteArray m_data;
+    qint64 m_answeredMs = -1;
+};
+
+// How long a blocking request took, and its body.
+struct Timed {
+    QByteArray body;
+    qint64 ms = 0;
+};
+Timed TimedGet(const DataServiceFixture& service, const QByteArray& target)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray body = service.get(target).body;
+    return { body, timer.elapsed() };
+}
+
+void SetServiceValue(const char* key, const QVariant& value)
+{
+    installation::SetValue(QStringLiteral("DataService"), QLatin1String(key), value);
+}
+
+// Six Menus joined: runs until the deadline stops it.
+const QString kLongWrite = QStringLiteral(
+    "UPDATE Menus SET MenuLevel2 = MenuLevel2 WHERE MenuID IN (SELECT a.MenuID FROM "
+    "Menus a, Menus b, Menus c, Menus d, Menus e, Menus f WHERE a.MenuID + b.MenuID + "
+    "c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0)");
+const QString kLongRead = QStringLiteral(
+    "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f "
+    "WHERE a.MenuID + b.MenuID + c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0");
+
+} // namespace
+
+// A signed station may send any statement of its company: none of them takes the service's
+// memory, holds an I/O thread past its budget or a worker past the deadline, or keeps the
+// other companies waiting.
+class TestServiceStatements : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        SetServiceValue("Threads", 2);
+        SetServiceValue("StatementDeadlineMs", 2000);
+    }
+
+    // Forty blobs of 60 MB joined by Jet's "&": refused before anything is built, under an
+    // address space the whole would not fit in.
+    void largeJoinRefusedUnderAddressLimit_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QString join = QStringLiteral("SELECT Len('x'");
+        for (int i = 0; i < 40; ++i)
+            join += QStringLiteral(" & zeroblob(60000000)");
+        QTest::newRow("&") << join + QStringLiteral(") AS n");
+        QTest::newRow("+") << QStringLiteral(
+            "SELECT Len(CStr(zeroblob(60000000)) + CStr(zeroblob(60000000))) AS n");
+        QTest::newRow("two 40 MB texts")
+            << QStringLiteral("SELECT Len(CStr(zeroblob(40000000)) & CStr(zeroblob(40000000))) AS n");
+    }
+    void largeJoinRefusedUnderAddressLimit()
+    {
+        QFETCH(QString, sql);
+        DataServiceFixture service;
+        service.setAddressSpaceLimit(qint64(2) << 30);
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        const QByteArray reply = service.request(id, "SEL", sql);
+        QVERIFY2(reply.startsWith("ERROR||") && reply.contains("too big"), reply.left(200).constData());
+        QVERIFY(service.isRunning());
+        QCOMPARE(service.request(id, "SIN", "SELECT 1 + 1"), QByteArray("2"));
+    }
+
+    // A call that alone would outlast the deadline (a long LIKE pattern against 2 MB of text,
+    // printf asked for a billion characters) ends by it, and another connection of the same
+    // I/O thread (one here) is answered meanwhile.
+    void longCallEndsByDeadline_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("answer"); // the start of the reply
+        const QString text = QStringLiteral("replace(hex(zeroblob(1000000)), '0', 'a')");
+        QTest::newRow("LIKE") << QStringLiteral("SELECT 1 AS m WHERE %1 LIKE '*%2b*'")
+                                     .arg(text, QString(3000, QLatin1Char('a')))
+                              << QByteArray("");
+        QTest::newRow("LIKE of a kept megabyte")
+            << QStringLiteral("SELECT 1 AS m WHERE Left(%1, 1000000) LIKE '*%2b*'")
+                   .arg(text, QString(3000, QLatin1Char('a')))
+            << QByteArray("");
+        QTest::newRow("printf") << QStringLiteral("SELECT printf('%.*c', 1000000000, 'x') IS NULL AS n")
+                                << QByteArray("<xml><Rec><n>||1</n>");
+        QTest::newRow("printf under the limit")
+            << QStringLiteral("SELECT Len(printf('%.*c', 60000000, 'x')) AS n")
+            << QByteArray("<xml><Rec><n>||60000000</n>");
+    }
+    void longCallEndsByDeadline()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, answer);
+        SetServiceValue("Threads", 1);
+        SetServiceValue("StatementDeadlineMs", 1000);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(service.request(id, "SIN", "SELECT 1"), QByteArray("1")); // the company open
+        OpenRequest longOne(service.port(), DataServiceFixture::statementTarget(id, "SEL", sql));
+        const Timed other = TimedGet(service, DataServiceFixture::statementTarget(id, "SIN", "SELECT 1 + 1"));
+        QCOMPARE(other.body, QByteArray("2"));
+        QVERIFY2(other.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(other.ms)));
+        const QByteArray reply = longOne.body();
+        if (answer.isEmpty())
+            QVERIFY2(reply == "<xml></xml>" || reply.contains("deadline"), reply.left(200).constData());
+        else
+            QVERIFY2(reply.startsWith(answer), reply.left(200).constData());
+        QVERIFY2(longOne.answeredMs() < 4000,
+            qPrintable(QStringLiteral("the long call answered after %1 ms").arg(longOne.answeredMs())));
+        QVERIFY(service.isRunning());
+    }
+
+    // Eight companies' writes that run to the deadline hold none of a ninth company's.
+    void otherCompaniesWritesHoldNoneOfOne()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        QStringList ids;
+        for (int i = 0; i < 9; ++i) {
+            ids << service.createCompany();
+            QVERIFY(!ids.last().isEmpty());
+            QCOMPARE(service.request(ids.last(), "SIN", "SELECT 1"), QByteArray("1"));
+        }
+        std::vector<std::unique_ptr<OpenRequest>> longOnes;
+        for (int i = 0; i < 8; ++i)
+            longOnes.push_back(std::make_unique<OpenRequest>(
+                service.port(), DataServiceFixture::statementTarget(ids[i], "EXE", kLongWrite)));
+        const Timed write = TimedGet(service,
+            DataServiceFixture::statementTarget(ids[8], "EXE", "INSERT INTO AirlineMaster VALUES ('N', 'N1')"));
+        QCOMPARE(write.body, QByteArray("OK||1"));
+        QVERIFY2(write.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(write.ms)));
+        for (auto& one : longOnes) {
+            const QByteArray reply = one->body();
+            QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
+        }
+    }
+
+    // One company's reads that run to the deadline, more than there are workers, hold none
+    // of another company's reads (its first included), the new-id page or the answer fetch.
+    void oneCompanysReadsHoldNoOther()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString busy = service.createCompany();
+        const QString other = service.createCompany();
+        const QString fresh = service.createCompany();
+        QVERIFY(!busy.isEmpty() && !other.isEmpty() && !fresh.isEmpty());
+        QCOMPARE(service.request(busy, "SIN", "SELECT 1"), QByteArray("1"));
+        QCOMPARE(service.request(other, "SIN", "SELECT 1"), QByteArray("1"));
+        std::vector<std::unique_ptr<OpenRequest>> longOnes;
+        for (int i = 0; i < 4; ++i) // twice the workers
+            longOnes.push_back(std::make_unique<OpenRequest>(
+                service.port(), DataServiceFixture::statementTarget(busy, "SEL", kLongRead)));
+        const struct {
+            const char* what;
+            QByteArray target;
+        } others[] = {
+            { "another company's longer read",
+                DataServiceFixture::statementTarget(other, "SIN",
+                    "SELECT COUNT(*) FROM Menus a, Menus b, Menus c WHERE a.MenuID < 0") },
+            { "a company's first read", DataServiceFixture::statementTarget(fresh, "SIN", "SELECT 1") },
+            { "the new id", "/Kp/GtUnqCmpHsh.asp" },
+            { "the answer fetch", answerlinks::FetchTarget(other) },
+        };
+        for (const auto& each : others) {
+            const Timed reply = TimedGet(service, each.target);
+            QVERIFY2(reply.ms < 1000,
+                qPrintable(QStringLiteral("%1 answered after %2 ms").arg(each.what).arg(reply.ms)));
+        }
+        for (auto& one : longOnes) {
+            const QByteArray reply = one->body();
+            QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
+        }
+    }
+};
+
+TAVELLE_TEST_MAIN(TestServiceStatements)
+#include "tst_servicestatements.moc"
