@@ -221,6 +221,56 @@ private Q_SLOTS:
             QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
         }
     }
+
+    // The installation's answer-link key is its own, made when its settings were delivered;
+    // a service holding the shipped one records no answer and says so at start.
+    void shippedAnswerKeyRefused()
+    {
+        const QString own = ResponseLinkKey();
+        const QString shipped = installation::ShippedSetting(QStringLiteral("ResponseLinkKey"));
+        QVERIFY(!own.isEmpty() && !shipped.isEmpty() && own != shipped);
+        installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), shipped);
+        DataServiceFixture service;
+        const bool started = service.start();
+        installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), own);
+        QVERIFY(started);
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)").startsWith("OK||"));
+        const ResponseLinkValues values { id, 101, "dispatch@example.com", "Jo", "Accept", "Accepted" };
+        const QByteArray forged = "/Kp/Confirm_Status.asp?i=" + id.toLatin1()
+            + "&r=101&em=dispatch%40example.com&dr=Jo&a=Accept&st=Accepted&sig="
+            + ResponseLinkSignature(shipped, values).toLatin1();
+        QCOMPARE(service.get(forged).status, 403);
+        QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
+        QVERIFY(testenv::ReadFile(service.logFile()).contains("ResponseLinkKey"));
+        QVERIFY(testenv::ReadFile(service.logFile()).contains("shipped value"));
+    }
+
+    // A genuine link followed again, before or after the office fetched and deleted its
+    // answer, records nothing new.
+    void replayedLinkStoredOnce()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)").startsWith("OK||"));
+        const QByteArray link = answerlinks::AnswerTarget(
+            { id, 101, "dispatch@example.com", "Jo", "Accept", "Accepted" });
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(service.get(link).status, 200);
+        QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept|"));
+        QCOMPARE(service.get(answerlinks::DeleteTarget(id)).status, 200);
+        QCOMPARE(service.get(link).status, 200);
+        QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
+        // Another answer of the same driver is another link.
+        QCOMPARE(service.get(answerlinks::AnswerTarget(
+                                 { id, 101, "dispatch@example.com", "Jo", "OnRoute", "On route" }))
+                     .status,
+            200);
+        QVERIFY(service.get(answerlinks::FetchTarget(id)).body.endsWith(",101,On route,OnRoute|"));
+    }
 };
 
 TAVELLE_TEST_MAIN(TestServiceStatements)
