@@ -198,8 +198,16 @@ void LikeFn(sqlite3_context* ctx, int argc, Args argv)
     if (Stopped(ctx))
         return;
     const auto* stop = static_cast<const StopCheck*>(sqlite3_user_data(ctx));
-    const std::optional<bool> match
-        = Like(StringOf(argv[0]), StringOf(argv[1]), stop ? *stop : StopCheck());
+    // A pattern that stays the same from row to row is read once.
+    auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 1));
+    if (!pattern) {
+        pattern = new LikePattern(StringOf(argv[1]));
+        sqlite3_set_auxdata(ctx, 1, pattern, [](void* p) { delete static_cast<LikePattern*>(p); });
+        pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 1));
+    }
+    const std::optional<bool> match = pattern
+        ? pattern->matches(StringOf(argv[0]), stop ? *stop : StopCheck())
+        : Like(StringOf(argv[0]), StringOf(argv[1]), stop ? *stop : StopCheck());
     if (!match)
         return sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
     sqlite3_result_int(ctx, *match ? 1 : 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -150,8 +151,9 @@ bool ClassMatches(std::string_view set, uint32_t key)
 // costs its length over 64 a character instead of a return to each star.
 class LikeMachine {
 public:
-    explicit LikeMachine(std::string_view p)
+    explicit LikeMachine(std::string_view pattern) : m_pattern(pattern)
     {
+        const std::string_view p = m_pattern;
         std::vector<bool> stars(1, false);
         for (size_t pi = 0; pi < p.size();) {
             const char pc = p[pi];
@@ -193,7 +195,10 @@ public:
 
     std::optional<bool> matches(std::string_view v, const StopCheck& stop)
     {
-        std::vector<uint64_t> live(m_words, 0), next(m_words, 0);
+        std::vector<uint64_t>& live = m_live;
+        std::vector<uint64_t>& next = m_next;
+        live.assign(m_words, 0);
+        next.assign(m_words, 0);
         live[0] = 1;
         size_t top = 0; // no live state above this word
         size_t staleTop = 0; // nor in next above this one
@@ -201,7 +206,7 @@ public:
         for (size_t vi = 0; vi < v.size();) {
             if ((++count & 4095) == 0 && stop())
                 return std::nullopt;
-            const std::vector<uint64_t>& mask = maskOf(NextKey(v, vi));
+            const std::vector<uint64_t>& mask = nextMask(v, vi);
             const size_t last = std::min(top + 1, m_words - 1);
             uint64_t carry = 0;
             bool any = false;
@@ -235,12 +240,9 @@ private:
     };
     static void Set(std::vector<uint64_t>& bits, size_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
 
-    // The positions a character of this key may take; the first keys met are kept.
-    const std::vector<uint64_t>& maskOf(uint32_t key)
+    // The positions a character of this key may take.
+    void computeMask(uint32_t key, std::vector<uint64_t>& mask) const
     {
-        if (const auto it = m_masks.find(key); it != m_masks.end())
-            return it->second;
-        std::vector<uint64_t>& mask = m_masks.size() < kKeptMasks ? m_masks[key] : m_scratch;
         mask = m_any;
         if (const auto it = m_byKey.find(key); it != m_byKey.end())
             for (size_t i : it->second)
@@ -248,10 +250,30 @@ private:
         for (size_t i : m_sets)
             if (ClassMatches(m_elements[i].set, key))
                 Set(mask, i + 1);
+    }
+
+    // The mask of the character at v[vi], which it passes; ASCII ones by their byte, the
+    // first others met by their key.
+    const std::vector<uint64_t>& nextMask(std::string_view v, size_t& vi)
+    {
+        const auto b = static_cast<unsigned char>(v[vi]);
+        if (b < 0x80) {
+            ++vi;
+            std::vector<uint64_t>& mask = m_ascii[b];
+            if (mask.empty())
+                computeMask(AsciiKeys()[b], mask);
+            return mask;
+        }
+        const uint32_t key = KeyOf(Next(v, vi));
+        if (const auto it = m_masks.find(key); it != m_masks.end())
+            return it->second;
+        std::vector<uint64_t>& mask = m_masks.size() < kKeptMasks ? m_masks[key] : m_scratch;
+        computeMask(key, mask);
         return mask;
     }
 
     static constexpr size_t kKeptMasks = 512;
+    std::string m_pattern;
     std::vector<Element> m_elements;
     size_t m_words = 1;
     std::vector<uint64_t> m_loops;
@@ -260,6 +282,9 @@ private:
     std::vector<size_t> m_sets;
     std::unordered_map<uint32_t, std::vector<uint64_t>> m_masks;
     std::vector<uint64_t> m_scratch;
+    std::vector<uint64_t> m_ascii[128];
+    std::vector<uint64_t> m_live;
+    std::vector<uint64_t> m_next;
 };
 
 } // namespace
@@ -283,6 +308,18 @@ bool Like(std::string_view value, std::string_view pattern)
 std::optional<bool> Like(std::string_view value, std::string_view pattern, const StopCheck& stop)
 {
     return LikeMachine(pattern).matches(value, stop);
+}
+
+struct LikePattern::Machine : LikeMachine {
+    using LikeMachine::LikeMachine;
+};
+
+LikePattern::LikePattern(std::string_view pattern) : m_machine(std::make_unique<Machine>(pattern)) { }
+LikePattern::~LikePattern() = default;
+
+std::optional<bool> LikePattern::matches(std::string_view value, const StopCheck& stop)
+{
+    return m_machine->matches(value, stop);
 }
 
 std::string NumberText(double v)

@@ -1,5 +1,6 @@
 #pragma once
 // Text as Jet compares, matches and writes it.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,20 @@ struct StopCheck {
 bool Like(std::string_view value, std::string_view pattern);
 // The same, nullopt when stop said so (asked every few thousand characters).
 std::optional<bool> Like(std::string_view value, std::string_view pattern, const StopCheck& stop);
+
+// A LIKE pattern read once for the values of many rows; one thread at a time.
+class LikePattern {
+public:
+    explicit LikePattern(std::string_view pattern);
+    ~LikePattern();
+    LikePattern(const LikePattern&) = delete;
+    LikePattern& operator=(const LikePattern&) = delete;
+    std::optional<bool> matches(std::string_view value, const StopCheck& stop = {});
+
+private:
+    struct Machine;
+    std::unique_ptr<Machine> m_machine;
+};
 
 // A number as Jet writes it in text: at most 15 significant digits, no trailing zeros.
 std::string NumberText(double v);
