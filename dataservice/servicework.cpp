@@ -87,15 +87,19 @@ void ServiceWork::submit(std::string target, std::string writeQueue, Done done)
     }
     CompanyQueue& queue = it->second;
     queue.waiting.push_back({ std::move(target), std::move(done) });
-    if (queue.ready || (kind == Writes && queue.running > 0))
+    if (kind == Writes && (queue.ready || queue.running > 0))
         return; // taken in its turn, or after the batch that runs
-    queue.ready = true;
-    workers.ready.push_back(&queue);
+    if (!queue.ready) {
+        queue.ready = true;
+        workers.ready.push_back(&queue);
+    }
     // Every worker busy, none of them for this company: one more, for it.
     if (queue.running == 0 && workers.idle == 0 && workers.count < workers.usual + kMostExtra)
         startWorker(kind);
+    const bool wake = workers.idle > 0 && queue.running < workers.usual;
     lock.unlock();
-    workers.wake.notify_one();
+    if (wake)
+        workers.wake.notify_one();
 }
 
 ServiceWork::CompanyQueue* ServiceWork::takeCompany(Workers& workers, Kind kind)
