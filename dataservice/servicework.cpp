@@ -93,9 +93,14 @@ void ServiceWork::submit(std::string target, std::string writeQueue, Done done)
         queue.ready = true;
         workers.ready.push_back(&queue);
     }
-    // Every worker busy, none of them for this company: one more, for it.
-    if (queue.running == 0 && workers.idle == 0 && workers.count < workers.usual + kMostExtra)
-        startWorker(kind);
+    // More companies with nothing running wait than there are idle workers to take them
+    // (every worker busy with others'): one more worker, so that none waits behind them.
+    if (queue.running == 0 && workers.count < workers.usual + kMostExtra) {
+        const auto starving = std::count_if(workers.ready.begin(), workers.ready.end(),
+            [](const CompanyQueue* q) { return q->running == 0; });
+        if (starving > workers.idle)
+            startWorker(kind);
+    }
     const bool wake = workers.idle > 0 && queue.running < workers.usual;
     lock.unlock();
     if (wake)
