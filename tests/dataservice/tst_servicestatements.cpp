@@ -1,9 +1,11 @@
 #include "answerlinks.h"
+#include "companystore.h"
 #include "dataservicefixture.h"
 #include "installation.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpSocket>
 #include <memory>
 #include <vector>
@@ -157,6 +159,78 @@ private Q_SLOTS:
         QVERIFY2(longOne.answeredMs() < 4000,
             qPrintable(QStringLiteral("the long call answered after %1 ms").arg(longOne.answeredMs())));
         QVERIFY(service.isRunning());
+    }
+
+    // The engine's calls that the service replaces answer as the engine's own.
+    void boundedCallsAnswerAsTheEngine_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const char* const cases[] = {
+            "replace('a.b.c', '.', '--')", "replace('aaaa', 'aa', 'b')", "replace('abc', '', 'x')",
+            "replace(NULL, 'a', 'b')", "replace('abc', NULL, 'b')", "replace('abc', 'b', NULL)",
+            "replace('été', 'é', 'e')", "replace(12345, 3, 'x')", "replace(x'616263', 'b', 'B')",
+            "instr('hello', 'l')", "instr('été', 't')", "instr('abc', '')", "instr('abc', 'x')",
+            "instr(NULL, 'a')", "instr(x'00616200', x'6200')", "instr(x'616263', 'c')",
+            "instr(12345, 34)", "instr('a' || char(233) || 'b', 'b')",
+            "instr(cast(x'61c3a962' AS TEXT), cast(x'a962' AS TEXT))",
+            "trim('xxhixx', 'x')", "ltrim('xyhiyx', 'yx')", "rtrim('xyhiyx', 'yx')",
+            "trim('ééaé', 'é')", "trim('abc', '')", "trim(NULL, 'a')", "trim('abc', NULL)",
+            "trim(cast(x'c3c3a961' AS TEXT), cast(x'c3c3a9' AS TEXT))",
+            "printf('%d|%5s|%-5s|%.2f|%c|%%|%q', 42, 'ab', 'cd', 3.14159, 'xyz', 'it''s')",
+            "printf('%*d|%.*s', 6, 7, 2, 'abcdef')", "printf('%.*c', 5, 'é')", "printf(NULL)",
+            "format('%s and %s', 'a')", "like('a%', 'abc')", "like('a!%', 'a%', '!')",
+            "glob('a*', 'abc')", "glob('[a-c]?', 'bz')",
+        };
+        for (const char* expression : cases)
+            QTest::newRow(expression) << QStringLiteral("SELECT quote(%1)").arg(QLatin1String(expression));
+    }
+    void boundedCallsAnswerAsTheEngine()
+    {
+        QFETCH(QString, sql);
+        const QString path = testenv::Dir() + QStringLiteral("/bounded.db");
+        sqlite3* plain = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &plain), SQLITE_OK);
+        const auto answer = [&sql](sqlite3* db) {
+            sqlite3_stmt* stmt = nullptr;
+            QByteArray out;
+            if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+                return QByteArray("prepare: ") + sqlite3_errmsg(db);
+            const int rc = sqlite3_step(stmt);
+            out = rc == SQLITE_ROW ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                                   : QByteArray("step: ") + sqlite3_errmsg(db);
+            sqlite3_finalize(stmt);
+            return out;
+        };
+        const QByteArray engine = answer(plain);
+        std::string error;
+        const auto conn = OpenServiceConnection(path.toStdString(), 1000, true, &error);
+        QVERIFY2(conn, error.c_str());
+        QCOMPARE(answer(conn->db), engine);
+        sqlite3_close(plain);
+    }
+
+    // The same replaced calls on long values: one pass, far inside the deadline.
+    void boundedCallsOnLongValues_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("answer");
+        const QString text = QStringLiteral("replace(hex(zeroblob(1000000)), '0', 'a')");
+        const QString needle = QString(20000, QLatin1Char('a')) + QLatin1Char('b');
+        QTest::newRow("replace") << QStringLiteral("SELECT Len(replace(%1, '%2', 'x')) AS n").arg(text, needle)
+                                 << QByteArray("<xml><Rec><n>||2000000</n></Rec></xml>");
+        QTest::newRow("InStr") << QStringLiteral("SELECT InStr(%1, '%2') AS n").arg(text, needle)
+                               << QByteArray("<xml><Rec><n>||0</n></Rec></xml>");
+    }
+    void boundedCallsOnLongValues()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, answer);
+        SetServiceValue("StatementDeadlineMs", 1000);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(service.request(id, "SEL", sql), answer);
     }
 
     // Eight companies' writes that run to the deadline hold none of a ninth company's.
