@@ -103,7 +103,8 @@ void Like(benchmark::State& state, const std::string& pattern, const std::string
         benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
         sqlite3_reset(count);
     }
-    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"]
+        = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
     sqlite3_finalize(count);
     sqlite3_close(db);
 }
@@ -113,7 +114,8 @@ void Like(benchmark::State& state, const std::string& pattern, const std::string
 BENCHMARK_CAPTURE(Like, prefix, "smith12*", "");
 BENCHMARK_CAPTURE(Like, inside, "*main*", "");
 BENCHMARK_CAPTURE(Like, classes, "smith[0-9][0-9]?, *[!x]", "");
-BENCHMARK_CAPTURE(Like, longPatternOf2MB, "*" + std::string(3000, 'a') + "b*", std::string(2000000, 'a'));
+BENCHMARK_CAPTURE(
+    Like, longPatternOf2MB, "*" + std::string(3000, 'a') + "b*", std::string(2000000, 'a'));
 
 BENCHMARK_CAPTURE(Translate, insert82, Insert());
 BENCHMARK_CAPTURE(Prepare, insert82, Insert());

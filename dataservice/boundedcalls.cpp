@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -14,7 +14,10 @@ namespace {
 // statement kept per name and number of arguments.
 class PlainCalls {
 public:
-    PlainCalls() { sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr); }
+    PlainCalls()
+    {
+        sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
     ~PlainCalls()
     {
         for (auto& [key, stmt] : m_statements)
@@ -97,8 +100,8 @@ template <const char* Name> void Plain(sqlite3_context* ctx, int argc, sqlite3_v
 // Null, the engine's own answer past the limit, without its loop to get there.
 bool WidthsFit(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const auto longest = std::int64_t(
-        sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1));
+    const auto longest
+        = std::int64_t(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1));
     const auto* format = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     if (!format)
         return true;
@@ -174,12 +177,14 @@ void Replace(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!sqlite3_value_text(argv[2]))
         return;
     const std::string_view with = TextOf(argv[2]);
-    const auto longest = std::size_t(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1));
+    const auto longest
+        = std::size_t(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1));
     std::string out;
     std::size_t at = 0;
     for (;;) {
         const void* found = memmem(from.data() + at, from.size() - at, what.data(), what.size());
-        const std::size_t next = found ? std::size_t(static_cast<const char*>(found) - from.data()) : from.size();
+        const std::size_t next
+            = found ? std::size_t(static_cast<const char*>(found) - from.data()) : from.size();
         if (out.size() + (next - at) + (found ? with.size() : 0) > longest)
             return sqlite3_result_error_toobig(ctx);
         out.append(from.substr(at, next - at));
@@ -201,7 +206,8 @@ void Instr(sqlite3_context* ctx, int, sqlite3_value** argv)
     const bool blobs = typeX == SQLITE_BLOB && typeY == SQLITE_BLOB;
     const auto bytesOf = [blobs](sqlite3_value* v) {
         const void* p = blobs ? sqlite3_value_blob(v) : sqlite3_value_text(v);
-        return std::string_view(static_cast<const char*>(p), p ? std::size_t(sqlite3_value_bytes(v)) : 0);
+        return std::string_view(
+            static_cast<const char*>(p), p ? std::size_t(sqlite3_value_bytes(v)) : 0);
     };
     const std::string_view hay = bytesOf(argv[0]);
     const std::string_view needle = bytesOf(argv[1]);
@@ -209,7 +215,8 @@ void Instr(sqlite3_context* ctx, int, sqlite3_value** argv)
         return sqlite3_result_int(ctx, 1);
     std::size_t from = 0;
     for (;;) {
-        const void* found = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+        const void* found
+            = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
         if (!found)
             return sqlite3_result_int(ctx, 0);
         const auto at = std::size_t(static_cast<const char*>(found) - hay.data());
@@ -255,7 +262,8 @@ template <int Ends> void Trim(sqlite3_context* ctx, int, sqlite3_value** argv)
         for (const auto& [length, ofLength] : chars) {
             if (length > in.size())
                 break;
-            const auto it = ofLength.find(left ? in.substr(0, length) : in.substr(in.size() - length));
+            const auto it
+                = ofLength.find(left ? in.substr(0, length) : in.substr(in.size() - length));
             if (it != ofLength.end() && (best == 0 || it->second < bestPlace)) {
                 best = length;
                 bestPlace = it->second;

@@ -1,8 +1,8 @@
 #pragma once
 // The company databases: one SQLite file per company id in the data folder, plus the
 // shared "Translation" database, each with a small pool of open connections.
-#include "serviceconfig.h"
 #include "jettext.h"
+#include "serviceconfig.h"
 #include "statementcache.h"
 
 #include <chrono>

@@ -136,7 +136,8 @@ std::string EngineError(const ServiceConfig& config, ServiceConnection& conn, in
     if (!conn.refusal.empty())
         return conn.refusal;
     // Too long for a read on an I/O thread: a worker does it again with the full limit.
-    if ((rc & 0xff) == SQLITE_TOOBIG && conn.handOverAt != std::chrono::steady_clock::time_point::max())
+    if ((rc & 0xff) == SQLITE_TOOBIG
+        && conn.handOverAt != std::chrono::steady_clock::time_point::max())
         conn.handedOver = true;
     if ((rc & 0xff) == SQLITE_INTERRUPT)
         return "the statement ran past its deadline of "

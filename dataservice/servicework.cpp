@@ -1,8 +1,8 @@
 #include "servicework.h"
 
 #include <algorithm>
-#include <exception>
 #include <ctime>
+#include <exception>
 
 void LongReads::learn(std::size_t text, std::chrono::nanoseconds workerCpu)
 {
@@ -160,8 +160,9 @@ void ServiceWork::work(Kind kind)
         }
         ++workers.idle;
         const bool extra = workers.count > workers.usual;
-        const bool woken = extra ? workers.wake.wait_for(lock, kExtraIdle) == std::cv_status::no_timeout
-                                 : (workers.wake.wait(lock), true);
+        const bool woken = extra
+            ? workers.wake.wait_for(lock, kExtraIdle) == std::cv_status::no_timeout
+            : (workers.wake.wait(lock), true);
         --workers.idle;
         if (!woken && workers.count > workers.usual && !m_stopping) {
             --workers.count;

@@ -15,7 +15,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <list>
 #include <unordered_set>
 #include <vector>
 

@@ -192,8 +192,8 @@ void LikeFn(sqlite3_context* ctx, int argc, Args argv)
 {
     JET_NULL_IN(argc, argv);
     // The engine's own bound on a pattern, with its words.
-    if (sqlite3_value_bytes(argv[1]) > sqlite3_limit(sqlite3_context_db_handle(ctx),
-            SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+    if (sqlite3_value_bytes(argv[1])
+        > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
         return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
     if (Stopped(ctx))
         return;
@@ -227,7 +227,8 @@ void FormatFn(sqlite3_context* ctx, int argc, Args argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     // A pattern letter writes at most a weekday's or a month's name for two or three.
-    if (Stopped(ctx) || TooLong(ctx, argc, argv, argc > 1 ? 3 * std::size_t(sqlite3_value_bytes(argv[1])) : 0))
+    if (Stopped(ctx)
+        || TooLong(ctx, argc, argv, argc > 1 ? 3 * std::size_t(sqlite3_value_bytes(argv[1])) : 0))
         return;
     const std::string pattern = argc > 1 ? StringOf(argv[1]) : std::string();
     std::optional<double> number;
@@ -473,7 +474,8 @@ void InStrFn(sqlite3_context* ctx, int argc, Args argv)
     // place its first byte occurs.
     const void* found = needle.empty()
         ? hay.data() + from
-        : memmem(hay.data() + from, hay.size() - std::min(from, hay.size()), needle.data(), needle.size());
+        : memmem(hay.data() + from, hay.size() - std::min(from, hay.size()), needle.data(),
+            needle.size());
     if (!found)
         return sqlite3_result_int(ctx, 0);
     const size_t at = size_t(static_cast<const char*>(found) - hay.data());
@@ -587,7 +589,8 @@ void Collation(sqlite3* db)
 }
 
 // A call that cannot have its memory ends in an error of the statement, never of the service.
-template <void (*F)(sqlite3_context*, int, Args)> void Safe(sqlite3_context* ctx, int argc, Args argv)
+template <void (*F)(sqlite3_context*, int, Args)>
+void Safe(sqlite3_context* ctx, int argc, Args argv)
 {
     try {
         F(ctx, argc, argv);
@@ -658,8 +661,7 @@ void RegisterExtensions(sqlite3* db, const StopCheck* stop)
         for (int args = f.fewestArgs; args <= f.mostArgs; ++args)
             sqlite3_create_function_v2(db, f.name, args,
                 SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
-                const_cast<StopCheck*>(stop), f.fn, nullptr,
-                nullptr, nullptr);
+                const_cast<StopCheck*>(stop), f.fn, nullptr, nullptr, nullptr);
 }
 
 } // namespace jet

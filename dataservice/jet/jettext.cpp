@@ -238,7 +238,10 @@ private:
         uint32_t key = 0;
         std::string_view set;
     };
-    static void Set(std::vector<uint64_t>& bits, size_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
+    static void Set(std::vector<uint64_t>& bits, size_t i)
+    {
+        bits[i / 64] |= uint64_t(1) << (i % 64);
+    }
 
     // The positions a character of this key may take.
     void computeMask(uint32_t key, std::vector<uint64_t>& mask) const
@@ -314,7 +317,9 @@ struct LikePattern::Machine : LikeMachine {
     using LikeMachine::LikeMachine;
 };
 
-LikePattern::LikePattern(std::string_view pattern) : m_machine(std::make_unique<Machine>(pattern)) { }
+LikePattern::LikePattern(std::string_view pattern) : m_machine(std::make_unique<Machine>(pattern))
+{
+}
 LikePattern::~LikePattern() = default;
 
 std::optional<bool> LikePattern::matches(std::string_view value, const StopCheck& stop)

@@ -239,8 +239,8 @@ bool Fill(const QString& folder, const QString& source)
             }
             const QString installed = ReadText(target);
             const QString shippedText = ReadText(shipped);
-            const QString merged
-                = WithOwnKeys(had ? MergeMissingKeys(installed, shippedText) : installed, shippedText);
+            const QString merged = WithOwnKeys(
+                had ? MergeMissingKeys(installed, shippedText) : installed, shippedText);
             if (merged != installed && !WriteText(target, merged))
                 ok = false;
         } else if (listed && relative != QLatin1String(kSettingsFile)) {

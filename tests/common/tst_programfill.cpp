@@ -175,7 +175,8 @@ private Q_SLOTS:
         const QString own = keyOf(older);
         QVERIFY(own.size() == 64 && own != made);
         QVERIFY(!testenv::ReadFile(older.filePath("installation.ini")).contains("ShippedKey"));
-        QVERIFY(testenv::ReadFile(older.filePath("installation.ini")).contains("Crontab=crontab\r\n"));
+        QVERIFY(
+            testenv::ReadFile(older.filePath("installation.ini")).contains("Crontab=crontab\r\n"));
 
         // A key set by hand stays.
         QVERIFY(testenv::WriteFile(older.filePath("installation.ini"),

@@ -297,7 +297,8 @@ private Q_SLOTS:
                                                      << "a[b" << true;
         // Past one word of 64 pattern positions, and across its edge.
         const QString seventy = QString(70, QLatin1Char('x'));
-        QTest::newRow("long pattern") << seventy + "y" << "*" + seventy + "[w-z]" << true;
+        QTest::newRow("long pattern") << seventy + "y"
+                                      << "*" + seventy + "[w-z]" << true;
         QTest::newRow("long pattern refuses") << seventy + "y" << seventy + "?y" << false;
         QTest::newRow("star across the word edge")
             << QString(63, QLatin1Char('a')) + "bbb" + QString(10, QLatin1Char('c'))

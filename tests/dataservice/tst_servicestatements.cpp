@@ -20,7 +20,8 @@ public:
         m_timer.start();
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         if (m_socket.waitForConnected(5000)) {
-            m_socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            m_socket.write(
+                "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
             m_socket.flush();
         }
     }
@@ -98,8 +99,8 @@ private Q_SLOTS:
         QTest::newRow("&") << join + QStringLiteral(") AS n");
         QTest::newRow("+") << QStringLiteral(
             "SELECT Len(CStr(zeroblob(60000000)) + CStr(zeroblob(60000000))) AS n");
-        QTest::newRow("two 40 MB texts")
-            << QStringLiteral("SELECT Len(CStr(zeroblob(40000000)) & CStr(zeroblob(40000000))) AS n");
+        QTest::newRow("two 40 MB texts") << QStringLiteral(
+            "SELECT Len(CStr(zeroblob(40000000)) & CStr(zeroblob(40000000))) AS n");
     }
     void largeJoinRefusedUnderAddressLimit()
     {
@@ -110,7 +111,8 @@ private Q_SLOTS:
         const QString id = service.createCompany();
         QVERIFY(!id.isEmpty());
         const QByteArray reply = service.request(id, "SEL", sql);
-        QVERIFY2(reply.startsWith("ERROR||") && reply.contains("too big"), reply.left(200).constData());
+        QVERIFY2(
+            reply.startsWith("ERROR||") && reply.contains("too big"), reply.left(200).constData());
         QVERIFY(service.isRunning());
         QCOMPARE(service.request(id, "SIN", "SELECT 1 + 1"), QByteArray("2"));
     }
@@ -130,7 +132,8 @@ private Q_SLOTS:
             << QStringLiteral("SELECT 1 AS m WHERE Left(%1, 1000000) LIKE '*%2b*'")
                    .arg(text, QString(3000, QLatin1Char('a')))
             << QByteArray("");
-        QTest::newRow("printf") << QStringLiteral("SELECT printf('%.*c', 1000000000, 'x') IS NULL AS n")
+        QTest::newRow("printf") << QStringLiteral(
+            "SELECT printf('%.*c', 1000000000, 'x') IS NULL AS n")
                                 << QByteArray("<xml><Rec><n>||1</n>");
         QTest::newRow("printf under the limit")
             << QStringLiteral("SELECT Len(printf('%.*c', 60000000, 'x')) AS n")
@@ -148,16 +151,19 @@ private Q_SLOTS:
         QVERIFY(!id.isEmpty());
         QCOMPARE(service.request(id, "SIN", "SELECT 1"), QByteArray("1")); // the company open
         OpenRequest longOne(service.port(), DataServiceFixture::statementTarget(id, "SEL", sql));
-        const Timed other = TimedGet(service, DataServiceFixture::statementTarget(id, "SIN", "SELECT 1 + 1"));
+        const Timed other
+            = TimedGet(service, DataServiceFixture::statementTarget(id, "SIN", "SELECT 1 + 1"));
         QCOMPARE(other.body, QByteArray("2"));
         QVERIFY2(other.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(other.ms)));
         const QByteArray reply = longOne.body();
         if (answer.isEmpty())
-            QVERIFY2(reply == "<xml></xml>" || reply.contains("deadline"), reply.left(200).constData());
+            QVERIFY2(
+                reply == "<xml></xml>" || reply.contains("deadline"), reply.left(200).constData());
         else
             QVERIFY2(reply.startsWith(answer), reply.left(200).constData());
         QVERIFY2(longOne.answeredMs() < 4000,
-            qPrintable(QStringLiteral("the long call answered after %1 ms").arg(longOne.answeredMs())));
+            qPrintable(
+                QStringLiteral("the long call answered after %1 ms").arg(longOne.answeredMs())));
         QVERIFY(service.isRunning());
     }
 
@@ -166,23 +172,46 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         const char* const cases[] = {
-            "replace('a.b.c', '.', '--')", "replace('aaaa', 'aa', 'b')", "replace('abc', '', 'x')",
-            "replace(NULL, 'a', 'b')", "replace('abc', NULL, 'b')", "replace('abc', 'b', NULL)",
-            "replace('été', 'é', 'e')", "replace(12345, 3, 'x')", "replace(x'616263', 'b', 'B')",
-            "instr('hello', 'l')", "instr('été', 't')", "instr('abc', '')", "instr('abc', 'x')",
-            "instr(NULL, 'a')", "instr(x'00616200', x'6200')", "instr(x'616263', 'c')",
-            "instr(12345, 34)", "instr('a' || char(233) || 'b', 'b')",
+            "replace('a.b.c', '.', '--')",
+            "replace('aaaa', 'aa', 'b')",
+            "replace('abc', '', 'x')",
+            "replace(NULL, 'a', 'b')",
+            "replace('abc', NULL, 'b')",
+            "replace('abc', 'b', NULL)",
+            "replace('été', 'é', 'e')",
+            "replace(12345, 3, 'x')",
+            "replace(x'616263', 'b', 'B')",
+            "instr('hello', 'l')",
+            "instr('été', 't')",
+            "instr('abc', '')",
+            "instr('abc', 'x')",
+            "instr(NULL, 'a')",
+            "instr(x'00616200', x'6200')",
+            "instr(x'616263', 'c')",
+            "instr(12345, 34)",
+            "instr('a' || char(233) || 'b', 'b')",
             "instr(cast(x'61c3a962' AS TEXT), cast(x'a962' AS TEXT))",
-            "trim('xxhixx', 'x')", "ltrim('xyhiyx', 'yx')", "rtrim('xyhiyx', 'yx')",
-            "trim('ééaé', 'é')", "trim('abc', '')", "trim(NULL, 'a')", "trim('abc', NULL)",
+            "trim('xxhixx', 'x')",
+            "ltrim('xyhiyx', 'yx')",
+            "rtrim('xyhiyx', 'yx')",
+            "trim('ééaé', 'é')",
+            "trim('abc', '')",
+            "trim(NULL, 'a')",
+            "trim('abc', NULL)",
             "trim(cast(x'c3c3a961' AS TEXT), cast(x'c3c3a9' AS TEXT))",
             "printf('%d|%5s|%-5s|%.2f|%c|%%|%q', 42, 'ab', 'cd', 3.14159, 'xyz', 'it''s')",
-            "printf('%*d|%.*s', 6, 7, 2, 'abcdef')", "printf('%.*c', 5, 'é')", "printf(NULL)",
-            "format('%s and %s', 'a')", "like('a%', 'abc')", "like('a!%', 'a%', '!')",
-            "glob('a*', 'abc')", "glob('[a-c]?', 'bz')",
+            "printf('%*d|%.*s', 6, 7, 2, 'abcdef')",
+            "printf('%.*c', 5, 'é')",
+            "printf(NULL)",
+            "format('%s and %s', 'a')",
+            "like('a%', 'abc')",
+            "like('a!%', 'a%', '!')",
+            "glob('a*', 'abc')",
+            "glob('[a-c]?', 'bz')",
         };
         for (const char* expression : cases)
-            QTest::newRow(expression) << QStringLiteral("SELECT quote(%1)").arg(QLatin1String(expression));
+            QTest::newRow(expression)
+                << QStringLiteral("SELECT quote(%1)").arg(QLatin1String(expression));
     }
     void boundedCallsAnswerAsTheEngine()
     {
@@ -196,8 +225,9 @@ private Q_SLOTS:
             if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
                 return QByteArray("prepare: ") + sqlite3_errmsg(db);
             const int rc = sqlite3_step(stmt);
-            out = rc == SQLITE_ROW ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
-                                   : QByteArray("step: ") + sqlite3_errmsg(db);
+            out = rc == SQLITE_ROW
+                ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                : QByteArray("step: ") + sqlite3_errmsg(db);
             sqlite3_finalize(stmt);
             return out;
         };
@@ -216,8 +246,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         const QString text = QStringLiteral("replace(hex(zeroblob(1000000)), '0', 'a')");
         const QString needle = QString(20000, QLatin1Char('a')) + QLatin1Char('b');
-        QTest::newRow("replace") << QStringLiteral("SELECT Len(replace(%1, '%2', 'x')) AS n").arg(text, needle)
-                                 << QByteArray("<xml><Rec><n>||2000000</n></Rec></xml>");
+        QTest::newRow("replace")
+            << QStringLiteral("SELECT Len(replace(%1, '%2', 'x')) AS n").arg(text, needle)
+            << QByteArray("<xml><Rec><n>||2000000</n></Rec></xml>");
         QTest::newRow("InStr") << QStringLiteral("SELECT InStr(%1, '%2') AS n").arg(text, needle)
                                << QByteArray("<xml><Rec><n>||0</n></Rec></xml>");
     }
@@ -249,7 +280,8 @@ private Q_SLOTS:
             longOnes.push_back(std::make_unique<OpenRequest>(
                 service.port(), DataServiceFixture::statementTarget(ids[i], "EXE", kLongWrite)));
         const Timed write = TimedGet(service,
-            DataServiceFixture::statementTarget(ids[8], "EXE", "INSERT INTO AirlineMaster VALUES ('N', 'N1')"));
+            DataServiceFixture::statementTarget(
+                ids[8], "EXE", "INSERT INTO AirlineMaster VALUES ('N', 'N1')"));
         QCOMPARE(write.body, QByteArray("OK||1"));
         QVERIFY2(write.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(write.ms)));
         for (auto& one : longOnes) {
@@ -281,7 +313,8 @@ private Q_SLOTS:
             { "another company's longer read",
                 DataServiceFixture::statementTarget(other, "SIN",
                     "SELECT COUNT(*) FROM Menus a, Menus b, Menus c WHERE a.MenuID < 0") },
-            { "a company's first read", DataServiceFixture::statementTarget(fresh, "SIN", "SELECT 1") },
+            { "a company's first read",
+                DataServiceFixture::statementTarget(fresh, "SIN", "SELECT 1") },
             { "the new id", "/Kp/GtUnqCmpHsh.asp" },
             { "the answer fetch", answerlinks::FetchTarget(other) },
         };
@@ -303,15 +336,19 @@ private Q_SLOTS:
         const QString own = ResponseLinkKey();
         const QString shipped = installation::ShippedSetting(QStringLiteral("ResponseLinkKey"));
         QVERIFY(!own.isEmpty() && !shipped.isEmpty() && own != shipped);
-        installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), shipped);
+        installation::SetValue(
+            QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), shipped);
         DataServiceFixture service;
         const bool started = service.start();
-        installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), own);
+        installation::SetValue(
+            QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), own);
         QVERIFY(started);
         const QString id = service.createCompany();
         QVERIFY(!id.isEmpty());
-        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)").startsWith("OK||"));
-        const ResponseLinkValues values { id, 101, "dispatch@example.com", "Jo", "Accept", "Accepted" };
+        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
+                    .startsWith("OK||"));
+        const ResponseLinkValues values { id, 101, "dispatch@example.com", "Jo", "Accept",
+            "Accepted" };
         const QByteArray forged = "/Kp/Confirm_Status.asp?i=" + id.toLatin1()
             + "&r=101&em=dispatch%40example.com&dr=Jo&a=Accept&st=Accepted&sig="
             + ResponseLinkSignature(shipped, values).toLatin1();
@@ -329,18 +366,21 @@ private Q_SLOTS:
         QVERIFY(service.start());
         const QString id = service.createCompany();
         QVERIFY(!id.isEmpty());
-        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)").startsWith("OK||"));
+        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
+                    .startsWith("OK||"));
         const QByteArray link = answerlinks::AnswerTarget(
             { id, 101, "dispatch@example.com", "Jo", "Accept", "Accepted" });
         for (int i = 0; i < 50; ++i)
             QCOMPARE(service.get(link).status, 200);
-        QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept|"));
+        QCOMPARE(
+            service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept|"));
         QCOMPARE(service.get(answerlinks::DeleteTarget(id)).status, 200);
         QCOMPARE(service.get(link).status, 200);
         QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
         // Another answer of the same driver is another link.
-        QCOMPARE(service.get(answerlinks::AnswerTarget(
-                                 { id, 101, "dispatch@example.com", "Jo", "OnRoute", "On route" }))
+        QCOMPARE(service
+                     .get(answerlinks::AnswerTarget(
+                         { id, 101, "dispatch@example.com", "Jo", "OnRoute", "On route" }))
                      .status,
             200);
         QVERIFY(service.get(answerlinks::FetchTarget(id)).body.endsWith(",101,On route,OnRoute|"));
