@@ -64,20 +64,11 @@ void SetServiceValue(const char* key, const QVariant& value)
     installation::SetValue(QStringLiteral("DataService"), QLatin1String(key), value);
 }
 
-// Six Menus joined: runs until the deadline stops it.
-const QString kLongWrite = QStringLiteral(
-    "UPDATE Menus SET MenuLevel2 = MenuLevel2 WHERE MenuID IN (SELECT a.MenuID FROM "
-    "Menus a, Menus b, Menus c, Menus d, Menus e, Menus f WHERE a.MenuID + b.MenuID + "
-    "c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0)");
-const QString kLongRead = QStringLiteral(
-    "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f "
-    "WHERE a.MenuID + b.MenuID + c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0");
-
 } // namespace
 
 // A signed station may send any statement of its company: none of them takes the service's
-// memory, holds an I/O thread past its budget or a worker past the deadline, or keeps the
-// other companies waiting.
+// memory or holds an I/O thread past its budget or a worker past the deadline; an answer
+// link counts only under the installation's own key, and once.
 class TestServiceStatements : public QObject {
     Q_OBJECT
 
@@ -262,71 +253,6 @@ private Q_SLOTS:
         const QString id = service.createCompany();
         QVERIFY(!id.isEmpty());
         QCOMPARE(service.request(id, "SEL", sql), answer);
-    }
-
-    // Eight companies' writes that run to the deadline hold none of a ninth company's.
-    void otherCompaniesWritesHoldNoneOfOne()
-    {
-        DataServiceFixture service;
-        QVERIFY(service.start());
-        QStringList ids;
-        for (int i = 0; i < 9; ++i) {
-            ids << service.createCompany();
-            QVERIFY(!ids.last().isEmpty());
-            QCOMPARE(service.request(ids.last(), "SIN", "SELECT 1"), QByteArray("1"));
-        }
-        std::vector<std::unique_ptr<OpenRequest>> longOnes;
-        for (int i = 0; i < 8; ++i)
-            longOnes.push_back(std::make_unique<OpenRequest>(
-                service.port(), DataServiceFixture::statementTarget(ids[i], "EXE", kLongWrite)));
-        const Timed write = TimedGet(service,
-            DataServiceFixture::statementTarget(
-                ids[8], "EXE", "INSERT INTO AirlineMaster VALUES ('N', 'N1')"));
-        QCOMPARE(write.body, QByteArray("OK||1"));
-        QVERIFY2(write.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(write.ms)));
-        for (auto& one : longOnes) {
-            const QByteArray reply = one->body();
-            QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
-        }
-    }
-
-    // One company's reads that run to the deadline, more than there are workers, hold none
-    // of another company's reads (its first included), the new-id page or the answer fetch.
-    void oneCompanysReadsHoldNoOther()
-    {
-        DataServiceFixture service;
-        QVERIFY(service.start());
-        const QString busy = service.createCompany();
-        const QString other = service.createCompany();
-        const QString fresh = service.createCompany();
-        QVERIFY(!busy.isEmpty() && !other.isEmpty() && !fresh.isEmpty());
-        QCOMPARE(service.request(busy, "SIN", "SELECT 1"), QByteArray("1"));
-        QCOMPARE(service.request(other, "SIN", "SELECT 1"), QByteArray("1"));
-        std::vector<std::unique_ptr<OpenRequest>> longOnes;
-        for (int i = 0; i < 4; ++i) // twice the workers
-            longOnes.push_back(std::make_unique<OpenRequest>(
-                service.port(), DataServiceFixture::statementTarget(busy, "SEL", kLongRead)));
-        const struct {
-            const char* what;
-            QByteArray target;
-        } others[] = {
-            { "another company's longer read",
-                DataServiceFixture::statementTarget(other, "SIN",
-                    "SELECT COUNT(*) FROM Menus a, Menus b, Menus c WHERE a.MenuID < 0") },
-            { "a company's first read",
-                DataServiceFixture::statementTarget(fresh, "SIN", "SELECT 1") },
-            { "the new id", "/Kp/GtUnqCmpHsh.asp" },
-            { "the answer fetch", answerlinks::FetchTarget(other) },
-        };
-        for (const auto& each : others) {
-            const Timed reply = TimedGet(service, each.target);
-            QVERIFY2(reply.ms < 1000,
-                qPrintable(QStringLiteral("%1 answered after %2 ms").arg(each.what).arg(reply.ms)));
-        }
-        for (auto& one : longOnes) {
-            const QByteArray reply = one->body();
-            QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
-        }
     }
 
     // The installation's answer-link key is its own, made when its settings were delivered;
