@@ -49,6 +49,8 @@ ServiceWork::~ServiceWork()
 
 void ServiceWork::startWorker(Kind kind)
 {
+    if (m_stopping)
+        return; // the destructor joins the list as it is
     // The extra workers that went are joined here, where no other thread changes the list.
     for (const std::thread::id id : m_ended) {
         const auto it = std::find_if(m_threads.begin(), m_threads.end(),

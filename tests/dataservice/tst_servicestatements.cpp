@@ -119,9 +119,11 @@ private Q_SLOTS:
         QTest::newRow("LIKE") << QStringLiteral("SELECT 1 AS m WHERE %1 LIKE '*%2b*'")
                                      .arg(text, QString(3000, QLatin1Char('a')))
                               << QByteArray("");
-        QTest::newRow("LIKE of a kept megabyte")
-            << QStringLiteral("SELECT 1 AS m WHERE Left(%1, 1000000) LIKE '*%2b*'")
-                   .arg(text, QString(3000, QLatin1Char('a')))
+        // A value an I/O thread may build (under a megabyte): the call itself hands over.
+        QTest::newRow("LIKE on an I/O thread")
+            << QStringLiteral("SELECT 1 AS m WHERE replace(hex(zeroblob(500000)), '0', 'a') "
+                              "LIKE '*%1b*'")
+                   .arg(QString(40000, QLatin1Char('a')))
             << QByteArray("");
         QTest::newRow("printf") << QStringLiteral(
             "SELECT printf('%.*c', 1000000000, 'x') IS NULL AS n")
