@@ -74,7 +74,48 @@ void Cached(benchmark::State& state, const std::string& sql)
         benchmark::DoNotOptimize(jet::Translate(sql));
 }
 
+// Jet LIKE over 100,000 names as a list's filter runs it (the pattern the same each row),
+// and a long pattern against a long text, which the matcher of old took 30 s for.
+void Like(benchmark::State& state, const std::string& pattern, const std::string& value)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    jet::RegisterExtensions(db);
+    sqlite3_exec(db, "CREATE TABLE Names (N TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Names VALUES (?)", -1, &insert, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const int rows = value.empty() ? 100000 : 1;
+    for (int i = 0; i < rows; ++i) {
+        const std::string name
+            = value.empty() ? "Smith" + std::to_string(i) + ", Jo Ann of 12 Main Street" : value;
+        sqlite3_bind_text(insert, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+    sqlite3_stmt* count = nullptr;
+    const std::string sql = "SELECT COUNT(*) FROM Names WHERE jet_like(N, '" + pattern + "')";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr);
+    for (auto _ : state) {
+        sqlite3_step(count);
+        benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
+        sqlite3_reset(count);
+    }
+    state.counters["rows/s"]
+        = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
 } // namespace
+
+BENCHMARK_CAPTURE(Like, prefix, "smith12*", "");
+BENCHMARK_CAPTURE(Like, inside, "*main*", "");
+BENCHMARK_CAPTURE(Like, classes, "smith[0-9][0-9]?, *[!x]", "");
+BENCHMARK_CAPTURE(
+    Like, longPatternOf2MB, "*" + std::string(3000, 'a') + "b*", std::string(2000000, 'a'));
 
 BENCHMARK_CAPTURE(Translate, insert82, Insert());
 BENCHMARK_CAPTURE(Prepare, insert82, Insert());

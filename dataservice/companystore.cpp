@@ -1,6 +1,7 @@
 #include "companystore.h"
 
 #include "adaptivemutex.h"
+#include "boundedcalls.h"
 #include "companyschema.h"
 #include "jetsql.h"
 #include "translationseed.h"
@@ -217,6 +218,11 @@ bool Exec(sqlite3* db, const char* sql, std::string* error)
 
 } // namespace
 
+void CheckClockEvery(ServiceConnection& conn, int steps)
+{
+    sqlite3_progress_handler(conn.db, steps, Progress, &conn);
+}
+
 std::unique_ptr<ServiceConnection> OpenServiceConnection(
     const std::string& path, int busyTimeoutMs, bool guarded, std::string* error, bool readOnly)
 {
@@ -246,12 +252,14 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
     conn->readOnly = readOnly;
     if (readOnly && !Exec(conn->db, "PRAGMA query_only=1", error))
         return nullptr;
-    jet::RegisterExtensions(conn->db);
+    conn->stop = { [](void* data) { return Progress(data) != 0; }, conn.get() };
+    jet::RegisterExtensions(conn->db, guarded ? &conn->stop : nullptr);
     if (guarded) {
+        RegisterBoundedCalls(*conn);
         // Defensive mode keeps the schema and shadow tables out of a request's reach.
         sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_set_authorizer(conn->db, Authorize, conn.get());
-        sqlite3_progress_handler(conn->db, 1000, Progress, conn.get());
+        CheckClockEvery(*conn, kClockSteps);
     }
     return conn;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The company databases: one SQLite file per company id in the data folder, plus the
 // shared "Translation" database, each with a small pool of open connections.
+#include "jettext.h"
 #include "serviceconfig.h"
 #include "statementcache.h"
 
@@ -26,9 +27,18 @@ struct ServiceConnection {
     bool handedOver = false;
     std::string refusal; // why the authorizer refused the last statement
     bool readOnly = false; // the shared translations: no statement may write
+    // Asked by the calls of the Jet functions that loop over long values: the deadline,
+    // or the budget of a read on an I/O thread.
+    jet::StopCheck stop;
     StatementCache statements;
     ~ServiceConnection();
 };
+
+// How many engine steps a guarded connection takes between two looks at the clock.
+inline constexpr int kClockSteps = 1000;
+void CheckClockEvery(ServiceConnection& conn, int steps);
+// The longest value a read on an I/O thread may build or read.
+inline constexpr int kInlineLongestValue = 1024 * 1024;
 
 // SQLite's process-wide settings for the service; before the first database is opened.
 // Without the memory statistics no allocation of any connection takes SQLite's global

@@ -118,7 +118,10 @@ bool OpenAnswers(const ServiceConfig& config, AnswerStore& store)
                " Instance TEXT NOT NULL, ReservationID INTEGER NOT NULL, Action TEXT NOT NULL,"
                " Status TEXT NOT NULL, Driver TEXT, DispatcherEmail TEXT, Received TEXT,"
                " HandedOut INTEGER NOT NULL DEFAULT 0);"
-               "CREATE INDEX IF NOT EXISTS AnswersByInstance ON Answers (Instance, Seq);",
+               "CREATE INDEX IF NOT EXISTS AnswersByInstance ON Answers (Instance, Seq);"
+               // The signatures of the links that recorded an answer: one followed again
+               // records nothing new, also after its answer was fetched and deleted.
+               "CREATE TABLE IF NOT EXISTS Followed (Sig TEXT PRIMARY KEY) WITHOUT ROWID;",
                nullptr, nullptr, nullptr)
         == SQLITE_OK;
 }
@@ -198,8 +201,17 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
         break;
     }
     AnswerStore answers;
-    bool stored = OpenAnswers(config, answers);
+    bool stored = OpenAnswers(config, answers)
+        && sqlite3_exec(answers.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool again = false;
     if (stored) {
+        Statement follow(answers.db, "INSERT OR IGNORE INTO Followed (Sig) VALUES (?)");
+        if (follow)
+            follow.bind(1, sig->second);
+        stored = follow && sqlite3_step(follow.stmt) == SQLITE_DONE;
+        again = stored && sqlite3_changes(answers.db) == 0;
+    }
+    if (stored && !again) {
         Statement insert(answers.db,
             "INSERT INTO Answers (Instance, ReservationID, Action, Status, Driver,"
             " DispatcherEmail, Received) VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -214,10 +226,14 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
         }
         stored = insert && sqlite3_step(insert.stmt) == SQLITE_DONE;
     }
+    if (answers.db)
+        stored = sqlite3_exec(answers.db, stored ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr)
+                == SQLITE_OK
+            && stored;
     if (!stored)
         return Refused(std::move(reply), 500, "not stored",
             "The response could not be recorded. Please try again later.");
-    reply.outcome = "recorded";
+    reply.outcome = again ? "recorded before" : "recorded";
     reply.body = Page("Thank you",
         "Your response \"" + status + "\" to reservation #" + std::to_string(reservation)
             + " has been recorded.");

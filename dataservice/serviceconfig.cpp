@@ -31,6 +31,11 @@ ServiceConfig LoadServiceConfig()
     c.signaturePrefix = Bytes(installation::Setting(QStringLiteral("SignaturePrefix")));
     c.signatureSuffix = Bytes(installation::Setting(QStringLiteral("SignatureSuffix")));
     c.responseLinkKey = ResponseLinkKey();
+    const QString shipped = installation::ShippedSetting(QStringLiteral("ResponseLinkKey"));
+    if (!c.responseLinkKey.isEmpty() && c.responseLinkKey == shipped) {
+        c.responseLinkKey.clear();
+        c.responseLinkKeyShipped = true;
+    }
     c.rowLimit = IntValue("RowLimit", c.rowLimit);
     c.statementDeadlineMs = IntValue("StatementDeadlineMs", c.statementDeadlineMs);
     c.maxRequestBytes = static_cast<std::size_t>(

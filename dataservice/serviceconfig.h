@@ -14,6 +14,9 @@ struct ServiceConfig {
     std::string signaturePrefix;
     std::string signatureSuffix;
     QString responseLinkKey; // the drivers' response links are signed with it
+    // The settings held the shipped ResponseLinkKey, which anyone holding the program's files
+    // knows: no answer is recorded (responseLinkKey is left empty).
+    bool responseLinkKeyShipped = false;
     int rowLimit = 32767; // the client's row counter is 16-bit
     int statementDeadlineMs = 30000;
     std::size_t maxRequestBytes = 1024 * 1024; // whole statements travel in the URL

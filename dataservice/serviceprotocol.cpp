@@ -135,6 +135,10 @@ std::string EngineError(const ServiceConfig& config, ServiceConnection& conn, in
 {
     if (!conn.refusal.empty())
         return conn.refusal;
+    // Too long for a read on an I/O thread: a worker does it again with the full limit.
+    if ((rc & 0xff) == SQLITE_TOOBIG
+        && conn.handOverAt != std::chrono::steady_clock::time_point::max())
+        conn.handedOver = true;
     if ((rc & 0xff) == SQLITE_INTERRUPT)
         return "the statement ran past its deadline of "
             + std::to_string(config.statementDeadlineMs) + " ms";
@@ -436,9 +440,20 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
         NoCompany(reply, openError);
         return reply;
     }
-    if (inlineBudget.count() > 0)
-        lease->handOverAt = std::chrono::steady_clock::now() + inlineBudget;
+    if (inlineBudget.count() <= 0) {
+        RunStatement(config, *lease, query, reply);
+        return reply;
+    }
+    // On an I/O thread no one call may take long: no value past a megabyte is built or read
+    // (one that would be goes to a worker), and the clock is read every hundred steps.
+    // The calls that can outlast that hand over themselves (boundedcalls.h, jettext.h).
+    lease->handOverAt = std::chrono::steady_clock::now() + inlineBudget;
+    const int longest = sqlite3_limit(lease->db, SQLITE_LIMIT_LENGTH, -1);
+    sqlite3_limit(lease->db, SQLITE_LIMIT_LENGTH, std::min(longest, kInlineLongestValue));
+    CheckClockEvery(*lease, kClockSteps / 10);
     RunStatement(config, *lease, query, reply);
+    CheckClockEvery(*lease, kClockSteps);
+    sqlite3_limit(lease->db, SQLITE_LIMIT_LENGTH, longest);
     reply.handedOver = lease->handedOver;
     return reply;
 }
@@ -715,7 +730,20 @@ RequestRoute RouteOf(std::string_view target)
 {
     RequestRoute route;
     const auto mark = target.find('?');
-    if (mark == std::string_view::npos || !SameNoCase(target.substr(0, mark), kStatementPage))
+    const std::string_view path = target.substr(0, mark);
+    if (IsReportPage(path)) {
+        route.companyWork = true;
+        if (mark != std::string_view::npos) {
+            const Query query(target.substr(mark + 1));
+            if (ValidCompanyId(query.value("id")))
+                route.company = query.value("id");
+        }
+        return route;
+    }
+    if (!SameNoCase(path, kStatementPage))
+        return route;
+    route.companyWork = true;
+    if (mark == std::string_view::npos)
         return route;
     const Query query(target.substr(mark + 1));
     const std::string& id = query.value("id");

@@ -32,6 +32,9 @@ struct RequestRoute {
     // A read of the statement page, of this company.
     bool statementRead = false;
     std::string company;
+    // Runs statements on a company database (the statement and report pages, of company);
+    // the other pages run none of a company's and never wait behind those that do.
+    bool companyWork = false;
 };
 RequestRoute RouteOf(std::string_view target);
 

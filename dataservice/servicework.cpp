@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 
 void LongReads::learn(std::size_t text, std::chrono::nanoseconds workerCpu)
 {
@@ -25,9 +26,11 @@ ServiceWork::ServiceWork(const ServiceConfig& config, CompanyStore& store)
     : m_config(config), m_store(store)
 {
     const int count = config.threadCount();
-    for (int i = 0; i < count; ++i) {
-        m_threads.emplace_back([this] { readLoop(); });
-        m_threads.emplace_back([this] { writeLoop(); });
+    std::lock_guard lock(m_mutex);
+    for (int kind = 0; kind < kKinds; ++kind) {
+        m_workers[kind].usual = count;
+        for (int i = 0; i < count; ++i)
+            startWorker(Kind(kind));
     }
 }
 
@@ -37,94 +40,225 @@ ServiceWork::~ServiceWork()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_readReady.notify_all();
-    m_writeReady.notify_all();
+    for (Workers& workers : m_workers)
+        workers.wake.notify_all();
+    // No worker starts once stopping is set, so the list stays as it is.
     for (auto& thread : m_threads)
         thread.join();
 }
 
-void ServiceWork::submit(std::string target, std::string company, Done done)
+void ServiceWork::startWorker(Kind kind)
 {
-    std::unique_lock lock(m_mutex);
+    if (m_stopping)
+        return; // the destructor joins the list as it is
+    // The extra workers that went are joined here, where no other thread changes the list.
+    for (const std::thread::id id : m_ended) {
+        const auto it = std::find_if(m_threads.begin(), m_threads.end(),
+            [id](const std::thread& t) { return t.get_id() == id; });
+        if (it != m_threads.end()) {
+            it->join();
+            m_threads.erase(it);
+        }
+    }
+    m_ended.clear();
+    ++m_workers[kind].count;
+    m_threads.emplace_back([this, kind] { work(kind); });
+}
+
+void ServiceWork::submit(std::string target, std::string writeQueue, Done done)
+{
+    Kind kind = Writes;
+    std::string company = std::move(writeQueue);
     if (company.empty()) {
-        m_reads.push_back({ std::move(target), std::move(done) });
+        RequestRoute route = RouteOf(target);
+        kind = route.companyWork ? Reads : Pages;
+        company = std::move(route.company);
+    }
+    std::unique_lock lock(m_mutex);
+    Workers& workers = m_workers[kind];
+    if (kind == Pages) {
+        workers.pages.push_back({ std::move(target), std::move(done) });
         lock.unlock();
-        m_readReady.notify_one();
+        workers.wake.notify_one();
         return;
     }
-    auto it = m_queues.find(company);
-    if (it == m_queues.end()) {
-        it = m_queues.emplace(company, WriteQueue()).first;
+    auto it = workers.queues.find(company);
+    if (it == workers.queues.end()) {
+        it = workers.queues.emplace(company, CompanyQueue()).first;
         it->second.company = std::move(company);
     }
-    WriteQueue& queue = it->second;
+    CompanyQueue& queue = it->second;
     queue.waiting.push_back({ std::move(target), std::move(done) });
-    if (queue.scheduled)
-        return;
-    queue.scheduled = true;
-    m_writable.push_back(&queue);
+    if (kind == Writes && (queue.ready || queue.running > 0))
+        return; // taken in its turn, or after the batch that runs
+    if (!queue.ready) {
+        queue.ready = true;
+        workers.ready.push_back(&queue);
+    }
+    // More companies with nothing running wait than there are idle workers to take them
+    // (every worker busy with others'): one more worker, so that none waits behind them.
+    if (queue.running == 0 && workers.count < workers.usual + kMostExtra) {
+        const auto starving = std::count_if(workers.ready.begin(), workers.ready.end(),
+            [](const CompanyQueue* q) { return q->running == 0; });
+        if (starving > workers.idle)
+            startWorker(kind);
+    }
+    const bool wake = workers.idle > 0 && queue.running < workers.usual;
     lock.unlock();
-    m_writeReady.notify_one();
+    if (wake)
+        workers.wake.notify_one();
 }
 
-void ServiceWork::readLoop()
+ServiceWork::CompanyQueue* ServiceWork::takeCompany(Workers& workers, Kind kind)
 {
-    for (;;) {
-        std::unique_lock lock(m_mutex);
-        m_readReady.wait(lock, [this] { return m_stopping || !m_reads.empty(); });
-        if (m_stopping)
-            return;
-        Job job = std::move(m_reads.front());
-        m_reads.pop_front();
-        lock.unlock();
-        const auto cpu = ThreadCpuTime();
-        ServiceReply reply = HandleServiceRequest(m_config, m_store, job.target);
-        reply.workerCpu = ThreadCpuTime() - cpu;
-        job.done(std::move(reply));
+    // One company may hold the usual count of read workers at most, so the extra ones
+    // are there for the others.
+    auto best = workers.ready.end();
+    for (auto it = workers.ready.begin(); it != workers.ready.end(); ++it) {
+        if (kind == Reads && (*it)->running >= workers.usual)
+            continue;
+        if (best == workers.ready.end() || (*it)->running < (*best)->running)
+            best = it;
+        if ((*best)->running == 0)
+            break;
     }
+    if (best == workers.ready.end())
+        return nullptr;
+    CompanyQueue* queue = *best;
+    workers.ready.erase(best);
+    queue->ready = false;
+    return queue;
 }
 
-void ServiceWork::writeLoop()
+void ServiceWork::work(Kind kind)
 {
+    Workers& workers = m_workers[kind];
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        std::unique_lock lock(m_mutex);
-        m_writeReady.wait(lock, [this] { return m_stopping || !m_writable.empty(); });
         if (m_stopping)
-            return;
-        WriteQueue& queue = *m_writable.front();
-        m_writable.pop_front();
-        // Whatever waits now goes in one batch; what comes meanwhile waits for the next.
-        std::vector<Job> batch;
-        const std::size_t n = std::min(queue.waiting.size(), kLongestBatch);
-        for (std::size_t i = 0; i < n; ++i) {
-            batch.push_back(std::move(queue.waiting.front()));
-            queue.waiting.pop_front();
-        }
-        lock.unlock();
-
-        std::vector<std::string> targets;
-        targets.reserve(batch.size());
-        for (Job& job : batch)
-            targets.push_back(std::move(job.target));
-        std::vector<ServiceReply> replies
-            = HandleWriteBatch(m_config, m_store, queue.company, targets, kBatchBudget);
-        for (std::size_t i = 0; i < replies.size(); ++i)
-            batch[i].done(std::move(replies[i]));
-
-        lock.lock();
-        // What the budget left goes first in the next batch, in its order.
-        for (std::size_t i = batch.size(); i-- > replies.size();) {
-            batch[i].target = std::move(targets[i]);
-            queue.waiting.push_front(std::move(batch[i]));
-        }
-        // The company waits its turn behind the others, so one busy company keeps no
-        // worker to itself. A queue with nothing waiting is dropped: ids are the clients'.
-        if (queue.waiting.empty()) {
-            m_queues.erase(m_queues.find(queue.company));
-        } else {
-            m_writable.push_back(&queue);
+            break;
+        if (kind == Pages && !workers.pages.empty()) {
+            Job job = std::move(workers.pages.front());
+            workers.pages.pop_front();
             lock.unlock();
-            m_writeReady.notify_one();
+            ServiceReply reply;
+            try {
+                reply = HandleServiceRequest(m_config, m_store, job.target);
+            } catch (const std::exception&) {
+                reply = ServiceReply();
+                reply.status = 500;
+                reply.outcome = "failed: out of memory";
+            }
+            job.done(std::move(reply));
+            lock.lock();
+            continue;
+        }
+        if (CompanyQueue* queue = kind == Pages ? nullptr : takeCompany(workers, kind)) {
+            if (kind == Reads)
+                runRead(*queue, lock);
+            else
+                runWrites(*queue, lock);
+            continue;
+        }
+        ++workers.idle;
+        const bool extra = workers.count > workers.usual;
+        const bool woken = extra
+            ? workers.wake.wait_for(lock, kExtraIdle) == std::cv_status::no_timeout
+            : (workers.wake.wait(lock), true);
+        --workers.idle;
+        if (!woken && workers.count > workers.usual && !m_stopping) {
+            --workers.count;
+            m_ended.push_back(std::this_thread::get_id());
+            return;
         }
     }
+}
+
+void ServiceWork::runRead(CompanyQueue& queue, std::unique_lock<std::mutex>& lock)
+{
+    Workers& workers = m_workers[Reads];
+    Job job = std::move(queue.waiting.front());
+    queue.waiting.pop_front();
+    ++queue.running;
+    // The company's next read waits its turn behind the others'.
+    if (!queue.waiting.empty()) {
+        queue.ready = true;
+        workers.ready.push_back(&queue);
+        lock.unlock();
+        workers.wake.notify_one();
+    } else {
+        lock.unlock();
+    }
+    const auto cpu = ThreadCpuTime();
+    ServiceReply reply;
+    try {
+        reply = HandleServiceRequest(m_config, m_store, job.target);
+    } catch (const std::exception&) {
+        // Memory the engine's own checks did not catch: this request fails, not the service.
+        reply = ServiceReply();
+        reply.body = "ERROR||out of memory";
+        reply.outcome = "failed: out of memory";
+    }
+    reply.workerCpu = ThreadCpuTime() - cpu;
+    job.done(std::move(reply));
+    lock.lock();
+    --queue.running;
+    finished(workers, queue);
+}
+
+void ServiceWork::runWrites(CompanyQueue& queue, std::unique_lock<std::mutex>& lock)
+{
+    Workers& workers = m_workers[Writes];
+    queue.running = 1;
+    // Whatever waits now goes in one batch; what comes meanwhile waits for the next.
+    std::vector<Job> batch;
+    const std::size_t n = std::min(queue.waiting.size(), kLongestBatch);
+    for (std::size_t i = 0; i < n; ++i) {
+        batch.push_back(std::move(queue.waiting.front()));
+        queue.waiting.pop_front();
+    }
+    lock.unlock();
+
+    std::vector<std::string> targets;
+    targets.reserve(batch.size());
+    for (Job& job : batch)
+        targets.push_back(std::move(job.target));
+    std::vector<ServiceReply> replies;
+    try {
+        replies = HandleWriteBatch(m_config, m_store, queue.company, targets, kBatchBudget);
+    } catch (const std::exception&) {
+        replies.clear();
+        replies.resize(targets.size());
+        for (ServiceReply& reply : replies) {
+            reply.body = "ERROR||out of memory";
+            reply.outcome = "failed: out of memory";
+        }
+    }
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        batch[i].done(std::move(replies[i]));
+
+    lock.lock();
+    // What the budget left goes first in the next batch, in its order.
+    for (std::size_t i = batch.size(); i-- > replies.size();) {
+        batch[i].target = std::move(targets[i]);
+        queue.waiting.push_front(std::move(batch[i]));
+    }
+    queue.running = 0;
+    // The company waits its turn behind the others, so one busy company keeps no
+    // worker to itself.
+    if (!queue.waiting.empty()) {
+        queue.ready = true;
+        workers.ready.push_back(&queue);
+        workers.wake.notify_one();
+    }
+    finished(workers, queue);
+}
+
+// A queue with nothing waiting or running is dropped: ids are the clients'.
+void ServiceWork::finished(Workers& workers, CompanyQueue& queue)
+{
+    if (queue.running == 0 && queue.waiting.empty() && !queue.ready)
+        workers.queues.erase(workers.queues.find(queue.company));
+    else if (queue.ready && queue.running < workers.usual)
+        workers.wake.notify_one();
 }

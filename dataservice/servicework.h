@@ -39,6 +39,14 @@ private:
 // The CPU time the calling thread has used.
 std::chrono::nanoseconds ThreadCpuTime();
 
+// Three kinds of work, each on workers of its own: the pages that run no company statement
+// (in arrival order), the reads of each company and the writes of each company. Reads and
+// writes are taken company by company, the one with the fewest running first, so no
+// company holds the others up by the number of its requests; the writes of one company run
+// one batch at a time. A company with nothing running whose work finds every worker busy
+// (with the long statements of others) gets a worker started for it, up to kMostExtra
+// beyond the usual count, which go again once idle: a company's short request is answered
+// while other companies' statements run to their deadline.
 class ServiceWork {
 public:
     // Called on a worker thread with the request's reply.
@@ -47,15 +55,20 @@ public:
     // No write of a batch is begun once this has passed (after its first), so that a short
     // write is not answered only after many long ones.
     static constexpr std::chrono::milliseconds kBatchBudget { 100 };
+    // Workers started beyond config.threads for companies that find every worker busy, per
+    // kind; and how long such a worker stays without work.
+    static constexpr int kMostExtra = 64;
+    static constexpr std::chrono::seconds kExtraIdle { 2 };
 
-    // config.threads workers for reads and as many for writes (hardware threads for 0).
+    // config.threads workers for pages, reads and writes each (hardware threads for 0).
     ServiceWork(const ServiceConfig& config, CompanyStore& store);
     // Lets the running statements end; what still waits is dropped unanswered.
     ~ServiceWork();
     ServiceWork(const ServiceWork&) = delete;
     ServiceWork& operator=(const ServiceWork&) = delete;
 
-    // writeQueue: the company of a write (RouteOf), empty for a read.
+    // writeQueue: the company of a write (RouteOf); empty for a read or a page, whose kind
+    // and company come from the target.
     void submit(std::string target, std::string writeQueue, Done done);
     CompanyStore& store() { return m_store; }
 
@@ -64,23 +77,37 @@ private:
         std::string target;
         Done done;
     };
-    struct WriteQueue {
+    enum Kind { Pages, Reads, Writes, kKinds };
+    struct CompanyQueue {
         std::string company;
         std::deque<Job> waiting;
-        bool scheduled = false; // in m_writable or taken by a worker; dropped when neither
+        int running = 0; // reads taken by workers; for writes 1 while a batch runs
+        bool ready = false; // in its kind's ready list
+    };
+    struct Workers {
+        std::condition_variable wake;
+        std::deque<Job> pages; // Pages only
+        std::map<std::string, CompanyQueue, std::less<>> queues;
+        std::deque<CompanyQueue*> ready; // companies with work a worker may take
+        int count = 0; // workers running
+        int idle = 0; // of them waiting for work
+        int usual = 0; // the count kept when idle
     };
 
-    void readLoop();
-    void writeLoop();
+    void startWorker(Kind kind); // with m_mutex held
+    void work(Kind kind);
+    // With m_mutex held: the company with waiting work and the fewest running, taken from
+    // the ready list; null when none may take more now.
+    CompanyQueue* takeCompany(Workers& workers, Kind kind);
+    void runRead(CompanyQueue& queue, std::unique_lock<std::mutex>& lock);
+    void runWrites(CompanyQueue& queue, std::unique_lock<std::mutex>& lock);
+    void finished(Workers& workers, CompanyQueue& queue);
 
     const ServiceConfig& m_config;
     CompanyStore& m_store;
     std::mutex m_mutex;
-    std::condition_variable m_readReady;
-    std::condition_variable m_writeReady;
-    std::deque<Job> m_reads;
-    std::map<std::string, WriteQueue, std::less<>> m_queues;
-    std::deque<WriteQueue*> m_writable; // companies with waiting writes, in turn
+    Workers m_workers[kKinds];
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
+    std::vector<std::thread::id> m_ended; // extra workers gone, to be joined
 };

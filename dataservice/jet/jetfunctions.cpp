@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace jet {
@@ -56,6 +59,39 @@ void ResultNumber(sqlite3_context* ctx, double v)
 void Mismatch(sqlite3_context* ctx)
 {
     sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
+}
+
+// The connection's longest value: nothing longer is built, so no call fills the memory.
+std::size_t LongestValue(sqlite3_context* ctx)
+{
+    return std::size_t(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1));
+}
+
+// True (the call ended as interrupted) once the connection's stop check says so.
+bool Stopped(sqlite3_context* ctx)
+{
+    const auto* stop = static_cast<const StopCheck*>(sqlite3_user_data(ctx));
+    if (!stop || !(*stop)())
+        return false;
+    sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+    return true;
+}
+
+// What the text of each value will take, before any is made: a blob of zeros is not
+// expanded to be measured.
+bool TooLong(sqlite3_context* ctx, int argc, Args argv, std::size_t extra = 0)
+{
+    std::size_t total = extra;
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        total += type == SQLITE_INTEGER || type == SQLITE_FLOAT ? 32
+            : type == SQLITE_NULL                               ? 0
+                                  : std::size_t(sqlite3_value_bytes(argv[i]));
+    }
+    if (total <= LongestValue(ctx))
+        return false;
+    sqlite3_result_error_toobig(ctx);
+    return true;
 }
 
 bool AnyNull(int argc, Args argv)
@@ -115,6 +151,8 @@ template <typename F> void WithNumber(sqlite3_context* ctx, int argc, Args argv,
 
 void Concat(sqlite3_context* ctx, int argc, Args argv)
 {
+    if (Stopped(ctx) || TooLong(ctx, argc, argv))
+        return;
     std::string out;
     bool allNull = true;
     for (int i = 0; i < argc; ++i) {
@@ -138,6 +176,8 @@ void Add(sqlite3_context* ctx, int argc, Args argv)
             if (a && b)
                 return ResultNumber(ctx, *a + *b);
         }
+        if (Stopped(ctx) || TooLong(ctx, argc, argv))
+            return;
         return ResultText(ctx, StringOf(argv[0]) + StringOf(argv[1]));
     }
     if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
@@ -151,7 +191,26 @@ void Add(sqlite3_context* ctx, int argc, Args argv)
 void LikeFn(sqlite3_context* ctx, int argc, Args argv)
 {
     JET_NULL_IN(argc, argv);
-    sqlite3_result_int(ctx, Like(StringOf(argv[0]), StringOf(argv[1])) ? 1 : 0);
+    // The engine's own bound on a pattern, with its words.
+    if (sqlite3_value_bytes(argv[1])
+        > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+        return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+    if (Stopped(ctx))
+        return;
+    const auto* stop = static_cast<const StopCheck*>(sqlite3_user_data(ctx));
+    // A pattern that stays the same from row to row is read once.
+    auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 1));
+    if (!pattern) {
+        pattern = new LikePattern(StringOf(argv[1]));
+        sqlite3_set_auxdata(ctx, 1, pattern, [](void* p) { delete static_cast<LikePattern*>(p); });
+        pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 1));
+    }
+    const std::optional<bool> match = pattern
+        ? pattern->matches(StringOf(argv[0]), stop ? *stop : StopCheck())
+        : Like(StringOf(argv[0]), StringOf(argv[1]), stop ? *stop : StopCheck());
+    if (!match)
+        return sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+    sqlite3_result_int(ctx, *match ? 1 : 0);
 }
 
 void CDateText(sqlite3_context* ctx, int, Args argv)
@@ -167,6 +226,10 @@ void FormatFn(sqlite3_context* ctx, int argc, Args argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
+    // A pattern letter writes at most a weekday's or a month's name for two or three.
+    if (Stopped(ctx)
+        || TooLong(ctx, argc, argv, argc > 1 ? 3 * std::size_t(sqlite3_value_bytes(argv[1])) : 0))
+        return;
     const std::string pattern = argc > 1 ? StringOf(argv[1]) : std::string();
     std::optional<double> number;
     std::optional<double> date;
@@ -335,6 +398,8 @@ void Today(sqlite3_context* ctx, int, Args)
 void Len(sqlite3_context* ctx, int argc, Args argv)
 {
     JET_NULL_IN(argc, argv);
+    if (Stopped(ctx))
+        return;
     sqlite3_result_int64(ctx, (sqlite3_int64)CharCount(StringOf(argv[0])));
 }
 
@@ -394,6 +459,8 @@ void InStrFn(sqlite3_context* ctx, int argc, Args argv)
             return;
         i = 1;
     }
+    if (Stopped(ctx))
+        return;
     const bool binary = argc == 4 && sqlite3_value_int(argv[3]) == 0;
     std::string hay = StringOf(argv[i]), needle = StringOf(argv[i + 1]);
     if (!binary) {
@@ -403,9 +470,15 @@ void InStrFn(sqlite3_context* ctx, int argc, Args argv)
     const size_t from = CharOffset(hay, size_t(start - 1));
     if (from >= hay.size() && !(needle.empty() && size_t(start - 1) <= CharCount(hay)))
         return sqlite3_result_int(ctx, 0);
-    const size_t at = hay.find(needle, from);
-    if (at == std::string::npos)
+    // The library's two-way search: linear, where find() compares the needle anew at every
+    // place its first byte occurs.
+    const void* found = needle.empty()
+        ? hay.data() + from
+        : memmem(hay.data() + from, hay.size() - std::min(from, hay.size()), needle.data(),
+            needle.size());
+    if (!found)
         return sqlite3_result_int(ctx, 0);
+    const size_t at = size_t(static_cast<const char*>(found) - hay.data());
     sqlite3_result_int64(ctx, (sqlite3_int64)CharCount(std::string_view(hay).substr(0, at)) + 1);
 }
 
@@ -413,6 +486,8 @@ template <std::string (*Map)(std::string_view)>
 void MapFn(sqlite3_context* ctx, int argc, Args argv)
 {
     JET_NULL_IN(argc, argv);
+    if (Stopped(ctx))
+        return;
     ResultText(ctx, Map(StringOf(argv[0])));
 }
 
@@ -513,6 +588,19 @@ void Collation(sqlite3* db)
         nullptr);
 }
 
+// A call that cannot have its memory ends in an error of the statement, never of the service.
+template <void (*F)(sqlite3_context*, int, Args)>
+void Safe(sqlite3_context* ctx, int argc, Args argv)
+{
+    try {
+        F(ctx, argc, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::length_error&) {
+        sqlite3_result_error_toobig(ctx);
+    }
+}
+
 // Registered once for each number of arguments it takes, so that SQLite refuses any other
 // number when it prepares the statement (-1 for any number).
 struct Function {
@@ -524,56 +612,56 @@ struct Function {
 };
 
 const Function kFunctions[] = {
-    { "jet_concat", -1, -1, Concat },
-    { "jet_add", 2, 2, Add },
-    { "jet_like", 2, 2, LikeFn },
-    { "jet_cdate", 1, 1, CDateText },
-    { "jet_format", 1, 2, FormatFn },
-    { "jet_year", 1, 1, DatePart<0> },
-    { "jet_month", 1, 1, DatePart<1> },
-    { "jet_day", 1, 1, DatePart<2> },
-    { "jet_hour", 1, 1, DatePart<3> },
-    { "jet_minute", 1, 1, DatePart<4> },
-    { "jet_second", 1, 1, DatePart<5> },
-    { "jet_weekday", 1, 2, Weekday },
-    { "jet_datevalue", 1, 1, DateValue },
-    { "jet_dateserial", 3, 3, DateSerialFn },
-    { "jet_dateadd", 3, 3, DateAddFn },
-    { "jet_datediff", 3, 5, DateDiffFn },
-    { "jet_now", 0, 0, Now, false },
-    { "jet_date", 0, 0, Today, false },
-    { "jet_len", 1, 1, Len },
-    { "jet_left", 2, 2, LeftFn },
-    { "jet_right", 2, 2, RightFn },
-    { "jet_mid", 2, 3, MidFn },
-    { "jet_instr", 2, 4, InStrFn },
-    { "jet_ucase", 1, 1, MapFn<Upper> },
-    { "jet_lcase", 1, 1, MapFn<Lower> },
-    { "jet_trim", 1, 1, MapFn<TrimBoth> },
-    { "jet_ltrim", 1, 1, MapFn<TrimLeft> },
-    { "jet_rtrim", 1, 1, MapFn<TrimRight> },
-    { "jet_val", 1, 1, ValFn },
-    { "jet_cint", 1, 1, CIntegral<-32768, 32767> },
-    { "jet_clng", 1, 1, CIntegral<-2147483648LL, 2147483647LL> },
-    { "jet_cdbl", 1, 1, CDbl },
-    { "jet_csng", 1, 1, CSng },
-    { "jet_cstr", 1, 1, CStr },
-    { "jet_int", 1, 1, IntFn },
-    { "jet_fix", 1, 1, FixFn },
-    { "jet_abs", 1, 1, AbsFn },
-    { "jet_round", 1, 2, RoundFn },
+    { "jet_concat", -1, -1, Safe<Concat> },
+    { "jet_add", 2, 2, Safe<Add> },
+    { "jet_like", 2, 2, Safe<LikeFn> },
+    { "jet_cdate", 1, 1, Safe<CDateText> },
+    { "jet_format", 1, 2, Safe<FormatFn> },
+    { "jet_year", 1, 1, Safe<DatePart<0>> },
+    { "jet_month", 1, 1, Safe<DatePart<1>> },
+    { "jet_day", 1, 1, Safe<DatePart<2>> },
+    { "jet_hour", 1, 1, Safe<DatePart<3>> },
+    { "jet_minute", 1, 1, Safe<DatePart<4>> },
+    { "jet_second", 1, 1, Safe<DatePart<5>> },
+    { "jet_weekday", 1, 2, Safe<Weekday> },
+    { "jet_datevalue", 1, 1, Safe<DateValue> },
+    { "jet_dateserial", 3, 3, Safe<DateSerialFn> },
+    { "jet_dateadd", 3, 3, Safe<DateAddFn> },
+    { "jet_datediff", 3, 5, Safe<DateDiffFn> },
+    { "jet_now", 0, 0, Safe<Now>, false },
+    { "jet_date", 0, 0, Safe<Today>, false },
+    { "jet_len", 1, 1, Safe<Len> },
+    { "jet_left", 2, 2, Safe<LeftFn> },
+    { "jet_right", 2, 2, Safe<RightFn> },
+    { "jet_mid", 2, 3, Safe<MidFn> },
+    { "jet_instr", 2, 4, Safe<InStrFn> },
+    { "jet_ucase", 1, 1, Safe<MapFn<Upper>> },
+    { "jet_lcase", 1, 1, Safe<MapFn<Lower>> },
+    { "jet_trim", 1, 1, Safe<MapFn<TrimBoth>> },
+    { "jet_ltrim", 1, 1, Safe<MapFn<TrimLeft>> },
+    { "jet_rtrim", 1, 1, Safe<MapFn<TrimRight>> },
+    { "jet_val", 1, 1, Safe<ValFn> },
+    { "jet_cint", 1, 1, Safe<CIntegral<-32768, 32767>> },
+    { "jet_clng", 1, 1, Safe<CIntegral<-2147483648LL, 2147483647LL>> },
+    { "jet_cdbl", 1, 1, Safe<CDbl> },
+    { "jet_csng", 1, 1, Safe<CSng> },
+    { "jet_cstr", 1, 1, Safe<CStr> },
+    { "jet_int", 1, 1, Safe<IntFn> },
+    { "jet_fix", 1, 1, Safe<FixFn> },
+    { "jet_abs", 1, 1, Safe<AbsFn> },
+    { "jet_round", 1, 2, Safe<RoundFn> },
 };
 
 } // namespace
 
-void RegisterExtensions(sqlite3* db)
+void RegisterExtensions(sqlite3* db, const StopCheck* stop)
 {
     Collation(db);
     for (const Function& f : kFunctions)
         for (int args = f.fewestArgs; args <= f.mostArgs; ++args)
             sqlite3_create_function_v2(db, f.name, args,
-                SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f.fn, nullptr,
-                nullptr, nullptr);
+                SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
+                const_cast<StopCheck*>(stop), f.fn, nullptr, nullptr, nullptr);
 }
 
 } // namespace jet

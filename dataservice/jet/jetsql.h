@@ -1,6 +1,8 @@
 #pragma once
 // The programs write Access (Jet) SQL; the store is SQLite. This is the bridge:
 // the statement translation, the text collation and the Jet functions.
+#include "jettext.h"
+
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -14,7 +16,9 @@ inline constexpr const char* kCollation = "JETTEXT";
 // Registers the collation and the Jet functions on a connection, among them
 // jet_cdate(x): the date serial of a text written into a DATETIME column (month
 // first, as Jet reads it), x itself otherwise; the schema's triggers call it.
-void RegisterExtensions(sqlite3* db);
+// stop (kept by the caller as long as the connection) is asked by the calls that loop over
+// long values.
+void RegisterExtensions(sqlite3* db, const StopCheck* stop = nullptr);
 
 struct Translated {
     std::string sql;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace jet {
 namespace {
@@ -142,56 +145,150 @@ bool ClassMatches(std::string_view set, uint32_t key)
     return hit != negate;
 }
 
-// Matches one pattern element at p[pi] against v[vi]; advances both on a match.
-bool StepMatches(std::string_view v, size_t& vi, std::string_view p, size_t& pi)
-{
-    const char pc = p[pi];
-    if (pc == '?' || pc == '_') {
-        Next(v, vi);
-        ++pi;
-        return true;
-    }
-    if (pc == '[') {
-        const size_t close = p.find(']', pi + 1);
-        if (close != std::string_view::npos) {
-            if (!ClassMatches(p.substr(pi + 1, close - pi - 1), NextKey(v, vi)))
-                return false;
-            pi = close + 1;
-            return true;
-        }
-    }
-    return NextKey(p, pi) == NextKey(v, vi);
-}
-
-// Greedy match with a return to the last star: linear in practice, never exponential.
-bool LikeAt(std::string_view v, std::string_view p)
-{
-    size_t vi = 0, pi = 0;
-    size_t starP = std::string_view::npos, starV = 0;
-    while (vi < v.size()) {
-        if (pi < p.size() && (p[pi] == '*' || p[pi] == '%')) {
-            starP = ++pi;
-            starV = vi;
-            continue;
-        }
-        if (pi < p.size()) {
-            size_t v2 = vi, p2 = pi;
-            if (StepMatches(v, v2, p, p2)) {
-                vi = v2;
-                pi = p2;
+// The pattern as positions (one character each) and the stars between them: state i
+// (i positions matched) stays on any character where a star follows position i. The
+// value is read once, the live states moved a word of 64 at a time, so a long pattern
+// costs its length over 64 a character instead of a return to each star.
+class LikeMachine {
+public:
+    explicit LikeMachine(std::string_view pattern) : m_pattern(pattern)
+    {
+        const std::string_view p = m_pattern;
+        std::vector<bool> stars(1, false);
+        for (size_t pi = 0; pi < p.size();) {
+            const char pc = p[pi];
+            if (pc == '*' || pc == '%') {
+                stars.back() = true;
+                ++pi;
                 continue;
             }
+            Element e;
+            if (pc == '?' || pc == '_') {
+                e.kind = Element::Any;
+                ++pi;
+            } else if (size_t close; pc == '[' && (close = p.find(']', pi + 1)) != p.npos) {
+                e.kind = Element::Set;
+                e.set = p.substr(pi + 1, close - pi - 1);
+                pi = close + 1;
+            } else {
+                e.kind = Element::Key;
+                e.key = NextKey(p, pi);
+            }
+            m_elements.push_back(e);
+            stars.push_back(false);
         }
-        if (starP == std::string_view::npos)
-            return false;
-        Next(v, starV);
-        vi = starV;
-        pi = starP;
+        m_words = (m_elements.size() + 1 + 63) / 64;
+        m_loops.assign(m_words, 0);
+        m_any.assign(m_words, 0);
+        for (size_t i = 0; i < stars.size(); ++i)
+            if (stars[i])
+                Set(m_loops, i);
+        for (size_t i = 0; i < m_elements.size(); ++i) {
+            if (m_elements[i].kind == Element::Any)
+                Set(m_any, i + 1);
+            else if (m_elements[i].kind == Element::Key)
+                m_byKey[m_elements[i].key].push_back(i + 1);
+            else
+                m_sets.push_back(i);
+        }
     }
-    while (pi < p.size() && (p[pi] == '*' || p[pi] == '%'))
-        ++pi;
-    return pi == p.size();
-}
+
+    std::optional<bool> matches(std::string_view v, const StopCheck& stop)
+    {
+        std::vector<uint64_t>& live = m_live;
+        std::vector<uint64_t>& next = m_next;
+        live.assign(m_words, 0);
+        next.assign(m_words, 0);
+        live[0] = 1;
+        size_t top = 0; // no live state above this word
+        size_t staleTop = 0; // nor in next above this one
+        size_t count = 0;
+        for (size_t vi = 0; vi < v.size();) {
+            if ((++count & 4095) == 0 && stop())
+                return std::nullopt;
+            const std::vector<uint64_t>& mask = nextMask(v, vi);
+            const size_t last = std::min(top + 1, m_words - 1);
+            uint64_t carry = 0;
+            bool any = false;
+            size_t newTop = 0;
+            for (size_t w = 0; w <= last; ++w) {
+                const uint64_t word = live[w];
+                next[w] = (((word << 1) | carry) & mask[w]) | (word & m_loops[w]);
+                carry = word >> 63;
+                if (next[w]) {
+                    any = true;
+                    newTop = w;
+                }
+            }
+            for (size_t w = last + 1; w <= staleTop; ++w)
+                next[w] = 0;
+            if (!any)
+                return false;
+            live.swap(next);
+            staleTop = top;
+            top = newTop;
+        }
+        const size_t accept = m_elements.size();
+        return ((live[accept / 64] >> (accept % 64)) & 1) != 0;
+    }
+
+private:
+    struct Element {
+        enum Kind { Any, Key, Set } kind = Any;
+        uint32_t key = 0;
+        std::string_view set;
+    };
+    static void Set(std::vector<uint64_t>& bits, size_t i)
+    {
+        bits[i / 64] |= uint64_t(1) << (i % 64);
+    }
+
+    // The positions a character of this key may take.
+    void computeMask(uint32_t key, std::vector<uint64_t>& mask) const
+    {
+        mask = m_any;
+        if (const auto it = m_byKey.find(key); it != m_byKey.end())
+            for (size_t i : it->second)
+                Set(mask, i);
+        for (size_t i : m_sets)
+            if (ClassMatches(m_elements[i].set, key))
+                Set(mask, i + 1);
+    }
+
+    // The mask of the character at v[vi], which it passes; ASCII ones by their byte, the
+    // first others met by their key.
+    const std::vector<uint64_t>& nextMask(std::string_view v, size_t& vi)
+    {
+        const auto b = static_cast<unsigned char>(v[vi]);
+        if (b < 0x80) {
+            ++vi;
+            std::vector<uint64_t>& mask = m_ascii[b];
+            if (mask.empty())
+                computeMask(AsciiKeys()[b], mask);
+            return mask;
+        }
+        const uint32_t key = KeyOf(Next(v, vi));
+        if (const auto it = m_masks.find(key); it != m_masks.end())
+            return it->second;
+        std::vector<uint64_t>& mask = m_masks.size() < kKeptMasks ? m_masks[key] : m_scratch;
+        computeMask(key, mask);
+        return mask;
+    }
+
+    static constexpr size_t kKeptMasks = 512;
+    std::string m_pattern;
+    std::vector<Element> m_elements;
+    size_t m_words = 1;
+    std::vector<uint64_t> m_loops;
+    std::vector<uint64_t> m_any;
+    std::unordered_map<uint32_t, std::vector<size_t>> m_byKey;
+    std::vector<size_t> m_sets;
+    std::unordered_map<uint32_t, std::vector<uint64_t>> m_masks;
+    std::vector<uint64_t> m_scratch;
+    std::vector<uint64_t> m_ascii[128];
+    std::vector<uint64_t> m_live;
+    std::vector<uint64_t> m_next;
+};
 
 } // namespace
 
@@ -208,7 +305,26 @@ int CompareText(std::string_view a, std::string_view b)
 
 bool Like(std::string_view value, std::string_view pattern)
 {
-    return LikeAt(value, pattern);
+    return *Like(value, pattern, StopCheck());
+}
+
+std::optional<bool> Like(std::string_view value, std::string_view pattern, const StopCheck& stop)
+{
+    return LikeMachine(pattern).matches(value, stop);
+}
+
+struct LikePattern::Machine : LikeMachine {
+    using LikeMachine::LikeMachine;
+};
+
+LikePattern::LikePattern(std::string_view pattern) : m_machine(std::make_unique<Machine>(pattern))
+{
+}
+LikePattern::~LikePattern() = default;
+
+std::optional<bool> LikePattern::matches(std::string_view value, const StopCheck& stop)
+{
+    return m_machine->matches(value, stop);
 }
 
 std::string NumberText(double v)

@@ -49,6 +49,12 @@ void SetValue(const QString& group, const QString& key, const QVariant& value)
     ini.setValue(group + QLatin1Char('/') + key, value);
 }
 
+QString ShippedSetting(const QString& key)
+{
+    QSettings shipped(QStringLiteral(":/programfolder/installation.ini"), QSettings::IniFormat);
+    return shipped.value(QStringLiteral("Installation/") + key).toString();
+}
+
 QString ServiceBase()
 {
     QString scheme = Setting(QStringLiteral("ServiceScheme")).trimmed();

@@ -23,6 +23,10 @@ QString File();
 // Writes a key; tests and the set-up windows use it.
 void SetValue(const QString& group, const QString& key, const QVariant& value);
 
+// A key of [Installation] as the programs ship it (the compiled-in file); empty when none.
+// A key that each installation makes its own (ResponseLinkKey) must not hold it.
+QString ShippedSetting(const QString& key);
+
 // ServiceScheme + "://" + ServiceHost, the start of every address built from the host.
 QString ServiceBase();
 

@@ -176,15 +176,20 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
-        const QByteArray genuine = Answer(id, 101, "Accept", "Accepted");
+        // A company of its own for each row: a genuine link records its answer once.
+        const QString row = service.createCompany();
+        QVERIFY(service.request(row, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
+                    .startsWith("OK||"));
+        const auto fetchRow = [&] { return service.get(answerlinks::FetchTarget(row)).body; };
+        const QByteArray genuine = Answer(row, 101, "Accept", "Accepted");
         QVERIFY2(genuine.contains(from), genuine.constData());
         const auto reply = service.get(QByteArray(genuine).replace(from, to));
         QCOMPARE(reply.status, 403);
         QVERIFY(reply.body.contains("This response link is not valid."));
-        QCOMPARE(fetch(), QByteArray());
+        QCOMPARE(fetchRow(), QByteArray());
         // The link as it was written records its answer.
         QCOMPARE(service.get(genuine).status, 200);
-        const QByteArray recorded = fetch();
+        const QByteArray recorded = fetchRow();
         QVERIFY2(recorded.endsWith(",101,Accepted,Accept|") && recorded.count('|') == 1,
             recorded.constData());
     }
@@ -201,14 +206,16 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, suffix);
         suffix.replace("OTHER", DataServiceFixture::signature("NoSuchCompany").toLatin1());
-        QCOMPARE(service.get(Answer(id, 102, "Decline", "Declined")).status, 200);
+        // A status of its own for each row: a link followed again records nothing.
+        const QString status = QStringLiteral("Declined ") + QLatin1String(QTest::currentDataTag());
+        QCOMPARE(service.get(Answer(id, 102, "Decline", status)).status, 200);
         const auto read = service.get("/kp/Confirm_Status_Get.asp?i=" + id.toLatin1() + suffix);
         QCOMPARE(read.status, 403);
         QVERIFY(!read.body.contains(",102,"));
         fetch(); // handed out: a delete would now remove it
         const auto removed = service.get("/kp/Confirm_Status.asp?i=" + id.toLatin1() + suffix + "&a=Delete");
         QCOMPARE(removed.status, 403);
-        QVERIFY(fetch().contains(",102,Declined,Decline|"));
+        QVERIFY(fetch().contains(",102," + status.toUtf8() + ",Decline|"));
     }
 };
 

@@ -279,6 +279,33 @@ private Q_SLOTS:
                                          << "#5" << true;
         QTest::newRow("many stars stay fast")
             << std::string(2000, 'a').c_str() << "*a*a*a*a*a*a*a*a*b" << false;
+        QTest::newRow("empty against empty") << ""
+                                             << "" << true;
+        QTest::newRow("star alone, empty value") << ""
+                                                 << "*" << true;
+        QTest::newRow("nothing left for the pattern") << ""
+                                                      << "?" << false;
+        QTest::newRow("value left over") << "ab"
+                                         << "a" << false;
+        QTest::newRow("star after the last") << "abc"
+                                             << "a**" << true;
+        QTest::newRow("accent is its own letter") << "café"
+                                                  << "caf?" << true;
+        QTest::newRow("accent against plain") << "café"
+                                              << "cafe" << false;
+        QTest::newRow("unclosed bracket is literal") << "a[b"
+                                                     << "a[b" << true;
+        // Past one word of 64 pattern positions, and across its edge.
+        const QString seventy = QString(70, QLatin1Char('x'));
+        QTest::newRow("long pattern") << seventy + "y"
+                                      << "*" + seventy + "[w-z]" << true;
+        QTest::newRow("long pattern refuses") << seventy + "y" << seventy + "?y" << false;
+        QTest::newRow("star across the word edge")
+            << QString(63, QLatin1Char('a')) + "bbb" + QString(10, QLatin1Char('c'))
+            << QString(63, QLatin1Char('a')) + "*" + QString(10, QLatin1Char('c')) << true;
+        QTest::newRow("long pattern against long text stays fast")
+            << QString(200000, QLatin1Char('a')) << "*" + QString(3000, QLatin1Char('a')) + "b*"
+            << false;
     }
     void like()
     {
@@ -286,6 +313,19 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(bool, match);
         QCOMPARE(jet::Like(value.toStdString(), pattern.toStdString()), match);
+        jet::LikePattern once(pattern.toStdString());
+        for (int i = 0; i < 2; ++i) // a pattern read once matches again the same
+            QCOMPARE(once.matches(value.toStdString()), std::optional<bool>(match));
+    }
+
+    // A long match stops when asked to.
+    void likeStops()
+    {
+        const std::string value(1000000, 'a');
+        int asked = 0;
+        const jet::StopCheck stop { [](void* n) { return ++*static_cast<int*>(n) > 3; }, &asked };
+        QCOMPARE(jet::Like(value, "*" + std::string(100, 'a') + "b", stop), std::nullopt);
+        QCOMPARE(asked, 4);
     }
 };
 

@@ -60,8 +60,11 @@ class TestConfirmStatus : public QObject {
 
     void answer(int reservation, const QString& action, const QString& status)
     {
-        const auto reply = service.get(
-            answerlinks::AnswerTarget({ gstrCompanyID, reservation, "", "Jo Smith", action, status }));
+        // Each answer a link of its own: a link followed again records nothing.
+        static int links = 0;
+        const QString address = QStringLiteral("dispatch%1@example.com").arg(++links);
+        const auto reply = service.get(answerlinks::AnswerTarget(
+            { gstrCompanyID, reservation, address, "Jo Smith", action, status }));
         QCOMPARE(reply.status, 200);
     }
     QByteArray pending() const

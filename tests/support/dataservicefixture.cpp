@@ -40,12 +40,19 @@ bool DataServiceFixture::start(const QString& dataDir)
         installation::SetValue(
             QStringLiteral("DataService"), QStringLiteral("NewIdsPerMinute"), 100000);
     const rlim_t limit = static_cast<rlim_t>(m_descriptorLimit);
-    m_process.setChildProcessModifier([limit] {
+    const rlim_t space = static_cast<rlim_t>(m_addressSpaceLimit);
+    m_process.setChildProcessModifier([limit, space] {
         if (limit > 0) {
             const struct rlimit descriptors {
                 limit, limit
             };
             ::setrlimit(RLIMIT_NOFILE, &descriptors);
+        }
+        if (space > 0) {
+            const struct rlimit bytes {
+                space, space
+            };
+            ::setrlimit(RLIMIT_AS, &bytes);
         }
     });
     m_process.start(programfolder::Executable(QStringLiteral("dataservice")),

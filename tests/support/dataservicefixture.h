@@ -35,6 +35,8 @@ public:
     // From the next start the service may hold at most limit descriptors (RLIMIT_NOFILE);
     // 0 leaves it the test's own limit.
     void setDescriptorLimit(int limit) { m_descriptorLimit = limit; }
+    // From the next start the service's address space is at most bytes (RLIMIT_AS); 0: none.
+    void setAddressSpaceLimit(qint64 bytes) { m_addressSpaceLimit = bytes; }
     qint64 processId() const { return m_process.processId(); }
     // SIGTERM and wait; kill() is SIGKILL (for durability tests).
     void stop();
@@ -68,4 +70,5 @@ private:
     QString m_dataDir;
     QString m_logFile;
     int m_descriptorLimit = 0;
+    qint64 m_addressSpaceLimit = 0;
 };

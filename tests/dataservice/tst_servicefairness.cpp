@@ -1,0 +1,155 @@
+#include "answerlinks.h"
+#include "dataservicefixture.h"
+#include "installation.h"
+#include "testenv.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A request left on its own connection while the test goes on; its reply read later.
+class FairOpenRequest {
+public:
+    FairOpenRequest(quint16 port, const QByteArray& target)
+    {
+        m_timer.start();
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (m_socket.waitForConnected(5000)) {
+            m_socket.write(
+                "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            m_socket.flush();
+        }
+    }
+    // The body once the service has closed the connection; waits up to limitMs in all.
+    QByteArray body(int limitMs = 30000)
+    {
+        while (m_socket.state() == QAbstractSocket::ConnectedState && m_timer.elapsed() < limitMs)
+            if (m_socket.waitForReadyRead(100))
+                m_data += m_socket.readAll();
+        m_data += m_socket.readAll();
+        if (m_answeredMs < 0)
+            m_answeredMs = m_timer.elapsed();
+        const qsizetype head = m_data.indexOf("\r\n\r\n");
+        return head < 0 ? QByteArray() : m_data.mid(head + 4);
+    }
+    qint64 answeredMs() const { return m_answeredMs; }
+
+private:
+    QTcpSocket m_socket;
+    QElapsedTimer m_timer;
+    QByteArray m_data;
+    qint64 m_answeredMs = -1;
+};
+
+// How long a blocking request took, and its body.
+struct FairTimed {
+    QByteArray body;
+    qint64 ms = 0;
+};
+FairTimed FairTimedGet(const DataServiceFixture& service, const QByteArray& target)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray body = service.get(target).body;
+    return { body, timer.elapsed() };
+}
+
+void FairSetValue(const char* key, const QVariant& value)
+{
+    installation::SetValue(QStringLiteral("DataService"), QLatin1String(key), value);
+}
+
+// Six Menus joined: runs until the deadline stops it.
+const QString kFairLongWrite = QStringLiteral(
+    "UPDATE Menus SET MenuLevel2 = MenuLevel2 WHERE MenuID IN (SELECT a.MenuID FROM "
+    "Menus a, Menus b, Menus c, Menus d, Menus e, Menus f WHERE a.MenuID + b.MenuID + "
+    "c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0)");
+const QString kFairLongRead = QStringLiteral(
+    "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f "
+    "WHERE a.MenuID + b.MenuID + c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0");
+
+} // namespace
+
+// Companies share the service's workers: one company's statements that run to their
+// deadline, however many, hold up no other company's, nor the pages that run none.
+class TestServiceFairness : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        FairSetValue("Threads", 2);
+        FairSetValue("StatementDeadlineMs", 2000);
+    }
+
+    // Eight companies' writes that run to the deadline hold none of a ninth company's.
+    void otherCompaniesWritesHoldNoneOfOne()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        QStringList ids;
+        for (int i = 0; i < 9; ++i) {
+            ids << service.createCompany();
+            QVERIFY(!ids.last().isEmpty());
+            QCOMPARE(service.request(ids.last(), "SIN", "SELECT 1"), QByteArray("1"));
+        }
+        std::vector<std::unique_ptr<FairOpenRequest>> longOnes;
+        for (int i = 0; i < 8; ++i)
+            longOnes.push_back(std::make_unique<FairOpenRequest>(
+                service.port(), DataServiceFixture::statementTarget(ids[i], "EXE", kFairLongWrite)));
+        const FairTimed write = FairTimedGet(service,
+            DataServiceFixture::statementTarget(
+                ids[8], "EXE", "INSERT INTO AirlineMaster VALUES ('N', 'N1')"));
+        QCOMPARE(write.body, QByteArray("OK||1"));
+        QVERIFY2(write.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(write.ms)));
+        for (auto& one : longOnes) {
+            const QByteArray reply = one->body();
+            QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
+        }
+    }
+
+    // One company's reads that run to the deadline, more than there are workers, hold none
+    // of another company's reads (its first included), the new-id page or the answer fetch.
+    void oneCompanysReadsHoldNoOther()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString busy = service.createCompany();
+        const QString other = service.createCompany();
+        const QString fresh = service.createCompany();
+        QVERIFY(!busy.isEmpty() && !other.isEmpty() && !fresh.isEmpty());
+        QCOMPARE(service.request(busy, "SIN", "SELECT 1"), QByteArray("1"));
+        QCOMPARE(service.request(other, "SIN", "SELECT 1"), QByteArray("1"));
+        std::vector<std::unique_ptr<FairOpenRequest>> longOnes;
+        for (int i = 0; i < 4; ++i) // twice the workers
+            longOnes.push_back(std::make_unique<FairOpenRequest>(
+                service.port(), DataServiceFixture::statementTarget(busy, "SEL", kFairLongRead)));
+        const struct {
+            const char* what;
+            QByteArray target;
+        } others[] = {
+            { "another company's longer read",
+                DataServiceFixture::statementTarget(other, "SIN",
+                    "SELECT COUNT(*) FROM Menus a, Menus b, Menus c WHERE a.MenuID < 0") },
+            { "a company's first read",
+                DataServiceFixture::statementTarget(fresh, "SIN", "SELECT 1") },
+            { "the new id", "/Kp/GtUnqCmpHsh.asp" },
+            { "the answer fetch", answerlinks::FetchTarget(other) },
+        };
+        for (const auto& each : others) {
+            const FairTimed reply = FairTimedGet(service, each.target);
+            QVERIFY2(reply.ms < 1000,
+                qPrintable(QStringLiteral("%1 answered after %2 ms").arg(each.what).arg(reply.ms)));
+        }
+        for (auto& one : longOnes) {
+            const QByteArray reply = one->body();
+            QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
+        }
+    }
+};
+
+TAVELLE_TEST_MAIN(TestServiceFairness)
+#include "tst_servicefairness.moc"

@@ -1,0 +1,319 @@
+#include "answerlinks.h"
+#include "companystore.h"
+#include "dataservicefixture.h"
+#include "installation.h"
+#include "testenv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A request left on its own connection while the test goes on; its reply read later.
+class OpenRequest {
+public:
+    OpenRequest(quint16 port, const QByteArray& target)
+    {
+        m_timer.start();
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (m_socket.waitForConnected(5000)) {
+            m_socket.write(
+                "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            m_socket.flush();
+        }
+    }
+    // The body once the service has closed the connection; waits up to limitMs in all.
+    QByteArray body(int limitMs = 30000)
+    {
+        while (m_socket.state() == QAbstractSocket::ConnectedState && m_timer.elapsed() < limitMs)
+            if (m_socket.waitForReadyRead(100))
+                m_data += m_socket.readAll();
+        m_data += m_socket.readAll();
+        if (m_answeredMs < 0)
+            m_answeredMs = m_timer.elapsed();
+        const qsizetype head = m_data.indexOf("\r\n\r\n");
+        return head < 0 ? QByteArray() : m_data.mid(head + 4);
+    }
+    qint64 answeredMs() const { return m_answeredMs; }
+
+private:
+    QTcpSocket m_socket;
+    QElapsedTimer m_timer;
+    QByteArray m_data;
+    qint64 m_answeredMs = -1;
+};
+
+// How long a blocking request took, and its body.
+struct Timed {
+    QByteArray body;
+    qint64 ms = 0;
+};
+Timed TimedGet(const DataServiceFixture& service, const QByteArray& target)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray body = service.get(target).body;
+    return { body, timer.elapsed() };
+}
+
+void SetServiceValue(const char* key, const QVariant& value)
+{
+    installation::SetValue(QStringLiteral("DataService"), QLatin1String(key), value);
+}
+
+} // namespace
+
+// A signed station may send any statement of its company: none of them takes the service's
+// memory or holds an I/O thread past its budget or a worker past the deadline; an answer
+// link counts only under the installation's own key, and once.
+class TestServiceStatements : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        SetServiceValue("Threads", 2);
+        SetServiceValue("StatementDeadlineMs", 2000);
+    }
+
+    // Forty blobs of 60 MB joined by Jet's "&": refused before anything is built, under an
+    // address space the whole would not fit in.
+    void largeJoinRefusedUnderAddressLimit_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QString join = QStringLiteral("SELECT Len('x'");
+        for (int i = 0; i < 40; ++i)
+            join += QStringLiteral(" & zeroblob(60000000)");
+        QTest::newRow("&") << join + QStringLiteral(") AS n");
+        QTest::newRow("+") << QStringLiteral(
+            "SELECT Len(CStr(zeroblob(60000000)) + CStr(zeroblob(60000000))) AS n");
+        QTest::newRow("two 40 MB texts") << QStringLiteral(
+            "SELECT Len(CStr(zeroblob(40000000)) & CStr(zeroblob(40000000))) AS n");
+    }
+    void largeJoinRefusedUnderAddressLimit()
+    {
+        QFETCH(QString, sql);
+        DataServiceFixture service;
+        service.setAddressSpaceLimit(qint64(2) << 30);
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        const QByteArray reply = service.request(id, "SEL", sql);
+        QVERIFY2(
+            reply.startsWith("ERROR||") && reply.contains("too big"), reply.left(200).constData());
+        QVERIFY(service.isRunning());
+        QCOMPARE(service.request(id, "SIN", "SELECT 1 + 1"), QByteArray("2"));
+    }
+
+    // A call that alone would outlast the deadline (a long LIKE pattern against 2 MB of text,
+    // printf asked for a billion characters) ends by it, and another connection of the same
+    // I/O thread (one here) is answered meanwhile.
+    void longCallEndsByDeadline_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("answer"); // the start of the reply
+        const QString text = QStringLiteral("replace(hex(zeroblob(1000000)), '0', 'a')");
+        QTest::newRow("LIKE") << QStringLiteral("SELECT 1 AS m WHERE %1 LIKE '*%2b*'")
+                                     .arg(text, QString(3000, QLatin1Char('a')))
+                              << QByteArray("");
+        // A value an I/O thread may build (under a megabyte): the call itself hands over.
+        QTest::newRow("LIKE on an I/O thread")
+            << QStringLiteral("SELECT 1 AS m WHERE replace(hex(zeroblob(500000)), '0', 'a') "
+                              "LIKE '*%1b*'")
+                   .arg(QString(40000, QLatin1Char('a')))
+            << QByteArray("");
+        QTest::newRow("printf") << QStringLiteral(
+            "SELECT printf('%.*c', 1000000000, 'x') IS NULL AS n")
+                                << QByteArray("<xml><Rec><n>||1</n>");
+        QTest::newRow("printf under the limit")
+            << QStringLiteral("SELECT Len(printf('%.*c', 60000000, 'x')) AS n")
+            << QByteArray("<xml><Rec><n>||60000000</n>");
+    }
+    void longCallEndsByDeadline()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, answer);
+        SetServiceValue("Threads", 1);
+        SetServiceValue("StatementDeadlineMs", 1000);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(service.request(id, "SIN", "SELECT 1"), QByteArray("1")); // the company open
+        OpenRequest longOne(service.port(), DataServiceFixture::statementTarget(id, "SEL", sql));
+        const Timed other
+            = TimedGet(service, DataServiceFixture::statementTarget(id, "SIN", "SELECT 1 + 1"));
+        QCOMPARE(other.body, QByteArray("2"));
+        QVERIFY2(other.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(other.ms)));
+        const QByteArray reply = longOne.body();
+        if (answer.isEmpty())
+            QVERIFY2(
+                reply == "<xml></xml>" || reply.contains("deadline"), reply.left(200).constData());
+        else
+            QVERIFY2(reply.startsWith(answer), reply.left(200).constData());
+        QVERIFY2(longOne.answeredMs() < 4000,
+            qPrintable(
+                QStringLiteral("the long call answered after %1 ms").arg(longOne.answeredMs())));
+        QVERIFY(service.isRunning());
+    }
+
+    // The engine's calls that the service replaces answer as the engine's own.
+    void boundedCallsAnswerAsTheEngine_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const char* const cases[] = {
+            "replace('a.b.c', '.', '--')",
+            "replace('aaaa', 'aa', 'b')",
+            "replace('abc', '', 'x')",
+            "replace(NULL, 'a', 'b')",
+            "replace('abc', NULL, 'b')",
+            "replace('abc', 'b', NULL)",
+            "replace('été', 'é', 'e')",
+            "replace(12345, 3, 'x')",
+            "replace(x'616263', 'b', 'B')",
+            "instr('hello', 'l')",
+            "instr('été', 't')",
+            "instr('abc', '')",
+            "instr('abc', 'x')",
+            "instr(NULL, 'a')",
+            "instr(x'00616200', x'6200')",
+            "instr(x'616263', 'c')",
+            "instr(12345, 34)",
+            "instr('a' || char(233) || 'b', 'b')",
+            "instr(cast(x'61c3a962' AS TEXT), cast(x'a962' AS TEXT))",
+            "trim('xxhixx', 'x')",
+            "ltrim('xyhiyx', 'yx')",
+            "rtrim('xyhiyx', 'yx')",
+            "trim('ééaé', 'é')",
+            "trim('abc', '')",
+            "trim(NULL, 'a')",
+            "trim('abc', NULL)",
+            "trim(cast(x'c3c3a961' AS TEXT), cast(x'c3c3a9' AS TEXT))",
+            "printf('%d|%5s|%-5s|%.2f|%c|%%|%q', 42, 'ab', 'cd', 3.14159, 'xyz', 'it''s')",
+            "printf('%*d|%.*s', 6, 7, 2, 'abcdef')",
+            "printf('%.*c', 5, 'é')",
+            "printf(NULL)",
+            "format('%s and %s', 'a')",
+            "like('a%', 'abc')",
+            "like('a!%', 'a%', '!')",
+            "glob('a*', 'abc')",
+            "glob('[a-c]?', 'bz')",
+        };
+        for (const char* expression : cases)
+            QTest::newRow(expression)
+                << QStringLiteral("SELECT quote(%1)").arg(QLatin1String(expression));
+    }
+    void boundedCallsAnswerAsTheEngine()
+    {
+        QFETCH(QString, sql);
+        const QString path = testenv::Dir() + QStringLiteral("/bounded.db");
+        sqlite3* plain = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &plain), SQLITE_OK);
+        const auto answer = [&sql](sqlite3* db) {
+            sqlite3_stmt* stmt = nullptr;
+            QByteArray out;
+            if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+                return QByteArray("prepare: ") + sqlite3_errmsg(db);
+            const int rc = sqlite3_step(stmt);
+            out = rc == SQLITE_ROW
+                ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                : QByteArray("step: ") + sqlite3_errmsg(db);
+            sqlite3_finalize(stmt);
+            return out;
+        };
+        const QByteArray engine = answer(plain);
+        std::string error;
+        const auto conn = OpenServiceConnection(path.toStdString(), 1000, true, &error);
+        QVERIFY2(conn, error.c_str());
+        QCOMPARE(answer(conn->db), engine);
+        sqlite3_close(plain);
+    }
+
+    // The same replaced calls on long values: one pass, far inside the deadline.
+    void boundedCallsOnLongValues_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("answer");
+        const QString text = QStringLiteral("replace(hex(zeroblob(1000000)), '0', 'a')");
+        const QString needle = QString(20000, QLatin1Char('a')) + QLatin1Char('b');
+        QTest::newRow("replace")
+            << QStringLiteral("SELECT Len(replace(%1, '%2', 'x')) AS n").arg(text, needle)
+            << QByteArray("<xml><Rec><n>||2000000</n></Rec></xml>");
+        QTest::newRow("InStr") << QStringLiteral("SELECT InStr(%1, '%2') AS n").arg(text, needle)
+                               << QByteArray("<xml><Rec><n>||0</n></Rec></xml>");
+    }
+    void boundedCallsOnLongValues()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, answer);
+        SetServiceValue("StatementDeadlineMs", 1000);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(service.request(id, "SEL", sql), answer);
+    }
+
+    // The installation's answer-link key is its own, made when its settings were delivered;
+    // a service holding the shipped one records no answer and says so at start.
+    void shippedAnswerKeyRefused()
+    {
+        const QString own = ResponseLinkKey();
+        const QString shipped = installation::ShippedSetting(QStringLiteral("ResponseLinkKey"));
+        QVERIFY(!own.isEmpty() && !shipped.isEmpty() && own != shipped);
+        installation::SetValue(
+            QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), shipped);
+        DataServiceFixture service;
+        const bool started = service.start();
+        installation::SetValue(
+            QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), own);
+        QVERIFY(started);
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
+                    .startsWith("OK||"));
+        const ResponseLinkValues values { id, 101, "dispatch@example.com", "Jo", "Accept",
+            "Accepted" };
+        const QByteArray forged = "/Kp/Confirm_Status.asp?i=" + id.toLatin1()
+            + "&r=101&em=dispatch%40example.com&dr=Jo&a=Accept&st=Accepted&sig="
+            + ResponseLinkSignature(shipped, values).toLatin1();
+        QCOMPARE(service.get(forged).status, 403);
+        QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
+        QVERIFY(testenv::ReadFile(service.logFile()).contains("ResponseLinkKey"));
+        QVERIFY(testenv::ReadFile(service.logFile()).contains("shipped value"));
+    }
+
+    // A genuine link followed again, before or after the office fetched and deleted its
+    // answer, records nothing new.
+    void replayedLinkStoredOnce()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
+                    .startsWith("OK||"));
+        const QByteArray link = answerlinks::AnswerTarget(
+            { id, 101, "dispatch@example.com", "Jo", "Accept", "Accepted" });
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(service.get(link).status, 200);
+        QCOMPARE(
+            service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept|"));
+        QCOMPARE(service.get(answerlinks::DeleteTarget(id)).status, 200);
+        QCOMPARE(service.get(link).status, 200);
+        QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
+        // Another answer of the same driver is another link.
+        QCOMPARE(service
+                     .get(answerlinks::AnswerTarget(
+                         { id, 101, "dispatch@example.com", "Jo", "OnRoute", "On route" }))
+                     .status,
+            200);
+        QVERIFY(service.get(answerlinks::FetchTarget(id)).body.endsWith(",101,On route,OnRoute|"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestServiceStatements)
+#include "tst_servicestatements.moc"
