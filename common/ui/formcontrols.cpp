@@ -165,9 +165,7 @@ bool IsPhoneEntry(const QString& text)
     return digits >= 3;
 }
 
-namespace {
-
-bool CheckEntry(QLineEdit* box, bool valid, const QString& message)
+bool MarkEntry(QLineEdit* box, bool valid, const QString& message)
 {
     SetBackColor(box, valid ? QColor(255, 255, 255) : QColor(255, 0, 0));
     if (!valid)
@@ -175,16 +173,9 @@ bool CheckEntry(QLineEdit* box, bool valid, const QString& message)
     return valid;
 }
 
-} // namespace
-
-bool MarkEntry(QLineEdit* box, bool valid, const QString& message)
-{
-    return CheckEntry(box, valid, message);
-}
-
 bool CheckPercentBox(QLineEdit* box, const QString& caption, double minimum, double maximum)
 {
-    return CheckEntry(box, IsPercentEntry(box->text(), minimum, maximum),
+    return MarkEntry(box, IsPercentEntry(box->text(), minimum, maximum),
         QStringLiteral("%1 must be a percent from %2 to %3: \"%4\" is not one.")
             .arg(caption)
             .arg(minimum)
@@ -194,25 +185,25 @@ bool CheckPercentBox(QLineEdit* box, const QString& caption, double minimum, dou
 
 bool CheckPhoneBox(QLineEdit* box, const QString& caption)
 {
-    return CheckEntry(box, IsPhoneEntry(box->text()),
+    return MarkEntry(box, IsPhoneEntry(box->text()),
         QStringLiteral("%1 must be a phone number: \"%2\" is not one.").arg(caption, box->text()));
 }
 
 bool CheckRequiredBox(QLineEdit* box, const QString& caption)
 {
-    return CheckEntry(box, !box->text().trimmed().isEmpty(),
+    return MarkEntry(box, !box->text().trimmed().isEmpty(),
         QStringLiteral("%1 must be filled in.").arg(caption));
 }
 
 bool CheckNumberBox(QLineEdit* box, const QString& caption)
 {
-    return CheckEntry(box, IsNumberEntry(box->text()),
+    return MarkEntry(box, IsNumberEntry(box->text()),
         QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(caption, box->text()));
 }
 
 bool CheckWholeNumberBox(QLineEdit* box, const QString& caption, qint64 minimum, qint64 maximum)
 {
-    return CheckEntry(box, IsWholeNumberEntry(box->text(), minimum, maximum),
+    return MarkEntry(box, IsWholeNumberEntry(box->text(), minimum, maximum),
         QStringLiteral("%1 must be a whole number from %2 to %3: \"%4\" is not one.")
             .arg(caption)
             .arg(minimum)
@@ -231,13 +222,13 @@ QString NumberEntryMessage(
 
 bool CheckNumberBox(QLineEdit* box, const QString& caption, double minimum, double maximum)
 {
-    return CheckEntry(box, IsNumberEntry(box->text(), minimum, maximum),
+    return MarkEntry(box, IsNumberEntry(box->text(), minimum, maximum),
         NumberEntryMessage(caption, box->text(), minimum, maximum));
 }
 
 bool CheckDateBox(QLineEdit* box, const QString& caption)
 {
-    return CheckEntry(box, IsDateEntry(box->text()),
+    return MarkEntry(box, IsDateEntry(box->text()),
         QStringLiteral("%1 must be a date: \"%2\" is not one.").arg(caption, box->text()));
 }
 

@@ -1,6 +1,7 @@
 #include "answerlinks.h"
 #include "dataservicefixture.h"
 #include "installation.h"
+#include "openrequest.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>
@@ -9,53 +10,6 @@
 #include <vector>
 
 namespace {
-
-// A request left on its own connection while the test goes on; its reply read later.
-class FairOpenRequest {
-public:
-    FairOpenRequest(quint16 port, const QByteArray& target)
-    {
-        m_timer.start();
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (m_socket.waitForConnected(5000)) {
-            m_socket.write(
-                "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-            m_socket.flush();
-        }
-    }
-    // The body once the service has closed the connection; waits up to limitMs in all.
-    QByteArray body(int limitMs = 30000)
-    {
-        while (m_socket.state() == QAbstractSocket::ConnectedState && m_timer.elapsed() < limitMs)
-            if (m_socket.waitForReadyRead(100))
-                m_data += m_socket.readAll();
-        m_data += m_socket.readAll();
-        if (m_answeredMs < 0)
-            m_answeredMs = m_timer.elapsed();
-        const qsizetype head = m_data.indexOf("\r\n\r\n");
-        return head < 0 ? QByteArray() : m_data.mid(head + 4);
-    }
-    qint64 answeredMs() const { return m_answeredMs; }
-
-private:
-    QTcpSocket m_socket;
-    QElapsedTimer m_timer;
-    QByteArray m_data;
-    qint64 m_answeredMs = -1;
-};
-
-// How long a blocking request took, and its body.
-struct FairTimed {
-    QByteArray body;
-    qint64 ms = 0;
-};
-FairTimed FairTimedGet(const DataServiceFixture& service, const QByteArray& target)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const QByteArray body = service.get(target).body;
-    return { body, timer.elapsed() };
-}
 
 void FairSetValue(const char* key, const QVariant& value)
 {
@@ -96,11 +50,11 @@ private Q_SLOTS:
             QVERIFY(!ids.last().isEmpty());
             QCOMPARE(service.request(ids.last(), "SIN", "SELECT 1"), QByteArray("1"));
         }
-        std::vector<std::unique_ptr<FairOpenRequest>> longOnes;
+        std::vector<std::unique_ptr<OpenRequest>> longOnes;
         for (int i = 0; i < 8; ++i)
-            longOnes.push_back(std::make_unique<FairOpenRequest>(
+            longOnes.push_back(std::make_unique<OpenRequest>(
                 service.port(), DataServiceFixture::statementTarget(ids[i], "EXE", kFairLongWrite)));
-        const FairTimed write = FairTimedGet(service,
+        const TimedReply write = TimedGet(service,
             DataServiceFixture::statementTarget(
                 ids[8], "EXE", "INSERT INTO AirlineMaster VALUES ('N', 'N1')"));
         QCOMPARE(write.body, QByteArray("OK||1"));
@@ -123,9 +77,9 @@ private Q_SLOTS:
         QVERIFY(!busy.isEmpty() && !other.isEmpty() && !fresh.isEmpty());
         QCOMPARE(service.request(busy, "SIN", "SELECT 1"), QByteArray("1"));
         QCOMPARE(service.request(other, "SIN", "SELECT 1"), QByteArray("1"));
-        std::vector<std::unique_ptr<FairOpenRequest>> longOnes;
+        std::vector<std::unique_ptr<OpenRequest>> longOnes;
         for (int i = 0; i < 4; ++i) // twice the workers
-            longOnes.push_back(std::make_unique<FairOpenRequest>(
+            longOnes.push_back(std::make_unique<OpenRequest>(
                 service.port(), DataServiceFixture::statementTarget(busy, "SEL", kFairLongRead)));
         const struct {
             const char* what;
@@ -140,7 +94,7 @@ private Q_SLOTS:
             { "the answer fetch", answerlinks::FetchTarget(other) },
         };
         for (const auto& each : others) {
-            const FairTimed reply = FairTimedGet(service, each.target);
+            const TimedReply reply = TimedGet(service, each.target);
             QVERIFY2(reply.ms < 1000,
                 qPrintable(QStringLiteral("%1 answered after %2 ms").arg(each.what).arg(reply.ms)));
         }

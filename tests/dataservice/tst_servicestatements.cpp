@@ -2,6 +2,7 @@
 #include "companystore.h"
 #include "dataservicefixture.h"
 #include "installation.h"
+#include "openrequest.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>
@@ -11,53 +12,6 @@
 #include <vector>
 
 namespace {
-
-// A request left on its own connection while the test goes on; its reply read later.
-class OpenRequest {
-public:
-    OpenRequest(quint16 port, const QByteArray& target)
-    {
-        m_timer.start();
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (m_socket.waitForConnected(5000)) {
-            m_socket.write(
-                "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-            m_socket.flush();
-        }
-    }
-    // The body once the service has closed the connection; waits up to limitMs in all.
-    QByteArray body(int limitMs = 30000)
-    {
-        while (m_socket.state() == QAbstractSocket::ConnectedState && m_timer.elapsed() < limitMs)
-            if (m_socket.waitForReadyRead(100))
-                m_data += m_socket.readAll();
-        m_data += m_socket.readAll();
-        if (m_answeredMs < 0)
-            m_answeredMs = m_timer.elapsed();
-        const qsizetype head = m_data.indexOf("\r\n\r\n");
-        return head < 0 ? QByteArray() : m_data.mid(head + 4);
-    }
-    qint64 answeredMs() const { return m_answeredMs; }
-
-private:
-    QTcpSocket m_socket;
-    QElapsedTimer m_timer;
-    QByteArray m_data;
-    qint64 m_answeredMs = -1;
-};
-
-// How long a blocking request took, and its body.
-struct Timed {
-    QByteArray body;
-    qint64 ms = 0;
-};
-Timed TimedGet(const DataServiceFixture& service, const QByteArray& target)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const QByteArray body = service.get(target).body;
-    return { body, timer.elapsed() };
-}
 
 void SetServiceValue(const char* key, const QVariant& value)
 {
@@ -144,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(!id.isEmpty());
         QCOMPARE(service.request(id, "SIN", "SELECT 1"), QByteArray("1")); // the company open
         OpenRequest longOne(service.port(), DataServiceFixture::statementTarget(id, "SEL", sql));
-        const Timed other
+        const TimedReply other
             = TimedGet(service, DataServiceFixture::statementTarget(id, "SIN", "SELECT 1 + 1"));
         QCOMPARE(other.body, QByteArray("2"));
         QVERIFY2(other.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(other.ms)));
