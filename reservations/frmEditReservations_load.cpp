@@ -283,20 +283,9 @@ void frmEditReservations::ShowRecord()
     }
 
     m_firstPickup = txtPickupTime[0]->text();
-    ReservationRow loaded;
+    // The date and the driver as the boxes show them, which is how the save hands them on.
+    ReservationRow loaded = ReservationFromRecord(table, 1, display.appDateFormat);
     loaded.EventDate = txtEventDate->text();
-    loaded.txtPickupTime1 = times[0];
-    loaded.txtPickupTime2 = times[1];
-    loaded.txtPickupTime3 = times[2];
-    loaded.txtPickupTime4 = times[3];
-    loaded.txtAddressFrom1 = col("txtAddressFrom1");
-    loaded.txtAddressFrom2 = col("txtAddressFrom2");
-    loaded.txtAddressFrom3 = col("txtAddressFrom3");
-    loaded.txtAddressFrom4 = col("txtAddressFrom4");
-    loaded.txtAddressTo1 = col("txtAddressTo1");
-    loaded.txtAddressTo2 = col("txtAddressTo2");
-    loaded.txtAddressTo3 = col("txtAddressTo3");
-    loaded.txtAddressTo4 = col("txtAddressTo4");
     loaded.DriverID = cboDriverID->currentText();
     m_dispatchedJob = DispatchedJobOf(loaded);
     m_loadedStatus = cboStatus->currentText();
