@@ -78,12 +78,10 @@ SaveOutcome frmEditReservations::SaveFromWindow()
         || !CheckNumberBox(txtToll, QStringLiteral("The toll charge"), 0, kLargestAmount))
         return {};
     // The number the driver's text messages and calls go to.
-    if (!IsPhoneEntry(txtPassengerMobile->text())) {
-        SSTab1->setCurrentWidget(fraItinerary->parentWidget());
-        CheckPhoneBox(txtPassengerMobile, QStringLiteral("The Primary Passenger Mobile Number"));
+    if (!IsPhoneEntry(txtPassengerMobile->text()))
+        SSTab1->setCurrentWidget(fraItinerary->parentWidget()); // the box in view for its message
+    if (!CheckPhoneBox(txtPassengerMobile, QStringLiteral("The Primary Passenger Mobile Number")))
         return {};
-    }
-    SetBackColor(txtPassengerMobile, QColor(255, 255, 255));
     if (m_rowUnread || !TakeNumberForSave())
         return {};
     if (!m_billToUnread.isEmpty() && m_billToUnread == txtAccountID->text())
