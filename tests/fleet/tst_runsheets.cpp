@@ -54,6 +54,21 @@ void Reserve(int id, const QString& day, const QString& pickup, const QString& d
             .arg(day, pickup, driver, account, passenger, company, cancelled));
 }
 
+// The sign printed to a PDF and read back as text, by pdftotext with options; false with
+// the reason in error when the print failed.
+bool PrintedSign(
+    frmPrintGreetSign& w, QString& text, QString& error, const QStringList& options = {})
+{
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("sign.pdf"));
+    if (!w.PrintSign(printer, &error))
+        return false;
+    text = PdfToText(dir.filePath("sign.pdf"), options);
+    return true;
+}
+
 // The IDs staged for the report, in their staged order.
 QStringList Staged()
 {
@@ -383,14 +398,9 @@ private Q_SLOTS:
         frmPrintGreetSign w;
         w.chkShowCompanyInfo->setChecked(company);
         w.chkShowAccountName->setChecked(account);
-        QTemporaryDir dir;
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("sign.pdf"));
-        QString error;
-        QVERIFY2(w.PrintSign(printer, &error), qPrintable(error));
+        QString out, error;
+        QVERIFY2(PrintedSign(w, out, error), qPrintable(error));
         QCOMPARE(Staged(), QStringList { "101" });
-        const QString out = PdfToText(dir.filePath("sign.pdf"));
         QVERIFY2(out.contains("Ann Lee"), qPrintable(out));
         QCOMPARE(out.contains("Northwind Cars"), company);
         QCOMPARE(out.contains("Acme Travel"), account);
@@ -415,13 +425,8 @@ private Q_SLOTS:
         frmBrowseReservations::strGreetSignReservNo = "111";
         frmPrintGreetSign w;
         w.chkShowAccountName->setChecked(account);
-        QTemporaryDir dir;
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("sign.pdf"));
-        QString error;
-        QVERIFY2(w.PrintSign(printer, &error), qPrintable(error));
-        const QString out = PdfText(dir.filePath("sign.pdf"));
+        QString out, error;
+        QVERIFY2(PrintedSign(w, out, error, { "-layout" }), qPrintable(error));
         QVERIFY2(out.contains("Kim Sign"), qPrintable(out));
         QCOMPARE(out.contains("O'Dell Freight"), account);
     }
