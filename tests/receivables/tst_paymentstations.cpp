@@ -66,6 +66,21 @@ public:
         connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
         m_poll.start(5);
     }
+    // The overpayment question answered with the use choice, or cancelled when it is below
+    // 0; each question counted in asked.
+    void answerOverage(int choice, int& asked)
+    {
+        onOverage = [choice, &asked](QDialog* dialog) {
+            ++asked;
+            auto* ask = static_cast<frmOverageReason*>(dialog);
+            if (choice < 0) {
+                ask->cmdCancel->click();
+                return;
+            }
+            ask->optOverageExplanation[choice]->setChecked(true);
+            ask->cmdOK->click();
+        };
+    }
 
 private:
     void look()
@@ -328,16 +343,7 @@ private Q_SLOTS:
             if (when == "accepted")
                 otherPaysNow();
         };
-        clerk.onOverage = [&](QDialog* dialog) {
-            ++questions;
-            auto* ask = static_cast<frmOverageReason*>(dialog);
-            if (choice < 0) {
-                ask->cmdCancel->click();
-                return;
-            }
-            ask->optOverageExplanation[choice]->setChecked(true);
-            ask->cmdOK->click();
-        };
+        clerk.answerOverage(choice, questions);
         msgbox::ClearShown();
         for (int i = 0; i < 3; ++i)
             msgbox::QueueAnswer(vbOK);
@@ -390,16 +396,7 @@ private Q_SLOTS:
             other.send(QString("pay %1 50 ACCOUNTCREDIT").arg(invoice));
             QCOMPARE(other.answer(), QString("ok"));
         };
-        clerk.onOverage = [&](QDialog* dialog) {
-            ++questions;
-            auto* ask = static_cast<frmOverageReason*>(dialog);
-            if (choice < 0) {
-                ask->cmdCancel->click();
-                return;
-            }
-            ask->optOverageExplanation[choice]->setChecked(true);
-            ask->cmdOK->click();
-        };
+        clerk.answerOverage(choice, questions);
         msgbox::ClearShown();
         for (int i = 0; i < 3; ++i)
             msgbox::QueueAnswer(vbOK);
@@ -441,10 +438,7 @@ private Q_SLOTS:
             terminal->cmdAccept->click();
             acceptedSecond = !terminal->cmdAccept->isEnabled();
         };
-        clerk.onOverage = [&](QDialog* dialog) {
-            ++questions;
-            static_cast<frmOverageReason*>(dialog)->cmdCancel->click();
-        };
+        clerk.answerOverage(-1, questions);
         msgbox::ClearShown();
         window->ProcessPaymentAction("CASHPURCH");
         QCOMPARE(questions, 1);
