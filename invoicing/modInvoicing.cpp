@@ -140,14 +140,17 @@ bool InvoiceNumberExists(InvoiceNumber invoiceNum, bool* answered)
     return !count.IsRowLimit() && vb::Val(count.Value(1, 1)) != 0;
 }
 
+QString InvoiceNumberOnOtherAccountSQL(InvoiceNumber invoiceNum, const QString& accountId)
+{
+    return QStringLiteral("SELECT count(*) FROM Invoices WHERE InvoiceNum = ") + Int(invoiceNum)
+        + QStringLiteral(" AND AccountID <> ") + SqlText(accountId);
+}
+
 bool InvoiceNumberOnOtherAccount(
     InvoiceNumber invoiceNum, const QString& accountId, bool* answered)
 {
     QueryResult count;
-    GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT count(*) FROM Invoices WHERE InvoiceNum = ") + Int(invoiceNum)
-            + QStringLiteral(" AND AccountID <> ") + SqlText(accountId),
-        count);
+    GetOnlineRecords(gstrCompanyID, InvoiceNumberOnOtherAccountSQL(invoiceNum, accountId), count);
     if (answered)
         *answered = LastOnlineStatus() == OnlineStatus::Done && !count.IsNoRows()
             && !count.IsRowLimit();

@@ -47,6 +47,7 @@ QString TripsToStampSQL(const QString& accountId, const DateRange& range);
 // count did not come back (the result is then false as well, and means nothing).
 bool InvoiceNumberExists(InvoiceNumber invoiceNum, bool* answered = nullptr);
 // True when a trip of another account than accountId carries the number; answered as above.
+QString InvoiceNumberOnOtherAccountSQL(InvoiceNumber invoiceNum, const QString& accountId);
 bool InvoiceNumberOnOtherAccount(
     InvoiceNumber invoiceNum, const QString& accountId, bool* answered = nullptr);
 

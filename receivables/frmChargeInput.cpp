@@ -185,19 +185,19 @@ bool frmChargeInput::ValidateAmount()
     const bool isVoid = TransType == QLatin1String("CCVOID") || TransType == QLatin1String("CASHVOID");
     // A purchase is judged on what is open now: another station may have taken a payment
     // since the list was read. Unread, the amount offered stands.
-    QString limit = Amount;
+    qint64 limit = CentsOf(Amount);
     if (frmReceivePayment* payments = Payments(); payments && !isVoid) {
         try {
-            limit = money::Formatted(money::Amount(InvoiceOpenCents(payments->lngInvoiceNum)));
-            if (CentsOf(limit) != CentsOf(Amount))
+            limit = InvoiceOpenCents(payments->lngInvoiceNum);
+            if (limit != CentsOf(Amount))
                 AppendLog(QStringLiteral("Invoice %1 has %2 open now: a payment was taken on it "
                                          "elsewhere since the list was read.")
                               .arg(payments->lngInvoiceNum)
-                              .arg(money::FormattedWithZero(money::Amount(CentsOf(limit)))));
+                              .arg(money::FormattedWithZero(money::Amount(limit))));
         } catch (const VbError&) {
         }
     }
-    if (CentsOf(txtAmount->text()) > CentsOf(limit)) {
+    if (CentsOf(txtAmount->text()) > limit) {
         if (isVoid) {
             MsgBox(Msg(101), vbExclamation, Msg(100));
             txtAmount->setText(Amount);

@@ -482,8 +482,12 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
     QString claim;
     if (!cash) {
         // Given back already by this station, its void not booked: booked now, not called again.
-        if (const QString held = m_refunded.value(lngARReceiptNum); !held.isEmpty()) {
-            tell(VoidInvoicePayment(lngInvoiceNum, QString(), receipt, lngARReceiptNum, held), {});
+        // What was given back is booked, which may be less than the receipt.
+        if (const auto held = m_refunded.constFind(lngARReceiptNum); held != m_refunded.cend()) {
+            const Refund refund = *held;
+            tell(VoidInvoicePayment(
+                     lngInvoiceNum, QString(), refund.amount, lngARReceiptNum, refund.claim),
+                {});
             m_refunded.remove(lngARReceiptNum);
             return;
         }
@@ -499,14 +503,13 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
         return;
     }
     // A void never takes back more than its receipt brought in.
+    const double givenBack = qMin(PaymentAmount, receipt);
     try {
-        tell(VoidInvoicePayment(
-                 lngInvoiceNum, ApprovalCode, qMin(PaymentAmount, receipt), lngARReceiptNum, claim),
-            {});
+        tell(VoidInvoicePayment(lngInvoiceNum, ApprovalCode, givenBack, lngARReceiptNum, claim), {});
     } catch (const VbError& error) {
         if (claim.isEmpty())
             throw;
-        m_refunded.insert(lngARReceiptNum, claim);
+        m_refunded.insert(lngARReceiptNum, { claim, givenBack });
         MsgBox(QStringLiteral("The card was given back (approval %1), but the void of receipt %2 "
                               "was not booked: %3\n\nChoose Credit Card Void on the receipt again "
                               "from this window: it books the void without calling the card "

@@ -76,8 +76,13 @@ private:
     // A payment above what is open now asks the clerk where the surplus goes, before
     // anything is written; false: a cash payment the clerk cancelled.
     bool surplusChosen(double amount, bool cash);
-    // Card receipts given back by this window whose void was not booked, with their claims.
-    QHash<qint32, QString> m_refunded;
+    // Card receipts given back by this window whose void was not booked: the claim and the
+    // amount given back.
+    struct Refund {
+        QString claim;
+        double amount = 0;
+    };
+    QHash<qint32, Refund> m_refunded;
     bool m_busy = false;
     bool m_followsActivation = false;
     bool m_sized = false;

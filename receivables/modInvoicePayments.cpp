@@ -535,6 +535,16 @@ QStringList FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& 
     return notes;
 }
 
+// A claim is given back only by its own station: one that stopped before the void was
+// booked leaves it, and the processor is the one to say whether the card was given back.
+QString HeldForVoidElsewhere(qint32 receiptNum)
+{
+    return QStringLiteral("Receipt %1 is being voided on another station; nothing was changed. "
+                          "When no station is voiding it (one stopped before its void was "
+                          "booked), ask the card processor whether receipt %1 was given back.")
+        .arg(receiptNum);
+}
+
 QString NoOutcomeYet(qint32 receiptNum)
 {
     return QStringLiteral("Receipt %1 is a card sale whose outcome is not recorded yet; nothing "
@@ -609,9 +619,7 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         if (state.kind == BookingState::Sale)
             Stop(NoOutcomeYet(receiptNum));
         if (state.kind == BookingState::Claim && !mine)
-            Stop(QStringLiteral("Receipt %1 is being voided on another station; nothing was "
-                                "changed")
-                     .arg(receiptNum));
+            Stop(HeldForVoidElsewhere(receiptNum));
         if (state.kind == BookingState::Void
             || (state.kind == BookingState::Done && receipt.voided)) {
             // A void gives back what its receipt took, once.
@@ -688,9 +696,7 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum)
             Stop(QStringLiteral("Receipt %1 is voided already; nothing was changed")
                      .arg(receiptNum));
         if (state.kind == BookingState::Claim)
-            Stop(QStringLiteral("Receipt %1 is being voided on another station; nothing was "
-                                "changed")
-                     .arg(receiptNum));
+            Stop(HeldForVoidElsewhere(receiptNum));
         if (state.kind == BookingState::Sale)
             Stop(NoOutcomeYet(receiptNum));
         if (state.kind != BookingState::Done) {

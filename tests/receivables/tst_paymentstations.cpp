@@ -66,6 +66,21 @@ public:
         connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
         m_poll.start(5);
     }
+    // The overpayment question answered with the use choice, or cancelled when it is below
+    // 0; each question counted in asked.
+    void answerOverage(int choice, int& asked)
+    {
+        onOverage = [choice, &asked](QDialog* dialog) {
+            ++asked;
+            auto* ask = static_cast<frmOverageReason*>(dialog);
+            if (choice < 0) {
+                ask->cmdCancel->click();
+                return;
+            }
+            ask->optOverageExplanation[choice]->setChecked(true);
+            ask->cmdOK->click();
+        };
+    }
 
 private:
     void look()
@@ -125,7 +140,8 @@ frmReceivePayment* PaymentsWindow()
 // The card void of receipt on invoice through the window, as the clerk does it: the
 // invoice chosen in the list of all invoices, the receipt in its receipts list, ACCEPT.
 // The processor's voids and returns it made, as "XCVoid XCReturn".
-QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt)
+// typed: the amount the clerk gives back, when not all of the receipt.
+QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& typed = {})
 {
     frmReceivePayment* window = PaymentsWindow();
     window->txtAccountFilter->clear();
@@ -136,8 +152,12 @@ QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt)
     cardprocessor::ClearCalls();
     Clerk clerk;
     clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
-    clerk.onTerminal
-        = [](QDialog* dialog) { static_cast<frmChargeInput*>(dialog)->cmdAccept->click(); };
+    clerk.onTerminal = [typed](QDialog* dialog) {
+        auto* terminal = static_cast<frmChargeInput*>(dialog);
+        if (!typed.isEmpty())
+            terminal->txtAmount->setText(typed);
+        terminal->cmdAccept->click();
+    };
     window->ProcessPaymentAction("CCVOID");
     QStringList methods;
     for (const auto& call : cardprocessor::Calls())
@@ -328,16 +348,7 @@ private Q_SLOTS:
             if (when == "accepted")
                 otherPaysNow();
         };
-        clerk.onOverage = [&](QDialog* dialog) {
-            ++questions;
-            auto* ask = static_cast<frmOverageReason*>(dialog);
-            if (choice < 0) {
-                ask->cmdCancel->click();
-                return;
-            }
-            ask->optOverageExplanation[choice]->setChecked(true);
-            ask->cmdOK->click();
-        };
+        clerk.answerOverage(choice, questions);
         msgbox::ClearShown();
         for (int i = 0; i < 3; ++i)
             msgbox::QueueAnswer(vbOK);
@@ -390,16 +401,7 @@ private Q_SLOTS:
             other.send(QString("pay %1 50 ACCOUNTCREDIT").arg(invoice));
             QCOMPARE(other.answer(), QString("ok"));
         };
-        clerk.onOverage = [&](QDialog* dialog) {
-            ++questions;
-            auto* ask = static_cast<frmOverageReason*>(dialog);
-            if (choice < 0) {
-                ask->cmdCancel->click();
-                return;
-            }
-            ask->optOverageExplanation[choice]->setChecked(true);
-            ask->cmdOK->click();
-        };
+        clerk.answerOverage(choice, questions);
         msgbox::ClearShown();
         for (int i = 0; i < 3; ++i)
             msgbox::QueueAnswer(vbOK);
@@ -441,10 +443,7 @@ private Q_SLOTS:
             terminal->cmdAccept->click();
             acceptedSecond = !terminal->cmdAccept->isEnabled();
         };
-        clerk.onOverage = [&](QDialog* dialog) {
-            ++questions;
-            static_cast<frmOverageReason*>(dialog)->cmdCancel->click();
-        };
+        clerk.answerOverage(-1, questions);
         msgbox::ClearShown();
         window->ProcessPaymentAction("CASHPURCH");
         QCOMPARE(questions, 1);
@@ -502,9 +501,19 @@ private Q_SLOTS:
     }
 
     // The card was given back but the void's booking was refused: the receipt stays held, the
-    // other station calls nothing, and this window books the void later without a second call.
+    // other station calls nothing, and this window books the void later without a second call,
+    // of what was given back.
+    void cardGivenBackWhoseVoidWasNotBooked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("paidAfter");
+        QTest::newRow("all of it") << QString() << 0.0;
+        QTest::newRow("part of it") << QString("20.00") << 30.0;
+    }
     void cardGivenBackWhoseVoidWasNotBooked()
     {
+        QFETCH(QString, typed);
+        QFETCH(double, paidAfter);
         QString account;
         const qint32 invoice = makeInvoice({ 50 }, account);
         gstrOverageReason.clear();
@@ -516,7 +525,7 @@ private Q_SLOTS:
         msgbox::ClearShown();
         for (int i = 0; i < 2; ++i)
             msgbox::QueueAnswer(vbOK);
-        QCOMPARE(CardVoidThroughTheWindow(invoice, receipt), QString("XCVoid XCReturn"));
+        QCOMPARE(CardVoidThroughTheWindow(invoice, receipt, typed), QString("XCVoid XCReturn"));
         RunAsOperator(service, "DROP TRIGGER refused_void");
         const QString told = msgbox::ShownPrompts().join(" | ");
         QVERIFY2(told.contains("The card was given back") && told.contains("voids closed"),
@@ -533,7 +542,11 @@ private Q_SLOTS:
                                "ReceiptNum = %1")
                            .arg(receipt)),
             QString("VOIDED|"));
-        checkBooked(invoice, account, "after the second void");
+        QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                            .arg(invoice)),
+            paidAfter);
+        if (typed.isEmpty())
+            checkBooked(invoice, account, "after the second void");
     }
 
     // A card sale approved and then not written as a receipt (the receipts refuse it) is on
