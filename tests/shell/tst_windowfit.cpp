@@ -106,9 +106,7 @@ class TestWindowFit : public QObject {
                 qPrintable(QString("%1 runs out of the main window").arg(file)));
         }
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
-            // What the window shows now, not what the screen held before its last change.
-            top->repaint();
-            QCoreApplication::processEvents();
+            DrawNow(top);
             QVERIFY(Picture(window->window()).save(QDir(dir).filePath(file + ".png")));
         }
         const QStringList cut = CutCaptions(window->window());
