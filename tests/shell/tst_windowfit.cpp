@@ -765,6 +765,57 @@ private slots:
         QVERIFY(taskscheduler::DeleteTask(HarklineTask().name));
         qputenv("TAVELLE_BIN_DIR", binBefore);
     }
+
+    // A figure out of its range is refused on Apply: the box names it and it is marked.
+    void optionsRefuseAFigureOutOfRange()
+    {
+        frmOptions& options = Options();
+        options.show();
+        for (int tab = 0; tab < options.SSTab1->count(); ++tab)
+            if (options.SSTab1->widget(tab)->isAncestorOf(options.txtFontSize))
+                options.SSTab1->setCurrentIndex(tab);
+        const QString before = options.txtFontSize->text();
+        options.txtFontSize->setText("200");
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "options-refused");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        QVERIFY(!options.cmdApply_Click());
+        msgbox::SetPresenter(nullptr);
+        QCOMPARE(prompt, QString("Font Size must be a number from 1 to 72: \"200\" is not one."));
+        QCOMPARE(options.txtFontSize->text(), QString("200"));
+        check(&options, "options-refused-box");
+        options.txtFontSize->setText(before);
+        options.hide();
+    }
+
+    // With the data service stopped the options' load says which service is missing and
+    // how to mend it; Cancel ends the program.
+    void optionsWithoutService()
+    {
+        UnloadOptions();
+        m_service.stop();
+        int ends = 0;
+        SetProgramEnd([&ends] { ++ends; });
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "start-serviceunreachable");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click();
+        });
+        QVERIFY(LoadWindow("frmOptions"));
+        msgbox::SetPresenter(nullptr);
+        SetProgramEnd({});
+        UnloadOptions();
+        QVERIFY(m_service.start(m_service.dataDir()));
+        QCOMPARE(ends, 1);
+        QVERIFY2(prompt.contains("cannot be reached") && prompt.contains("Cancel quits"),
+            qPrintable(prompt));
+    }
 };
 
 static int WindowFitMain(int argc, char** argv)
