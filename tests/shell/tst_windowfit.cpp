@@ -82,6 +82,14 @@ QPixmap Picture(QWidget* window)
     return window->grab();
 }
 
+// Brings forward the tab that holds the widget.
+void ShowTabOf(QTabWidget* tabs, QWidget* widget)
+{
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        if (tabs->widget(tab)->isAncestorOf(widget))
+            tabs->setCurrentIndex(tab);
+}
+
 } // namespace
 
 class TestWindowFit : public QObject {
@@ -743,9 +751,7 @@ private slots:
         QVERIFY(taskscheduler::CreateDailyTask(HarklineTask()));
         frmOptions& options = Options();
         options.show();
-        for (int tab = 0; tab < options.SSTab1->count(); ++tab)
-            if (options.SSTab1->widget(tab)->isAncestorOf(options.cmdSMSRunNow))
-                options.SSTab1->setCurrentIndex(tab);
+        ShowTabOf(options.SSTab1, options.cmdSMSRunNow);
         options.txtSMSStatus->setText(MessageText(243).isEmpty() ? "Started" : MessageText(243));
         QVERIFY(options.cmdSMSRunNow->isEnabled());
         launcher::Recording recording;
@@ -771,9 +777,7 @@ private slots:
     {
         frmOptions& options = Options();
         options.show();
-        for (int tab = 0; tab < options.SSTab1->count(); ++tab)
-            if (options.SSTab1->widget(tab)->isAncestorOf(options.txtFontSize))
-                options.SSTab1->setCurrentIndex(tab);
+        ShowTabOf(options.SSTab1, options.txtFontSize);
         const QString before = options.txtFontSize->text();
         options.txtFontSize->setText("200");
         InstallWidgetPresenter();
