@@ -85,9 +85,9 @@ void PrepareCounter(const Counter& c)
     }
 }
 
-int TakeNumber(const Counter& c)
+// The raise of a prepared counter: the number it held.
+int RaiseCounter(const Counter& c)
 {
-    PrepareCounter(c);
     const QString what = CounterFailure(c);
     QueryResult taken;
     GetOnlineRecords(gstrCompanyID,
@@ -106,6 +106,12 @@ int TakeNumber(const Counter& c)
     if (c.sixteenBit && *number > std::numeric_limits<qint16>::max())
         throw VbError(VbError::Overflow, what + QStringLiteral(": the numbers are used up."));
     return *number;
+}
+
+int TakeNumber(const Counter& c)
+{
+    PrepareCounter(c);
+    return RaiseCounter(c);
 }
 
 } // namespace
@@ -158,7 +164,7 @@ int NextVehicleNum()
                            "Max(Val(Vehicle)) FROM VehicleMaster)")
                 .arg(SqlText(QString::fromLatin1(kVehicle.type))),
         QStringLiteral("Next number VehicleNum"));
-    return TakeNumber(kVehicle);
+    return RaiseCounter(kVehicle);
 }
 int NextVendorNum()
 {

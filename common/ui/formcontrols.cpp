@@ -140,13 +140,13 @@ bool IsDateEntry(const QString& text)
 bool IsPercentEntry(const QString& text, double minimum, double maximum)
 {
     QString number = text.trimmed();
-    // The sign alone says no number.
-    if (number.endsWith(u'%') && (number.chop(1), number.trimmed().isEmpty()))
-        return false;
-    if (!IsNumberEntry(number))
-        return false;
-    const double value = vb::Val(number);
-    return value >= minimum && value <= maximum;
+    if (number.endsWith(u'%')) {
+        number.chop(1);
+        // The sign alone says no number.
+        if (number.trimmed().isEmpty())
+            return false;
+    }
+    return IsNumberEntry(number, minimum, maximum);
 }
 
 bool IsPhoneEntry(const QString& text)

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
@@ -18,23 +17,6 @@ QString gstrGroupMode;
 namespace {
 
 constexpr int kRetries = 6;
-
-frmSendToPrinter::CommandResult RunCommand(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    frmSendToPrinter::CommandResult result;
-    if (!process.waitForStarted())
-        return result;
-    result.started = true;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.errorText = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    return result;
-}
 
 struct Hooks {
     frmSendToPrinter::CommandRunner run;
@@ -50,7 +32,7 @@ Hooks& H()
 
 frmSendToPrinter::CommandResult Run(const QString& program, const QStringList& arguments)
 {
-    return H().run ? H().run(program, arguments) : RunCommand(program, arguments);
+    return H().run ? H().run(program, arguments) : launcher::Run(program, arguments);
 }
 
 void Problem(const QString& text)
@@ -103,7 +85,7 @@ void frmSendToPrinter::PrintPDFs(const QStringList& files)
         if (attempt > 0)
             Pause(3);
         const CommandResult status = Run(QStringLiteral("lpstat"), { QStringLiteral("-r") });
-        if (status.started && status.exitCode == 0) {
+        if (status.ok()) {
             linked = true;
             break;
         }

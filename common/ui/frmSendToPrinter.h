@@ -2,6 +2,8 @@
 // Prints existing PDF files on the default printer without showing them. The print service
 // (CUPS, through lpstat and lp) plays the part of the PDF reader: never shown, one public
 // method, and the invoice batch's counter of refused files.
+#include "launcher.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,11 +23,7 @@ public:
     static void Pause(int seconds);
 
     // How one command ended: not started, or its exit code and what it wrote to stderr.
-    struct CommandResult {
-        bool started = false;
-        int exitCode = -1;
-        QString errorText;
-    };
+    using CommandResult = launcher::Finished;
     using CommandRunner = std::function<CommandResult(const QString&, const QStringList&)>;
     // Tests replace the commands, the program lookup and the pause; empty puts back the real ones.
     static void SetCommandRunner(CommandRunner runner);

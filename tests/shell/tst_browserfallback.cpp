@@ -8,10 +8,12 @@
 #include "msgbox.h"
 #include "programstart.h"
 #include "testenv.h"
+#include "windowcheck.h"
 #include "windowregistry.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 
 // The program's windows of web pages when the browser engine cannot start (its helper
@@ -49,6 +51,14 @@ private Q_SLOTS:
             if (auto* pane = dialog->findChild<BrowserPane*>()) {
                 QTest::qWaitFor([&] { return !pane->problem().isEmpty(); }, 5000);
                 shown = pane->findChild<QLabel*>("lblBrowserProblem")->text();
+                if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+                    QVERIFY(WaitUntilPlaced(dialog));
+                    DrawNow(dialog);
+                    const QString file = QString("browserfallback-%1.png")
+                                             .arg(QString(QTest::currentDataTag()).toLower())
+                                             .replace(' ', '-');
+                    QVERIFY(dialog->grab().save(QDir(dir).filePath(file)));
+                }
             }
             dialog->close();
         });

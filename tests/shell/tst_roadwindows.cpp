@@ -86,13 +86,9 @@ class TestRoadWindows : public QObject {
         const QRect room = top->screen()->availableGeometry();
         // A title bar the desktop put past the edge is moved back once the window is placed.
         QTest::qWaitFor([&] { return room.contains(top->frameGeometry()); }, 2000);
-        // What the test just changed drawn before the screen is taken.
-        top->repaint();
-        QCoreApplication::processEvents();
+        DrawNow(top);
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
             const QString file = QString("%1-%2.png").arg(name).arg(ScreenSize().height());
-            // What the window shows now, not what the screen held before its last change.
-            top->repaint();
             QVERIFY(top->screen()->grabWindow(0).save(QDir(dir).filePath(file)));
         }
         const QRect frame = top->frameGeometry();

@@ -82,6 +82,14 @@ QPixmap Picture(QWidget* window)
     return window->grab();
 }
 
+// Brings forward the tab that holds the widget.
+void ShowTabOf(QTabWidget* tabs, QWidget* widget)
+{
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        if (tabs->widget(tab)->isAncestorOf(widget))
+            tabs->setCurrentIndex(tab);
+}
+
 } // namespace
 
 class TestWindowFit : public QObject {
@@ -106,9 +114,7 @@ class TestWindowFit : public QObject {
                 qPrintable(QString("%1 runs out of the main window").arg(file)));
         }
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
-            // What the window shows now, not what the screen held before its last change.
-            top->repaint();
-            QCoreApplication::processEvents();
+            DrawNow(top);
             QVERIFY(Picture(window->window()).save(QDir(dir).filePath(file + ".png")));
         }
         const QStringList cut = CutCaptions(window->window());
@@ -745,9 +751,7 @@ private slots:
         QVERIFY(taskscheduler::CreateDailyTask(HarklineTask()));
         frmOptions& options = Options();
         options.show();
-        for (int tab = 0; tab < options.SSTab1->count(); ++tab)
-            if (options.SSTab1->widget(tab)->isAncestorOf(options.cmdSMSRunNow))
-                options.SSTab1->setCurrentIndex(tab);
+        ShowTabOf(options.SSTab1, options.cmdSMSRunNow);
         options.txtSMSStatus->setText(MessageText(243).isEmpty() ? "Started" : MessageText(243));
         QVERIFY(options.cmdSMSRunNow->isEnabled());
         launcher::Recording recording;
@@ -766,6 +770,55 @@ private slots:
         options.hide();
         QVERIFY(taskscheduler::DeleteTask(HarklineTask().name));
         qputenv("TAVELLE_BIN_DIR", binBefore);
+    }
+
+    // A figure out of its range is refused on Apply: the box names it and it is marked.
+    void optionsRefuseAFigureOutOfRange()
+    {
+        frmOptions& options = Options();
+        options.show();
+        ShowTabOf(options.SSTab1, options.txtFontSize);
+        const QString before = options.txtFontSize->text();
+        options.txtFontSize->setText("200");
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "options-refused");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        QVERIFY(!options.cmdApply_Click());
+        msgbox::SetPresenter(nullptr);
+        QCOMPARE(prompt, QString("Font Size must be a number from 1 to 72: \"200\" is not one."));
+        QCOMPARE(options.txtFontSize->text(), QString("200"));
+        check(&options, "options-refused-box");
+        options.txtFontSize->setText(before);
+        options.hide();
+    }
+
+    // With the data service stopped the options' load says which service is missing and
+    // how to mend it; Cancel ends the program.
+    void optionsWithoutService()
+    {
+        UnloadOptions();
+        m_service.stop();
+        int ends = 0;
+        SetProgramEnd([&ends] { ++ends; });
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "start-serviceunreachable");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Cancel)->click();
+        });
+        QVERIFY(LoadWindow("frmOptions"));
+        msgbox::SetPresenter(nullptr);
+        SetProgramEnd({});
+        UnloadOptions();
+        QVERIFY(m_service.start(m_service.dataDir()));
+        QCOMPARE(ends, 1);
+        QVERIFY2(prompt.contains("cannot be reached") && prompt.contains("Cancel quits"),
+            qPrintable(prompt));
     }
 };
 

@@ -108,3 +108,9 @@ bool WaitUntilPlaced(QWidget* window, int timeoutMs)
         },
         timeoutMs);
 }
+
+void DrawNow(QWidget* window)
+{
+    window->repaint();
+    QCoreApplication::processEvents();
+}

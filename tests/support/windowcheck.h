@@ -12,3 +12,7 @@ QStringList CutCaptions(QWidget* window);
 // desktop: on a display with a window manager the frame (title bar, borders) comes a moment
 // after the window is mapped; offscreen there is none. False when no frame came in time.
 bool WaitUntilPlaced(QWidget* window, int timeoutMs = 5000);
+
+// Paints what the test just changed in the window at once, so that a screen taken next shows
+// the window as it is now, not what the screen held before its last change.
+void DrawNow(QWidget* window);
