@@ -222,9 +222,7 @@ private Q_SLOTS:
                     .startsWith("OK||"));
         const ResponseLinkValues values { id, 101, "dispatch@example.com", "Jo", "Accept",
             "Accepted" };
-        const QByteArray forged = "/Kp/Confirm_Status.asp?i=" + id.toLatin1()
-            + "&r=101&em=dispatch%40example.com&dr=Jo&a=Accept&st=Accepted&sig="
-            + ResponseLinkSignature(shipped, values).toLatin1();
+        const QByteArray forged = answerlinks::AnswerTarget(values, shipped);
         QCOMPARE(service.get(forged).status, 403);
         QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
         QVERIFY(testenv::ReadFile(service.logFile()).contains("ResponseLinkKey"));
