@@ -216,6 +216,37 @@ bool Exec(sqlite3* db, const char* sql, std::string* error)
     return false;
 }
 
+// A new database at path, built under the name temp and renamed once whole, so no request
+// ever sees half of it: pragmas set, then fill(db, error) gives its tables and rows.
+template <class Fill>
+bool BuildDatabase(const std::string& temp, const std::string& path, const char* pragmas, Fill fill,
+    std::string* error)
+{
+    std::error_code ec;
+    fs::remove(temp, ec);
+    sqlite3* db = nullptr;
+    // Created private before SQLite opens it: its -wal and -shm take the file's mode.
+    bool ok = CreatePrivateFile(temp)
+        && sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            == SQLITE_OK;
+    if (ok) {
+        jet::RegisterExtensions(db);
+        ok = Exec(db, pragmas, error) && fill(db, error);
+    } else if (error) {
+        *error = db ? sqlite3_errmsg(db) : "cannot create " + temp;
+    }
+    sqlite3_close(db);
+    if (ok) {
+        fs::rename(temp, path, ec);
+        if (!ec)
+            return true;
+        if (error)
+            *error = ec.message();
+    }
+    fs::remove(temp, ec);
+    return false;
+}
+
 } // namespace
 
 void CheckClockEvery(ServiceConnection& conn, int steps)
@@ -328,25 +359,17 @@ bool CompanyStore::prepare(std::string* error)
             *error = message.toStdString();
         return false;
     }
-    const std::string temp = path + ".new";
-    fs::remove(temp, ec);
-    sqlite3* db = nullptr;
-    bool ok = CreatePrivateFile(temp)
-        && sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            == SQLITE_OK;
-    if (ok) {
-        jet::RegisterExtensions(db);
-        QString message;
-        ok = Exec(db, "PRAGMA journal_mode=WAL", error) && SeedTranslationDatabase(db, &message);
-        if (!ok && error && !message.isEmpty())
-            *error = message.toStdString();
-    } else if (error) {
-        *error = db ? sqlite3_errmsg(db) : "cannot open " + temp;
-    }
-    sqlite3_close(db);
-    if (ok)
-        fs::rename(temp, path, ec);
-    return ok && !ec;
+    return BuildDatabase(
+        path + ".new", path, "PRAGMA journal_mode=WAL",
+        [](sqlite3* db, std::string* error) {
+            QString message;
+            if (SeedTranslationDatabase(db, &message))
+                return true;
+            if (error && !message.isEmpty())
+                *error = message.toStdString();
+            return false;
+        },
+        error);
 }
 
 bool CompanyStore::opened(std::string_view id)
@@ -430,33 +453,8 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
 
 bool CompanyStore::buildCompany(const std::string& id, std::string* error)
 {
-    const std::string path = pathOf(id);
-    std::error_code ec;
-    // Built under another name and renamed, so no request ever sees half a schema.
-    const std::string temp = m_config.dataDir + "/." + id + ".new";
-    fs::remove(temp, ec);
-    sqlite3* db = nullptr;
-    // Created private before SQLite opens it: its -wal and -shm take the file's mode.
-    bool ok = CreatePrivateFile(temp)
-        && sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            == SQLITE_OK;
-    if (ok) {
-        jet::RegisterExtensions(db);
-        ok = Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)
-            && CreateCompanySchema(db, error);
-    } else if (error) {
-        *error = db ? sqlite3_errmsg(db) : "cannot create " + temp;
-    }
-    sqlite3_close(db);
-    if (ok) {
-        fs::rename(temp, path, ec);
-        if (!ec)
-            return true;
-        if (error)
-            *error = ec.message();
-    }
-    fs::remove(temp, ec);
-    return false;
+    return BuildDatabase(m_config.dataDir + "/." + id + ".new", pathOf(id),
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", CreateCompanySchema, error);
 }
 
 std::string CompanyStore::createCompany(std::string* error)

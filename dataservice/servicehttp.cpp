@@ -563,7 +563,7 @@ private:
         // A worker runs the statement and answers from there; the connection waits for it
         // without holding up the others of this thread.
         m_atWork = true;
-        m_work.submit(std::move(target), std::move(route.writeQueue),
+        m_work.submit(std::move(target), std::move(route),
             [self = this->shared_from_this(), started, version, keepAlive, learnText](
                 ServiceReply reply) {
                 try {

@@ -402,6 +402,16 @@ void NoCompany(ServiceReply& reply, const std::string& openError)
         reply.id = "(invalid)";
 }
 
+// The database of a signed statement's company. An id handed out by the new-id page gets
+// its file at its first signed use.
+CompanyStore::Lease SignedLease(CompanyStore& store, std::string_view id, std::string& openError)
+{
+    CompanyStore::Lease lease = store.acquire(id, &openError);
+    if (!lease && openError.empty() && store.adopt(id, &openError))
+        lease = store.acquire(id, &openError);
+    return lease;
+}
+
 void RunStatement(
     const ServiceConfig& config, ServiceConnection& conn, const Query& query, ServiceReply& reply)
 {
@@ -432,10 +442,7 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
     if (!StatementHead(config, query, reply))
         return reply;
     std::string openError;
-    CompanyStore::Lease lease = store.acquire(reply.id, &openError);
-    // An id handed out by the new-id page gets its file at its first signed use.
-    if (!lease && openError.empty() && store.adopt(reply.id, &openError))
-        lease = store.acquire(reply.id, &openError);
+    CompanyStore::Lease lease = SignedLease(store, reply.id, openError);
     if (!lease) {
         NoCompany(reply, openError);
         return reply;
@@ -779,9 +786,7 @@ std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyS
     if (jobs.empty())
         return replies;
     std::string openError;
-    CompanyStore::Lease lease = store.acquire(id, &openError);
-    if (!lease && openError.empty() && store.adopt(id, &openError))
-        lease = store.acquire(id, &openError);
+    CompanyStore::Lease lease = SignedLease(store, id, openError);
     if (!lease) {
         for (std::size_t job : jobs)
             NoCompany(replies[job], openError);

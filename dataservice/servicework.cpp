@@ -65,15 +65,11 @@ void ServiceWork::startWorker(Kind kind)
     m_threads.emplace_back([this, kind] { work(kind); });
 }
 
-void ServiceWork::submit(std::string target, std::string writeQueue, Done done)
+void ServiceWork::submit(std::string target, RequestRoute route, Done done)
 {
-    Kind kind = Writes;
-    std::string company = std::move(writeQueue);
-    if (company.empty()) {
-        RequestRoute route = RouteOf(target);
-        kind = route.companyWork ? Reads : Pages;
-        company = std::move(route.company);
-    }
+    const bool writes = !route.writeQueue.empty();
+    const Kind kind = writes ? Writes : route.companyWork ? Reads : Pages;
+    std::string company = std::move(writes ? route.writeQueue : route.company);
     std::unique_lock lock(m_mutex);
     Workers& workers = m_workers[kind];
     if (kind == Pages) {

@@ -67,9 +67,8 @@ public:
     ServiceWork(const ServiceWork&) = delete;
     ServiceWork& operator=(const ServiceWork&) = delete;
 
-    // writeQueue: the company of a write (RouteOf); empty for a read or a page, whose kind
-    // and company come from the target.
-    void submit(std::string target, std::string writeQueue, Done done);
+    // route: the target's (RouteOf), which gives the kind of work and its company.
+    void submit(std::string target, RequestRoute route, Done done);
     CompanyStore& store() { return m_store; }
 
 private:

@@ -108,8 +108,7 @@ private Q_SLOTS:
         QVERIFY(m_service.start());
         const QString id = m_service.createCompany();
         QVERIFY(!id.isEmpty());
-        m_target = "/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp?id=" + id.toLatin1()
-            + "&md5=" + DataServiceFixture::signature(id).toLatin1();
+        m_target = DataServiceFixture::validateTarget(id);
     }
 
     // Far more kept-alive clients than descriptors: each new one is answered, because the

@@ -11,11 +11,6 @@
 
 namespace {
 
-void FairSetValue(const char* key, const QVariant& value)
-{
-    installation::SetValue(QStringLiteral("DataService"), QLatin1String(key), value);
-}
-
 // Six Menus joined: runs until the deadline stops it.
 const QString kFairLongWrite = QStringLiteral(
     "UPDATE Menus SET MenuLevel2 = MenuLevel2 WHERE MenuID IN (SELECT a.MenuID FROM "
@@ -35,8 +30,8 @@ class TestServiceFairness : public QObject {
 private Q_SLOTS:
     void init()
     {
-        FairSetValue("Threads", 2);
-        FairSetValue("StatementDeadlineMs", 2000);
+        installation::SetValue("DataService", "Threads", 2);
+        installation::SetValue("DataService", "StatementDeadlineMs", 2000);
     }
 
     // Eight companies' writes that run to the deadline hold none of a ninth company's.

@@ -205,11 +205,6 @@ class TestServiceRequests : public QObject {
     {
         return m_service.isRunning() && m_service.request(m_id, "SIN", "SELECT 1 + 1") == "2";
     }
-    QByteArray validateTarget() const
-    {
-        return "/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp?id=" + m_id.toLatin1()
-            + "&md5=" + DataServiceFixture::signature(m_id).toLatin1();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -264,8 +259,9 @@ private Q_SLOTS:
     {
         RawConnection connection(m_service.port());
         QVERIFY(connection.open());
-        QVERIFY(connection.send("HEAD " + validateTarget() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
-            + Get(validateTarget(), "Connection: close\r\n")));
+        QVERIFY(connection.send("HEAD " + DataServiceFixture::validateTarget(m_id)
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+            + Get(DataServiceFixture::validateTarget(m_id), "Connection: close\r\n")));
         const QByteArray all = connection.receiveAll();
         const qsizetype firstEnd = all.indexOf("\r\n\r\n");
         QVERIFY(firstEnd > 0);

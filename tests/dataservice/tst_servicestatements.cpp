@@ -11,15 +11,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-void SetServiceValue(const char* key, const QVariant& value)
-{
-    installation::SetValue(QStringLiteral("DataService"), QLatin1String(key), value);
-}
-
-} // namespace
-
 // A signed station may send any statement of its company: none of them takes the service's
 // memory or holds an I/O thread past its budget or a worker past the deadline; an answer
 // link counts only under the installation's own key, and once.
@@ -29,8 +20,8 @@ class TestServiceStatements : public QObject {
 private Q_SLOTS:
     void init()
     {
-        SetServiceValue("Threads", 2);
-        SetServiceValue("StatementDeadlineMs", 2000);
+        installation::SetValue("DataService", "Threads", 2);
+        installation::SetValue("DataService", "StatementDeadlineMs", 2000);
     }
 
     // Forty blobs of 60 MB joined by Jet's "&": refused before anything is built, under an
@@ -90,8 +81,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QFETCH(QByteArray, answer);
-        SetServiceValue("Threads", 1);
-        SetServiceValue("StatementDeadlineMs", 1000);
+        installation::SetValue("DataService", "Threads", 1);
+        installation::SetValue("DataService", "StatementDeadlineMs", 1000);
         DataServiceFixture service;
         QVERIFY(service.start());
         const QString id = service.createCompany();
@@ -203,7 +194,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QFETCH(QByteArray, answer);
-        SetServiceValue("StatementDeadlineMs", 1000);
+        installation::SetValue("DataService", "StatementDeadlineMs", 1000);
         DataServiceFixture service;
         QVERIFY(service.start());
         const QString id = service.createCompany();
@@ -231,9 +222,7 @@ private Q_SLOTS:
                     .startsWith("OK||"));
         const ResponseLinkValues values { id, 101, "dispatch@example.com", "Jo", "Accept",
             "Accepted" };
-        const QByteArray forged = "/Kp/Confirm_Status.asp?i=" + id.toLatin1()
-            + "&r=101&em=dispatch%40example.com&dr=Jo&a=Accept&st=Accepted&sig="
-            + ResponseLinkSignature(shipped, values).toLatin1();
+        const QByteArray forged = answerlinks::AnswerTarget(values, shipped);
         QCOMPARE(service.get(forged).status, 403);
         QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
         QVERIFY(testenv::ReadFile(service.logFile()).contains("ResponseLinkKey"));

@@ -39,6 +39,13 @@ class TestServiceWork : public QObject {
         return DataServiceFixture::statementTarget(m_id, action, sql).toStdString();
     }
 
+    // Handed to the workers as the HTTP layer hands it: routed by its target.
+    static void Submit(ServiceWork& work, std::string target, ServiceWork::Done done)
+    {
+        RequestRoute route = RouteOf(target);
+        work.submit(std::move(target), std::move(route), std::move(done));
+    }
+
     std::vector<std::string> bodies(const std::vector<ServiceReply>& replies) const
     {
         std::vector<std::string> out;
@@ -313,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(ThreadCpuTime() - before < std::chrono::milliseconds(25));
         ServiceWork work(m_config, *m_store);
         std::promise<ServiceReply> heavy;
-        work.submit(target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c"), {},
+        Submit(work, target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c"),
             [&](ServiceReply reply) { heavy.set_value(std::move(reply)); });
         const ServiceReply reply = heavy.get_future().get();
         QCOMPARE(reply.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
@@ -356,9 +363,10 @@ private Q_SLOTS:
         std::atomic<int> answered = 0;
         std::atomic<int> failed = 0;
         for (int i = 0; i < count; ++i)
-            work.submit(target("EXE",
-                            QStringLiteral("INSERT INTO AirlineMaster VALUES ('A', '%1')").arg(i)),
-                m_id.toStdString(), [&](ServiceReply reply) {
+            Submit(work,
+                target(
+                    "EXE", QStringLiteral("INSERT INTO AirlineMaster VALUES ('A', '%1')").arg(i)),
+                [&](ServiceReply reply) {
                     if (reply.body.str() != "OK||1")
                         ++failed;
                     ++answered;
@@ -378,16 +386,16 @@ private Q_SLOTS:
         std::promise<std::string> slow;
         std::promise<std::string> queued;
         std::atomic<bool> slowDone = false;
-        work.submit(target("EXE", SlowWrite()), m_id.toStdString(), [&](ServiceReply reply) {
+        Submit(work, target("EXE", SlowWrite()), [&](ServiceReply reply) {
             slowDone = true;
             slow.set_value(reply.body.str());
         });
         QTRY_VERIFY2_WITH_TIMEOUT(WriteLockTaken(QString::fromStdString(m_config.dataDir), m_id),
             "the long write holding the write lock", 10000);
-        work.submit(target("EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')"),
-            m_id.toStdString(), [&](ServiceReply reply) { queued.set_value(reply.body.str()); });
+        Submit(work, target("EXE", "INSERT INTO AirlineMaster VALUES ('Q', 'Q1')"),
+            [&](ServiceReply reply) { queued.set_value(reply.body.str()); });
         std::promise<bool> read;
-        work.submit(target("SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'"), {},
+        Submit(work, target("SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'"),
             [&](ServiceReply reply) {
                 read.set_value(!slowDone && reply.body.starts_with("<xml><Rec>"));
             });

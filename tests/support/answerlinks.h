@@ -16,15 +16,17 @@ inline QByteArray Encoded(const QString& value)
 }
 
 // An action link (i, r, em, dr, a, st, sig), or an acknowledgement link (i, r, a, st, sig)
-// when values has neither address nor driver.
-inline QByteArray AnswerTarget(const ResponseLinkValues& values)
+// when values has neither address nor driver; signed with key (the installation's own by
+// default).
+inline QByteArray AnswerTarget(
+    const ResponseLinkValues& values, const QString& key = ResponseLinkKey())
 {
     QByteArray target = "/Kp/Confirm_Status.asp?i=" + Encoded(values.company)
         + "&r=" + QByteArray::number(values.reservation);
     if (!values.dispatcherEmail.isEmpty() || !values.driver.isEmpty())
         target += "&em=" + Encoded(values.dispatcherEmail) + "&dr=" + Encoded(values.driver);
     return target + "&a=" + Encoded(values.action) + "&st=" + Encoded(values.status)
-        + "&sig=" + ResponseLinkSignature(ResponseLinkKey(), values).toLatin1();
+        + "&sig=" + ResponseLinkSignature(key, values).toLatin1();
 }
 
 inline QByteArray FetchTarget(const QString& id)

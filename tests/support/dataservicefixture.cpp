@@ -158,6 +158,12 @@ QByteArray DataServiceFixture::statementTarget(
         + "&q=" + ansi::Encode(sql).toPercentEncoding();
 }
 
+QByteArray DataServiceFixture::validateTarget(const QString& id)
+{
+    return "/Kp/t4v3113qu0rv1k0n11n3/ValidateInstanceID.asp?id=" + id.toLatin1()
+        + "&md5=" + signature(id).toLatin1();
+}
+
 QByteArray DataServiceFixture::request(
     const QString& id, const QByteArray& action, const QString& sql) const
 {

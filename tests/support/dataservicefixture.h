@@ -60,6 +60,8 @@ public:
     static QByteArray statementTarget(
         const QString& id, const QByteArray& action, const QString& sql);
     static QString signature(const QString& id);
+    // The signed page that tells whether id is a company of the service ("True"/"False").
+    static QByteArray validateTarget(const QString& id);
     // The body of a signed statement request.
     QByteArray request(const QString& id, const QByteArray& action, const QString& sql) const;
 
