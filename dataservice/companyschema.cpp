@@ -2,6 +2,11 @@
 
 #include "companytables.h"
 #include "jetsql.h"
+#include "passwordhash.h"
+
+#include <QString>
+
+#include <algorithm>
 
 #include <map>
 #include <sstream>
@@ -76,6 +81,10 @@ std::vector<SchemaIndex> ParseIndexes()
         SchemaIndex index;
         index.name = Trim(text.substr(0, colon));
         index.table = Trim(text.substr(colon + 1, open - colon - 1));
+        if (index.table.starts_with("UNIQUE ")) {
+            index.unique = true;
+            index.table = Trim(index.table.substr(7));
+        }
         const auto close = text.find(')', open);
         std::istringstream cols(text.substr(open + 1, close - open - 1));
         std::string col;
@@ -202,6 +211,40 @@ bool CreateCompanyIndexes(sqlite3* db, std::string* error)
     return true;
 }
 
+// Files before the user key could hold one ADMIN row per station that joined. Of each
+// user's rows the oldest whose password was changed from a shipped one stays, else the
+// oldest; a change of password rewrote every row of the user, so they agree.
+bool FoldDuplicateUsers(sqlite3* db, std::string* error)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = "SELECT a.rowid, a.Password, (SELECT min(b.rowid) FROM UserMaster b "
+                      "WHERE b.UserID = a.UserID) FROM UserMaster a WHERE (SELECT count(*) "
+                      "FROM UserMaster b WHERE b.UserID = a.UserID) > 1 ORDER BY 3, 1";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = sqlite3_errmsg(db);
+        return false;
+    }
+    std::map<sqlite3_int64, std::vector<std::pair<sqlite3_int64, bool>>> users;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* password = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        users[sqlite3_column_int64(stmt, 2)].emplace_back(sqlite3_column_int64(stmt, 0),
+            HoldsShippedPassword(QString::fromUtf8(password ? password : "")));
+    }
+    sqlite3_finalize(stmt);
+    for (const auto& [first, rows] : users) {
+        auto keep = std::find_if(
+            rows.begin(), rows.end(), [](const auto& row) { return !row.second; });
+        const sqlite3_int64 kept = keep == rows.end() ? first : keep->first;
+        if (!Exec(db, "DELETE FROM UserMaster WHERE rowid <> " + std::to_string(kept)
+                    + " AND UserID = (SELECT UserID FROM UserMaster WHERE rowid = "
+                    + std::to_string(kept) + ")",
+                error))
+            return false;
+    }
+    return true;
+}
+
 int UserVersion(sqlite3* db)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -241,8 +284,8 @@ const std::vector<SchemaIndex>& CompanyIndexes()
 
 std::string CreateIndexSql(const SchemaIndex& index)
 {
-    std::string sql
-        = "CREATE INDEX IF NOT EXISTS " + Quoted(index.name) + " ON " + Quoted(index.table) + " (";
+    std::string sql = std::string(index.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX")
+        + " IF NOT EXISTS " + Quoted(index.name) + " ON " + Quoted(index.table) + " (";
     for (std::size_t i = 0; i < index.columns.size(); ++i)
         sql += (i ? ", " : "") + Quoted(index.columns[i]);
     sql += ")";
@@ -300,6 +343,6 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
             if (!lacking.empty() && !Exec(db, DefaultsTriggerSql(t, lacking), error))
                 return false;
         }
-        return CreateCompanyIndexes(db, error);
+        return FoldDuplicateUsers(db, error) && CreateCompanyIndexes(db, error);
     });
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kCompanySchemaVersion = 5;
+inline constexpr int kCompanySchemaVersion = 6;
 
 struct SchemaColumn {
     std::string name;
@@ -24,6 +24,7 @@ struct SchemaIndex {
     std::string table;
     std::vector<std::string> columns;
     std::string where; // a partial index's condition; empty: every row
+    bool unique = false;
 };
 
 const std::vector<SchemaTable>& CompanyTables();
@@ -38,5 +39,5 @@ std::string CreateIndexSql(const SchemaIndex& index);
 bool CreateCompanySchema(sqlite3* db, std::string* error);
 // An existing file: adds missing tables (with their seeds) and missing trailing columns;
 // a column whose default the file lacks gets it through an insert trigger, and its nulls
-// take the default; then the indexes it lacks.
+// take the default; then the indexes it lacks (duplicate users folded before their key).
 bool UpgradeCompanySchema(sqlite3* db, std::string* error);

@@ -124,6 +124,8 @@ Invoices_CommissionPaymentID: Invoices (CommissionPaymentID) WHERE CommissionPay
 # One payment's header and lines: its save, cheque mark, delete and details.
 PaymentsHeader_PaymentID: PaymentsHeader (PaymentID)
 APLedger_PaymentID: APLedger (PaymentID)
+# One row per user: every station that joins a company provisions its administrator.
+UserMaster_UserID: UNIQUE UserMaster (UserID)
 )";
 
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows()

@@ -8,8 +8,8 @@
 // may run over several lines; lines starting with "#" are notes.
 extern const char* const kCompanyTableList;
 
-// The indexes of the office's daily paths, "Name: Table (Column, ...) [WHERE condition]"
-// one a line; lines starting with "#" are notes.
+// The indexes of the office's daily paths and the keys, "Name: [UNIQUE] Table (Column, ...)
+// [WHERE condition]" one a line; lines starting with "#" are notes.
 extern const char* const kCompanyIndexList;
 
 // (table, INSERT statement) pairs, run when the table is created.

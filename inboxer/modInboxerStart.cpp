@@ -47,9 +47,7 @@ bool IsSetupCommandLine(const QString& commandLine)
 
 QString GetDatabaseLocation()
 {
-    return GetRegistryValue(
-        QStringLiteral("HKEY_CURRENT_USER\\") + QLatin1String(registry::kProgramKey),
-        QStringLiteral("txtLocationDB"));
+    return ProgramFolderCompanyID(RegistryTrim::Trailing);
 }
 
 void InitIntegration()

@@ -6,6 +6,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "sqltext.h"
 #include "translateform.h"
 
@@ -79,6 +80,7 @@ frmAddUser::frmAddUser(QWidget* parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmAddUser::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     TranslateForm(this, gstrLanguage);
+    setWindowTitle(QStringLiteral("Add User"));
     new DiscardGuard(this);
 }
 
@@ -86,6 +88,7 @@ void frmAddUser::SetUser(const QString& userId, bool locked)
 {
     txtUserID->setText(userId);
     txtUserID->setEnabled(!locked);
+    setWindowTitle(locked ? QStringLiteral("Edit User Login") : QStringLiteral("Add User"));
 }
 
 void frmAddUser::cmdOK_Click()
@@ -105,14 +108,21 @@ void frmAddUser::cmdOK_Click()
     const QString stored = SqlText(HashPassword(txtNewPassword->text().trimmed()));
     const QStringList count = GetOnlineValue(
         QStringLiteral("SELECT count(*) FROM UserMaster WHERE UserID = %1").arg(SqlText(user)));
-    if (count.value(0) != u"0")
-        ExecuteOnlineSQL(gstrCompanyID,
-            QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
-                .arg(stored, SqlText(user)));
-    else
-        ExecuteOnlineSQL(gstrCompanyID,
-            QStringLiteral("INSERT INTO UserMaster VALUES (%1, %2, ' ', ' ', ' ')")
-                .arg(SqlText(user), stored));
+    if (!OnlineRequestDone(QStringLiteral("The password was not saved.")))
+        return;
+    const bool known = count.value(0) != u"0";
+    const bool saved = known
+        ? WriteOnline(QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
+                          .arg(stored, SqlText(user)))
+        : WriteOnline(QStringLiteral("INSERT INTO UserMaster VALUES (%1, %2, ' ', ' ', ' ')")
+                          .arg(SqlText(user), stored));
+    if (!saved) {
+        OnlineRequestDone(QStringLiteral("The password was not saved."));
+        return;
+    }
+    if (known)
+        MsgBox(QStringLiteral("The password of %1 was changed.").arg(user), vbOKOnly | vbInformation,
+            MessageText(21));
     strNewUser = user;
     accept();
 }

@@ -86,6 +86,8 @@ void frmCheckUpdates::Form_Load()
 void frmCheckUpdates::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The window is loaded once: each showing is its own check, from the menu or at start-up.
+    m_askedByUser = blnAskedByUser;
     Timer1->start();
     Timer2->start();
 }
@@ -129,7 +131,8 @@ void frmCheckUpdates::CheckForUpdates()
 
     const QString own = OwnVersionText(QCoreApplication::applicationVersion());
     const httpclient::Response list = httpclient::Get(UpdateWebBase() + kListPath);
-    if (list.outcome == httpclient::Outcome::Failed)
+    const bool listUnreachable = list.outcome == httpclient::Outcome::Failed;
+    if (listUnreachable)
         TellUnreachable(UpdateWebBase());
     const QString listText = list.outcome == httpclient::Outcome::Ok && list.status == 200
         ? ansi::Decode(list.body)
@@ -149,8 +152,17 @@ void frmCheckUpdates::CheckForUpdates()
     }
     const VersionListCheck check = ReadVersionList(lines, own);
 
-    if (CompareVersions(check.latest, own) <= 0 || check.installers.isEmpty()
-        || MsgBox(MessageText(107), vbYesNo | vbQuestion, MessageText(108)) != vbYes) {
+    if (CompareVersions(check.latest, own) <= 0 || check.installers.isEmpty()) {
+        if (m_askedByUser && !listUnreachable)
+            MsgBox(listText.trimmed().isEmpty()
+                    ? QStringLiteral("The update server at %1 has no list of versions.")
+                          .arg(UpdateWebBase())
+                    : QStringLiteral("Tavelle is up to date: version %1 is the newest.").arg(own),
+                vbOKOnly | vbInformation, kProgramTitle);
+        Finish();
+        return;
+    }
+    if (MsgBox(MessageText(107), vbYesNo | vbQuestion, MessageText(108)) != vbYes) {
         Finish();
         return;
     }
@@ -176,6 +188,9 @@ void frmCheckUpdates::CheckForUpdates()
             QFile::remove(installer);
             QFile::remove(installer + QStringLiteral(".sig"));
         }
+        MsgBox(QStringLiteral("The update was not installed: a downloaded file does not carry "
+                              "the maker's signature."),
+            vbOKOnly | vbExclamation, kProgramTitle);
         Finish();
         return;
     }

@@ -15,29 +15,9 @@
 #include "windowregistry.h"
 
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QFile>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
 
 namespace {
-
-constexpr int kHashBytes = 32;
-constexpr int kSaltBytes = 16;
-
-int Iterations()
-{
-    const int iterations = installation::Value(
-        QStringLiteral("Installation"), QStringLiteral("PasswordIterations"), 20000)
-                               .toInt();
-    return qMax(1, iterations);
-}
-
-QByteArray Derive(const QString& password, const QByteArray& salt, int iterations)
-{
-    return QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kHashBytes);
-}
 
 // The options window holds the live settings; touching it loads it hidden.
 QCheckBox* OptionsLoginSecurity()
@@ -48,40 +28,6 @@ QCheckBox* OptionsLoginSecurity()
 }
 
 } // namespace
-
-QString HashPassword(const QString& password)
-{
-    QByteArray salt(kSaltBytes, '\0');
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const int iterations = Iterations();
-    return QStringLiteral("pbkdf2$%1$%2$%3")
-        .arg(iterations)
-        .arg(QString::fromLatin1(salt.toHex()),
-            QString::fromLatin1(Derive(password, salt, iterations).toHex()));
-}
-
-bool VerifyPassword(const QString& password, const QString& stored)
-{
-    if (password.isEmpty())
-        return false;
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2"))
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
-        return false;
-    const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
-    const QByteArray hash = QByteArray::fromHex(parts[3].toLatin1());
-    if (salt.isEmpty() || hash.size() != kHashBytes)
-        return false;
-    const QByteArray typed = Derive(password, salt, iterations);
-    // Constant time, so the comparison tells nothing about how much matched.
-    unsigned char diff = 0;
-    for (int i = 0; i < kHashBytes; ++i)
-        diff |= static_cast<unsigned char>(typed[i] ^ hash[i]);
-    return diff == 0;
-}
 
 QString FirstDelimitedField(const QString& line)
 {
@@ -119,6 +65,12 @@ QString SecurityNoticeText(const QString& password)
         + QStringLiteral("\r\n\r\nPlease change the administrator password as soon as possible.");
 }
 
+QString JoinedSecurityNoticeText()
+{
+    return QStringLiteral("This company already has its administrator ADMIN. Log in with the "
+                          "user name and password that your administrator gave you.");
+}
+
 bool ProvisionFirstRun()
 {
     const QString path = programfolder::Path(QStringLiteral("softwareID.id"));
@@ -132,24 +84,28 @@ bool ProvisionFirstRun()
     }
     const QString plain = DecipherSoftwareID(field);
     const QString marker = installation::Setting(QStringLiteral("FirstRunMarker"));
-    QString adminPassword;
-    bool security = false;
-    if (!marker.isEmpty() && plain == marker) {
-        adminPassword = plain;
-    } else {
-        security = true;
-        adminPassword = installation::Setting(QStringLiteral("InitialAdminPassword"));
-        MsgBox(SecurityNoticeText(adminPassword), vbOKOnly | vbInformation,
+    const bool security = marker.isEmpty() || plain != marker;
+    const QString adminPassword = security
+        ? installation::Setting(QStringLiteral("InitialAdminPassword"))
+        : plain;
+    // Every station that joins the company brings its own first-run file: only the one that
+    // made the administrator tells its password and sets the company's login security.
+    const int made = ExecuteOnlineSQLCount(gstrCompanyID,
+        QStringLiteral("INSERT INTO UserMaster SELECT 'ADMIN', %1, ' ', ' ', ' ' WHERE NOT "
+                       "EXISTS (SELECT UserID FROM UserMaster WHERE UserID = 'ADMIN')")
+            .arg(SqlText(HashPassword(adminPassword))));
+    if (made == 1) {
+        if (security)
+            MsgBox(SecurityNoticeText(adminPassword), vbOKOnly | vbInformation,
+                QStringLiteral("TAVELLE QUORVIK SECURITY NOTICE"));
+        if (QCheckBox* box = OptionsLoginSecurity())
+            box->setChecked(security);
+        SaveStoredSetting(QString(), QStringLiteral("chkEnableLoginSecurity"),
+            security ? QStringLiteral("1") : QStringLiteral("0"));
+    } else if (made == 0 && security) {
+        MsgBox(JoinedSecurityNoticeText(), vbOKOnly | vbInformation,
             QStringLiteral("TAVELLE QUORVIK SECURITY NOTICE"));
     }
-    if (QCheckBox* box = OptionsLoginSecurity())
-        box->setChecked(security);
-    SaveStoredSetting(QString(), QStringLiteral("chkEnableLoginSecurity"),
-        security ? QStringLiteral("1") : QStringLiteral("0"));
-    // An existing ADMIN row keeps its password: the insert then fails, and that is fine.
-    ExecuteOnlineSQL(gstrCompanyID,
-        QStringLiteral("INSERT INTO UserMaster VALUES ('ADMIN', %1, ' ', ' ', ' ')")
-            .arg(SqlText(HashPassword(adminPassword))));
     QFile::remove(path);
     return true;
 }

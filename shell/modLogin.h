@@ -1,14 +1,9 @@
 #pragma once
 // The login at the first activation of the main window, and the first-run provisioning
 // that the installation asks for with softwareID.id in the program folder.
-#include <QString>
+#include "passwordhash.h"
 
-// The stored form of a login password: "pbkdf2$<iterations>$<salt hex>$<hash hex>",
-// PBKDF2-HMAC-SHA256 with a fresh random salt each time.
-QString HashPassword(const QString& password);
-// True when the typed password hashes to the stored form; never for an empty password
-// or a stored value of another form.
-bool VerifyPassword(const QString& password, const QString& stored);
+#include <QString>
 
 // The first field of a delimited-text line: up to the first comma, quotes removed.
 QString FirstDelimitedField(const QString& line);
@@ -18,6 +13,8 @@ QString DecipherSoftwareID(const QString& field);
 QString EncipherSoftwareID(const QString& plain);
 
 QString SecurityNoticeText(const QString& password);
+// The notice of a station that joins a company whose administrator exists: no password.
+QString JoinedSecurityNoticeText();
 
 // Runs the provisioning when softwareID.id exists; false when there was none.
 bool ProvisionFirstRun();

@@ -1,6 +1,7 @@
 #include "modRegistry.h"
 
 #include "ansi.h"
+#include "installation.h"
 #include "msgbox.h"
 #include "vbruntime.h"
 
@@ -42,6 +43,18 @@ void SetRegistryValue(const QString& keyPath, const QString& valueName, const QS
     if (!path.wellFormed || !path.root)
         return;
     registry::WriteValue(*path.root, path.subKey, valueName, value);
+    if (valueName == u"txtLocationDB" && keyPath == ProgramKeyPath())
+        installation::SetValue(QStringLiteral("Station"), QStringLiteral("CompanyID"), value);
+}
+
+QString ProgramFolderCompanyID(RegistryTrim trim)
+{
+    QString stored
+        = installation::Value(QStringLiteral("Station"), QStringLiteral("CompanyID")).toString();
+    stored = trim == RegistryTrim::Both ? vb::Trim(stored) : vb::RTrim(stored);
+    if (stored.isEmpty())
+        return GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), trim);
+    return stored.left(kCompanyIdLength);
 }
 
 QString GetRegistryValue(const QString& keyPath, const QString& valueName, RegistryTrim trim)

@@ -30,6 +30,12 @@ void SetRegistryValue(const QString& keyPath, const QString& valueName, const QS
 // and Mendrel drop leading ones too.
 enum class RegistryTrim { Trailing, Both };
 
+// The company of the program folder this program serves: the id the main program last
+// stored (it keeps a copy in installation.ini, [Station] CompanyID, beside the user's
+// registry value), else the registry value. Two program folders of one user keep two
+// companies apart.
+QString ProgramFolderCompanyID(RegistryTrim trim);
+
 // The value; "Error" when the key or value is missing or the value does not fit the
 // 255-byte read buffer; "" for a bad path or an unknown root. txtLocationDB is cut to
 // 32 characters, the longest company database id.

@@ -93,8 +93,7 @@ void frmHarklineMain::LoadTranslations()
 int frmHarklineMain::Form_Load(const QString& commandLine)
 {
     debug = IsDebugCommandLine({ commandLine });
-    gstrCompanyID
-        = GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), RegistryTrim::Both);
+    gstrCompanyID = ProgramFolderCompanyID(RegistryTrim::Both);
     LocalDbError error;
     if (!OpenLocalDatabases(&error))
         qWarning("Harkline: the local translation file could not be opened: %s",

@@ -120,8 +120,7 @@ std::optional<int> frmPellmarkMain::Form_Load(const QString& commandLine)
     blnSuccessful = false;
     if (command.mode == PellmarkMode::Setup)
         show();
-    gstrCompanyID
-        = GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), RegistryTrim::Both);
+    gstrCompanyID = ProgramFolderCompanyID(RegistryTrim::Both);
     if (command.mode == PellmarkMode::Setup) {
         SendDriverMessage();
         return std::nullopt;

@@ -1,6 +1,8 @@
 #include "companyschema.h"
 #include "dataservicefixture.h"
+#include "installation.h"
 #include "jetsql.h"
+#include "passwordhash.h"
 #include "testenv.h"
 
 // The company schema: stored column order, seed rows, date columns and the upgrade of
@@ -213,6 +215,63 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 9))),
             QStringLiteral("null"));
         sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
+    // A file of version 5 could hold an ADMIN row per station that joined the company. The
+    // upgrade keeps the one whose password was changed (else the oldest) and keys the users.
+    void upgradeFoldsDuplicateUsers_data()
+    {
+        QTest::addColumn<QStringList>("admins"); // passwords, oldest first; "*" the shipped one
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("changed after two joined") << QStringList { "*", "Changed1", "*" }
+                                                  << "Changed1";
+        QTest::newRow("changed first") << QStringList { "Changed1", "*", "*" } << "Changed1";
+        QTest::newRow("never changed") << QStringList { "*", "*" } << "*";
+        QTest::newRow("one row") << QStringList { "Only1" } << "Only1";
+    }
+    void upgradeFoldsDuplicateUsers()
+    {
+        QFETCH(QStringList, admins);
+        QFETCH(QString, kept);
+        installation::SetValue("Installation", "PasswordIterations", 1000);
+        const QString shipped = installation::ShippedSetting("InitialAdminPassword");
+        QVERIFY(!shipped.isEmpty());
+        const QString path = testenv::Dir() + "/users" + QTest::currentDataTag() + ".db";
+        QFile::remove(path);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        jet::RegisterExtensions(db);
+        std::string sql = "CREATE TABLE UserMaster (UserID TEXT COLLATE "
+            + std::string(jet::kCollation)
+            + ", Password TEXT, UserDefinedRef1 TEXT, UserDefinedRef2 TEXT, UserDefinedRef3 "
+              "TEXT); INSERT INTO UserMaster VALUES ('CLERK', 'c', ' ', ' ', ' ');";
+        for (const QString& password : admins)
+            sql += "INSERT INTO UserMaster VALUES ('ADMIN', '"
+                + HashPassword(password == "*" ? shipped : password).toStdString()
+                + "', ' ', ' ', ' ');";
+        sql += "PRAGMA user_version = 5";
+        QCOMPARE(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        std::string error;
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT UserID, Password FROM UserMaster ORDER BY rowid", -1,
+            &stmt, nullptr);
+        QStringList users;
+        QString adminPassword;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            users << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            if (users.last() == "ADMIN")
+                adminPassword
+                    = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        }
+        sqlite3_finalize(stmt);
+        QCOMPARE(users, QStringList({ "CLERK", "ADMIN" }));
+        QVERIFY(VerifyPassword(kept == "*" ? shipped : kept, adminPassword));
+        // The key refuses another ADMIN, whatever case it is typed in.
+        QVERIFY(sqlite3_exec(db, "INSERT INTO UserMaster VALUES ('admin', 'x', ' ', ' ', ' ')",
+                    nullptr, nullptr, nullptr)
+            != SQLITE_OK);
         sqlite3_close(db);
     }
 

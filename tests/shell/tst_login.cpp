@@ -188,6 +188,47 @@ private slots:
         QVERIFY(!QFile::exists(programfolder::Path("softwareID.id")));
     }
 
+    // Each station that joins a company brings its own first-run file; after the
+    // administrator changed the password, neither a second ADMIN row nor the shipped password
+    // appears, and the company's login security stays as the first station set it.
+    void stationsJoiningKeepOneAdministrator_data()
+    {
+        QTest::addColumn<bool>("joinWithMarker");
+        QTest::newRow("joining with security") << false;
+        QTest::newRow("joining without security") << true;
+    }
+    void stationsJoiningKeepOneAdministrator()
+    {
+        QFETCH(bool, joinWithMarker);
+        const QString initial = installation::Setting("InitialAdminPassword");
+        WriteMarkerFile("first station");
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(ProvisionFirstRun());
+        QVERIFY(msgbox::ShownPrompts().first().contains("Password: " + initial));
+        gstrUserID = "ADMIN";
+        frmAddUser change;
+        change.SetUser("ADMIN", false);
+        change.txtNewPassword->setText("Changed1");
+        change.txtConfirmPassword->setText("Changed1");
+        msgbox::QueueAnswer(vbOK);
+        change.cmdOK->click();
+        for (int station = 2; station <= 3; ++station) {
+            msgbox::ClearShown();
+            WriteMarkerFile(joinWithMarker ? installation::Setting("FirstRunMarker") : "joined");
+            msgbox::QueueAnswer(vbOK);
+            QVERIFY(ProvisionFirstRun());
+            QCOMPARE(msgbox::ShownPrompts(),
+                joinWithMarker ? QStringList() : QStringList { JoinedSecurityNoticeText() });
+            QVERIFY(!JoinedSecurityNoticeText().contains(initial));
+            QVERIFY(!QFile::exists(programfolder::Path("softwareID.id")));
+        }
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID, "SELECT Password FROM UserMaster WHERE UserID = 'ADMIN'", rows);
+        QCOMPARE(rows.Rows(), 1);
+        QVERIFY(VerifyPassword("Changed1", rows(1, 1)));
+        QCOMPARE(GetStoredSetting({}, "chkEnableLoginSecurity"), QString("1"));
+    }
+
     void loginLoopsUntilTheRightPassword()
     {
         WriteMarkerFile("x");

@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "launcher.h"
+#include "mdiMainMenu.h"
 #include "modCompanySetup.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
@@ -18,7 +19,9 @@
 #include "signingkey.h"
 #include "testenv.h"
 #include "usersettings.h"
+#include "windowregistry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QTcpServer>
@@ -220,7 +223,10 @@ private slots:
         frmCheckUpdates window;
         window.CheckForUpdates();
 
-        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 107" });
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "message 107",
+                "The update was not installed: a downloaded file does not carry the maker's "
+                "signature." }));
         QVERIFY(!QFile::exists(frmCheckUpdates::InstallerPath(0)));
         QVERIFY(!QFile::exists(frmCheckUpdates::InstallerPath(1)));
         QVERIFY(!QFile::exists(frmCheckUpdates::InstallerPath(0) + ".sig"));
@@ -300,6 +306,42 @@ private slots:
             asked ? QStringList { "The update server at " + host + " cannot be reached." }
                   : QStringList {});
         QCOMPARE(lastAutoUpdate(), QString("1/1/2020"));
+    }
+
+    // The window is loaded once: opened from the menu after the start-up check, it still
+    // says what it found.
+    void menuCheckAfterStartupSaysWhatItFound_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("unreachable") << false << "The update server at %1 cannot be reached.";
+        QTest::newRow("up to date") << true << "Tavelle is up to date: version 2.00.00.00 is the newest.";
+    }
+    void menuCheckAfterStartupSaysWhatItFound()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, told);
+        publishList("1.00.00.01\nold.exe");
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        const QString ftpHost = installation::Setting("UpdateFtpHost");
+        if (!reachable)
+            installation::SetValue("Installation", "UpdateFtpHost", host);
+        RegisterWindow("frmCheckUpdates", [] { return new frmCheckUpdates; });
+        ShowWindow("frmCheckUpdates", ShowMode::Modal); // the start-up check
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        {
+            mdiMainMenu window;
+            auto* item = window.findChild<QAction*>("mnuOptionsCheckupdates");
+            QVERIFY(item);
+            msgbox::QueueAnswer(vbOK);
+            item->trigger();
+        }
+        installation::SetValue("Installation", "UpdateFtpHost", ftpHost);
+        UnloadWindow("frmCheckUpdates");
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { told.arg(host) });
     }
 
     void servicePages()

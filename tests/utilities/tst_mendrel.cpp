@@ -4,6 +4,7 @@
 #include "modRegistry.h"
 #include "modTQOnline.h"
 #include "programfolder.h"
+#include "registry.h"
 #include "signingkey.h"
 #include "testenv.h"
 
@@ -133,12 +134,56 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(FetchedPatchPath()));
     }
 
+    // A script as written today (UTF-8) or by an older editor (Windows-1252) stores its text
+    // as written; the company is the program folder's even when the user's registry names
+    // another; a failed statement makes the run's status a failure.
+    void scriptRunsOnTheProgramFolderCompany_data()
+    {
+        QTest::addColumn<QByteArray>("value"); // the inserted text's bytes
+        QTest::addColumn<bool>("otherInRegistry");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("UTF-8") << QByteArray("Z\xc3\xbcrich \xe2\x82\xac") << false << false;
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xef\xbb\xbfZ\xc3\xbcrich \xe2\x82\xac")
+                                             << false << false;
+        QTest::newRow("Windows-1252") << QByteArray("Z\xfcrich \x80") << false << false;
+        QTest::newRow("registry of another folder") << QByteArray("Z\xc3\xbcrich \xe2\x82\xac") << true
+                                                    << false;
+        QTest::newRow("a statement fails") << QByteArray("Z\xc3\xbcrich \xe2\x82\xac") << false << true;
+    }
+    void scriptRunsOnTheProgramFolderCompany()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, otherInRegistry);
+        QFETCH(bool, failing);
+        publish("SELECT 1", {});
+        const QString table = nextTable();
+        QByteArray text = value.startsWith("\xef\xbb\xbf") ? "\xef\xbb\xbf" : "";
+        const QByteArray word = value.mid(text.size());
+        text += "CREATE TABLE " + table.toLatin1() + " (Note TEXT)\r\nINSERT INTO "
+            + table.toLatin1() + " VALUES ('" + word + "')\r\n";
+        if (failing)
+            text += "INSERT INTO Missing VALUES (1)\r\n";
+        QVERIFY(testenv::WriteFile(programfolder::Path("own.sql"), text));
+        if (otherInRegistry)
+            registry::WriteValue(
+                registry::Root::CurrentUser, registry::kProgramKey, "txtLocationDB", "Other12345");
+        const MendrelRun run = RunMendrel("own.sql");
+        registry::WriteValue(
+            registry::Root::CurrentUser, registry::kProgramKey, "txtLocationDB", gstrCompanyID);
+        QCOMPARE(run.executed, failing ? 3 : 2);
+        QCOMPARE(run.failed, failing ? 1 : 0);
+        QCOMPARE(run.ExitStatus(), failing ? 1 : 0);
+        QCOMPARE(m_service.request(gstrCompanyID, "SIN", "SELECT Note FROM " + table),
+            QByteArray("Z\xfcrich \x80"));
+    }
+
     void nothingRunsWithoutAPatchOrScript()
     {
         QFile::remove(published());
         const int before = m_service.loggedRequests(gstrCompanyID, "EXE");
         MendrelRun run = RunMendrel("");
         QVERIFY(run.script.isEmpty());
+        QCOMPARE(run.ExitStatus(), 1);
         run = RunMendrel("nosuchfile.sql");
         QVERIFY(run.script.isEmpty());
         QCOMPARE(m_service.loggedRequests(gstrCompanyID, "EXE"), before);
