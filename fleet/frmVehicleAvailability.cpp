@@ -465,6 +465,7 @@ void frmVehicleAvailability::StartClick(int row, int col)
 {
     ClearBoardMarks();
     PaintChoosers();
+    m_startOnBooking = MSHFlexGrid1->TextMatrix(row, col) == kBooked;
     MSHFlexGrid1->setTextMatrix(row, col, kStartMark);
     varStartRow = row;
     varStartCol = col;
@@ -489,14 +490,20 @@ void frmVehicleAvailability::EndClick(int row, int col)
     cmdOK->setEnabled(true);
     varEndRow = row;
     intEndCol = col;
+    bool overBooking = m_startOnBooking;
+    const auto pick = [this, &overBooking](int onRow, int fromCol, int toCol) {
+        for (int c = std::max(fromCol, kBoardFirstHourCol); c <= std::min(toCol, kBoardLastHourCol); ++c)
+            overBooking = overBooking || MSHFlexGrid1->TextMatrix(onRow, c) == kBooked;
+        Mark(onRow, fromCol, toCol, kPicked);
+    };
     if (varEndRow == varStartRow) {
-        Mark(varStartRow, varStartCol, intEndCol, kPicked);
+        pick(varStartRow, varStartCol, intEndCol);
     } else {
         // Any other row ends the pick on the day after the start, at most 24 hours on.
         if (intEndCol >= varStartCol)
             intEndCol = varStartCol - 1;
-        Mark(varStartRow, varStartCol, kBoardLastHourCol, kPicked);
-        Mark(varStartRow + 1, kBoardFirstHourCol, intEndCol, kPicked);
+        pick(varStartRow, varStartCol, kBoardLastHourCol);
+        pick(varStartRow + 1, kBoardFirstHourCol, intEndCol);
         const int startDay = varStartRow - 1;
         if (startDay < intMonthDays) {
             txtTODATE->setText(BoardDayText(Combo1->currentText(), startDay + 1, ChosenYear()));
@@ -525,6 +532,12 @@ void frmVehicleAvailability::EndClick(int row, int col)
         + txtTODATE->text() + QStringLiteral(" | ") + Text3->text() + QLatin1Char(' '));
     lblTimeFrameNEW2->setVisible(true);
     SetSummaryCaption();
+    // The pick's marks cover the booking's: the user is told before taking the time.
+    if (overBooking)
+        MsgBox(QStringLiteral("The time chosen, %1, overlaps a job already booked for this "
+                              "vehicle type or driver.")
+                   .arg(lblSelection->text()),
+            vbOKOnly | vbExclamation, MessageText(21));
 }
 
 void frmVehicleAvailability::SetSummaryCaption()

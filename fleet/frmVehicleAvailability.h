@@ -79,6 +79,7 @@ private:
     int intMonthDays = 0;
     QString strPickState;
     int varStartRow = 0, varStartCol = 0;
+    bool m_startOnBooking = false; // the start cell held a booking before its mark
     int varEndRow = 0, intEndCol = 0;
     QString strStartAmPm, strEndAmPm;
     int m_pressRow = 0, m_pressCol = -1;

@@ -421,6 +421,7 @@ bool frmEndorse::SavePayment()
         m_stored = true;
         m_loaded = payment;
         m_loaded.status = written;
+        RefreshPaymentsList();
         return true;
     }
     if (refused) {
@@ -497,7 +498,15 @@ void frmEndorse::PrintPaymentCheque()
     m_loaded.status = QString::fromLatin1(kPaymentPrinted);
     m_loaded.chequeNumber = QString::number(qint64(value));
     txtChequeNumber->setText(QString::number(qint64(value)));
+    RefreshPaymentsList();
     done();
+}
+
+void frmEndorse::RefreshPaymentsList()
+{
+    // The payments list shows what was just saved or printed without a Find.
+    if (auto* list = qobject_cast<frmChequeMain*>(LoadedWindow(QStringLiteral("frmChequeMain"))))
+        list->RefreshPaymentGrid();
 }
 
 void frmEndorse::Toolbar1_ButtonClick(int index)

@@ -49,6 +49,7 @@ public:
     QList<PaymentLine> Lines() const;
 
 private:
+    void RefreshPaymentsList();
     void Form_Load();
     bool LoadStoredPayment(int paymentId);
     void SetLines(const QList<PaymentLine>& lines);

@@ -1,6 +1,7 @@
 #include "frmModifyNN.h"
 
 #include "discardguard.h"
+#include "formcontrols.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
@@ -20,20 +21,30 @@
 
 QString gstrNextNumberMode;
 
+namespace {
+
+// Invoice numbers are 32-bit whole numbers.
+constexpr qint64 kLargestNextNumber = 2147483647;
+
+} // namespace
+
 QString NextNumberUpdate(const QString& newValue, const QString& currentValue, bool account)
 {
     const double next = vb::Val(newValue);
     if (next < vb::Val(currentValue))
         return {};
+    // Only while no station has taken numbers past the new one: a lower counter would give
+    // a number out twice.
     return QStringLiteral("UPDATE NextNumber SET NextNum = ") + SqlNumber(next)
         + (account ? QStringLiteral(" WHERE Type = 'AccountNum'")
-                   : QStringLiteral(" WHERE Type = 'InvoiceNum'"));
+                   : QStringLiteral(" WHERE Type = 'InvoiceNum'"))
+        + QStringLiteral(" AND NextNum <= ") + SqlNumber(next);
 }
 
 frmModifyNN::frmModifyNN(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmModifyNN"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Modify Next Number"));
     auto* layout = new QVBoxLayout(this);
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -60,6 +71,15 @@ frmModifyNN::frmModifyNN(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
 
+    // The option chosen is the counter edited: its current number is read at once.
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && m_account)
+            ReadCounter(false);
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !m_account)
+            ReadCounter(true);
+    });
     connect(cmdOK, &QPushButton::clicked, this, &frmModifyNN::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     new DiscardGuard(this);
@@ -67,8 +87,17 @@ frmModifyNN::frmModifyNN(QWidget* parent) : QDialog(parent)
 
 void frmModifyNN::Form_Load()
 {
-    m_account = gstrNextNumberMode != u"INVOICE";
-    (m_account ? Option2 : Option1)->setChecked(true);
+    const bool account = gstrNextNumberMode != u"INVOICE";
+    m_account = !account;
+    (account ? Option2 : Option1)->setChecked(true);
+    if (m_account != account)
+        ReadCounter(account);
+    TranslateForm(this, gstrLanguage);
+}
+
+void frmModifyNN::ReadCounter(bool account)
+{
+    m_account = account;
     m_current.clear();
     txtNextNumber->clear();
     GetOnlineRecords(gstrCompanyID,
@@ -84,7 +113,7 @@ void frmModifyNN::Form_Load()
         m_current = gastrQueryResult.Value(1, 1);
         txtNextNumber->setText(m_current);
     }
-    TranslateForm(this, gstrLanguage);
+    DiscardGuard::MarkSaved(this);
 }
 
 void frmModifyNN::showEvent(QShowEvent* event)
@@ -96,17 +125,29 @@ void frmModifyNN::showEvent(QShowEvent* event)
 
 void frmModifyNN::cmdOK_Click()
 {
-    // The counter the menu chose, whichever option button is selected now.
+    const QString caption = m_account ? Option2->text() : Option1->text();
+    if (!CheckWholeNumberBox(txtNextNumber, caption, 1, kLargestNextNumber))
+        return;
     const QString statement = NextNumberUpdate(txtNextNumber->text(), m_current, m_account);
     if (statement.isEmpty()) {
         MsgBox(MessageText(240), vbOKOnly | vbCritical, MessageText(21));
         return;
     }
-    ExecuteOnlineSQL(gstrCompanyID, statement);
-    if (LastOnlineStatus() != OnlineStatus::Done) {
+    const int changed = ExecuteOnlineSQLCount(gstrCompanyID, statement);
+    if (changed < 0) {
         // Saying the number changed when it did not would let two invoices share one.
         MsgBox(QStringLiteral("The number could not be changed: ") + LastOnlineError(),
             vbOKOnly | vbCritical, MessageText(21));
+        return;
+    }
+    if (changed == 0) {
+        const QString typed = txtNextNumber->text();
+        ReadCounter(m_account);
+        MsgBox(QStringLiteral("The number was not changed: another station has taken numbers "
+                              "meanwhile, and the next one is now %1.")
+                   .arg(m_current),
+            vbOKOnly | vbExclamation, MessageText(21));
+        txtNextNumber->setText(typed);
         return;
     }
     MsgBox(MessageText(241), vbOKOnly | vbInformation, MessageText(218));

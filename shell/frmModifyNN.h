@@ -22,7 +22,8 @@ class frmModifyNN : public QDialog {
 public:
     explicit frmModifyNN(QWidget* parent = nullptr);
 
-    // Reads the counter chosen by gstrNextNumberMode; runs at every showing.
+    // Chooses the counter of gstrNextNumberMode and reads it; runs at every showing. The
+    // option buttons choose the counter edited.
     void Form_Load();
     void cmdOK_Click();
 
@@ -38,6 +39,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Reads the counter into the box; account: the account-id counter.
+    void ReadCounter(bool account);
     QString m_current;
     bool m_account = false;
 };

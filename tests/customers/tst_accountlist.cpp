@@ -424,6 +424,9 @@ private Q_SLOTS:
         for (const char* expected :
             { "Contact", "State/Prov", "Zip/Postal", "Active", "Attn Pat Hale" })
             QVERIFY2(content.contains(expected), expected);
+        // The second account name has its own column.
+        for (const char* expected : { "Account Name 2", "Smith", "Kelly", "Brown" })
+            QVERIFY2(content.contains(expected), expected);
     }
 
     void printWithoutReadableAccountsTellsAndShowsNothing()

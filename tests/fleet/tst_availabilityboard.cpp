@@ -9,6 +9,7 @@
 #include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "modaldriver.h"
+#include "msgbox.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -322,6 +323,39 @@ private Q_SLOTS:
         QCOMPARE(board.lblTimeFrameNEW2->text(),
             " To: " + board.txtTODATE->text() + " | " + board.Text3->text() + " ");
         QVERIFY(board.lblTimeFrameNEW2->isVisible());
+    }
+
+    // A pick over a booked job is told: its marks would otherwise hide the booking.
+    void pickOverABookingWarns_data()
+    {
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("startCol");
+        QTest::addColumn<int>("endRow");
+        QTest::addColumn<int>("endCol");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("across a booking") << 6 << 10 << 6 << 13 << true;
+        QTest::newRow("starting on one") << 6 << 12 << 6 << 14 << true;
+        QTest::newRow("overnight into one") << 11 << 20 << 12 << 3 << true;
+        QTest::newRow("free hours") << 3 << 14 << 3 << 25 << false;
+        QTest::newRow("between two") << 6 << 13 << 6 << 14 << false;
+    }
+    void pickOverABookingWarns()
+    {
+        QFETCH(int, startRow);
+        QFETCH(int, startCol);
+        QFETCH(int, endRow);
+        QFETCH(int, endCol);
+        QFETCH(bool, warned);
+        gstrBoardVehicleType = "Sedan";
+        frmVehicleAvailability board;
+        board.show();
+        msgbox::ClearShown();
+        ClickCell(board.MSHFlexGrid1, startRow, startCol);
+        ClickCell(board.MSHFlexGrid1, endRow, endCol);
+        QCOMPARE(msgbox::Shown().size(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY(msgbox::ShownPrompts().first().contains(board.lblSelection->text()));
+        QVERIFY(board.cmdOK->isEnabled());
     }
 
     // December's last night runs into January of the next year.

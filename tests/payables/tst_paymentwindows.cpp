@@ -335,6 +335,30 @@ private Q_SLOTS:
             QString::number(n + 2));
     }
 
+    // The payments list shows a payment as soon as it is saved, and its status once its
+    // cheque printed, without a Find.
+    void paymentsListFollowsTheDetails()
+    {
+        auto* list = qobject_cast<frmChequeMain*>(LoadWindow("frmChequeMain"));
+        QVERIFY(list);
+        list->chkShowPrintedPayments->setChecked(true);
+        QCOMPARE(list->CustomGrid1->TextMatrix(1, 1), QString());
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        window.cboVendors->setEditText(kPaidDriver);
+        SetCell(window, 0, 0, "40");
+        QVERIFY(window.SavePayment());
+        const QString n = window.txtPaymentID->text();
+        QCOMPARE(list->CustomGrid1->TextMatrix(1, 1), n);
+        QCOMPARE(list->CustomGrid1->TextMatrix(1, 8), QString("Open"));
+        RegisterCommand("PrintCheque", [](const QVariantList&) { return QVariant(true); });
+        msgbox::QueueInput("4321");
+        window.PrintPaymentCheque();
+        QCOMPARE(list->CustomGrid1->TextMatrix(1, 8), QString("Printed"));
+        QCOMPARE(list->CustomGrid1->TextMatrix(1, 5), QString("4321"));
+    }
+
     // The Driver ID box's arrow lists the drivers and vendors; a choice shows its details.
     void farmoutDriverListShowsTheChoice()
     {

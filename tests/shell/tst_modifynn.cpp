@@ -48,7 +48,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("statement");
-        const QString invoice = "UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'";
+        const QString invoice
+            = "UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum' AND NextNum <= %1";
         QTest::newRow("higher") << "1500"
                                 << "1000" << invoice.arg(1500);
         QTest::newRow("equal") << "1000"
@@ -109,13 +110,73 @@ private slots:
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 240" });
         QCOMPARE(msgbox::Shown().first().title, QString("message 21"));
         QCOMPARE(Counter(type), QString("1000"));
-        // The other option button changes nothing: the menu chose the counter.
-        (mode == "INVOICE" ? window.Option2 : window.Option1)->setChecked(true);
         window.txtNextNumber->setText("2500");
         window.cmdOK->click();
         QCOMPARE(msgbox::ShownPrompts(), QStringList({ "message 240", "message 241" }));
         QCOMPARE(Counter(type), QString("2500"));
         QCOMPARE(Counter(mode == "INVOICE" ? "AccountNum" : "InvoiceNum"), QString("1000"));
+    }
+
+    // The option chosen is the counter changed: it shows that counter's number at once.
+    void optionChoosesTheCounter_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("opened for accounts") << "ACCOUNTID";
+        QTest::newRow("opened for invoices") << "INVOICE";
+    }
+    void optionChoosesTheCounter()
+    {
+        QFETCH(QString, mode);
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            "UPDATE NextNumber SET NextNum = 7 WHERE Type = 'AccountNum'").startsWith("OK"));
+        gstrNextNumberMode = mode;
+        frmModifyNN window;
+        window.Form_Load();
+        QVERIFY(window.windowTitle() != "Form1");
+        const bool account = mode == "ACCOUNTID";
+        QCOMPARE(window.txtNextNumber->text(), QString(account ? "7" : "1000"));
+        (account ? window.Option1 : window.Option2)->click();
+        QCOMPARE(window.txtNextNumber->text(), QString(account ? "1000" : "7"));
+        window.txtNextNumber->setText("5000");
+        window.cmdOK->click();
+        QCOMPARE(Counter(account ? "InvoiceNum" : "AccountNum"), QString("5000"));
+        QCOMPARE(Counter(account ? "AccountNum" : "InvoiceNum"), QString(account ? "7" : "1000"));
+    }
+
+    // What is no whole number is named as such, not as a number below the current one; a
+    // counter another station raised past the typed one is not lowered.
+    void typedNumberIsChecked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("raisedTo"); // by another station after the window opened
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("toldLower");
+        QTest::newRow("letters") << "abc" << "" << "1000" << false;
+        QTest::newRow("fraction") << "1500.5" << "" << "1000" << false;
+        QTest::newRow("trailing letters") << "1500abc" << "" << "1000" << false;
+        QTest::newRow("taken meanwhile") << "1200" << "1300" << "1300" << false;
+        QTest::newRow("lower") << "999" << "" << "1000" << true;
+    }
+    void typedNumberIsChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, raisedTo);
+        QFETCH(QString, stored);
+        QFETCH(bool, toldLower);
+        gstrNextNumberMode = "INVOICE";
+        frmModifyNN window;
+        window.Form_Load();
+        if (!raisedTo.isEmpty())
+            QVERIFY(ExecuteOnlineSQL(gstrCompanyID, "UPDATE NextNumber SET NextNum = " + raisedTo
+                + " WHERE Type = 'InvoiceNum'").startsWith("OK"));
+        window.txtNextNumber->setText(typed);
+        window.cmdOK->click();
+        QCOMPARE(Counter("InvoiceNum"), stored);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QCOMPARE(msgbox::ShownPrompts().first() == "message 240", toldLower);
+        QVERIFY(msgbox::ShownPrompts().first() != "message 241");
+        if (!raisedTo.isEmpty())
+            QVERIFY(msgbox::ShownPrompts().first().contains(raisedTo));
     }
 
     void failedWriteIsNotAnnounced()
