@@ -76,6 +76,8 @@ public:
 
     // Set by the caller before the window is created; read and cleared by the opening.
     static inline qint32 lngReserv = 0;
+    // Set while the board opened from the main toolbar hands its pick to a new reservation.
+    static inline bool blnTakeBoardPick = false;
 
     // The number this opening works on, fixed by the opening.
     qint32 CurrentReservID() const { return lngCurrentReservID; }
@@ -225,6 +227,8 @@ private:
     void ConnectLookupHandlers();
     void ConnectToolbar();
     void OpenAvailabilityBoard();
+    // Copies the board's hand-over values (gstrBoard...) into the reservation.
+    void ApplyBoardPick();
     // The save step on the boxes, with what it normalised written back; no question, no close.
     SaveOutcome SaveFromWindow();
     void SendConfirmationFromToolbar();

@@ -114,7 +114,10 @@ void frmEditReservations::Form_Load()
         lngCurrentReservID = TakeReservationNumber(&numberFailure);
         txtOrderTakenBy->setText(ReservationStamp(gstrUserID, Today()));
         chkFlatRate->setChecked(option::ModeFlatRate());
+        if (blnTakeBoardPick)
+            ApplyBoardPick();
     }
+    blnTakeBoardPick = false;
     ShowReservationNumber();
 
     // Tab order of 24-hour entry: header, bill-to row by row, then each trip.

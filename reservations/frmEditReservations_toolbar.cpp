@@ -142,7 +142,11 @@ void frmEditReservations::OpenAvailabilityBoard()
         return;
     if (gstrBoardVehicleType.isEmpty() && gstrBoardDriver.isEmpty())
         return;
+    ApplyBoardPick();
+}
 
+void frmEditReservations::ApplyBoardPick()
+{
     txtEventDate->setText(NormalizeDate(gstrBoardDate));
     cboVehicleType->setEditText(gstrBoardVehicleType);
     cboDriverID->setEditText(gstrBoardDriver);

@@ -25,6 +25,14 @@ void RegisterReservationWindows()
         ShowWindow(QStringLiteral("frmEditReservations"), ShowMode::Modal);
         return QVariant();
     });
+    // The availability board opened on its own: its OK begins a new reservation with the pick.
+    RegisterCommand(QStringLiteral("NewReservationFromBoard"), [](const QVariantList&) {
+        frmEditReservations::lngReserv = 0;
+        frmEditReservations::blnTakeBoardPick = true;
+        ShowWindow(QStringLiteral("frmEditReservations"), ShowMode::Modal);
+        frmEditReservations::blnTakeBoardPick = false;
+        return QVariant();
+    });
     // Runs after a save that went through, so the stored row is what the editor shows.
     RegisterCommand(
         QStringLiteral("SendReservationConfirmation"), [](const QVariantList& arguments) {

@@ -371,7 +371,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     txtBaseCountry = Marked(new QLineEdit(display), "txtBaseCountry", "RegistryText");
     row(display, QStringLiteral("Country"), txtBaseCountry);
     txtBaseState = Marked(new QLineEdit(display), "txtBaseState", "RegistryText");
-    txtBaseState->setMaxLength(2);
+    // States and provinces are two or three letters ("QLD"); a typed name is kept too.
+    txtBaseState->setMaxLength(32);
     row(display, QStringLiteral("State/Prov"), txtBaseState);
     txtBaseCity = Marked(new QLineEdit(display), "txtBaseCity", "RegistryText");
     row(display, QStringLiteral("City"), txtBaseCity);

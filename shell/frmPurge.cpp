@@ -46,10 +46,12 @@ PurgeStatements PurgeSql(const QDate& cutoff, const QString& accountId)
 
 QString PurgeQuestion(const QString& cutoffText, const QString& accountId)
 {
+    // Message 261 begins with its word, not a blank: the id or date before it needs one.
+    const QString end = QLatin1Char(' ') + MessageText(261).trimmed();
     if (accountId.isEmpty())
-        return MessageText(259) + QLatin1Char(' ') + cutoffText + MessageText(261);
+        return MessageText(259) + QLatin1Char(' ') + cutoffText + end;
     return MessageText(259) + QLatin1Char(' ') + cutoffText + QLatin1Char(' ') + MessageText(260)
-        + QLatin1Char(' ') + accountId + MessageText(261);
+        + QLatin1Char(' ') + accountId + end;
 }
 
 QDate PurgeCutoffDay(const QString& cutoffText)

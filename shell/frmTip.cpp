@@ -62,11 +62,12 @@ frmTip::frmTip(QWidget* parent) : QDialog(parent)
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
     bool ok = false;
+    // "Last Tip" is the tip shown last: a first start shows tip 1.
     currentTip = GetSetting(
-        kProgramTitle, kSettingsSection, QStringLiteral("Last Tip"), QStringLiteral("1"))
+        kProgramTitle, kSettingsSection, QStringLiteral("Last Tip"), QStringLiteral("0"))
                      .toInt(&ok);
     if (!ok)
-        currentTip = 1;
+        currentTip = 0;
     m_loaded = LoadTips(programfolder::Path(QStringLiteral("TipoftheDay.txt")));
     TranslateForm(this, gstrLanguage);
 }

@@ -8,6 +8,7 @@
 #include "frmAccounts.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
+#include "frmEditReservations.h"
 #include "frmConfirmConverted.h"
 #include "frmGeneralReport.h"
 #include "frmLanguageSelection.h"
@@ -533,8 +534,9 @@ void mdiMainMenu::buildToolbar()
                 entries.append(entry);
             }
             action->setMenu(menu);
+            // The button's face has no command of its own: a click on it opens the list.
             if (auto* widget = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action)))
-                widget->setPopupMode(QToolButton::MenuButtonPopup);
+                widget->setPopupMode(QToolButton::InstantPopup);
         }
         m_buttons.append(action);
         m_entries.append(entries);
@@ -576,7 +578,14 @@ void mdiMainMenu::toolbarClick(int index)
         OpenModal(QStringLiteral("frmBrowseVendors"));
         break;
     case 10:
+        // No reservation asks: the board's OK begins a new one with the time picked.
+        gstrBoardVehicleType.clear();
+        gstrBoardDriver.clear();
         OpenModal(QStringLiteral("frmVehicleAvailability"));
+        if (HasWindow(QStringLiteral("frmVehicleAvailability")) && !gstrBoardVehicleType.isEmpty())
+            RunIfPresent(QStringLiteral("NewReservationFromBoard"));
+        gstrBoardVehicleType.clear();
+        gstrBoardDriver.clear();
         break;
     case 16:
         ConfirmExit();

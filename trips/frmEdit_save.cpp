@@ -81,8 +81,9 @@ bool frmEdit::GatherTripRow(TripRow& row, const QString& amtPaid) const
     row.FlatRateYN = qint16(CheckValue(chkAirport));
     row.Notes = txtNotes->text();
     row.OrderStatus = QStringLiteral("Not Invoiced");
-    row.VehicleID = cboVehicle->currentText();
-    row.DriverID = cboDriverID->currentText();
+    // The lists' placeholders mean "none": nothing of them is stored.
+    row.VehicleID = StoredChoice(cboVehicle->currentText(), MessageText(157));
+    row.DriverID = StoredChoice(cboDriverID->currentText(), MessageText(148));
     row.DriverCommission = vb::Val(txtDriverCommission->text());
     row.AmtEndorsed = 0;
     row.UserDefinedAmount1 = CheckValue(chkOverrideFuelSurcharge);

@@ -154,12 +154,15 @@ QString AccountValue(const QString& column, const QString& accountId, bool* answ
 
 } // namespace
 
+QString StoredChoice(const QString& shown, const QString& placeholder)
+{
+    return shown == placeholder || vb::Trim(shown).isEmpty() ? QString() : shown;
+}
+
 TripRow SystemTripRow()
 {
     TripRow row;
     row.FlatRateYN = 1;
-    row.VehicleID = MessageText(157);
-    row.DriverID = MessageText(148);
     for (QString* text : { &row.UserDefinedRef6, &row.UserDefinedRef10, &row.UserDefinedRef11,
              &row.UserDefinedRef12, &row.UserDefinedRef13, &row.UserDefinedRef14, &row.OrderedBy })
         text->clear();

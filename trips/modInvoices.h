@@ -46,9 +46,12 @@ struct TripRow {
 };
 
 // A line that the system adds to an invoice itself (a credit or surcharge line): flat rate,
-// the no-vehicle and no-driver placeholders (messages 157, 148), and the reference texts
-// that a typed trip holds as one blank left empty.
+// no vehicle and no driver (empty), and the reference texts that a typed trip holds as one
+// blank left empty.
 TripRow SystemTripRow();
+// What a vehicle or driver list's text stores: "" for its placeholder ("-- Vehicle --",
+// message 157; "-- Driver --", message 148) or a blank text, else the text.
+QString StoredChoice(const QString& shown, const QString& placeholder);
 
 // The card column: number padded with blanks (or cut) to 26 characters, then the expiry,
 // scrambled with the card key.

@@ -7,16 +7,24 @@
 #include "modOnlineReports.h"
 #include "msgbox.h"
 #include "translateform.h"
+#include "windowfit.h"
 #include "windowregistry.h"
 
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+const QSize kReportSelectSize(1000, 640);
+
+} // namespace
 
 frmReportSelect::frmReportSelect(QWidget* parent) : QWidget(parent)
 {
@@ -52,7 +60,7 @@ frmReportSelect::frmReportSelect(QWidget* parent) : QWidget(parent)
     connect(go, &QPushButton::clicked, this, &frmReportSelect::cmdGO_Click);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cancel, &QPushButton::clicked, this, &frmReportSelect::CloseWindow);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Label2"));
@@ -116,7 +124,26 @@ void frmReportSelect::Toolbar1_ButtonClick(int index)
         m_browser->printWithDialog();
         break;
     case 3:
-        close();
+        CloseWindow();
         break;
+    }
+}
+
+void frmReportSelect::CloseWindow()
+{
+    // Closing only the window would leave its empty frame in the main window.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void frmReportSelect::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A child opens at its frame's guess, too narrow for the report's page.
+    if (!m_sized) {
+        m_sized = true;
+        FitChildToSize(this, kReportSelectSize);
     }
 }

@@ -20,8 +20,14 @@ public:
 public Q_SLOTS:
     void cmdGO_Click();
     void Toolbar1_ButtonClick(int index);
+    // Closes the window with its frame in the main window.
+    void CloseWindow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool m_sized = false;
     QRadioButton* m_options[6] {};
     BrowserControl* m_browser = nullptr;
     QLabel* m_status = nullptr;

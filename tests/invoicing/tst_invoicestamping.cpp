@@ -210,7 +210,7 @@ private Q_SLOTS:
                      "VehicleID, DriverID, FlatRateYN, UserDefinedAmount4, InvoiceNum, Passenger"
                      + where),
             QStringList({ "20260701", "00:00", "Account Credit", "Credit applied", "NIL", "0",
-                "-- Vehicle --", "-- Driver --", "1", "5", "0", "" }));
+                "", "", "1", "5", "0", "" }));
         QCOMPARE(Credit(account), balance);
 
         // The invoice that follows stamps the line and lists it first; each row's account

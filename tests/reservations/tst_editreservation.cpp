@@ -8,6 +8,7 @@
 #include "modRegions.h"
 #include "modReservations.h"
 #include "modTQOnline.h"
+#include "modMessages.h"
 #include "msgbox.h"
 #include "reservationwindows.h"
 #include "testenv.h"
@@ -769,6 +770,34 @@ private slots:
         GetOnlineRecords(gstrCompanyID,
             QString("SELECT txtFirstName FROM Reservations WHERE ID = %1").arg(id), row);
         QCOMPARE(row.Value(1, 1), QString("Jane"));
+    }
+
+    // The board opened from the main toolbar: its OK begins a new reservation with the pick.
+    void boardPickBeginsANewReservation()
+    {
+        gstrBoardVehicleType = "Sedan";
+        gstrBoardDriver = MessageText(148);
+        gstrBoardDate = "01/05/2026";
+        gstrBoardTimeFrom = "09:00";
+        gstrBoardTimeTo = "12:00";
+        gstrBoardAmPmFrom = "AM";
+        gstrBoardAmPmTo = "PM";
+        QStringList seen;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* editor = qobject_cast<frmEditReservations*>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            seen = QStringList { editor->cboVehicleType->currentText(),
+                editor->txtPickupTime[0]->text(), editor->txtPickupTime[4]->text() };
+            editor->cmdCancel->click();
+        });
+        closer.start(20);
+        RunCommand("NewReservationFromBoard", {});
+        closer.stop();
+        QCOMPARE(seen, QStringList({ "Sedan", "09:00", "12:00" }));
+        QVERIFY(!frmEditReservations::blnTakeBoardPick);
+        QTRY_VERIFY(!LoadedWindow("frmEditReservations"));
     }
 
     void openedByCommand()

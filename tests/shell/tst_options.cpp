@@ -376,6 +376,9 @@ private slots:
         QTest::newRow("state") << "txtBaseState"
                                << "on"
                                << "ON";
+        QTest::newRow("three-letter state") << "txtBaseState"
+                                            << "qld"
+                                            << "QLD";
         QTest::newRow("message length") << "txtMaxMessageLength"
                                         << "x"
                                         << "x";

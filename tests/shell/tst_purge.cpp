@@ -139,8 +139,8 @@ private slots:
 
         const QString trimmed = account.trimmed();
         const QString question = trimmed.isEmpty()
-            ? "message 259 " + cutoff + "message 261"
-            : "message 259 " + cutoff + " message 260 " + trimmed + "message 261";
+            ? "message 259 " + cutoff + " message 261"
+            : "message 259 " + cutoff + " message 260 " + trimmed + " message 261";
         QCOMPARE(msgbox::ShownPrompts(), QStringList({ question, "message 262" }));
         QCOMPARE(trips(), remaining);
         QCOMPARE(reservations(), remaining);

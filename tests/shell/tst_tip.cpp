@@ -61,11 +61,11 @@ private slots:
         QTest::addColumn<QString>("count");
 
         const QByteArray three = "One;First\r\n\r\n   \r\nTwo;Second\r\nThree;Third\r\n";
-        QTest::newRow("no last tip shows tip 2") << three << ""
+        QTest::newRow("no last tip shows tip 1") << three << ""
                                                  << ""
-                                                 << "Two"
-                                                 << "Second"
-                                                 << "2 of 3";
+                                                 << "One"
+                                                 << "First"
+                                                 << "1 of 3";
         QTest::newRow("single tip") << QByteArray("Only;Alone\r\n") << ""
                                     << ""
                                     << "Only"
@@ -86,31 +86,31 @@ private slots:
                                               << "One"
                                               << "First"
                                               << "1 of 3";
-        QTest::newRow("line break") << QByteArray("A;x\r\nB;top\\nbottom\r\n") << ""
+        QTest::newRow("line break") << QByteArray("A;x\r\nB;top\\nbottom\r\n") << "1"
                                     << ""
                                     << "B"
                                     << "top\nbottom"
                                     << "2 of 2";
-        QTest::newRow("third field not shown") << QByteArray("A;x\r\nCap;Text;Extra\r\n") << ""
+        QTest::newRow("third field not shown") << QByteArray("A;x\r\nCap;Text;Extra\r\n") << "1"
                                                << ""
                                                << "Cap"
                                                << "Text"
                                                << "2 of 2";
-        QTest::newRow("untrimmed") << QByteArray("A;x\r\n  Cap ; text \r\n") << ""
+        QTest::newRow("untrimmed") << QByteArray("A;x\r\n  Cap ; text \r\n") << "1"
                                    << ""
                                    << "  Cap "
                                    << " text "
                                    << "2 of 2";
-        QTest::newRow("lf only and no last line end") << QByteArray("A;x\nB;y") << ""
+        QTest::newRow("lf only and no last line end") << QByteArray("A;x\nB;y") << "1"
                                                       << ""
                                                       << "B"
                                                       << "y"
                                                       << "2 of 2";
-        QTest::newRow("not a number counts as 1") << three << "abc"
+        QTest::newRow("not a number counts as none") << three << "abc"
                                                   << ""
-                                                  << "Two"
-                                                  << "Second"
-                                                  << "2 of 3";
+                                                  << "One"
+                                                  << "First"
+                                                  << "1 of 3";
     }
     void tips()
     {

@@ -488,7 +488,7 @@ private slots:
         QCOMPARE(
             FirstRowCells("SELECT AmtPaid, AmtOutstanding, PaidYN, Region, DriverID, VehicleID, "
                           "UserDefinedAmount4, Amount FROM Invoices WHERE OrderNum = 7000"),
-            QStringList({ "75", "30", "PARTIAL", "A Region", "-- Driver --", "-- Vehicle --", "5",
+            QStringList({ "75", "30", "PARTIAL", "A Region", "", "", "5",
                 "100" }));
         // Cleared for the next trip.
         QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
