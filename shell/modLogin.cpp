@@ -122,10 +122,16 @@ bool LoginUser()
     ProvisionFirstRun();
     gstrUserID.clear();
     checkADMIN();
+    QString lastUser;
     for (;;) {
         QString typed;
         {
             frmLogin login;
+            // A wrong password keeps the user name typed: only the password is typed again.
+            if (!lastUser.isEmpty()) {
+                login.txtUserName->setText(lastUser);
+                login.txtPassword->setFocus();
+            }
             const bool answered = RunModal(login);
             // Nobody to answer counts as Cancel: the loop would otherwise never end.
             if (!answered && !login.cancelled())
@@ -143,6 +149,7 @@ bool LoginUser()
             rows);
         if (VerifyPassword(typed, rows.Value(1, 1)))
             return true;
+        lastUser = gstrUserID;
         gstrUserID.clear();
         // Which of the two was wrong is not told.
         MsgBox(NoOnlineAnswer() ? ServiceUnreachableText() : WrongLoginText(),

@@ -36,6 +36,7 @@ public:
     QList<Attempt> attempts;
     QString adminPassword;
     QStringList shownUsers;
+    QStringList presetUsers; // what the user-name box held as the window opened
     QStringList addUserIds;
     int logins = 0;
 
@@ -46,6 +47,8 @@ public:
                 ++logins;
                 const Attempt attempt
                     = attempts.isEmpty() ? Attempt { {}, {}, true } : attempts.takeFirst();
+                presetUsers.append(login->txtUserName->text());
+                login->txtUserName->clear();
                 QTest::keyClicks(login->txtUserName, attempt.user);
                 shownUsers.append(login->txtUserName->text());
                 login->txtPassword->setText(attempt.password);
@@ -278,6 +281,8 @@ private slots:
         QCOMPARE(driver.logins, 3);
         // The same words for a wrong password and an unknown user.
         QCOMPARE(msgbox::ShownPrompts(), QStringList(2, WrongLoginText()));
+        // Each attempt after a refused one keeps the user name typed.
+        QCOMPARE(driver.presetUsers, QStringList({ "", "ADMIN", "NOBODY" }));
         QVERIFY(!WrongLoginText().contains("ADMIN"));
 
         // With the service stopped the login says so instead of blaming the password.
