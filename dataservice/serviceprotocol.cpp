@@ -509,19 +509,39 @@ std::string JetLiteral(sqlite3_stmt* stmt, int i)
 }
 
 // The statement with each {{k}} of an earlier statement replaced by its literal, in one
-// pass (a value that holds "{{" stays as it is); false with error for any other k.
+// pass (a value that holds "{{" stays as it is). Only outside text and date literals and
+// bracketed names: a typed text that holds "{{1}}" must stay text, not end its literal
+// with a value spliced in. False with error for a k of no earlier statement.
 bool SubstituteValues(std::string_view sql, int current, const std::vector<std::string>& literals,
     const std::vector<char>& hasRow, std::string& out, std::string& error)
 {
     out.clear();
+    out.reserve(sql.size());
+    char closing = 0; // of the literal or name the scan is in
     for (std::size_t i = 0; i < sql.size();) {
-        const auto open = sql.find("{{", i);
-        const auto close = open == std::string_view::npos ? open : sql.find("}}", open + 2);
-        if (close == std::string_view::npos) {
-            out.append(sql.substr(i));
-            break;
+        const char c = sql[i];
+        if (closing) {
+            out += sql[i++];
+            if (c != closing)
+                continue;
+            // A doubled quote stays inside its text.
+            if ((c == '\'' || c == '"') && i < sql.size() && sql[i] == c)
+                out += sql[i++];
+            else
+                closing = 0;
+            continue;
         }
-        const std::string_view number = sql.substr(open + 2, close - open - 2);
+        if (c == '\'' || c == '"' || c == '#' || c == '[') {
+            closing = c == '[' ? ']' : c;
+            out += sql[i++];
+            continue;
+        }
+        const auto close = sql.substr(i, 2) == "{{" ? sql.find("}}", i + 2) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            out += sql[i++];
+            continue;
+        }
+        const std::string_view number = sql.substr(i + 2, close - i - 2);
         int k = 0;
         if (!ParseCount(number, kMostUnitStatements, k) || k < 1 || k >= current) {
             error = "{{" + std::string(number) + "}} names no earlier statement";
@@ -532,7 +552,6 @@ bool SubstituteValues(std::string_view sql, int current, const std::vector<std::
                 + std::to_string(k) + "}}";
             return false;
         }
-        out.append(sql.substr(i, open - i));
         out += literals[static_cast<std::size_t>(k - 1)];
         i = close + 2;
     }

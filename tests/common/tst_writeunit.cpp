@@ -101,6 +101,21 @@ private Q_SLOTS:
         }
     }
 
+    // Every character the escaping and the reply touch, through {{k}} and back as a value.
+    void valuesHandedOn()
+    {
+        const QString awkward = QStringLiteral("50% & <VIP> +tip#1 [x] O'Neil \x7f é | a||b {{1}}");
+        ExecuteOnlineSQL(id, "DELETE FROM AirlineMaster");
+        WriteUnit unit;
+        unit.add("SELECT '" + QString(awkward).replace("'", "''") + "' AS v");
+        unit.guard("INSERT INTO AirlineMaster VALUES ({{1}}, 'V')");
+        QVERIFY2(unit.commit() == WriteUnit::Outcome::Done, qPrintable(unit.error()));
+        QCOMPARE(unit.value(1), awkward);
+        QCOMPARE(unit.value(2), QString());
+        QCOMPARE(unit.rows(2), 1);
+        QCOMPARE(value("SELECT Airline FROM AirlineMaster WHERE Code = 'V'"), awkward);
+    }
+
     // The reply of the first send lost, or the send lost before the service: commit sends
     // again under the same id and the unit is applied once. With the service killed there
     // no answer comes; after the restart ask() tells whether it was applied.

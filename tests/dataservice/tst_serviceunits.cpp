@@ -225,6 +225,11 @@ private Q_SLOTS:
         QTest::newRow("a value with braces is not read again")
             << QStringList { "SELECT '{' & '{1}}' AS v", "SELECT {{1}} AS v" }
             << "OK||1,1||{{1}}||{{1}}";
+        // A typed text that holds the marks stays text.
+        QTest::newRow("marks inside literals stay")
+            << QStringList { "SELECT 'it''s' AS v",
+                   "SELECT '{{1}} and ''{{1}}''' & \"{{1}}\" & {{1}} & [v] FROM (SELECT 1 AS v)" }
+            << "OK||1,1||it's||{{1}} and '{{1}}'{{1}}it's1";
         QTest::newRow("a later statement named")
             << QStringList { "SELECT {{2}} AS v", "SELECT 1" }
             << "ERROR||statement 1: {{2}} names no earlier statement";
