@@ -699,6 +699,11 @@ std::string RunUnit(
         reply += (i ? "," : "") + std::to_string(steps[i].rows);
     for (const UnitStep& step : steps)
         reply += "||" + step.value;
+    // Kept in the record as well: no larger than any other reply may be.
+    if (reply.size() > config.maxReplyBytes)
+        return fail(ErrorReply("the unit's reply would pass " + std::to_string(config.maxReplyBytes)
+                        + " bytes"),
+            "failed");
     if (!RecordUnit(conn, uid, reply, error))
         return fail(ErrorReply(error), "failed");
     if (!scope.commit()) {

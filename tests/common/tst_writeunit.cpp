@@ -10,8 +10,6 @@
 
 #include <optional>
 
-Q_DECLARE_METATYPE(WriteUnit::Outcome)
-Q_DECLARE_METATYPE(FaultProxy::Point)
 
 namespace {
 

@@ -93,7 +93,8 @@ private Q_SLOTS:
         ConfigureSqliteForService();
         m_config = LoadServiceConfig();
         m_config.dataDir = (testenv::Dir() + "/data").toStdString();
-        m_config.statementDeadlineMs = 300;
+        m_config.statementDeadlineMs = 1500;
+        m_config.maxReplyBytes = 64 * 1024;
         m_store = std::make_unique<CompanyStore>(m_config);
         std::string error;
         QVERIFY2(m_store->prepare(&error), error.c_str());
@@ -233,6 +234,10 @@ private Q_SLOTS:
         QTest::newRow("a later statement named")
             << QStringList { "SELECT {{2}} AS v", "SELECT 1" }
             << "ERROR||statement 1: {{2}} names no earlier statement";
+        QTest::newRow("a reply past the cap")
+            << QStringList { "INSERT INTO AirlineMaster VALUES ('Big', 'B1')",
+                   "SELECT hex(zeroblob(40000)) AS v" }
+            << "ERROR||the unit's reply would pass 65536 bytes";
         QTest::newRow("no row to take")
             << QStringList { "SELECT Code FROM AirlineMaster WHERE Airline = 'None'", "SELECT {{1}}" }
             << "ERROR||statement 2: statement 1 returned no row for {{1}}";

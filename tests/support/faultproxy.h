@@ -19,6 +19,7 @@
 //
 // EveryRequest (below) runs an action once per request index k.
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <functional>
@@ -58,6 +59,8 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
 };
+
+Q_DECLARE_METATYPE(FaultProxy::Point)
 
 // Round k (from 1) arms proxy at the k-th request of id and action (failAt's) at point,
 // killing the service there, calls run(k), and once the fault was met restarts the
