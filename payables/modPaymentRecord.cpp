@@ -145,7 +145,7 @@ QString MarkPrintedSQL(int paymentId, int chequeNumber)
 {
     return QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = 'Printed', ChequeNumber = ")
         + QString::number(chequeNumber)
-        + QStringLiteral(", ChangeCount = Nz(ChangeCount, 0) + 1 WHERE PaymentID = ")
+        + QStringLiteral(", ChangeCount = ChangeCount + 1 WHERE PaymentID = ")
         + QString::number(paymentId)
         + QStringLiteral(
             " AND (PaymentStatus IS NULL OR PaymentStatus NOT IN ('Printed', 'Voided', "

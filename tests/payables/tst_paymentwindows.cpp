@@ -182,10 +182,10 @@ private Q_SLOTS:
             QString("Printed|1234"));
         QCOMPARE(window.txtChequeNumber->text(), QString("1234"));
         QVERIFY(!window.lblVoidConfirm->isVisibleTo(&window));
-        // Saved again it is open again, its trips still paid.
+        // Saved again it stays printed, its trips still paid: its cheque is out.
         QVERIFY(window.SavePayment());
-        QCOMPARE(
-            Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|1234"));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+            QString("Printed|1234"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
     }
 
@@ -212,7 +212,14 @@ private Q_SLOTS:
         QCOMPARE(printed, 1);
         QVERIFY2(msgbox::ShownPrompts().last().contains("on another station"),
             qPrintable(msgbox::ShownPrompts().last()));
-        QVERIFY(!here.SavePayment());
+        // Shown again as stored: printed, so a second cheque only when the user says so.
+        QCOMPARE(here.txtChequeNumber->text(), QString("1234"));
+        msgbox::QueueAnswer(vbNo);
+        here.PrintPaymentCheque();
+        QCOMPARE(printed, 1);
+        QVERIFY2(msgbox::ShownPrompts().last().contains("printed already, cheque number 1234"),
+            qPrintable(msgbox::ShownPrompts().last()));
+        QVERIFY(here.SavePayment());
         QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
             QString("Printed|1234"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
