@@ -37,17 +37,22 @@ void MakePayment()
 }
 
 // The printed cheque's payment, the header's amount and its lines' sum, as stored when the
-// cheque printed: one line a cheque, in the file.
-void LogCheque(const QString& file, int paymentId)
+// cheque printed: one line a cheque, in the file. As the cheque printer, it prints nothing
+// when it cannot read the payment.
+bool LogCheque(const QString& file, int paymentId)
 {
     const QString n = QString::number(paymentId);
+    const QString amount = Value("SELECT Amount FROM PaymentsHeader WHERE PaymentID = " + n);
+    const bool read = LastOnlineStatus() == OnlineStatus::Done;
+    const QString lines
+        = Value("SELECT Round(Sum(GrossAmt), 2) FROM APLedger WHERE PaymentID = " + n);
+    if (!read || LastOnlineStatus() != OnlineStatus::Done)
+        return false;
     QFile log(file);
     if (!log.open(QIODevice::Append))
         qFatal("the cheque log %s cannot be written", qPrintable(file));
-    log.write(QString("%1 %2 %3\n")
-                  .arg(n, Value("SELECT Amount FROM PaymentsHeader WHERE PaymentID = " + n),
-                      Value("SELECT Round(Sum(GrossAmt), 2) FROM APLedger WHERE PaymentID = " + n))
-                  .toUtf8());
+    log.write(QString("%1 %2 %3\n").arg(n, amount, lines).toUtf8());
+    return true;
 }
 
 // The payments whose lines do not add up to the header, "payment: header / lines".
@@ -90,9 +95,8 @@ int RunDetailsStation(const QString& host, const QString& company)
     static QString chequeLog;
     static bool printed = false;
     RegisterCommand("PrintCheque", [](const QVariantList& arguments) {
-        LogCheque(chequeLog, arguments.value(0).toInt());
-        printed = true;
-        return QVariant(true);
+        printed = LogCheque(chequeLog, arguments.value(0).toInt());
+        return QVariant(printed);
     });
     return ServeStation([](const QString& command) {
         const QStringList w = command.split(' ');
@@ -117,6 +121,38 @@ int RunDetailsStation(const QString& host, const QString& company)
         return printed ? QStringLiteral("printed") : "not printed " + told();
     });
 }
+
+// Kills the service once it has answered `answered` more requests of the company, reads and
+// writes alike, from then on: what the caller asks after that gets no answer.
+class KillAfterRequests {
+public:
+    KillAfterRequests(DataServiceFixture& service, int answered)
+        : m_service(service), m_stopAt(Requests() + answered)
+    {
+        // The timer runs inside the client's waits, which let timers through.
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (!m_killed && m_service.isRunning() && Requests() >= m_stopAt) {
+                m_killed = true;
+                m_service.kill();
+            }
+        });
+        m_poll.start(1);
+    }
+    bool killed() const { return m_killed; }
+    int Requests() const
+    {
+        int requests = 0;
+        for (const char* action : { "SEL", "SIN", "EXE", "UNI", "UNQ" })
+            requests += m_service.loggedRequests(gstrCompanyID, action);
+        return requests;
+    }
+
+private:
+    DataServiceFixture& m_service;
+    int m_stopAt;
+    QTimer m_poll;
+    bool m_killed = false;
+};
 
 } // namespace
 
@@ -154,8 +190,7 @@ private Q_SLOTS:
         SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
         chequeLog = testenv::Dir() + "/cheques.txt";
         RegisterCommand("PrintCheque", [this](const QVariantList& arguments) {
-            LogCheque(chequeLog, arguments.value(0).toInt());
-            return QVariant(true);
+            return QVariant(LogCheque(chequeLog, arguments.value(0).toInt()));
         });
     }
 
@@ -213,6 +248,58 @@ private Q_SLOTS:
                 }
         }
         qInfo("%d stations told", told);
+    }
+
+    // The service killed at each request of a save or a print in turn, then the user tries
+    // again on the same window once it is back: never a payment whose lines are not its
+    // amount, never a cheque of lines that are not stored.
+    void serviceKilledAtEveryRequest_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("save") << false;
+        QTest::newRow("print") << true;
+    }
+    void serviceKilledAtEveryRequest()
+    {
+        QFETCH(bool, print);
+        const auto act = [print](frmEndorse& details, int round) {
+            if (!print)
+                return details.SavePayment();
+            msgbox::QueueAnswer(vbNo);
+            msgbox::QueueInput(QString::number(5000 + round));
+            details.txtChequeNumber->setText("0");
+            details.PrintPaymentCheque();
+            return true;
+        };
+        bool killed = true;
+        int k = 0;
+        for (; killed; ++k) {
+            init();
+            if (!service.isRunning())
+                QVERIFY(service.start(service.dataDir()));
+            MakePayment();
+            std::unique_ptr<frmEndorse> details = OpenDetails(1);
+            QVERIFY(details->Opened());
+            SetLines(*details, { "20.00", "10.00" });
+            {
+                KillAfterRequests stop(service, k);
+                act(*details, k);
+                killed = stop.killed();
+            }
+            const QString where = QString("killed after %1 requests").arg(k);
+            if (!service.isRunning())
+                QVERIFY(service.start(service.dataDir()));
+            CheckRound(where);
+            if (QTest::currentTestFailed())
+                return;
+            if (details->isVisible() || details->Opened())
+                act(*details, 100 + k);
+            CheckRound(where + ", tried again");
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(k < 40, "the action never ran to its end");
+        }
+        qInfo("killed after each of %d requests", k - 1);
     }
 
     // Three stations one after another print the payment's cheque: the first prints, the
