@@ -1,4 +1,5 @@
 #include "commandregistry.h"
+#include "faultproxy.h"
 #include "frmChequeMain.h"
 #include "frmEndorse.h"
 #include "globals.h"
@@ -300,6 +301,56 @@ private Q_SLOTS:
             QVERIFY2(k < 40, "the action never ran to its end");
         }
         qInfo("killed after each of %d requests", k - 1);
+    }
+
+    // Each request of a station's print in turn: the service runs it and dies before its
+    // reply goes out, or the station is killed once it got its reply. Then another station
+    // opens the payment and prints: the lines stay the payment's amount, and a payment
+    // marked printed is not printed again without the question.
+    void printCutAtEveryRequest_data()
+    {
+        QTest::addColumn<bool>("stationKilled");
+        QTest::newRow("reply lost") << false;
+        QTest::newRow("station killed") << true;
+    }
+    void printCutAtEveryRequest()
+    {
+        QFETCH(bool, stationKilled);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        int k = 1;
+        for (bool met = true; met; ++k) {
+            init();
+            MakePayment();
+            StationProcess station, next;
+            QVERIFY(station.start(proxy.host(), gstrCompanyID));
+            station.send("open 1");
+            QCOMPARE(station.answer(), QString("opened"));
+            station.send("lines 20.00 10.00");
+            QCOMPARE(station.answer(), QString("lines"));
+            proxy.failAt(k, stationKilled ? FaultProxy::Point::AfterReply : FaultProxy::Point::ReplyLost,
+                stationKilled ? station.processId() : service.processId(), gstrCompanyID);
+            station.send(QString("print 5000 %1").arg(chequeLog));
+            const QString answer = station.answer();
+            met = proxy.failed();
+            proxy.disarm();
+            if (met && !stationKilled)
+                QVERIFY(service.restart());
+            const QString where = QString("cut at request %1: %2").arg(k).arg(answer);
+            CheckRound(where);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(next.start(proxy.host(), gstrCompanyID));
+            next.send("open 1");
+            QCOMPARE(next.answer(), QString("opened"));
+            next.send(QString("print 5001 %1").arg(chequeLog));
+            const QString again = next.answer();
+            CheckRound(where + "; then " + again);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(k < 40, "the print never ran to its end");
+        }
+        qInfo("cut at each of %d requests", k - 2);
     }
 
     // Three stations one after another print the payment's cheque: the first prints, the
