@@ -85,13 +85,7 @@ void SetLines(frmEndorse& details, const QStringList& amounts)
 // "printed", or "not printed" and what the user was told.
 int RunDetailsStation(const QString& host, const QString& company)
 {
-    installation::SetValue("Installation", "ServiceHost", host);
-    gstrCompanyID = company;
-    gstrLanguage = "English";
-    LoadMessages();
-    OpenLocalDatabases();
-    UseDateFormat("MM/DD/YYYY");
-    SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
+    StartPayablesStation(host, company);
     static std::unique_ptr<frmEndorse> details;
     static QString chequeLog;
     static bool printed = false;
