@@ -86,7 +86,7 @@ ARReceipts: InvoiceNum INTEGER, ReceiptNum INTEGER, ReceiptDate DATETIME, Amount
     ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, CreditCardExpiryMMYY TEXT,
     PendingBooking TEXT
 PaymentsHeader: PaymentID INTEGER, Payee TEXT, Amount REAL, PaymentDate DATETIME, Notes TEXT,
-    PaymentStatus TEXT, ChequeNumber INTEGER, PayeeName TEXT
+    PaymentStatus TEXT, ChequeNumber INTEGER, PayeeName TEXT, ChangeCount INTEGER DEFAULT 0
 APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt REAL,
     Payee TEXT, Status TEXT, DateCreated DATETIME, PaymentID INTEGER
 PaymentsDetail: PaymentID INTEGER
