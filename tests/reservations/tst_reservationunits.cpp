@@ -5,6 +5,7 @@
 #include "modReservations.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "requestcut.h"
 #include "reservationwindows.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -13,42 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
-
-const char* const kCountedActions[] = { "SEL", "SIN", "EXE", "UNI", "UNQ" };
-
-int CompanyRequests(const DataServiceFixture& service)
-{
-    int n = 0;
-    for (const char* action : kCountedActions)
-        n += service.loggedRequests(gstrCompanyID, action);
-    return n;
-}
-
-// Kills the service once it has answered `answered` more requests of the company, of any
-// kind, from inside the client's next wait.
-class KillAfter {
-public:
-    KillAfter(DataServiceFixture& service, int answered)
-    {
-        const int at = CompanyRequests(service) + answered;
-        QObject::connect(&m_poll, &QTimer::timeout, [this, &service, at] {
-            if (!m_killed && service.isRunning() && CompanyRequests(service) >= at) {
-                m_killed = true;
-                service.kill();
-            }
-        });
-        m_poll.start(1);
-    }
-    bool killed() const { return m_killed; }
-
-private:
-    QTimer m_poll;
-    bool m_killed = false;
-};
 
 // The 82 stored columns of a reservation, empty when there is none.
 QStringList UnitStoredRow(int id)
@@ -115,9 +83,9 @@ class TestReservationUnits : public QObject {
         frmEditReservations::lngReserv = existing ? StoreReservation(70) : 0;
         frmEditReservations w;
         TypeInto(w, "Count");
-        const int before = CompanyRequests(service);
+        const int before = CompanyRequestCount(service, gstrCompanyID);
         w.cmdSave->click();
-        return CompanyRequests(service) - before;
+        return CompanyRequestCount(service, gstrCompanyID) - before;
     }
 
 private Q_SLOTS:
@@ -165,7 +133,7 @@ private Q_SLOTS:
         TypeInto(w, "New");
         const QStringList typed = TypedTexts(w);
         {
-            KillAfter kill(service, answered);
+            RequestCut kill(service, gstrCompanyID, answered);
             w.cmdSave->click();
             // The kill comes in the client's wait after that answer, so a quick last request
             // may be answered first: then the save is whole.
