@@ -120,6 +120,8 @@ void frmARReceipts::CustomGrid1_DblClick()
     if (frmReceivePayment* window = payments()) {
         window->lngARReceiptNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 2)));
         window->dblARReceiptAmount = vb::Val(CustomGrid1->TextMatrix(row, 4));
+        window->strARReceiptApprovalCd = CustomGrid1->TextMatrix(row, 5);
+        window->strARReceiptCC = CustomGrid1->TextMatrix(row, 7);
     }
     accept();
 }
@@ -136,6 +138,10 @@ void frmARReceipts::cmdPrintReceipt_Click()
     receipt.strPrintApprovalCd = CustomGrid1->TextMatrix(row, 5);
     receipt.strPurchaseOrVoid = CustomGrid1->TextMatrix(row, 6);
     receipt.strPrintDate = CustomGrid1->TextMatrix(row, 3);
+    if (const frmReceivePayment* window = payments()) {
+        receipt.strPrintInvoiceNum = QString::number(window->lngARReceiptInvoiceNum);
+        receipt.strPrintAccount = window->strAccountShown;
+    }
     receipt.viewOnScreen = chkViewOnScreen->isChecked();
     receipt.exec();
 }

@@ -176,7 +176,15 @@ bool frmChargeInput::ValidateAmount()
 {
     const QString text = txtAmount->text().trimmed();
     const auto value = vb::CDbl(text);
-    txtAmount->setText(value ? money::Formatted(*value) : QStringLiteral("0.00"));
+    if (!value) {
+        // Typed text is no amount: it stays for mending, nothing is charged.
+        MsgBox(QStringLiteral("\"%1\" is no amount: type the amount in figures, as 12.50.").arg(text),
+            vbExclamation, Msg(21));
+        txtAmount->setFocus();
+        txtAmount->selectAll();
+        return false;
+    }
+    txtAmount->setText(money::FormattedWithZero(*value));
     // Nothing is charged, voided or paid for an amount of 0 or below.
     if (CentsOf(txtAmount->text()) <= 0) {
         MsgBox(QStringLiteral("The amount must be above zero."), vbExclamation, Msg(21));
@@ -199,11 +207,18 @@ bool frmChargeInput::ValidateAmount()
     }
     if (CentsOf(txtAmount->text()) > limit) {
         if (isVoid) {
-            MsgBox(Msg(101), vbExclamation, Msg(100));
-            txtAmount->setText(Amount);
-        } else {
-            ShowWindow(QStringLiteral("frmOverageReason"), ShowMode::Modal);
+            // The typed amount stays, marked, for the clerk to mend: nothing is given back.
+            MsgBox(Msg(101) + QStringLiteral("\n\nThe most this void can give back is %1.")
+                                  .arg(money::FormattedWithZero(money::Amount(limit))),
+                vbExclamation, Msg(100));
+            txtAmount->setFocus();
+            txtAmount->selectAll();
+            return false;
         }
+        if (auto* ask = qobject_cast<frmOverageReason*>(LoadWindow(QStringLiteral("frmOverageReason"))))
+            if (TransType == QLatin1String("CASHPURCHASE"))
+                ask->OfferCreditOnly();
+        ShowWindow(QStringLiteral("frmOverageReason"), ShowMode::Modal);
     }
     return true;
 }
@@ -456,6 +471,7 @@ void frmChargeInput::ProcessCash(frmReceivePayment& payments, int line)
     AppendLog(Msg(96) + kCrLf + u'\r');
     AppendLog(Msg(line));
     cmdAccept->setEnabled(false);
+    cmdPrintReceipt->setEnabled(true);
 }
 
 void frmChargeInput::cmdPrintReceipt_Click()
@@ -466,8 +482,13 @@ void frmChargeInput::cmdPrintReceipt_Click()
     receipt.strPrintAmount = txtAmount->text();
     receipt.strPrintCCNum = txtCC->text();
     receipt.strPrintApprovalCd = payments ? payments->ApprovalCode : QString();
-    receipt.strPurchaseOrVoid = QString(TransType).remove(QStringLiteral("CC"));
+    // A void says so; a purchase takes the kind line of a standing receipt.
+    receipt.strPurchaseOrVoid = TransType.endsWith(QLatin1String("VOID")) ? QStringLiteral("VOID") : QString();
     receipt.strPrintDate = QLocale::system().toString(Today(), QLocale::ShortFormat);
+    if (payments) {
+        receipt.strPrintInvoiceNum = QString::number(payments->lngInvoiceNum);
+        receipt.strPrintAccount = payments->strAccountShown;
+    }
     receipt.exec();
     accept();
 }

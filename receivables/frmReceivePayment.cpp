@@ -63,6 +63,12 @@ void tell(const QStringList& told, const QStringList& failed)
 }
 } // namespace
 
+bool IsCashReceipt(const QString& approvalCode, const QString& cardShown)
+{
+    return cardShown.trimmed().isEmpty()
+        || approvalCode.trimmed().compare(MessageText(95).trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QString SavedInvoicePath(const QString& invoiceNum, const QString& extension)
 {
     return programfolder::Path(QStringLiteral("Saved Invoices/") + MessageText(231) + QStringLiteral(" #")
@@ -225,6 +231,8 @@ void frmReceivePayment::GetInvoices()
             const QString date = CustomGrid1->TextMatrix(r, 2);
             if (date > QLatin1String("0"))
                 CustomGrid1->setTextMatrix(r, 2, NormalizeDate(DateNumberToText(int(vb::Val(date)))));
+            for (int c : {3, 4})
+                CustomGrid1->setTextMatrix(r, c, money::FormattedWithZero(vb::Val(CustomGrid1->TextMatrix(r, c))));
         }
         lblNumberOfInvoicesB->setText(QString::number(CustomGrid1->Rows() - 1));
         TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
@@ -291,15 +299,18 @@ void frmReceivePayment::Toolbar1_ButtonClick(int index)
         ProcessPaymentAction(QString::fromLatin1(kActions[index - 4]));
 }
 
-void frmReceivePayment::afterPayment(bool dropRow)
+void frmReceivePayment::afterBooking()
 {
-    if (CustomGrid1->Rows() > 2 && dropRow) {
-        // More than one invoice listed: drop the row without a reload.
-        CustomGrid1->RemoveItem(CustomGrid1->Row());
-        lblNumberOfInvoicesB->setText(QString::number(CustomGrid1->Rows() - 1));
-    } else {
-        GetInvoices();
-    }
+    // Reloaded, never a row dropped: a part payment leaves the invoice open with its new
+    // amount, and a void may open it again.
+    const QString invoice = QString::number(lngInvoiceNum);
+    GetInvoices();
+    for (int r = 1; r < CustomGrid1->Rows(); ++r)
+        if (CustomGrid1->TextMatrix(r, 1).trimmed() == invoice) {
+            CustomGrid1->setRow(r);
+            CustomGrid1_Click();
+            break;
+        }
 }
 
 void frmReceivePayment::showReceipts()
@@ -322,6 +333,8 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     lngARReceiptNum = 0;
     lngARReceiptInvoiceNum = 0;
     dblARReceiptAmount = 0;
+    strARReceiptApprovalCd.clear();
+    strARReceiptCC.clear();
 
     const int row = CustomGrid1->Row();
     if (row < 1 || CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(row, 1).trimmed().isEmpty()) {
@@ -354,6 +367,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     const bool purchase = action == QLatin1String("CCPURCH") || action == QLatin1String("CASHPURCH");
     strCC = CustomGrid1->TextMatrix(row, 7);
     strCCExpiry = CustomGrid1->TextMatrix(row, 8);
+    strAccountShown = CustomGrid1->TextMatrix(row, 5).trimmed() + u' ' + CustomGrid1->TextMatrix(row, 6).trimmed();
     if (purchase) {
         // The terminal is offered what is open now, not what the list showed.
         qint64 openNow = 0;
@@ -365,7 +379,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
         }
         if (openNow != money::Cents(open)) {
             open = money::Amount(openNow);
-            openText = money::Formatted(open);
+            openText = money::FormattedWithZero(open);
             CustomGrid1->setTextMatrix(row, 4, openText);
         }
         if (openNow == 0) {
@@ -407,7 +421,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                 PartialApprovalCCMasked, PartialApprovalCCExpiry);
             tell(told, failed);
             if (outcome.firstApprovedAmount > 0 || outcome.secondApprovedAmount > 0)
-                afterPayment(failed.isEmpty() && money::Cents(open) != money::Cents(PaymentAmount));
+                afterBooking();
         } else if (action == QLatin1String("CASHPURCH")) {
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
@@ -417,14 +431,13 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             tell(ApplyInvoicePayment(lngInvoiceNum, MessageText(95), PaymentAmount,
                      lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" ")),
                 {});
-            afterPayment(true);
+            afterBooking();
         } else if (action == QLatin1String("CCVOID")) {
             showReceipts();
-            voidChosen(false, dblARReceiptAmount);
+            voidChosen(false);
         } else if (action == QLatin1String("CASHVOID")) {
-            const double paidTotal = vb::Val(CustomGrid1->TextMatrix(row, 3)) - open;
             showReceipts();
-            voidChosen(true, paidTotal);
+            voidChosen(true);
         } else if (action == QLatin1String("RECEIPTS")) {
             showReceipts();
         }
@@ -447,6 +460,8 @@ bool frmReceivePayment::surplusChosen(double amount, bool cash)
     if (cents <= openNow)
         return true;
     frmOverageReason ask(this);
+    if (cash)
+        ask.OfferCreditOnly();
     ask.lblOverageNotification->setText(
         QStringLiteral("Invoice %1 has %2 open now, and this payment of %3 is %4 more: a "
                        "payment was taken on it elsewhere meanwhile.\n\n")
@@ -471,12 +486,28 @@ bool frmReceivePayment::surplusChosen(double amount, bool cash)
     return false;
 }
 
-void frmReceivePayment::voidChosen(bool cash, double offered)
+void frmReceivePayment::voidChosen(bool cash)
 {
     if (dblARReceiptAmount <= 0.005)
         return;
+    // A card receipt given back as cash would leave the charge on the card and open the
+    // invoice again; a cash receipt has no card to give back to.
+    if (IsCashReceipt(strARReceiptApprovalCd, strARReceiptCC) != cash) {
+        MsgBox(cash ? QStringLiteral("Receipt %1 is a card receipt (%2, approval %3): Cash Void "
+                                     "gives back cash only. Give the card back with Credit Card "
+                                     "Void; nothing was voided.")
+                          .arg(lngARReceiptNum)
+                          .arg(strARReceiptCC.trimmed(), strARReceiptApprovalCd.trimmed())
+                    : QStringLiteral("Receipt %1 is a cash receipt: there is no card to give it "
+                                     "back to. Give the cash back with Cash Void; nothing was "
+                                     "voided.")
+                          .arg(lngARReceiptNum),
+            vbExclamation, MessageText(21));
+        return;
+    }
     const double receipt = dblARReceiptAmount;
-    const QString amount = money::Formatted(cash ? offered : receipt);
+    // The receipt's own amount, the most the void may give back.
+    const QString amount = money::FormattedWithZero(receipt);
     // A card is given back only by the station that holds the receipt, taken before the
     // card software is called: a second station is told and calls nothing.
     QString claim;
@@ -489,6 +520,7 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
                      lngInvoiceNum, QString(), refund.amount, lngARReceiptNum, refund.claim),
                 {});
             m_refunded.remove(lngARReceiptNum);
+            afterBooking();
             return;
         }
         claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum);
@@ -506,6 +538,7 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
     const double givenBack = qMin(PaymentAmount, receipt);
     try {
         tell(VoidInvoicePayment(lngInvoiceNum, ApprovalCode, givenBack, lngARReceiptNum, claim), {});
+        afterBooking();
     } catch (const VbError& error) {
         if (claim.isEmpty())
             throw;

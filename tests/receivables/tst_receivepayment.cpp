@@ -483,7 +483,7 @@ private Q_SLOTS:
         terminal.payAmount = 50; // the clerk voids the whole paid total
         window->ProcessPaymentAction("CASHVOID");
         QCOMPARE(terminal.transType, "CASHVOID");
-        QCOMPARE(terminal.amount, "50.00");
+        QCOMPARE(terminal.amount, "20.00");
         QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(small)), "VOIDED");
         // Only the 20 of the chosen receipt came back off the trip.
         QCOMPARE(vb::Val(Value("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = 905")), 30.0);
