@@ -9,6 +9,7 @@
 #include "modDateFunctions.h"
 #include "modInvoicePayments.h"
 #include "modPaymentDialogs.h"
+#include "money.h"
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "pdftext.h"
@@ -487,6 +488,100 @@ private Q_SLOTS:
         QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(small)), "VOIDED");
         // Only the 20 of the chosen receipt came back off the trip.
         QCOMPARE(vb::Val(Value("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = 905")), 30.0);
+    }
+
+    // A void gives back only a receipt of its own kind, for that receipt's amount; the
+    // other kind is refused before the terminal opens.
+    void voidOfItsOwnKind_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("cardReceipt");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<double>("openAfter");
+        QTest::newRow("cash void of the card receipt") << "CASHVOID" << true
+            << "is a card receipt" << "" << 34.0;
+        QTest::newRow("card void of the cash receipt") << "CCVOID" << false
+            << "is a cash receipt" << "" << 34.0;
+        QTest::newRow("cash void of the cash receipt") << "CASHVOID" << false << "" << "20.00" << 54.0;
+    }
+    void voidOfItsOwnKind()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, cardReceipt);
+        QFETCH(QString, told);
+        QFETCH(QString, offered);
+        QFETCH(double, openAfter);
+        static qint32 next = 920;
+        const qint32 invoice = next++;
+        AddDatedInvoice("ACC2", invoice, 84);
+        qint32 card = 0, cash = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoice, "APP9", 30.0, card, "4111-1111-1111-4242", "1228");
+        ApplyInvoicePayment(invoice, "Cash", 20.0, cash, " ", " ");
+        const qint32 chosen = cardReceipt ? card : cash;
+        choose("ACC2", invoice);
+        OnNextModal([&](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(chosen)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+        });
+        terminal = TerminalRecord();
+        terminal.payAmount = 20;
+        msgbox::ClearShown();
+        if (!told.isEmpty())
+            msgbox::QueueAnswer(vbOK);
+        window->ProcessPaymentAction(action);
+        const QString voided = QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1");
+        if (!told.isEmpty()) {
+            QCOMPARE(terminal.openings, 0);
+            QCOMPARE(msgbox::ShownPrompts().size(), 1);
+            QVERIFY2(msgbox::ShownPrompts()[0].contains(told), qPrintable(msgbox::ShownPrompts()[0]));
+        } else {
+            QCOMPARE(terminal.amount, offered);
+        }
+        QCOMPARE(Value(voided.arg(card)).trimmed(), QString());
+        QCOMPARE(Value(voided.arg(cash)).trimmed(), QString(told.isEmpty() ? "VOIDED" : ""));
+        // The list shows the invoice with what is open now.
+        const int row = rowOf(invoice);
+        QVERIFY(row > 0);
+        QCOMPARE(window->CustomGrid1->TextMatrix(row, 4), money::FormattedWithZero(openAfter));
+    }
+
+    // A part payment keeps the invoice listed, chosen, with its new open amount in cents.
+    void partPaymentStaysListed_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("openAfter");
+        QTest::newRow("cash") << "CASHPURCH" << 50.0 << "254.70";
+        QTest::newRow("card") << "CCPURCH" << 100.0 << "204.70";
+    }
+    void partPaymentStaysListed()
+    {
+        QFETCH(QString, action);
+        QFETCH(double, paid);
+        QFETCH(QString, openAfter);
+        static qint32 next = 940;
+        const qint32 invoice = next++;
+        AddDatedInvoice("ACC2", invoice, 304.70);
+        AddDatedInvoice("ACC2", invoice + 100, 20);
+        choose("ACC2", invoice);
+        QCOMPARE(window->CustomGrid1->TextMatrix(rowOf(invoice), 3), "304.70");
+        terminal = TerminalRecord();
+        terminal.payAmount = paid;
+        terminal.approval = action == "CCPURCH" ? "APP-P" : "Cash";
+        terminal.first = paid;
+        window->ProcessPaymentAction(action);
+        QCOMPARE(terminal.openings, 1);
+        const int row = rowOf(invoice);
+        QVERIFY(row > 0);
+        QCOMPARE(window->CustomGrid1->Row(), row);
+        QCOMPARE(window->CustomGrid1->TextMatrix(row, 4), openAfter);
+        QVERIFY(rowOf(invoice + 100) > 0);
     }
 
     void overpaymentChoice_data()
