@@ -24,7 +24,12 @@ struct AgingRow {
 // sent as typed, unless it holds only blanks.
 QString AgingSQL(AgingView view, const QString& accountBox);
 
-// Reads the view's trips; rows stays empty unless the reply came whole.
+// Puts the rows in the natural order of their account IDs (2 before 10, case aside), each
+// account's rows in the order read.
+void SortAgingRowsByAccount(QList<AgingRow>& rows);
+
+// Reads the view's trips, sorted by SortAgingRowsByAccount; rows stays empty unless the
+// reply came whole.
 enum class AgingRead { Done, RowLimit, Failed };
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows);
 

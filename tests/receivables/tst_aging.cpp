@@ -140,6 +140,36 @@ private Q_SLOTS:
         QCOMPARE(AgingAmountText(123456789), "1234567.89");
     }
 
+    // Account IDs in the order a clerk reads them; each account's rows keep their order.
+    void accountsInNaturalOrder_data()
+    {
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers") << QStringList { "1", "10", "2", "20", "3" }
+                                 << QStringList { "1", "2", "3", "10", "20" };
+        QTest::newRow("letters and numbers") << QStringList { "ACC10", "acc2", "B1", "ACC2" }
+                                             << QStringList { "acc2", "ACC2", "ACC10", "B1" };
+        QTest::newRow("rows of one account stay in order")
+            << QStringList { "10:a", "2:a", "10:b", "2:b" } << QStringList { "2:a", "2:b", "10:a", "10:b" };
+    }
+    void accountsInNaturalOrder()
+    {
+        QFETCH(QStringList, read);
+        QFETCH(QStringList, sorted);
+        QList<AgingRow> rows;
+        for (const QString& id : read) {
+            AgingRow row;
+            row.accountID = id.section(':', 0, 0);
+            row.invoiceNum = id.section(':', 1);
+            rows << row;
+        }
+        SortAgingRowsByAccount(rows);
+        QStringList got;
+        for (const AgingRow& row : rows)
+            got << (row.invoiceNum.isEmpty() ? row.accountID : row.accountID + ':' + row.invoiceNum);
+        QCOMPARE(got, sorted);
+    }
+
     void summary()
     {
         const QStringList b1 { "B1", "Pat Test", "2047.50", "1.50", "5.50", "24.00", "96.00",
