@@ -164,7 +164,8 @@ int AgingBucket(qint32 age)
 
 QString AgingAmountText(qint64 cents)
 {
-    return money::Formatted(money::Amount(cents));
+    // "0.00", not ".00": a column of money reads with its zero.
+    return money::FormattedWithZero(money::Amount(cents));
 }
 
 QStringList AgingHeadings(AgingView view)

@@ -41,7 +41,7 @@ qint32 AgingAge(const QString& storedDate, const QDate& today);
 QString AgingDateText(const QString& storedDate, const QString& appDateFormat);
 // The summary's bucket of an age: 0 to 4, -1 for none (negative or above 9999 days).
 int AgingBucket(qint32 age);
-// "#.00": ".00", ".50", "-12.30".
+// "#0.00": "0.00", "0.50", "-12.30".
 QString AgingAmountText(qint64 cents);
 
 // The heading row, grid columns 1 on (the invoice view's hidden column 8 included, empty).

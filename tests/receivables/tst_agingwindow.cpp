@@ -91,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(w.grdARAging->Rows(), 2);
         QCOMPARE(GridRow(w.grdARAging, 1),
             (QStringList {
-                "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", ".00", ".00", ".00", "125.50" }));
+                "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", "0.00", "0.00", "0.00", "125.50" }));
         const QVariant back
             = w.grdARAging->gridModel()->headerData(9, Qt::Horizontal, Qt::BackgroundRole);
         QCOMPARE(back.value<QColor>(), QColor(65, 65, 120));
@@ -101,8 +101,8 @@ private Q_SLOTS:
         QCOMPARE(Stored(),
             (QStringList { "0|Account ID|Name|Gross Amt|0 - 30 days|31 - 60 days|61 - 90 days|"
                            "91 - 120 days|Over 120 days|Amount Open",
-                "1|A'1|Pat O'Hara|125.50|25.50|100.00|.00|.00|.00|125.50", "2|||||||||",
-                "3||Total|125.50|25.50|100.00|.00|.00|.00|125.50" }));
+                "1|A'1|Pat O'Hara|125.50|25.50|100.00|0.00|0.00|0.00|125.50", "2|||||||||",
+                "3||Total|125.50|25.50|100.00|0.00|0.00|0.00|125.50" }));
         const QString text = PdfText(w.CRViewer->reportSource());
         QVERIFY2(text.contains("Receivables Aging"), qPrintable(text));
         QVERIFY2(text.contains("Pat O'Hara"), qPrintable(text));

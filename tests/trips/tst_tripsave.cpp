@@ -398,8 +398,8 @@ private slots:
             w.txtNotes->setFocus();
             QCOMPARE(field->text(), typed);
             // No total is worked out from the refused figure.
-            QCOMPARE(w.txtTotalPlusGST->text(), QString());
-            QCOMPARE(w.txtAmtOutstand->text(), QString());
+            for (QLineEdit* total : { w.txtSubtotalPreTax, w.txtTotalPlusGST, w.txtAmtOutstand })
+                QCOMPARE(total->text(), QString());
             w.cmdEdit_Click();
             QCOMPARE(msgbox::Shown().size(), 1);
             QCOMPARE(msgbox::Shown().first().title, QString("Invalid Entry"));
