@@ -123,6 +123,18 @@ class TestReceivePayment : public QObject {
         list(account, "", false);
         window->CustomGrid1->setRow(rowOf(invoice));
     }
+    // The receipts list that opens next: the receipt double-clicked.
+    static void chooseReceipt(qint32 receipt)
+    {
+        OnNextModal([receipt](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(receipt)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+        });
+    }
     // A card sale of 90.00 on a new invoice of ACC2, split 60.00 and 30.00 over two cards.
     void splitCardSale(qint32 invoice, const QString& approval, const QString& approval2,
         qint32 secondReceipt)
@@ -472,14 +484,7 @@ private Q_SLOTS:
         ApplyInvoicePayment(invoice, "Cash", 20.0, small, " ", " ");
         ApplyInvoicePayment(invoice, "Cash", 30.0, large, " ", " ");
         choose("ACC1", invoice);
-        OnNextModal([&](QDialog* dialog) {
-            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
-            for (int r = 1; r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 2) == QString::number(small)) {
-                    grid->setRow(r);
-                    emit grid->DblClick();
-                }
-        });
+        chooseReceipt(small);
         terminal = TerminalRecord();
         terminal.payAmount = 50; // the clerk voids the whole paid total
         window->ProcessPaymentAction("CASHVOID");
@@ -521,14 +526,7 @@ private Q_SLOTS:
         ApplyInvoicePayment(invoice, "Cash", 20.0, cash, " ", " ");
         const qint32 chosen = cardReceipt ? card : cash;
         choose("ACC2", invoice);
-        OnNextModal([&](QDialog* dialog) {
-            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
-            for (int r = 1; r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 2) == QString::number(chosen)) {
-                    grid->setRow(r);
-                    emit grid->DblClick();
-                }
-        });
+        chooseReceipt(chosen);
         terminal = TerminalRecord();
         terminal.payAmount = 20;
         msgbox::ClearShown();
