@@ -782,6 +782,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         // while it holds what was read.
         const TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
         WriteUnit unit;
+        // The paid trips are those read (checked before any is given back).
+        unit.guard(PaidTripsSQL(invoiceNum), int(trips.paid.size()),
+            QStringLiteral("the paid trips of invoice %1").arg(invoiceNum));
         unit.guard(VoidReceiptSQL(invoiceNum, receiptNum, claim), 1,
             QStringLiteral("receipt %1").arg(receiptNum));
         for (const TripRefund& r :
@@ -790,16 +793,11 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
             unit.guard(BookingStepSQL(invoiceNum, receiptNum, step, false, QString(), QString()), 1,
                 QStringLiteral("trip %1").arg(r.orderNum));
         }
-        // No paid trip beyond those read may be given back in their place.
-        unit.guard(PaidTripsSQL(invoiceNum), int(trips.paid.size()),
-            QStringLiteral("the paid trips of invoice %1").arg(invoiceNum));
         if (unit.commit() == WriteUnit::Outcome::Done)
             return notes;
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
             RaiseUnit(unit, QStringLiteral("The void of receipt %1 was not booked").arg(receiptNum));
-        if (!HelpHolder(invoiceNum, receiptNum, notes) && unit.failedGuard() == 1) {
-            // The receipt itself moved on: read again.
-        }
+        HelpHolder(invoiceNum, receiptNum, notes);
     }
     Stop(QStringLiteral(
         "Receipt %1 of invoice %2 could not be voided: the invoice kept changing on other "
@@ -866,6 +864,23 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum)
                         "kept changing on other stations. Try again.")
              .arg(receiptNum)
              .arg(invoiceNum));
+}
+
+QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum)
+{
+    const Receipt receipt = ReadReceipt(invoiceNum, receiptNum);
+    const BookingState state = DecodeBooking(receipt.booking);
+    if (!receipt.found)
+        return QStringLiteral("Receipt %1 of invoice %2 does not exist; nothing was changed")
+            .arg(receiptNum)
+            .arg(invoiceNum);
+    if (receipt.voided || state.kind == BookingState::Void)
+        return QStringLiteral("Receipt %1 is voided already; nothing was changed").arg(receiptNum);
+    if (state.kind == BookingState::Claim)
+        return HeldForVoidElsewhere(receiptNum);
+    if (state.kind == BookingState::Sale)
+        return NoOutcomeYet(receiptNum);
+    return {};
 }
 
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
@@ -966,7 +981,7 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
     // A mark of an earlier program names no station nor time: it is old enough.
     const qint64 from = state.since + check.takeoverSeconds;
     if (!mine && state.since > 0 && now < from)
-        return (sale ? QStringLiteral("A card sale of %1 on invoice %2 (receipt %3) is under way "
+        return u'~' + (sale ? QStringLiteral("A card sale of %1 on invoice %2 (receipt %3) is under way "
                                       "on %4 since %5. If that station stopped, it is finished "
                                       "from %6 on by the next payment or void of the invoice.")
                      : QStringLiteral("Receipt %3 of invoice %2 (%1) is being voided on %4 since "
@@ -1040,7 +1055,9 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
                       .arg(who);
 }
 
-QStringList FinishCardWorkOf(const QString& sql, const CardWorkCheck& check)
+// A line of work still under way on its station begins with "~".
+QStringList FinishCardWorkOf(
+    const QString& sql, const CardWorkCheck& check, QStringList* underWay = nullptr)
 {
     const QueryResult table
         = Read(sql, QStringLiteral("The card sales and voids under way could not be read"));
@@ -1054,17 +1071,21 @@ QStringList FinishCardWorkOf(const QString& sql, const CardWorkCheck& check)
     for (const QStringList& row : rows) {
         const QString line = FinishLeftCardWork(vb::CLng(row[0]).value_or(0),
             vb::CLng(row[1]).value_or(0), money::CentsOf(row[2]), row[3], check);
-        if (!line.isEmpty())
+        if (line.startsWith(u'~')) {
+            if (underWay)
+                *underWay << line.mid(1);
+        } else if (!line.isEmpty()) {
             told << line;
+        }
     }
     return told;
 }
 
 } // namespace
 
-QStringList FinishCardWork(qint32 invoiceNum, const CardWorkCheck& check)
+QStringList FinishCardWork(qint32 invoiceNum, const CardWorkCheck& check, QStringList* underWay)
 {
-    return FinishCardWorkOf(CardWorkSQL(invoiceNum), check);
+    return FinishCardWorkOf(CardWorkSQL(invoiceNum), check, underWay);
 }
 
 QStringList FinishOwnCardWork(const CardWorkCheck& check)

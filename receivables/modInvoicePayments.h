@@ -79,6 +79,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
 // finished first. A claim whose void did not go through is given back by
 // ReleaseReceiptClaim; one whose void went through is ended by VoidInvoicePayment.
 QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum);
+// Why a void of the receipt cannot begin now (voided already, voided on another station, a
+// card sale not booked yet), or empty.
+QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum);
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
 
 // What is open on the invoice's trips, less what card sales under way hold (but receiptNum's
@@ -121,6 +124,8 @@ struct CardWorkCheck {
     std::function<CardTransaction::Outcome(qint32 receiptNum)> lookup; // empty: no software
     qint64 takeoverSeconds = 600;
 };
-QStringList FinishCardWork(qint32 invoiceNum, const CardWorkCheck& check);
+// underWay: the lines of work another station may still be at (too young to take over).
+QStringList FinishCardWork(
+    qint32 invoiceNum, const CardWorkCheck& check, QStringList* underWay = nullptr);
 // This station's own, on every invoice (after a restart).
 QStringList FinishOwnCardWork(const CardWorkCheck& check);
