@@ -580,8 +580,7 @@ struct OpenAsRead {
             unit.guard(g.sql, g.rows, why);
         for (const UnitGuard& g : PendingSalesAsReadGuards(invoiceNum, receiptNum, sales))
             unit.guard(g.sql, g.rows, why);
-        const UnitGuard old = NoStepHolderGuard(invoiceNum, receiptNum);
-        unit.guard(old.sql, old.rows, QStringLiteral("an earlier booking"));
+        unit.guard(UnbookedReceiptsSQL(invoiceNum), 0, QStringLiteral("an earlier booking"));
     }
 };
 
@@ -646,6 +645,7 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
     const qint32 receiptNum = in.receiptNum;
     const QString notBooked
         = QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum);
+    QStringList earlier; // what an earlier program's bookings finished first say
     for (int round = 0; round < kRounds; ++round) {
         // A receipt of this number already written is this payment, booked by a send whose
         // answer was lost (or by the station that took over its card sale).
@@ -653,6 +653,7 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
         const bool sale
             = existing.found && DecodeBooking(existing.booking).kind == BookingState::Sale;
         PaymentBooking out;
+        out.notes = earlier;
         if (existing.found && !sale) {
             out.booked = true;
             return out;
@@ -709,10 +710,8 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
             RaiseUnit(unit, notBooked);
         // An earlier program's booking of the invoice stands in the way: finished first.
-        if (unit.failedGuardWhy() == QLatin1String("an earlier booking")) {
-            QStringList notes;
-            HelpHolder(invoiceNum, receiptNum, notes);
-        }
+        if (unit.failedGuardWhy() == QLatin1String("an earlier booking"))
+            earlier << FinishUnbookedReceipts(invoiceNum);
     }
     Stop(notBooked + QStringLiteral(": the invoice kept changing on other stations. Try again."));
 }
@@ -925,10 +924,8 @@ PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
             RaiseUnit(unit, notRecorded);
         if (unit.failedGuard() == unit.count())
             Stop(notRecorded + QStringLiteral(": receipt %1 is written already").arg(in.receiptNum));
-        if (unit.failedGuardWhy() == QLatin1String("an earlier booking")) {
-            QStringList notes;
-            HelpHolder(in.invoiceNum, in.receiptNum, notes);
-        }
+        if (unit.failedGuardWhy() == QLatin1String("an earlier booking"))
+            FinishUnbookedReceipts(in.invoiceNum);
     }
     Stop(notRecorded + QStringLiteral(": the invoice kept changing on other stations. Try again."));
 }

@@ -394,11 +394,6 @@ QList<UnitGuard> PendingSalesAsReadGuards(
         { rows + QStringLiteral(" AND ReceiptNum IN (%1)").arg(list), int(sales.size()) } };
 }
 
-UnitGuard NoStepHolderGuard(qint32 invoiceNum, qint32 receiptNum)
-{
-    return { StepHolderSQL(invoiceNum, receiptNum), 0 };
-}
-
 QString ReceiptInsertOnceSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,
     const QString& booking)

@@ -103,8 +103,6 @@ QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum);
 // Those sales are exactly the ones read.
 QList<UnitGuard> PendingSalesAsReadGuards(
     qint32 invoiceNum, qint32 receiptNum, const QList<qint32>& sales);
-// No receipt of the invoice but receiptNum holds steps of an earlier program's booking.
-UnitGuard NoStepHolderGuard(qint32 invoiceNum, qint32 receiptNum);
 // The receipt written unless the invoice holds a receipt of that number already.
 QString ReceiptInsertOnceSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,
