@@ -121,7 +121,7 @@ bool OpenVault(SqliteDb& db)
                  "CREATE TABLE IF NOT EXISTS Sales (Ref INTEGER PRIMARY KEY, "
                  "ReceiptNum TEXT, Token TEXT, Cents INTEGER, Reversed INTEGER);"
                  "CREATE TABLE IF NOT EXISTS GivenBack (Ref INTEGER PRIMARY KEY, "
-                 "ReceiptNum TEXT, Cents INTEGER, ApprovalCode TEXT);"))
+                 "ReceiptNum TEXT, Cents INTEGER, ApprovalCode TEXT, Kind TEXT);"))
         return false;
     // A vault of before the record of approvals gets the column.
     if (!SqliteStatement(db.handle(), "SELECT ApprovalCode FROM Sales LIMIT 0").isValid())
@@ -203,13 +203,15 @@ void MarkReversed(SqliteDb& db, qint64 ref)
 }
 
 // A void or return, kept for the lookup by receipt number.
-void RecordGivenBack(SqliteDb& db, const QString& receiptNum, qint64 cents, const QString& code)
+void RecordGivenBack(SqliteDb& db, const QString& receiptNum, qint64 cents, const QString& code,
+    const char* kind)
 {
-    SqliteStatement row(
-        db.handle(), "INSERT INTO GivenBack (ReceiptNum, Cents, ApprovalCode) VALUES (?1, ?2, ?3)");
+    SqliteStatement row(db.handle(),
+        "INSERT INTO GivenBack (ReceiptNum, Cents, ApprovalCode, Kind) VALUES (?1, ?2, ?3, ?4)");
     row.bind(1, receiptNum.trimmed());
     row.bind(2, cents);
     row.bind(3, code);
+    row.bind(4, QString::fromLatin1(kind));
     if (row.step() != SQLITE_DONE)
         throw ProcessorError("The card processor cannot record what it gave back");
 }
@@ -547,7 +549,7 @@ private:
             }
             Recorded recorded(db, "The card processor cannot record the return");
             Approve(db, QStringLiteral("RETURNED"), result, approvalCode, approved);
-            RecordGivenBack(db, receiptNum, *CentsOf(amount), approvalCode);
+            RecordGivenBack(db, receiptNum, *CentsOf(amount), approvalCode, "RETURN");
             recorded.commit();
             return;
         }
@@ -566,7 +568,7 @@ private:
         Recorded recorded(db, "The card processor cannot record the void");
         MarkReversed(db, ref);
         Approve(db, QStringLiteral("VOIDED"), result, approvalCode, approved);
-        RecordGivenBack(db, receiptNum, *CentsOf(amount), approvalCode);
+        RecordGivenBack(db, receiptNum, *CentsOf(amount), approvalCode, "VOID");
         recorded.commit();
     }
 

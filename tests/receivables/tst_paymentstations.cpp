@@ -373,19 +373,12 @@ private Q_SLOTS:
                 received);
     }
 
-    // A card sale from a list read before the other station paid: the card is charged, the
-    // clerk is asked where the surplus goes (or Cancel: it stays on the receipt, told).
-    void staleListCardSale_data()
-    {
-        QTest::addColumn<int>("choice");
-        QTest::addColumn<double>("credit");
-        QTest::newRow("credit") << 0 << 50.0;
-        QTest::newRow("cancelled") << -1 << 0.0;
-    }
+    // A card sale from a list read before the other station paid, which pays just after the
+    // card was charged: the sale held its amount from before the charge, so the card's
+    // receipt goes on the trips, no card clerk is asked, and the other station's payment is
+    // its surplus (its clerk chose the credit).
     void staleListCardSale()
     {
-        QFETCH(int, choice);
-        QFETCH(double, credit);
         QString account;
         const qint32 invoice = makeInvoice({ 50 }, account);
         frmReceivePayment* window = PaymentsWindow();
@@ -401,23 +394,22 @@ private Q_SLOTS:
             other.send(QString("pay %1 50 ACCOUNTCREDIT").arg(invoice));
             QCOMPARE(other.answer(), QString("ok"));
         };
-        clerk.answerOverage(choice, questions);
+        clerk.answerOverage(0, questions);
         msgbox::ClearShown();
         for (int i = 0; i < 3; ++i)
             msgbox::QueueAnswer(vbOK);
         window->ProcessPaymentAction("CCPURCH");
-        QCOMPARE(questions, 1);
+        QCOMPARE(questions, 0);
         const qint32 receipt = window->lngARReceiptNum;
         QCOMPARE(Value(QString("SELECT Amount & '|' & PendingBooking FROM ARReceipts WHERE "
                                "ReceiptNum = %1")
                            .arg(receipt)),
             QString("50|"));
-        QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), credit);
-        const QString told = msgbox::ShownPrompts().join(" | ");
-        if (choice < 0)
-            QVERIFY2(told.contains("stands only on the receipt"), qPrintable(told));
-        else
-            checkBooked(invoice, account, "card sale");
+        QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                            .arg(invoice)),
+            50.0);
+        QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), 50.0);
+        checkBooked(invoice, account, "card sale");
     }
 
     // After a cancelled overpayment question ACCEPT still works: 999999, Cancel, 50.00.
@@ -520,8 +512,8 @@ private Q_SLOTS:
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
         RunAsOperator(service,
-            "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.PendingBooking LIKE "
-            "'VOID:%' BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
+            "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.Voided = 'VOIDED' "
+            "BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
         msgbox::ClearShown();
         for (int i = 0; i < 2; ++i)
             msgbox::QueueAnswer(vbOK);
