@@ -80,10 +80,12 @@ void frmARReceipts::LoadReceipts()
     const qint32 invoice = window ? window->lngARReceiptInvoiceNum : 0;
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(gstrCompanyID);
+    // A card sale under way is no receipt yet.
     CustomGrid1->setSQL(QStringLiteral(
         "SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], ReceiptDate as [Date], Amount, "
         "ApprovalCode as [Approv Cd], Voided, CreditCardNumber as [CC Number], "
-        "CreditCardExpiryMMYY as [Exp] FROM ARReceipts WHERE InvoiceNum = %1")
+        "CreditCardExpiryMMYY as [Exp] FROM ARReceipts WHERE InvoiceNum = %1 AND (PendingBooking "
+        "IS NULL OR PendingBooking NOT LIKE 'SALE:%')")
                             .arg(invoice));
     CustomGrid1->InitGrid();
     if (!CustomGrid1->LoadGrid())

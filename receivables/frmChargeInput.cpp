@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -197,6 +198,7 @@ bool frmChargeInput::ValidateAmount()
     if (frmReceivePayment* payments = Payments(); payments && !isVoid) {
         try {
             limit = InvoiceOpenCents(payments->lngInvoiceNum);
+            payments->OpenAskedCents = limit;
             if (limit != CentsOf(Amount))
                 AppendLog(QStringLiteral("Invoice %1 has %2 open now: a payment was taken on it "
                                          "elsewhere since the list was read.")
@@ -372,11 +374,31 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     // Each sale is on record before the card is charged, so that one approved and then cut
     // off is known to every station.
     const qint32 invoice = payments.lngInvoiceNum;
-    in.beforeSale = [this, invoice](qint32 receipt, const QString& amount, const QString& card,
-                        const QString& expiry) {
+    // The first sale is held against the open amount the clerk was shown at ACCEPT: another
+    // station's payment since makes it ask again before anything is charged.
+    qint64 asked = payments.OpenAskedCents;
+    in.beforeSale = [this, invoice, asked](qint32 receipt, const QString& amount,
+                        const QString& card, const QString& expiry) mutable {
         try {
-            RecordPendingSale(invoice, receipt, vb::Val(amount), card, expiry);
-            return true;
+            PendingSaleRequest sale { invoice, receipt, CentsOf(amount), card, expiry,
+                SurplusChoice(), std::exchange(asked, -1) };
+            for (;;) {
+                const PaymentBooking held = RecordPendingSale(sale);
+                if (held.booked)
+                    return true;
+                if (!AskWhereSurplusGoes(this, invoice, held.openNow, sale.cents, false)) {
+                    const QString why = QStringLiteral(
+                        "The card was not charged: invoice %1 has %2 open now, and the sale was "
+                        "cancelled.")
+                                            .arg(invoice)
+                                            .arg(money::FormattedWithZero(money::Amount(held.openNow)));
+                    AppendLog(why);
+                    MsgBox(why, vbInformation, Msg(21));
+                    return false;
+                }
+                sale.surplus = SurplusChoice();
+                sale.askedOpen = held.openNow;
+            }
         } catch (const VbError& error) {
             AppendLog(error.displayText());
             MsgBox(error.displayText(), vbExclamation, Msg(21));
@@ -398,6 +420,20 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     if (sale.secondReceipt != 0 && sale.secondApproved <= 0 && !sale.failed)
         ended(sale.secondReceipt);
 
+    // The processor failed: its own record says what stands, and the clerk is told.
+    if (!sale.failure.isEmpty()) {
+        QStringList stands;
+        try {
+            stands = FinishCardWork(invoice, StationCardCheck());
+        } catch (const VbError& error) {
+            stands << error.displayText();
+        }
+        if (stands.isEmpty())
+            stands << QStringLiteral("Nothing was charged.");
+        MsgBox(QStringLiteral("The card processor failed: %1.").arg(sale.failure) + QStringLiteral("\n\n")
+                + stands.join(QStringLiteral("\n\n")),
+            vbExclamation, Msg(21));
+    }
     FirstApprovedAmount = sale.firstApproved;
     SecondApprovedAmount = sale.secondApproved;
     if (!sale.sendReceipt)

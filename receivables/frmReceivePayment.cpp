@@ -186,6 +186,13 @@ void frmReceivePayment::showEvent(QShowEvent* event)
     if (!m_sized) {
         m_sized = true;
         FitChildToSize(this, kPaymentsSize);
+        // What this station left of card sales and voids when it stopped is finished first.
+        try {
+            if (const QStringList left = FinishOwnCardWork(StationCardCheck()); !left.isEmpty())
+                MsgBox(left.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+        } catch (const VbError& error) {
+            MsgBox(error.displayText(), vbExclamation, MessageText(21));
+        }
     }
     // Each activation among the main window's children reloads, as the first showing does.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !m_followsActivation) {
@@ -357,9 +364,18 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             if (action != QLatin1String("RECEIPTS"))
                 return;
         }
-        // A card sale on record whose outcome never came is told; it holds nothing up.
-        if (const QStringList sales = PendingSaleNotes(lngInvoiceNum); !sales.isEmpty())
-            MsgBox(sales.join(QStringLiteral("\n\n")), vbExclamation, MessageText(21));
+        // Card sales and voids that a station left are finished from the processor's record,
+        // or told while their station may still be at them.
+        QStringList underWay;
+        if (const QStringList left = FinishCardWork(lngInvoiceNum, StationCardCheck(), &underWay);
+            !left.isEmpty()) {
+            MsgBox(left.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+            GetInvoices();
+            if (action != QLatin1String("RECEIPTS"))
+                return;
+        }
+        if (!underWay.isEmpty())
+            MsgBox(underWay.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
     } catch (const VbError& error) {
         MsgBox(error.displayText(), vbExclamation, MessageText(21));
         return;
@@ -397,20 +413,23 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             PartialApprovalCCExpiry.clear();
             PartialApprovalCCType.clear();
             lngARReceiptNum = NextReceiptNum();
+            OpenAskedCents = -1;
             const TerminalOutcome outcome = OpenCardPurchaseDialog(strCC, strCCExpiry, openText);
             if (ApprovalCode.isEmpty())
                 return;
-            // Charged already: a use not chosen leaves the surplus on the receipt, told.
-            surplusChosen(outcome.firstApprovedAmount + outcome.secondApprovedAmount, false);
             // Each card's own approved amount is booked under its own receipt, each on its
             // own: the second card was charged even when the first card's booking stopped.
+            // Its sale held its amount from before the charge, so no other payment took it.
             QStringList told, failed;
             const auto book = [&](double approved, const QString& code, qint32& receipt,
                                   const QString& card, const QString& expiry) {
                 if (approved <= 0)
                     return;
                 try {
-                    told << ApplyInvoicePayment(lngInvoiceNum, code, approved, receipt, card, expiry);
+                    PaymentRequest in { lngInvoiceNum, code, money::Cents(approved), receipt, card,
+                        expiry, SurplusChoice(), -1 };
+                    bookAsked(in, true, told);
+                    receipt = in.receiptNum;
                 } catch (const VbError& error) {
                     failed << QStringLiteral("The card sale of %1 (approval %2) was approved: %3")
                                   .arg(money::Formatted(approved), code, error.displayText());
@@ -425,12 +444,26 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
         } else if (action == QLatin1String("CASHPURCH")) {
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
+            OpenAskedCents = -1;
             OpenCashPurchaseDialog(QString(), QString(), openText);
-            if (ApprovalCode.isEmpty() || !surplusChosen(PaymentAmount, true))
+            if (ApprovalCode.isEmpty())
                 return;
-            tell(ApplyInvoicePayment(lngInvoiceNum, MessageText(95), PaymentAmount,
-                     lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" ")),
-                {});
+            // Booked on the open amount the clerk was shown: another station's payment
+            // meanwhile makes the booking ask again.
+            PaymentRequest in { lngInvoiceNum, MessageText(95), money::Cents(PaymentAmount),
+                lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" "), SurplusChoice(),
+                OpenAskedCents >= 0 ? OpenAskedCents : money::Cents(open) };
+            QStringList told;
+            if (!bookAsked(in, false, told)) {
+                MsgBox(QStringLiteral("The cash payment of %1 was not booked on invoice %2: "
+                                      "nothing was written.")
+                           .arg(money::Formatted(PaymentAmount))
+                           .arg(lngInvoiceNum),
+                    vbInformation, MessageText(21));
+                GetInvoices();
+                return;
+            }
+            tell(told, {});
             afterBooking();
         } else if (action == QLatin1String("CCVOID")) {
             showReceipts();
@@ -446,44 +479,22 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     }
 }
 
-bool frmReceivePayment::surplusChosen(double amount, bool cash)
+bool frmReceivePayment::bookAsked(PaymentRequest& in, bool charged, QStringList& told)
 {
-    if (!gstrOverageReason.isEmpty())
-        return true;
-    qint64 openNow = 0;
-    try {
-        openNow = InvoiceOpenCents(lngInvoiceNum);
-    } catch (const VbError&) {
-        return true; // the booking says what became of a surplus it finds
+    for (;;) {
+        const PaymentBooking booking = BookInvoicePayment(in);
+        if (booking.booked) {
+            told << booking.notes;
+            return true;
+        }
+        if (AskWhereSurplusGoes(this, in.invoiceNum, booking.openNow, in.cents, charged))
+            in.surplus = SurplusChoice();
+        else if (charged)
+            in.surplus = 'N'; // charged already: the surplus stays on the receipt, told
+        else
+            return false;
+        in.askedOpen = booking.openNow;
     }
-    const qint64 cents = money::Cents(amount);
-    if (cents <= openNow)
-        return true;
-    frmOverageReason ask(this);
-    if (cash)
-        ask.OfferCreditOnly();
-    ask.lblOverageNotification->setText(
-        QStringLiteral("Invoice %1 has %2 open now, and this payment of %3 is %4 more: a "
-                       "payment was taken on it elsewhere meanwhile.\n\n")
-            .arg(lngInvoiceNum)
-            .arg(money::FormattedWithZero(money::Amount(openNow)), money::FormattedWithZero(amount),
-                money::FormattedWithZero(money::Amount(cents - openNow)))
-        + (cash ? MessageText(99)
-                : QStringLiteral("The card was charged: choose where the surplus goes, or "
-                                 "Cancel to leave it on the receipt only.")));
-    ask.exec();
-    if (gstrOverageReason != QLatin1String("CANCEL"))
-        return true;
-    gstrOverageReason.clear();
-    if (!cash)
-        return true;
-    MsgBox(QStringLiteral("The cash payment of %1 was not booked on invoice %2: nothing was "
-                          "written.")
-               .arg(money::Formatted(amount))
-               .arg(lngInvoiceNum),
-        vbInformation, MessageText(21));
-    GetInvoices();
-    return false;
 }
 
 void frmReceivePayment::voidChosen(bool cash)
@@ -510,6 +521,13 @@ void frmReceivePayment::voidChosen(bool cash)
     const QString amount = money::FormattedWithZero(receipt);
     // A card is given back only by the station that holds the receipt, taken before the
     // card software is called: a second station is told and calls nothing.
+    // A receipt that another station is voiding, or a sale not yet booked, is told before
+    // any terminal opens.
+    if (const QString refused = VoidRefusal(lngInvoiceNum, lngARReceiptNum);
+        !refused.isEmpty() && !m_refunded.contains(lngARReceiptNum)) {
+        MsgBox(refused, vbExclamation, MessageText(21));
+        return;
+    }
     QString claim;
     if (!cash) {
         // Given back already by this station, its void not booked: booked now, not called again.

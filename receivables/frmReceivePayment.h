@@ -3,6 +3,8 @@
 // selected one a card sale, card void, cash payment, cash void or its receipts. The
 // transaction itself happens in the payment terminal; its outcome comes back through the
 // public payment members below and is then applied or voided on the invoice.
+#include "modInvoicePayments.h"
+
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -53,6 +55,8 @@ public:
     QString PartialApprovalCCMasked;
     QString PartialApprovalCCExpiry;
     QString PartialApprovalCCType;
+    // The open amount in cents the terminal showed the clerk at ACCEPT; -1: none.
+    qint64 OpenAskedCents = -1;
 
     QLabel* Label1;
     QLineEdit* txtAccountFilter;
@@ -83,9 +87,9 @@ private:
     void afterBooking();
     void showReceipts();
     void voidChosen(bool cash);
-    // A payment above what is open now asks the clerk where the surplus goes, before
-    // anything is written; false: a cash payment the clerk cancelled.
-    bool surplusChosen(double amount, bool cash);
+    // Books the payment, asking the clerk again where its surplus goes whenever another
+    // station's payment changed what is open; false: a cash payment the clerk cancelled.
+    bool bookAsked(PaymentRequest& request, bool charged, QStringList& told);
     // Card receipts given back by this window whose void was not booked: the claim and the
     // amount given back.
     struct Refund {

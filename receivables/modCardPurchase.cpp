@@ -113,7 +113,8 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         }
         out.sendReceipt = false;
     } catch (const cardprocessor::ProcessorError& error) {
-        log(QString::fromUtf8(error.what()));
+        out.failure = QString::fromUtf8(error.what());
+        log(out.failure);
         out.sendReceipt = false;
         out.failed = true;
     }

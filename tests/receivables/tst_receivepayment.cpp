@@ -317,8 +317,9 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 904"), "0");
     }
 
-    // The first card's booking stops: the second card, charged all the same, gets its
-    // receipt, and the user is told of both approvals; the next action finishes both.
+    // The cards' bookings are refused: each is tried on its own, nothing of either is half
+    // written, and the user is told of both approvals (the sales' records, which the real
+    // terminal writes, are booked from the processor's record later: tst_paymentstations).
     void cardSaleWhoseFirstBookingStops()
     {
         const qint32 invoice = 908;
@@ -337,8 +338,14 @@ private Q_SLOTS:
         const QString receipts
             = QString("SELECT ApprovalCode FROM ARReceipts WHERE InvoiceNum = %1 ORDER BY Amount DESC")
                   .arg(invoice);
+        QCOMPARE(Value(receipts), QString());
+        QCOMPARE(Value(QString("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "90");
+        // Booked again under their numbers, each once.
+        qint32 first = window->lngARReceiptNum, second = 7778;
+        ApplyInvoicePayment(invoice, "APP-C", 60.0, first, " ", " ");
+        ApplyInvoicePayment(invoice, "APP-D", 30.0, second, " ", " ");
+        ApplyInvoicePayment(invoice, "APP-D", 30.0, second, " ", " ");
         QCOMPARE(Column(receipts), (QStringList{"APP-C", "APP-D"}));
-        QCOMPARE(FinishUnbookedReceipts(invoice).size(), 2);
         QCOMPARE(Value(QString("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "0");
     }
 
@@ -630,9 +637,9 @@ private Q_SLOTS:
         QCOMPARE(GetInvoiceVaultID(99999), "");
     }
 
-    // The service refuses the trip change after the receipt and is killed there; paid again
-    // through the window once it runs, the receipt is finished and told, and nothing is
-    // charged or booked a second time.
+    // The service refuses the trip change of the payment's unit and is killed there: nothing
+    // of it is written, the clerk is told so, and paid again through the window once the
+    // service runs, it is booked once.
     void cutOffPaymentFinishedBeforeTheNext()
     {
         const qint32 invoice = 907;
@@ -649,14 +656,16 @@ private Q_SLOTS:
         const qint32 receipt = window->lngARReceiptNum;
         QCOMPARE(terminal.openings, 1);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
-        QVERIFY2(msgbox::ShownPrompts()[0].contains("was written, but its booking stopped"),
+        QVERIFY2(msgbox::ShownPrompts()[0].contains(
+                     QString("Receipt %1 of invoice %2 was not written").arg(receipt).arg(invoice))
+                && msgbox::ShownPrompts()[0].contains("service stopping"),
             qPrintable(msgbox::ShownPrompts()[0]));
         QVERIFY(service.start(service.dataDir()));
         const QString receipts
             = QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
         const QString paid
             = QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
-        QCOMPARE(Value(receipts), "1");
+        QCOMPARE(Value(receipts), "0");
         QCOMPARE(Value(paid), "0");
 
         choose("ACC1", invoice);
@@ -664,13 +673,8 @@ private Q_SLOTS:
         terminal.payAmount = 100;
         msgbox::ClearShown();
         window->ProcessPaymentAction("CASHPURCH");
-        QCOMPARE(terminal.openings, 0);
-        QCOMPARE(msgbox::ShownPrompts().size(), 1);
-        QVERIFY2(msgbox::ShownPrompts()[0].contains(
-                     QString("Receipt %1 (100.00) on invoice %2 had not been booked in full")
-                         .arg(receipt)
-                         .arg(invoice)),
-            qPrintable(msgbox::ShownPrompts()[0]));
+        QCOMPARE(terminal.openings, 1);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
         QCOMPARE(Value(receipts), "1");
         QCOMPARE(Value(paid), "100");
         // The list was read again: the invoice is paid.
