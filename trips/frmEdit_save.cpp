@@ -201,7 +201,7 @@ void frmEdit::cmdEdit_Click()
         if (!error.isEmpty())
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
         if (adding)
-            ClearAfterNewTrip();
+            ClearAfterNewTrip(saved);
         else
             accept();
     } catch (const VbError& e) {
@@ -213,7 +213,7 @@ void frmEdit::cmdEdit_Click()
     }
 }
 
-void frmEdit::ClearAfterNewTrip()
+void frmEdit::ClearAfterNewTrip(qint32 saved)
 {
     gstrClearingTrip = QStringLiteral("Y");
     const bool retainDate = option::RetainDate();
@@ -233,6 +233,7 @@ void frmEdit::ClearAfterNewTrip()
     QFont font = StatusBar1->font();
     font.setPointSize(12);
     StatusBar1->setFont(font);
-    StatusBar1->showMessage(QStringLiteral("** New Invoice Added **"));
+    // A trip, not an invoice: the invoice is made later, from the trips.
+    StatusBar1->showMessage(QStringLiteral("** Trip %1 Added **").arg(saved));
     DiscardGuard::MarkSaved(this);
 }
