@@ -1,6 +1,7 @@
 #include "modDriverMessage.h"
 
 #include "modDateFunctions.h"
+#include "modResponseAddress.h"
 #include "responselinks.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -64,7 +65,9 @@ QString ResponseSection(const MessageContext& c, const DispatchJob& job, const Q
             + QStringLiteral("</FONT></B><BR><BR>") + kCrLf + kCrLf;
         out += QStringLiteral("<b><i><font color=#0000FF>") + t.Text(12)
             + QStringLiteral("</font></i></b>:") + kCrLf + kCrLf + QStringLiteral("<br><br>")
-            + ResponseLink(c, ResponseAction::AcknowledgeCancellation, job.ID, driver) + kCrLf
+            + ResponseLink(c, ResponseAction::AcknowledgeCancellation, job.ID, driver,
+                job.DispatchMark)
+            + kCrLf
             + QStringLiteral("<br><br>");
         return out;
     }
@@ -72,8 +75,9 @@ QString ResponseSection(const MessageContext& c, const DispatchJob& job, const Q
         + kCrLf + kCrLf + QStringLiteral("<br><br>");
     for (ResponseAction a : { ResponseAction::Accept, ResponseAction::Decline,
              ResponseAction::OnRoute, ResponseAction::JobCompleted })
-        out += ResponseLink(c, a, job.ID, driver) + kCrLf + QLatin1Char(' ');
-    out += ResponseLink(c, ResponseAction::NoShow, job.ID, driver) + kCrLf + QStringLiteral("<br>");
+        out += ResponseLink(c, a, job.ID, driver, job.DispatchMark) + kCrLf + QLatin1Char(' ');
+    out += ResponseLink(c, ResponseAction::NoShow, job.ID, driver, job.DispatchMark) + kCrLf
+        + QStringLiteral("<br>");
     return out;
 }
 
@@ -242,22 +246,16 @@ QString DriverMessageSQL(const QString& driverName, const QStringList& unassigne
 }
 
 QString ResponseLink(const MessageContext& c, ResponseAction action, qint32 reservation,
-    const QString& driverName)
+    const QString& driverName, const QString& dispatchMark)
 {
     const ActionForm form = FormOf(action);
     const bool acknowledgement = action == ResponseAction::AcknowledgeCancellation;
     const ResponseLinkValues values { c.settings.hashId, reservation,
         acknowledgement ? QString() : c.settings.dispatcherEmail,
         acknowledgement ? QString() : driverName, QLatin1String(form.name),
-        c.texts.Text(form.statusText) };
-    QString href = c.serverBase + QStringLiteral("/Kp/Confirm_Status.asp?i=")
-        + Encoded(values.company) + QStringLiteral("&amp;r=") + QString::number(reservation);
-    if (!acknowledgement)
-        href += QStringLiteral("&amp;em=") + Encoded(values.dispatcherEmail)
-            + QStringLiteral("&amp;dr=") + Encoded(values.driver);
-    href += QStringLiteral("&amp;a=") + values.action + QStringLiteral("&amp;st=")
-        + Encoded(values.status) + QStringLiteral("&amp;sig=")
-        + ResponseLinkSignature(c.linkKey, values);
+        c.texts.Text(form.statusText), dispatchMark };
+    const QString href = ResponseLinkAddress(c.serverBase, values, c.linkKey)
+                             .replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     return QStringLiteral("<a href=\"") + href + QStringLiteral("\"><img src=\"") + c.serverBase
         + QStringLiteral("/Kp/Images/") + QLatin1String(form.image) + Encoded(c.settings.language)
         + QLatin1String(form.closing);

@@ -237,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
         QCOMPARE(service.get(target).status, 200);
         QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body
-                     .contains(",346,Declined,Decline|"),
+                     .contains(",346,Declined,Decline,1-"),
             true);
         const auto image = service.get(match.captured(2).mid(prefix.size()).toLatin1());
         QCOMPARE(image.status, 200);
