@@ -1,8 +1,10 @@
+#include "answerlinks.h"
 #include "companyfixture.h"
 #include "globals.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
+#include "modConfirmStatus.h"
 #include "modHarklineRun.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
@@ -431,6 +433,52 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, encoded);
         QCOMPARE(URLEncode(text, false), encoded);
+    }
+
+    // Texted, changed, texted again: the new text's link records the driver's answer, which
+    // the office takes into the job; the first text's link is refused and records nothing.
+    void retextedJobAnswersThroughTheNewLinkOnly()
+    {
+        SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", gstrCompanyID);
+        auto restore = qScopeGuard([] {
+            SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", "");
+            Exec("UPDATE Reservations SET txtPickupTime1 = '14:30', DispatchMark = Null, "
+                 "UserDefinedRef11 = Null WHERE ID = 1");
+        });
+        const auto acceptOfJob1 = [this] {
+            for (const auto& request : gateway.requests) {
+                const QString text = request.value("text");
+                if (text.contains(" - From 1 "))
+                    return text.mid(text.indexOf(" Accept: ") + 9);
+            }
+            return QString();
+        };
+        const auto target = [](const QString& link) {
+            return link.mid(link.indexOf("/Kp/")).toLatin1();
+        };
+        QCOMPARE(StartHarkline({}), 0);
+        const QString first = acceptOfJob1();
+        QVERIFY2(first.startsWith("http://" + service.host() + "/Kp/Confirm_Status.asp?i="),
+            qPrintable(first));
+        QVERIFY2(first.contains("&a=Accept&st=Accepted&dm=1-"), qPrintable(first));
+        Exec("UPDATE Reservations SET txtPickupTime1 = '15:30' WHERE ID = 1");
+        gateway.requests.clear();
+        QCOMPARE(StartHarkline({}), 0);
+        const QString second = acceptOfJob1();
+        QVERIFY2(second.contains("&dm=2-"), qPrintable(second));
+        const auto refused = service.get(target(first));
+        QCOMPARE(refused.status, 409);
+        QVERIFY(refused.body.contains("Reservation #1 has changed since this message was sent"));
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
+        const auto recorded = service.get(target(second));
+        QCOMPARE(recorded.status, 200);
+        QVERIFY(recorded.body.contains("to dispatch 2 of reservation #1 has been recorded"));
+        SyncConfirmationStatuses(gstrCompanyID);
+        QueryResult row;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT UserDefinedRef11, DispatchMark FROM Reservations WHERE ID = 1", row);
+        QCOMPARE(row.Value(1, 1), QString("Accepted"));
+        QVERIFY(second.contains("dm=" + row.Value(1, 2) + "&"));
     }
 
     // What the driver reads: a part without a value, or with the editor's placeholder of

@@ -4,7 +4,9 @@
 #include "frmPellmarkMain.h"
 #include "frmSchedulerLog.h"
 #include "globals.h"
+#include "modConfirmStatus.h"
 #include "modDateFunctions.h"
+#include "modReservationList.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
@@ -244,6 +246,60 @@ private Q_SLOTS:
         QVERIFY(image.body.startsWith("GIF89a"));
         QCOMPARE(image.contentType, QByteArray("image/gif"));
         QCOMPARE(service.get("/Kp/Images/_accept_Deutsch.gif").status, 404);
+    }
+
+    // Dispatched, changed, dispatched again: the new mail's link records the driver's
+    // answer, which the office takes in and the list shows with the dispatch it answers; the
+    // first mail's link is refused and records nothing, before and after the new mail.
+    void redispatchAnswersThroughTheNewLinkOnly_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("pickup moved") << "txtPickupTime1 = '15:15'";
+        QTest::newRow("drop-off changed") << "txtAddressTo1 = 'Elsewhere'";
+    }
+    void redispatchAnswersThroughTheNewLinkOnly()
+    {
+        QFETCH(QString, change);
+        SyncConfirmationStatuses(gstrCompanyID); // earlier tests' answers taken in
+        ExecPellmark("UPDATE Reservations SET txtPickupTime1 = '14:30', txtAddressTo1 = 'To 345', "
+                     "DispatchMark = Null WHERE ID = 345");
+        const QString prefix = "http://" + service.host();
+        const auto dispatchAccept = [&] {
+            const qsizetype before = smtp.messages().size();
+            if (run("12 #345") != std::optional<int>(0) || smtp.messages().size() != before + 1)
+                return QByteArray();
+            const QRegularExpression href("<a href=\"([^\"]*a=Accept[^\"]*)\">");
+            return href.match(smtp.messages().last().html)
+                .captured(1)
+                .replace("&amp;", "&")
+                .mid(prefix.size())
+                .toLatin1();
+        };
+        const QByteArray first = dispatchAccept();
+        QVERIFY2(first.contains("&dm=1-"), first.constData());
+        // Sent again unchanged, the job keeps its dispatch and its links.
+        QCOMPARE(dispatchAccept(), first);
+        ExecPellmark("UPDATE Reservations SET " + change
+            + ", UserDefinedRef11 = 'Order Created' WHERE ID = 345");
+        QCOMPARE(service.get(first).status, 409);
+        const QByteArray second = dispatchAccept();
+        QVERIFY2(second.contains("&dm=2-"), second.constData());
+        const auto refused = service.get(first);
+        QCOMPARE(refused.status, 409);
+        QVERIFY(refused.body.contains("wait for the new dispatch message"));
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
+        const auto recorded = service.get(second);
+        QCOMPARE(recorded.status, 200);
+        QVERIFY(recorded.body.contains("to dispatch 2 of reservation #345 has been recorded"));
+        SyncConfirmationStatuses(gstrCompanyID);
+        QueryResult row;
+        GetOnlineRecords(gstrCompanyID,
+            ReservationListColumns("MM/DD/YYYY") + " FROM Reservations WHERE ID = 345", row);
+        QCOMPARE(row.Value(1, 2), QString("Accepted"));
+        QCOMPARE(row.Value(1, 15), QString("2"));
+        // Followed again, the new link records nothing more.
+        QCOMPARE(service.get(second).status, 200);
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
     }
 
     // The daily run nobody watches: the failure goes to the log and the run ends non-zero.
