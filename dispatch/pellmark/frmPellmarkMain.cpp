@@ -119,12 +119,13 @@ std::optional<int> frmPellmarkMain::Form_Load(const QString& commandLine)
 {
     command = ParsePellmarkCommandLine(commandLine);
     blnSuccessful = false;
-    if (command.mode == PellmarkMode::Setup)
-        show();
     gstrCompanyID
         = GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), RegistryTrim::Both);
     if (command.mode == PellmarkMode::Setup) {
         SendDriverMessage();
+        // Shown once its note is in, so it is placed and fitted at the size it keeps: shown
+        // before, it grew below where the screen had room for it.
+        show();
         return std::nullopt;
     }
 

@@ -52,7 +52,8 @@ QStringList Attempts()
     return kept;
 }
 
-const QStringList kSuccess = { QString(61, '-'), " -- Attachment: ", " -- Outcome: SUCCESSFUL" };
+// Every block opens with its rule, never with an empty attachment line.
+const QStringList kSuccess = { QString(61, '-'), " -- Outcome: SUCCESSFUL" };
 
 void ExecPellmark(const QString& sql)
 {
@@ -313,7 +314,7 @@ private Q_SLOTS:
         }
         useServer(port);
         QCOMPARE(run(""), std::optional<int>(1));
-        const QStringList failure = { QString(61, '-'), " -- Attachment: ",
+        const QStringList failure = { QString(61, '-'),
             "Server: 127.0.0.1 - Port: " + QString::number(port) + " - SSL: False - AuthTy: 0",
             " -- Outcome: UNSUCCESSFUL" };
         QCOMPARE(Attempts(), failure + failure + failure);
@@ -460,7 +461,7 @@ private Q_SLOTS:
             "address, and no default driver address is set up (Tavelle: Options, Pellmark Setup, "
             "Default Driver Address) (Daily Dispatch for Ann Lee).");
         QVERIFY2(ann > 0, qPrintable(texts.join('\n')));
-        QVERIFY(texts[ann - 1].startsWith(" -- Attachment:"));
+        QCOMPARE(texts[ann - 1], QString(61, '-'));
         QVERIFY(texts.contains(" -- Not sent: no recipient: the jobs without a driver, and no "
                                "default driver address is set up (Tavelle: Options, Pellmark "
                                "Setup, Default Driver Address) (Unassigned Jobs)."));
