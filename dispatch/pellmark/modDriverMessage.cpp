@@ -1,6 +1,7 @@
 #include "modDriverMessage.h"
 
 #include "modDateFunctions.h"
+#include "modDispatchValues.h"
 #include "modResponseAddress.h"
 #include "responselinks.h"
 #include "sqltext.h"
@@ -92,21 +93,25 @@ QString DetailedBlock(const MessageContext& c, const DispatchJob& job, const QSt
         out += ResponseSection(c, job, driver);
     const QString date = H(ReformatUserDateFormat(job.EventDate, c.settings.appDateFormat));
     const QString firstTime = Time(c, job.txtPickupTime[0]);
-    const QString phone = job.UserDefinedRef12.isEmpty() ? job.txtBillToPhone : job.UserDefinedRef12;
+    // A part without a value (or with the editor's placeholder) is left out with its label.
+    const QString phone = DriverValue(
+        job.UserDefinedRef12.isEmpty() ? job.txtBillToPhone : job.UserDefinedRef12);
     out += QStringLiteral("<br>") + bold(t.Text(19), ":</b> ") + date + QStringLiteral(" -- ")
         + firstTime + kCrLf + QStringLiteral("<br>") + bold(t.Text(20), ":</b> ")
         + QString::number(job.ID) + kCrLf + QStringLiteral("<br>") + bold(t.Text(21), ":</b>")
         + H(job.AccountID) + QStringLiteral(" - ") + H(job.txtFirstName) + QLatin1Char(' ')
-        + H(job.txtLastName) + kCrLf + QStringLiteral("<br>") + bold(t.Text(22), ":</b> ")
-        + H(phone) + kCrLf + QStringLiteral("<br>");
-    if (c.settings.excludeEmail != 1)
-        out += bold(t.Text(23), ":</b> ") + H(job.txtBillToEmail) + kCrLf + kCrLf
-            + QStringLiteral("<br><br>");
+        + H(job.txtLastName) + kCrLf + QStringLiteral("<br>");
+    if (!phone.isEmpty())
+        out += bold(t.Text(22), ":</b> ") + H(phone) + kCrLf + QStringLiteral("<br>");
+    if (const QString email = DriverValue(job.txtBillToEmail);
+        c.settings.excludeEmail != 1 && !email.isEmpty())
+        out += bold(t.Text(23), ":</b> ") + H(email) + kCrLf + kCrLf + QStringLiteral("<br><br>");
     else
         out += QStringLiteral("<br>");
     out += QStringLiteral("<b><u>") + t.Text(24) + QStringLiteral("</u></b>") + kCrLf + kCrLf
-        + QStringLiteral("<br><br>") + bold(t.Text(25), ":</b> ") + H(job.cboVehicleType) + kCrLf
-        + QStringLiteral("<br>");
+        + QStringLiteral("<br><br>");
+    if (const QString vehicle = DriverValue(job.cboVehicleType); !vehicle.isEmpty())
+        out += bold(t.Text(25), ":</b> ") + H(vehicle) + kCrLf + QStringLiteral("<br>");
     const auto leg = [&](int j, const QString& label) {
         return QStringLiteral("<b>") + label + kIndent + Time(c, job.txtPickupTime[j])
             + QStringLiteral("<br>") + kIndent + t.Text(66) + kTab + H(job.txtAddressFrom[j])
@@ -120,13 +125,20 @@ QString DetailedBlock(const MessageContext& c, const DispatchJob& job, const QSt
         if (!vb::Trim(job.txtPickupTime[j]).isEmpty())
             out += leg(j, legLabels[j - 1]);
     out += kCrLf + QStringLiteral("<br>");
-    if (!vb::Trim(job.txtFlightNo).isEmpty())
-        out += bold(t.Text(31), ":</b> ") + H(job.cboAirline) + kTab + t.Text(32)
-            + QStringLiteral(": ") + H(job.cboTerminal) + kTab + t.Text(33)
-            + QStringLiteral(" #: ") + H(job.txtFlightNo) + kCrLf + QStringLiteral("<br>");
+    if (const QString flight = DriverValue(job.txtFlightNo); !flight.isEmpty()) {
+        QStringList parts;
+        if (const QString airline = DriverValue(job.cboAirline); !airline.isEmpty())
+            parts << bold(t.Text(31), ":</b> ") + H(airline);
+        if (const QString terminal = DriverValue(job.cboTerminal); !terminal.isEmpty())
+            parts << t.Text(32) + QStringLiteral(": ") + H(terminal);
+        parts << t.Text(33) + QStringLiteral(" #: ") + H(flight);
+        out += parts.join(kTab) + kCrLf + QStringLiteral("<br>");
+    }
     if (!vb::Trim(job.txtPassenger[0]).isEmpty()) {
+        const QString passengerPhone = DriverValue(job.UserDefinedRef1);
         out += bold(t.Text(34), ":</b> ") + kCrLf + QStringLiteral("<br>") + H(job.txtPassenger[0])
-            + QStringLiteral(" - ") + H(job.UserDefinedRef1) + kCrLf + QStringLiteral("<br>");
+            + (passengerPhone.isEmpty() ? QString() : QStringLiteral(" - ") + H(passengerPhone))
+            + kCrLf + QStringLiteral("<br>");
         if (const QString v = vb::LTrim(job.UserDefinedRef7); !v.isEmpty())
             out += kTab + t.Text(35) + QStringLiteral(": ") + H(v) + kCrLf + QStringLiteral("<br>");
         if (const QString v = vb::LTrim(job.UserDefinedRef8); !v.isEmpty())
@@ -154,18 +166,27 @@ QString SummaryBlock(const MessageContext& c, const DispatchJob& job)
                 : job.txtFirstName + QLatin1Char(' ') + job.txtLastName)
         + kCrLf;
     out += t.Text(40) + colon + ConvertDBTimeToStandard(job.txtPickupTime[0], UsesStandardTime(c.settings))
-        + QLatin1Char(' ') + t.Text(67) + QLatin1Char(' ') + job.txtAddressFrom[0] + kCrLf
-        + t.Text(41) + QLatin1Char(' ') + job.txtAddressTo[0] + kCrLf;
-    out += job.txtPassenger[0] + kCrLf;
-    if (job.txtAddressFrom[0].toUpper().contains(t.Text(42)) || vb::Val(job.UserDefinedAmount1) == 1)
-        out += t.Text(31) + colon + job.cboAirline + kTab + t.Text(43) + colon + job.cboTerminal
-            + kTab + t.Text(33) + colon + job.txtFlightNo + kCrLf;
+        + QLatin1Char(' ') + t.Text(67) + QLatin1Char(' ') + job.txtAddressFrom[0] + kCrLf;
+    if (const QString to = DriverValue(job.txtAddressTo[0]); !to.isEmpty())
+        out += t.Text(41) + QLatin1Char(' ') + to + kCrLf;
+    if (const QString passenger = DriverValue(job.txtPassenger[0]); !passenger.isEmpty())
+        out += passenger + kCrLf;
+    if (job.txtAddressFrom[0].toUpper().contains(t.Text(42)) || vb::Val(job.UserDefinedAmount1) == 1) {
+        QStringList parts;
+        for (const auto& [label, value] : { std::pair { 31, &job.cboAirline },
+                 std::pair { 43, &job.cboTerminal }, std::pair { 33, &job.txtFlightNo } })
+            if (const QString v = DriverValue(*value); !v.isEmpty())
+                parts << t.Text(label) + colon + v;
+        if (!parts.isEmpty())
+            out += parts.join(kTab) + kCrLf;
+    }
     if (const QString v = vb::LTrim(job.UserDefinedRef7); !v.isEmpty())
         out += QStringLiteral("  ") + t.Text(44) + colon + v + kCrLf;
     if (const QString v = vb::LTrim(job.UserDefinedRef8); !v.isEmpty())
         out += QStringLiteral("  ") + t.Text(45) + colon + v + kCrLf;
-    if (c.settings.excludeSpcInstSMS != 1)
-        out += t.Text(46) + colon + job.txtSpecialInstructions;
+    if (const QString v = DriverValue(job.txtSpecialInstructions);
+        c.settings.excludeSpcInstSMS != 1 && !v.isEmpty())
+        out += t.Text(46) + colon + v;
     return out;
 }
 
