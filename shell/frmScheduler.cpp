@@ -79,6 +79,9 @@ frmScheduler::frmScheduler(QWidget* parent) : QDialog(parent)
     };
     txtDefaultEmail = new QLineEdit(QStringLiteral("[Default email address]"), this);
     named(txtDefaultEmail, "txtDefaultEmail");
+    // Room for a whole address.
+    txtDefaultEmail->setMinimumWidth(txtDefaultEmail->fontMetrics().horizontalAdvance(
+        QStringLiteral("dispatch.desk@example-limousines.com")));
     txtReminderFrequency = new QLineEdit(QStringLiteral("12"), this);
     named(txtReminderFrequency, "txtReminderFrequency");
     lblReminderFrequency = new QLabel(QStringLiteral("Reminder Frequency (Hours)"), this);
