@@ -51,7 +51,7 @@ Reservations: ID INTEGER, txtCompany TEXT, txtFirstName TEXT, txtLastName TEXT,
     UserDefinedDecimal2 REAL, UserDefinedDecimal3 REAL, UserDefinedDecimal4 REAL,
     UserDefinedDecimal5 REAL, UserDefinedRef16 TEXT, UserDefinedRef17 TEXT,
     UserDefinedRef18 TEXT, UserDefinedRef19 TEXT, UserDefinedRef20 TEXT, TollDistance1 INTEGER,
-    TollDistance2 INTEGER, TollDistance3 INTEGER, TollDistance4 INTEGER
+    TollDistance2 INTEGER, TollDistance3 INTEGER, TollDistance4 INTEGER, DispatchMark TEXT
 Invoices: Date INTEGER, AccountID TEXT, PickupTime TEXT, DismissTime TEXT, Amount REAL,
     Stop REAL, Waiting REAL, Toll REAL, PhoneUse REAL, Gratuity REAL, MiscAmount REAL,
     TotalAmount REAL, LocationFrom TEXT, LocationTo TEXT, Passenger TEXT, PaidYN TEXT,

@@ -244,7 +244,7 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             QCOMPARE(service.get(link).status, 200);
         QCOMPARE(
-            service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept|"));
+            service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept,|"));
         QCOMPARE(service.get(answerlinks::DeleteTarget(id)).status, 200);
         QCOMPARE(service.get(link).status, 200);
         QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
@@ -254,7 +254,7 @@ private Q_SLOTS:
                          { id, 101, "dispatch@example.com", "Jo", "OnRoute", "On route" }))
                      .status,
             200);
-        QVERIFY(service.get(answerlinks::FetchTarget(id)).body.endsWith(",101,On route,OnRoute|"));
+        QVERIFY(service.get(answerlinks::FetchTarget(id)).body.endsWith(",101,On route,OnRoute,|"));
     }
 };
 

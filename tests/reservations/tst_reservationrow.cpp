@@ -167,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(row.UserDefinedRef11, QString("Order Created"));
 
         QStringList cells = StoredRow(501);
-        QCOMPARE(cells.size(), 82);
+        QCOMPARE(cells.size(), 83); // the dispatch mark last: a saved row has none
+        QCOMPARE(cells[82], QString());
         QCOMPARE(cells[0], QString("501"));
         QCOMPARE(cells[3], QString("O'Brien"));
         QCOMPARE(cells[17], QString("O'Hare Airport"));
