@@ -163,9 +163,15 @@ bool PrepareOne(
         p.error = "a statement may not hold a NUL character";
         return false;
     }
-    const jet::Translated t = jet::Translate(jetSql);
+    if (jetSql.size() > kLongestStatementBytes) {
+        p.error = "the statement is longer than " + std::to_string(kLongestStatementBytes)
+            + " bytes";
+        return false;
+    }
+    // The deadline, or on an I/O thread its budget, holds for the translation too.
+    const jet::Translated t = jet::Translate(jetSql, conn.stop);
     if (!t.ok()) {
-        p.error = t.error;
+        p.error = t.stopped ? EngineError(config, conn, SQLITE_INTERRUPT) : t.error;
         return false;
     }
     if (FirstKeyword(t.sql) == "VACUUM") {
