@@ -127,7 +127,7 @@ void Consume(std::vector<asio::const_buffer>& buffers, std::size_t sent)
 // past. Beast's own parser throws on a field past 64 KiB, which nothing could catch.
 class RequestParser : public http::basic_parser<true> {
 public:
-    enum class Refusal { None, Field, Target };
+    enum class Refusal { None, Field, Target, Framing, Host };
     static constexpr std::size_t kMaxFieldBytes = 8 * 1024;
     // The pages other than the statement page take a few short values.
     static constexpr std::size_t kMaxPageTargetBytes = 32 * 1024;
@@ -160,15 +160,44 @@ private:
         target.assign(text.data(), text.size());
     }
     void on_response_impl(int, beast::string_view, int, beast::error_code&) override { }
-    void on_field_impl(
-        http::field, beast::string_view name, beast::string_view value, beast::error_code& ec) override
+    void on_field_impl(http::field field, beast::string_view name, beast::string_view value,
+        beast::error_code& ec) override
     {
         if (name.size() + value.size() > kMaxFieldBytes) {
             refusal = Refusal::Field;
             ec = http::error::header_limit;
+            return;
+        }
+        if (field == http::field::transfer_encoding) {
+            ++m_codingFields;
+            m_chunkedAlone = beast::iequals(Trimmed(value), "chunked");
+        } else if (field == http::field::content_length) {
+            m_length = true;
+        } else if (field == http::field::host) {
+            ++m_hosts;
         }
     }
-    void on_header_impl(beast::error_code&) override { }
+    // Where the body ends must be beyond doubt, or what follows it would be read as the next
+    // request: a transfer coding is "chunked" alone (the service decodes no other), without a
+    // length beside it. HTTP/1.1 names its host once.
+    void on_header_impl(beast::error_code& ec) override
+    {
+        if (m_codingFields > 0 && (m_codingFields > 1 || !m_chunkedAlone || m_length)) {
+            refusal = Refusal::Framing;
+            ec = http::error::bad_transfer_encoding;
+        } else if (m_hosts > 1 || (version >= 11 && m_hosts == 0)) {
+            refusal = Refusal::Host;
+            ec = http::error::bad_field;
+        }
+    }
+    static beast::string_view Trimmed(beast::string_view v)
+    {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+            v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
+            v.remove_suffix(1);
+        return v;
+    }
     void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override { }
     std::size_t on_body_impl(beast::string_view body, beast::error_code&) override
     {
@@ -181,6 +210,11 @@ private:
         return body.size();
     }
     void on_finish_impl(beast::error_code&) override { }
+
+    int m_codingFields = 0;
+    bool m_chunkedAlone = false;
+    bool m_length = false;
+    int m_hosts = 0;
 };
 
 std::int64_t SteadyNow()
@@ -480,6 +514,17 @@ private:
             refuse(ec);
             return;
         }
+        if (ec == http::error::bad_transfer_encoding
+            || m_parser->refusal == RequestParser::Refusal::Framing) {
+            refuseWith(RefusalReply(400, "bad request",
+                "ERROR||a request's transfer coding must be chunked alone"));
+            return;
+        }
+        if (m_parser->refusal == RequestParser::Refusal::Host) {
+            refuseWith(
+                RefusalReply(400, "bad request", "ERROR||a request of version 1.1 names its Host once"));
+            return;
+        }
         if (ec && ec.category() == http::make_error_code(http::error::bad_method).category()
             && ec != http::error::partial_message) {
             // Not HTTP as the pages take it.
@@ -600,6 +645,10 @@ private:
             refuseWith(RefusalReply(414, "too large",
                 "ERROR||the request is larger than "
                     + std::to_string(RequestParser::kMaxPageTargetBytes) + " bytes"));
+        else if (ec == http::error::body_limit)
+            refuseWith(RefusalReply(413, "too large",
+                "ERROR||the request's body is larger than "
+                    + std::to_string(m_config.maxRequestBytes) + " bytes"));
         else
             refuseWith(RefusalReply(200, "too large",
                 "ERROR||the request is larger than " + std::to_string(m_config.maxRequestBytes)
