@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -318,7 +319,10 @@ private:
     std::atomic<int> m_closing { 0 };
 };
 
-// New company ids a client address may take: a bucket per address, refilled over a minute.
+// New company ids a client address may take: a bucket per address (an IPv6 client per /64),
+// refilled over a minute. The addresses counted are bounded; past the bound the one
+// counted longest ago is given up (a bucket untouched for a minute is full anyway), so
+// no address is ever refused for what other addresses took.
 class NewIdAllowance {
 public:
     explicit NewIdAllowance(int perMinute) : m_perMinute(std::max(1, perMinute)) { }
@@ -327,27 +331,30 @@ public:
     {
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard lock(m_mutex);
-        if (m_buckets.size() >= kMaxAddresses) {
-            std::erase_if(m_buckets,
-                [&](const auto& each) { return level(each.second, now) >= m_perMinute; });
-            // Addresses past counting share one refusal until their buckets fill again.
-            if (m_buckets.size() >= kMaxAddresses && !m_buckets.contains(address))
-                return false;
+        auto found = m_index.find(address);
+        if (found == m_index.end()) {
+            if (m_order.size() >= kMaxAddresses) {
+                m_index.erase(m_order.back().address);
+                m_order.pop_back();
+            }
+            m_order.push_front({ address, double(m_perMinute), now });
+            found = m_index.emplace(address, m_order.begin()).first;
+        } else {
+            m_order.splice(m_order.begin(), m_order, found->second);
         }
-        auto [it, added] = m_buckets.try_emplace(address, Bucket { double(m_perMinute), now });
-        if (!added) {
-            it->second.tokens = level(it->second, now);
-            it->second.at = now;
-        }
-        if (it->second.tokens < 1)
+        Bucket& bucket = *found->second;
+        bucket.tokens = level(bucket, now);
+        bucket.at = now;
+        if (bucket.tokens < 1)
             return false;
-        it->second.tokens -= 1;
+        bucket.tokens -= 1;
         return true;
     }
 
 private:
     static constexpr std::size_t kMaxAddresses = 4096;
     struct Bucket {
+        std::string address;
         double tokens;
         std::chrono::steady_clock::time_point at;
     };
@@ -359,7 +366,8 @@ private:
 
     const int m_perMinute;
     std::mutex m_mutex;
-    std::unordered_map<std::string, Bucket> m_buckets;
+    std::list<Bucket> m_order; // the address touched last first
+    std::unordered_map<std::string, std::list<Bucket>::iterator> m_index;
 };
 
 // What every connection shares with the listener.

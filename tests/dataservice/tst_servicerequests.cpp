@@ -19,9 +19,20 @@ namespace {
 // A raw connection: requests go out as they are written, whatever HTTP thinks of them.
 class RawConnection {
 public:
-    explicit RawConnection(quint16 port)
+    // from: the loopback address to send from (any of 127.0.0.0/8), or 0 for the system's
+    // choice.
+    explicit RawConnection(quint16 port, quint32 from = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && from != 0) {
+            sockaddr_in source {};
+            source.sin_family = AF_INET;
+            source.sin_addr.s_addr = htonl(from);
+            if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -407,6 +418,30 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_service.dataDir() + "/" + id + ".db"));
         QCOMPARE(m_service.request(issued.last(), "EXE", "UPDATE NextNumber SET NextNum = 1"),
             QByteArray("OK||3"));
+    }
+
+    // However many addresses have taken ids, a new one is served, and what each address took
+    // still counts against it alone.
+    void newIdsOfManyAddresses()
+    {
+        const auto take = [this](quint32 from, int count) {
+            RawConnection connection(m_service.port(), from);
+            QByteArray requests;
+            for (int i = 0; i < count; ++i)
+                requests += Get("/Kp/GtUnqCmpHsh.asp");
+            QList<int> statuses;
+            if (connection.send(requests))
+                for (const QByteArray& reply : connection.receiveReplies(count))
+                    statuses += StatusOf(reply);
+            return statuses;
+        };
+        const quint32 first = 0x7f020000; // 127.2.0.0
+        for (quint32 n = 0; n < 5000; ++n)
+            QCOMPARE(take(first + n, 1), QList<int> { 200 });
+        QList<int> fresh = take(0x7f030001, 11);
+        QCOMPARE(fresh.size(), 11);
+        QCOMPARE(fresh.count(200), 10);
+        QCOMPARE(fresh.last(), 429);
     }
 
     // The first request of a connection must come whole within the header time.
