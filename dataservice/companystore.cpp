@@ -40,18 +40,39 @@ std::string RandomIdText(std::size_t length)
     return id;
 }
 
-// The folder's key for issued ids, made once (0600) when it is not there.
-bool LoadIdKey(const std::string& path, std::string& key)
+// The folder's key for issued ids, made once (0600) when there is no file of that name. A
+// file that cannot be read whole is left as it is and stops the start: a new key would make
+// every id issued and not yet used an unknown company.
+bool LoadIdKey(const std::string& path, std::string& key, std::string& error)
 {
     key.clear();
-    if (int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
-        char buffer[kIdKeyBytes];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[kIdKeyBytes + 1];
+        std::size_t got = 0;
+        ssize_t n = 0;
+        while (got < sizeof buffer
+            && ((n = ::read(fd, buffer + got, sizeof buffer - got)) > 0
+                || (n < 0 && errno == EINTR)))
+            got += n > 0 ? static_cast<std::size_t>(n) : 0;
+        const int readError = n < 0 ? errno : 0;
         ::close(fd);
-        if (n == static_cast<ssize_t>(kIdKeyBytes)) {
+        if (readError == 0 && got == kIdKeyBytes) {
             key.assign(buffer, kIdKeyBytes);
             return true;
         }
+        if (readError != 0)
+            error = path + ": cannot be read (" + std::strerror(readError) + ")";
+        else
+            error = path + " holds " + (got > kIdKeyBytes ? "more than " : "") + std::to_string(
+                        std::min(got, kIdKeyBytes)) + " bytes, not the key of "
+                + std::to_string(kIdKeyBytes)
+                + ": put the right file back (the ids issued and not yet used need it)";
+        return false;
+    }
+    if (errno != ENOENT) {
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
     }
     std::random_device random;
     std::string made;
@@ -59,14 +80,25 @@ bool LoadIdKey(const std::string& path, std::string& key)
         made += static_cast<char>(random() & 0xff);
     const std::string temp = path + ".new";
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const int out
+        = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        error = "cannot make " + path + ": " + std::strerror(errno);
         return false;
-    const bool written = ::write(fd, made.data(), made.size())
+    }
+    const bool written = ::write(out, made.data(), made.size())
             == static_cast<ssize_t>(made.size())
-        && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        && ::fsync(out) == 0;
+    ::close(out);
+    // The rename reaches the disk with the folder's own fsync.
+    const std::string folder = fs::path(path).parent_path().string();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool durable = written && ::rename(temp.c_str(), path.c_str()) == 0 && dir >= 0
+        && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    if (!durable) {
+        error = "cannot make " + path + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }
@@ -342,9 +374,10 @@ bool CompanyStore::prepare(std::string* error)
     }
     // Company files hold every station's data: readable by the service's user alone.
     TightenDataFiles(m_config.dataDir);
-    if (!LoadIdKey(m_config.dataDir + "/" + kIdKeyFile, m_idKey)) {
+    std::string keyError;
+    if (!LoadIdKey(m_config.dataDir + "/" + kIdKeyFile, m_idKey, keyError)) {
         if (error)
-            *error = "cannot read or make " + m_config.dataDir + "/" + kIdKeyFile;
+            *error = keyError;
         return false;
     }
     const std::string path = pathOf(kTranslationId);
@@ -493,10 +526,8 @@ std::string CompanyStore::issueCompanyId() const
     return random + idTag(random);
 }
 
-bool CompanyStore::adopt(std::string_view id, std::string* error)
+bool CompanyStore::issued(std::string_view id) const
 {
-    if (exists(id))
-        return true;
     if (m_idKey.empty() || id.size() != kIdLength || !ValidCompanyId(id))
         return false;
     const std::string_view random = id.substr(0, kIdLength - kIdTagLength);
@@ -504,7 +535,14 @@ bool CompanyStore::adopt(std::string_view id, std::string* error)
     unsigned char differs = 0;
     for (std::size_t i = 0; i < tag.size(); ++i)
         differs |= static_cast<unsigned char>(tag[i] ^ id[random.size() + i]);
-    if (differs != 0)
+    return differs == 0;
+}
+
+bool CompanyStore::adopt(std::string_view id, std::string* error)
+{
+    if (exists(id))
+        return true;
+    if (!issued(id))
         return false;
     std::lock_guard lock(m_adopting);
     return exists(id) || buildCompany(std::string(id), error);

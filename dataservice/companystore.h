@@ -93,6 +93,8 @@ public:
     // A fresh id that this data folder recognises as its own (adopt), without a file yet;
     // empty when the folder's key for ids is missing (prepare makes it).
     std::string issueCompanyId() const;
+    // Handed out by issueCompanyId (its file may not be made yet).
+    bool issued(std::string_view id) const;
     // The database of an id: true when it is there, or was handed out by issueCompanyId
     // and has just been made. The caller checked the request's signature.
     bool adopt(std::string_view id, std::string* error);

@@ -705,7 +705,7 @@ ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& sto
         reply.page = "validate";
         reply.id = query.value("id");
         const bool ok = RequestSignatureOk(config, reply.id, query.value("md5"))
-            && reply.id != kTranslationId && store.exists(reply.id);
+            && reply.id != kTranslationId && (store.exists(reply.id) || store.issued(reply.id));
         reply.outcome = ok ? "True" : "False";
         reply.body = reply.outcome;
         if (!ValidCompanyId(reply.id))
