@@ -220,7 +220,16 @@ int Progress(void* data)
         conn->handedOver = true;
         return 1;
     }
-    return now > conn->deadline ? 1 : 0;
+    if (now > conn->deadline)
+        return 1;
+    if (conn->gate && conn->handOverAt == std::chrono::steady_clock::time_point::max()
+        && now - conn->started > LongStatementGate::kShort) {
+        // Within its slice a statement goes on without the gate's lock.
+        if (conn->holdsSlot && now - conn->sliceFrom < LongStatementGate::kSlice)
+            return 0;
+        return conn->gate->pass(*conn, now) ? 0 : 1;
+    }
+    return 0;
 }
 
 // What one statement may build: a value no longer than a request or a reply carries (so
@@ -281,6 +290,70 @@ bool BuildDatabase(const std::string& temp, const std::string& path, const char*
 
 } // namespace
 
+bool LongStatementGate::pass(ServiceConnection& conn, std::chrono::steady_clock::time_point now)
+{
+    std::unique_lock lock(m_mutex);
+    if (conn.holdsSlot) {
+        if (m_waiting.empty()) {
+            conn.sliceFrom = now;
+            return true;
+        }
+        // Its slice is over and others wait: to the back of the line.
+        conn.holdsSlot = false;
+        ++m_free;
+        grant();
+    } else if (m_free > 0 && m_waiting.empty()) {
+        --m_free;
+        conn.holdsSlot = true;
+        conn.sliceFrom = now;
+        return true;
+    }
+    conn.granted = false;
+    m_waiting.push_back(&conn);
+    grant();
+    while (!conn.granted) {
+        if (conn.deadline == std::chrono::steady_clock::time_point::max()) {
+            conn.gateWake.wait(lock);
+        } else if (conn.gateWake.wait_until(lock, conn.deadline) == std::cv_status::timeout
+            && !conn.granted) {
+            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &conn));
+            return false;
+        }
+    }
+    conn.holdsSlot = true;
+    conn.sliceFrom = std::chrono::steady_clock::now();
+    return true;
+}
+
+void LongStatementGate::leave(ServiceConnection& conn)
+{
+    if (!conn.holdsSlot)
+        return;
+    std::lock_guard lock(m_mutex);
+    conn.holdsSlot = false;
+    ++m_free;
+    grant();
+}
+
+void LongStatementGate::grant()
+{
+    while (m_free > 0 && !m_waiting.empty()) {
+        ServiceConnection* next = m_waiting.front();
+        m_waiting.pop_front();
+        --m_free;
+        next->granted = true;
+        next->gateWake.notify_one();
+    }
+}
+
+void BeginStatement(ServiceConnection& conn, int deadlineMs)
+{
+    if (conn.gate)
+        conn.gate->leave(conn);
+    conn.started = std::chrono::steady_clock::now();
+    conn.deadline = conn.started + std::chrono::milliseconds(deadlineMs);
+}
+
 void CheckClockEvery(ServiceConnection& conn, int steps)
 {
     sqlite3_progress_handler(conn.db, steps, Progress, &conn);
@@ -338,6 +411,9 @@ CompanyStore::Lease::~Lease()
 {
     if (!m_pool || !m_conn)
         return;
+    if (m_conn->gate)
+        m_conn->gate->leave(*m_conn);
+    m_conn->started = std::chrono::steady_clock::time_point::max();
     m_conn->deadline = std::chrono::steady_clock::time_point::max();
     m_conn->handOverAt = std::chrono::steady_clock::time_point::max();
     m_conn->handedOver = false;
@@ -349,7 +425,10 @@ CompanyStore::Lease::~Lease()
         m_pool->idle.push_back(std::move(m_conn));
 }
 
-CompanyStore::CompanyStore(const ServiceConfig& config) : m_config(config) { }
+CompanyStore::CompanyStore(const ServiceConfig& config)
+    : m_config(config), m_gate(config.threadCount())
+{
+}
 
 std::string CompanyStore::pathOf(std::string_view id) const
 {
@@ -476,8 +555,10 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
         // The shared translations are every company's: no request changes them.
         lease.m_conn = OpenServiceConnection(
             lease.m_pool->path, m_config.busyTimeoutMs, true, &message, id == kTranslationId);
-        if (lease.m_conn)
+        if (lease.m_conn) {
             LimitStatements(lease.m_conn->db, m_config);
+            lease.m_conn->gate = &m_gate;
+        }
         else if (error)
             *error = message;
     }

@@ -150,8 +150,7 @@ bool PrepareOne(
     const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, Prepared& p)
 {
     conn.refusal.clear();
-    conn.deadline
-        = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    BeginStatement(conn, config.statementDeadlineMs);
     // The same text passed every check below when it was kept; SQLite prepares it again
     // itself (authorizer included) when the schema has changed since.
     if ((p.stmt = conn.statements.find(jetSql))) {
