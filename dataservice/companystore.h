@@ -29,7 +29,7 @@ struct ServiceConnection;
 // its turn inside its progress calls; its deadline counts meanwhile.
 class LongStatementGate {
 public:
-    static constexpr std::chrono::milliseconds kShort { 10 }; // never held before this
+    static constexpr std::chrono::milliseconds kShort { 2 }; // never held before this
     static constexpr std::chrono::milliseconds kSlice { 20 };
 
     explicit LongStatementGate(int slotCount) : m_free(std::max(1, slotCount)) { }
