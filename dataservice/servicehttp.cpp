@@ -105,7 +105,6 @@ void WriteHead(std::string& out, int status, std::string_view contentType, unsig
 }
 
 constexpr auto kInlineBudget = std::chrono::microseconds(2000);
-constexpr auto kInlinePause = std::chrono::milliseconds(20);
 
 LongReads& LongReadsOfThisThread()
 {
@@ -600,22 +599,11 @@ private:
         // learned for the next time, except for a company's first.
         std::optional<std::size_t> learnText;
         if (route.statementRead && m_work.store().opened(route.company)) {
-            // By the statement alone, whatever company sends it: a burst of one long read
-            // from many companies costs the I/O thread one budget, not one each.
-            const std::string_view key(target);
-            const std::size_t action = key.find("axn=");
-            const std::size_t text = std::hash<std::string_view>()(
-                action == std::string_view::npos ? key : key.substr(action));
+            const std::size_t text = std::hash<std::string>()(target);
             learnText = text;
-            // Right after a read ran out of its budget here the next go to a worker too: a
-            // burst of long reads would otherwise hold this thread one budget each.
-            thread_local std::chrono::steady_clock::time_point lastHandOver;
-            if (!LongReadsOfThisThread().contains(text)
-                && started - lastHandOver > kInlinePause) {
+            if (!LongReadsOfThisThread().contains(text)) {
                 ServiceReply reply
                     = HandleServiceRequest(m_config, m_work.store(), target, kInlineBudget);
-                if (reply.handedOver)
-                    lastHandOver = std::chrono::steady_clock::now();
                 if (!reply.handedOver) {
                     const RequestLine line
                         = LineOf(m_remote, reply, std::chrono::steady_clock::now() - started);
