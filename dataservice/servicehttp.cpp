@@ -105,6 +105,7 @@ void WriteHead(std::string& out, int status, std::string_view contentType, unsig
 }
 
 constexpr auto kInlineBudget = std::chrono::microseconds(2000);
+constexpr auto kInlinePause = std::chrono::milliseconds(20);
 
 LongReads& LongReadsOfThisThread()
 {
@@ -601,9 +602,21 @@ private:
         if (route.statementRead && m_work.store().opened(route.company)) {
             const std::size_t text = std::hash<std::string>()(target);
             learnText = text;
-            if (!LongReadsOfThisThread().contains(text)) {
+            // Right after a read ran out of its budget here, other companies' reads go to a
+            // worker for a moment: a burst of long reads of many companies would otherwise
+            // hold this thread one budget each. The same company's stay here, where they do
+            // not queue behind its own long one.
+            thread_local std::chrono::steady_clock::time_point lastHandOver;
+            thread_local std::string lastHandedOver;
+            const bool pausing = started - lastHandOver < kInlinePause
+                && route.company != lastHandedOver;
+            if (!pausing && !LongReadsOfThisThread().contains(text)) {
                 ServiceReply reply
                     = HandleServiceRequest(m_config, m_work.store(), target, kInlineBudget);
+                if (reply.handedOver) {
+                    lastHandOver = std::chrono::steady_clock::now();
+                    lastHandedOver = route.company;
+                }
                 if (!reply.handedOver) {
                     const RequestLine line
                         = LineOf(m_remote, reply, std::chrono::steady_clock::now() - started);
