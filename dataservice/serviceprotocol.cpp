@@ -158,8 +158,7 @@ bool PrepareOne(
     const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, Prepared& p)
 {
     conn.refusal.clear();
-    conn.deadline
-        = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    BeginStatement(conn, config.statementDeadlineMs);
     // The same text passed every check below when it was kept; SQLite prepares it again
     // itself (authorizer included) when the schema has changed since.
     if ((p.stmt = conn.statements.find(jetSql))) {
@@ -171,9 +170,15 @@ bool PrepareOne(
         p.error = "a statement may not hold a NUL character";
         return false;
     }
-    const jet::Translated t = jet::Translate(jetSql);
+    if (jetSql.size() > kLongestStatementBytes) {
+        p.error = "the statement is longer than " + std::to_string(kLongestStatementBytes)
+            + " bytes";
+        return false;
+    }
+    // The deadline, or on an I/O thread its budget, holds for the translation too.
+    const jet::Translated t = jet::Translate(jetSql, conn.stop);
     if (!t.ok()) {
-        p.error = t.error;
+        p.error = t.stopped ? EngineError(config, conn, SQLITE_INTERRUPT) : t.error;
         return false;
     }
     if (FirstKeyword(t.sql) == "VACUUM") {
@@ -1070,7 +1075,7 @@ ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& sto
         reply.page = "validate";
         reply.id = query.value("id");
         const bool ok = RequestSignatureOk(config, reply.id, query.value("md5"))
-            && reply.id != kTranslationId && store.exists(reply.id);
+            && reply.id != kTranslationId && (store.exists(reply.id) || store.issued(reply.id));
         reply.outcome = ok ? "True" : "False";
         reply.body = reply.outcome;
         if (!ValidCompanyId(reply.id))

@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+// The longest statement the service takes, far past any the programs send (a settings
+// batch is 1.5 KB): one past it is refused before it is translated.
+inline constexpr std::size_t kLongestStatementBytes = 512 * 1024;
+
 // inlineBudget (statement-page reads): how long the statement may run before it is stopped
 // and answered handedOver; zero for no such limit.
 ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& store,
