@@ -109,7 +109,31 @@ void Like(benchmark::State& state, const std::string& pattern, const std::string
     sqlite3_close(db);
 }
 
+// A flat run of n operators ("SELECT 1*1*...", a statement made to hold the service up):
+// the time per operator stays the same from 10,000 to a million.
+void FlatRun(benchmark::State& state, const std::string& op)
+{
+    std::string sql = "SELECT 1";
+    for (int i = 0; i < state.range(0); ++i)
+        sql += op + "1";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(jet::TranslateUncached(sql));
+    state.counters["ns/operator"] = benchmark::Counter(double(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
+
+BENCHMARK_CAPTURE(FlatRun, times, "*")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FlatRun, concat, " & ")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Like, prefix, "smith12*", "");
 BENCHMARK_CAPTURE(Like, inside, "*main*", "");

@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -76,15 +77,19 @@ QWidget* frmAddAccount::BuildCardFrame(QWidget* parent)
 
     cboCCTypes = new QComboBox(frame);
     cboCCTypes->setObjectName(QStringLiteral("cboCCTypes"));
-    cboCCTypes->setEditable(true);
+    // A type is chosen, not typed: the card software knows these names only.
+    cboCCTypes->setEditable(false);
     cboCCTypes->addItems({ QStringLiteral("American Express"), QStringLiteral("Mastercard"),
         QStringLiteral("Diners Club"), QStringLiteral("Visa"), QString() });
     cboCCTypes->setCurrentIndex(-1);
-    cboCCTypes->setEditText(QString());
+    lblCardHint = new QLabel(frame);
+    lblCardHint->setObjectName(QStringLiteral("lblCardHint"));
+    lblCardHint->setWordWrap(true);
 
     const char* labels[] = { nullptr, "Number", "Expiry MMYY", "Name on Card" };
     auto* form = new QFormLayout(frame);
     form->addRow(QStringLiteral("Type"), cboCCTypes);
+    form->addRow(lblCardHint);
     for (int i = 10; i <= 13; ++i) {
         auto* box = new QLineEdit(frame);
         box->setObjectName(QStringLiteral("txtContactInfo"));
@@ -138,6 +143,22 @@ void frmAddAccount::EnableCardGroup()
         cboCCTypes->setEnabled(true);
     else
         cboCCTypes->setToolTip(MessageText(16));
+    // Said on the frame, not only in a tip the pointer has to find.
+    lblCardHint->setText(enabled
+            ? QStringLiteral("+ enters or replaces the card through the card software; - removes it.")
+            : MessageText(16)
+                + QStringLiteral(" Choose it as the Merchant Processor in Options, Preferences, "
+                                 "Credit Card Processing."));
+}
+
+void frmAddAccount::SetCardType(const QString& type)
+{
+    int index = cboCCTypes->findText(type.trimmed(), Qt::MatchFixedString);
+    if (index < 0) {
+        cboCCTypes->addItem(type.trimmed());
+        index = cboCCTypes->count() - 1;
+    }
+    cboCCTypes->setCurrentIndex(index);
 }
 
 void frmAddAccount::LoadStoredCard(const QueryResult& row)
@@ -152,7 +173,7 @@ void frmAddAccount::LoadStoredCard(const QueryResult& row)
         txtContactInfo[12]->setText(UnprotectCardText(txtContactInfo[12]->text()));
     }
     txtContactInfo[13]->setText(UnprotectCardText(txtContactInfo[13]->text()));
-    cboCCTypes->setEditText(txtContactInfo[10]->text());
+    SetCardType(txtContactInfo[10]->text());
 
     if (!software) {
         // Kept so that a save does not store the placeholder as the card.
@@ -171,7 +192,7 @@ void frmAddAccount::LoadStoredCard(const QueryResult& row)
     QueryCardVault(txtCCVaultAccountID->text(), number, expiry, type, handle, 0);
     txtContactInfo[11]->setText(number);
     txtContactInfo[12]->setText(expiry);
-    cboCCTypes->setEditText(type);
+    SetCardType(type);
     cmdAddCC->setEnabled(CardEntryAllowed(number));
 }
 
@@ -209,6 +230,8 @@ void frmAddAccount::cmdAddCC_Click()
     if (!entered)
         return;
     txtSwipeCode->setText(cardData);
+    if (!cardType.trimmed().isEmpty())
+        SetCardType(cardType);
     txtContactInfo[11]->setText(number);
     txtContactInfo[12]->setText(month + year);
 }
@@ -217,6 +240,8 @@ void frmAddAccount::cmdDeleteCC_Click()
 {
     for (int i = 11; i <= 13; ++i)
         txtContactInfo[i]->clear();
+    // With the card gone a new one may be entered at once.
+    cmdAddCC->setEnabled(CardSoftwareSelected() && CardEntryAllowed(txtContactInfo[11]->text()));
 }
 
 void frmAddAccount::CardNumber_LostFocus()

@@ -105,7 +105,7 @@ QString FormatCreditText(const QString& text)
 {
     if (!vb::IsNumeric(text))
         return text;
-    return money::Formatted(*vb::CDbl(text));
+    return money::FormattedWithZero(*vb::CDbl(text));
 }
 
 frmAddAccount::frmAddAccount(QWidget* parent) : QDialog(parent)
@@ -348,7 +348,7 @@ bool frmAddAccount::FillFromAccount()
         cboInvoiceFormat->setCurrentIndex(format);
     txtContactInfo[14]->setText(row(1, 22));
     chkSendPaymentReceipts->setChecked(vb::Val(row(1, 20)) != 0);
-    txtAccountCredit->setText(money::FormattedText(row(1, 26)));
+    txtAccountCredit->setText(money::FormattedWithZero(vb::Val(row(1, 26))));
     m_loadedCredit = txtAccountCredit->text();
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
     return true;

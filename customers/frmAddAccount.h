@@ -69,6 +69,7 @@ public:
     QLineEdit* txtAccountCredit;
     QLabel* lblAccountCredit;
     QComboBox* cboCCTypes;
+    QLabel* lblCardHint; // why the card boxes are greyed, or how a card is entered
     QLineEdit* txtCCVaultAccountID; // hidden
     QLineEdit* txtSwipeCode; // hidden
     QPushButton* cmdAddCC;
@@ -121,6 +122,8 @@ private:
     bool ReloadStoredCredit();
     QWidget* BuildCardFrame(QWidget* parent);
     void EnableCardGroup();
+    // Chooses the type of that name, adding one a stored row or the vault knows.
+    void SetCardType(const QString& type);
     void LoadStoredCard(const QueryResult& row);
     void PrefillCardFromReservation(const QString& cardField);
     void CardNumber_LostFocus();

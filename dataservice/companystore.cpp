@@ -40,18 +40,39 @@ std::string RandomIdText(std::size_t length)
     return id;
 }
 
-// The folder's key for issued ids, made once (0600) when it is not there.
-bool LoadIdKey(const std::string& path, std::string& key)
+// The folder's key for issued ids, made once (0600) when there is no file of that name. A
+// file that cannot be read whole is left as it is and stops the start: a new key would make
+// every id issued and not yet used an unknown company.
+bool LoadIdKey(const std::string& path, std::string& key, std::string& error)
 {
     key.clear();
-    if (int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
-        char buffer[kIdKeyBytes];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[kIdKeyBytes + 1];
+        std::size_t got = 0;
+        ssize_t n = 0;
+        while (got < sizeof buffer
+            && ((n = ::read(fd, buffer + got, sizeof buffer - got)) > 0
+                || (n < 0 && errno == EINTR)))
+            got += n > 0 ? static_cast<std::size_t>(n) : 0;
+        const int readError = n < 0 ? errno : 0;
         ::close(fd);
-        if (n == static_cast<ssize_t>(kIdKeyBytes)) {
+        if (readError == 0 && got == kIdKeyBytes) {
             key.assign(buffer, kIdKeyBytes);
             return true;
         }
+        if (readError != 0)
+            error = path + ": cannot be read (" + std::strerror(readError) + ")";
+        else
+            error = path + " holds " + (got > kIdKeyBytes ? "more than " : "") + std::to_string(
+                        std::min(got, kIdKeyBytes)) + " bytes, not the key of "
+                + std::to_string(kIdKeyBytes)
+                + ": put the right file back (the ids issued and not yet used need it)";
+        return false;
+    }
+    if (errno != ENOENT) {
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
     }
     std::random_device random;
     std::string made;
@@ -59,14 +80,25 @@ bool LoadIdKey(const std::string& path, std::string& key)
         made += static_cast<char>(random() & 0xff);
     const std::string temp = path + ".new";
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const int out
+        = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        error = "cannot make " + path + ": " + std::strerror(errno);
         return false;
-    const bool written = ::write(fd, made.data(), made.size())
+    }
+    const bool written = ::write(out, made.data(), made.size())
             == static_cast<ssize_t>(made.size())
-        && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        && ::fsync(out) == 0;
+    ::close(out);
+    // The rename reaches the disk with the folder's own fsync.
+    const std::string folder = fs::path(path).parent_path().string();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool durable = written && ::rename(temp.c_str(), path.c_str()) == 0 && dir >= 0
+        && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    if (!durable) {
+        error = "cannot make " + path + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }
@@ -149,6 +181,14 @@ const char* const kRefusedTables[]
 int Authorize(void* data, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     auto* conn = static_cast<ServiceConnection*>(data);
+    // Any action that names the record of write units: the table is the first or second
+    // text (read, write, drop, alter, index, trigger).
+    if (!conn->ownStatements
+        && ((arg1 && sqlite3_stricmp(arg1, kWriteUnitsTable) == 0)
+            || (arg2 && sqlite3_stricmp(arg2, kWriteUnitsTable) == 0))) {
+        conn->refusal = std::string(kWriteUnitsTable) + " is not allowed";
+        return SQLITE_DENY;
+    }
     switch (action) {
     case SQLITE_ATTACH:
         conn->refusal = "ATTACH is not allowed";
@@ -188,7 +228,16 @@ int Progress(void* data)
         conn->handedOver = true;
         return 1;
     }
-    return now > conn->deadline ? 1 : 0;
+    if (now > conn->deadline)
+        return 1;
+    if (conn->gate && conn->handOverAt == std::chrono::steady_clock::time_point::max()
+        && now - conn->started > LongStatementGate::kShort) {
+        // Within its slice a statement goes on without the gate's lock.
+        if (conn->holdsSlot && now - conn->sliceFrom < LongStatementGate::kSlice)
+            return 0;
+        return conn->gate->pass(*conn, now) ? 0 : 1;
+    }
+    return 0;
 }
 
 // What one statement may build: a value no longer than a request or a reply carries (so
@@ -249,6 +298,70 @@ bool BuildDatabase(const std::string& temp, const std::string& path, const char*
 
 } // namespace
 
+bool LongStatementGate::pass(ServiceConnection& conn, std::chrono::steady_clock::time_point now)
+{
+    std::unique_lock lock(m_mutex);
+    if (conn.holdsSlot) {
+        if (m_waiting.empty()) {
+            conn.sliceFrom = now;
+            return true;
+        }
+        // Its slice is over and others wait: to the back of the line.
+        conn.holdsSlot = false;
+        ++m_free;
+        grant();
+    } else if (m_free > 0 && m_waiting.empty()) {
+        --m_free;
+        conn.holdsSlot = true;
+        conn.sliceFrom = now;
+        return true;
+    }
+    conn.granted = false;
+    m_waiting.push_back(&conn);
+    grant();
+    while (!conn.granted) {
+        if (conn.deadline == std::chrono::steady_clock::time_point::max()) {
+            conn.gateWake.wait(lock);
+        } else if (conn.gateWake.wait_until(lock, conn.deadline) == std::cv_status::timeout
+            && !conn.granted) {
+            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &conn));
+            return false;
+        }
+    }
+    conn.holdsSlot = true;
+    conn.sliceFrom = std::chrono::steady_clock::now();
+    return true;
+}
+
+void LongStatementGate::leave(ServiceConnection& conn)
+{
+    if (!conn.holdsSlot)
+        return;
+    std::lock_guard lock(m_mutex);
+    conn.holdsSlot = false;
+    ++m_free;
+    grant();
+}
+
+void LongStatementGate::grant()
+{
+    while (m_free > 0 && !m_waiting.empty()) {
+        ServiceConnection* next = m_waiting.front();
+        m_waiting.pop_front();
+        --m_free;
+        next->granted = true;
+        next->gateWake.notify_one();
+    }
+}
+
+void BeginStatement(ServiceConnection& conn, int deadlineMs)
+{
+    if (conn.gate)
+        conn.gate->leave(conn);
+    conn.started = std::chrono::steady_clock::now();
+    conn.deadline = conn.started + std::chrono::milliseconds(deadlineMs);
+}
+
 void CheckClockEvery(ServiceConnection& conn, int steps)
 {
     sqlite3_progress_handler(conn.db, steps, Progress, &conn);
@@ -306,6 +419,9 @@ CompanyStore::Lease::~Lease()
 {
     if (!m_pool || !m_conn)
         return;
+    if (m_conn->gate)
+        m_conn->gate->leave(*m_conn);
+    m_conn->started = std::chrono::steady_clock::time_point::max();
     m_conn->deadline = std::chrono::steady_clock::time_point::max();
     m_conn->handOverAt = std::chrono::steady_clock::time_point::max();
     m_conn->handedOver = false;
@@ -317,7 +433,10 @@ CompanyStore::Lease::~Lease()
         m_pool->idle.push_back(std::move(m_conn));
 }
 
-CompanyStore::CompanyStore(const ServiceConfig& config) : m_config(config) { }
+CompanyStore::CompanyStore(const ServiceConfig& config)
+    : m_config(config), m_gate(config.threadCount())
+{
+}
 
 std::string CompanyStore::pathOf(std::string_view id) const
 {
@@ -342,9 +461,10 @@ bool CompanyStore::prepare(std::string* error)
     }
     // Company files hold every station's data: readable by the service's user alone.
     TightenDataFiles(m_config.dataDir);
-    if (!LoadIdKey(m_config.dataDir + "/" + kIdKeyFile, m_idKey)) {
+    std::string keyError;
+    if (!LoadIdKey(m_config.dataDir + "/" + kIdKeyFile, m_idKey, keyError)) {
         if (error)
-            *error = "cannot read or make " + m_config.dataDir + "/" + kIdKeyFile;
+            *error = keyError;
         return false;
     }
     const std::string path = pathOf(kTranslationId);
@@ -443,8 +563,10 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
         // The shared translations are every company's: no request changes them.
         lease.m_conn = OpenServiceConnection(
             lease.m_pool->path, m_config.busyTimeoutMs, true, &message, id == kTranslationId);
-        if (lease.m_conn)
+        if (lease.m_conn) {
             LimitStatements(lease.m_conn->db, m_config);
+            lease.m_conn->gate = &m_gate;
+        }
         else if (error)
             *error = message;
     }
@@ -493,10 +615,8 @@ std::string CompanyStore::issueCompanyId() const
     return random + idTag(random);
 }
 
-bool CompanyStore::adopt(std::string_view id, std::string* error)
+bool CompanyStore::issued(std::string_view id) const
 {
-    if (exists(id))
-        return true;
     if (m_idKey.empty() || id.size() != kIdLength || !ValidCompanyId(id))
         return false;
     const std::string_view random = id.substr(0, kIdLength - kIdTagLength);
@@ -504,7 +624,14 @@ bool CompanyStore::adopt(std::string_view id, std::string* error)
     unsigned char differs = 0;
     for (std::size_t i = 0; i < tag.size(); ++i)
         differs |= static_cast<unsigned char>(tag[i] ^ id[random.size() + i]);
-    if (differs != 0)
+    return differs == 0;
+}
+
+bool CompanyStore::adopt(std::string_view id, std::string* error)
+{
+    if (exists(id))
+        return true;
+    if (!issued(id))
         return false;
     std::lock_guard lock(m_adopting);
     return exists(id) || buildCompany(std::string(id), error);

@@ -5,7 +5,10 @@
 #include "serviceconfig.h"
 #include "statementcache.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +21,32 @@
 // [A-Za-z0-9_-]{1,32}: checked before any file is named, so no id reaches outside the folder.
 bool ValidCompanyId(std::string_view id);
 
+struct ServiceConnection;
+
+// The statements that run past a short while share a few slots, in turns of a slice each:
+// however many companies run long statements, only so many of them use the processors at
+// once, and a short request (never held here) finds one free. A long statement waits for
+// its turn inside its progress calls; its deadline counts meanwhile.
+class LongStatementGate {
+public:
+    static constexpr std::chrono::milliseconds kShort { 2 }; // never held before this
+    static constexpr std::chrono::milliseconds kSlice { 20 };
+
+    explicit LongStatementGate(int slotCount) : m_free(std::max(1, slotCount)) { }
+    // From a long statement's progress call: true to go on, false when its deadline passed
+    // while it waited for its turn.
+    bool pass(ServiceConnection& conn, std::chrono::steady_clock::time_point now);
+    // The statement ended: its slot, if it held one, goes to the next in line.
+    void leave(ServiceConnection& conn);
+
+private:
+    void grant(); // with m_mutex held
+
+    std::mutex m_mutex;
+    int m_free;
+    std::deque<ServiceConnection*> m_waiting;
+};
+
 // One open connection with the service's collation, functions, authorizer and deadline.
 struct ServiceConnection {
     sqlite3* db = nullptr;
@@ -27,12 +56,27 @@ struct ServiceConnection {
     bool handedOver = false;
     std::string refusal; // why the authorizer refused the last statement
     bool readOnly = false; // the shared translations: no statement may write
+    // Set while the service runs its own statements on its record of write units, which
+    // the authorizer keeps from every request's.
+    bool ownStatements = false;
+    // When the running statement began, and the gate its long run passes (request
+    // connections of workers; none on an I/O thread, whose budget is shorter).
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::time_point::max();
+    LongStatementGate* gate = nullptr;
+    bool holdsSlot = false; // of the gate, since sliceFrom
+    std::chrono::steady_clock::time_point sliceFrom;
+    bool granted = false; // a slot was handed to it while it waited (under the gate's lock)
+    std::condition_variable gateWake;
     // Asked by the calls of the Jet functions that loop over long values: the deadline,
     // or the budget of a read on an I/O thread.
     jet::StopCheck stop;
     StatementCache statements;
     ~ServiceConnection();
 };
+
+// A statement begins on conn: its deadline from now; the gate's slot of the one before is
+// given up.
+void BeginStatement(ServiceConnection& conn, int deadlineMs);
 
 // How many engine steps a guarded connection takes between two looks at the clock.
 inline constexpr int kClockSteps = 1000;
@@ -93,6 +137,8 @@ public:
     // A fresh id that this data folder recognises as its own (adopt), without a file yet;
     // empty when the folder's key for ids is missing (prepare makes it).
     std::string issueCompanyId() const;
+    // Handed out by issueCompanyId (its file may not be made yet).
+    bool issued(std::string_view id) const;
     // The database of an id: true when it is there, or was handed out by issueCompanyId
     // and has just been made. The caller checked the request's signature.
     bool adopt(std::string_view id, std::string* error);
@@ -113,6 +159,9 @@ private:
     std::map<std::string, std::shared_ptr<std::mutex>, std::less<>> m_opening;
     std::mutex m_adopting;
     std::string m_idKey; // the data folder's secret behind issued ids
+    LongStatementGate m_gate;
 };
 
 inline constexpr const char* kTranslationId = "Translation";
+// The service's record of the write units applied (unit id and reply); no request names it.
+inline constexpr const char* kWriteUnitsTable = "WriteUnits";

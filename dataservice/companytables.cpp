@@ -51,7 +51,7 @@ Reservations: ID INTEGER, txtCompany TEXT, txtFirstName TEXT, txtLastName TEXT,
     UserDefinedDecimal2 REAL, UserDefinedDecimal3 REAL, UserDefinedDecimal4 REAL,
     UserDefinedDecimal5 REAL, UserDefinedRef16 TEXT, UserDefinedRef17 TEXT,
     UserDefinedRef18 TEXT, UserDefinedRef19 TEXT, UserDefinedRef20 TEXT, TollDistance1 INTEGER,
-    TollDistance2 INTEGER, TollDistance3 INTEGER, TollDistance4 INTEGER
+    TollDistance2 INTEGER, TollDistance3 INTEGER, TollDistance4 INTEGER, DispatchMark TEXT
 Invoices: Date INTEGER, AccountID TEXT, PickupTime TEXT, DismissTime TEXT, Amount REAL,
     Stop REAL, Waiting REAL, Toll REAL, PhoneUse REAL, Gratuity REAL, MiscAmount REAL,
     TotalAmount REAL, LocationFrom TEXT, LocationTo TEXT, Passenger TEXT, PaidYN TEXT,
@@ -86,10 +86,12 @@ ARReceipts: InvoiceNum INTEGER, ReceiptNum INTEGER, ReceiptDate DATETIME, Amount
     ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, CreditCardExpiryMMYY TEXT,
     PendingBooking TEXT
 PaymentsHeader: PaymentID INTEGER, Payee TEXT, Amount REAL, PaymentDate DATETIME, Notes TEXT,
-    PaymentStatus TEXT, ChequeNumber INTEGER, PayeeName TEXT
+    PaymentStatus TEXT, ChequeNumber INTEGER, PayeeName TEXT, ChangeCount INTEGER DEFAULT 0
 APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt REAL,
     Payee TEXT, Status TEXT, DateCreated DATETIME, PaymentID INTEGER
 PaymentsDetail: PaymentID INTEGER
+# The service's own: the write units applied this week, each with the reply it was given.
+WriteUnits: UnitID TEXT, Reply TEXT, AppliedAt INTEGER
 )";
 
 // Chosen by measuring each path on a company of a million trips: an equality column first,
@@ -124,6 +126,9 @@ Invoices_CommissionPaymentID: Invoices (CommissionPaymentID) WHERE CommissionPay
 # One payment's header and lines: its save, cheque mark, delete and details.
 PaymentsHeader_PaymentID: PaymentsHeader (PaymentID)
 APLedger_PaymentID: APLedger (PaymentID)
+# A unit sent again or asked about, and the week's pruning.
+WriteUnits_UnitID: WriteUnits (UnitID)
+WriteUnits_AppliedAt: WriteUnits (AppliedAt)
 # One row per user: every station that joins a company provisions its administrator.
 UserMaster_UserID: UNIQUE UserMaster (UserID)
 )";

@@ -1,12 +1,15 @@
 #include "confirmpages.h"
 
+#include "dispatchmark.h"
 #include "reportpages.h"
 #include "responselinks.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <sqlite3.h>
 #include <utility>
@@ -103,6 +106,17 @@ struct Statement {
     }
 };
 
+// The dispatch an answer belongs to; a file of answers made before dispatches were
+// marked gains the column.
+bool AnswersKeepMarks(sqlite3* db)
+{
+    if (Statement(db, "SELECT DispatchMark FROM Answers LIMIT 0"))
+        return true;
+    return sqlite3_exec(db, "ALTER TABLE Answers ADD COLUMN DispatchMark TEXT", nullptr, nullptr,
+               nullptr)
+        == SQLITE_OK;
+}
+
 bool OpenAnswers(const ServiceConfig& config, AnswerStore& store)
 {
     const std::string path = config.dataDir + kAnswerFile;
@@ -123,7 +137,8 @@ bool OpenAnswers(const ServiceConfig& config, AnswerStore& store)
                // records nothing new, also after its answer was fetched and deleted.
                "CREATE TABLE IF NOT EXISTS Followed (Sig TEXT PRIMARY KEY) WITHOUT ROWID;",
                nullptr, nullptr, nullptr)
-        == SQLITE_OK;
+        == SQLITE_OK
+        && AnswersKeepMarks(store.db);
 }
 
 bool KnownCompany(CompanyStore& store, const std::string& id)
@@ -153,19 +168,45 @@ std::string KnownAction(const std::string& text)
     return {};
 }
 
-// 1 yes, 0 no, -1 the company database could not be read.
-int ReservationExists(CompanyStore& store, const std::string& id, sqlite3_int64 reservation)
+// What the service knows of the answered job: its dispatch mark and whether the job is
+// still as that dispatch sent it.
+struct AnsweredJob {
+    enum { Missing, Found, Unreadable } state = Unreadable;
+    std::string mark;
+    bool asDispatched = false;
+};
+
+AnsweredJob ReadAnsweredJob(CompanyStore& store, const std::string& id, sqlite3_int64 reservation)
 {
+    AnsweredJob job;
     auto lease = store.acquire(id);
     if (!lease)
-        return -1;
-    Statement count(lease->db, "SELECT COUNT(*) FROM Reservations WHERE ID = ?");
-    if (!count)
-        return -1;
-    count.bind(1, reservation);
-    if (sqlite3_step(count.stmt) != SQLITE_ROW)
-        return -1;
-    return sqlite3_column_int64(count.stmt, 0) > 0 ? 1 : 0;
+        return job;
+    const QStringList& parts = DispatchedPartColumns();
+    const std::string sql = "SELECT DispatchMark, EventDate, "
+        + parts.join(QStringLiteral(", ")).toStdString() + " FROM Reservations WHERE ID = ?";
+    Statement row(lease->db, sql.c_str());
+    if (!row)
+        return job;
+    row.bind(1, reservation);
+    const int step = sqlite3_step(row.stmt);
+    if (step == SQLITE_DONE)
+        job.state = AnsweredJob::Missing;
+    if (step != SQLITE_ROW)
+        return job;
+    job.state = AnsweredJob::Found;
+    job.mark = row.text(0);
+    // The stations read the date as its day; a time of day in the serial is no change.
+    const int dateType = sqlite3_column_type(row.stmt, 1);
+    const qint64 day = dateType == SQLITE_INTEGER || dateType == SQLITE_FLOAT
+        ? static_cast<qint64>(std::floor(sqlite3_column_double(row.stmt, 1)))
+        : -1;
+    QStringList values;
+    for (int k = 0; k < parts.size(); ++k)
+        values << QString::fromStdString(row.text(k + 2));
+    job.asDispatched = DispatchMarkHolds(
+        QString::fromStdString(job.mark), DispatchPartsDigest(day, values));
+    return job;
 }
 
 ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
@@ -182,24 +223,37 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
     if (!reservation || action.empty() || status.empty())
         return Refused(std::move(reply), 400, "bad link", "This response link is not complete.");
     // Only a link as the dispatch e-mail wrote it records an answer.
+    const std::string mark = value("dm");
     const ResponseLinkValues signedValues { QString::fromStdString(reply.id), reservation,
         QString::fromStdString(value("em")), QString::fromStdString(value("dr")),
-        QString::fromStdString(action), QString::fromStdString(value("st")) };
+        QString::fromStdString(action), QString::fromStdString(value("st")),
+        QString::fromStdString(mark) };
     const auto sig = link.find("sig");
     if (!ResponseLinkSignatureHolds(config.responseLinkKey, signedValues,
             sig == link.end() ? QString() : QString::fromStdString(sig->second)))
         return Refused(std::move(reply), 403, "invalid link signature",
             "This response link is not valid.");
-    switch (ReservationExists(store, reply.id, reservation)) {
-    case 0:
+    const AnsweredJob job = ReadAnsweredJob(store, reply.id, reservation);
+    switch (job.state) {
+    case AnsweredJob::Missing:
         return Refused(std::move(reply), 404, "no reservation",
             "The reservation of this response link could not be found.");
-    case -1:
+    case AnsweredJob::Unreadable:
         return Refused(std::move(reply), 500, "company database unreadable",
             "The response could not be recorded. Please try again later.");
-    default:
+    case AnsweredJob::Found:
         break;
     }
+    // The answer holds only for the job's current dispatch, and only while the job is as
+    // that dispatch sent it. A link without a mark (made before dispatches were marked)
+    // still answers a job that was never dispatched with one.
+    const bool current = mark.empty() ? job.mark.empty() : mark == job.mark && job.asDispatched;
+    if (!current)
+        return Refused(std::move(reply), 409, "earlier dispatch",
+            "Reservation #" + std::to_string(reservation)
+                + " has changed since this message was sent, so this response was not "
+                  "recorded. Please wait for the new dispatch message of the job and answer "
+                  "through it.");
     AnswerStore answers;
     bool stored = OpenAnswers(config, answers)
         && sqlite3_exec(answers.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -214,7 +268,7 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
     if (stored && !again) {
         Statement insert(answers.db,
             "INSERT INTO Answers (Instance, ReservationID, Action, Status, Driver,"
-            " DispatcherEmail, Received) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            " DispatcherEmail, Received, DispatchMark) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         if (insert) {
             insert.bind(1, reply.id);
             insert.bind(2, reservation);
@@ -223,6 +277,7 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
             insert.bind(5, CleanAnswerText(value("dr")));
             insert.bind(6, CleanAnswerText(value("em")));
             insert.bind(7, QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString());
+            insert.bind(8, CleanAnswerText(mark));
         }
         stored = insert && sqlite3_step(insert.stmt) == SQLITE_DONE;
     }
@@ -234,9 +289,11 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
         return Refused(std::move(reply), 500, "not stored",
             "The response could not be recorded. Please try again later.");
     reply.outcome = again ? "recorded before" : "recorded";
+    const int dispatch = DispatchMarkNumber(QString::fromStdString(mark));
     reply.body = Page("Thank you",
-        "Your response \"" + status + "\" to reservation #" + std::to_string(reservation)
-            + " has been recorded.");
+        "Your response \"" + status + "\" to "
+            + (dispatch ? "dispatch " + std::to_string(dispatch) + " of " : std::string())
+            + "reservation #" + std::to_string(reservation) + " has been recorded.");
     return reply;
 }
 
@@ -268,8 +325,8 @@ ServiceReply HandOut(const ServiceConfig& config, ServiceReply reply)
     int count = 0;
     if (ok) {
         Statement rows(answers.db,
-            "SELECT Seq, ReservationID, Status, Action FROM Answers WHERE Instance = ?"
-            " ORDER BY Seq");
+            "SELECT Seq, ReservationID, Status, Action, IFNULL(DispatchMark, '') FROM Answers"
+            " WHERE Instance = ? ORDER BY Seq");
         ok = static_cast<bool>(rows);
         if (ok) {
             rows.bind(1, reply.id);
@@ -278,7 +335,7 @@ ServiceReply HandOut(const ServiceConfig& config, ServiceReply reply)
                 last = sqlite3_column_int64(rows.stmt, 0);
                 body += std::to_string(last) + ','
                     + std::to_string(sqlite3_column_int64(rows.stmt, 1)) + ',' + rows.text(2) + ','
-                    + rows.text(3) + '|';
+                    + rows.text(3) + ',' + rows.text(4) + '|';
                 ++count;
             }
             ok = step == SQLITE_DONE;

@@ -13,11 +13,14 @@
 // True for kp/Confirm_Status.asp and kp/Confirm_Status_Get.asp, in any case.
 bool IsConfirmPage(std::string_view path);
 // query: the raw text after "?".
-//  Confirm_Status.asp?i=&r=&em=&dr=&a=&st=&sig=  records an answer when sig holds
-//                                                (responselinks.h) and shows the driver a page;
+//  Confirm_Status.asp?i=&r=&em=&dr=&a=&st=&dm=&sig=  records an answer when sig holds
+//                                                (responselinks.h) and dm is the job's
+//                                                current dispatch mark (dispatchmark.h;
+//                                                no dm: the job has none), and shows the
+//                                                driver a page; an earlier dispatch is 409;
 //  Confirm_Status.asp?i=&md5=&a=Delete           deletes the answers already handed out;
 //  Confirm_Status_Get.asp?i=&md5=                the answers not yet deleted, each record
-//                                                "number,reservation,status,action|".
+//                                                "number,reservation,status,action,mark|".
 // md5 is the company's request signature, as on the statement page; without it 403.
 ServiceReply ConfirmPage(const ServiceConfig& config, CompanyStore& store, std::string_view path,
     std::string_view query);

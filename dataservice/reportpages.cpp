@@ -44,8 +44,7 @@ struct Table {
 bool Select(ServiceConnection& conn, const ServiceConfig& config, const char* sql,
     const std::vector<std::string>& params, std::vector<Row>& out)
 {
-    conn.deadline
-        = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    BeginStatement(conn, config.statementDeadlineMs);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(conn.db, sql, -1, &stmt, nullptr) != SQLITE_OK)
         return false;

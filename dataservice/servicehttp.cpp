@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -104,6 +105,7 @@ void WriteHead(std::string& out, int status, std::string_view contentType, unsig
 }
 
 constexpr auto kInlineBudget = std::chrono::microseconds(2000);
+constexpr auto kInlinePause = std::chrono::milliseconds(20);
 
 LongReads& LongReadsOfThisThread()
 {
@@ -127,7 +129,7 @@ void Consume(std::vector<asio::const_buffer>& buffers, std::size_t sent)
 // past. Beast's own parser throws on a field past 64 KiB, which nothing could catch.
 class RequestParser : public http::basic_parser<true> {
 public:
-    enum class Refusal { None, Field, Target };
+    enum class Refusal { None, Field, Target, Framing, Host };
     static constexpr std::size_t kMaxFieldBytes = 8 * 1024;
     // The pages other than the statement page take a few short values.
     static constexpr std::size_t kMaxPageTargetBytes = 32 * 1024;
@@ -160,15 +162,44 @@ private:
         target.assign(text.data(), text.size());
     }
     void on_response_impl(int, beast::string_view, int, beast::error_code&) override { }
-    void on_field_impl(
-        http::field, beast::string_view name, beast::string_view value, beast::error_code& ec) override
+    void on_field_impl(http::field field, beast::string_view name, beast::string_view value,
+        beast::error_code& ec) override
     {
         if (name.size() + value.size() > kMaxFieldBytes) {
             refusal = Refusal::Field;
             ec = http::error::header_limit;
+            return;
+        }
+        if (field == http::field::transfer_encoding) {
+            ++m_codingFields;
+            m_chunkedAlone = beast::iequals(Trimmed(value), "chunked");
+        } else if (field == http::field::content_length) {
+            m_length = true;
+        } else if (field == http::field::host) {
+            ++m_hosts;
         }
     }
-    void on_header_impl(beast::error_code&) override { }
+    // Where the body ends must be beyond doubt, or what follows it would be read as the next
+    // request: a transfer coding is "chunked" alone (the service decodes no other), without a
+    // length beside it. HTTP/1.1 names its host once.
+    void on_header_impl(beast::error_code& ec) override
+    {
+        if (m_codingFields > 0 && (m_codingFields > 1 || !m_chunkedAlone || m_length)) {
+            refusal = Refusal::Framing;
+            ec = http::error::bad_transfer_encoding;
+        } else if (m_hosts > 1 || (version >= 11 && m_hosts == 0)) {
+            refusal = Refusal::Host;
+            ec = http::error::bad_field;
+        }
+    }
+    static beast::string_view Trimmed(beast::string_view v)
+    {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+            v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
+            v.remove_suffix(1);
+        return v;
+    }
     void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override { }
     std::size_t on_body_impl(beast::string_view body, beast::error_code&) override
     {
@@ -181,6 +212,11 @@ private:
         return body.size();
     }
     void on_finish_impl(beast::error_code&) override { }
+
+    int m_codingFields = 0;
+    bool m_chunkedAlone = false;
+    bool m_length = false;
+    int m_hosts = 0;
 };
 
 std::int64_t SteadyNow()
@@ -284,7 +320,10 @@ private:
     std::atomic<int> m_closing { 0 };
 };
 
-// New company ids a client address may take: a bucket per address, refilled over a minute.
+// New company ids a client address may take: a bucket per address (an IPv6 client per /64),
+// refilled over a minute. The addresses counted are bounded; past the bound the one
+// counted longest ago is given up (a bucket untouched for a minute is full anyway), so
+// no address is ever refused for what other addresses took.
 class NewIdAllowance {
 public:
     explicit NewIdAllowance(int perMinute) : m_perMinute(std::max(1, perMinute)) { }
@@ -293,27 +332,30 @@ public:
     {
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard lock(m_mutex);
-        if (m_buckets.size() >= kMaxAddresses) {
-            std::erase_if(m_buckets,
-                [&](const auto& each) { return level(each.second, now) >= m_perMinute; });
-            // Addresses past counting share one refusal until their buckets fill again.
-            if (m_buckets.size() >= kMaxAddresses && !m_buckets.contains(address))
-                return false;
+        auto found = m_index.find(address);
+        if (found == m_index.end()) {
+            if (m_order.size() >= kMaxAddresses) {
+                m_index.erase(m_order.back().address);
+                m_order.pop_back();
+            }
+            m_order.push_front({ address, double(m_perMinute), now });
+            found = m_index.emplace(address, m_order.begin()).first;
+        } else {
+            m_order.splice(m_order.begin(), m_order, found->second);
         }
-        auto [it, added] = m_buckets.try_emplace(address, Bucket { double(m_perMinute), now });
-        if (!added) {
-            it->second.tokens = level(it->second, now);
-            it->second.at = now;
-        }
-        if (it->second.tokens < 1)
+        Bucket& bucket = *found->second;
+        bucket.tokens = level(bucket, now);
+        bucket.at = now;
+        if (bucket.tokens < 1)
             return false;
-        it->second.tokens -= 1;
+        bucket.tokens -= 1;
         return true;
     }
 
 private:
     static constexpr std::size_t kMaxAddresses = 4096;
     struct Bucket {
+        std::string address;
         double tokens;
         std::chrono::steady_clock::time_point at;
     };
@@ -325,7 +367,8 @@ private:
 
     const int m_perMinute;
     std::mutex m_mutex;
-    std::unordered_map<std::string, Bucket> m_buckets;
+    std::list<Bucket> m_order; // the address touched last first
+    std::unordered_map<std::string, std::list<Bucket>::iterator> m_index;
 };
 
 // What every connection shares with the listener.
@@ -480,6 +523,17 @@ private:
             refuse(ec);
             return;
         }
+        if (ec == http::error::bad_transfer_encoding
+            || m_parser->refusal == RequestParser::Refusal::Framing) {
+            refuseWith(RefusalReply(400, "bad request",
+                "ERROR||a request's transfer coding must be chunked alone"));
+            return;
+        }
+        if (m_parser->refusal == RequestParser::Refusal::Host) {
+            refuseWith(
+                RefusalReply(400, "bad request", "ERROR||a request of version 1.1 names its Host once"));
+            return;
+        }
         if (ec && ec.category() == http::make_error_code(http::error::bad_method).category()
             && ec != http::error::partial_message) {
             // Not HTTP as the pages take it.
@@ -548,9 +602,21 @@ private:
         if (route.statementRead && m_work.store().opened(route.company)) {
             const std::size_t text = std::hash<std::string>()(target);
             learnText = text;
-            if (!LongReadsOfThisThread().contains(text)) {
+            // Right after a read ran out of its budget here, other companies' reads go to a
+            // worker for a moment: a burst of long reads of many companies would otherwise
+            // hold this thread one budget each. The same company's stay here, where they do
+            // not queue behind its own long one.
+            thread_local std::chrono::steady_clock::time_point lastHandOver;
+            thread_local std::string lastHandedOver;
+            const bool pausing = started - lastHandOver < kInlinePause
+                && route.company != lastHandedOver;
+            if (!pausing && !LongReadsOfThisThread().contains(text)) {
                 ServiceReply reply
                     = HandleServiceRequest(m_config, m_work.store(), target, kInlineBudget);
+                if (reply.handedOver) {
+                    lastHandOver = std::chrono::steady_clock::now();
+                    lastHandedOver = route.company;
+                }
                 if (!reply.handedOver) {
                     const RequestLine line
                         = LineOf(m_remote, reply, std::chrono::steady_clock::now() - started);
@@ -600,6 +666,10 @@ private:
             refuseWith(RefusalReply(414, "too large",
                 "ERROR||the request is larger than "
                     + std::to_string(RequestParser::kMaxPageTargetBytes) + " bytes"));
+        else if (ec == http::error::body_limit)
+            refuseWith(RefusalReply(413, "too large",
+                "ERROR||the request's body is larger than "
+                    + std::to_string(m_config.maxRequestBytes) + " bytes"));
         else
             refuseWith(RefusalReply(200, "too large",
                 "ERROR||the request is larger than " + std::to_string(m_config.maxRequestBytes)

@@ -1,6 +1,6 @@
 #pragma once
-// The service's router and its own pages: the signed statement page (SIN, SEL, EXE, OPT)
-// and the company-id pages; every other page it hands to its module. Plain functions over a
+// The service's router and its own pages: the signed statement page (SIN, SEL, EXE, OPT,
+// and the write unit UNI with its ask UNQ) and the company-id pages; every other page it hands to its module. Plain functions over a
 // request target and the store, so the HTTP layer, the admin command, the tests and the
 // benchmark share them.
 #include "companystore.h"
@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The longest statement the service takes, far past any the programs send (a settings
+// batch is 1.5 KB): one past it is refused before it is translated.
+inline constexpr std::size_t kLongestStatementBytes = 512 * 1024;
 
 // inlineBudget (statement-page reads): how long the statement may run before it is stopped
 // and answered handedOver; zero for no such limit.
@@ -41,7 +45,8 @@ RequestRoute RouteOf(std::string_view target);
 // The write requests of one company, in arrival order, run on one connection in one
 // transaction that reaches the disk before any of them is answered: each statement in a
 // savepoint of its own, so one that fails is undone alone, and a client's own transaction
-// statement (BEGIN, COMMIT ...) on its own as before. One reply per target, in order; with
+// statement (BEGIN, COMMIT ...) on its own as before; a write unit (UNI) is one savepoint,
+// all its statements or none. One reply per target, in order; with
 // a budget, none is begun once it has passed (after the first), and only the replies of the
 // targets before the first left undone come back: the caller hands those in again.
 std::vector<ServiceReply> HandleWriteBatch(const ServiceConfig& config, CompanyStore& store,

@@ -57,7 +57,9 @@ public:
     static constexpr std::chrono::milliseconds kBatchBudget { 100 };
     // Workers started beyond config.threads for companies that find every worker busy, per
     // kind; and how long such a worker stays without work.
-    static constexpr int kMostExtra = 64;
+    // Many: a long statement past its first moments waits its turn at the store's gate
+    // (LongStatementGate), so what bounds the processors' load is the gate, not this.
+    static constexpr int kMostExtra = 256;
     static constexpr std::chrono::seconds kExtraIdle { 2 };
 
     // config.threads workers for pages, reads and writes each (hardware threads for 0).

@@ -86,7 +86,8 @@ void RunBatchFromWindow(frmInvoice& w, const QString& kind)
             const QString& accountId, bool autoEmail, const InvoiceRunResult& result) {
             w.cmdClear_Click();
             w.lblAccount->clear();
-            w.chkAutoEmailInvoice->setChecked(autoEmail);
+            // The clerk's Auto Email stays as ticked: it asks for every account's mail.
+            Q_UNUSED(autoEmail);
             w.txtAccountID->setText(accountId);
             ShowRunNumber(w, result);
             if (result.written && !input.run.simulate)
@@ -133,7 +134,13 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind)
         MsgBox(result.failure, vbOKOnly | result.failureIcon, MessageText(21));
         return {};
     }
-    DeliverRunDocument(in, result, delivery, &w);
+    // A mail asked for and not sent is told; the sender boxes what it did itself.
+    if (const MailDelivery mail = DeliverRunDocument(in, result, delivery, &w);
+        !mail.told && !mail.note.isEmpty())
+        MsgBox((kind == u"I" ? QStringLiteral("Invoice %1").arg(result.number)
+                             : QStringLiteral("The statement"))
+                + QStringLiteral(": ") + mail.note + u'.',
+            vbOKOnly | vbInformation, MessageText(21));
     // 16. Upload.
     const QString why = UploadRunDocument(in, result);
     if (!why.isEmpty())

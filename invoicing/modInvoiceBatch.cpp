@@ -17,6 +17,7 @@
 #include "windowregistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -108,7 +109,7 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
     run.kind = kind;
     // The closing box follows Auto Email as the last account handled left it.
     bool autoEmail = input.delivery.email;
-    QStringList done, skipped;
+    QStringList done, skipped, notMailed;
     QString viewerPath;
     try {
         GroupMode group;
@@ -137,7 +138,10 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                     log.Line(id + QStringLiteral(" - (no such account; not done)"));
                     continue;
                 }
-                autoEmail = vb::CInt(vb::Val(account.Value(1, 24))).value_or(0) == 1;
+                // Ticked in the window, Auto Email mails every account's document; unticked,
+                // those of the accounts set to receive them.
+                autoEmail = input.delivery.email
+                    || vb::CInt(vb::Val(account.Value(1, 24))).value_or(0) == 1;
                 log.Line(BatchAccountLine(account));
                 run.accountId = id;
                 InvoiceRunResult result;
@@ -162,7 +166,14 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                     run.pastNumber.reset();
                 InvoiceDelivery delivery = input.delivery;
                 delivery.email = autoEmail;
-                DeliverRunDocument(run, result, delivery, parent);
+                if (invoices)
+                    log.Line(QStringLiteral("    invoice %1").arg(result.number));
+                const MailDelivery mail = DeliverRunDocument(run, result, delivery, parent);
+                if (!mail.note.isEmpty()) {
+                    log.Line(QStringLiteral("    ") + mail.note);
+                    if (!mail.note.startsWith(QLatin1String("e-mailed")))
+                        notMailed << id + QStringLiteral(": ") + mail.note;
+                }
                 if (const QString why = UploadRunDocument(run, result); !why.isEmpty())
                     log.Line(QStringLiteral("    ") + why);
                 done << id;
@@ -175,6 +186,13 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                 log.Line();
                 log.Line(line);
                 summary = QStringLiteral("\n\n") + line;
+            }
+            if (!notMailed.isEmpty()) {
+                log.Line();
+                log.Line(QStringLiteral("Not e-mailed:"));
+                for (const QString& line : std::as_const(notMailed))
+                    log.Line(QStringLiteral("    ") + line);
+                summary += QStringLiteral("\n\nNot e-mailed:\n") + notMailed.join(u'\n');
             }
             if (autoEmail) {
                 MsgBox(MessageText(invoices ? 224 : 217) + summary, vbOKOnly | vbInformation,
@@ -197,7 +215,9 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
-    TextFileViewer::Open(viewerPath, parent);
+    TextFileViewer::Open(viewerPath, parent)->setWindowTitle(
+        (invoices ? QStringLiteral("Invoices made: ") : QStringLiteral("Statements made: "))
+        + QFileInfo(viewerPath).fileName());
 }
 
 void ListAccountsWithOpenOrders(const QString& fromText, const QString& toText, QWidget* parent)

@@ -1,6 +1,9 @@
 #include "modInvoiceDelivery.h"
 
+#include "frmAutoSendMain.h"
+#include "frmSendToPrinter.h"
 #include "launcher.h"
+#include "modMailLog.h"
 #include "modAutoSend.h"
 #include "modInvoiceRun.h"
 #include "modMessages.h"
@@ -9,6 +12,9 @@
 #include "printchoice.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
+
+#include <QPointer>
+#include <optional>
 
 namespace {
 
@@ -39,11 +45,11 @@ void ReformatExcelFile(const QString& path, const InvoiceDelivery& delivery)
             MsgBox(why, vbOKOnly | vbExclamation, MessageText(21));
 }
 
-void DeliverRunDocument(const InvoiceRunInput& input, const InvoiceRunResult& result,
+MailDelivery DeliverRunDocument(const InvoiceRunInput& input, const InvoiceRunResult& result,
     const InvoiceDelivery& delivery, QWidget* parent)
 {
     if (!result.written)
-        return;
+        return {};
     // 12-14. Show and print.
     if (result.format == 1) {
         ReformatExcelFile(result.documentPath, delivery);
@@ -56,8 +62,28 @@ void DeliverRunDocument(const InvoiceRunInput& input, const InvoiceRunResult& re
                 MsgBox(print.why, vbOKOnly | vbExclamation, MessageText(21));
     }
     // 15. E-mail.
-    if (delivery.email && !result.address.isEmpty() && !input.simulate) {
-        gstrMailAttachment = result.address + u'|' + result.documentPath;
-        ShowWindow(QStringLiteral("frmAutoSendMain"), ShowMode::Modal);
-    }
+    if (!delivery.email)
+        return {};
+    if (input.simulate)
+        return {QStringLiteral("not e-mailed: a simulation sends nothing")};
+    if (result.address.trimmed().isEmpty())
+        return {QStringLiteral("not e-mailed: the account has no e-mail address (Customers, "
+                               "Edit, E-mail)")};
+    gstrMailAttachment = result.address + u'|' + result.documentPath;
+    // Read as it closes: the sender is deleted on close.
+    std::optional<bool> sent;
+    QPointer<QWidget> sender = LoadWindow(QStringLiteral("frmAutoSendMain"));
+    if (auto* mail = qobject_cast<frmAutoSendMain*>(sender.data()))
+        QObject::connect(mail, &QDialog::finished, mail, [&sent, mail] { sent = mail->blnSuccessful; });
+    ShowWindow(QStringLiteral("frmAutoSendMain"), ShowMode::Modal);
+    if (auto* mail = qobject_cast<frmAutoSendMain*>(sender.data()); mail && !sent)
+        sent = mail->blnSuccessful;
+    const bool told = gstrGroupMode != QLatin1String("Group");
+    if (!sent)
+        return {QString(), told};
+    return {*sent ? QStringLiteral("e-mailed to ") + result.address
+                  : QStringLiteral("NOT e-mailed to %1: the mail server refused it or could not "
+                                   "be reached (see %2)")
+                        .arg(result.address, kUserSmtpLog),
+        told};
 }

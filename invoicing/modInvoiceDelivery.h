@@ -22,6 +22,14 @@ void ReformatExcelFile(const QString& path, const InvoiceDelivery& delivery);
 
 // A written document: a workbook as above; a PDF shown in the reader and printed once per
 // copy, for parent; then, unless it is a simulation, e-mailed through the sender window
-// when the account has an address. Nothing for a run that wrote nothing.
-void DeliverRunDocument(const InvoiceRunInput& input, const InvoiceRunResult& result,
+// when the account has an address. Nothing for a run that wrote nothing. Gives what
+// became of the e-mail asked for.
+struct MailDelivery {
+    // "e-mailed to ...", "not e-mailed: why"; "" when none was asked, or the sender window
+    // gave no outcome.
+    QString note;
+    // The sender window has told the user itself (outside a batch it boxes its outcome).
+    bool told = false;
+};
+MailDelivery DeliverRunDocument(const InvoiceRunInput& input, const InvoiceRunResult& result,
     const InvoiceDelivery& delivery, QWidget* parent);

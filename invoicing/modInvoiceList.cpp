@@ -19,7 +19,20 @@ const QString kCommentFile = QStringLiteral("InvoiceComments.sav");
 
 QString Money(const QString& text)
 {
-    return money::FormattedText(text);
+    return money::FormattedWithZero(vb::Val(text));
+}
+
+// The stored pay marks as a clerk reads them.
+QString PaidText(const QString& stored)
+{
+    const QString mark = stored.trimmed().toUpper();
+    if (mark == QLatin1String("NIL") || mark.isEmpty())
+        return QStringLiteral("No");
+    if (mark == QLatin1String("PART"))
+        return QStringLiteral("Part");
+    if (mark == QLatin1String("FULL"))
+        return QStringLiteral("Yes");
+    return stored;
 }
 
 QString Time(const QString& stored, bool standardTime)
@@ -53,7 +66,8 @@ QStringList InvoiceGridCells(
     const int dateNumber = vb::CLng(vb::Val(cell(1))).value_or(0);
     return { NormalizeDate(DateNumberToText(dateNumber), appDateFormat),
         Time(cell(2), standardTime), Time(cell(3), standardTime), cell(4), cell(5), cell(9),
-        money::Formatted(vb::Val(cell(7)) + vb::Val(cell(6))), cell(8), Money(cell(7)), cell(10) };
+        money::FormattedWithZero(vb::Val(cell(7)) + vb::Val(cell(6))), PaidText(cell(8)),
+        Money(cell(7)), cell(10) };
 }
 
 QStringList InvoiceGridHeadings()

@@ -14,6 +14,7 @@
 #include "modMessages.h"
 #include "modNextNum.h"
 #include "modPayables.h"
+#include "modPaymentRecord.h"
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
@@ -21,6 +22,7 @@
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
+#include "windowregistry.h"
 
 #include <QAction>
 #include <QBrush>
@@ -67,9 +69,9 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     cboVendors = NewCombo(this, "cboVendors", true);
     cboVendors->setMinimumWidth(240);
     {
-        // The drivers and vendors to choose from, as the "..." picker lists them.
+        // The drivers and vendors to choose from, by the names their cheques carry.
         const QSignalBlocker quiet(cboVendors);
-        FillVendors(cboVendors);
+        FillPayees(cboVendors);
         cboVendors->setEditText(QString());
     }
     cmdSearchVendor = NewButton(this, "cmdSearchVendor", QStringLiteral("..."));
@@ -139,8 +141,12 @@ frmEndorse::frmEndorse(QWidget* parent) : QWidget(parent)
     layout->addWidget(lblVoidConfirm);
 
     connect(cboVendors, &QComboBox::editTextChanged, this, &frmEndorse::cboVendors_Change);
-    connect(cmdSearchVendor, &QPushButton::clicked, this,
-        [this] { PickVendorInto(QString(), cboVendors); });
+    connect(cmdSearchVendor, &QPushButton::clicked, this, [this] {
+        // The picker names the person; the box shows whom the cheque is made out to.
+        if (PickVendorInto(QString(), cboVendors))
+            if (const std::optional<Payee> payee = FindPayee(cboVendors->currentText()))
+                cboVendors->setEditText(payee->name);
+    });
     connect(cmdDate, &QPushButton::clicked, this, [this] {
         if (PickDateInto(txtChequeDate))
             SetBackColor(txtChequeDate, QColor(255, 255, 255));
@@ -199,6 +205,8 @@ bool frmEndorse::LoadStoredPayment(int paymentId)
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
+    m_stored = false;
+    m_loaded = PaymentRecord {};
     if (!header.IsNoRows()) {
         m_stored = true;
         m_loaded.paymentId = int(vb::Val(header(1, 1)));
@@ -209,9 +217,16 @@ bool frmEndorse::LoadStoredPayment(int paymentId)
         m_loaded.chequeNumber = header(1, 6);
         m_loaded.status = header(1, 7);
         m_loaded.payeeId = header(1, 8);
+        m_loaded.changeCount = int(vb::Val(header(1, 13)));
         txtPaymentID->setText(header(1, 1).trimmed());
-        if (!m_loaded.payeeName.isEmpty())
-            cboVendors->setEditText(m_loaded.payeeName);
+        // The payee's vendor row names the cheque, also on a payment written before it did.
+        const bool vendorRow = !header(1, 9).isEmpty() || !header(1, 10).isEmpty()
+            || !header(1, 11).isEmpty();
+        const QString payee = vendorRow
+            ? ChequePayeeName(header(1, 9), header(1, 10), header(1, 11), header(1, 12))
+            : m_loaded.payeeName;
+        if (!payee.isEmpty())
+            cboVendors->setEditText(payee);
         // Stored month first; shown in the application's format.
         txtChequeDate->setText(NormalizeDate(m_loaded.chequeDate));
         txtChequeNotes->setText(m_loaded.notes);
@@ -239,6 +254,24 @@ bool frmEndorse::LoadStoredPayment(int paymentId)
         return false;
     }
     return true;
+}
+
+void frmEndorse::ReloadPayment()
+{
+    const int n = PaymentNumber();
+    blnVoidPayment = false;
+    lblVoidConfirm->setVisible(false);
+    SetLines({ PaymentLine {} });
+    if (!LoadStoredPayment(n) || !m_stored) {
+        if (!m_stored)
+            MsgBox(QStringLiteral("Payment %1 is no longer stored: it was deleted on another "
+                                  "station.")
+                       .arg(n),
+                vbOKOnly | vbExclamation, MessageText(21));
+        close();
+        return;
+    }
+    ShowSaveState();
 }
 
 int frmEndorse::PaymentNumber() const
@@ -350,7 +383,7 @@ void frmEndorse::cboVendors_Change()
     ShowSaveState();
 }
 
-bool frmEndorse::SavePayment()
+bool frmEndorse::GatherPayment(PaymentRecord& payment)
 {
     const int n = PaymentNumber();
     if (n <= 0) {
@@ -386,60 +419,60 @@ bool frmEndorse::SavePayment()
         return false;
     if (txtChequeDate->text().isEmpty())
         txtChequeDate->setText(TodayInFormat(CurrentDisplayOptions().appDateFormat));
-    PaymentRecord payment;
-    payment.paymentId = n;
-    payment.payeeName = cboVendors->currentText();
-    payment.payeeId = GetVendorIdByName(payment.payeeName);
-    if (gastrQueryResult.IsNoAnswer()) {
+    const std::optional<Payee> payee = FindPayee(cboVendors->currentText());
+    if (!payee) {
         // Saved now, the payment would lose its payee.
         MsgBox(QStringLiteral("Payment %1 was not saved.\n\n%2").arg(n).arg(PaymentServiceReason()),
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
+    payment.paymentId = n;
+    payment.payeeName = payee->name;
+    payment.payeeId = payee->id;
     payment.amount = txtChequeAmt->text();
     payment.chequeDate = ReformatUserDateFormat(txtChequeDate->text());
     payment.notes = txtChequeNotes->text();
-    payment.status = MessageText(204);
+    payment.status
+        = SavedPaymentStatus(m_stored ? &m_loaded : nullptr, blnVoidPayment, MessageText(204));
     payment.chequeNumber = txtChequeNumber->text();
     payment.lines = lines;
-    const QString written = blnVoidPayment ? QString::fromLatin1(kPaymentVoided) : payment.status;
-    const QStringList statements
-        = SavePaymentSQL(payment, blnVoidPayment, m_stored ? &m_loaded.status : nullptr);
-    // The header first, and only over the payment as this window loaded it.
-    const int header = ExecuteOnlineSQLCount(gstrCompanyID, statements.first());
-    if (header == 0) {
-        MsgBox(QStringLiteral("Payment %1 was not saved: it was printed, voided or deleted on "
-                              "another station since this window opened it. Close the window and "
-                              "open the payment again.")
-                   .arg(n),
-            vbOKOnly | vbExclamation, MessageText(21));
-        return false;
-    }
-    QString error = PaymentServiceReason();
-    bool refused = false;
-    if (header == 1 && RunGuardedPaymentStatements(statements.mid(1), &error, &refused)) {
+    return true;
+}
+
+bool frmEndorse::Written(WriteUnit::Outcome outcome, const PaymentRecord& payment,
+    const QString& notDone, const QString& error)
+{
+    switch (outcome) {
+    case WriteUnit::Outcome::Done:
         m_stored = true;
         m_loaded = payment;
-        m_loaded.status = written;
+        cboVendors->setEditText(payment.payeeName);
         RefreshPaymentsList();
         return true;
-    }
-    if (refused) {
-        MsgBox(QStringLiteral("Payment %1 was deleted, printed or voided on another station "
-                              "while it was being saved: its lines were not written. Close the "
-                              "window and open the payment again.")
-                   .arg(n),
+    case WriteUnit::Outcome::GuardFailed:
+        MsgBox(notDone
+                + QStringLiteral(": it was saved, printed, voided or deleted on another station "
+                                 "since this window opened it. It is shown again as it is stored "
+                                 "now."),
             vbOKOnly | vbExclamation, MessageText(21));
+        ReloadPayment();
+        return false;
+    default:
+        MsgBox(notDone + QStringLiteral(".\n\n") + error, vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
-    QString text = QStringLiteral("Payment %1 was not saved.\n\n%2").arg(n).arg(error);
-    QString undoError;
-    if (header == 1
-        && !RunPaymentStatements(RestorePaymentSQL(m_loaded, m_stored, n, written), &undoError))
-        text += QStringLiteral("\n\nIt could not be put back as it was either: save it again "
-                               "once the data service answers.");
-    MsgBox(text, vbOKOnly | vbExclamation, MessageText(21));
-    return false;
+}
+
+bool frmEndorse::SavePayment()
+{
+    PaymentRecord payment;
+    if (!GatherPayment(payment))
+        return false;
+    QString error;
+    const WriteUnit::Outcome outcome
+        = WritePayment(payment, m_stored ? &m_loaded : nullptr, &error);
+    return Written(
+        outcome, payment, QStringLiteral("Payment %1 was not saved").arg(payment.paymentId), error);
 }
 
 void frmEndorse::PrintPaymentCheque()
@@ -450,13 +483,23 @@ void frmEndorse::PrintPaymentCheque()
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
+    // A cheque that is out is printed again only when the user says so.
+    const bool printed = m_stored && m_loaded.status == QLatin1String(kPaymentPrinted);
+    if (printed
+        && MsgBox(QStringLiteral("The cheque of payment %1 was printed already, cheque number %2. "
+                                 "Print it again?")
+                      .arg(PaymentNumber())
+                      .arg(m_loaded.chequeNumber),
+               vbYesNo | vbQuestion, MessageText(202))
+            != vbYes)
+        return;
     QString number = txtChequeNumber->text();
     if (LeadingNumber(number) <= 0)
         number = InputBox(MessageText(205), MessageText(202)).trimmed();
     if (number.isEmpty())
         return;
     const double value = LeadingNumber(number);
-    if (value <= 0 || value > 2147483647 || value != std::floor(value)) {
+    if (value <= 0 || value > kLargestChequeNumber || value != std::floor(value)) {
         MsgBox(QStringLiteral("\"%1\" is not a cheque number.").arg(number),
             vbOKOnly | vbExclamation, MessageText(21));
         return;
@@ -464,40 +507,33 @@ void frmEndorse::PrintPaymentCheque()
     lblVoidConfirm->setText(MessageText(206));
     lblVoidConfirm->setVisible(true);
     const auto done = [this] { lblVoidConfirm->setVisible(false); };
-    // The cheque is printed from the stored payment.
-    if (!SavePayment())
+    PaymentRecord payment;
+    if (!GatherPayment(payment))
         return done();
-    const int n = PaymentNumber();
-    // Marked printed before the cheque is printed, and only when no station has printed or
-    // voided it: one payment never gets two cheques.
-    const int marked = ExecuteOnlineSQLCount(gstrCompanyID, MarkPrintedSQL(n, int(value)));
-    if (marked != 1) {
-        MsgBox(marked == 0
-                ? QStringLiteral("The cheque of payment %1 was not printed: the payment was "
-                                 "printed, voided or deleted on another station.")
-                      .arg(n)
-                : QStringLiteral("The cheque of payment %1 was not printed: the payment "
-                                 "could not be marked printed.\n\n%2")
-                      .arg(n)
-                      .arg(PaymentServiceReason()),
-            vbOKOnly | vbExclamation, MessageText(21));
+    const PaymentRecord before = m_loaded;
+    const bool wasStored = m_stored;
+    // Saved and marked printed in one unit before the cheque is printed: the cheque shows
+    // what is stored, and a station whose unit finds the payment changed prints nothing.
+    QString error;
+    const WriteUnit::Outcome outcome = WritePrintedPayment(
+        payment, m_stored ? &m_loaded : nullptr, qint64(value), &error);
+    if (!Written(outcome, payment,
+            QStringLiteral("The cheque of payment %1 was not printed").arg(payment.paymentId),
+            error))
         return done();
-    }
-    if (!RunCommand(QStringLiteral("PrintCheque"), { n }).toBool()) {
-        if (!RunPaymentStatements(
-                { UnmarkPrintedSQL(n, int(value), m_loaded.status, m_loaded.chequeNumber) },
-                nullptr))
-            MsgBox(
-                QStringLiteral("The cheque was not printed, but payment %1 stays marked printed: "
-                               "save the payment to open it again.\n\n%2")
-                    .arg(n)
-                    .arg(PaymentServiceReason()),
+    if (RunCommand(QStringLiteral("PrintCheque"), { payment.paymentId }).toBool()) {
+        txtChequeNumber->setText(payment.chequeNumber);
+    } else {
+        const QString status = wasStored ? before.status : MessageText(204);
+        const QString chequeNumber = wasStored ? before.chequeNumber : QStringLiteral("0");
+        if (UnmarkPrintedPayment(m_loaded, status, chequeNumber, &error)
+            != WriteUnit::Outcome::Done)
+            MsgBox(QStringLiteral("The cheque was not printed, but payment %1 stays marked "
+                                  "printed.\n\n%2")
+                       .arg(payment.paymentId)
+                       .arg(error),
                 vbOKOnly | vbExclamation, MessageText(21));
-        return done();
     }
-    m_loaded.status = QString::fromLatin1(kPaymentPrinted);
-    m_loaded.chequeNumber = QString::number(qint64(value));
-    txtChequeNumber->setText(QString::number(qint64(value)));
     RefreshPaymentsList();
     done();
 }

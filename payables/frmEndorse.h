@@ -39,9 +39,12 @@ public:
 
     void LoadPaymentLines();
     double SumLineAmounts() const;
-    // Writes the lines and the header; false (the user told, the stored payment put back as
-    // it was loaded) when the service refused a statement.
+    // Writes the lines and the header in one unit; false (the user told, nothing written)
+    // when the service refused it or did not answer, or when another station changed the
+    // payment since this window loaded it, which shows it again as stored.
     bool SavePayment();
+    // Saves and marks the payment printed in one unit, then prints the cheque; a payment
+    // loaded printed asks first whether to print it again.
     void PrintPaymentCheque();
     void Toolbar1_ButtonClick(int index);
 
@@ -52,6 +55,14 @@ private:
     void RefreshPaymentsList();
     void Form_Load();
     bool LoadStoredPayment(int paymentId);
+    // After another station changed the payment: shown again as stored, or the window closes
+    // when it is gone.
+    void ReloadPayment();
+    // The payment as the boxes hold it, checked; false when the user was told why not.
+    bool GatherPayment(PaymentRecord& payment);
+    // Tells the outcome of a write that notDone names; true when it was written.
+    bool Written(WriteUnit::Outcome outcome, const PaymentRecord& payment, const QString& notDone,
+        const QString& error);
     void SetLines(const QList<PaymentLine>& lines);
     void DataGrid1_AfterColEdit(int row, int column);
     void txtChequeAmt_LostFocus();

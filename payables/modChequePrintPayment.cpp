@@ -1,6 +1,7 @@
 #include "modChequePrintPayment.h"
 
 #include "globals.h"
+#include "modPayables.h"
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
@@ -11,8 +12,9 @@ bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT PayeeName, Amount, PaymentDate, Notes FROM PaymentsHeader WHERE "
-                       "PaymentID = %1")
+        QStringLiteral("SELECT PayeeName, Amount, PaymentDate, Notes, V.Company, V.FirstName, "
+                       "V.LastName, V.SearchType FROM PaymentsHeader as PH LEFT OUTER JOIN "
+                       "VendorMaster as V ON PH.Payee = V.VendorID WHERE PaymentID = %1")
             .arg(paymentId),
         row);
     if (NoOnlineAnswer() || LastOnlineStatus() != OnlineStatus::Done) {
@@ -27,7 +29,11 @@ bool ReadPaymentCheque(int paymentId, ChequeTexts& texts)
             vbOKOnly | vbExclamation);
         return false;
     }
-    texts.payee = row(1, 1);
+    // Made out to the payee's vendor row as it stands, also for a payment written before
+    // the cheque name was stored.
+    texts.payee = row(1, 5).isEmpty() && row(1, 6).isEmpty() && row(1, 7).isEmpty()
+        ? row(1, 1)
+        : ChequePayeeName(row(1, 5), row(1, 6), row(1, 7), row(1, 8));
     // The figures as the payment window shows them; the words are said of the same cents.
     texts.amount = money::FormattedText(row(1, 2));
     // The service answers dates month first, a time of day after a blank.

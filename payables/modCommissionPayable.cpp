@@ -77,34 +77,39 @@ QString CommissionStampSQL(int paymentId, const QString& driver, int fromNumber,
 
 QString StampedCommissionSQL(int paymentId)
 {
-    return QStringLiteral("SELECT SUM(DriverCommission) as CommissionAmt FROM Invoices WHERE "
-                          "CommissionPaymentID = ")
-        + QString::number(paymentId);
+    // Rounded to the cent: the sum of two-decimal amounts carries a binary residue, and the
+    // header and the line get this value as it is.
+    return QStringLiteral("SELECT Round(SUM(DriverCommission), 2) as CommissionAmt FROM Invoices "
+                          "WHERE CommissionPaymentID = ")
+        + QString::number(paymentId)
+        + QStringLiteral(" HAVING Round(SUM(DriverCommission), 2) <> 0");
 }
 
 QString CommissionLedgerSQL(
-    int paymentId, double total, const QString& payeeId, const QString& toMonthFirst)
+    int paymentId, const QString& total, const QString& payeeId, const QString& toMonthFirst)
 {
     return QStringLiteral("INSERT INTO APLedger (DocumentNumber, VendorInvoice, Description, "
                           "GrossAmt, Payee, Status, DateCreated, PaymentID)  VALUES (1, '', "
                           "'Commission', ")
-        + SqlNumber(total) + QStringLiteral(", ") + SqlText(payeeId) + QStringLiteral(", 'A', ")
+        + total + QStringLiteral(", ") + SqlText(payeeId) + QStringLiteral(", 'A', ")
         + SqlText(toMonthFirst) + QStringLiteral(", ") + QString::number(paymentId)
         + QStringLiteral(")");
 }
 
-QString CommissionHeaderSQL(int paymentId, double total, const QString& payeeId,
+QString CommissionHeaderSQL(int paymentId, const QString& total, const Payee& payee,
     const CommissionRange& range, const QDate& today, const QString& openStatus)
 {
+    const QString n = QString::number(paymentId);
     return QStringLiteral("INSERT INTO PaymentsHeader (PaymentID, Payee, Amount, PaymentDate, "
-                          "Notes, PaymentStatus, ChequeNumber, PayeeName) VALUES (")
-        + QString::number(paymentId) + QStringLiteral(", ") + SqlText(payeeId)
-        + QStringLiteral(", ") + SqlNumber(total) + QStringLiteral(", ") + SqlDateText(today)
-        + QStringLiteral(", ")
+                          "Notes, PaymentStatus, ChequeNumber, PayeeName) SELECT ")
+        + n + QStringLiteral(", ") + SqlText(payee.id) + QStringLiteral(", ") + total
+        + QStringLiteral(", ") + SqlDateText(today) + QStringLiteral(", ")
         + SqlText(QStringLiteral("Vendor Services ") + range.fromBox + QStringLiteral(" - ")
             + range.toBox)
         + QStringLiteral(", ") + SqlText(openStatus) + QStringLiteral(", 0, ")
-        + SqlText(range.driver) + QStringLiteral(")");
+        + SqlText(payee.name)
+        + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ") + n
+        + QStringLiteral(")");
 }
 
 CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QString& appDateFormat,
@@ -125,6 +130,13 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
         outcome.kind = CommissionOutcome::NothingToPay;
         return outcome;
     }
+    // The payee before the number: not "no such vendor" on no answer, which would write the
+    // payment without its payee.
+    const std::optional<Payee> payee = FindPayee(range.driver);
+    if (!payee) {
+        outcome.error = PaymentServiceReason();
+        return outcome;
+    }
     try {
         outcome.paymentId = NextPaymentNum();
     } catch (const VbError& e) {
@@ -132,51 +144,38 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
         return outcome;
     }
     const int n = outcome.paymentId;
-    // Undoes what a failed step left; the reason of the first failure is kept.
-    const auto fail = [&](const QStringList& undo) {
-        outcome.kind = CommissionOutcome::Failed;
-        outcome.error = PaymentServiceReason();
-        QString undoError;
-        if (!RunPaymentStatements(undo, &undoError))
-            outcome.error += QStringLiteral("\n\nThe trips still carry payment number %1: "
-                                            "create the payable again once the data service "
-                                            "answers, or free them by deleting payment %1.")
-                                 .arg(n);
+    // One unit: the trips stamped, the total of what was stamped (none or 0: nothing is
+    // written), the line and the header of that total under a number no payment holds yet.
+    WriteUnit unit;
+    unit.add(CommissionStampSQL(n, range.driver, dates.fromNumber, dates.toNumber));
+    const int sum = unit.guard(StampedCommissionSQL(n), 1, QStringLiteral("something to pay"));
+    const QString stamped = QStringLiteral("{{%1}}").arg(sum);
+    unit.add(CommissionLedgerSQL(n, stamped, payee->id, dates.toMonthFirst));
+    unit.guard(CommissionHeaderSQL(n, stamped, *payee, range, today, openStatus), 1,
+        QStringLiteral("payment number %1 free").arg(n));
+    switch (unit.commit()) {
+    case WriteUnit::Outcome::Done:
+        outcome.kind = CommissionOutcome::Created;
+        outcome.totalText = unit.value(sum);
         return outcome;
-    };
-    const QStringList release { ReleaseTripsSQL(n) };
-    ExecuteOnlineSQL(
-        gstrCompanyID, CommissionStampSQL(n, range.driver, dates.fromNumber, dates.toNumber));
-    if (LastOnlineStatus() != OnlineStatus::Done)
-        return fail(release);
-    if (!ReadTotal(StampedCommissionSQL(n), &total))
-        return fail(release);
-    const double amount = LeadingNumber(total);
-    if (total.isEmpty() || amount == 0) {
-        QString error;
-        if (!RunPaymentStatements(release, &error))
-            return fail(release);
-        // Another station took the trips first: the number goes back if no one took one since.
+    case WriteUnit::Outcome::GuardFailed:
+        if (unit.failedGuard() == sum) {
+            // Another station took the trips first: the number goes back if no one took one
+            // since.
+            GiveBackPaymentNum(n);
+            outcome.kind = CommissionOutcome::NothingToPay;
+            return outcome;
+        }
+        outcome.error = QStringLiteral("Payment number %1 is held by a payment already: the "
+                                       "payment number counter is behind the payments.")
+                            .arg(n);
+        return outcome;
+    case WriteUnit::Outcome::NoAnswer:
+        outcome.error = UnitFailureReason(unit);
+        return outcome;
+    default:
         GiveBackPaymentNum(n);
-        outcome.kind = CommissionOutcome::NothingToPay;
+        outcome.error = UnitFailureReason(unit);
         return outcome;
     }
-    outcome.totalText = total;
-    const QString payee = GetVendorIdByName(range.driver);
-    // Not "no such vendor": a ledger line without its payee would be written.
-    if (gastrQueryResult.IsNoAnswer())
-        return fail(release);
-    const QString ledgerDelete
-        = QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + QString::number(n);
-    ExecuteOnlineSQL(gstrCompanyID, CommissionLedgerSQL(n, amount, payee, dates.toMonthFirst));
-    if (LastOnlineStatus() != OnlineStatus::Done)
-        return fail({ ledgerDelete, ReleaseTripsSQL(n) });
-    ExecuteOnlineSQL(
-        gstrCompanyID, CommissionHeaderSQL(n, amount, payee, range, today, openStatus));
-    if (LastOnlineStatus() != OnlineStatus::Done)
-        return fail(
-            { QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + QString::number(n),
-                ledgerDelete, ReleaseTripsSQL(n) });
-    outcome.kind = CommissionOutcome::Created;
-    return outcome;
 }

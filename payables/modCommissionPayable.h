@@ -1,8 +1,11 @@
 #pragma once
 // The driver's pay: the unpaid commissions of a driver and a date range become one payment
-// (a ledger line and a header) whose number the trips carry. The trips are stamped first and
-// the total is taken over what was stamped, so the cheque pays exactly the trips it marks,
-// and a payable started at the same time elsewhere cannot take the same trips.
+// (a ledger line and a header) whose number the trips carry. One unit stamps the trips and
+// writes the total of what it stamped, so the cheque pays exactly the trips it marks, a
+// payable started at the same time elsewhere cannot take the same trips, and nothing is
+// ever half written.
+#include "modPayables.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -30,10 +33,13 @@ CommissionDates CommissionRangeDates(
 // The trips a payable takes: the driver's unpaid trips of the range whose account exists.
 QString UnpaidCommissionSQL(const QString& driver, int fromNumber, int toNumber);
 QString CommissionStampSQL(int paymentId, const QString& driver, int fromNumber, int toNumber);
+// The stamped trips' total to the cent, no row when it is none or 0.
 QString StampedCommissionSQL(int paymentId);
+// total: an SQL number, or the unit's {{k}} of the stamped total.
 QString CommissionLedgerSQL(
-    int paymentId, double total, const QString& payeeId, const QString& toMonthFirst);
-QString CommissionHeaderSQL(int paymentId, double total, const QString& payeeId,
+    int paymentId, const QString& total, const QString& payeeId, const QString& toMonthFirst);
+// Written only while no payment holds the number; made out to the payee's cheque name.
+QString CommissionHeaderSQL(int paymentId, const QString& total, const Payee& payee,
     const CommissionRange& range, const QDate& today, const QString& openStatus);
 
 // What a payable of the range would pay now: the service's sum of the unpaid commissions
@@ -49,8 +55,9 @@ struct CommissionOutcome {
 };
 
 // Writes the payable: checks that there is something to pay, takes the payment number,
-// stamps the trips, totals them and writes the ledger line and the header. A total of 0
-// releases the trips again (NothingToPay); a step the service refuses releases the trips
-// and removes what was written (Failed, error says why). Asks nothing and shows nothing.
+// then stamps the trips, totals them and writes the ledger line and the header in one
+// unit. A stamped total of 0 writes nothing (NothingToPay); a unit the service refuses
+// writes nothing (Failed, error says why; also after no answer, when whether it was written
+// is not known). Asks nothing and shows nothing.
 CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QString& appDateFormat,
     const QDate& today, const QString& openStatus);

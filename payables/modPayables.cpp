@@ -7,6 +7,8 @@
 #include "msgbox.h"
 #include "sqltext.h"
 
+#include <QComboBox>
+
 QString PaymentListSQL(int paymentId, bool byPayee, const QString& payeeId, int showPrinted)
 {
     QString sql = QStringLiteral(
@@ -27,8 +29,8 @@ QString PaymentListSQL(int paymentId, bool byPayee, const QString& payeeId, int 
 QString BuildPaymentListQuery(int paymentId, const QString& payeeName, int showPrinted)
 {
     const bool byPayee = !payeeName.isEmpty();
-    return PaymentListSQL(
-        paymentId, byPayee, byPayee ? GetVendorIdByName(payeeName) : QString(), showPrinted);
+    return PaymentListSQL(paymentId, byPayee,
+        byPayee ? FindPayee(payeeName).value_or(Payee {}).id : QString(), showPrinted);
 }
 
 QString ReleaseTripsSQL(int paymentId)
@@ -63,35 +65,74 @@ QString PaymentServiceReason()
     return NoOnlineAnswer() ? ServiceUnreachableText() : LastOnlineError();
 }
 
-bool RunPaymentStatements(const QStringList& statements, QString* error)
+QString UnitFailureReason(const WriteUnit& unit)
 {
-    for (const QString& sql : statements) {
-        ExecuteOnlineSQL(gstrCompanyID, sql);
-        if (LastOnlineStatus() != OnlineStatus::Done) {
-            if (error)
-                *error = PaymentServiceReason();
-            return false;
-        }
-    }
-    return true;
+    if (unit.outcome() == WriteUnit::Outcome::Refused)
+        return unit.error();
+    return ServiceUnreachableText()
+        + QStringLiteral("\nIt is not known whether the change was written: look at the payment "
+                         "again once the data service answers.");
 }
 
-bool RunGuardedPaymentStatements(const QStringList& statements, QString* error, bool* refused)
+QString ChequePayeeName(const QString& company, const QString& firstName, const QString& lastName,
+    const QString& searchType)
 {
-    *refused = false;
-    for (const QString& sql : statements) {
-        const int changed = ExecuteOnlineSQLCount(gstrCompanyID, sql);
-        if (changed < 0) {
-            if (error)
-                *error = PaymentServiceReason();
-            return false;
-        }
-        if (changed == 0 && sql.startsWith(QLatin1String("INSERT"))) {
-            *refused = true;
-            return false;
-        }
-    }
-    return true;
+    const QString firm = company.trimmed();
+    if (!firm.isEmpty() && searchType.trimmed() != QLatin1String("E"))
+        return firm;
+    return firstName + QLatin1Char(' ') + lastName;
+}
+
+namespace {
+
+const QString kPayeeColumns
+    = QStringLiteral("SELECT VendorID, Company, FirstName, LastName, SearchType FROM VendorMaster");
+
+QString PayeeNameOfRow(const QueryResult& rows, int r)
+{
+    return ChequePayeeName(rows(r, 2), rows(r, 3), rows(r, 4), rows(r, 5));
+}
+
+} // namespace
+
+std::optional<Payee> FindPayee(const QString& name)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        kPayeeColumns + QStringLiteral(" WHERE Company = ") + SqlText(name)
+            + QStringLiteral(" OR FirstName & ' ' & LastName = ") + SqlText(name)
+            + QStringLiteral(" ORDER BY VendorID"),
+        rows);
+    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit())
+        return std::nullopt;
+    if (rows.IsNoRows())
+        return Payee { QString(), name };
+    // A vendor's company name before a person's name that happens to be the same text.
+    int found = 0;
+    for (int r = 1; r <= rows.Rows() && !found; ++r)
+        if (PayeeNameOfRow(rows, r) == name)
+            found = r;
+    for (int r = 1; r <= rows.Rows() && !found; ++r)
+        if (rows(r, 3) + QLatin1Char(' ') + rows(r, 4) == name)
+            found = r;
+    if (!found)
+        return Payee { QString(), name };
+    return Payee { rows(found, 1), PayeeNameOfRow(rows, found) };
+}
+
+void FillPayees(QComboBox* list)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, kPayeeColumns, rows);
+    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsNoRows() || rows.IsRowLimit())
+        return;
+    QStringList names;
+    for (int r = 1; r <= rows.Rows(); ++r)
+        names << PayeeNameOfRow(rows, r);
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    list->addItems(names);
+    list->setCurrentIndex(0);
 }
 
 bool DeletePayment(int paymentId)
@@ -122,7 +163,22 @@ bool DeletePayment(int paymentId)
                 vbOKOnly, MessageText(117));
             return false;
         }
-        if (RunPaymentStatements(DeletePaymentSQL(paymentId), &error)) {
+        const QStringList statements = DeletePaymentSQL(paymentId);
+        WriteUnit unit;
+        if (stored.IsNoRows()) {
+            // What a header already deleted left behind, only while no payment of the number
+            // is stored again.
+            unit.guard(QStringLiteral("SELECT PaymentID FROM PaymentsHeader WHERE PaymentID = ")
+                    + QString::number(paymentId),
+                0, QStringLiteral("no payment %1").arg(paymentId));
+        } else {
+            unit.guard(statements.first(), 1,
+                QStringLiteral("payment %1 neither printed nor voided").arg(paymentId));
+        }
+        for (const QString& sql : statements.mid(1))
+            unit.add(sql);
+        switch (unit.commit()) {
+        case WriteUnit::Outcome::Done:
             GetOnlineRecords(gstrCompanyID,
                 QStringLiteral("SELECT PaymentID FROM PaymentsHeader WHERE PaymentID = ")
                     + QString::number(paymentId),
@@ -132,11 +188,17 @@ bool DeletePayment(int paymentId)
             error = LastOnlineStatus() == OnlineStatus::Done
                 ? QStringLiteral("it was printed or voided on another station meanwhile")
                 : PaymentServiceReason();
+            break;
+        case WriteUnit::Outcome::GuardFailed:
+            error = QStringLiteral("it was printed, voided or stored again on another station "
+                                   "meanwhile");
+            break;
+        default:
+            error = UnitFailureReason(unit);
+            break;
         }
     }
-    MsgBox(QStringLiteral("Payment %1 was not deleted, or only in part: delete it again.\n\n%2")
-               .arg(paymentId)
-               .arg(error),
+    MsgBox(QStringLiteral("Payment %1 was not deleted.\n\n%2").arg(paymentId).arg(error),
         vbOKOnly | vbExclamation, MessageText(21));
     return false;
 }

@@ -3,8 +3,13 @@
 // and Invoices.CommissionPaymentID, the trip's link to the payment of its commission
 // (0 or empty while unpaid). The statements, and the list and delete the payables window
 // runs on them.
+#include "writeunit.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+class QComboBox;
 
 inline constexpr const char* kPaymentPrinted = "Printed";
 inline constexpr const char* kPaymentVoided = "Voided";
@@ -15,31 +20,42 @@ inline constexpr const char* kPaymentDeleting = "Deleting";
 // The payments list: one payment number (0: all), the payee's VendorID when filtered,
 // printed and voided payments too when showPrinted is 1.
 QString PaymentListSQL(int paymentId, bool byPayee, const QString& payeeId, int showPrinted);
-// The same with the payee given by name ("" for no payee filter); a name that matches no
-// vendor row filters on an empty payee.
+// The same with the payee given by name ("" for no payee filter, FindPayee); a name that
+// matches no vendor row filters on an empty payee.
 QString BuildPaymentListQuery(int paymentId, const QString& payeeName, int showPrinted);
 
 // Frees the trips of a payment, so that a commission payable counts them again.
 QString ReleaseTripsSQL(int paymentId);
-// The delete in the order that keeps a half-done delete in the list: first the claim that
-// marks the header "Deleting" while it is neither printed nor voided (the caller checks
-// that it was answered), then the detail rows and lines, the trips and the header last,
-// each only while the header is claimed or gone. A retry finishes it.
+// The delete, sent as one unit: first the claim that marks the header "Deleting" while it
+// is neither printed nor voided (the unit's guard), then the detail rows and lines, the
+// trips and the header last, each only while the header is claimed or gone. A payment left
+// "Deleting" by a station of an older program is finished by the next delete.
 QStringList DeletePaymentSQL(int paymentId);
 
-// Asks, then deletes the payment with its lines and frees its trips. Refuses a payment
-// that is stored printed or voided (a printed cheque's trips must stay paid), also one
-// printed on another station while the delete runs. False when nothing was deleted or a
-// statement was refused; the user has been told.
+// Asks, then deletes the payment with its lines and frees its trips, all or nothing.
+// Refuses a payment that is stored printed or voided (a printed cheque's trips must stay
+// paid), also one printed on another station since it was read. False when nothing was
+// deleted; the user has been told.
 bool DeletePayment(int paymentId);
 
 // Why the last request of the client failed: the service's address when no answer came.
 QString PaymentServiceReason();
+// Why a unit was not done: the service's words, or that no answer came, so that whether it
+// was written is not known.
+QString UnitFailureReason(const WriteUnit& unit);
 
-// Runs the statements in order until one is not answered OK; true when all were. The
-// failed statement's reason goes to error.
-bool RunPaymentStatements(const QStringList& statements, QString* error);
-// The same for statements guarded by the payment's state: an insert that changed no row
-// was refused because another station moved the payment on (deleted, printed, voided), and
-// stops the rest with *refused set.
-bool RunGuardedPaymentStatements(const QStringList& statements, QString* error, bool* refused);
+// The name a cheque is made out to, as a bank expects it: the company of a vendor, the
+// person of an employee driver ('E') or of a vendor without a company.
+QString ChequePayeeName(const QString& company, const QString& firstName, const QString& lastName,
+    const QString& searchType);
+
+struct Payee {
+    QString id; // VendorID; empty when no vendor row has the name
+    QString name; // the cheque name of that vendor, else the name as given
+};
+// The payee of a typed or picked name: the vendor whose cheque name it is, else the one
+// whose first and last name it is (how trips name a farm-out vendor). Nothing when the
+// service did not answer.
+std::optional<Payee> FindPayee(const QString& name);
+// The payee lists: every vendor's cheque name, in order, once each.
+void FillPayees(QComboBox* list);

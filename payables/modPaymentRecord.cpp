@@ -1,5 +1,6 @@
 #include "modPaymentRecord.h"
 
+#include "globals.h"
 #include "modInvoicesStaging.h"
 #include "modPayables.h"
 #include "sqltext.h"
@@ -12,29 +13,57 @@ QString StatusIs(const QString& status)
                             : QStringLiteral("PaymentStatus = ") + SqlText(status);
 }
 
+// A header changed by a station of an older program keeps its count; its status still tells.
+QString CountIs(int count)
+{
+    return QStringLiteral("Nz(ChangeCount, 0) = ") + QString::number(count);
+}
+
+WriteUnit::Outcome CommitPaymentUnit(const QStringList& statements, const QString& why,
+    PaymentRecord& payment, QString* error)
+{
+    WriteUnit unit;
+    unit.guard(statements.first(), 1, why);
+    for (const QString& sql : statements.mid(1))
+        unit.add(sql);
+    const WriteUnit::Outcome outcome = unit.commit();
+    if (outcome == WriteUnit::Outcome::Done)
+        ++payment.changeCount;
+    else if (error)
+        *error = UnitFailureReason(unit);
+    return outcome;
+}
+
 } // namespace
 
-QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding, const QString* storedStatus)
+QString PaymentUnchangedCondition(const PaymentRecord& loaded)
+{
+    return QStringLiteral("PaymentID = ") + QString::number(loaded.paymentId)
+        + QStringLiteral(" AND ") + CountIs(loaded.changeCount) + QStringLiteral(" AND ")
+        + StatusIs(loaded.status);
+}
+
+QStringList SavePaymentSQL(const PaymentRecord& payment, const PaymentRecord* loaded)
 {
     const QString n = QString::number(payment.paymentId);
+    const int count = loaded ? loaded->changeCount + 1 : 0;
     const QList<std::pair<QString, QString>> header {
         { QStringLiteral("Payee"), SqlText(payment.payeeId) },
         { QStringLiteral("Amount"), SqlNumber(LeadingNumber(payment.amount)) },
         { QStringLiteral("PaymentDate"), SqlText(payment.chequeDate) },
         { QStringLiteral("Notes"), SqlText(payment.notes) },
-        { QStringLiteral("PaymentStatus"),
-            SqlText(voiding ? QString::fromLatin1(kPaymentVoided) : payment.status) },
+        { QStringLiteral("PaymentStatus"), SqlText(payment.status) },
         { QStringLiteral("ChequeNumber"), SqlNumber(LeadingNumber(payment.chequeNumber)) },
         { QStringLiteral("PayeeName"), SqlText(payment.payeeName) },
+        { QStringLiteral("ChangeCount"), QString::number(count) },
     };
     QStringList sql;
-    if (storedStatus) {
+    if (loaded) {
         QStringList set;
         for (const auto& [column, value] : header)
             set << column + QStringLiteral(" = ") + value;
         sql << QStringLiteral("UPDATE PaymentsHeader SET ") + set.join(QStringLiteral(", "))
-                + QStringLiteral(" WHERE PaymentID = ") + n + QStringLiteral(" AND ")
-                + StatusIs(*storedStatus);
+                + QStringLiteral(" WHERE ") + PaymentUnchangedCondition(*loaded);
     } else {
         QStringList columns { QStringLiteral("PaymentID") };
         QStringList values { n };
@@ -48,67 +77,87 @@ QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding, const QSt
                     " WHERE NOT EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ")
                 + n + QLatin1Char(')');
     }
-    // The lines only while the header stands as this save wrote it: a delete (or print,
-    // or void) on another station since then refuses them, so no line outlives its payment.
-    const QString written
-        = voiding ? QString::fromLatin1(kPaymentVoided) : payment.status;
-    const QString held = QStringLiteral("EXISTS (SELECT 1 FROM PaymentsHeader WHERE PaymentID = ")
-        + n + QStringLiteral(" AND ") + StatusIs(written) + QLatin1Char(')');
-    sql << QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n + QStringLiteral(" AND ")
-            + held;
+    sql << QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n;
     int number = 0;
     for (const PaymentLine& line : payment.lines) {
         ++number;
         if (line.amount.trimmed().isEmpty())
             continue;
         sql << QStringLiteral("INSERT INTO APLedger (DocumentNumber, VendorInvoice, Description, "
-                              "GrossAmt, Payee, Status, DateCreated, PaymentID) SELECT ")
+                              "GrossAmt, Payee, Status, DateCreated, PaymentID) VALUES (")
                 + QString::number(number) + QStringLiteral(", ") + SqlText(line.vendorInvoice)
                 + QStringLiteral(", ") + SqlText(line.description) + QStringLiteral(", ")
                 + SqlNumber(LeadingNumber(line.amount)) + QStringLiteral(", ")
                 + SqlText(payment.payeeId) + QStringLiteral(", 'A', ") + SqlText(payment.chequeDate)
-                + QStringLiteral(", ") + n + QStringLiteral(" WHERE ") + held;
+                + QStringLiteral(", ") + n + QLatin1Char(')');
     }
-    if (voiding)
+    if (payment.status == QLatin1String(kPaymentVoided))
         sql << ReleaseTripsSQL(payment.paymentId);
     return sql;
 }
 
-QStringList RestorePaymentSQL(
-    const PaymentRecord& loaded, bool wasStored, int paymentId, const QString& written)
+QString SavedPaymentStatus(const PaymentRecord* loaded, bool voiding, const QString& openStatus)
 {
-    if (wasStored)
-        return SavePaymentSQL(loaded, false, &written);
-    const QString n = QString::number(paymentId);
-    return { QStringLiteral("DELETE FROM APLedger WHERE PaymentID = ") + n,
-        QStringLiteral("DELETE FROM PaymentsHeader WHERE PaymentID = ") + n };
+    if (voiding)
+        return QString::fromLatin1(kPaymentVoided);
+    if (loaded && loaded->status == QLatin1String(kPaymentPrinted))
+        return loaded->status;
+    return openStatus;
+}
+
+WriteUnit::Outcome WritePayment(PaymentRecord& payment, const PaymentRecord* loaded, QString* error)
+{
+    payment.changeCount = loaded ? loaded->changeCount : -1;
+    return CommitPaymentUnit(SavePaymentSQL(payment, loaded),
+        QStringLiteral("payment %1 as loaded").arg(payment.paymentId), payment, error);
+}
+
+WriteUnit::Outcome WritePrintedPayment(
+    PaymentRecord& payment, const PaymentRecord* loaded, qint64 chequeNumber, QString* error)
+{
+    payment.status = QString::fromLatin1(kPaymentPrinted);
+    payment.chequeNumber = QString::number(chequeNumber);
+    return WritePayment(payment, loaded, error);
+}
+
+QString UnmarkPrintedSQL(const PaymentRecord& marked, const QString& status, const QString& number)
+{
+    return QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = ") + SqlText(status)
+        + QStringLiteral(", ChequeNumber = ") + SqlNumber(LeadingNumber(number))
+        + QStringLiteral(", ChangeCount = ") + QString::number(marked.changeCount + 1)
+        + QStringLiteral(" WHERE ") + PaymentUnchangedCondition(marked);
+}
+
+WriteUnit::Outcome UnmarkPrintedPayment(
+    PaymentRecord& marked, const QString& status, const QString& chequeNumber, QString* error)
+{
+    const WriteUnit::Outcome outcome
+        = CommitPaymentUnit({ UnmarkPrintedSQL(marked, status, chequeNumber) },
+            QStringLiteral("payment %1 as marked").arg(marked.paymentId), marked, error);
+    if (outcome == WriteUnit::Outcome::Done) {
+        marked.status = status;
+        marked.chequeNumber = chequeNumber;
+    }
+    return outcome;
 }
 
 QString MarkPrintedSQL(int paymentId, int chequeNumber)
 {
     return QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = 'Printed', ChequeNumber = ")
-        + QString::number(chequeNumber) + QStringLiteral(" WHERE PaymentID = ")
+        + QString::number(chequeNumber)
+        + QStringLiteral(", ChangeCount = ChangeCount + 1 WHERE PaymentID = ")
         + QString::number(paymentId)
         + QStringLiteral(
             " AND (PaymentStatus IS NULL OR PaymentStatus NOT IN ('Printed', 'Voided', "
             "'Deleting'))");
 }
 
-QString UnmarkPrintedSQL(
-    int paymentId, int chequeNumber, const QString& status, const QString& number)
-{
-    return QStringLiteral("UPDATE PaymentsHeader SET PaymentStatus = ") + SqlText(status)
-        + QStringLiteral(", ChequeNumber = ") + SqlNumber(LeadingNumber(number))
-        + QStringLiteral(" WHERE PaymentID = ") + QString::number(paymentId)
-        + QStringLiteral(" AND PaymentStatus = 'Printed' AND ChequeNumber = ")
-        + QString::number(chequeNumber);
-}
-
 QString PaymentHeaderSQL(int paymentId)
 {
     return QStringLiteral("SELECT PaymentID, PayeeName, PaymentDate, Notes, Amount, ChequeNumber, "
-                          "PaymentStatus, Payee FROM PaymentsHeader as PH LEFT OUTER JOIN "
-                          "VendorMaster as V ON PH.Payee = V.VendorID WHERE PaymentID = ")
+                          "PaymentStatus, Payee, V.Company, V.FirstName, V.LastName, "
+                          "V.SearchType, PH.ChangeCount FROM PaymentsHeader as PH LEFT OUTER "
+                          "JOIN VendorMaster as V ON PH.Payee = V.VendorID WHERE PaymentID = ")
         + QString::number(paymentId);
 }
 

@@ -1,7 +1,12 @@
 #pragma once
-// One payment as the details window holds it, and the statements that write it whole: its
-// lines (deleted and written again) and its header. Amounts come from the number at the
-// start of a box's text.
+// One payment as the details window holds it, and the units that write it whole: a save
+// (its header, its lines deleted and written again, a void's trips freed) and a print's mark,
+// each sent as one unit and guarded by the payment as the window loaded it. Every write of a
+// header raises its ChangeCount, so a window that loaded the payment before another
+// station's save, print, void or delete writes nothing and is told. Amounts come from the
+// number at the start of a box's text.
+#include "writeunit.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,28 +26,47 @@ struct PaymentRecord {
     QString notes;
     QString status;
     QString chequeNumber;
+    int changeCount = 0; // the header's ChangeCount as stored
     QList<PaymentLine> lines;
 };
 
-// Writes the header, then deletes and writes the lines; a void also frees the payment's
-// trips. The header comes first and is written only while the stored payment is as this
-// station loaded it: with the status storedStatus, or (storedStatus null, a new payment)
-// not there at all. The caller checks that the first statement changed one row, so that a
-// payment printed, voided or deleted on another station meanwhile is not written over.
-QStringList SavePaymentSQL(const PaymentRecord& payment, bool voiding, const QString* storedStatus);
-// What puts a payment back as it was loaded after a save that wrote its header with the
-// status written: its statements without freeing trips, or, for a payment that was never
-// stored, the deletes of what the failed save wrote.
-QStringList RestorePaymentSQL(
-    const PaymentRecord& loaded, bool wasStored, int paymentId, const QString& written);
-// Marks the payment printed with the cheque number only while it is neither printed nor
-// voided nor being deleted: the caller checks that one row changed before it prints, so that two
-// stations never print one payment's cheque twice.
-QString MarkPrintedSQL(int paymentId, int chequeNumber);
-// Takes the mark back after a cheque that did not print, while it is still this one's.
-QString UnmarkPrintedSQL(
-    int paymentId, int chequeNumber, const QString& status, const QString& number);
+// The header's condition of being the payment as loaded: its change count and its status.
+QString PaymentUnchangedCondition(const PaymentRecord& loaded);
 
-// The stored payment (its payee id last) and its lines in line order.
+// The statements of a save, the header first: written with payment.status and the change
+// count after loaded's, only while the stored payment is loaded (loaded null, a new payment:
+// while no payment of the number is stored); then the lines deleted and written again, and
+// the trips freed when payment.status is "Voided". The first statement is the unit's guard.
+QStringList SavePaymentSQL(const PaymentRecord& payment, const PaymentRecord* loaded);
+
+// The status a save writes: "Voided" for a void, a printed payment stays printed (its cheque
+// is out; only a void or a reprint changes that), otherwise the open status.
+QString SavedPaymentStatus(const PaymentRecord* loaded, bool voiding, const QString& openStatus);
+
+// Saves the payment in one unit (SavePaymentSQL). Done: payment now holds what is stored
+// (status, change count). GuardFailed: another station changed the payment since it was
+// loaded, nothing was written. Refused and NoAnswer: error says why; after NoAnswer it is
+// not known whether the save was written.
+WriteUnit::Outcome WritePayment(PaymentRecord& payment, const PaymentRecord* loaded, QString* error);
+
+// Marks a payment printed with its cheque number, in the same unit as its save, so that
+// the cheque is printed only from lines stored with it, and only by the one station whose
+// unit found the payment as it loaded it: two stations never give one payment two cheques.
+// A payment loaded printed is marked again only on a reprint the user asked for.
+WriteUnit::Outcome WritePrintedPayment(
+    PaymentRecord& payment, const PaymentRecord* loaded, qint64 chequeNumber, QString* error);
+// Takes the mark back after a cheque that did not print, while the payment is still the one
+// this station marked: status and cheque number as before.
+WriteUnit::Outcome UnmarkPrintedPayment(
+    PaymentRecord& marked, const QString& status, const QString& chequeNumber, QString* error);
+
+// The mark as one statement of another program's station: printed with the cheque number
+// only while it is neither printed nor voided nor being deleted.
+QString MarkPrintedSQL(int paymentId, int chequeNumber);
+// The statement of UnmarkPrintedPayment.
+QString UnmarkPrintedSQL(const PaymentRecord& marked, const QString& status, const QString& number);
+
+// The stored payment (its payee id, the vendor's cheque name columns and its change count
+// after the designed columns) and its lines in line order.
 QString PaymentHeaderSQL(int paymentId);
 QString PaymentLinesSQL(int paymentId);

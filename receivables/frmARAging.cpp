@@ -266,7 +266,8 @@ void frmARAging::RefreshAging()
     grdARAging->Clear();
     // The template reads its captions from the labels prepared here.
     PrepareReportLabels(gstrLanguage, QStringLiteral("RPT_ARAging"));
-    switch (SelectedView()) {
+    m_builtView = SelectedView();
+    switch (m_builtView) {
     case AgingView::Summary:
         BuildAgingSummary();
         break;
@@ -288,6 +289,12 @@ void frmARAging::ShowAgingReport()
         for (int c = 1; c <= 9; ++c)
             cells << grdARAging->TextMatrix(r, c);
         rows << AgingTableTexts(cells, SelectedView());
+    }
+    // The total stands under the lines, apart from them by an empty line.
+    if (const QStringList total = AgingTotalTexts(rows, m_builtView); !total.isEmpty()) {
+        if (!rows.last().join(QString()).trimmed().isEmpty())
+            rows << QStringList(9);
+        rows << total;
     }
     // Printing goes on without the rows it could not store, as the report shows.
     if (gdbInvoice && gdbInvoice->isOpen())

@@ -60,4 +60,6 @@ private:
     void SpreadColumns();
     QList<int> m_baseWidths;
     bool m_sized = false;
+    // The view the grid was last built as: its total, whatever option is chosen since.
+    AgingView m_builtView = AgingView::Summary;
 };

@@ -80,10 +80,12 @@ void frmARReceipts::LoadReceipts()
     const qint32 invoice = window ? window->lngARReceiptInvoiceNum : 0;
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(gstrCompanyID);
+    // A card sale under way is no receipt yet.
     CustomGrid1->setSQL(QStringLiteral(
         "SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], ReceiptDate as [Date], Amount, "
         "ApprovalCode as [Approv Cd], Voided, CreditCardNumber as [CC Number], "
-        "CreditCardExpiryMMYY as [Exp] FROM ARReceipts WHERE InvoiceNum = %1")
+        "CreditCardExpiryMMYY as [Exp] FROM ARReceipts WHERE InvoiceNum = %1 AND (PendingBooking "
+        "IS NULL OR PendingBooking NOT LIKE 'SALE:%')")
                             .arg(invoice));
     CustomGrid1->InitGrid();
     if (!CustomGrid1->LoadGrid())
@@ -120,6 +122,8 @@ void frmARReceipts::CustomGrid1_DblClick()
     if (frmReceivePayment* window = payments()) {
         window->lngARReceiptNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 2)));
         window->dblARReceiptAmount = vb::Val(CustomGrid1->TextMatrix(row, 4));
+        window->strARReceiptApprovalCd = CustomGrid1->TextMatrix(row, 5);
+        window->strARReceiptCC = CustomGrid1->TextMatrix(row, 7);
     }
     accept();
 }
@@ -136,6 +140,10 @@ void frmARReceipts::cmdPrintReceipt_Click()
     receipt.strPrintApprovalCd = CustomGrid1->TextMatrix(row, 5);
     receipt.strPurchaseOrVoid = CustomGrid1->TextMatrix(row, 6);
     receipt.strPrintDate = CustomGrid1->TextMatrix(row, 3);
+    if (const frmReceivePayment* window = payments()) {
+        receipt.strPrintInvoiceNum = QString::number(window->lngARReceiptInvoiceNum);
+        receipt.strPrintAccount = window->strAccountShown;
+    }
     receipt.viewOnScreen = chkViewOnScreen->isChecked();
     receipt.exec();
 }

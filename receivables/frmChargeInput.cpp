@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -176,7 +177,15 @@ bool frmChargeInput::ValidateAmount()
 {
     const QString text = txtAmount->text().trimmed();
     const auto value = vb::CDbl(text);
-    txtAmount->setText(value ? money::Formatted(*value) : QStringLiteral("0.00"));
+    if (!value) {
+        // Typed text is no amount: it stays for mending, nothing is charged.
+        MsgBox(QStringLiteral("\"%1\" is no amount: type the amount in figures, as 12.50.").arg(text),
+            vbExclamation, Msg(21));
+        txtAmount->setFocus();
+        txtAmount->selectAll();
+        return false;
+    }
+    txtAmount->setText(money::FormattedWithZero(*value));
     // Nothing is charged, voided or paid for an amount of 0 or below.
     if (CentsOf(txtAmount->text()) <= 0) {
         MsgBox(QStringLiteral("The amount must be above zero."), vbExclamation, Msg(21));
@@ -189,6 +198,7 @@ bool frmChargeInput::ValidateAmount()
     if (frmReceivePayment* payments = Payments(); payments && !isVoid) {
         try {
             limit = InvoiceOpenCents(payments->lngInvoiceNum);
+            payments->OpenAskedCents = limit;
             if (limit != CentsOf(Amount))
                 AppendLog(QStringLiteral("Invoice %1 has %2 open now: a payment was taken on it "
                                          "elsewhere since the list was read.")
@@ -199,11 +209,18 @@ bool frmChargeInput::ValidateAmount()
     }
     if (CentsOf(txtAmount->text()) > limit) {
         if (isVoid) {
-            MsgBox(Msg(101), vbExclamation, Msg(100));
-            txtAmount->setText(Amount);
-        } else {
-            ShowWindow(QStringLiteral("frmOverageReason"), ShowMode::Modal);
+            // The typed amount stays, marked, for the clerk to mend: nothing is given back.
+            MsgBox(Msg(101) + QStringLiteral("\n\nThe most this void can give back is %1.")
+                                  .arg(money::FormattedWithZero(money::Amount(limit))),
+                vbExclamation, Msg(100));
+            txtAmount->setFocus();
+            txtAmount->selectAll();
+            return false;
         }
+        if (auto* ask = qobject_cast<frmOverageReason*>(LoadWindow(QStringLiteral("frmOverageReason"))))
+            if (TransType == QLatin1String("CASHPURCHASE"))
+                ask->OfferCreditOnly();
+        ShowWindow(QStringLiteral("frmOverageReason"), ShowMode::Modal);
     }
     return true;
 }
@@ -357,11 +374,31 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     // Each sale is on record before the card is charged, so that one approved and then cut
     // off is known to every station.
     const qint32 invoice = payments.lngInvoiceNum;
-    in.beforeSale = [this, invoice](qint32 receipt, const QString& amount, const QString& card,
-                        const QString& expiry) {
+    // The first sale is held against the open amount the clerk was shown at ACCEPT: another
+    // station's payment since makes it ask again before anything is charged.
+    qint64 asked = payments.OpenAskedCents;
+    in.beforeSale = [this, invoice, asked](qint32 receipt, const QString& amount,
+                        const QString& card, const QString& expiry) mutable {
         try {
-            RecordPendingSale(invoice, receipt, vb::Val(amount), card, expiry);
-            return true;
+            PendingSaleRequest sale { invoice, receipt, CentsOf(amount), card, expiry,
+                SurplusChoice(), std::exchange(asked, -1) };
+            for (;;) {
+                const PaymentBooking held = RecordPendingSale(sale);
+                if (held.booked)
+                    return true;
+                if (!AskWhereSurplusGoes(this, invoice, held.openNow, sale.cents, false)) {
+                    const QString why = QStringLiteral(
+                        "The card was not charged: invoice %1 has %2 open now, and the sale was "
+                        "cancelled.")
+                                            .arg(invoice)
+                                            .arg(money::FormattedWithZero(money::Amount(held.openNow)));
+                    AppendLog(why);
+                    MsgBox(why, vbInformation, Msg(21));
+                    return false;
+                }
+                sale.surplus = SurplusChoice();
+                sale.askedOpen = held.openNow;
+            }
         } catch (const VbError& error) {
             AppendLog(error.displayText());
             MsgBox(error.displayText(), vbExclamation, Msg(21));
@@ -383,6 +420,20 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     if (sale.secondReceipt != 0 && sale.secondApproved <= 0 && !sale.failed)
         ended(sale.secondReceipt);
 
+    // The processor failed: its own record says what stands, and the clerk is told.
+    if (!sale.failure.isEmpty()) {
+        QStringList stands;
+        try {
+            stands = FinishCardWork(invoice, StationCardCheck());
+        } catch (const VbError& error) {
+            stands << error.displayText();
+        }
+        if (stands.isEmpty())
+            stands << QStringLiteral("Nothing was charged.");
+        MsgBox(QStringLiteral("The card processor failed: %1.").arg(sale.failure) + QStringLiteral("\n\n")
+                + stands.join(QStringLiteral("\n\n")),
+            vbExclamation, Msg(21));
+    }
     FirstApprovedAmount = sale.firstApproved;
     SecondApprovedAmount = sale.secondApproved;
     if (!sale.sendReceipt)
@@ -456,6 +507,7 @@ void frmChargeInput::ProcessCash(frmReceivePayment& payments, int line)
     AppendLog(Msg(96) + kCrLf + u'\r');
     AppendLog(Msg(line));
     cmdAccept->setEnabled(false);
+    cmdPrintReceipt->setEnabled(true);
 }
 
 void frmChargeInput::cmdPrintReceipt_Click()
@@ -466,8 +518,13 @@ void frmChargeInput::cmdPrintReceipt_Click()
     receipt.strPrintAmount = txtAmount->text();
     receipt.strPrintCCNum = txtCC->text();
     receipt.strPrintApprovalCd = payments ? payments->ApprovalCode : QString();
-    receipt.strPurchaseOrVoid = QString(TransType).remove(QStringLiteral("CC"));
+    // A void says so; a purchase takes the kind line of a standing receipt.
+    receipt.strPurchaseOrVoid = TransType.endsWith(QLatin1String("VOID")) ? QStringLiteral("VOID") : QString();
     receipt.strPrintDate = QLocale::system().toString(Today(), QLocale::ShortFormat);
+    if (payments) {
+        receipt.strPrintInvoiceNum = QString::number(payments->lngInvoiceNum);
+        receipt.strPrintAccount = payments->strAccountShown;
+    }
     receipt.exec();
     accept();
 }

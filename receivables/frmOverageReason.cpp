@@ -35,6 +35,12 @@ frmOverageReason::frmOverageReason(QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmOverageReason::cmdCancel_Click);
 }
 
+void frmOverageReason::OfferCreditOnly()
+{
+    optOverageExplanation[1]->setChecked(false);
+    optOverageExplanation[1]->hide();
+}
+
 void frmOverageReason::cmdOK_Click()
 {
     // With neither option the choice stays as it was, so no surplus is booked.

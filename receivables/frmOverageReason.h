@@ -17,6 +17,8 @@ class frmOverageReason : public QDialog {
     Q_OBJECT
 public:
     explicit frmOverageReason(QWidget* parent = nullptr);
+    // Cash has no card to surcharge: only the account credit is offered.
+    void OfferCreditOnly();
 
     QLabel* lblOverageNotification;
     QGroupBox* Frame1;

@@ -9,6 +9,7 @@
 #include "translateform.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -43,6 +44,7 @@ QStringList ReceiptTransactionLines(const QString& receiptNum, const QString& ap
 frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
     : QDialog(parent), lblCompanyDetails(NewLabel(this, "lblCompanyDetails")),
       lblTransactionInfo(NewLabel(this, "lblTransactionInfo")),
+      lblInvoiceAccount(NewLabel(this, "lblInvoiceAccount")),
       lblPurchaseOrVoid(NewLabel(this, "lblPurchaseOrVoid")),
       lblAmount(NewLabel(this, "lblAmount")),
       Label3(NewLabel(this, "Label3", QStringLiteral("-- Thank You --"))),
@@ -55,7 +57,7 @@ frmPrintARReceipt::frmPrintARReceipt(QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     auto* layout = new QVBoxLayout(this);
     for (QWidget* w : std::initializer_list<QWidget*> {
-             lblCompanyDetails, line, lblTransactionInfo, lblPurchaseOrVoid, lblAmount, Label3 })
+             lblCompanyDetails, line, lblTransactionInfo, lblInvoiceAccount, lblPurchaseOrVoid, lblAmount, Label3 })
         layout->addWidget(w);
     Label3->setAlignment(Qt::AlignHCenter);
     layout->addLayout(ButtonRow({ cmdClose }));
@@ -71,6 +73,13 @@ void frmPrintARReceipt::Fill()
     lblTransactionInfo->setText(
         ReceiptTransactionLines(strPrintReceiptNum, strPrintApprovalCd, strPrintCCNum, strPrintDate)
             .join(kReceiptCrLf));
+    QStringList whose;
+    if (!strPrintInvoiceNum.trimmed().isEmpty())
+        whose << QStringLiteral("Invoice #: ") + strPrintInvoiceNum.trimmed();
+    if (!strPrintAccount.trimmed().isEmpty())
+        whose << QStringLiteral("Account:   ") + strPrintAccount.trimmed();
+    lblInvoiceAccount->setText(whose.join(kReceiptCrLf));
+    lblInvoiceAccount->setVisible(!whose.isEmpty());
     if (strPurchaseOrVoid.trimmed().isEmpty())
         strPurchaseOrVoid = MessageText(253);
     lblPurchaseOrVoid->setText(strPurchaseOrVoid);
@@ -78,17 +87,41 @@ void frmPrintARReceipt::Fill()
         + option::CurrencySymbol(QStringLiteral("$")) + strPrintAmount);
 }
 
+QStringList frmPrintARReceipt::PrintedLines() const
+{
+    QStringList lines;
+    for (const QLabel* label : {lblCompanyDetails, lblTransactionInfo, lblInvoiceAccount,
+             lblPurchaseOrVoid, lblAmount, Label3}) {
+        if (label == lblTransactionInfo)
+            lines << QString(40, QLatin1Char('-'));
+        if (label == lblInvoiceAccount && label->text().isEmpty())
+            continue;
+        if (label == Label3)
+            lines << QString();
+        lines << label->text().split(kReceiptCrLf);
+    }
+    return lines;
+}
+
 bool frmPrintARReceipt::PrintTo(QPrinter& printer)
 {
-    cmdClose->hide();
-    adjustSize();
+    // Printed as text in the fixed-pitch font: a picture of the window would print its
+    // frame and buttons, and scale the letters with the window.
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const double scale
-        = printer.pageRect(QPrinter::DevicePixel).width() / double(qMax(1, width())) * 0.5;
-    painter.scale(scale, scale);
-    render(&painter);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(10);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, &printer);
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect().translated(
+        -printer.pageRect(QPrinter::DevicePixel).toRect().topLeft());
+    int y = 0;
+    for (const QString& line : PrintedLines()) {
+        const QRect box(0, y, page.width(), metrics.height());
+        painter.drawText(box, Qt::TextExpandTabs | Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += metrics.lineSpacing();
+    }
     return painter.end();
 }
 

@@ -25,16 +25,22 @@ public:
     QString strPrintCCNum;
     QString strPurchaseOrVoid;
     QString strPrintDate;
+    // Whose receipt it is: the invoice and the account ("ACC1 Name").
+    QString strPrintInvoiceNum;
+    QString strPrintAccount;
     // The receipts list's "View On Screen".
     bool viewOnScreen = false;
 
     // Fills the labels from the members.
     void Fill();
-    // The filled receipt on the printer; false when it could not be printed.
+    // The filled receipt as text lines, top to bottom, as printed.
+    QStringList PrintedLines() const;
+    // The filled receipt on the printer, as text; false when it could not be printed.
     bool PrintTo(QPrinter& printer);
 
     QLabel* lblCompanyDetails;
     QLabel* lblTransactionInfo;
+    QLabel* lblInvoiceAccount;
     QLabel* lblPurchaseOrVoid;
     QLabel* lblAmount;
     QLabel* Label3;

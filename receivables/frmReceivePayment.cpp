@@ -63,6 +63,12 @@ void tell(const QStringList& told, const QStringList& failed)
 }
 } // namespace
 
+bool IsCashReceipt(const QString& approvalCode, const QString& cardShown)
+{
+    return cardShown.trimmed().isEmpty()
+        || approvalCode.trimmed().compare(MessageText(95).trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QString SavedInvoicePath(const QString& invoiceNum, const QString& extension)
 {
     return programfolder::Path(QStringLiteral("Saved Invoices/") + MessageText(231) + QStringLiteral(" #")
@@ -180,6 +186,13 @@ void frmReceivePayment::showEvent(QShowEvent* event)
     if (!m_sized) {
         m_sized = true;
         FitChildToSize(this, kPaymentsSize);
+        // What this station left of card sales and voids when it stopped is finished first.
+        try {
+            if (const QStringList left = FinishOwnCardWork(StationCardCheck()); !left.isEmpty())
+                MsgBox(left.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+        } catch (const VbError& error) {
+            MsgBox(error.displayText(), vbExclamation, MessageText(21));
+        }
     }
     // Each activation among the main window's children reloads, as the first showing does.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !m_followsActivation) {
@@ -225,6 +238,8 @@ void frmReceivePayment::GetInvoices()
             const QString date = CustomGrid1->TextMatrix(r, 2);
             if (date > QLatin1String("0"))
                 CustomGrid1->setTextMatrix(r, 2, NormalizeDate(DateNumberToText(int(vb::Val(date)))));
+            for (int c : {3, 4})
+                CustomGrid1->setTextMatrix(r, c, money::FormattedWithZero(vb::Val(CustomGrid1->TextMatrix(r, c))));
         }
         lblNumberOfInvoicesB->setText(QString::number(CustomGrid1->Rows() - 1));
         TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
@@ -291,15 +306,18 @@ void frmReceivePayment::Toolbar1_ButtonClick(int index)
         ProcessPaymentAction(QString::fromLatin1(kActions[index - 4]));
 }
 
-void frmReceivePayment::afterPayment(bool dropRow)
+void frmReceivePayment::afterBooking()
 {
-    if (CustomGrid1->Rows() > 2 && dropRow) {
-        // More than one invoice listed: drop the row without a reload.
-        CustomGrid1->RemoveItem(CustomGrid1->Row());
-        lblNumberOfInvoicesB->setText(QString::number(CustomGrid1->Rows() - 1));
-    } else {
-        GetInvoices();
-    }
+    // Reloaded, never a row dropped: a part payment leaves the invoice open with its new
+    // amount, and a void may open it again.
+    const QString invoice = QString::number(lngInvoiceNum);
+    GetInvoices();
+    for (int r = 1; r < CustomGrid1->Rows(); ++r)
+        if (CustomGrid1->TextMatrix(r, 1).trimmed() == invoice) {
+            CustomGrid1->setRow(r);
+            CustomGrid1_Click();
+            break;
+        }
 }
 
 void frmReceivePayment::showReceipts()
@@ -322,6 +340,8 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     lngARReceiptNum = 0;
     lngARReceiptInvoiceNum = 0;
     dblARReceiptAmount = 0;
+    strARReceiptApprovalCd.clear();
+    strARReceiptCC.clear();
 
     const int row = CustomGrid1->Row();
     if (row < 1 || CustomGrid1->Rows() < 2 || CustomGrid1->TextMatrix(row, 1).trimmed().isEmpty()) {
@@ -344,9 +364,18 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             if (action != QLatin1String("RECEIPTS"))
                 return;
         }
-        // A card sale on record whose outcome never came is told; it holds nothing up.
-        if (const QStringList sales = PendingSaleNotes(lngInvoiceNum); !sales.isEmpty())
-            MsgBox(sales.join(QStringLiteral("\n\n")), vbExclamation, MessageText(21));
+        // Card sales and voids that a station left are finished from the processor's record,
+        // or told while their station may still be at them.
+        QStringList underWay;
+        if (const QStringList left = FinishCardWork(lngInvoiceNum, StationCardCheck(), &underWay);
+            !left.isEmpty()) {
+            MsgBox(left.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+            GetInvoices();
+            if (action != QLatin1String("RECEIPTS"))
+                return;
+        }
+        if (!underWay.isEmpty())
+            MsgBox(underWay.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
     } catch (const VbError& error) {
         MsgBox(error.displayText(), vbExclamation, MessageText(21));
         return;
@@ -354,6 +383,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     const bool purchase = action == QLatin1String("CCPURCH") || action == QLatin1String("CASHPURCH");
     strCC = CustomGrid1->TextMatrix(row, 7);
     strCCExpiry = CustomGrid1->TextMatrix(row, 8);
+    strAccountShown = CustomGrid1->TextMatrix(row, 5).trimmed() + u' ' + CustomGrid1->TextMatrix(row, 6).trimmed();
     if (purchase) {
         // The terminal is offered what is open now, not what the list showed.
         qint64 openNow = 0;
@@ -365,7 +395,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
         }
         if (openNow != money::Cents(open)) {
             open = money::Amount(openNow);
-            openText = money::Formatted(open);
+            openText = money::FormattedWithZero(open);
             CustomGrid1->setTextMatrix(row, 4, openText);
         }
         if (openNow == 0) {
@@ -383,20 +413,23 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             PartialApprovalCCExpiry.clear();
             PartialApprovalCCType.clear();
             lngARReceiptNum = NextReceiptNum();
+            OpenAskedCents = -1;
             const TerminalOutcome outcome = OpenCardPurchaseDialog(strCC, strCCExpiry, openText);
             if (ApprovalCode.isEmpty())
                 return;
-            // Charged already: a use not chosen leaves the surplus on the receipt, told.
-            surplusChosen(outcome.firstApprovedAmount + outcome.secondApprovedAmount, false);
             // Each card's own approved amount is booked under its own receipt, each on its
             // own: the second card was charged even when the first card's booking stopped.
+            // Its sale held its amount from before the charge, so no other payment took it.
             QStringList told, failed;
             const auto book = [&](double approved, const QString& code, qint32& receipt,
                                   const QString& card, const QString& expiry) {
                 if (approved <= 0)
                     return;
                 try {
-                    told << ApplyInvoicePayment(lngInvoiceNum, code, approved, receipt, card, expiry);
+                    PaymentRequest in { lngInvoiceNum, code, money::Cents(approved), receipt, card,
+                        expiry, SurplusChoice(), -1 };
+                    bookAsked(in, true, told);
+                    receipt = in.receiptNum;
                 } catch (const VbError& error) {
                     failed << QStringLiteral("The card sale of %1 (approval %2) was approved: %3")
                                   .arg(money::Formatted(approved), code, error.displayText());
@@ -407,24 +440,37 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                 PartialApprovalCCMasked, PartialApprovalCCExpiry);
             tell(told, failed);
             if (outcome.firstApprovedAmount > 0 || outcome.secondApprovedAmount > 0)
-                afterPayment(failed.isEmpty() && money::Cents(open) != money::Cents(PaymentAmount));
+                afterBooking();
         } else if (action == QLatin1String("CASHPURCH")) {
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
+            OpenAskedCents = -1;
             OpenCashPurchaseDialog(QString(), QString(), openText);
-            if (ApprovalCode.isEmpty() || !surplusChosen(PaymentAmount, true))
+            if (ApprovalCode.isEmpty())
                 return;
-            tell(ApplyInvoicePayment(lngInvoiceNum, MessageText(95), PaymentAmount,
-                     lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" ")),
-                {});
-            afterPayment(true);
+            // Booked on the open amount the clerk was shown: another station's payment
+            // meanwhile makes the booking ask again.
+            PaymentRequest in { lngInvoiceNum, MessageText(95), money::Cents(PaymentAmount),
+                lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" "), SurplusChoice(),
+                OpenAskedCents >= 0 ? OpenAskedCents : money::Cents(open) };
+            QStringList told;
+            if (!bookAsked(in, false, told)) {
+                MsgBox(QStringLiteral("The cash payment of %1 was not booked on invoice %2: "
+                                      "nothing was written.")
+                           .arg(money::Formatted(PaymentAmount))
+                           .arg(lngInvoiceNum),
+                    vbInformation, MessageText(21));
+                GetInvoices();
+                return;
+            }
+            tell(told, {});
+            afterBooking();
         } else if (action == QLatin1String("CCVOID")) {
             showReceipts();
-            voidChosen(false, dblARReceiptAmount);
+            voidChosen(false);
         } else if (action == QLatin1String("CASHVOID")) {
-            const double paidTotal = vb::Val(CustomGrid1->TextMatrix(row, 3)) - open;
             showReceipts();
-            voidChosen(true, paidTotal);
+            voidChosen(true);
         } else if (action == QLatin1String("RECEIPTS")) {
             showReceipts();
         }
@@ -433,52 +479,55 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     }
 }
 
-bool frmReceivePayment::surplusChosen(double amount, bool cash)
+bool frmReceivePayment::bookAsked(PaymentRequest& in, bool charged, QStringList& told)
 {
-    if (!gstrOverageReason.isEmpty())
-        return true;
-    qint64 openNow = 0;
-    try {
-        openNow = InvoiceOpenCents(lngInvoiceNum);
-    } catch (const VbError&) {
-        return true; // the booking says what became of a surplus it finds
+    for (;;) {
+        const PaymentBooking booking = BookInvoicePayment(in);
+        if (booking.booked) {
+            told << booking.notes;
+            return true;
+        }
+        if (AskWhereSurplusGoes(this, in.invoiceNum, booking.openNow, in.cents, charged))
+            in.surplus = SurplusChoice();
+        else if (charged)
+            in.surplus = 'N'; // charged already: the surplus stays on the receipt, told
+        else
+            return false;
+        in.askedOpen = booking.openNow;
     }
-    const qint64 cents = money::Cents(amount);
-    if (cents <= openNow)
-        return true;
-    frmOverageReason ask(this);
-    ask.lblOverageNotification->setText(
-        QStringLiteral("Invoice %1 has %2 open now, and this payment of %3 is %4 more: a "
-                       "payment was taken on it elsewhere meanwhile.\n\n")
-            .arg(lngInvoiceNum)
-            .arg(money::FormattedWithZero(money::Amount(openNow)), money::FormattedWithZero(amount),
-                money::FormattedWithZero(money::Amount(cents - openNow)))
-        + (cash ? MessageText(99)
-                : QStringLiteral("The card was charged: choose where the surplus goes, or "
-                                 "Cancel to leave it on the receipt only.")));
-    ask.exec();
-    if (gstrOverageReason != QLatin1String("CANCEL"))
-        return true;
-    gstrOverageReason.clear();
-    if (!cash)
-        return true;
-    MsgBox(QStringLiteral("The cash payment of %1 was not booked on invoice %2: nothing was "
-                          "written.")
-               .arg(money::Formatted(amount))
-               .arg(lngInvoiceNum),
-        vbInformation, MessageText(21));
-    GetInvoices();
-    return false;
 }
 
-void frmReceivePayment::voidChosen(bool cash, double offered)
+void frmReceivePayment::voidChosen(bool cash)
 {
     if (dblARReceiptAmount <= 0.005)
         return;
+    // A card receipt given back as cash would leave the charge on the card and open the
+    // invoice again; a cash receipt has no card to give back to.
+    if (IsCashReceipt(strARReceiptApprovalCd, strARReceiptCC) != cash) {
+        MsgBox(cash ? QStringLiteral("Receipt %1 is a card receipt (%2, approval %3): Cash Void "
+                                     "gives back cash only. Give the card back with Credit Card "
+                                     "Void; nothing was voided.")
+                          .arg(lngARReceiptNum)
+                          .arg(strARReceiptCC.trimmed(), strARReceiptApprovalCd.trimmed())
+                    : QStringLiteral("Receipt %1 is a cash receipt: there is no card to give it "
+                                     "back to. Give the cash back with Cash Void; nothing was "
+                                     "voided.")
+                          .arg(lngARReceiptNum),
+            vbExclamation, MessageText(21));
+        return;
+    }
     const double receipt = dblARReceiptAmount;
-    const QString amount = money::Formatted(cash ? offered : receipt);
+    // The receipt's own amount, the most the void may give back.
+    const QString amount = money::FormattedWithZero(receipt);
     // A card is given back only by the station that holds the receipt, taken before the
     // card software is called: a second station is told and calls nothing.
+    // A receipt that another station is voiding, or a sale not yet booked, is told before
+    // any terminal opens.
+    if (const QString refused = VoidRefusal(lngInvoiceNum, lngARReceiptNum);
+        !refused.isEmpty() && !m_refunded.contains(lngARReceiptNum)) {
+        MsgBox(refused, vbExclamation, MessageText(21));
+        return;
+    }
     QString claim;
     if (!cash) {
         // Given back already by this station, its void not booked: booked now, not called again.
@@ -489,6 +538,7 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
                      lngInvoiceNum, QString(), refund.amount, lngARReceiptNum, refund.claim),
                 {});
             m_refunded.remove(lngARReceiptNum);
+            afterBooking();
             return;
         }
         claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum);
@@ -506,6 +556,7 @@ void frmReceivePayment::voidChosen(bool cash, double offered)
     const double givenBack = qMin(PaymentAmount, receipt);
     try {
         tell(VoidInvoicePayment(lngInvoiceNum, ApprovalCode, givenBack, lngARReceiptNum, claim), {});
+        afterBooking();
     } catch (const VbError& error) {
         if (claim.isEmpty())
             throw;

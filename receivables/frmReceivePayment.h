@@ -3,6 +3,8 @@
 // selected one a card sale, card void, cash payment, cash void or its receipts. The
 // transaction itself happens in the payment terminal; its outcome comes back through the
 // public payment members below and is then applied or voided on the invoice.
+#include "modInvoicePayments.h"
+
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -21,6 +23,10 @@ QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFil
 // The saved invoice document of that number with extension (".pdf", ".xlsx").
 QString SavedInvoicePath(const QString& invoiceNum, const QString& extension);
 
+// A receipt taken in cash (no card, or the cash word as its reference), as the receipts
+// list shows it.
+bool IsCashReceipt(const QString& approvalCode, const QString& cardShown);
+
 class frmReceivePayment : public QWidget {
     Q_OBJECT
 public:
@@ -36,14 +42,21 @@ public:
     qint32 lngARReceiptInvoiceNum = 0;
     qint32 lngARReceiptNum = 0;
     double dblARReceiptAmount = 0;
+    // The chosen receipt's reference and card text as listed: a void is of its own kind only.
+    QString strARReceiptApprovalCd;
+    QString strARReceiptCC;
     QString strCC;
     QString strCCExpiry;
     qint32 lngInvoiceNum = 0;
+    // The selected row's account, id and name, for the printed receipt.
+    QString strAccountShown;
     QString PartialApprovalAmount;
     qint32 PartialApprovalReceiptNumber = 0;
     QString PartialApprovalCCMasked;
     QString PartialApprovalCCExpiry;
     QString PartialApprovalCCType;
+    // The open amount in cents the terminal showed the clerk at ACCEPT; -1: none.
+    qint64 OpenAskedCents = -1;
 
     QLabel* Label1;
     QLineEdit* txtAccountFilter;
@@ -70,12 +83,13 @@ private:
     void cmdAccounts_Click();
     // The card buttons; greyed ones carry the reason as their tip and in the hint line.
     void setCardButtons(bool enabled, const QString& whyNot = {});
-    void afterPayment(bool dropRow);
+    // The list again after a booking, the invoice still chosen while it is listed.
+    void afterBooking();
     void showReceipts();
-    void voidChosen(bool cash, double offered);
-    // A payment above what is open now asks the clerk where the surplus goes, before
-    // anything is written; false: a cash payment the clerk cancelled.
-    bool surplusChosen(double amount, bool cash);
+    void voidChosen(bool cash);
+    // Books the payment, asking the clerk again where its surplus goes whenever another
+    // station's payment changed what is open; false: a cash payment the clerk cancelled.
+    bool bookAsked(PaymentRequest& request, bool charged, QStringList& told);
     // Card receipts given back by this window whose void was not booked: the claim and the
     // amount given back.
     struct Refund {

@@ -10,6 +10,7 @@
 #include "tripcolumns.h"
 #include "vbruntime.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -17,6 +18,39 @@ namespace {
 QString AccountName(const AgingRow& row)
 {
     return row.firstName + u' ' + row.lastName;
+}
+
+// Runs of digits compare as numbers, the rest letter by letter, case aside.
+int CompareAccountIds(const QString& a, const QString& b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            QStringView x = QStringView(a).mid(i, ei - i), y = QStringView(b).mid(j, ej - j);
+            while (x.size() > 1 && x.front() == u'0')
+                x = x.mid(1);
+            while (y.size() > 1 && y.front() == u'0')
+                y = y.mid(1);
+            if (x.size() != y.size())
+                return x.size() < y.size() ? -1 : 1;
+            if (const int c = x.compare(y); c != 0)
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar x = a[i].toCaseFolded(), y = b[j].toCaseFolded();
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i > 0) - (b.size() - j > 0);
 }
 
 } // namespace
@@ -81,7 +115,16 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
         }
         rows << row;
     }
+    SortAgingRowsByAccount(rows);
     return AgingRead::Done;
+}
+
+void SortAgingRowsByAccount(QList<AgingRow>& rows)
+{
+    // The service sorts the IDs as text (1, 10, 2); a clerk looks for 2 before 10.
+    std::stable_sort(rows.begin(), rows.end(), [](const AgingRow& a, const AgingRow& b) {
+        return CompareAccountIds(a.accountID, b.accountID) < 0;
+    });
 }
 
 QDate AgingDate(const QString& storedDate)
@@ -121,7 +164,8 @@ int AgingBucket(qint32 age)
 
 QString AgingAmountText(qint64 cents)
 {
-    return money::Formatted(money::Amount(cents));
+    // "0.00", not ".00": a column of money reads with its zero.
+    return money::FormattedWithZero(money::Amount(cents));
 }
 
 QStringList AgingHeadings(AgingView view)
@@ -129,7 +173,7 @@ QStringList AgingHeadings(AgingView view)
     switch (view) {
     case AgingView::Summary:
         return { "Account ID", "Name", "Gross Amt", "0 - 30 days", "31 - 60 days", "61 - 90 days",
-            "91 - 120 days", ">120 - 999 days", "Amount Open" };
+            "91 - 120 days", "Over 120 days", "Amount Open" };
     case AgingView::ByInvoice:
         return { "Account ID", "Name", "Invoice #", "Invoice Date", "Gross Amt", "Amount Open",
             "Days Elapsed", QString() };

@@ -24,7 +24,12 @@ struct AgingRow {
 // sent as typed, unless it holds only blanks.
 QString AgingSQL(AgingView view, const QString& accountBox);
 
-// Reads the view's trips; rows stays empty unless the reply came whole.
+// Puts the rows in the natural order of their account IDs (2 before 10, case aside), each
+// account's rows in the order read.
+void SortAgingRowsByAccount(QList<AgingRow>& rows);
+
+// Reads the view's trips, sorted by SortAgingRowsByAccount; rows stays empty unless the
+// reply came whole.
 enum class AgingRead { Done, RowLimit, Failed };
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows);
 
@@ -36,7 +41,7 @@ qint32 AgingAge(const QString& storedDate, const QDate& today);
 QString AgingDateText(const QString& storedDate, const QString& appDateFormat);
 // The summary's bucket of an age: 0 to 4, -1 for none (negative or above 9999 days).
 int AgingBucket(qint32 age);
-// "#.00": ".00", ".50", "-12.30".
+// "#0.00": "0.00", "0.50", "-12.30".
 QString AgingAmountText(qint64 cents);
 
 // The heading row, grid columns 1 on (the invoice view's hidden column 8 included, empty).

@@ -1,5 +1,6 @@
 #include "modARAgingTable.h"
 
+#include "money.h"
 #include "sqlitedb.h"
 
 QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected)
@@ -29,4 +30,37 @@ bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
         ok = insert.step() == SQLITE_DONE && ok;
     }
     return ok;
+}
+
+QStringList AgingTotalTexts(const QList<QStringList>& storedRows, AgingView view)
+{
+    QList<int> amounts; // 0-based columns of the stored texts
+    switch (view) {
+    case AgingView::Summary:
+        amounts = {2, 3, 4, 5, 6, 7, 8};
+        break;
+    case AgingView::ByInvoice:
+        amounts = {4, 5};
+        break;
+    case AgingView::ByOrder:
+        amounts = {5, 6};
+        break;
+    }
+    QList<qint64> sums(amounts.size(), 0);
+    bool any = false;
+    for (int line = 1; line < storedRows.size(); ++line)
+        for (int i = 0; i < amounts.size(); ++i) {
+            const QString text = storedRows[line].value(amounts[i]).trimmed();
+            if (text.isEmpty())
+                continue;
+            any = true;
+            sums[i] += money::CentsOf(text);
+        }
+    if (!any)
+        return {};
+    QStringList total(9);
+    total[1] = QStringLiteral("Total");
+    for (int i = 0; i < amounts.size(); ++i)
+        total[amounts[i]] = AgingAmountText(sums[i]);
+    return total;
 }

@@ -15,3 +15,7 @@ QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected);
 // Creates ARAging when missing, empties it and stores the rows as lines 0, 1, ...;
 // a row that cannot be stored is left out. False when any row or step failed.
 bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows);
+
+// The printed total under the stored rows (line 0 the headings): "Total" in the name column
+// and the sum of each amount column of the view; empty when no line has an amount.
+QStringList AgingTotalTexts(const QList<QStringList>& storedRows, AgingView view);

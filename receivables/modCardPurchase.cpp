@@ -67,12 +67,16 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         const qint64 remainder = money::CentsOf(in.amount) - money::CentsOf(out.first.amount);
         if (remainder == 0)
             return out;
-        MsgBox(PurchaseMsg(80) + u' ' + in.currencySymbol + out.first.amount + PurchaseMsg(81) + u' '
-                + in.currencySymbol + money::PlainText(remainder) + QStringLiteral(" ***"),
+        const QString rest = in.currencySymbol + money::FormattedWithZero(money::Amount(remainder));
+        MsgBox(PurchaseMsg(80) + u' ' + in.currencySymbol
+                + money::FormattedWithZero(money::Amount(money::CentsOf(out.first.amount)))
+                + PurchaseMsg(81) + u' ' + rest + QStringLiteral(" ***"),
             vbInformation, PurchaseMsg(82));
         QString data, u11, u12, masked, type, month, year, u18, u19, u20;
         bool entered = false;
-        tran.CardEntryDialog(in.window, PurchaseMsg(84), 0, 0, 0, true, true, true, true, data, u11, u12,
+        // The dialog says what the second card is to be charged.
+        tran.CardEntryDialog(in.window, PurchaseMsg(84) + QStringLiteral(": ") + rest + QStringLiteral(" to charge"),
+            0, 0, 0, true, true, true, true, data, u11, u12,
             masked, type, month, year, QString(), u18, u19, u20, entered);
         if (entered) {
             out.secondReceipt = NextReceiptNum();
@@ -109,7 +113,8 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         }
         out.sendReceipt = false;
     } catch (const cardprocessor::ProcessorError& error) {
-        log(QString::fromUtf8(error.what()));
+        out.failure = QString::fromUtf8(error.what());
+        log(out.failure);
         out.sendReceipt = false;
         out.failed = true;
     }

@@ -51,6 +51,7 @@ struct CardPurchaseResult {
     double firstApproved = 0, secondApproved = 0;
     // The processor failed: with no approved sale, nothing is to be written back.
     bool failed = false;
+    QString failure; // the processor's words when it failed (not when a sale was not recorded)
     // False when nothing, or not the whole amount, was paid: no receipt goes out.
     bool sendReceipt = true;
 };

@@ -7,11 +7,14 @@
 #include "modPaymentSpread.h"
 #include "modPaymentStatements.h"
 #include "modTQOnline.h"
+#include "stationidentity.h"
+#include "writeunit.h"
 #include "money.h"
 #include "sqltext.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -141,6 +144,7 @@ QString InvoiceAccount(qint32 invoiceNum)
 
 // A trip as a plan reads it, with its AmtPaid as SQL writes it.
 struct TripAmounts {
+    QString account; // of the open trips
     QList<OpenTrip> open;
     QList<PaidTrip> paid;
     QHash<qint32, QString> before;
@@ -162,6 +166,8 @@ TripAmounts OpenTrips(qint32 invoiceNum)
             trips.open << OpenTrip { order, money::CentsOf(table.Value(r, 2)),
                 money::CentsOf(table.Value(r, 4)) };
             AddBefore(trips, order, table.Value(r, 4));
+            if (trips.account.isEmpty())
+                trips.account = table.Value(r, 3);
         }
     return trips;
 }
@@ -509,15 +515,6 @@ void FinishBooking(qint32 invoiceNum, qint32 receiptNum, QStringList& notes, Kno
              .arg(invoiceNum));
 }
 
-char SurplusChoice()
-{
-    if (gstrOverageReason == QLatin1String("ACCOUNTCREDIT"))
-        return 'C';
-    if (gstrOverageReason == QLatin1String("CCSURCHARGE"))
-        return 'L';
-    return 'N';
-}
-
 // Finishes a booking that this station began: an error says what stopped and that the
 // booking is finished later; what the user must know of the finished booking is returned.
 QStringList FinishOwnBooking(qint32 invoiceNum, qint32 receiptNum, const Known& known,
@@ -552,44 +549,187 @@ QString NoOutcomeYet(qint32 receiptNum)
         .arg(receiptNum);
 }
 
+// A unit that did not go through: what was not done, and why.
+[[noreturn]] void RaiseUnit(const WriteUnit& unit, const QString& what)
+{
+    if (unit.outcome() == WriteUnit::Outcome::Refused)
+        Stop(what + QStringLiteral(": ") + unit.error());
+    Raise(what);
+}
+
+// What a unit of the invoice is planned on, read: its open trips and its card sales under
+// way (but receiptNum's own), which hold their amount as not open.
+struct OpenAsRead {
+    TripAmounts trips;
+    QList<qint32> sales;
+    qint64 pending = 0;
+    qint64 open() const
+    {
+        qint64 open = -pending;
+        for (const OpenTrip& t : trips.open)
+            open += std::max<qint64>(0, t.gross - t.paid);
+        return std::max<qint64>(0, open);
+    }
+    void guard(WriteUnit& unit, qint32 invoiceNum, qint32 receiptNum) const
+    {
+        QList<std::pair<qint32, QString>> read;
+        for (const OpenTrip& t : trips.open)
+            read << std::pair { t.orderNum, trips.before.value(t.orderNum) };
+        const QString why = QStringLiteral("the open amount of invoice %1").arg(invoiceNum);
+        for (const UnitGuard& g : OpenTripsAsReadGuards(invoiceNum, read))
+            unit.guard(g.sql, g.rows, why);
+        for (const UnitGuard& g : PendingSalesAsReadGuards(invoiceNum, receiptNum, sales))
+            unit.guard(g.sql, g.rows, why);
+        unit.guard(UnbookedReceiptsSQL(invoiceNum), 0, QStringLiteral("an earlier booking"));
+    }
+};
+
+OpenAsRead ReadOpen(qint32 invoiceNum, qint32 receiptNum)
+{
+    OpenAsRead read;
+    read.trips = OpenTrips(invoiceNum);
+    const QueryResult table = Read(PendingSaleRowsSQL(invoiceNum, receiptNum),
+        QStringLiteral("The card sales of invoice %1 could not be read").arg(invoiceNum));
+    if (!table.IsNoRows())
+        for (int r = 1; r <= table.Rows(); ++r) {
+            read.sales << vb::CLng(table.Value(r, 1)).value_or(0);
+            read.pending += money::CentsOf(table.Value(r, 2));
+        }
+    return read;
+}
+
+// Whether the surplus found now is the one the clerk was asked about.
+bool SurplusAsAsked(qint64 cents, qint64 openNow, qint64 askedOpen)
+{
+    const qint64 now = std::max<qint64>(0, cents - openNow);
+    return now == 0 || askedOpen < 0 || now == std::max<qint64>(0, cents - askedOpen);
+}
+
+BookingState HeldByThisStation(BookingState::Kind kind)
+{
+    BookingState state;
+    state.kind = kind;
+    state.station = StationId();
+    state.since = QDateTime::currentSecsSinceEpoch();
+    state.host = StationHostName();
+    return state;
+}
+
+QString Holder(const BookingState& state)
+{
+    return state.host.isEmpty() ? QStringLiteral("another station")
+                                : QStringLiteral("station %1").arg(state.host);
+}
+
+QString Clock(qint64 secs)
+{
+    return QDateTime::fromSecsSinceEpoch(secs).toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
 } // namespace
+
+char SurplusChoice()
+{
+    if (gstrOverageReason == QLatin1String("ACCOUNTCREDIT"))
+        return 'C';
+    if (gstrOverageReason == QLatin1String("CCSURCHARGE"))
+        return 'L';
+    return 'N';
+}
+
+PaymentBooking BookInvoicePayment(PaymentRequest& in)
+{
+    if (in.receiptNum == 0)
+        in.receiptNum = NextReceiptNum();
+    const qint32 invoiceNum = in.invoiceNum;
+    const qint32 receiptNum = in.receiptNum;
+    const QString notBooked
+        = QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum);
+    QStringList earlier; // what an earlier program's bookings finished first say
+    for (int round = 0; round < kRounds; ++round) {
+        // A receipt of this number already written is this payment, booked by a send whose
+        // answer was lost (or by the station that took over its card sale).
+        const Receipt existing = ReadReceipt(invoiceNum, receiptNum);
+        const bool sale
+            = existing.found && DecodeBooking(existing.booking).kind == BookingState::Sale;
+        PaymentBooking out;
+        out.notes = earlier;
+        if (existing.found && !sale) {
+            out.booked = true;
+            return out;
+        }
+        const OpenAsRead read = ReadOpen(invoiceNum, receiptNum);
+        out.openNow = read.open();
+        if (!SurplusAsAsked(in.cents, out.openNow, in.askedOpen))
+            return out;
+        // The trips take what is open but held by no card sale under way; the rest is surplus.
+        const qint64 usable = std::min(in.cents, out.openNow);
+        const PaymentSpread spread = SpreadPayment(read.trips.open, usable);
+        const qint64 surplus = in.cents - usable;
+        WriteUnit unit;
+        read.guard(unit, invoiceNum, receiptNum);
+        if (sale)
+            unit.guard(SaleApprovedSQL(invoiceNum, receiptNum, in.cents, in.reference, in.cardText,
+                           in.expiryText, existing.booking, QString()),
+                1, QStringLiteral("the card sale of receipt %1").arg(receiptNum));
+        else
+            unit.guard(ReceiptInsertOnceSQL(invoiceNum, receiptNum, in.cents, in.reference,
+                           in.cardText, in.expiryText, QString()),
+                1, QStringLiteral("receipt %1").arg(receiptNum));
+        for (const TripPayment& p : spread.trips) {
+            const BookingStep step { p.orderNum, read.trips.before.value(p.orderNum), p.taken, p.full };
+            unit.guard(BookingStepSQL(invoiceNum, receiptNum, step, true, in.reference, QString()),
+                1, QStringLiteral("trip %1").arg(p.orderNum));
+        }
+        if (surplus > 0 && in.surplus != 'N') {
+            const QString account = read.trips.open.isEmpty() ? InvoiceAccount(invoiceNum)
+                                                              : read.trips.account;
+            if (account.isEmpty()) {
+                out.notes << NoAccountNote(receiptNum, invoiceNum, surplus);
+            } else if (in.surplus == 'C') {
+                unit.guard(CreditAddSQL(account, surplus), 1,
+                    QStringLiteral("the credit of account %1").arg(account));
+            } else {
+                unit.guard(SurchargeLineSQL(invoiceNum, account, surplus, InvoiceDate(invoiceNum),
+                               NextOrderNum()),
+                    1, QStringLiteral("the surcharge line"));
+            }
+        } else if (surplus > 0) {
+            out.notes << QStringLiteral(
+                "Receipt %1 of invoice %2 took in %3 more than was open when it was booked, and "
+                "no use was chosen for it: it stands only on the receipt's amount. Give it back, "
+                "or void the receipt and take the payment again.")
+                             .arg(receiptNum)
+                             .arg(invoiceNum)
+                             .arg(Money(surplus));
+        }
+        if (unit.commit() == WriteUnit::Outcome::Done) {
+            out.booked = true;
+            return out;
+        }
+        if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
+            RaiseUnit(unit, notBooked);
+        // An earlier program's booking of the invoice stands in the way: finished first.
+        if (unit.failedGuardWhy() == QLatin1String("an earlier booking"))
+            earlier << FinishUnbookedReceipts(invoiceNum);
+    }
+    Stop(notBooked + QStringLiteral(": the invoice kept changing on other stations. Try again."));
+}
 
 QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32& receiptNum, const QString& cardText, const QString& expiryText)
 {
-    const bool numbered = receiptNum != 0;
-    if (receiptNum == 0)
-        receiptNum = NextReceiptNum();
-    BookingState fresh;
-    fresh.kind = BookingState::New;
-    fresh.surplus = SurplusChoice();
-    // The receipt first: money taken is on the books even when a trip change is refused,
-    // and its booking says what is still to be done.
-    Receipt written;
-    written.found = true;
-    written.amount = money::Cents(amount);
-    written.reference = reference;
-    const QString notWritten
-        = QStringLiteral("Receipt %1 of invoice %2 was not written").arg(receiptNum).arg(invoiceNum);
-    // A card sale recorded before the processor was asked becomes the receipt.
-    const Receipt pending = numbered ? ReadReceipt(invoiceNum, receiptNum) : Receipt {};
-    if (pending.found && DecodeBooking(pending.booking).kind == BookingState::Sale) {
-        if (WriteCount(SaleApprovedSQL(invoiceNum, receiptNum, written.amount, reference, cardText,
-                           expiryText, pending.booking, EncodeBooking(fresh)),
-                notWritten)
-            != 1)
-            Stop(notWritten + QStringLiteral(": its card sale was changed on another station"));
-    } else {
-        Write(ReceiptInsertSQL(invoiceNum, receiptNum, written.amount, reference, cardText,
-                  expiryText, EncodeBooking(fresh)),
-            notWritten);
-    }
-    Known known;
-    known.wrote(written, EncodeBooking(fresh));
-    return FinishOwnBooking(invoiceNum, receiptNum, known,
-        QStringLiteral("Receipt %1 of invoice %2 was written, but its booking stopped")
-            .arg(receiptNum)
-            .arg(invoiceNum));
+    PaymentRequest in;
+    in.invoiceNum = invoiceNum;
+    in.reference = reference;
+    in.cents = money::Cents(amount);
+    in.receiptNum = receiptNum;
+    in.cardText = cardText;
+    in.expiryText = expiryText;
+    in.surplus = SurplusChoice();
+    const PaymentBooking booked = BookInvoicePayment(in);
+    receiptNum = in.receiptNum;
+    return booked.notes;
 }
 
 QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference,
@@ -633,21 +773,29 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
                                 "nothing was changed")
                      .arg(receiptNum));
         if (state.kind != BookingState::Done && !mine) {
-            // The receipt's own payment is booked in full before it is taken back.
+            // An earlier program's booking of the receipt is finished before it is taken back.
             FinishBooking(invoiceNum, receiptNum, notes);
             continue;
         }
-        BookingState plan;
-        plan.kind = BookingState::Void;
-        plan.total = std::min(money::Cents(amount), receipt.amount);
-        Known known;
-        if (StorePlan(invoiceNum, receiptNum, receipt, plan,
-                VoidableCondition(invoiceNum, receiptNum, claim),
-                known)
-            == 1) {
-            return FinishOwnBooking(invoiceNum, receiptNum, known,
-                QStringLiteral("The void of receipt %1 stopped").arg(receiptNum), notes);
+        // The receipt marked voided and its trips given back in one unit, each trip only
+        // while it holds what was read.
+        const TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
+        WriteUnit unit;
+        // The paid trips are those read (checked before any is given back).
+        unit.guard(PaidTripsSQL(invoiceNum), int(trips.paid.size()),
+            QStringLiteral("the paid trips of invoice %1").arg(invoiceNum));
+        unit.guard(VoidReceiptSQL(invoiceNum, receiptNum, claim), 1,
+            QStringLiteral("receipt %1").arg(receiptNum));
+        for (const TripRefund& r :
+            SpreadVoid(trips.paid, std::min(money::Cents(amount), receipt.amount))) {
+            const BookingStep step { r.orderNum, trips.before.value(r.orderNum), r.taken, r.cleared };
+            unit.guard(BookingStepSQL(invoiceNum, receiptNum, step, false, QString(), QString()), 1,
+                QStringLiteral("trip %1").arg(r.orderNum));
         }
+        if (unit.commit() == WriteUnit::Outcome::Done)
+            return notes;
+        if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
+            RaiseUnit(unit, QStringLiteral("The void of receipt %1 was not booked").arg(receiptNum));
         HelpHolder(invoiceNum, receiptNum, notes);
     }
     Stop(QStringLiteral(
@@ -703,8 +851,7 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum)
             FinishBooking(invoiceNum, receiptNum, notes);
             continue;
         }
-        BookingState claim;
-        claim.kind = BookingState::Claim;
+        BookingState claim = HeldByThisStation(BookingState::Claim);
         claim.mark = NewMark();
         const QString text = EncodeBooking(claim);
         if (WriteCount(ClaimReceiptSQL(invoiceNum, receiptNum, text),
@@ -718,6 +865,23 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum)
              .arg(invoiceNum));
 }
 
+QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum)
+{
+    const Receipt receipt = ReadReceipt(invoiceNum, receiptNum);
+    const BookingState state = DecodeBooking(receipt.booking);
+    if (!receipt.found)
+        return QStringLiteral("Receipt %1 of invoice %2 does not exist; nothing was changed")
+            .arg(receiptNum)
+            .arg(invoiceNum);
+    if (receipt.voided || state.kind == BookingState::Void)
+        return QStringLiteral("Receipt %1 is voided already; nothing was changed").arg(receiptNum);
+    if (state.kind == BookingState::Claim)
+        return HeldForVoidElsewhere(receiptNum);
+    if (state.kind == BookingState::Sale)
+        return NoOutcomeYet(receiptNum);
+    return {};
+}
+
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
 {
     WriteCount(AdvanceBookingSQL(invoiceNum, receiptNum, claim, QString()),
@@ -726,26 +890,52 @@ void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& cl
             .arg(receiptNum));
 }
 
-qint64 InvoiceOpenCents(qint32 invoiceNum)
+qint64 InvoiceOpenCents(qint32 invoiceNum, qint32 receiptNum)
 {
-    const TripAmounts trips = OpenTrips(invoiceNum);
-    qint64 open = 0;
-    for (const OpenTrip& t : trips.open)
-        open += std::max<qint64>(0, t.gross - t.paid);
-    return open;
+    return ReadOpen(invoiceNum, receiptNum).open();
+}
+
+PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
+{
+    const QString notRecorded = QStringLiteral(
+        "The card sale of receipt %1 could not be recorded before the card was charged; nothing "
+        "was charged")
+                                    .arg(in.receiptNum);
+    BookingState sale = HeldByThisStation(BookingState::Sale);
+    sale.surplus = in.surplus;
+    for (int round = 0; round < kRounds; ++round) {
+        // The sale holds its amount as not open from here on: every other payment of the
+        // invoice is planned without it.
+        const OpenAsRead read = ReadOpen(in.invoiceNum, in.receiptNum);
+        PaymentBooking out;
+        out.openNow = read.open();
+        if (!SurplusAsAsked(in.cents, out.openNow, in.askedOpen))
+            return out;
+        WriteUnit unit;
+        read.guard(unit, in.invoiceNum, in.receiptNum);
+        unit.guard(ReceiptInsertOnceSQL(in.invoiceNum, in.receiptNum, in.cents, QString(),
+                       in.cardText, in.expiryText, EncodeBooking(sale)),
+            1, QStringLiteral("receipt %1").arg(in.receiptNum));
+        if (unit.commit() == WriteUnit::Outcome::Done) {
+            out.booked = true;
+            return out;
+        }
+        if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
+            RaiseUnit(unit, notRecorded);
+        if (unit.failedGuard() == unit.count())
+            Stop(notRecorded + QStringLiteral(": receipt %1 is written already").arg(in.receiptNum));
+        if (unit.failedGuardWhy() == QLatin1String("an earlier booking"))
+            FinishUnbookedReceipts(in.invoiceNum);
+    }
+    Stop(notRecorded + QStringLiteral(": the invoice kept changing on other stations. Try again."));
 }
 
 void RecordPendingSale(qint32 invoiceNum, qint32 receiptNum, double amount,
     const QString& cardText, const QString& expiryText)
 {
-    BookingState sale;
-    sale.kind = BookingState::Sale;
-    sale.surplus = SurplusChoice();
-    Write(ReceiptInsertSQL(invoiceNum, receiptNum, money::Cents(amount), QString(), cardText,
-              expiryText, EncodeBooking(sale)),
-        QStringLiteral("The card sale of receipt %1 could not be recorded before the card was "
-                       "charged; nothing was charged")
-            .arg(receiptNum));
+    PendingSaleRequest in { invoiceNum, receiptNum, money::Cents(amount), cardText, expiryText,
+        SurplusChoice(), -1 };
+    RecordPendingSale(in);
 }
 
 void EndPendingSale(qint32 invoiceNum, qint32 receiptNum)
@@ -773,4 +963,129 @@ QStringList PendingSaleNotes(qint32 invoiceNum)
                      .arg(invoiceNum)
                      .arg(table.Value(r, 1));
     return notes;
+}
+
+namespace {
+
+// One sale or claim left on a receipt, finished by what the processor says it did.
+QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, const QString& text,
+    const CardWorkCheck& check)
+{
+    const BookingState state = DecodeBooking(text);
+    const bool sale = state.kind == BookingState::Sale;
+    const bool mine = state.station == StationId();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // A mark of an earlier program names no station nor time: it is old enough.
+    const qint64 from = state.since + check.takeoverSeconds;
+    if (!mine && state.since > 0 && now < from)
+        return u'~' + (sale ? QStringLiteral("A card sale of %1 on invoice %2 (receipt %3) is under way "
+                                      "on %4 since %5. If that station stopped, it is finished "
+                                      "from %6 on by the next payment or void of the invoice.")
+                     : QStringLiteral("Receipt %3 of invoice %2 (%1) is being voided on %4 since "
+                                      "%5. If that station stopped, its void is finished from %6 "
+                                      "on by the next payment or void of the invoice."))
+            .arg(Money(amount))
+            .arg(invoiceNum)
+            .arg(receiptNum)
+            .arg(Holder(state), Clock(state.since), Clock(from));
+    const QString who = mine ? QStringLiteral("this station") : Holder(state);
+    if (!check.lookup)
+        return QStringLiteral("The card work on receipt %1 of invoice %2 left by %3 could not "
+                              "be finished: the card software is not available.")
+            .arg(receiptNum)
+            .arg(invoiceNum)
+            .arg(who);
+    const CardTransaction::Outcome outcome = check.lookup(receiptNum);
+    if (!outcome.answered)
+        return QStringLiteral("The card work on receipt %1 of invoice %2 left by %3 could not be "
+                              "finished: the card processor did not say what it did (%4). It is "
+                              "tried again at the next payment or void of the invoice.")
+            .arg(receiptNum)
+            .arg(invoiceNum)
+            .arg(who, outcome.result);
+    if (sale && outcome.chargedCents > 0) {
+        PaymentRequest in;
+        in.invoiceNum = invoiceNum;
+        in.receiptNum = receiptNum;
+        in.reference = outcome.saleCode;
+        in.cents = outcome.chargedCents;
+        in.cardText = QString(); // as recorded with the sale
+        in.surplus = state.surplus;
+        const PaymentBooking booked = BookInvoicePayment(in);
+        return (QStringList { QStringLiteral(
+                                  "The card sale of receipt %1 on invoice %2, left by %3, was "
+                                  "charged by the card processor (%4, approval %5): it is booked "
+                                  "now as a card receipt.")
+                                  .arg(receiptNum)
+                                  .arg(invoiceNum)
+                                  .arg(who, Money(outcome.chargedCents), outcome.saleCode) }
+            + booked.notes)
+            .join(u' ');
+    }
+    if (!sale && outcome.givenBackCents > 0) {
+        QStringList notes = VoidInvoicePayment(invoiceNum, outcome.givenBackCode,
+            money::Amount(outcome.givenBackCents), receiptNum, text);
+        notes.prepend(QStringLiteral("The card void of receipt %1 on invoice %2, left by %3, was "
+                                     "made by the card processor (%4 given back, approval %5): "
+                                     "the void is booked now.")
+                          .arg(receiptNum)
+                          .arg(invoiceNum)
+                          .arg(who, Money(outcome.givenBackCents), outcome.givenBackCode));
+        return notes.join(u' ');
+    }
+    // The processor did nothing under the number: the record goes, nothing to book.
+    const int gone = WriteCount(SaleRemovedSQL(invoiceNum, receiptNum, text),
+        QStringLiteral("The card work on receipt %1 could not be cleared").arg(receiptNum));
+    if (gone == 0)
+        return {}; // another station finished it first
+    return sale ? QStringLiteral("The card sale of receipt %1 on invoice %2, left by %3, was never "
+                                 "charged by the card processor: its record is removed, and "
+                                 "nothing of it is booked.")
+                      .arg(receiptNum)
+                      .arg(invoiceNum)
+                      .arg(who)
+                : QStringLiteral("The card void of receipt %1 on invoice %2, left by %3, was never "
+                                 "made by the card processor: the receipt stands as it was and "
+                                 "may be voided again.")
+                      .arg(receiptNum)
+                      .arg(invoiceNum)
+                      .arg(who);
+}
+
+// A line of work still under way on its station begins with "~".
+QStringList FinishCardWorkOf(
+    const QString& sql, const CardWorkCheck& check, QStringList* underWay = nullptr)
+{
+    const QueryResult table
+        = Read(sql, QStringLiteral("The card sales and voids under way could not be read"));
+    QStringList told;
+    if (table.IsNoRows())
+        return told;
+    QList<QStringList> rows;
+    for (int r = 1; r <= table.Rows(); ++r)
+        rows << QStringList { table.Value(r, 1), table.Value(r, 2), table.Value(r, 3),
+            table.Value(r, 4) };
+    for (const QStringList& row : rows) {
+        const QString line = FinishLeftCardWork(vb::CLng(row[0]).value_or(0),
+            vb::CLng(row[1]).value_or(0), money::CentsOf(row[2]), row[3], check);
+        if (line.startsWith(u'~')) {
+            if (underWay)
+                *underWay << line.mid(1);
+        } else if (!line.isEmpty()) {
+            told << line;
+        }
+    }
+    return told;
+}
+
+} // namespace
+
+QStringList FinishCardWork(qint32 invoiceNum, const CardWorkCheck& check, QStringList* underWay)
+{
+    return FinishCardWorkOf(CardWorkSQL(invoiceNum), check, underWay);
+}
+
+QStringList FinishOwnCardWork(const CardWorkCheck& check)
+{
+    return FinishCardWorkOf(CardWorkSQL(0, StationId()), check);
 }

@@ -6,22 +6,53 @@
 // service does not answer OK raises VbError with the reason, and the statements after it
 // are not sent.
 //
-// Several stations may book on one invoice at once, and a booking may be cut off midway.
-// The receipt's PendingBooking says what it still has to do; one receipt of an invoice at a
-// time holds steps, each step is written only while the trip or the credit still holds
-// what the step was planned on, and any station carries a cut-off booking on from there,
-// so each amount is booked once.
+// Several stations may book on one invoice at once, and a station or the service may stop
+// at any request. Every booking is one write unit (writeunit.h), all or nothing, guarded by
+// what it was planned on: the invoice's open trips as read, the card sales under way (which
+// hold their amount as not open), the receipt's state. A guard that fails means another
+// station was first: the booking reads again. Receipts that earlier programs left with a
+// booking under way (ARReceipts.PendingBooking NEW, PAY, CREDIT, LINE, VOID) are still
+// finished step by step, by FinishUnbookedReceipts and before any booking of the invoice.
+#include "cardprocessor.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-// Applies amount to invoice invoiceNum with reference (approval code or the cash word).
-// receiptNum 0 takes the next receipt number and hands it back. The receipt is written
-// before any trip changes, also when no trip is open: the whole amount is then surplus,
-// booked on the account of any trip of the invoice. cardText and expiryText (one blank each
-// for cash) are stored scrambled with the card key. A booking that stopped after the receipt
-// raises and is finished by FinishUnbookedReceipts, or by the next payment or void. Gives
-// what the user must know of the finished booking (a trip changed elsewhere, a surplus
-// with no account): information, the money is booked.
+// The surplus choice as gstrOverageReason holds it: 'C' account credit, 'L' surcharge line,
+// 'N' none.
+char SurplusChoice();
+
+struct PaymentRequest {
+    qint32 invoiceNum = 0;
+    QString reference; // the approval code or the cash word
+    qint64 cents = 0;
+    qint32 receiptNum = 0; // 0: the next number is taken (and set here)
+    // Stored scrambled; one blank each for cash. A null cardText keeps what a card sale under
+    // way recorded.
+    QString cardText = QStringLiteral(" ");
+    QString expiryText = QStringLiteral(" ");
+    char surplus = 'N';
+    // The open amount in cents that the clerk saw and was asked about; -1: no one was asked.
+    qint64 askedOpen = -1;
+};
+struct PaymentBooking {
+    // False: nothing written, the surplus is not the one the clerk was asked about (another
+    // station took a payment meanwhile); ask again against openNow.
+    bool booked = false;
+    qint64 openNow = 0; // open, less what card sales under way hold
+    QStringList notes; // what the user must know of the booking
+};
+// Books the payment as one unit: the receipt, the trips oldest first, the surplus as the
+// choice says (with no choice it stands on the receipt only, told). A receipt of that number
+// that stands already is this payment, booked before: nothing is written again. A card sale
+// under way under the number becomes the receipt. Raises VbError when the service refused or
+// did not answer.
+PaymentBooking BookInvoicePayment(PaymentRequest& request);
+
+// BookInvoicePayment with the surplus choice of gstrOverageReason and no one asked: the
+// whole amount is surplus when nothing is open, booked on the account of any trip of the
+// invoice. Gives what the user must know of the booking.
 QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
     qint32& receiptNum, const QString& cardText, const QString& expiryText);
 // The same with the amount as a text: the number at its start.
@@ -48,24 +79,53 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
 // finished first. A claim whose void did not go through is given back by
 // ReleaseReceiptClaim; one whose void went through is ended by VoidInvoicePayment.
 QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum);
+// Why a void of the receipt cannot begin now (voided already, voided on another station, a
+// card sale not booked yet), or empty.
+QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum);
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
 
-// What is open on the invoice's trips as a payment would spread it now, in cents; raises
-// VbError when it cannot be read.
-qint64 InvoiceOpenCents(qint32 invoiceNum);
+// What is open on the invoice's trips, less what card sales under way hold (but receiptNum's
+// own), in cents; raises VbError when it cannot be read.
+qint64 InvoiceOpenCents(qint32 invoiceNum, qint32 receiptNum = 0);
 
 // Finishes every booking of the invoice's receipts that was cut off (or is still under way
 // on another station): one line for the user per receipt finished, and any warning.
 // Empty when every receipt was booked in full.
 QStringList FinishUnbookedReceipts(qint32 invoiceNum);
 
-// A card sale is recorded (as receipt receiptNum, not yet standing) before the processor is
-// asked, so that a sale approved and then cut off is on record for every station. Approved,
-// ApplyInvoicePayment under the same number turns it into the receipt; one that took nothing
-// is removed by EndPendingSale. Raises VbError when it cannot be recorded: then nothing may
-// be charged.
+// A card sale is recorded (as receipt receiptNum, not yet standing, with this station and
+// the time) before the processor is asked, in a unit guarded by the open amount as the
+// clerk was asked about it: from then on it holds its amount as not open. Not recorded
+// (booked false): ask again against openNow. Approved, BookInvoicePayment under the same
+// number turns it into the receipt; one that took nothing is removed by EndPendingSale. Raises
+// VbError when it cannot be recorded: then nothing may be charged.
+struct PendingSaleRequest {
+    qint32 invoiceNum = 0;
+    qint32 receiptNum = 0;
+    qint64 cents = 0;
+    QString cardText, expiryText;
+    char surplus = 'N';
+    qint64 askedOpen = -1;
+};
+PaymentBooking RecordPendingSale(const PendingSaleRequest& request);
 void RecordPendingSale(qint32 invoiceNum, qint32 receiptNum, double amount,
     const QString& cardText, const QString& expiryText);
 void EndPendingSale(qint32 invoiceNum, qint32 receiptNum);
 // One line per card sale of the invoice still recorded as asked of the processor.
 QStringList PendingSaleNotes(qint32 invoiceNum);
+
+// Card work left on receipts: sales recorded before the processor was asked and claims for
+// a card void. This station's own is finished at once; another station's once it is older
+// than takeoverSeconds (an earlier program's, which names no station, at once), by what the
+// processor says it did under the receipt number: a sale it charged is booked as a card
+// receipt with its approval, one it never charged is removed, a void it made is booked, a
+// claim it never gave back is released. One plain line per receipt for the clerk.
+struct CardWorkCheck {
+    std::function<CardTransaction::Outcome(qint32 receiptNum)> lookup; // empty: no software
+    qint64 takeoverSeconds = 600;
+};
+// underWay: the lines of work another station may still be at (too young to take over).
+QStringList FinishCardWork(
+    qint32 invoiceNum, const CardWorkCheck& check, QStringList* underWay = nullptr);
+// This station's own, on every invoice (after a restart).
+QStringList FinishOwnCardWork(const CardWorkCheck& check);

@@ -1,6 +1,9 @@
 #include "modPaymentDialogs.h"
 
+#include "cardprocessor.h"
+#include "frmOverageReason.h"
 #include "globals.h"
+#include "money.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "optionboxes.h"
@@ -101,4 +104,42 @@ QString GetInvoiceVaultID(qint32 invoiceNum)
             .arg(invoiceNum),
         result);
     return result.Value(1, 1);
+}
+
+CardWorkCheck StationCardCheck()
+{
+    CardWorkCheck check;
+    check.takeoverSeconds = qint64(option::CardTakeoverMinutes()) * 60;
+    if (auto tran = CreateCardTransaction(QLatin1String(kXChargeProgId))) {
+        const QString connection = GetXChargeLocalTranPath();
+        check.lookup = [tran, connection](qint32 receiptNum) {
+            return tran->XCLookup(connection, QString::number(receiptNum));
+        };
+    }
+    return check;
+}
+
+bool AskWhereSurplusGoes(QWidget* parent, qint32 invoiceNum, qint64 openNow, qint64 cents,
+    bool charged)
+{
+    gstrOverageReason.clear();
+    frmOverageReason ask(parent);
+    // Cash has no card to surcharge.
+    if (!charged)
+        ask.OfferCreditOnly();
+    ask.lblOverageNotification->setText(
+        QStringLiteral("Invoice %1 has %2 open now, and this payment of %3 is %4 more: a "
+                       "payment was taken on it elsewhere meanwhile.\n\n")
+            .arg(invoiceNum)
+            .arg(money::FormattedWithZero(money::Amount(openNow)),
+                money::FormattedWithZero(money::Amount(cents)),
+                money::FormattedWithZero(money::Amount(cents - openNow)))
+        + (charged ? QStringLiteral("The card was charged: choose where the surplus goes, or "
+                                    "Cancel to leave it on the receipt only.")
+                   : MessageText(99)));
+    ask.exec();
+    if (gstrOverageReason != QLatin1String("CANCEL"))
+        return true;
+    gstrOverageReason.clear();
+    return false;
 }

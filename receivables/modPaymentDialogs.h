@@ -1,7 +1,11 @@
 #pragma once
 // The openers of the payment terminal ("frmChargeInput", opened by name), one per kind of
 // transaction, and the two look-ups the terminal uses with the card software.
+#include "modInvoicePayments.h"
+
 #include <QString>
+
+class QWidget;
 
 // What the terminal leaves behind as it closes: whether the transaction went ahead, and
 // the amounts approved on the first and on the second card of a card sale.
@@ -22,3 +26,14 @@ TerminalOutcome OpenCashVoidDialog(const QString& cc, const QString& expiry, con
 QString GetXChargeLocalTranPath();
 // The card vault id of the invoice's account; "" for an unknown invoice.
 QString GetInvoiceVaultID(qint32 invoiceNum);
+
+// The card software's record, and the takeover time of the options, for finishing card work
+// that a station left (FinishCardWork).
+CardWorkCheck StationCardCheck();
+
+// Asks the clerk where the surplus of a payment of cents goes, now that invoiceNum has only
+// openNow open (another station took a payment meanwhile); charged: the card was charged
+// already (Cancel then leaves the surplus on the receipt). The answer is in gstrOverageReason;
+// false when the clerk cancelled.
+bool AskWhereSurplusGoes(QWidget* parent, qint32 invoiceNum, qint64 openNow, qint64 cents,
+    bool charged);

@@ -1,5 +1,7 @@
 #include "modPaymentSpread.h"
 
+#include "stationidentity.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -97,6 +99,27 @@ bool ReadSteps(const QStringList& parts, QList<BookingStep>& steps)
     return true;
 }
 
+// ":<station>:<since>:<host>" of a sale or claim that names its station.
+QString HolderText(const BookingState& s)
+{
+    if (s.station.isEmpty())
+        return {};
+    return QStringLiteral(":%1:%2:%3").arg(s.station).arg(s.since).arg(s.host);
+}
+
+bool ReadHolder(const QStringList& head, int from, BookingState& s)
+{
+    if (head.size() == from)
+        return true;
+    if (head.size() != from + 3 || !IsStationId(head[from]) || !ReadNumber(head[from + 1], s.since))
+        return false;
+    s.station = head[from];
+    s.host = head[from + 2];
+    return std::all_of(s.host.cbegin(), s.host.cend(), [](QChar c) {
+        return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'.' || c == u'-';
+    });
+}
+
 } // namespace
 
 QString EncodeBooking(const BookingState& s)
@@ -118,9 +141,10 @@ QString EncodeBooking(const BookingState& s)
         return QStringLiteral("%1:%2:%3").arg(QLatin1String(kVoid)).arg(s.total).arg(s.settled)
             + StepsText(s.steps);
     case BookingState::Claim:
-        return QStringLiteral("%1:%2").arg(QLatin1String(kClaim), s.mark);
+        return QStringLiteral("%1:%2").arg(QLatin1String(kClaim), s.mark) + HolderText(s);
     case BookingState::Sale:
-        return QStringLiteral("%1:%2").arg(QLatin1String(kSale), QChar::fromLatin1(s.surplus));
+        return QStringLiteral("%1:%2").arg(QLatin1String(kSale), QChar::fromLatin1(s.surplus))
+            + HolderText(s);
     case BookingState::Done:
     case BookingState::Unknown:
         break;
@@ -168,14 +192,15 @@ BookingState DecodeBooking(const QString& text)
                     [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; });
         }
         s.kind = BookingState::Credit;
-    } else if (word == QLatin1String(kSale) && head.size() == 2 && parts.isEmpty()) {
-        ok = surplusOf(head[1]);
+    } else if (word == QLatin1String(kSale) && head.size() >= 2 && parts.isEmpty()) {
+        ok = surplusOf(head[1]) && ReadHolder(head, 2, s);
         s.kind = BookingState::Sale;
-    } else if (word == QLatin1String(kClaim) && head.size() == 2 && parts.isEmpty()) {
+    } else if (word == QLatin1String(kClaim) && head.size() >= 2 && parts.isEmpty()) {
         s.mark = head[1];
         ok = !s.mark.isEmpty()
             && std::all_of(s.mark.cbegin(), s.mark.cend(),
-                [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; });
+                [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; })
+            && ReadHolder(head, 2, s);
         s.kind = BookingState::Claim;
     } else if (word == QLatin1String(kLine) && head.size() == 3 && parts.isEmpty()) {
         ok = ReadNumber(head[1], a) && ReadNumber(head[2], b) && a > 0

@@ -73,6 +73,11 @@ struct BookingState {
                   // Claim: the mark of the station that holds the claim
     qint32 orderNum = 0; // Line
     qint64 amount = 0; // Credit, Line: the surplus
+    // Sale, Claim: the station that holds it, since when (seconds since 1970, UTC) and its
+    // host name; none in the texts of earlier programs.
+    QString station;
+    qint64 since = 0;
+    QString host;
 };
 QString EncodeBooking(const BookingState& state);
 BookingState DecodeBooking(const QString& text);

@@ -98,10 +98,12 @@ QString SaleApprovedSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& from, const QString& to)
 {
     const QString key = CardScrambleKey();
+    const QString card = cardText.isNull() ? QString()
+                                           : QStringLiteral(", CreditCardNumber = ")
+            + SqlText(ScrambleText(cardText, key)) + QStringLiteral(", CreditCardExpiryMMYY = ")
+            + SqlText(ScrambleText(expiryText, key));
     return QStringLiteral("UPDATE ARReceipts SET Amount = ") + money::SqlLiteral(amount)
-        + QStringLiteral(", ApprovalCode = ") + SqlText(reference)
-        + QStringLiteral(", CreditCardNumber = ") + SqlText(ScrambleText(cardText, key))
-        + QStringLiteral(", CreditCardExpiryMMYY = ") + SqlText(ScrambleText(expiryText, key))
+        + QStringLiteral(", ApprovalCode = ") + SqlText(reference) + card
         + QStringLiteral(", PendingBooking = ") + SqlText(to) + ReceiptKey(invoiceNum, receiptNum)
         + StillHoldsCondition(from);
 }
@@ -188,7 +190,8 @@ QString BookingStepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& 
     }
     return QStringLiteral("UPDATE Invoices SET ") + set + TripKey(invoiceNum, s.orderNum)
         + QStringLiteral(" AND ") + SqlStillHolds(QStringLiteral("AmtPaid"), vb::Val(s.before))
-        + QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking);
+        + (booking.isEmpty() ? QString()
+                             : QStringLiteral(" AND ") + HeldBy(invoiceNum, receiptNum, booking));
 }
 
 QString StillHoldsCondition(const QString& booking)
@@ -334,4 +337,105 @@ QString SurchargeLineSQL(qint32 invoiceNum, const QString& accountId, qint64 cen
 {
     return TripInsertOnceSQL(SurchargeRow(accountId, cents, invoiceDate), orderNum, invoiceNum,
         receiptNum == 0 ? QString() : HeldBy(invoiceNum, receiptNum, booking));
+}
+
+namespace {
+
+QString OpenTripRows(qint32 invoiceNum)
+{
+    return QStringLiteral(
+        "SELECT OrderNum FROM Invoices WHERE InvoiceNum = %1 AND AmtOutstanding > 0")
+        .arg(invoiceNum);
+}
+
+QString PendingSaleRowsOf(qint32 invoiceNum, qint32 receiptNum, const QString& what)
+{
+    return QStringLiteral("SELECT %1 FROM ARReceipts WHERE InvoiceNum = %2 AND ReceiptNum <> %3 "
+                          "AND PendingBooking LIKE 'SALE:%'")
+        .arg(what)
+        .arg(invoiceNum)
+        .arg(receiptNum);
+}
+
+} // namespace
+
+QList<UnitGuard> OpenTripsAsReadGuards(
+    qint32 invoiceNum, const QList<std::pair<qint32, QString>>& trips)
+{
+    if (trips.isEmpty())
+        return { { OpenTripRows(invoiceNum), 0 } };
+    QStringList read;
+    for (const auto& [order, paid] : trips)
+        read << QStringLiteral("(OrderNum = %1 AND %2)")
+                    .arg(order)
+                    .arg(SqlStillHolds(QStringLiteral("AmtPaid"), vb::Val(paid)));
+    const QString any = read.join(QStringLiteral(" OR "));
+    return { { OpenTripRows(invoiceNum) + QStringLiteral(" AND NOT (") + any + u')', 0 },
+        { OpenTripRows(invoiceNum) + QStringLiteral(" AND (") + any + u')', int(trips.size()) } };
+}
+
+QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum)
+{
+    return PendingSaleRowsOf(invoiceNum, receiptNum, QStringLiteral("ReceiptNum, Amount"))
+        + QStringLiteral(" ORDER BY ReceiptNum");
+}
+
+QList<UnitGuard> PendingSalesAsReadGuards(
+    qint32 invoiceNum, qint32 receiptNum, const QList<qint32>& sales)
+{
+    const QString rows = PendingSaleRowsOf(invoiceNum, receiptNum, QStringLiteral("ReceiptNum"));
+    if (sales.isEmpty())
+        return { { rows, 0 } };
+    QStringList numbers;
+    for (qint32 sale : sales)
+        numbers << QString::number(sale);
+    const QString list = numbers.join(QStringLiteral(", "));
+    return { { rows + QStringLiteral(" AND ReceiptNum NOT IN (%1)").arg(list), 0 },
+        { rows + QStringLiteral(" AND ReceiptNum IN (%1)").arg(list), int(sales.size()) } };
+}
+
+QString ReceiptInsertOnceSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
+    const QString& reference, const QString& cardText, const QString& expiryText,
+    const QString& booking)
+{
+    QString sql = ReceiptInsertSQL(
+        invoiceNum, receiptNum, amount, reference, cardText, expiryText, booking);
+    const qsizetype values = sql.indexOf(QLatin1String(") VALUES ("));
+    sql.replace(values, 10, QStringLiteral(") SELECT "));
+    sql.chop(1);
+    return sql + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ARReceipts")
+        + ReceiptKey(invoiceNum, receiptNum) + u')';
+}
+
+QString CreditAddSQL(const QString& accountId, qint64 cents)
+{
+    return QStringLiteral("UPDATE Accounts SET AccountCredit = IIf(AccountCredit Is Null, 0, "
+                          "AccountCredit) + ")
+        + money::SqlLiteral(cents) + QStringLiteral(" WHERE AccountID = ") + SqlText(accountId);
+}
+
+QString VoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
+{
+    return QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED', PendingBooking = ''")
+        + ReceiptKey(invoiceNum, receiptNum) + VoidableCondition(invoiceNum, receiptNum, claim);
+}
+
+QString SaleRemovedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& sale)
+{
+    if (sale.startsWith(QLatin1String("CLAIM:")))
+        return AdvanceBookingSQL(invoiceNum, receiptNum, sale, QString());
+    return QStringLiteral("DELETE FROM ARReceipts") + ReceiptKey(invoiceNum, receiptNum)
+        + StillHoldsCondition(sale);
+}
+
+QString CardWorkSQL(qint32 invoiceNum, const QString& station)
+{
+    QString sql = QStringLiteral("SELECT InvoiceNum, ReceiptNum, Amount, PendingBooking FROM "
+                                 "ARReceipts WHERE (PendingBooking LIKE 'SALE:%' OR "
+                                 "PendingBooking LIKE 'CLAIM:%')");
+    if (invoiceNum != 0)
+        sql += QStringLiteral(" AND InvoiceNum = %1").arg(invoiceNum);
+    else
+        sql += QStringLiteral(" AND PendingBooking LIKE ") + SqlText(QStringLiteral("%:") + station + QStringLiteral(":%"));
+    return sql + QStringLiteral(" ORDER BY InvoiceNum, ReceiptNum");
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <utility>
 
 // The receipt's row with what it still has to book, written before any trip changes.
 QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
@@ -20,8 +21,8 @@ QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum);
 // The invoice's card sales recorded before the processor was asked and not answered since
 // (ReceiptNum, Amount, ReceiptDate).
 QString PendingSalesSQL(qint32 invoiceNum);
-// The approved sale: the receipt's amount, approval and card, and its booking begun (to),
-// while it still holds the pending sale (from).
+// The approved sale: the receipt's amount, approval and card (a null cardText keeps the card
+// recorded with the sale), and its booking (to), while it still holds the pending sale (from).
 QString SaleApprovedSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,
     const QString& from, const QString& to);
@@ -40,6 +41,7 @@ QString StepTripsSQL(qint32 invoiceNum, const QList<BookingStep>& steps);
 // A trip's AmtPaid after the step, in cents.
 qint64 StepPaidAfter(const BookingStep& step, bool paying);
 // The trip's change of one step of a payment (paying) or of a void.
+// An empty booking: the step of a unit, guarded by the trip alone.
 QString BookingStepSQL(qint32 invoiceNum, qint32 receiptNum, const BookingStep& step, bool paying,
     const QString& reference, const QString& booking);
 
@@ -86,3 +88,33 @@ QString InvoiceDateSQL(qint32 invoiceNum);
 // is there; while the receipt still holds booking (receiptNum 0: no receipt's booking).
 QString SurchargeLineSQL(qint32 invoiceNum, const QString& accountId, qint64 cents,
     qint32 invoiceDate, qint32 orderNum, qint32 receiptNum = 0, const QString& booking = {});
+
+// A guard of a unit: a statement and the rows it must touch.
+struct UnitGuard {
+    QString sql;
+    int rows = 0;
+};
+// The invoice's open trips are exactly those read (OrderNum, AmtPaid as SQL writes it), each
+// still at what was read: the open amount a station showed and asked about.
+QList<UnitGuard> OpenTripsAsReadGuards(
+    qint32 invoiceNum, const QList<std::pair<qint32, QString>>& trips);
+// The invoice's card sales under way (ReceiptNum, Amount), but receiptNum's own.
+QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum);
+// Those sales are exactly the ones read.
+QList<UnitGuard> PendingSalesAsReadGuards(
+    qint32 invoiceNum, qint32 receiptNum, const QList<qint32>& sales);
+// The receipt written unless the invoice holds a receipt of that number already.
+QString ReceiptInsertOnceSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
+    const QString& reference, const QString& cardText, const QString& expiryText,
+    const QString& booking);
+// Adds cents to the account's credit.
+QString CreditAddSQL(const QString& accountId, qint64 cents);
+// Marks the receipt voided while it is voidable (VoidableCondition).
+QString VoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
+// A card sale or claim given up: while the receipt still holds exactly that text, the sale's
+// row goes, the claim's receipt is free again.
+QString SaleRemovedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& sale);
+// The receipts that hold card work of a station (InvoiceNum, ReceiptNum, Amount,
+// PendingBooking): sales under way and claims for a card void; of one invoice, or (0) of
+// every invoice, then only those whose text names station.
+QString CardWorkSQL(qint32 invoiceNum, const QString& station = {});

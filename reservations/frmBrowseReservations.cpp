@@ -651,12 +651,33 @@ void frmBrowseReservations::DispatchSelectedReservation()
     wait.show();
     wait.repaint();
     const QString program = programfolder::Executable(QStringLiteral("pellmark"));
-    const bool started = launcher::Start(
-        program, { vendorId, QStringLiteral("#") + QString::number(id) }, QDir::rootPath());
+    QPointer<frmBrowseReservations> self(this);
+    const bool started = launcher::StartWatched(program,
+        { vendorId, QStringLiteral("#") + QString::number(id) }, QDir::rootPath(),
+        [self, id](int exitStatus) {
+            if (self)
+                self->DispatchFinished(id, exitStatus);
+        });
     wait.close();
     setPanelText(2,
         started ? MessageText(8)
                 : QStringLiteral("The dispatch program could not be started: ") + program);
+}
+
+void frmBrowseReservations::DispatchFinished(qint32 reservation, int exitStatus)
+{
+    // As for the import: one request at a time, so the refresh waits for one still open.
+    if (httpclient::IsBusy()) {
+        QTimer::singleShot(50, this,
+            [this, reservation, exitStatus] { DispatchFinished(reservation, exitStatus); });
+        return;
+    }
+    RefreshReservationGrid();
+    QString status;
+    for (int r = 1; r < CustomGrid1->Rows(); ++r)
+        if (CellNumber(CustomGrid1->TextMatrix(r, 1)) == reservation)
+            status = CustomGrid1->TextMatrix(r, 2);
+    setPanelText(2, DispatchOutcomeText(reservation, exitStatus, status));
 }
 
 void frmBrowseReservations::PrintRunSheets()

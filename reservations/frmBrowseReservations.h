@@ -101,6 +101,8 @@ public:
     void DownloadWebReservations();
     // The import has ended: the list shows what it brought in.
     void WebImportFinished(int exitStatus);
+    // Pellmark of Dispatch Now has ended: the list shows the job's new status.
+    void DispatchFinished(qint32 reservation, int exitStatus);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "jobdispatchmark.h"
 #include "modMD5.h"
 #include "modTQOnline.h"
 #include "optionboxes.h"
@@ -76,7 +77,8 @@ ConfirmationReply ParseConfirmationReply(const QString& text)
         const QStringList fields = piece.split(QLatin1Char(','));
         if (fields.size() < 3)
             continue;
-        reply.answers.append({ LeadingNumber(fields[1]), vb::Trim(fields[2]) });
+        reply.answers.append(
+            { LeadingNumber(fields[1]), vb::Trim(fields[2]), vb::Trim(fields.value(4)) });
     }
     return reply;
 }
@@ -84,7 +86,8 @@ ConfirmationReply ParseConfirmationReply(const QString& text)
 QString ConfirmationStatusStatement(const ConfirmationAnswer& answer)
 {
     return QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(answer.status)
-        + QStringLiteral(" WHERE ID = ") + QString::number(answer.reservationId);
+        + QStringLiteral(" WHERE ID = ") + QString::number(answer.reservationId)
+        + QStringLiteral(" AND Nz(DispatchMark) = ") + SqlText(answer.dispatchMark);
 }
 
 QString ConfirmationFetchAddress(const QString& instanceId)
@@ -118,6 +121,17 @@ void SyncConfirmationStatuses(const QString& instanceId)
     const ConfirmationReply reply = ParseConfirmationReply(text);
     bool allApplied = true;
     for (const ConfirmationAnswer& answer : reply.answers) {
+        if (!answer.dispatchMark.isEmpty()) {
+            // The job may have changed since the driver answered: the answer is then his
+            // word on a job he no longer has, and the status stays as the office left it.
+            const JobDispatchState job = ReadJobDispatchState(answer.reservationId);
+            if (job.noAnswer) {
+                allApplied = false;
+                continue;
+            }
+            if (!job.asDispatched() || job.stored != answer.dispatchMark)
+                continue;
+        }
         ExecuteOnlineSQL(gstrCompanyID, ConfirmationStatusStatement(answer));
         // A status that did not reach the reservation must not be deleted at the service.
         if (LastOnlineStatus() != OnlineStatus::Done)

@@ -8,6 +8,7 @@
 struct ConfirmationAnswer {
     qint32 reservationId = 0; // 0 when the record's second field holds no number
     QString status; // without leading and trailing blanks
+    QString dispatchMark; // the dispatch answered (dispatchmark.h); empty for an unmarked link
 };
 
 struct ConfirmationReply {
@@ -16,9 +17,11 @@ struct ConfirmationReply {
 };
 
 // The fetch reply: records cut at "|", fields at ","; records of fewer than three fields
-// are skipped. The reservation is the number that the second field's leading digits form.
+// are skipped. The reservation is the number that the second field's leading digits form;
+// the fifth field, when there, is the dispatch mark.
 ConfirmationReply ParseConfirmationReply(const QString& text);
-// The status statement of one answer.
+// The status statement of one answer: it writes only while the job still carries the
+// answered dispatch's mark (no mark for an unmarked answer).
 QString ConfirmationStatusStatement(const ConfirmationAnswer& answer);
 
 // The service's addresses for a company's instance ID (percent-encoded into them), signed
@@ -34,6 +37,7 @@ QString ConfirmationInstanceID();
 // answers it handed out. Shows nothing and never fails the caller: without a connection
 // it returns at once; a reply that is not the service's (an HTTP status other than 200,
 // or a page with "<") is neither applied nor deleted; when a status update fails, the
-// answers are kept at the service for the next pull.
+// answers are kept at the service for the next pull. An answer to a dispatch the job no
+// longer stands as (changed or dispatched again since) is passed over.
 void SyncConfirmationStatuses(const QString& instanceId);
 void SyncConfirmationStatuses();

@@ -99,7 +99,10 @@ QString ReservationListColumns(const QString& appDateFormat)
             "txtAddressFrom1 as [Address From], txtAddressTo1 as [Address To], txtPassenger1 as "
             "[Primary Passenger], txtFirstName & ' ' & txtLastName as [Customer], "
             "RelatedOrderNum as [Trip #], UserDefinedRef6 as [Web Order], UserDefinedRef10 as "
-            "[Cancel Date] ");
+            "[Cancel Date], ")
+        // The number of the dispatch the job's status answers (jobdispatchmark.h).
+        + QStringLiteral("IIf(Nz(DispatchMark) = '', '', Left(DispatchMark, InStr(DispatchMark, "
+                         "'-') - 1)) as [Dispatch] ");
 }
 
 QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat)
@@ -127,7 +130,7 @@ QString ReservationStatusColours(const QStringList& texts, const QStringList& in
 const QList<int>& ReservationListWidths()
 {
     static const QList<int> widths { 500, 1100, 2400, 1200, 1100, 1900, 2200, 1150, 2300, 2300,
-        2200, 2200, 1100, 1300, 1300 };
+        2200, 2200, 1100, 1300, 1300, 900 };
     return widths;
 }
 
@@ -161,6 +164,18 @@ QString WebImportOutcomeText(int exitStatus, const QList<qint32>& ids, bool idsR
                                "import stays in the mailbox for the next download.")
                     .arg(exitStatus);
     return text;
+}
+
+QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& statusShown)
+{
+    if (exitStatus != 0)
+        return QStringLiteral("Reservation %1 was not dispatched: the dispatch program ended with "
+                              "status %2. Its log (Scheduler.log) says why.")
+            .arg(reservation)
+            .arg(exitStatus);
+    if (vb::Trim(statusShown).isEmpty())
+        return QStringLiteral("The dispatch of reservation %1 has ended.").arg(reservation);
+    return QStringLiteral("Reservation %1: %2.").arg(reservation).arg(vb::Trim(statusShown));
 }
 
 QString WebImportedSQL(qint32 above)

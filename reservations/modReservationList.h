@@ -33,7 +33,7 @@ QString LeadingNumberText(const QString& text);
 
 // The filter text W, from " WHERE ID > 0" on.
 QString ReservationListWhere(const ReservationListFilters& filters, const QString& appDateFormat);
-// "SELECT ... as [Cancel Date] ": the 14 columns, the event date day first for "DD/MM/YYYY".
+// "SELECT ... as [Dispatch] ": the 15 columns, the event date day first for "DD/MM/YYYY".
 QString ReservationListColumns(const QString& appDateFormat);
 // The whole statement: columns, table, filter text and order.
 QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat);
@@ -56,6 +56,9 @@ bool HasCancelDate(const QString& cancelDateCell);
 // at most ten named), and whether it ended with an error. idsRead false: the numbers
 // could not be read.
 QString WebImportOutcomeText(int exitStatus, const QList<qint32>& ids, bool idsRead);
+// Panel 2 once Dispatch Now's program has ended: the reservation's status as the list now
+// shows it ("" when the row is not shown), or that it failed.
+QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& statusShown);
 // The web reservations numbered above the one given, as the import adds them.
 QString WebImportedSQL(qint32 above);
 QString RecordCountText(int gridRows, const QString& firstCell);

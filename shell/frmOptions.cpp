@@ -286,6 +286,13 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     row(card, QStringLiteral("Merchant Account #"), txtMerchantAccoun);
     FormOf(card)->addRow(lblXChargeLocalTran, txtXChargeLocalTran);
     FormOf(card)->addRow(lblMerchantAccountType, cboMerchantAccountType);
+    // After how long another station may finish a card sale or void that a station left.
+    txtCardTakeoverMinutes
+        = Marked(new QLineEdit(QStringLiteral("10"), card), "txtCardTakeoverMinutes", "RegistryText");
+    txtCardTakeoverMinutes->setToolTip(
+        QStringLiteral("Minutes after which another station may finish a card sale or card void "
+                       "that a stopped station left, after asking the card processor."));
+    row(card, QStringLiteral("Take Over Card Work After (min)"), txtCardTakeoverMinutes);
 
     QWidget* ftp = pages.value(QStringLiteral("FTP (Upload)"));
     txtFTPSubdirectory = Marked(new QLineEdit(ftp), "txtFTPSubdirectory", "RegistryText");
@@ -666,7 +673,9 @@ bool frmOptions::CheckNumberBoxes()
         && within(txtFontSize, QStringLiteral("Font Size"), 1, 72)
         && whole(txtGridRowHeight, QStringLiteral("Grid Row Height"), 0, 999)
         && within(txtGSTPercent, QStringLiteral("Federal/State Tax %"), 0, 100)
-        && whole(txtNumPagesPrint, QStringLiteral("Default No. Pages To Print"), 0, 999);
+        && whole(txtNumPagesPrint, QStringLiteral("Default No. Pages To Print"), 0, 999)
+        && whole(txtCardTakeoverMinutes, QStringLiteral("Take Over Card Work After (min)"), 1,
+            1440);
 }
 
 bool frmOptions::cmdApply_Click()

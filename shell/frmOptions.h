@@ -97,6 +97,7 @@ public:
     QLineEdit* txtXChargeLocalTran = nullptr;
     QComboBox* cboMerchantProcessor = nullptr;
     QLineEdit* txtMerchantAccoun = nullptr;
+    QLineEdit* txtCardTakeoverMinutes = nullptr;
     QLabel* lblXChargeLocalTran = nullptr;
     QLabel* lblMerchantAccountType = nullptr;
     // FTP (Upload)

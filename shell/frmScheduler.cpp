@@ -1,7 +1,9 @@
 #include "frmScheduler.h"
 
+#include "formcontrols.h"
 #include "frmSchTasksLogin.h"
 #include "globals.h"
+#include "modDateFunctions.h"
 #include "modGetSystemInfo.h"
 #include "modMessages.h"
 #include "modRegistry.h"
@@ -35,9 +37,23 @@ taskscheduler::DailyTask HarklineTask()
     return CompanionTask(QStringLiteral("Harkline"), QStringLiteral("harkline"));
 }
 
-taskscheduler::DailyTask PellmarkTask()
+taskscheduler::DailyTask PellmarkTask(const QTime& at)
 {
-    return CompanionTask(QStringLiteral("Pellmark"), QStringLiteral("pellmark"));
+    taskscheduler::DailyTask task
+        = CompanionTask(QStringLiteral("Pellmark"), QStringLiteral("pellmark"));
+    task.at = at;
+    return task;
+}
+
+std::optional<QTime> ReminderTimeOf(const QString& text)
+{
+    const QString typed = vb::Trim(text).toUpper();
+    for (const char* form : { "H:mm", "h:mm AP", "h:mmAP" }) {
+        const QTime time = QTime::fromString(typed, QLatin1String(form));
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
 }
 
 QString ReminderFrequencyText(const QString& text)
@@ -63,10 +79,15 @@ frmScheduler::frmScheduler(QWidget* parent) : QDialog(parent)
     };
     txtDefaultEmail = new QLineEdit(QStringLiteral("[Default email address]"), this);
     named(txtDefaultEmail, "txtDefaultEmail");
+    // Room for a whole address.
+    txtDefaultEmail->setMinimumWidth(txtDefaultEmail->fontMetrics().horizontalAdvance(
+        QStringLiteral("dispatch.desk@example-limousines.com")));
     txtReminderFrequency = new QLineEdit(QStringLiteral("12"), this);
     named(txtReminderFrequency, "txtReminderFrequency");
     lblReminderFrequency = new QLabel(QStringLiteral("Reminder Frequency (Hours)"), this);
     named(lblReminderFrequency, "lblReminderFrequency");
+    txtReminderTime = new QLineEdit(this);
+    named(txtReminderTime, "txtReminderTime");
     lblMaximumValue = new QLabel(QStringLiteral("Maximum Value = 24"), this);
     named(lblMaximumValue, "lblMaximumValue");
     chkReceiveDriverAck
@@ -94,6 +115,9 @@ frmScheduler::frmScheduler(QWidget* parent) : QDialog(parent)
     addressLabel->setObjectName(QStringLiteral("lblDefaultEmail"));
     form->addRow(addressLabel, txtDefaultEmail);
     form->addRow(lblReminderFrequency, txtReminderFrequency);
+    auto* timeLabel = new QLabel(QStringLiteral("Daily Reminder Time"), this);
+    timeLabel->setObjectName(QStringLiteral("lblReminderTime"));
+    form->addRow(timeLabel, txtReminderTime);
     form->addRow(lblMaximumValue);
     form->addRow(chkReceiveDriverAck);
     form->addRow(txtPellmarkPC);
@@ -124,6 +148,10 @@ void frmScheduler::Form_Load()
     m_settingsUnread = !LoadDispatchSettings(settings);
     txtDefaultEmail->setText(settings.recipient);
     txtReminderFrequency->setText(settings.delay);
+    const std::optional<QTime> stored
+        = ReminderTimeOf(GetStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Time")));
+    txtReminderTime->setText(ConvertDBTimeToStandard(
+        stored.value_or(QTime(0, 0)).toString(QStringLiteral("HH:mm"))));
     // A state that is not a whole number from 0 to 2 leaves the box as it was.
     if (const auto state = vb::CInt(settings.responseEmails); state && *state >= 0 && *state <= 2)
         chkReceiveDriverAck->setCheckState(static_cast<Qt::CheckState>(*state));
@@ -151,13 +179,34 @@ void frmScheduler::cmdSave_Click()
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
+    const std::optional<QTime> time = TypedReminderTime();
+    if (!time)
+        return;
     ShowStatus(MessageText(265), QColor(100, 100, 255));
+    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Time"),
+        time->toString(QStringLiteral("HH:mm")));
     SaveDispatchSettings({ txtDefaultEmail->text(), txtReminderFrequency->text(),
         chkReceiveDriverAck->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });
 }
 
+std::optional<QTime> frmScheduler::TypedReminderTime()
+{
+    const std::optional<QTime> time = ReminderTimeOf(txtReminderTime->text());
+    SetBackColor(txtReminderTime, time ? QColor(255, 255, 255) : QColor(255, 0, 0));
+    if (!time) {
+        txtReminderTime->setFocus();
+        MsgBox(QStringLiteral("The Daily Reminder Time must be a time of day such as 07:30, "
+                              "19:30 or 07:30 PM: \"%1\" is not one. Nothing was saved.")
+                   .arg(txtReminderTime->text()),
+            vbOKOnly | vbExclamation, windowTitle());
+    }
+    return time;
+}
+
 void frmScheduler::cmdStart_Click()
 {
+    if (!TypedReminderTime())
+        return;
     cmdSave_Click();
     if (!CreatePellmarkTask())
         return;
@@ -187,7 +236,8 @@ bool frmScheduler::CreatePellmarkTask()
 {
     if (IsPreVistaWindows())
         ShowSchTasksLogin(this);
-    const taskscheduler::Outcome created = taskscheduler::CreateDailyTask(PellmarkTask());
+    const taskscheduler::Outcome created = taskscheduler::CreateDailyTask(
+        PellmarkTask(ReminderTimeOf(txtReminderTime->text()).value_or(QTime(0, 0))));
     if (!created) {
         MsgBox(QStringLiteral("The Pellmark reminder could not be started: ") + created.error,
             vbOKOnly | vbExclamation, windowTitle());

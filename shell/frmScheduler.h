@@ -5,15 +5,21 @@
 #include "taskscheduler.h"
 
 #include <QDialog>
+#include <QTime>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The daily tasks at 00:00, each running its program from beside the main program.
+// The daily tasks, each running its program from beside the main program: Harkline's at
+// 00:00, Pellmark's at the reminder time chosen (00:00 unless chosen).
 taskscheduler::DailyTask HarklineTask();
-taskscheduler::DailyTask PellmarkTask();
+taskscheduler::DailyTask PellmarkTask(const QTime& at = QTime(0, 0));
+
+// The reminder time typed: "HH:MM" in 24 hours or "hh:mm AM"/"PM"; none for any other text.
+std::optional<QTime> ReminderTimeOf(const QString& text);
 
 // Leaving the reminder frequency: "0" for a text that is not a number or is below 0,
 // "24" above 24, the text itself otherwise.
@@ -35,6 +41,7 @@ public:
 
     QLineEdit* txtDefaultEmail = nullptr;
     QLineEdit* txtReminderFrequency = nullptr;
+    QLineEdit* txtReminderTime = nullptr; // when the daily reminder runs, as the office shows times
     QLabel* lblReminderFrequency = nullptr;
     QLabel* lblMaximumValue = nullptr;
     QCheckBox* chkReceiveDriverAck = nullptr;
@@ -51,6 +58,9 @@ protected:
 private:
     void Form_Load();
     void ShowStatus(const QString& text, const QColor& colour);
+    // The reminder time of the box; none, with the box marked and the reason shown, when
+    // it is no time.
+    std::optional<QTime> TypedReminderTime();
 
     bool m_settingsUnread = false; // the defaults shown must not be saved over them
 };

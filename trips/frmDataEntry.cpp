@@ -1,4 +1,5 @@
 #include "frmDataEntry.h"
+#include "windowfit.h"
 
 #include "flexgrid.h"
 #include "focushooks.h"
@@ -502,6 +503,16 @@ bool frmDataEntry::eventFilter(QObject* watched, QEvent* event)
             Grid1_KeyPress(text.front());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmDataEntry::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A list of trips wants every row the screen has room for; the area makes it smaller.
+    if (!m_sized) {
+        m_sized = true;
+        FitChildToSize(this, QSize(1280, 800));
+    }
 }
 
 void frmDataEntry::closeEvent(QCloseEvent* event)

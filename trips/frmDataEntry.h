@@ -70,9 +70,11 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_sized = false;
     void BuildWindow();
     void Form_Load();
     void StartSqlTool();

@@ -127,7 +127,8 @@ void frmEdit::BuildWindow()
     left->addWidget(BuildTimeFrame());
     left->addWidget(BuildRouteFrame());
     left->addStretch();
-    columns->addLayout(left);
+    // The route's texts (a terminal's whole name) take the room the amounts do not need.
+    columns->addLayout(left, 1);
     columns->addWidget(BuildAmountsFrame(), 0, Qt::AlignTop);
     SSTab1->addTab(page, QStringLiteral("Trip #"));
     outer->addWidget(SSTab1);
@@ -432,11 +433,13 @@ void frmEdit::Form_Load()
 {
     lngReservationNum = 0;
     lngCrtAcctReservNum = 0;
+    lngCrtAcctReservRelated = 0;
+    m_unanswered = {};
     blnTripLocked = false;
     strFirstActivation = QStringLiteral("Y");
 
     // 10200 twips high, at the top left corner of the screen.
-    resize(qMax(sizeHint().width(), 1000), 680);
+    resize(qMax(sizeHint().width(), 1220), 680);
     move(0, 0);
 
     ArrangeStandardTimeFields(txtHour, txtMinute, txtStdTime[0], txtStdTime[1], cboAMPM[0]);
@@ -509,5 +512,6 @@ void frmEdit::done(int result)
     // The settled reservation belongs to this opening only.
     lngReservationNum = 0;
     lngCrtAcctReservNum = 0;
+    lngCrtAcctReservRelated = 0;
     QDialog::done(result);
 }

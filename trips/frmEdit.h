@@ -242,7 +242,7 @@ private:
     void ApplyLockRule(const QString& invoiceNum);
     // The boxes as the trip row they save; false (error 13) when a charge box is no number.
     bool GatherTripRow(TripRow& row, const QString& amtPaid) const;
-    void ClearAfterNewTrip();
+    void ClearAfterNewTrip(qint32 saved);
     // The save refused for this opening: the trip or reservation it would write is not there.
     void RefuseSave();
 
@@ -279,4 +279,5 @@ private:
     QString m_rememberedRate; // the rate box before "Flat Rate" was ticked
     // The stored trip as opened, which its rewrite must still find.
     std::optional<TripOpened> m_opened;
+    TripUnanswered m_unanswered; // the last save, when it got no answer
 };

@@ -98,21 +98,31 @@ void frmEdit::WriteChargeBoxes(const TripChargeBoxes& b)
                     return;
         SetTextOf(box, text);
     };
+    // Totals worked out from a refused figure would mean nothing: they stay empty until it
+    // is mended.
+    bool refusedStands = false;
+    for (const EntryRule& rule : rules)
+        if (m_refusedEntries.contains(rule.box)
+            && !IsNumberEntry(rule.box->text(), rule.minimum, rule.maximum))
+            refusedStands = true;
+    const auto total = [&](QLineEdit* box, const QString& text) {
+        SetTextOf(box, refusedStands ? QString() : text);
+    };
     for (int k = 0; k < 9; ++k)
         write(txtAmount[k], b.txtAmount[k]);
-    SetTextOf(txtSubtotalPreTax, b.txtSubtotalPreTax);
-    SetTextOf(txtTaxAmount, b.txtTaxAmount);
-    SetTextOf(txtTotalPlusGST, b.txtTotalPlusGST);
+    total(txtSubtotalPreTax, b.txtSubtotalPreTax);
+    total(txtTaxAmount, b.txtTaxAmount);
+    total(txtTotalPlusGST, b.txtTotalPlusGST);
     SetTextOf(txtAmtPaid, b.txtAmtPaid);
     write(txtCurrentPay, b.txtCurrentPay);
-    SetTextOf(txtAmtOutstand, b.txtAmtOutstand);
-    SetTextOf(txtPaidYN, b.txtPaidYN);
+    total(txtAmtOutstand, b.txtAmtOutstand);
+    total(txtPaidYN, b.txtPaidYN);
     write(txtGratuityPC, b.txtGratuityPC);
     SetTextOf(txtAccountDiscount, b.txtAccountDiscount);
     SetTextOf(txtDiscountAmount, b.txtDiscountAmount);
     SetTextOf(txtFederalTaxPC, b.txtFederalTaxPC);
     write(txtDriverCommission, b.txtDriverCommission);
-    SetTextOf(txtDriverCommissionTax, b.txtDriverCommissionTax);
+    total(txtDriverCommissionTax, b.txtDriverCommissionTax);
     for (QWidget* w : std::initializer_list<QWidget*> { txtGratuityPC, Label20, Label23 })
         w->setVisible(b.gratuityPCVisible);
     // Last: its change rule reprices from the boxes written above.
@@ -164,6 +174,9 @@ bool frmEdit::LeaveEntry(QLineEdit* box)
         if (!m_refusedEntries.contains(box))
             m_refusedEntries.append(box);
         SetBackColor(box, QColor(255, 0, 0));
+        for (QLineEdit* total :
+            { txtSubtotalPreTax, txtTaxAmount, txtTotalPlusGST, txtAmtOutstand, txtDriverCommissionTax })
+            SetTextOf(total, QString());
         StatusBar1->showMessage(
             NumberEntryMessage(rule.caption, box->text(), rule.minimum, rule.maximum));
         return false;

@@ -186,10 +186,11 @@ void frmEdit::cmdEdit_Click()
         }
         const bool adding = gstrTripEditMode == u"A";
         QString error;
-        const qint32 saved = adding ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error)
-                                    : SaveOrderRecord(QStringLiteral("EDIT"),
-                                        vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row,
-                                        &error, m_opened ? &*m_opened : nullptr);
+        const qint32 saved = adding
+            ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error, nullptr, &m_unanswered)
+            : SaveOrderRecord(QStringLiteral("EDIT"),
+                vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row, &error,
+                m_opened ? &*m_opened : nullptr, &m_unanswered);
         if (saved == 0) {
             cmdEdit->setEnabled(true);
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
@@ -201,7 +202,7 @@ void frmEdit::cmdEdit_Click()
         if (!error.isEmpty())
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
         if (adding)
-            ClearAfterNewTrip();
+            ClearAfterNewTrip(saved);
         else
             accept();
     } catch (const VbError& e) {
@@ -213,7 +214,7 @@ void frmEdit::cmdEdit_Click()
     }
 }
 
-void frmEdit::ClearAfterNewTrip()
+void frmEdit::ClearAfterNewTrip(qint32 saved)
 {
     gstrClearingTrip = QStringLiteral("Y");
     const bool retainDate = option::RetainDate();
@@ -233,6 +234,7 @@ void frmEdit::ClearAfterNewTrip()
     QFont font = StatusBar1->font();
     font.setPointSize(12);
     StatusBar1->setFont(font);
-    StatusBar1->showMessage(QStringLiteral("** New Invoice Added **"));
+    // A trip, not an invoice: the invoice is made later, from the trips.
+    StatusBar1->showMessage(QStringLiteral("** Trip %1 Added **").arg(saved));
     DiscardGuard::MarkSaved(this);
 }

@@ -31,6 +31,8 @@ QString ResponseLinkSignature(const QString& key, const ResponseLinkValues& valu
     AppendValue(message, values.driver);
     AppendValue(message, values.action);
     AppendValue(message, values.status);
+    if (!values.dispatchMark.isEmpty())
+        AppendValue(message, values.dispatchMark);
     return QString::fromLatin1(
         QMessageAuthenticationCode::hash(message, key.toUtf8(), QCryptographicHash::Sha256)
             .toHex());

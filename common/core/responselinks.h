@@ -8,7 +8,9 @@
 // ResponseLinkKey, over the company id, the reservation number in digits, the dispatcher's
 // address, the driver, the action name and the status text, in that order, each as its
 // UTF-8 byte count in digits, ":" and its UTF-8 bytes (an acknowledgement link carries no
-// address and no driver: both count as empty).
+// address and no driver: both count as empty), then, when the link carries one, the
+// dispatch mark (dispatchmark.h). Links made before dispatches were marked carry none and
+// keep their six values.
 #include <QString>
 
 struct ResponseLinkValues {
@@ -18,6 +20,7 @@ struct ResponseLinkValues {
     QString driver; // dr
     QString action; // a, as the links write it ("Accept", ...)
     QString status; // st
+    QString dispatchMark; // dm: empty in a link made before dispatches were marked
 };
 
 // The installation's key; empty when the setting is missing.

@@ -12,7 +12,8 @@
 //
 // A statement may use the value of an earlier one: {{k}} (k counted from 1) is replaced, in
 // the service, by the first column of the first row that statement k returned (a SELECT, or
-// a write with RETURNING), as a literal. A unit holds at most kMostUnitStatements.
+// a write with RETURNING), as a literal; not inside a text or date literal or a bracketed
+// name, so typed text is never read as a mark. A unit holds at most kMostUnitStatements.
 #include <QString>
 #include <QStringList>
 #include <QVector>

@@ -1,6 +1,7 @@
 #include "ShowCrystalReport.h"
 
 #include "ReportViewer.h"
+#include "modDateFunctions.h"
 #include "modInvoicesStaging.h"
 #include "programfolder.h"
 #include "reportengine.h"
@@ -50,6 +51,11 @@ void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
             }
         if (!sqlText.trimmed().isEmpty())
             rpt->setSql(sqlText);
+        // The reservations' times as the office's screens show them (run sheets, history).
+        if (CurrentDisplayOptions().standardTime)
+            rpt->setTwelveHourColumns({ QStringLiteral("txtPickupTime1"),
+                QStringLiteral("txtPickupTime2"), QStringLiteral("txtPickupTime3"),
+                QStringLiteral("txtPickupTime4"), QStringLiteral("FinalDismiss") });
     }
     viewer->setReportSource(rpt);
     viewer->viewReport();

@@ -43,7 +43,8 @@ TextFileViewer* TextFileViewer::Open(const QString& path, QWidget* owner)
 {
     auto* viewer = new TextFileViewer(path, owner);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->showMaximized();
+    // A log of a few lines reads better in a window of its own size than over the screen.
+    viewer->show();
     viewer->raise();
     viewer->activateWindow();
     viewer->txtText->setFocus();

@@ -165,6 +165,13 @@ QString CardProcessorConnection(const QString& missing)
     return BoxText("txtXChargeLocalTran", missing);
 }
 
+int CardTakeoverMinutes()
+{
+    bool ok = false;
+    const int minutes = BoxText("txtCardTakeoverMinutes", QString()).trimmed().toInt(&ok);
+    return ok && minutes >= 0 ? minutes : 10;
+}
+
 QString NumPagesPrint(const QString& missing)
 {
     return BoxText("txtNumPagesPrint", missing);

@@ -40,6 +40,9 @@ QString MerchantAccountType(const QString& missing = {}); // cboMerchantAccountT
 QString MerchantAccount(const QString& missing = {}); // txtMerchantAccoun: the merchant account
 // txtXChargeLocalTran: the processor's connection
 QString CardProcessorConnection(const QString& missing = {});
+// txtCardTakeoverMinutes: after how many minutes another station may finish a card sale or
+// card void that a station left; 10 when the box is missing or holds no whole number
+int CardTakeoverMinutes();
 QString NumPagesPrint(const QString& missing = {}); // txtNumPagesPrint: the copies to print
 bool SuppressPrint(); // chkSuppressPrint
 bool Display(); // chkDisplay: show the document

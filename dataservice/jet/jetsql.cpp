@@ -62,7 +62,9 @@ bool WordChar(unsigned char c)
     return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
 }
 
-std::vector<Token> Tokenize(std::string_view s)
+constexpr const char* kStopped = "stopped";
+
+std::vector<Token> Tokenize(std::string_view s, const StopCheck& stop)
 {
     std::vector<Token> out;
     out.reserve(s.size() / 4 + 4);
@@ -92,6 +94,8 @@ std::vector<Token> Tokenize(std::string_view s)
         return t;
     };
     while (i < s.size()) {
+        if ((out.size() & 4095) == 4095 && stop())
+            throw Failure { kStopped };
         const auto c = static_cast<unsigned char>(s[i]);
         if (c <= ' ') {
             ++i;
@@ -238,14 +242,44 @@ const JetFunction* FindJetFunction(const std::string& lower)
 
 enum class Kind { Column, Number, Text, Other };
 
+// An expression's text. What is put before it is kept reversed in `before`, so wrapping the
+// left operand of a long chain of operators costs the wrapper, not the operand again.
 struct Expr {
-    std::string sql;
+    Expr() = default;
+    Expr(std::string text, Kind k = Kind::Other) : sql(std::move(text)), kind(k) { }
+
+    std::string sql; // the text after `before`
     Kind kind = Kind::Other;
+    std::string before; // the text in front of sql, last character first
+
+    void Wrap(std::string_view open, std::string_view close)
+    {
+        before.append(open.rbegin(), open.rend());
+        sql.append(close);
+    }
+    char First() const { return !before.empty() ? before.back() : sql.empty() ? '\0' : sql[0]; }
 };
+
+void AppendText(std::string& out, const Expr& e)
+{
+    out.append(e.before.rbegin(), e.before.rend());
+    out += e.sql;
+}
+
+std::string Text(const Expr& e)
+{
+    std::string out;
+    out.reserve(e.before.size() + e.sql.size());
+    AppendText(out, e);
+    return out;
+}
 
 class Translator {
 public:
-    explicit Translator(std::vector<Token> tokens) : t_(std::move(tokens)) { }
+    Translator(std::vector<Token> tokens, const StopCheck& stop)
+        : t_(std::move(tokens)), stop_(stop)
+    {
+    }
 
     std::string Statement()
     {
@@ -277,6 +311,13 @@ private:
         const Token& t = Peek(ahead);
         return t.kind == Tok::Word && t.lower == lower;
     }
+    // The clock is read now and then: a statement may be a megabyte of operators.
+    void Tick()
+    {
+        if ((++ticks_ & 1023) == 0 && stop_())
+            throw Failure { kStopped };
+    }
+
     [[noreturn]] void SyntaxError() const
     {
         const Token& t = Peek();
@@ -337,9 +378,16 @@ private:
                     continue;
                 }
             }
-            Expr e = Expression(0);
-            last = e.sql;
-            Emit(out, e.sql);
+            Tick();
+            const Expr e = Expression(0);
+            if (!out.empty() && out.back() != '(')
+                out += ' ';
+            AppendText(out, e);
+            // Only an alias needs the text again.
+            if (IsWord("as"))
+                last = Text(e);
+            else
+                last.clear();
         }
         if (!scopes_.back().limit.empty())
             Emit(out, "LIMIT " + scopes_.back().limit);
@@ -397,13 +445,23 @@ private:
         return t.prec;
     }
 
-    static std::string Collated(const Expr& left, const Expr& right)
+    static void Collate(Expr& left, Kind right)
     {
         // SQLite takes the collation from a column operand only; text expressions need it spelled
         // out.
-        if (left.kind == Kind::Column || right.kind == Kind::Column)
-            return left.sql;
-        return "(" + left.sql + ") COLLATE " + kCollation;
+        if (left.kind != Kind::Column && right != Kind::Column)
+            left.Wrap("(", std::string(") COLLATE ") + kCollation);
+    }
+
+    // left becomes open + left + middle + right + close.
+    static Expr Around(Expr left, std::string_view open, std::string_view middle,
+        const Expr& right, std::string_view close, Kind kind = Kind::Other)
+    {
+        left.Wrap(open, middle);
+        AppendText(left.sql, right);
+        left.sql += close;
+        left.kind = kind;
+        return left;
     }
 
     Expr Expression(int minPrec)
@@ -419,6 +477,7 @@ private:
             if (op == "not" && !IsWord("like", 1) && !IsWord("in", 1) && !IsWord("between", 1))
                 return left;
             ++i_;
+            Tick();
             left = Binary(std::move(left), op, prec);
         }
     }
@@ -426,11 +485,14 @@ private:
     Expr Binary(Expr left, const std::string& op, int prec)
     {
         if (op == "&") {
-            std::string sql = "jet_concat(" + left.sql;
+            left.Wrap("jet_concat(", "");
             do {
-                sql += ", " + Expression(prec + 1).sql;
+                left.sql += ", ";
+                AppendText(left.sql, Expression(prec + 1));
             } while (Is(Tok::Op, "&") && ++i_);
-            return { sql + ")", Kind::Text };
+            left.sql += ')';
+            left.kind = Kind::Text;
+            return left;
         }
         if (op == "is") {
             const bool negate = IsWord("not");
@@ -439,7 +501,9 @@ private:
             if (!IsWord("null"))
                 SyntaxError();
             ++i_;
-            return { left.sql + (negate ? " IS NOT NULL" : " IS NULL") };
+            left.sql += negate ? " IS NOT NULL" : " IS NULL";
+            left.kind = Kind::Other;
+            return left;
         }
         bool negate = false;
         std::string what = op;
@@ -451,7 +515,7 @@ private:
         const std::string no = negate ? "NOT " : "";
         if (what == "like") {
             const Expr pattern = Expression(prec + 1);
-            return { no + "jet_like(" + left.sql + ", " + pattern.sql + ")" };
+            return Around(std::move(left), no + "jet_like(", ", ", pattern, ")");
         }
         if (what == "between") {
             const Expr lo = Expression(prec + 1);
@@ -459,54 +523,73 @@ private:
                 SyntaxError();
             ++i_;
             const Expr hi = Expression(prec + 1);
-            return { Collated(left, lo) + " " + no + "BETWEEN " + lo.sql + " AND " + hi.sql };
+            Collate(left, lo.kind);
+            left = Around(std::move(left), "", " " + no + "BETWEEN ", lo, " AND ");
+            AppendText(left.sql, hi);
+            return left;
         }
         if (what == "in") {
             if (!Is(Tok::Op, "("))
                 SyntaxError();
             const Expr list = Unary();
-            return { Collated(left, list) + " " + no + "IN " + list.sql };
+            Collate(left, list.kind);
+            return Around(std::move(left), "", " " + no + "IN ", list, "");
         }
         const Expr right = Expression(prec + 1);
-        if (prec == 4)
-            return { Collated(left, right) + " " + (op == "!=" ? "<>" : op) + " " + right.sql };
+        if (prec == 4) {
+            Collate(left, right.kind);
+            return Around(std::move(left), "", " " + (op == "!=" ? std::string("<>") : op) + " ",
+                right, "");
+        }
         if (op == "and" || op == "or")
-            return { left.sql + (op == "and" ? " AND " : " OR ") + right.sql };
+            return Around(std::move(left), "", op == "and" ? " AND " : " OR ", right, "");
         if (op == "xor")
-            return { "((" + left.sql + ") <> 0) <> ((" + right.sql + ") <> 0)" };
+            return Around(std::move(left), "((", ") <> 0) <> ((", right, ") <> 0)");
         if (op == "+") {
             if (left.kind == Kind::Number && right.kind == Kind::Number)
-                return { "(" + left.sql + " + " + right.sql + ")", Kind::Number };
-            return { "jet_add(" + left.sql + ", " + right.sql + ")" };
+                return Around(std::move(left), "(", " + ", right, ")", Kind::Number);
+            return Around(std::move(left), "jet_add(", ", ", right, ")");
         }
         if (op == "/")
-            return { "(CAST(" + left.sql + " AS REAL) / " + right.sql + ")" };
+            return Around(std::move(left), "(CAST(", " AS REAL) / ", right, ")");
         if (op == "\\")
-            return { "(CAST(" + left.sql + " AS INTEGER) / CAST(" + right.sql + " AS INTEGER))" };
+            return Around(
+                std::move(left), "(CAST(", " AS INTEGER) / CAST(", right, " AS INTEGER))");
         if (op == "mod")
-            return { "(" + left.sql + " % " + right.sql + ")" };
-        return { "(" + left.sql + " " + op + " " + right.sql + ")" };
+            return Around(std::move(left), "(", " % ", right, ")");
+        return Around(std::move(left), "(", " " + op + " ", right, ")");
     }
 
     Expr Unary()
     {
+        // Signs in a loop: a run of them is no deeper than one.
+        std::size_t minuses = 0;
+        while (Is(Tok::Op, "-") || Is(Tok::Op, "+")) {
+            minuses += Peek().text == "-";
+            ++i_;
+            Tick();
+        }
+        Expr e;
         if (IsWord("not")) {
             ++i_;
-            return { "NOT " + Expression(4).sql };
+            e = Expression(4);
+            e.Wrap("NOT ", "");
+            e.kind = Kind::Other;
+        } else {
+            e = Primary();
         }
-        if (Is(Tok::Op, "-") || Is(Tok::Op, "+")) {
-            const bool minus = Peek().text == "-";
-            ++i_;
-            Expr e = Unary();
-            if (!minus)
-                return e;
-            return { "-" + e.sql, e.kind == Kind::Number ? Kind::Number : Kind::Other };
+        for (; minuses > 0; --minuses) {
+            // "--" would begin a comment.
+            e.Wrap(e.First() == '-' ? "- " : "-", "");
+            if (e.kind != Kind::Number)
+                e.kind = Kind::Other;
         }
-        return Primary();
+        return e;
     }
 
     Expr Primary()
     {
+        Tick();
         const Token& tok = Peek();
         switch (tok.kind) {
         case Tok::Number:
@@ -537,9 +620,10 @@ private:
             }
             if (tok.text == "(") {
                 ++i_;
-                std::string inner = Sequence();
+                Expr inner { Sequence() };
                 Expect(")");
-                return { "(" + inner + ")" };
+                inner.Wrap("(", ")");
+                return inner;
             }
             SyntaxError();
         case Tok::End:
@@ -582,8 +666,16 @@ private:
             qualified = true;
         }
         if (!qualified)
-            if (const std::string* aliased = Alias(key))
-                return { "(" + *aliased + ")" };
+            if (const std::string* aliased = Alias(key)) {
+                // Each use copies the alias's text: bounded, or a few uses of a long one
+                // would fill the memory.
+                copied_ += aliased->size();
+                if (copied_ > kLongestAliasCopies)
+                    throw Failure { "The statement is too complex." };
+                Expr e { *aliased };
+                e.Wrap("(", ")");
+                return e;
+            }
         return { sql, Kind::Column };
     }
 
@@ -609,6 +701,7 @@ private:
         std::vector<Expr> args;
         if (!Is(Tok::Op, ")")) {
             for (;;) {
+                Tick();
                 args.push_back(Expression(0));
                 if (!Is(Tok::Op, ","))
                     break;
@@ -622,8 +715,11 @@ private:
     static std::string Join(const std::vector<Expr>& args)
     {
         std::string r;
-        for (size_t k = 0; k < args.size(); ++k)
-            r += (k ? ", " : "") + args[k].sql;
+        for (size_t k = 0; k < args.size(); ++k) {
+            if (k)
+                r += ", ";
+            AppendText(r, args[k]);
+        }
         return r;
     }
 
@@ -638,7 +734,7 @@ private:
             const auto a = Arguments();
             if (a.size() != 3)
                 wrongCount();
-            return { "(CASE WHEN " + a[0].sql + " THEN " + a[1].sql + " ELSE " + a[2].sql
+            return { "(CASE WHEN " + Text(a[0]) + " THEN " + Text(a[1]) + " ELSE " + Text(a[2])
                 + " END)" };
         }
         if (lower == "nz") {
@@ -646,13 +742,13 @@ private:
             if (a.empty() || a.size() > 2)
                 wrongCount();
             // In a query Nz without a default gives the empty text.
-            return { "coalesce(" + a[0].sql + ", " + (a.size() > 1 ? a[1].sql : "''") + ")" };
+            return { "coalesce(" + Text(a[0]) + ", " + (a.size() > 1 ? Text(a[1]) : "''") + ")" };
         }
         if (lower == "isnull") {
             const auto a = Arguments();
             if (a.size() != 1)
                 wrongCount();
-            return { "(CASE WHEN " + a[0].sql + " IS NULL THEN -1 ELSE 0 END)" };
+            return { "(CASE WHEN " + Text(a[0]) + " IS NULL THEN -1 ELSE 0 END)" };
         }
         if (const JetFunction* f = FindJetFunction(lower)) {
             const auto a = Arguments();
@@ -667,9 +763,14 @@ private:
         return { name + "(" + inner + ")" };
     }
 
+    static constexpr std::size_t kLongestAliasCopies = 16 * 1024 * 1024;
+
     std::vector<Token> t_;
+    const StopCheck& stop_;
     size_t i_ = 0;
     int depth_ = 0;
+    unsigned ticks_ = 0;
+    std::size_t copied_ = 0;
     std::vector<Scope> scopes_;
 };
 
@@ -679,10 +780,10 @@ public:
     static constexpr size_t kCapacity = 2048;
     static constexpr size_t kLongest = 64 * 1024;
 
-    Translated Get(std::string_view sql)
+    Translated Get(std::string_view sql, const StopCheck& stop)
     {
         if (sql.size() > kLongest)
-            return TranslateUncached(sql);
+            return TranslateUncached(sql, stop);
         const std::string key(sql);
         {
             std::lock_guard lock(mutex_);
@@ -691,9 +792,9 @@ public:
                 return it->second->second;
             }
         }
-        Translated result = TranslateUncached(sql);
+        Translated result = TranslateUncached(sql, stop);
         std::lock_guard lock(mutex_);
-        if (index_.find(key) == index_.end()) {
+        if (!result.stopped && index_.find(key) == index_.end()) {
             order_.emplace_front(key, result);
             index_.emplace(key, order_.begin());
             if (order_.size() > kCapacity) {
@@ -712,23 +813,25 @@ private:
 
 } // namespace
 
-Translated TranslateUncached(std::string_view jetSql)
+Translated TranslateUncached(std::string_view jetSql, const StopCheck& stop)
 {
     try {
-        Translator t(Tokenize(jetSql));
+        Translator t(Tokenize(jetSql, stop), stop);
         std::string sql = t.Statement();
         if (sql.empty())
             return { {}, "The statement is empty." };
         return { std::move(sql), {} };
     } catch (const Failure& f) {
+        if (f.message == kStopped)
+            return { {}, "The translation was stopped.", true };
         return { {}, f.message };
     }
 }
 
-Translated Translate(std::string_view jetSql)
+Translated Translate(std::string_view jetSql, const StopCheck& stop)
 {
     static Cache cache;
-    return cache.Get(jetSql);
+    return cache.Get(jetSql, stop);
 }
 
 } // namespace jet

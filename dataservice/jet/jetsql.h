@@ -23,13 +23,15 @@ void RegisterExtensions(sqlite3* db, const StopCheck* stop = nullptr);
 struct Translated {
     std::string sql;
     std::string error; // empty when the statement was translated
+    bool stopped = false; // stop said so before the end (error says it too)
     bool ok() const { return error.empty(); }
 };
 
-// Jet SQL to SQLite SQL. Thread-safe; one translation per distinct text.
-Translated Translate(std::string_view jetSql);
+// Jet SQL to SQLite SQL, in time linear in the text's length; stop is asked every thousand
+// tokens or so. Thread-safe; one translation per distinct text.
+Translated Translate(std::string_view jetSql, const StopCheck& stop = {});
 // The same without the cache (benchmarks, tests).
-Translated TranslateUncached(std::string_view jetSql);
+Translated TranslateUncached(std::string_view jetSql, const StopCheck& stop = {});
 
 // A date serial (30 December 1899 = 0, fraction = time of day) as Jet writes it
 // in a reply: M/D/YYYY, with " h:mm:ss AM|PM" only when the time is not midnight.

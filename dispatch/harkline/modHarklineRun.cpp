@@ -5,6 +5,8 @@
 #include "installation.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
+#include "jobdispatchmark.h"
+#include "modResponseAddress.h"
 #include "modDispatchSettings.h"
 #include "modLocalDatabase.h"
 #include "modMailLog.h"
@@ -37,6 +39,7 @@ HarklineSettings LoadHarklineSettings()
     ReadDispatchNumber("chkExcludeCancelledOrdersFromReminders", s.excludeCancelled);
     ReadDispatchNumber("chkExcludeSpcInstSMS", s.excludeSpcInst);
     ReadDispatchNumber("txtMaxMessageLength", s.maxMessageLength);
+    ReadDispatchSetting("txtCompanyHashID", s.hashId);
     return s;
 }
 
@@ -149,9 +152,26 @@ bool frmHarklineMain::sqlGetOpenReservations()
             continue;
         }
         const QString when = GatewayDateTimeText(*decision.moment, gatewayZone);
+        QString acceptLink;
+        if (!vb::Trim(settings.hashId).isEmpty()) {
+            // The link answers this dispatch of the job: its mark is kept before it goes.
+            const qint32 id = vb::CLng(vb::Val(job.ID)).value_or(0);
+            const KeptDispatchMark kept = KeepDispatchMark(id);
+            if (kept.mark.isEmpty()) {
+                LogHarkline(QStringLiteral("Not sent: ") + SmsJobName(job) + QStringLiteral(": ")
+                    + kept.error + QLatin1Char('.'));
+                continue;
+            }
+            acceptLink = ResponseLinkAddress(installation::ServiceBase(),
+                { settings.hashId, id, QString(), vb::Trim(job.DriverID),
+                    QStringLiteral("Accept"), texts.Text(14), kept.mark },
+                ResponseLinkKey());
+        }
         const QString address = SmsRequestAddress(SmsGatewayUrl(),
             { settings.userName, settings.password, to, settings.fromPhone,
-                SmsMessageText(texts, settings, job), when });
+                SmsTextWithAnswer(SmsMessageText(texts, settings, job), acceptLink,
+                    settings.maxMessageLength),
+                when });
         LogLine(WithoutPassword(address));
         if (!SendSMS(address)) {
             LogHarkline(QStringLiteral("Not sent: ") + SmsJobName(job) + QStringLiteral(" to ") + to

@@ -1,8 +1,10 @@
 #pragma once
 // One Harkline run: the settings and labels, the due jobs of today and tomorrow, one
-// gateway request per job whose delivery still lies ahead. Nothing is written back and
-// nothing is shown; Harkline.log says what the run did and why a job got no message,
-// and "DEBUG" logs the selection and every request to SMSURL.txt.
+// gateway request per job whose delivery still lies ahead. With the company's instance id
+// each text carries a link through which the driver accepts the job, and the job keeps
+// the mark of that dispatch; nothing else is written back and nothing is shown.
+// Harkline.log says what the run did and why a job got no message, and "DEBUG" logs the
+// selection and every request to SMSURL.txt.
 #include "modDispatchTexts.h"
 #include "modSmsMessage.h"
 

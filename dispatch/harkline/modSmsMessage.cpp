@@ -1,6 +1,7 @@
 #include "modSmsMessage.h"
 
 #include "modDateFunctions.h"
+#include "modDispatchValues.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -77,21 +78,38 @@ QString SmsMessageText(const DispatchTextSet& t, const HarklineSettings& s, cons
         + QStringLiteral(" @ ")
         + ConvertDBTimeToStandard(job.txtPickupTime1, vb::Val(s.standardTime) == 1)
         + QStringLiteral(" - ") + job.txtAddressFrom1;
-    if (!vb::Trim(job.txtAddressTo1).isEmpty())
-        text += blank + t.Text(41) + blank + job.txtAddressTo1;
-    text += QStringLiteral(" - ") + job.txtPassenger1 + blank;
+    if (const QString to = DriverValue(job.txtAddressTo1); !to.isEmpty())
+        text += blank + t.Text(41) + blank + to;
+    if (const QString passenger = DriverValue(job.txtPassenger1); !passenger.isEmpty())
+        text += QStringLiteral(" - ") + passenger;
+    text += blank;
     if (job.txtAddressFrom1.toUpper().contains(t.Text(42)) || vb::Val(job.UserDefinedAmount1) == 1)
-        text += t.Text(31) + colon + job.cboAirline + blank + t.Text(43) + colon + job.cboTerminal
-            + blank + t.Text(33) + colon + job.txtFlightNo + blank;
-    if (const QString v = vb::LTrim(job.UserDefinedRef7); !v.isEmpty())
+        for (const auto& [label, value] : { std::pair { 31, &job.cboAirline },
+                 std::pair { 43, &job.cboTerminal }, std::pair { 33, &job.txtFlightNo } })
+            if (const QString v = DriverValue(*value); !v.isEmpty())
+                text += t.Text(label) + colon + v + blank;
+    if (const QString v = DriverValue(job.UserDefinedRef7); !v.isEmpty())
         text += QStringLiteral("  ") + t.Text(44) + colon + v + blank;
-    if (const QString v = vb::LTrim(job.UserDefinedRef8); !v.isEmpty())
+    if (const QString v = DriverValue(job.UserDefinedRef8); !v.isEmpty())
         text += QStringLiteral("  ") + t.Text(45) + colon + v + blank;
-    if (s.excludeSpcInst != 1)
-        text += t.Text(46) + colon + job.txtSpecialInstructions;
+    if (const QString v = DriverValue(job.txtSpecialInstructions); s.excludeSpcInst != 1 && !v.isEmpty())
+        text += t.Text(46) + colon + v;
+    text = vb::RTrim(text);
     if (s.maxMessageLength > 0)
         text = text.left(s.maxMessageLength);
     return text;
+}
+
+QString SmsTextWithAnswer(const QString& text, const QString& acceptLink, int maxMessageLength)
+{
+    if (acceptLink.isEmpty())
+        return text;
+    const QString answer = QStringLiteral(" Accept: ") + acceptLink;
+    if (maxMessageLength <= 0)
+        return text + answer;
+    if (answer.size() > maxMessageLength)
+        return text.left(maxMessageLength);
+    return text.left(maxMessageLength - answer.size()) + answer;
 }
 
 QTimeZone PickupZone(const QString& utcOffset, const QTimeZone& local)

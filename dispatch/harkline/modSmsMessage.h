@@ -24,6 +24,7 @@ struct HarklineSettings {
     int excludeCancelled = 0;
     int excludeSpcInst = 0;
     int maxMessageLength = 0; // 0 or less: no limit
+    QString hashId; // txtCompanyHashID: the instance id of the answer link; none, no link
 };
 
 // The columns of the selection, in the order of SmsJob.
@@ -51,7 +52,13 @@ QList<SmsJob> SmsJobsFromResult(const QueryResult& rows);
 // cancellation date counts as not cancelled.
 QString OpenReservationsSQL(const QDate& today, int leadHours);
 
+// The job's text. A part whose value is empty, or the editor's "-- ... --" placeholder,
+// is left out with its label: the driver reads what he needs, nothing internal.
 QString SmsMessageText(const DispatchTextSet& texts, const HarklineSettings& settings, const SmsJob& job);
+// The text with the link through which the driver accepts the job, within the longest
+// text: the job's text is cut so the link stays whole; a link longer than the limit
+// alone is left out.
+QString SmsTextWithAnswer(const QString& text, const QString& acceptLink, int maxMessageLength);
 
 // The zone the pickup times are meant in: the PC's (the clock's own zone) unless the
 // offset setting is a number other than 0.

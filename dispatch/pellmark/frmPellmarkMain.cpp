@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "modDateFunctions.h"
+#include "jobdispatchmark.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -118,11 +119,12 @@ std::optional<int> frmPellmarkMain::Form_Load(const QString& commandLine)
 {
     command = ParsePellmarkCommandLine(commandLine);
     blnSuccessful = false;
-    if (command.mode == PellmarkMode::Setup)
-        show();
     gstrCompanyID = ProgramFolderCompanyID(RegistryTrim::Both);
     if (command.mode == PellmarkMode::Setup) {
         SendDriverMessage();
+        // Shown once its note is in, so it is placed and fitted at the size it keeps: shown
+        // before, it grew below where the screen had room for it.
+        show();
         return std::nullopt;
     }
 
@@ -198,8 +200,24 @@ void frmPellmarkMain::BuildMessage(const QString& driverName, qint32 driverNumbe
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit())
         Failed(QStringLiteral(" -- The jobs of ") + driverName + QStringLiteral(" could not be read: ")
             + (rows.IsRowLimit() ? QStringLiteral("too many rows") : LastOnlineError()));
-    const DriverMessage message = BuildDriverMessage(context, driverName, driverNumber, layout,
-        command.reservationText, DispatchJobsFromResult(rows));
+    QList<DispatchJob> jobs = DispatchJobsFromResult(rows);
+    // Links answer one dispatch: each job's mark is kept before the message goes, so the
+    // service knows it when the driver answers.
+    if (context.responses && layout != QLatin1String("Summary")) {
+        for (DispatchJob& job : jobs) {
+            const KeptDispatchMark kept = KeepDispatchMark(job.ID);
+            if (kept.mark.isEmpty()) {
+                Failed(QStringLiteral(" -- Not sent: the message of ") + driverName
+                    + QStringLiteral(" (reservation ") + QString::number(job.ID)
+                    + QStringLiteral("): ") + kept.error);
+                messageBuffer = kNothingToSend;
+                return;
+            }
+            job.DispatchMark = kept.mark;
+        }
+    }
+    const DriverMessage message = BuildDriverMessage(
+        context, driverName, driverNumber, layout, command.reservationText, jobs);
     messageBuffer = message.text;
     if (!message.ids.isEmpty())
         reservationIds = message.ids;

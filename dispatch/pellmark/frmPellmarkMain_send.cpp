@@ -181,7 +181,9 @@ void frmPellmarkMain::cmdSend_Click()
         bUseEmailHTML = false;
     }
     AppendLog({ kMailLogRule }, false);
-    AppendLog({ QStringLiteral(" -- Attachment: ") + strAttachmentPath }, true);
+    // Nothing in the program attaches a file: an empty attachment line told nothing.
+    if (!strAttachmentPath.isEmpty())
+        AppendLog({ QStringLiteral(" -- Attachment: ") + strAttachmentPath }, true);
     blnSuccessful = false;
     try {
         if (vb::LTrim(txtSendTo->text()).isEmpty()) {

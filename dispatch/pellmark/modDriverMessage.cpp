@@ -1,6 +1,8 @@
 #include "modDriverMessage.h"
 
 #include "modDateFunctions.h"
+#include "modDispatchValues.h"
+#include "modResponseAddress.h"
 #include "responselinks.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -64,7 +66,9 @@ QString ResponseSection(const MessageContext& c, const DispatchJob& job, const Q
             + QStringLiteral("</FONT></B><BR><BR>") + kCrLf + kCrLf;
         out += QStringLiteral("<b><i><font color=#0000FF>") + t.Text(12)
             + QStringLiteral("</font></i></b>:") + kCrLf + kCrLf + QStringLiteral("<br><br>")
-            + ResponseLink(c, ResponseAction::AcknowledgeCancellation, job.ID, driver) + kCrLf
+            + ResponseLink(c, ResponseAction::AcknowledgeCancellation, job.ID, driver,
+                job.DispatchMark)
+            + kCrLf
             + QStringLiteral("<br><br>");
         return out;
     }
@@ -72,8 +76,9 @@ QString ResponseSection(const MessageContext& c, const DispatchJob& job, const Q
         + kCrLf + kCrLf + QStringLiteral("<br><br>");
     for (ResponseAction a : { ResponseAction::Accept, ResponseAction::Decline,
              ResponseAction::OnRoute, ResponseAction::JobCompleted })
-        out += ResponseLink(c, a, job.ID, driver) + kCrLf + QLatin1Char(' ');
-    out += ResponseLink(c, ResponseAction::NoShow, job.ID, driver) + kCrLf + QStringLiteral("<br>");
+        out += ResponseLink(c, a, job.ID, driver, job.DispatchMark) + kCrLf + QLatin1Char(' ');
+    out += ResponseLink(c, ResponseAction::NoShow, job.ID, driver, job.DispatchMark) + kCrLf
+        + QStringLiteral("<br>");
     return out;
 }
 
@@ -88,21 +93,25 @@ QString DetailedBlock(const MessageContext& c, const DispatchJob& job, const QSt
         out += ResponseSection(c, job, driver);
     const QString date = H(ReformatUserDateFormat(job.EventDate, c.settings.appDateFormat));
     const QString firstTime = Time(c, job.txtPickupTime[0]);
-    const QString phone = job.UserDefinedRef12.isEmpty() ? job.txtBillToPhone : job.UserDefinedRef12;
+    // A part without a value (or with the editor's placeholder) is left out with its label.
+    const QString phone = DriverValue(
+        job.UserDefinedRef12.isEmpty() ? job.txtBillToPhone : job.UserDefinedRef12);
     out += QStringLiteral("<br>") + bold(t.Text(19), ":</b> ") + date + QStringLiteral(" -- ")
         + firstTime + kCrLf + QStringLiteral("<br>") + bold(t.Text(20), ":</b> ")
         + QString::number(job.ID) + kCrLf + QStringLiteral("<br>") + bold(t.Text(21), ":</b>")
         + H(job.AccountID) + QStringLiteral(" - ") + H(job.txtFirstName) + QLatin1Char(' ')
-        + H(job.txtLastName) + kCrLf + QStringLiteral("<br>") + bold(t.Text(22), ":</b> ")
-        + H(phone) + kCrLf + QStringLiteral("<br>");
-    if (c.settings.excludeEmail != 1)
-        out += bold(t.Text(23), ":</b> ") + H(job.txtBillToEmail) + kCrLf + kCrLf
-            + QStringLiteral("<br><br>");
+        + H(job.txtLastName) + kCrLf + QStringLiteral("<br>");
+    if (!phone.isEmpty())
+        out += bold(t.Text(22), ":</b> ") + H(phone) + kCrLf + QStringLiteral("<br>");
+    if (const QString email = DriverValue(job.txtBillToEmail);
+        c.settings.excludeEmail != 1 && !email.isEmpty())
+        out += bold(t.Text(23), ":</b> ") + H(email) + kCrLf + kCrLf + QStringLiteral("<br><br>");
     else
         out += QStringLiteral("<br>");
     out += QStringLiteral("<b><u>") + t.Text(24) + QStringLiteral("</u></b>") + kCrLf + kCrLf
-        + QStringLiteral("<br><br>") + bold(t.Text(25), ":</b> ") + H(job.cboVehicleType) + kCrLf
-        + QStringLiteral("<br>");
+        + QStringLiteral("<br><br>");
+    if (const QString vehicle = DriverValue(job.cboVehicleType); !vehicle.isEmpty())
+        out += bold(t.Text(25), ":</b> ") + H(vehicle) + kCrLf + QStringLiteral("<br>");
     const auto leg = [&](int j, const QString& label) {
         return QStringLiteral("<b>") + label + kIndent + Time(c, job.txtPickupTime[j])
             + QStringLiteral("<br>") + kIndent + t.Text(66) + kTab + H(job.txtAddressFrom[j])
@@ -116,13 +125,20 @@ QString DetailedBlock(const MessageContext& c, const DispatchJob& job, const QSt
         if (!vb::Trim(job.txtPickupTime[j]).isEmpty())
             out += leg(j, legLabels[j - 1]);
     out += kCrLf + QStringLiteral("<br>");
-    if (!vb::Trim(job.txtFlightNo).isEmpty())
-        out += bold(t.Text(31), ":</b> ") + H(job.cboAirline) + kTab + t.Text(32)
-            + QStringLiteral(": ") + H(job.cboTerminal) + kTab + t.Text(33)
-            + QStringLiteral(" #: ") + H(job.txtFlightNo) + kCrLf + QStringLiteral("<br>");
+    if (const QString flight = DriverValue(job.txtFlightNo); !flight.isEmpty()) {
+        QStringList parts;
+        if (const QString airline = DriverValue(job.cboAirline); !airline.isEmpty())
+            parts << bold(t.Text(31), ":</b> ") + H(airline);
+        if (const QString terminal = DriverValue(job.cboTerminal); !terminal.isEmpty())
+            parts << t.Text(32) + QStringLiteral(": ") + H(terminal);
+        parts << t.Text(33) + QStringLiteral(" #: ") + H(flight);
+        out += parts.join(kTab) + kCrLf + QStringLiteral("<br>");
+    }
     if (!vb::Trim(job.txtPassenger[0]).isEmpty()) {
+        const QString passengerPhone = DriverValue(job.UserDefinedRef1);
         out += bold(t.Text(34), ":</b> ") + kCrLf + QStringLiteral("<br>") + H(job.txtPassenger[0])
-            + QStringLiteral(" - ") + H(job.UserDefinedRef1) + kCrLf + QStringLiteral("<br>");
+            + (passengerPhone.isEmpty() ? QString() : QStringLiteral(" - ") + H(passengerPhone))
+            + kCrLf + QStringLiteral("<br>");
         if (const QString v = vb::LTrim(job.UserDefinedRef7); !v.isEmpty())
             out += kTab + t.Text(35) + QStringLiteral(": ") + H(v) + kCrLf + QStringLiteral("<br>");
         if (const QString v = vb::LTrim(job.UserDefinedRef8); !v.isEmpty())
@@ -150,18 +166,27 @@ QString SummaryBlock(const MessageContext& c, const DispatchJob& job)
                 : job.txtFirstName + QLatin1Char(' ') + job.txtLastName)
         + kCrLf;
     out += t.Text(40) + colon + ConvertDBTimeToStandard(job.txtPickupTime[0], UsesStandardTime(c.settings))
-        + QLatin1Char(' ') + t.Text(67) + QLatin1Char(' ') + job.txtAddressFrom[0] + kCrLf
-        + t.Text(41) + QLatin1Char(' ') + job.txtAddressTo[0] + kCrLf;
-    out += job.txtPassenger[0] + kCrLf;
-    if (job.txtAddressFrom[0].toUpper().contains(t.Text(42)) || vb::Val(job.UserDefinedAmount1) == 1)
-        out += t.Text(31) + colon + job.cboAirline + kTab + t.Text(43) + colon + job.cboTerminal
-            + kTab + t.Text(33) + colon + job.txtFlightNo + kCrLf;
+        + QLatin1Char(' ') + t.Text(67) + QLatin1Char(' ') + job.txtAddressFrom[0] + kCrLf;
+    if (const QString to = DriverValue(job.txtAddressTo[0]); !to.isEmpty())
+        out += t.Text(41) + QLatin1Char(' ') + to + kCrLf;
+    if (const QString passenger = DriverValue(job.txtPassenger[0]); !passenger.isEmpty())
+        out += passenger + kCrLf;
+    if (job.txtAddressFrom[0].toUpper().contains(t.Text(42)) || vb::Val(job.UserDefinedAmount1) == 1) {
+        QStringList parts;
+        for (const auto& [label, value] : { std::pair { 31, &job.cboAirline },
+                 std::pair { 43, &job.cboTerminal }, std::pair { 33, &job.txtFlightNo } })
+            if (const QString v = DriverValue(*value); !v.isEmpty())
+                parts << t.Text(label) + colon + v;
+        if (!parts.isEmpty())
+            out += parts.join(kTab) + kCrLf;
+    }
     if (const QString v = vb::LTrim(job.UserDefinedRef7); !v.isEmpty())
         out += QStringLiteral("  ") + t.Text(44) + colon + v + kCrLf;
     if (const QString v = vb::LTrim(job.UserDefinedRef8); !v.isEmpty())
         out += QStringLiteral("  ") + t.Text(45) + colon + v + kCrLf;
-    if (c.settings.excludeSpcInstSMS != 1)
-        out += t.Text(46) + colon + job.txtSpecialInstructions;
+    if (const QString v = DriverValue(job.txtSpecialInstructions);
+        c.settings.excludeSpcInstSMS != 1 && !v.isEmpty())
+        out += t.Text(46) + colon + v;
     return out;
 }
 
@@ -242,22 +267,16 @@ QString DriverMessageSQL(const QString& driverName, const QStringList& unassigne
 }
 
 QString ResponseLink(const MessageContext& c, ResponseAction action, qint32 reservation,
-    const QString& driverName)
+    const QString& driverName, const QString& dispatchMark)
 {
     const ActionForm form = FormOf(action);
     const bool acknowledgement = action == ResponseAction::AcknowledgeCancellation;
     const ResponseLinkValues values { c.settings.hashId, reservation,
         acknowledgement ? QString() : c.settings.dispatcherEmail,
         acknowledgement ? QString() : driverName, QLatin1String(form.name),
-        c.texts.Text(form.statusText) };
-    QString href = c.serverBase + QStringLiteral("/Kp/Confirm_Status.asp?i=")
-        + Encoded(values.company) + QStringLiteral("&amp;r=") + QString::number(reservation);
-    if (!acknowledgement)
-        href += QStringLiteral("&amp;em=") + Encoded(values.dispatcherEmail)
-            + QStringLiteral("&amp;dr=") + Encoded(values.driver);
-    href += QStringLiteral("&amp;a=") + values.action + QStringLiteral("&amp;st=")
-        + Encoded(values.status) + QStringLiteral("&amp;sig=")
-        + ResponseLinkSignature(c.linkKey, values);
+        c.texts.Text(form.statusText), dispatchMark };
+    const QString href = ResponseLinkAddress(c.serverBase, values, c.linkKey)
+                             .replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     return QStringLiteral("<a href=\"") + href + QStringLiteral("\"><img src=\"") + c.serverBase
         + QStringLiteral("/Kp/Images/") + QLatin1String(form.image) + Encoded(c.settings.language)
         + QLatin1String(form.closing);

@@ -40,6 +40,7 @@ struct DispatchJob {
     QString UserDefinedRef8; // cost centre
     QString UserDefinedRef10; // cancellation date, empty while the reservation stands
     QString UserDefinedRef12; // the passenger's mobile
+    QString DispatchMark; // carried by the job's response links; set by the run, not selected
 };
 QList<DispatchJob> DispatchJobsFromResult(const QueryResult& rows);
 
@@ -74,5 +75,6 @@ enum class ResponseAction { Accept, Decline, OnRoute, JobCompleted, NoShow, Ackn
 // One anchor of the response section. Every value is percent-encoded (UTF-8) and the
 // address is quoted, so a status text or name never cuts the link short; the last key,
 // "sig", signs the values, so the service records only the answer the link was made for.
+// The dispatch mark, when the job has one, is signed with the other values.
 QString ResponseLink(const MessageContext& context, ResponseAction action, qint32 reservation,
-    const QString& driverName);
+    const QString& driverName, const QString& dispatchMark = {});

@@ -111,13 +111,22 @@ bool OpenVault(SqliteDb& db)
 {
     if (!db.open(VaultFile()))
         return false;
-    return db.exec("CREATE TABLE IF NOT EXISTS Vault (VaultID TEXT PRIMARY KEY, "
-                   "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT);"
-                   "CREATE TABLE IF NOT EXISTS CardData (Code TEXT PRIMARY KEY, "
-                   "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT, "
-                   "Declined INTEGER);"
-                   "CREATE TABLE IF NOT EXISTS Sales (Ref INTEGER PRIMARY KEY, "
-                   "ReceiptNum TEXT, Token TEXT, Cents INTEGER, Reversed INTEGER);");
+    // Several stations reach one processor.
+    sqlite3_busy_timeout(db.handle(), 10000);
+    if (!db.exec("CREATE TABLE IF NOT EXISTS Vault (VaultID TEXT PRIMARY KEY, "
+                 "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT);"
+                 "CREATE TABLE IF NOT EXISTS CardData (Code TEXT PRIMARY KEY, "
+                 "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT, "
+                 "Declined INTEGER);"
+                 "CREATE TABLE IF NOT EXISTS Sales (Ref INTEGER PRIMARY KEY, "
+                 "ReceiptNum TEXT, Token TEXT, Cents INTEGER, Reversed INTEGER);"
+                 "CREATE TABLE IF NOT EXISTS GivenBack (Ref INTEGER PRIMARY KEY, "
+                 "ReceiptNum TEXT, Cents INTEGER, ApprovalCode TEXT, Kind TEXT);"))
+        return false;
+    // A vault of before the record of approvals gets the column.
+    if (!SqliteStatement(db.handle(), "SELECT ApprovalCode FROM Sales LIMIT 0").isValid())
+        return db.exec("ALTER TABLE Sales ADD COLUMN ApprovalCode TEXT");
+    return true;
 }
 
 // The masked number held for a token: a vault entry first, then card data.
@@ -192,6 +201,45 @@ void MarkReversed(SqliteDb& db, qint64 ref)
     if (mark.step() != SQLITE_DONE)
         throw ProcessorError("The card processor cannot record the reversal");
 }
+
+// A void or return, kept for the lookup by receipt number.
+void RecordGivenBack(SqliteDb& db, const QString& receiptNum, qint64 cents, const QString& code,
+    const char* kind)
+{
+    SqliteStatement row(db.handle(),
+        "INSERT INTO GivenBack (ReceiptNum, Cents, ApprovalCode, Kind) VALUES (?1, ?2, ?3, ?4)");
+    row.bind(1, receiptNum.trimmed());
+    row.bind(2, cents);
+    row.bind(3, code);
+    row.bind(4, QString::fromLatin1(kind));
+    if (row.step() != SQLITE_DONE)
+        throw ProcessorError("The card processor cannot record what it gave back");
+}
+
+// One transaction of the vault: the writes of one call stand or fall together.
+class Recorded {
+public:
+    Recorded(SqliteDb& db, const char* failure) : m_db(db)
+    {
+        if (!m_db.exec("BEGIN IMMEDIATE"))
+            throw ProcessorError(failure);
+    }
+    ~Recorded()
+    {
+        if (!m_done)
+            m_db.exec("ROLLBACK");
+    }
+    void commit()
+    {
+        if (!m_db.exec("COMMIT"))
+            throw ProcessorError("The card processor cannot record the call");
+        m_done = true;
+    }
+
+private:
+    SqliteDb& m_db;
+    bool m_done = false;
+};
 
 struct StoredCard {
     QString masked;
@@ -401,16 +449,25 @@ public:
         }
         if (*verdict == Verdict::Partial)
             cents = std::min(cents, kSalePartialLimitCents);
+        // The sale and its approval are recorded together: the record is what a lookup tells.
+        Recorded recorded(db, "The card processor cannot record the sale");
+        QString code;
+        bool ok = false;
+        Approve(db, QStringLiteral("APPROVED"), result, code, ok);
         SqliteStatement statement(db.handle(),
-            "INSERT INTO Sales (ReceiptNum, Token, Cents, Reversed) VALUES (?1, ?2, ?3, 0)");
+            "INSERT INTO Sales (ReceiptNum, Token, Cents, Reversed, ApprovalCode) VALUES (?1, "
+            "?2, ?3, 0, ?4)");
         statement.bind(1, receiptNum.trimmed());
         statement.bind(2, card.trimmed());
         statement.bind(3, cents);
+        statement.bind(4, code);
         if (statement.step() != SQLITE_DONE)
             throw ProcessorError("The card processor cannot record the sale");
         reference = Counted(QStringLiteral("T"), sqlite3_last_insert_rowid(db.handle()));
+        recorded.commit();
         approvedAmount = AmountText(cents);
-        Approve(db, QStringLiteral("APPROVED"), result, approvalCode, approved);
+        approvalCode = code;
+        approved = ok;
     }
 
     void XCReversal(qint32 window, const QString& connection, const QString& title,
@@ -490,7 +547,10 @@ private:
                 result = QStringLiteral("Card declined");
                 return;
             }
+            Recorded recorded(db, "The card processor cannot record the return");
             Approve(db, QStringLiteral("RETURNED"), result, approvalCode, approved);
+            RecordGivenBack(db, receiptNum, *CentsOf(amount), approvalCode, "RETURN");
+            recorded.commit();
             return;
         }
         SqliteStatement sale(db.handle(),
@@ -503,9 +563,46 @@ private:
             result = QStringLiteral("No sale to void");
             return;
         }
-        MarkReversed(db, sale.integer(0));
+        const qint64 ref = sale.integer(0);
+        sale.reset();
+        Recorded recorded(db, "The card processor cannot record the void");
+        MarkReversed(db, ref);
         Approve(db, QStringLiteral("VOIDED"), result, approvalCode, approved);
+        RecordGivenBack(db, receiptNum, *CentsOf(amount), approvalCode, "VOID");
+        recorded.commit();
     }
+
+public:
+    Outcome XCLookup(const QString& connection, const QString& receiptNum) override
+    {
+        Log(QStringLiteral("XCLookup"), { connection, receiptNum });
+        Outcome out;
+        SqliteDb db;
+        if (!Open(db, connection, out.result))
+            return out;
+        SqliteStatement sales(db.handle(),
+            "SELECT Cents, Reversed, ApprovalCode FROM Sales WHERE ReceiptNum = ?1 ORDER BY Ref");
+        sales.bind(1, receiptNum.trimmed());
+        while (sales.step() == SQLITE_ROW) {
+            out.seen = true;
+            if (sales.integer(1) == 0) {
+                out.chargedCents += sales.integer(0);
+                out.saleCode = sales.text(2);
+            }
+        }
+        SqliteStatement back(db.handle(),
+            "SELECT Cents, ApprovalCode FROM GivenBack WHERE ReceiptNum = ?1 ORDER BY Ref");
+        back.bind(1, receiptNum.trimmed());
+        while (back.step() == SQLITE_ROW) {
+            out.seen = true;
+            out.givenBackCents += back.integer(0);
+            out.givenBackCode = back.text(1);
+        }
+        out.answered = true;
+        return out;
+    }
+
+private:
 
     // The connection reached and the vault open; else false with the message.
     static bool Open(SqliteDb& db, const QString& connection, QString& result)
@@ -622,4 +719,11 @@ std::shared_ptr<CardTransaction> CreateCardTransaction(const QString& progId)
         && progId.compare(QLatin1String(kXChargeProgId), Qt::CaseInsensitive) == 0)
         return std::make_shared<cardprocessor::LocalCardProcessor>();
     return nullptr;
+}
+
+CardTransaction::Outcome CardTransaction::XCLookup(const QString&, const QString&)
+{
+    Outcome out;
+    out.result = QStringLiteral("The card software cannot look up a transaction");
+    return out;
 }

@@ -107,6 +107,20 @@ public:
         const QString& token, const QString& expiryYYMM, const QString& arg10,
         const QString& amount, QString& result, QString& approvalCode, bool& approved)
         = 0;
+
+    // What the processor did under a receipt number, from its own record of sales, voids and
+    // returns: for a station that stopped before it booked the outcome, and for one that
+    // takes its work over. 2 the receipt number as the station gave it.
+    struct Outcome {
+        bool answered = false; // false: result says why the record could not be read
+        bool seen = false; // any sale, void or return under the number
+        qint64 chargedCents = 0; // approved sales that still stand
+        qint64 givenBackCents = 0; // voids and returns
+        QString saleCode; // the approval of the sale that stands
+        QString givenBackCode; // the approval of the last void or return
+        QString result;
+    };
+    virtual Outcome XCLookup(const QString& connection, const QString& receiptNum);
 };
 
 // The component registered under that class name; nullptr when none is.
@@ -179,7 +193,8 @@ inline constexpr char kDeclinedCardEnding[] = "0002";
 // raise ProcessorError; every other card is approved in full. An unknown token declines.
 // A void is approved only for a standing sale of the same receipt number and card whose
 // amount is at least the void's; a reversal only for a standing sale and at most its
-// approved amount. Approval codes and references count up ("A000001", "T000001").
+// approved amount. Approval codes and references count up ("A000001", "T000001"). Every
+// approved sale, void and return is kept with its receipt number and approval for XCLookup.
 inline constexpr char kSaleDeclinedEnding[] = "0036";
 inline constexpr char kSalePartialEnding[] = "0051";
 inline constexpr qint64 kSalePartialLimitCents = 3000;

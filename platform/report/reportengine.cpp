@@ -35,6 +35,13 @@ void Report::setFormula(const QString& name, const QString& columns)
         sub->formulas.insert(name, columns);
 }
 
+void Report::setTwelveHourColumns(const QStringList& columns)
+{
+    m_def->twelveHourColumns = columns;
+    for (const auto& sub : m_def->subreports)
+        sub->twelveHourColumns = columns;
+}
+
 bool Report::run(QString* error)
 {
     m_ran = false;

@@ -26,6 +26,9 @@ public:
     void setSql(const QString& sql) { m_def->sql = sql; }
     // What a field "@name" reads, here and in every subreport: a column or "A + B".
     void setFormula(const QString& name, const QString& columns);
+    // Fields of these columns, here and in every subreport, show their stored 24-hour times
+    // in the 12-hour form ("02:30 PM"); the rows keep their order by the stored times.
+    void setTwelveHourColumns(const QStringList& columns);
     // Positions count from 1; false when the report has fewer parameters.
     bool setParameter(int position, const QString& value);
 

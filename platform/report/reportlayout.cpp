@@ -63,6 +63,24 @@ QDate DateOf(const QVariant& v)
     return QDate::fromString(s.left(10), Qt::ISODate);
 }
 
+// "14:30" as "02:30 PM", "00:15" and "24:00" after midnight; anything else as it is.
+QString TwelveHourText(const QString& stored)
+{
+    const QString time = stored.trimmed();
+    const qsizetype colon = time.indexOf(u':');
+    bool hourRead = false;
+    bool minuteRead = false;
+    const int hour = time.left(colon).toInt(&hourRead);
+    const int minute = time.mid(colon + 1).toInt(&minuteRead);
+    if (colon < 1 || !hourRead || !minuteRead || hour < 0 || hour > 24 || minute < 0 || minute > 59)
+        return stored;
+    const int h = hour % 24;
+    return QStringLiteral("%1:%2 %3")
+        .arg(h % 12 == 0 ? 12 : h % 12, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(h < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+}
+
 QString Format(const QVariant& v, int decimals, bool thousands, const QString& dateFormat)
 {
     if (v.isNull())
@@ -149,7 +167,9 @@ public:
             case ObjectKind::Field:
                 it.value = fieldValue(o, row, range);
                 it.text = Format(it.value, o.decimals, o.thousands, o.dateFormat);
-                if (!o.dateFormat.isEmpty())
+                if (m_r.twelveHourColumns.contains(o.column))
+                    it.text = TwelveHourText(it.text);
+                if (!o.dateFormat.isEmpty() || m_r.twelveHourColumns.contains(o.column))
                     it.value = it.text;
                 break;
             case ObjectKind::Text:

@@ -74,6 +74,9 @@ struct ReportTemplate {
     // The columns a field "@name" reads, given by the program that runs the report, so
     // that a sum it also spells in its own statements is written once.
     QHash<QString, QString> formulas;
+    // Columns of stored 24-hour times ("HH:MM") that fields show in the 12-hour form with
+    // AM/PM, given by the program when the office shows times so.
+    QStringList twelveHourColumns;
     QStringList groups; // outermost first
     QList<Section> sections;
     QList<std::shared_ptr<ReportTemplate>> subreports;

@@ -314,6 +314,51 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList({ "11.30", "20.00", "31.30" }));
     }
 
+    // Stored 24-hour times shown as an office set to AM/PM reads them, in the stored order.
+    void twelveHourColumns_data()
+    {
+        QTest::addColumn<bool>("twelveHour");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("24-hour office") << false
+                                        << QStringList({ "00:15", "09:30", "14:30", "24:00", "", "9h" });
+        QTest::newRow("AM/PM office")
+            << true << QStringList({ "12:15 AM", "09:30 AM", "02:30 PM", "12:00 AM", "", "9h" });
+    }
+    void twelveHourColumns()
+    {
+        QFETCH(bool, twelveHour);
+        QFETCH(QStringList, shown);
+        const QString file = DataFile("times.db",
+            "CREATE TABLE IF NOT EXISTS RESERVATIONS (ID INTEGER, txtPickupTime1 TEXT);"
+            "DELETE FROM RESERVATIONS;"
+            "INSERT INTO RESERVATIONS VALUES (1, '14:30'), (2, '00:15'), (3, '09:30'),"
+            " (4, '24:00'), (5, ''), (6, '9h');");
+        QVERIFY(!file.isEmpty());
+        const QString path = WriteTempFile("times.rpt",
+            QString(R"(<report name="Times">
+            <table name="RESERVATIONS" location="%1"/>
+            <query>SELECT * FROM RESERVATIONS ORDER BY txtPickupTime1, ID</query>
+            <section name="D" band="detail" height="200">
+              <field name="Pickup" column="txtPickupTime1" width="1000" height="200"/>
+            </section>
+          </report>)")
+                .arg(file)
+                .toUtf8());
+        QString error;
+        auto rpt = report::Report::Open(path, &error);
+        QVERIFY2(rpt, qPrintable(error));
+        if (twelveHour)
+            rpt->setTwelveHourColumns({ "txtPickupTime1" });
+        QVERIFY2(rpt->run(&error), qPrintable(error));
+        QStringList texts;
+        for (const auto& item : rpt->document().pages[0].items)
+            if (item.kind == report::ObjectKind::Field)
+                texts << item.text;
+        // Ordered by the stored text: "" first, then as the clock runs.
+        shown.move(4, 0);
+        QCOMPARE(texts, shown);
+    }
+
     void templateErrorsAreClear_data()
     {
         QTest::addColumn<QByteArray>("xml");

@@ -288,7 +288,7 @@ private Q_SLOTS:
     {
         AddEditorAccount("E'1", "N", "0");
         QPointer<frmAddAccount> w = OpenEditor("U", "E'1");
-        QCOMPARE(w->txtAccountCredit->text(), QString(".00"));
+        QCOMPARE(w->txtAccountCredit->text(), QString("0.00"));
         QCOMPARE(w->txtContactInfo[15]->text(), QString("5"));
         QVERIFY(!w->txtAccountID->isEnabled());
         w->txtAccountCredit->setText("12.5");
@@ -431,7 +431,7 @@ private Q_SLOTS:
         const auto direct = qScopeGuard(
             [this] { installation::SetValue("Installation", "ServiceHost", service.host()); });
         QPointer<frmAddAccount> w = OpenEditor("U", id);
-        QCOMPARE(w->txtAccountCredit->text(), QString(".00"));
+        QCOMPARE(w->txtAccountCredit->text(), QString("0.00"));
         w->txtAccountCredit->setText("50.00");
         proxy.losing = losing;
         const QString credit = "SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'";

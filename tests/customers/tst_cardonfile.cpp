@@ -201,6 +201,28 @@ private Q_SLOTS:
         delete w;
     }
 
+    // The frame says why its boxes are greyed; the type is chosen from the list; a card
+    // removed with "-" can be entered again at once.
+    void frameSaysAndDeleteReopensEntry()
+    {
+        SetCardProcessor("(None)");
+        QPointer<frmAddAccount> w = OpenCardEditor("A");
+        QVERIFY(!w->txtContactInfo[11]->isEnabled());
+        QVERIFY(w->lblCardHint->text().startsWith("message 16 Choose it as the Merchant Processor"));
+        QVERIFY(!w->cboCCTypes->isEditable());
+        delete w;
+
+        SetCardProcessor("X-Charge");
+        SaveCard("V3", "", VaultEntry("4111111111111111"));
+        w = OpenCardEditor("U", "V3");
+        QVERIFY(!w->cmdAddCC->isEnabled());
+        w->cmdDeleteCC->click();
+        QCOMPARE(w->txtContactInfo[11]->text(), QString());
+        QVERIFY(w->cmdAddCC->isEnabled());
+        QVERIFY(w->lblCardHint->text().startsWith("+ enters or replaces the card"));
+        delete w;
+    }
+
     void numberIsFormattedAndChecked_data()
     {
         QTest::addColumn<QString>("typed");

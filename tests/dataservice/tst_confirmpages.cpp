@@ -1,6 +1,8 @@
 #include "answerlinks.h"
 #include "confirmpages.h"
 #include "dataservicefixture.h"
+#include "dispatchmark.h"
+#include "modDateFunctions.h"
 #include "testenv.h"
 
 #include <QUrlQuery>
@@ -92,8 +94,8 @@ private Q_SLOTS:
         reply = service.get(Answer(id, 103, "OnRoute", "Driver's, on|route"));
         QCOMPARE(reply.status, 200);
         QCOMPARE(fetch(),
-            QByteArray("1,101,Order Accepted,Accept|2,102,Cancel Seen,AcknowledgeCancellation|"
-                       "3,103,Driver's onroute,OnRoute|"));
+            QByteArray("1,101,Order Accepted,Accept,|2,102,Cancel Seen,AcknowledgeCancellation,|"
+                       "3,103,Driver's onroute,OnRoute,|"));
         // Fetched again until deleted.
         QVERIFY(fetch().startsWith("1,101,"));
     }
@@ -105,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(service.get(Answer(id, 102, "JobCompleted", "Completed")).status, 200);
         removeHandedOut();
         const QByteArray left = fetch();
-        QVERIFY2(left.endsWith(",102,Completed,JobCompleted|"), left.constData());
+        QVERIFY2(left.endsWith(",102,Completed,JobCompleted,|"), left.constData());
         QCOMPARE(left.count('|'), 1);
         removeHandedOut();
         QCOMPARE(fetch(), QByteArray());
@@ -118,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(service.get(Answer(id, 101, "NoShow", "No Show")).status, 200);
         QCOMPARE(service.get(answerlinks::FetchTarget(other)).body, QByteArray());
         QCOMPARE(service.get(answerlinks::DeleteTarget(other)).status, 200);
-        QVERIFY(fetch().contains(",101,No Show,NoShow|"));
+        QVERIFY(fetch().contains(",101,No Show,NoShow,|"));
     }
 
     void badLinks_data()
@@ -190,8 +192,80 @@ private Q_SLOTS:
         // The link as it was written records its answer.
         QCOMPARE(service.get(genuine).status, 200);
         const QByteArray recorded = fetchRow();
-        QVERIFY2(recorded.endsWith(",101,Accepted,Accept|") && recorded.count('|') == 1,
+        QVERIFY2(recorded.endsWith(",101,Accepted,Accept,|") && recorded.count('|') == 1,
             recorded.constData());
+    }
+
+    // An answer holds for the job's current dispatch while the job is as it was sent; a
+    // link without a mark (made before dispatches were marked) only for a job never marked.
+    void marksDecideWhichDispatchIsAnswered_data()
+    {
+        QTest::addColumn<QString>("stored"); // "current": the mark of the job as it stands
+        QTest::addColumn<QString>("linked");
+        QTest::addColumn<QString>("changeAfter"); // what the office changed since
+        QTest::addColumn<int>("status");
+        QTest::newRow("current dispatch") << "current" << "current" << "" << 200;
+        QTest::newRow("changed in blanks and case only")
+            << "current" << "current" << "txtAddressTo1 = ' to 1 '" << 200;
+        QTest::newRow("earlier dispatch") << "current" << "1-0123456789ab" << "" << 409;
+        QTest::newRow("pickup moved since") << "current" << "current" << "txtPickupTime1 = '20:15'"
+                                            << 409;
+        QTest::newRow("other day since") << "current" << "current" << "EventDate = #12/16/2026#"
+                                         << 409;
+        QTest::newRow("other driver since") << "current" << "current" << "DriverID = 'Ann Lee'"
+                                            << 409;
+        QTest::newRow("unmarked link, marked job") << "current" << "" << "" << 409;
+        QTest::newRow("unmarked link, unmarked job") << "" << "" << "" << 200;
+        QTest::newRow("marked link, unmarked job") << "" << "1-0123456789ab" << "" << 409;
+    }
+    void marksDecideWhichDispatchIsAnswered()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, linked);
+        QFETCH(QString, changeAfter);
+        QFETCH(int, status);
+        static int number = 500;
+        const int reservation = ++number;
+        QStringList parts(13);
+        parts[0] = "19:30";
+        parts[8] = "To 1";
+        parts[12] = "Jo Ann Smith";
+        const QString mark = DispatchMarkFor(
+            "1-000000000000", DispatchPartsDigest(DaySerial(QDate(2026, 12, 15)), parts));
+        QCOMPARE(mark.left(2), QString("2-"));
+        const QString storedMark = stored == "current" ? mark : stored;
+        QVERIFY(service
+                    .request(id, "EXE",
+                        QString("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, "
+                                "txtAddressTo1, DriverID, DispatchMark) VALUES (%1, #12/15/2026#, "
+                                "'19:30', 'To 1', 'Jo Ann Smith', '%2')")
+                            .arg(reservation)
+                            .arg(storedMark))
+                    .startsWith("OK||"));
+        if (!changeAfter.isEmpty())
+            QVERIFY(service
+                        .request(id, "EXE",
+                            QString("UPDATE Reservations SET %1 WHERE ID = %2")
+                                .arg(changeAfter)
+                                .arg(reservation))
+                        .startsWith("OK||"));
+        const QByteArray link = answerlinks::AnswerTarget({ id, reservation, "", "Jo Ann Smith",
+            "Accept", "Accepted", linked == "current" ? mark : linked });
+        const auto reply = service.get(link);
+        QCOMPARE(reply.status, status);
+        const QByteArray answers = fetch();
+        if (status == 200) {
+            QVERIFY(reply.body.contains("has been recorded"));
+            QVERIFY2(answers.endsWith("," + QByteArray::number(reservation) + ",Accepted,Accept,"
+                         + (linked == "current" ? mark.toLatin1() : QByteArray()) + "|")
+                    && answers.count('|') == 1,
+                answers.constData());
+        } else {
+            QVERIFY2(reply.body.contains("has changed since this message was sent"),
+                reply.body.constData());
+            QVERIFY(reply.body.contains("wait for the new dispatch message"));
+            QCOMPARE(answers, QByteArray());
+        }
     }
 
     // Only the company's program, signing as for its statements, reads and deletes.
@@ -215,7 +289,7 @@ private Q_SLOTS:
         fetch(); // handed out: a delete would now remove it
         const auto removed = service.get("/kp/Confirm_Status.asp?i=" + id.toLatin1() + suffix + "&a=Delete");
         QCOMPARE(removed.status, 403);
-        QVERIFY(fetch().contains(",102," + status.toUtf8() + ",Decline|"));
+        QVERIFY(fetch().contains(",102," + status.toUtf8() + ",Decline,|"));
     }
 };
 

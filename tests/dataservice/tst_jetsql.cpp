@@ -125,6 +125,8 @@ private Q_SLOTS:
         QTest::newRow("expression = text, case and apostrophe")
             << "SELECT ID FROM Reservations WHERE txtFirstName & ' ' & txtLastName = 'pat o''neil'"
             << QStringList { "1" };
+        QTest::newRow("minus minus is no comment")
+            << "SELECT - - ID, -+-ID, 5 FROM Reservations WHERE ID = 1" << QStringList { "1|1|5" };
         QTest::newRow("column = text ignores case")
             << "SELECT ID FROM Reservations WHERE DriverID = 'ann lee' ORDER BY ID"
             << QStringList { "1", "3" };
@@ -278,6 +280,45 @@ private Q_SLOTS:
                                << "empty";
         QTest::newRow("deep nesting")
             << "SELECT " + QString(500, '(') + "1" + QString(500, ')') << "nested too deeply";
+        QString uses = "SELECT '" + QString(100000, 'x') + "' AS a, a";
+        for (int i = 0; i < 200; ++i)
+            uses += " & a";
+        QTest::newRow("long alias used often") << uses << "too complex";
+    }
+
+    // A flat run of operators, however long, is translated in one pass that asks its stop as
+    // it goes (a statement's deadline, or an I/O thread's budget).
+    void longRunsAskTheirStop_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("repeated");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("*") << "SELECT 1" << "*1" << "";
+        QTest::newRow("+ of columns") << "SELECT a" << " + a" << " FROM T";
+        QTest::newRow("&") << "SELECT 'a'" << " & 'a'" << "";
+        QTest::newRow("=") << "SELECT 1 FROM T WHERE a" << " = a" << "";
+        QTest::newRow("AND") << "SELECT 1 FROM T WHERE a = 1" << " AND a = 1" << "";
+        QTest::newRow("Mod") << "SELECT 7" << " Mod 3" << "";
+        QTest::newRow("signs") << "SELECT " << "- " << "1";
+        QTest::newRow("insert values")
+            << "INSERT INTO T (a) VALUES (1" << "\\1" << ")";
+    }
+    void longRunsAskTheirStop()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, repeated);
+        QFETCH(QString, tail);
+        const std::string sql = (head + repeated.repeated(50000) + tail).toStdString();
+        int asked = 0;
+        const jet::StopCheck stopAtOnce { [](void* n) { return ++*static_cast<int*>(n) > 0; },
+            &asked };
+        const jet::Translated stopped = jet::Translate(sql, stopAtOnce);
+        QVERIFY(stopped.stopped);
+        QCOMPARE(asked, 1);
+        const jet::Translated whole = jet::Translate(sql);
+        QVERIFY2(whole.ok(), whole.error.c_str());
+        // The wrapping of each operator is the same few characters, however far in.
+        QVERIFY2(whole.sql.size() < 40 * sql.size(), qPrintable(QString::number(whole.sql.size())));
     }
     void errors()
     {

@@ -193,8 +193,8 @@ private Q_SLOTS:
         cheque.paymentId = 42;
         cheque.status = QStringLiteral("Open");
         cheque.lines = { { QStringLiteral("100"), QStringLiteral("Commission"), {} } };
-        const QString chequeStatus = cheque.status;
-        const QStringList chequeSave = SavePaymentSQL(cheque, false, &chequeStatus);
+        const PaymentRecord chequeLoaded = cheque;
+        const QStringList chequeSave = SavePaymentSQL(cheque, &chequeLoaded);
         const QStringList chequeDelete = DeletePaymentSQL(42);
         const TripOpened opened { QStringLiteral("30"), QStringLiteral("0") };
         const QString editorRewrite = TripRewriteSQL(TripRow(), 1234, &opened).first();
@@ -328,15 +328,13 @@ private Q_SLOTS:
             // frees a payment's trips: the trips by their payment, never all of them.
             { "cheque marked printed", MarkPrintedSQL(42, 1001), { headerById } },
             { "cheque mark taken back",
-                UnmarkPrintedSQL(42, 1001, QStringLiteral("Open"), QStringLiteral("0")),
+                UnmarkPrintedSQL(cheque, QStringLiteral("Open"), QStringLiteral("0")),
                 { headerById } },
             { "payment saved over the one loaded", chequeSave.first(), { headerById } },
-            { "new payment's header", SavePaymentSQL(cheque, false, nullptr).first(),
+            { "new payment's header", SavePaymentSQL(cheque, nullptr).first(),
                 { "SEARCH PaymentsHeader USING COVERING INDEX PaymentsHeader_PaymentID "
                   "(PaymentID=?)" } },
-            { "payment's lines written again", chequeSave.value(1), { ledgerById, headerById } },
-            { "payment's line written while its header stands", chequeSave.value(2),
-                { headerById } },
+            { "payment's lines written again", chequeSave.value(1), { ledgerById } },
             { "payment delete claimed", chequeDelete.value(0), { headerById } },
             { "payment deleted, its lines", chequeDelete.value(2), { ledgerById, headerById } },
             { "payment deleted, its trips", chequeDelete.value(3), { tripsByPayment, headerById } },

@@ -4,6 +4,10 @@
 #include "programfolder.h"
 #include "testenv.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 // The statement page and the company-id pages, spoken to over HTTP.
 class TestService : public QObject {
     Q_OBJECT
@@ -232,6 +236,60 @@ private Q_SLOTS:
         QCOMPARE(m_service.request(
                      other, "SEL", "SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"),
             QByteArray("<xml><Rec><NextNum>||1</NextNum></Rec></xml>"));
+    }
+
+    // An id the new-id page issued is the service's before its first other use too; asking
+    // makes no file.
+    void issuedIdValidates()
+    {
+        const QString issued = QString::fromLatin1(m_service.get("/Kp/GtUnqCmpHsh.asp").body);
+        QCOMPARE(issued.size(), 20);
+        const QStringList before = QDir(m_service.dataDir()).entryList(QDir::Files);
+        QCOMPARE(m_service.get(DataServiceFixture::validateTarget(issued)).body, QByteArray("True"));
+        QCOMPARE(QDir(m_service.dataDir()).entryList(QDir::Files), before);
+        QString forged = issued;
+        forged[19] = forged[19] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        QCOMPARE(m_service.get(DataServiceFixture::validateTarget(forged)).body, QByteArray("False"));
+    }
+
+    // A key for ids that cannot be read whole stops the start, named, and is left as it is:
+    // with a new one every id issued and not yet used would be an unknown company.
+    void damagedIdKeyStopsTheStart_data()
+    {
+        QTest::addColumn<int>("keep"); // bytes of the key left; -1: a folder of that name
+        QTest::newRow("cut short") << 16;
+        QTest::newRow("emptied") << 0;
+        QTest::newRow("a byte more") << 33;
+        QTest::newRow("unreadable") << -1;
+    }
+    void damagedIdKeyStopsTheStart()
+    {
+        QFETCH(int, keep);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString issued = QString::fromLatin1(service.get("/Kp/GtUnqCmpHsh.asp").body);
+        QCOMPARE(issued.size(), 20);
+        service.stop();
+        const QString path = service.dataDir() + "/.companyids.key";
+        const QByteArray key = testenv::ReadFile(path);
+        QCOMPARE(key.size(), 32);
+        QVERIFY(QFile::remove(path));
+        if (keep < 0)
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(testenv::WriteFile(path, (key + key).left(keep)));
+        QVERIFY(!service.start(service.dataDir()));
+        QVERIFY2(testenv::ReadFile(service.logFile()).contains(path.toUtf8()),
+            testenv::ReadFile(service.logFile()).constData());
+        if (keep < 0) {
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(QDir().rmdir(path));
+        } else {
+            QCOMPARE(testenv::ReadFile(path), (key + key).left(keep));
+        }
+        QVERIFY(testenv::WriteFile(path, key));
+        QVERIFY(service.start(service.dataDir()));
+        QCOMPARE(service.request(issued, "SIN", "SELECT 1"), QByteArray("1"));
     }
 
     // The operator's command: one statement, the service's collation loaded.

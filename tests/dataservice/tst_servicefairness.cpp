@@ -98,6 +98,41 @@ private Q_SLOTS:
             QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
         }
     }
+
+    // Eighty companies' reads that run to the deadline, far more than there are processors
+    // and workers, hold none of a small company's one-row reads, nor another's first read.
+    void manyCompaniesLongReadsHoldNoShortOne()
+    {
+        installation::SetValue("DataService", "StatementDeadlineMs", 5000);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        QStringList busy;
+        for (int i = 0; i < 80; ++i) {
+            busy << service.createCompany();
+            QCOMPARE(service.request(busy.last(), "SIN", "SELECT 1"), QByteArray("1"));
+        }
+        const QString small = service.createCompany();
+        const QString fresh = service.createCompany();
+        QVERIFY(!small.isEmpty() && !fresh.isEmpty());
+        QCOMPARE(service.request(small, "SIN", "SELECT 1"), QByteArray("1"));
+        std::vector<std::unique_ptr<OpenRequest>> longOnes;
+        for (const QString& id : busy)
+            longOnes.push_back(std::make_unique<OpenRequest>(
+                service.port(), DataServiceFixture::statementTarget(id, "SEL", kFairLongRead)));
+        const auto answeredSoon = [&](const QString& id, const QByteArray& expected) {
+            const TimedReply reply = TimedGet(
+                service, DataServiceFixture::statementTarget(id, "SIN", "SELECT 1 + 1"));
+            // A bound far from the 50 ms a two-core machine gives, and from the deadline.
+            return reply.body == expected && reply.ms < 2000;
+        };
+        QVERIFY(answeredSoon(fresh, "2"));
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(answeredSoon(small, "2"));
+        for (auto& one : longOnes) {
+            const QByteArray reply = one->body();
+            QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
+        }
+    }
 };
 
 TAVELLE_TEST_MAIN(TestServiceFairness)

@@ -19,9 +19,20 @@ namespace {
 // A raw connection: requests go out as they are written, whatever HTTP thinks of them.
 class RawConnection {
 public:
-    explicit RawConnection(quint16 port)
+    // from: the loopback address to send from (any of 127.0.0.0/8), or 0 for the system's
+    // choice.
+    explicit RawConnection(quint16 port, quint32 from = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && from != 0) {
+            sockaddr_in source {};
+            source.sin_family = AF_INET;
+            source.sin_addr.s_addr = htonl(from);
+            if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -254,6 +265,65 @@ private Q_SLOTS:
         QVERIFY(stillAnswers());
     }
 
+    // Where a request's body ends is never guessed: what follows a refused one is not served
+    // as the next request, and the connection closes after the refusal.
+    void framingAsTheStandardSays_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QList<int>>("statuses"); // the replies until the service closes
+        const QByteArray page = DataServiceFixture::validateTarget(m_id);
+        const QByteArray next = Get(page, "Connection: close\r\n");
+        const auto coded = [&](const QByteArray& fields) {
+            return Get(page, fields) + "5\r\nhello\r\n0\r\n\r\n" + next;
+        };
+        QTest::newRow("gzip") << coded("Transfer-Encoding: gzip\r\n") << QList<int> { 400 };
+        QTest::newRow("chunked, gzip")
+            << coded("Transfer-Encoding: chunked, gzip\r\n") << QList<int> { 400 };
+        QTest::newRow("chunked, identity")
+            << coded("Transfer-Encoding: chunked, identity\r\n") << QList<int> { 400 };
+        QTest::newRow("xchunked") << coded("Transfer-Encoding: xchunked\r\n") << QList<int> { 400 };
+        QTest::newRow("empty coding") << coded("Transfer-Encoding:\r\n") << QList<int> { 400 };
+        QTest::newRow("chunked twice")
+            << coded("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n")
+            << QList<int> { 400 };
+        QTest::newRow("chunked with a length")
+            << coded("Content-Length: 3\r\nTransfer-Encoding: chunked\r\n") << QList<int> { 400 };
+        QTest::newRow("chunked") << coded("Transfer-Encoding: chunked\r\n")
+                                 << QList<int> { 200, 200 };
+        QTest::newRow("Chunked, blanks around")
+            << coded("Transfer-Encoding:  Chunked \r\n") << QList<int> { 200, 200 };
+        QTest::newRow("a length") << Get(page, "Content-Length: 5\r\n") + "hello" + next
+                                  << QList<int> { 200, 200 };
+        const QByteArray past = QByteArray::number(1024 * 1024 + 1);
+        QTest::newRow("length past the limit")
+            << Get(page, "Content-Length: " + past + "\r\n") + next << QList<int> { 413 };
+        QTest::newRow("chunk past the limit")
+            << Get(page, "Transfer-Encoding: chunked\r\n") + QByteArray::number(2 << 20, 16)
+                + "\r\n" + next
+            << QList<int> { 413 };
+        QTest::newRow("HTTP/1.1 without Host")
+            << "GET " + page + " HTTP/1.1\r\n\r\n" + next << QList<int> { 400 };
+        QTest::newRow("two Hosts") << Get(page, "Host: other\r\n") + next << QList<int> { 400 };
+        QTest::newRow("HTTP/1.0 without Host")
+            << "GET " + page + " HTTP/1.0\r\n\r\n" << QList<int> { 200 };
+    }
+    void framingAsTheStandardSays()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QList<int>, statuses);
+        RawConnection connection(m_service.port());
+        QVERIFY(connection.open());
+        connection.send(request);
+        const QByteArray all = connection.receiveAll();
+        QList<int> seen; // no body here holds a status line
+        for (qsizetype at = all.indexOf("HTTP/1."); at >= 0; at = all.indexOf("HTTP/1.", at + 1))
+            seen += StatusOf(all.mid(at));
+        QCOMPARE(seen, statuses);
+        if (statuses.last() != 200)
+            QVERIFY2(BodyOf(all).startsWith("ERROR||"), all.left(300).constData());
+        QVERIFY(stillAnswers());
+    }
+
     // A HEAD reply is the head alone, so that a kept-alive client reads the next in step.
     void headWithPipelinedGet()
     {
@@ -348,6 +418,30 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_service.dataDir() + "/" + id + ".db"));
         QCOMPARE(m_service.request(issued.last(), "EXE", "UPDATE NextNumber SET NextNum = 1"),
             QByteArray("OK||3"));
+    }
+
+    // However many addresses have taken ids, a new one is served, and what each address took
+    // still counts against it alone.
+    void newIdsOfManyAddresses()
+    {
+        const auto take = [this](quint32 from, int count) {
+            RawConnection connection(m_service.port(), from);
+            QByteArray requests;
+            for (int i = 0; i < count; ++i)
+                requests += Get("/Kp/GtUnqCmpHsh.asp");
+            QList<int> statuses;
+            if (connection.send(requests))
+                for (const QByteArray& reply : connection.receiveReplies(count))
+                    statuses += StatusOf(reply);
+            return statuses;
+        };
+        const quint32 first = 0x7f020000; // 127.2.0.0
+        for (quint32 n = 0; n < 5000; ++n)
+            QCOMPARE(take(first + n, 1), QList<int> { 200 });
+        QList<int> fresh = take(0x7f030001, 11);
+        QCOMPARE(fresh.size(), 11);
+        QCOMPARE(fresh.count(200), 10);
+        QCOMPARE(fresh.last(), 429);
     }
 
     // The first request of a connection must come whole within the header time.

@@ -22,6 +22,7 @@ private Q_SLOTS:
     {
         installation::SetValue("DataService", "Threads", 2);
         installation::SetValue("DataService", "StatementDeadlineMs", 2000);
+        installation::SetValue("DataService", "MaxRequestBytes", 1 << 20);
     }
 
     // Forty blobs of 60 MB joined by Jet's "&": refused before anything is built, under an
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void largeJoinRefusedUnderAddressLimit()
     {
         QFETCH(QString, sql);
+        // The refusal is the outcome; a loaded machine may take long to build the blobs.
+        installation::SetValue("DataService", "StatementDeadlineMs", 60000);
         DataServiceFixture service;
         service.setAddressSpaceLimit(qint64(2) << 30);
         QVERIFY(service.start());
@@ -54,35 +57,48 @@ private Q_SLOTS:
     }
 
     // A call that alone would outlast the deadline (a long LIKE pattern against 2 MB of text,
-    // printf asked for a billion characters) ends by it, and another connection of the same
-    // I/O thread (one here) is answered meanwhile.
+    // printf asked for a billion characters) ends by it, or a long one within the limits
+    // runs to its answer, and another connection of the same I/O thread (one here) is
+    // answered meanwhile.
     void longCallEndsByDeadline_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QByteArray>("answer"); // the start of the reply
+        QTest::addColumn<QByteArray>("answer"); // the start of the reply; empty: the deadline
+        QTest::addColumn<int>("deadlineMs");
         const QString text = QStringLiteral("replace(hex(zeroblob(1000000)), '0', 'a')");
         QTest::newRow("LIKE") << QStringLiteral("SELECT 1 AS m WHERE %1 LIKE '*%2b*'")
                                      .arg(text, QString(3000, QLatin1Char('a')))
-                              << QByteArray("");
+                              << QByteArray("") << 1000;
         // A value an I/O thread may build (under a megabyte): the call itself hands over.
         QTest::newRow("LIKE on an I/O thread")
             << QStringLiteral("SELECT 1 AS m WHERE replace(hex(zeroblob(500000)), '0', 'a') "
                               "LIKE '*%1b*'")
                    .arg(QString(40000, QLatin1Char('a')))
-            << QByteArray("");
+            << QByteArray("") << 1000;
+        // Answers that must come whole: a deadline no loaded machine comes near.
         QTest::newRow("printf") << QStringLiteral(
             "SELECT printf('%.*c', 1000000000, 'x') IS NULL AS n")
-                                << QByteArray("<xml><Rec><n>||1</n>");
+                                << QByteArray("<xml><Rec><n>||1</n>") << 60000;
         QTest::newRow("printf under the limit")
             << QStringLiteral("SELECT Len(printf('%.*c', 60000000, 'x')) AS n")
-            << QByteArray("<xml><Rec><n>||60000000</n>");
+            << QByteArray("<xml><Rec><n>||60000000</n>") << 60000;
+        // A megabyte of operators is refused untranslated, under half that translated in one
+        // pass (the engine then refuses the depth).
+        QTest::newRow("a million operators")
+            << QStringLiteral("SELECT ") + QString(1000000, QLatin1Char('*'))
+            << QByteArray("ERROR||the statement is longer than") << 60000;
+        QTest::newRow("200,000 operators")
+            << QStringLiteral("SELECT 1") + QStringLiteral("*1").repeated(200000)
+            << QByteArray("ERROR||") << 60000;
     }
     void longCallEndsByDeadline()
     {
         QFETCH(QString, sql);
         QFETCH(QByteArray, answer);
+        QFETCH(int, deadlineMs);
         installation::SetValue("DataService", "Threads", 1);
-        installation::SetValue("DataService", "StatementDeadlineMs", 1000);
+        installation::SetValue("DataService", "StatementDeadlineMs", deadlineMs);
+        installation::SetValue("DataService", "MaxRequestBytes", 4 << 20);
         DataServiceFixture service;
         QVERIFY(service.start());
         const QString id = service.createCompany();
@@ -99,7 +115,7 @@ private Q_SLOTS:
                 reply == "<xml></xml>" || reply.contains("deadline"), reply.left(200).constData());
         else
             QVERIFY2(reply.startsWith(answer), reply.left(200).constData());
-        QVERIFY2(longOne.answeredMs() < 4000,
+        QVERIFY2(longOne.answeredMs() < deadlineMs + 3000,
             qPrintable(
                 QStringLiteral("the long call answered after %1 ms").arg(longOne.answeredMs())));
         QVERIFY(service.isRunning());
@@ -194,7 +210,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QFETCH(QByteArray, answer);
-        installation::SetValue("DataService", "StatementDeadlineMs", 1000);
+        // The answer is the outcome: its speed is measured in bench/.
+        installation::SetValue("DataService", "StatementDeadlineMs", 60000);
         DataServiceFixture service;
         QVERIFY(service.start());
         const QString id = service.createCompany();
@@ -244,7 +261,7 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             QCOMPARE(service.get(link).status, 200);
         QCOMPARE(
-            service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept|"));
+            service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept,|"));
         QCOMPARE(service.get(answerlinks::DeleteTarget(id)).status, 200);
         QCOMPARE(service.get(link).status, 200);
         QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
@@ -254,7 +271,7 @@ private Q_SLOTS:
                          { id, 101, "dispatch@example.com", "Jo", "OnRoute", "On route" }))
                      .status,
             200);
-        QVERIFY(service.get(answerlinks::FetchTarget(id)).body.endsWith(",101,On route,OnRoute|"));
+        QVERIFY(service.get(answerlinks::FetchTarget(id)).body.endsWith(",101,On route,OnRoute,|"));
     }
 };
 

@@ -1,8 +1,10 @@
+#include "answerlinks.h"
 #include "companyfixture.h"
 #include "globals.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
+#include "modConfirmStatus.h"
 #include "modHarklineRun.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
@@ -433,8 +435,78 @@ private Q_SLOTS:
         QCOMPARE(URLEncode(text, false), encoded);
     }
 
+    // Texted, changed, texted again: the new text's link records the driver's answer, which
+    // the office takes into the job; the first text's link is refused and records nothing.
+    void retextedJobAnswersThroughTheNewLinkOnly()
+    {
+        SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", gstrCompanyID);
+        auto restore = qScopeGuard([] {
+            SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", "");
+            Exec("UPDATE Reservations SET txtPickupTime1 = '14:30', DispatchMark = Null, "
+                 "UserDefinedRef11 = Null WHERE ID = 1");
+        });
+        const auto acceptOfJob1 = [this] {
+            for (const auto& request : gateway.requests) {
+                const QString text = request.value("text");
+                if (text.contains(" - From 1 "))
+                    return text.mid(text.indexOf(" Accept: ") + 9);
+            }
+            return QString();
+        };
+        const auto target = [](const QString& link) {
+            return link.mid(link.indexOf("/Kp/")).toLatin1();
+        };
+        QCOMPARE(StartHarkline({}), 0);
+        const QString first = acceptOfJob1();
+        QVERIFY2(first.startsWith("http://" + service.host() + "/Kp/Confirm_Status.asp?i="),
+            qPrintable(first));
+        QVERIFY2(first.contains("&a=Accept&st=Accepted&dm=1-"), qPrintable(first));
+        Exec("UPDATE Reservations SET txtPickupTime1 = '15:30' WHERE ID = 1");
+        gateway.requests.clear();
+        QCOMPARE(StartHarkline({}), 0);
+        const QString second = acceptOfJob1();
+        QVERIFY2(second.contains("&dm=2-"), qPrintable(second));
+        const auto refused = service.get(target(first));
+        QCOMPARE(refused.status, 409);
+        QVERIFY(refused.body.contains("Reservation #1 has changed since this message was sent"));
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
+        const auto recorded = service.get(target(second));
+        QCOMPARE(recorded.status, 200);
+        QVERIFY(recorded.body.contains("to dispatch 2 of reservation #1 has been recorded"));
+        SyncConfirmationStatuses(gstrCompanyID);
+        QueryResult row;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT UserDefinedRef11, DispatchMark FROM Reservations WHERE ID = 1", row);
+        QCOMPARE(row.Value(1, 1), QString("Accepted"));
+        QVERIFY(second.contains("dm=" + row.Value(1, 2) + "&"));
+    }
+
+    // What the driver reads: a part without a value, or with the editor's placeholder of
+    // an empty choice, is left out with its label.
+    void messageText_data()
+    {
+        QTest::addColumn<QString>("airline");
+        QTest::addColumn<QString>("flight");
+        QTest::addColumn<QString>("passenger");
+        QTest::addColumn<QString>("instructions");
+        QTest::addColumn<QString>("expected");
+        const QString start = "Job from Acme: Date 3/5/2009 @ 07:05 AM - Pearson Airport";
+        QTest::newRow("every part") << "AC" << "100" << "Mary" << "Ring"
+                                    << start + " - Mary Airline: AC Terminal: 1 Flight: 100   "
+                                               "Employee ID: E1 Instructions: Ring";
+        QTest::newRow("no airline, flight or instructions")
+            << "-- No Airline --" << "" << "Mary" << ""
+            << start + " - Mary Terminal: 1   Employee ID: E1";
+        QTest::newRow("no passenger") << "" << " " << "" << "Ring"
+                                      << start + " Terminal: 1   Employee ID: E1 Instructions: Ring";
+    }
     void messageText()
     {
+        QFETCH(QString, airline);
+        QFETCH(QString, flight);
+        QFETCH(QString, passenger);
+        QFETCH(QString, instructions);
+        QFETCH(QString, expected);
         HarklineSettings s;
         s.companyName = "Acme";
         s.standardTime = "1";
@@ -442,15 +514,17 @@ private Q_SLOTS:
         j.EventDate = "3/5/2009";
         j.txtPickupTime1 = "07:05";
         j.txtAddressFrom1 = "Pearson Airport";
-        j.txtPassenger1 = "Mary";
-        j.cboAirline = "AC";
+        j.txtAddressTo1 = "-- Landmark --";
+        j.txtPassenger1 = passenger;
+        j.cboAirline = airline;
         j.cboTerminal = "1";
-        j.txtFlightNo = "100";
+        j.txtFlightNo = flight;
+        j.txtSpecialInstructions = instructions;
         j.UserDefinedRef7 = " E1";
         const DispatchTextSet t = ShippedDispatchTexts();
-        QCOMPARE(SmsMessageText(t, s, j),
-            QString("Job from Acme: Date 3/5/2009 @ 07:05 AM - Pearson Airport - Mary Airline: AC "
-                    "Terminal: 1 Flight: 100   Employee ID: E1 Instructions: "));
+        const QString text = SmsMessageText(t, s, j);
+        QCOMPARE(text, expected);
+        QVERIFY(!text.contains("--"));
         s.maxMessageLength = 20;
         QCOMPARE(SmsMessageText(t, s, j), QString("Job from Acme: Date "));
         // 5 March 2009 at 7:05, Sydney summer time, given in Sydney.
@@ -460,6 +534,24 @@ private Q_SLOTS:
         QCOMPARE(GatewayDateTimeText(*moment, sydney), QString("2009-3-5 07:05:00"));
         j.txtPickupTime1 = "7h";
         QVERIFY(!SmsSendMoment(j, 0, sydney));
+    }
+
+    // The answer link stays whole within the longest text; one that cannot is left out.
+    void answerLinkWithinTheLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no limit") << 0 << "Job at 9 Accept: http://s/a";
+        QTest::newRow("text cut for the link") << 25 << "Job at Accept: http://s/a";
+        QTest::newRow("link longer than the limit") << 8 << "Job at 9";
+    }
+    void answerLinkWithinTheLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        QCOMPARE(SmsTextWithAnswer("Job at 9", "http://s/a", limit), expected);
+        // The text itself was cut to the limit before.
+        QCOMPARE(SmsTextWithAnswer("Job at 9", "", limit), QString("Job at 9"));
     }
 };
 

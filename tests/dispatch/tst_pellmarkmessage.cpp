@@ -131,8 +131,8 @@ private Q_SLOTS:
                 + "  Employee ID: E1" + CRLF + "Instructions: Sign: \"Major\"" + CRLF + CRLF);
         QVERIFY(!m.html);
 
-        // The account instead of the name, no airport, no instructions; an empty one still
-        // ends in its label.
+        // The account instead of the name, no airport, no instructions: an empty part is left
+        // out with its label.
         DispatchJob plain = SampleJob();
         plain.txtAddressFrom[0] = "12 Elm St";
         plain.UserDefinedRef7.clear();
@@ -141,7 +141,8 @@ private Q_SLOTS:
         QString text = BuildDriverMessage(c, "Ann Lee", 13, "Summary", "", { plain }).text;
         QVERIFY(text.contains("Customer: A100" + CRLF));
         QVERIFY(!text.contains("Airline"));
-        QVERIFY(text.endsWith("Mary Major" + CRLF + "Instructions: " + CRLF + CRLF));
+        QVERIFY(text.endsWith("Mary Major" + CRLF + CRLF + CRLF));
+        QVERIFY(!text.contains("Instructions"));
         // The pre-arranged flag brings the flight line; so does "airport" in any case.
         plain.UserDefinedAmount1 = "1";
         QVERIFY(BuildDriverMessage(c, "A", 1, "Summary", "", { plain }).text.contains("Airline: "));
@@ -150,6 +151,33 @@ private Q_SLOTS:
         QVERIFY(BuildDriverMessage(c, "A", 1, "Summary", "", { plain }).text.contains("Airline: "));
         c.settings.excludeSpcInstSMS = 1;
         QVERIFY(!BuildDriverMessage(c, "A", 1, "Summary", "", { plain }).text.contains("Instructions"));
+    }
+
+    // A job with no airline, no vehicle and no telephone: the driver reads neither the
+    // editor's placeholders nor labels without a value, in either layout.
+    void placeholdersAndEmptyPartsLeftOut_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("detailed") << "Detail";
+        QTest::newRow("summary") << "Summary";
+    }
+    void placeholdersAndEmptyPartsLeftOut()
+    {
+        QFETCH(QString, layout);
+        DispatchJob job = SampleJob();
+        job.cboVehicleType = "-- Vehicle --";
+        job.cboAirline = "-- No Airline --";
+        job.cboTerminal = "";
+        job.txtBillToPhone = "";
+        job.UserDefinedRef1 = " ";
+        job.UserDefinedAmount1 = "1";
+        job.txtSpecialInstructions = "";
+        const QString text = BuildDriverMessage(Context(false), "John Smith", 12, layout, "", { job }).text;
+        for (const char* absent : { "-- Vehicle --", "-- No Airline --", "Vehicle:", "Airline",
+                 "Terminal", "Phone", "Instructions", "Mary Major - " })
+            QVERIFY2(!text.contains(QLatin1String(absent)), qPrintable(absent + (": " + text)));
+        QVERIFY(text.contains("Flight"));
+        QVERIFY(text.contains("AC 100"));
     }
 
     void responseSectionOfAStandingReservation()

@@ -4,7 +4,9 @@
 #include "frmPellmarkMain.h"
 #include "frmSchedulerLog.h"
 #include "globals.h"
+#include "modConfirmStatus.h"
 #include "modDateFunctions.h"
+#include "modReservationList.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
@@ -50,7 +52,8 @@ QStringList Attempts()
     return kept;
 }
 
-const QStringList kSuccess = { QString(61, '-'), " -- Attachment: ", " -- Outcome: SUCCESSFUL" };
+// Every block opens with its rule, never with an empty attachment line.
+const QStringList kSuccess = { QString(61, '-'), " -- Outcome: SUCCESSFUL" };
 
 void ExecPellmark(const QString& sql)
 {
@@ -237,13 +240,67 @@ private Q_SLOTS:
         QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
         QCOMPARE(service.get(target).status, 200);
         QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body
-                     .contains(",346,Declined,Decline|"),
+                     .contains(",346,Declined,Decline,1-"),
             true);
         const auto image = service.get(match.captured(2).mid(prefix.size()).toLatin1());
         QCOMPARE(image.status, 200);
         QVERIFY(image.body.startsWith("GIF89a"));
         QCOMPARE(image.contentType, QByteArray("image/gif"));
         QCOMPARE(service.get("/Kp/Images/_accept_Deutsch.gif").status, 404);
+    }
+
+    // Dispatched, changed, dispatched again: the new mail's link records the driver's
+    // answer, which the office takes in and the list shows with the dispatch it answers; the
+    // first mail's link is refused and records nothing, before and after the new mail.
+    void redispatchAnswersThroughTheNewLinkOnly_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("pickup moved") << "txtPickupTime1 = '15:15'";
+        QTest::newRow("drop-off changed") << "txtAddressTo1 = 'Elsewhere'";
+    }
+    void redispatchAnswersThroughTheNewLinkOnly()
+    {
+        QFETCH(QString, change);
+        SyncConfirmationStatuses(gstrCompanyID); // earlier tests' answers taken in
+        ExecPellmark("UPDATE Reservations SET txtPickupTime1 = '14:30', txtAddressTo1 = 'To 345', "
+                     "DispatchMark = Null WHERE ID = 345");
+        const QString prefix = "http://" + service.host();
+        const auto dispatchAccept = [&] {
+            const qsizetype before = smtp.messages().size();
+            if (run("12 #345") != std::optional<int>(0) || smtp.messages().size() != before + 1)
+                return QByteArray();
+            const QRegularExpression href("<a href=\"([^\"]*a=Accept[^\"]*)\">");
+            return href.match(smtp.messages().last().html)
+                .captured(1)
+                .replace("&amp;", "&")
+                .mid(prefix.size())
+                .toLatin1();
+        };
+        const QByteArray first = dispatchAccept();
+        QVERIFY2(first.contains("&dm=1-"), first.constData());
+        // Sent again unchanged, the job keeps its dispatch and its links.
+        QCOMPARE(dispatchAccept(), first);
+        ExecPellmark("UPDATE Reservations SET " + change
+            + ", UserDefinedRef11 = 'Order Created' WHERE ID = 345");
+        QCOMPARE(service.get(first).status, 409);
+        const QByteArray second = dispatchAccept();
+        QVERIFY2(second.contains("&dm=2-"), second.constData());
+        const auto refused = service.get(first);
+        QCOMPARE(refused.status, 409);
+        QVERIFY(refused.body.contains("wait for the new dispatch message"));
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
+        const auto recorded = service.get(second);
+        QCOMPARE(recorded.status, 200);
+        QVERIFY(recorded.body.contains("to dispatch 2 of reservation #345 has been recorded"));
+        SyncConfirmationStatuses(gstrCompanyID);
+        QueryResult row;
+        GetOnlineRecords(gstrCompanyID,
+            ReservationListColumns("MM/DD/YYYY") + " FROM Reservations WHERE ID = 345", row);
+        QCOMPARE(row.Value(1, 2), QString("Accepted"));
+        QCOMPARE(row.Value(1, 15), QString("2"));
+        // Followed again, the new link records nothing more.
+        QCOMPARE(service.get(second).status, 200);
+        QCOMPARE(service.get(answerlinks::FetchTarget(gstrCompanyID)).body, QByteArray());
     }
 
     // The daily run nobody watches: the failure goes to the log and the run ends non-zero.
@@ -257,7 +314,7 @@ private Q_SLOTS:
         }
         useServer(port);
         QCOMPARE(run(""), std::optional<int>(1));
-        const QStringList failure = { QString(61, '-'), " -- Attachment: ",
+        const QStringList failure = { QString(61, '-'),
             "Server: 127.0.0.1 - Port: " + QString::number(port) + " - SSL: False - AuthTy: 0",
             " -- Outcome: UNSUCCESSFUL" };
         QCOMPARE(Attempts(), failure + failure + failure);
@@ -404,7 +461,7 @@ private Q_SLOTS:
             "address, and no default driver address is set up (Tavelle: Options, Pellmark Setup, "
             "Default Driver Address) (Daily Dispatch for Ann Lee).");
         QVERIFY2(ann > 0, qPrintable(texts.join('\n')));
-        QVERIFY(texts[ann - 1].startsWith(" -- Attachment:"));
+        QCOMPARE(texts[ann - 1], QString(61, '-'));
         QVERIFY(texts.contains(" -- Not sent: no recipient: the jobs without a driver, and no "
                                "default driver address is set up (Tavelle: Options, Pellmark "
                                "Setup, Default Driver Address) (Unassigned Jobs)."));

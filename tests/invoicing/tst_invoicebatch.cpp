@@ -14,6 +14,10 @@
 #include "modInvoiceRun.h"
 #include "modLocalDatabase.h"
 #include "modMailLog.h"
+#include "modEmailMessage.h"
+#include "modStoredSettings.h"
+#include "modaldriver.h"
+#include "smtpserverfixture.h"
 #include "msgbox.h"
 #include "optionsstub.h"
 #include "pdftext.h"
@@ -250,7 +254,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(programfolder::Path(kUserSmtpLog)));
         QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)),
             QByteArray("\r\nPeriod: 09/01/2026  to  09/30/2026\r\n\r\n"
-                       "BAT1 - Test Pat\r\nBAT2 - Test Pat\r\nBAT3 - Test Pat\r\n"));
+                       "BAT1 - Test Pat\r\n    invoice 2001\r\nBAT2 - Test Pat\r\n    invoice 2002\r\n"
+                       "BAT3 - Test Pat\r\n    invoice 2003\r\n"));
         QVERIFY(Viewer());
 
         // Again: nothing is open any more, so nothing is invoiced twice.
@@ -304,6 +309,49 @@ private Q_SLOTS:
         // The log is closed and names the accounts reached.
         QVERIFY(
             testenv::ReadFile(programfolder::Path(kOpenOrdersLog)).contains("FAIL1 - Test Pat"));
+    }
+
+    // Auto Email ticked mails every account's invoice through the mail server, whatever the
+    // account's own setting; what could not be mailed is told in the closing box and the log.
+    void batchWithAutoEmailMailsEachAndTellsWhatNot()
+    {
+        UnloadWindow("frmInvoice");
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({ .reject = { "refused@example.com" } }));
+        QVERIFY(SaveSmtpSettings(
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 }));
+        QVERIFY(WriteEmailMessage({ "Dear %1,", "Your invoice, %1.", "Limo Co", "", "", "", "",
+            "", "" }));
+        const QStringList accounts { "MAILA", "MAILB", "MAILC" };
+        for (const QString& account : accounts) {
+            AddAccount(account, 0, "0");
+            AddTrip(account, { .date = 20270210, .amount = 80 });
+        }
+        Run("UPDATE Accounts SET Email = 'ap@example.com' WHERE AccountID = 'MAILA'");
+        Run("UPDATE Accounts SET Email = '' WHERE AccountID = 'MAILB'");
+        Run("UPDATE Accounts SET Email = 'refused@example.com' WHERE AccountID = 'MAILC'");
+
+        InvoiceBatchInput input;
+        input.run.fromText = "02/01/2027";
+        input.run.toText = "02/28/2027";
+        input.delivery.email = true;
+        msgbox::QueueAnswer(vbYes);
+        OnNextModal([](QDialog* log) { QCOMPARE(log->objectName(), "frmUserSMTPLog"); });
+        RunInvoiceBatch("I", input, nullptr);
+
+        const auto mails = smtp.messages();
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails[0].to, QStringList { "ap@example.com" });
+        const QStringList prompts = msgbox::ShownPrompts();
+        QCOMPARE(prompts.size(), 2);
+        QVERIFY2(prompts[1].contains("Not e-mailed:\nMAILB: not e-mailed: the account has no "
+                                     "e-mail address")
+                && prompts[1].contains("MAILC: NOT e-mailed to refused@example.com"),
+            qPrintable(prompts[1]));
+        const QString log = QString::fromLatin1(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)));
+        QVERIFY2(log.contains("MAILA - Test Pat\r\n    invoice ")
+                && log.contains("    e-mailed to ap@example.com\r\n"),
+            qPrintable(log));
     }
 
     // The batch is a plain function: given the period and the choices it runs each account,
@@ -376,8 +424,10 @@ private Q_SLOTS:
                 .join("; "));
         QCOMPARE(mailed, QStringList({ "ap@b.example|" + docB }));
         QCOMPARE(testenv::ReadFile(programfolder::Path(kOpenOrdersLog)),
-            QByteArray("\r\nPeriod: 12/01/2026  to  12/31/2026\r\n\r\n"
-                       "BATCHA - Test Pat\r\nBATCHB - Test Pat\r\nBATCHC - Test Pat\r\n"));
+            ("\r\nPeriod: 12/01/2026  to  12/31/2026\r\n\r\n"
+                "BATCHA - Test Pat\r\n    invoice 1950\r\nBATCHB - Test Pat\r\n    invoice " + nb
+                + "\r\nBATCHC - Test Pat\r\n    invoice " + nc + "\r\n")
+                .toLatin1());
     }
 };
 

@@ -247,6 +247,7 @@ private Q_SLOTS:
         Search("STATE");
         w->chkSuppressPrint->setChecked(true);
         w->chkDisplay->setChecked(false);
+        w->chkAutoEmailInvoice->setChecked(false); // the account has no address
         launcher::Recording launches;
         w->cmdPrepareStatement->click();
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
@@ -299,6 +300,7 @@ private Q_SLOTS:
         Search(account);
         w->chkSuppressPrint->setChecked(false);
         w->chkDisplay->setChecked(false);
+        w->chkAutoEmailInvoice->setChecked(false); // the account has no address
         launcher::Recording launches(lpAccepts);
         w->cmdPrepareStatement->click();
         SetPrintDialogRunner({});

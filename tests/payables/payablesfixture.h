@@ -2,7 +2,10 @@
 // The payables tests' company: two drivers, accounts and trips of November 2026 (payment
 // numbers start at 1), and the rows a payment leaves.
 #include "companystatements.h"
+#include "installation.h"
 #include "modDateFunctions.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
 
 #include <QStringList>
 
@@ -72,4 +75,17 @@ inline void UseDateFormat(const QString& format)
         options.appDateFormat = format;
         return options;
     });
+}
+
+// A second station's session for the payables tests: the service at host, the company,
+// English messages, the local files, month-first dates and the tests' day.
+inline void StartPayablesStation(const QString& host, const QString& company)
+{
+    installation::SetValue("Installation", "ServiceHost", host);
+    gstrCompanyID = company;
+    gstrLanguage = "English";
+    LoadMessages();
+    OpenLocalDatabases();
+    UseDateFormat("MM/DD/YYYY");
+    SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
 }

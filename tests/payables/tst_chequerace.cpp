@@ -28,13 +28,7 @@ const QString kRacingDriver = "Ann O'Able";
 // the delay and answers "marked <rows changed>".
 int RunChequeStation(const QString& host, const QString& company)
 {
-    installation::SetValue("Installation", "ServiceHost", host);
-    gstrCompanyID = company;
-    gstrLanguage = "English";
-    LoadMessages();
-    OpenLocalDatabases();
-    UseDateFormat("MM/DD/YYYY");
-    SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
+    StartPayablesStation(host, company);
     return ServeStation([](const QString& command) {
         const QStringList w = command.split(' ');
         if (w.value(0) == "delete") {

@@ -245,8 +245,8 @@ private Q_SLOTS:
         QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0", "4:99", "5:0", "6:0" }));
     }
 
-    // A delete cut off after its claim leaves the payment listed as being deleted: no
-    // station prints it any more, and the next delete finishes it.
+    // A delete the service refuses leaves the payment whole; one left "Deleting" by an older
+    // station is listed, printed by no station, and finished by the next delete.
     void cutOffDeleteIsFinished()
     {
         QCOMPARE(Create("11/01/2026", "11/30/2026").kind, CommissionOutcome::Created);
@@ -256,11 +256,14 @@ private Q_SLOTS:
             msgbox::QueueAnswer(vbOK);
             QVERIFY(!DeletePayment(1));
         }
-        QVERIFY2(msgbox::ShownPrompts().last().contains("delete it again"),
+        QVERIFY2(msgbox::ShownPrompts().last().contains("was not deleted"),
             qPrintable(msgbox::ShownPrompts().last()));
-        QCOMPARE(Value("SELECT Count(*) FROM APLedger"), QString("0"));
-        QCOMPARE(
-            Rows("SELECT PaymentID, PaymentStatus FROM PaymentsHeader"), QString("1|Deleting"));
+        QCOMPARE(Value("SELECT Count(*) FROM APLedger"), QString("1"));
+        QCOMPARE(Rows("SELECT PaymentID, PaymentStatus FROM PaymentsHeader"), QString("1|Open"));
+        QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0", "4:99", "5:0", "6:0" }));
+
+        Run("DELETE FROM APLedger");
+        Run("UPDATE PaymentsHeader SET PaymentStatus = 'Deleting'");
         QueryResult list;
         GetOnlineRecords(gstrCompanyID, BuildPaymentListQuery(0, "", 0), list);
         QCOMPARE(list(1, 1), QString("1"));

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "modCommissionPayable.h"
 #include "modDateFunctions.h"
+#include "modChequePrintPayment.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "msgbox.h"
@@ -182,10 +183,10 @@ private Q_SLOTS:
             QString("Printed|1234"));
         QCOMPARE(window.txtChequeNumber->text(), QString("1234"));
         QVERIFY(!window.lblVoidConfirm->isVisibleTo(&window));
-        // Saved again it is open again, its trips still paid.
+        // Saved again it stays printed, its trips still paid: its cheque is out.
         QVERIFY(window.SavePayment());
-        QCOMPARE(
-            Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|1234"));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+            QString("Printed|1234"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
     }
 
@@ -212,7 +213,14 @@ private Q_SLOTS:
         QCOMPARE(printed, 1);
         QVERIFY2(msgbox::ShownPrompts().last().contains("on another station"),
             qPrintable(msgbox::ShownPrompts().last()));
-        QVERIFY(!here.SavePayment());
+        // Shown again as stored: printed, so a second cheque only when the user says so.
+        QCOMPARE(here.txtChequeNumber->text(), QString("1234"));
+        msgbox::QueueAnswer(vbNo);
+        here.PrintPaymentCheque();
+        QCOMPARE(printed, 1);
+        QVERIFY2(msgbox::ShownPrompts().last().contains("printed already, cheque number 1234"),
+            qPrintable(msgbox::ShownPrompts().last()));
+        QVERIFY(here.SavePayment());
         QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
             QString("Printed|1234"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
@@ -299,6 +307,55 @@ private Q_SLOTS:
             QString("1|15.75|Commission"));
         QCOMPARE(Rows("SELECT Amount, PaymentStatus FROM PaymentsHeader"), QString("15.75|Open"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0" }));
+    }
+
+    // A cheque is made out to the name a bank expects: a vendor's company, a person only
+    // where the payee is one; the Payee list, the stored payment and the cheque agree.
+    void chequeMadeOutToThePayeesName_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("payee");
+        QTest::newRow("vendor") << "V" << "Metro Cars Ltd" << "Metro Cars Ltd";
+        QTest::newRow("vendor without a company") << "V" << "" << "Mia Grant";
+        QTest::newRow("employee driver") << "E" << "Grant Limousine" << "Mia Grant";
+    }
+    void chequeMadeOutToThePayeesName()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, company);
+        QFETCH(QString, payee);
+        Run(QString("INSERT INTO VendorMaster (VendorID, SearchType, Company, FirstName, LastName, "
+                    "ActiveYN) VALUES ('201', '%1', '%2', 'Mia', 'Grant', 'Y')")
+                .arg(type, company));
+        // Trips name a farm-out vendor by its contact, as they name a driver.
+        AddTrip(7, "Mia Grant", 5, 42);
+        const CommissionOutcome made = WriteCommissionPayable(
+            { "Mia Grant", "11/01/2026", "11/30/2026" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+        QCOMPARE(made.kind, CommissionOutcome::Created);
+        const QString n = QString::number(made.paymentId);
+        QCOMPARE(Rows("SELECT Payee, PayeeName FROM PaymentsHeader WHERE PaymentID = " + n),
+            "201|" + payee);
+        ChequeTexts texts;
+        QVERIFY(ReadPaymentCheque(made.paymentId, texts));
+        QCOMPARE(texts.payee, payee);
+        // A payment written before, to the contact's name, prints to the payee's name too.
+        Run("UPDATE PaymentsHeader SET PayeeName = 'Mia Grant' WHERE PaymentID = " + n);
+        QVERIFY(ReadPaymentCheque(made.paymentId, texts));
+        QCOMPARE(texts.payee, payee);
+
+        frmChequeMain::strAPFormMode = "UPDATE";
+        frmChequeMain::lngAPPaymentID = made.paymentId;
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        QCOMPARE(window.cboVendors->currentText(), payee);
+        QVERIFY(window.cboVendors->findText(payee) >= 0);
+        QCOMPARE(window.cboVendors->findText("Mia Grant") >= 0, payee == "Mia Grant");
+        // The contact's name typed is the same payee.
+        window.cboVendors->setEditText("Mia Grant");
+        QVERIFY(window.SavePayment());
+        QCOMPARE(Rows("SELECT Payee, PayeeName FROM PaymentsHeader WHERE PaymentID = " + n),
+            "201|" + payee);
     }
 
     // The list in both states; Delete refuses a voided row; Add twice opens one window.

@@ -134,10 +134,40 @@ private Q_SLOTS:
 
     void amountText()
     {
-        QCOMPARE(AgingAmountText(0), ".00");
-        QCOMPARE(AgingAmountText(50), ".50");
+        QCOMPARE(AgingAmountText(0), "0.00");
+        QCOMPARE(AgingAmountText(50), "0.50");
         QCOMPARE(AgingAmountText(-1230), "-12.30");
         QCOMPARE(AgingAmountText(123456789), "1234567.89");
+    }
+
+    // Account IDs in the order a clerk reads them; each account's rows keep their order.
+    void accountsInNaturalOrder_data()
+    {
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers") << QStringList { "1", "10", "2", "20", "3" }
+                                 << QStringList { "1", "2", "3", "10", "20" };
+        QTest::newRow("letters and numbers") << QStringList { "ACC10", "acc2", "B1", "ACC2" }
+                                             << QStringList { "acc2", "ACC2", "ACC10", "B1" };
+        QTest::newRow("rows of one account stay in order")
+            << QStringList { "10:a", "2:a", "10:b", "2:b" } << QStringList { "2:a", "2:b", "10:a", "10:b" };
+    }
+    void accountsInNaturalOrder()
+    {
+        QFETCH(QStringList, read);
+        QFETCH(QStringList, sorted);
+        QList<AgingRow> rows;
+        for (const QString& id : read) {
+            AgingRow row;
+            row.accountID = id.section(':', 0, 0);
+            row.invoiceNum = id.section(':', 1);
+            rows << row;
+        }
+        SortAgingRowsByAccount(rows);
+        QStringList got;
+        for (const AgingRow& row : rows)
+            got << (row.invoiceNum.isEmpty() ? row.accountID : row.accountID + ':' + row.invoiceNum);
+        QCOMPARE(got, sorted);
     }
 
     void summary()
@@ -163,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(fixed(lines[1]), (QStringList { "", "", "102", "1984.50", "1984.50", "B1" }));
         // An invoice that nets to 0 still has its line; no empty row after the last.
         QCOMPARE(lines[2],
-            (QStringList { "C2", "Pat Test", "201", "07/24/2026", ".00", ".00", "10", "C2" }));
+            (QStringList { "C2", "Pat Test", "201", "07/24/2026", "0.00", "0.00", "10", "C2" }));
         QCOMPARE(ByInvoice("E'4"), (QList<QStringList> { {} }));
     }
 
@@ -177,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(lines[1].mid(4), (QStringList { "03/07/2026", "2.00", "1.50", "31" }));
         QCOMPARE(lines[9].mid(4), (QStringList { "18/03/1999", "512.00", "512.00", "10000" }));
         QCOMPARE(lines[10].mid(4), (QStringList { "04/08/2026", "1024.00", "1024.00", "-1" }));
-        QCOMPARE(lines[11].mid(4), (QStringList { "", ".50", ".50", "0" }));
+        QCOMPARE(lines[11].mid(4), (QStringList { "", "0.50", "0.50", "0" }));
         // Both trips of the account that nets to 0.
         QCOMPARE(lines[12].mid(0, 2), (QStringList { "C2", "Pat Test" }));
         QCOMPARE(lines[12].mid(5), (QStringList { "50.00", "50.00", "10" }));

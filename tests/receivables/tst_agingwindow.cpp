@@ -6,6 +6,7 @@
 #include "modDateFunctions.h"
 #include "modLocalDatabase.h"
 #include "msgbox.h"
+#include "reportcuts.h"
 #include "reportengine.h"
 #include "reportpdftext.h"
 #include "sqlitedb.h"
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(w.grdARAging->Rows(), 2);
         QCOMPARE(GridRow(w.grdARAging, 1),
             (QStringList {
-                "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", ".00", ".00", ".00", "125.50" }));
+                "A'1", "Pat O'Hara", "125.50", "25.50", "100.00", "0.00", "0.00", "0.00", "125.50" }));
         const QVariant back
             = w.grdARAging->gridModel()->headerData(9, Qt::Horizontal, Qt::BackgroundRole);
         QCOMPARE(back.value<QColor>(), QColor(65, 65, 120));
@@ -99,8 +100,9 @@ private Q_SLOTS:
         w.ShowAgingReport();
         QCOMPARE(Stored(),
             (QStringList { "0|Account ID|Name|Gross Amt|0 - 30 days|31 - 60 days|61 - 90 days|"
-                           "91 - 120 days|>120 - 999 days|Amount Open",
-                "1|A'1|Pat O'Hara|125.50|25.50|100.00|.00|.00|.00|125.50" }));
+                           "91 - 120 days|Over 120 days|Amount Open",
+                "1|A'1|Pat O'Hara|125.50|25.50|100.00|0.00|0.00|0.00|125.50", "2|||||||||",
+                "3||Total|125.50|25.50|100.00|0.00|0.00|0.00|125.50" }));
         const QString text = PdfText(w.CRViewer->reportSource());
         QVERIFY2(text.contains("Receivables Aging"), qPrintable(text));
         QVERIFY2(text.contains("Pat O'Hara"), qPrintable(text));
@@ -142,6 +144,27 @@ private Q_SLOTS:
             < w.grdARAging->columnWidth(2));
     }
 
+    // Every printed text fits its box, the headings and a long customer name included, and
+    // the print ends with its total.
+    void printedTextsFit_data() { longNamesShowWhole_data(); }
+    void printedTextsFit()
+    {
+        QFETCH(int, level);
+        longNamesShowWhole(); // the account with the long name, on screen whole
+        frmARAging w;
+        (level == 1 ? w.optSummary : level == 2 ? w.optDetail : w.optOrder)->setChecked(true);
+        w.txtAccountID->setText("LONG");
+        w.Toolbar1_ButtonClick(1);
+        w.ShowAgingReport();
+        QVERIFY(w.CRViewer->reportSource());
+        const QStringList cut = CutTexts(w.CRViewer->reportSource()->document());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        const QString text = PdfText(w.CRViewer->reportSource());
+        QVERIFY2(text.contains("Harbourview Legal Litigation Partners LLP"), qPrintable(text));
+        QVERIFY2(text.contains("Total"), qPrintable(text));
+        QCOMPARE(Stored().last().count("40.00"), level == 1 ? 3 : 2);
+    }
+
     void invoiceViewPrintsNoHiddenColumn()
     {
         frmARAging w;
@@ -157,15 +180,18 @@ private Q_SLOTS:
                      .isValid());
         w.ShowAgingReport();
         QStringList stored = Stored();
-        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored.size(), 5);
         QVERIFY2(stored[2].endsWith("|5||"), qPrintable(stored[2]));
+        QCOMPARE(stored[4], "4||Total|||125.50|125.50|||");
 
         // Another level chosen without a new run: the grid as it stands, columns by the option.
         w.optSummary->setChecked(true);
         w.ShowAgingReport();
         stored = Stored();
-        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored.size(), 5);
         QVERIFY2(stored[2].endsWith("|5|A'1|"), qPrintable(stored[2]));
+        // The total is of the view the grid shows.
+        QCOMPARE(stored[4], "4||Total|||125.50|125.50|||");
     }
 
     void orderViewEndsWithEmptyRow()
@@ -177,7 +203,10 @@ private Q_SLOTS:
         QCOMPARE(w.grdARAging->Rows(), 4);
         QCOMPARE(GridRow(w.grdARAging, 3), QStringList(8));
         w.ShowAgingReport();
-        QCOMPARE(Stored().last(), "3|||||||||");
+        const QStringList stored = Stored();
+        QCOMPARE(stored.size(), 5);
+        QCOMPARE(stored[3], "3|||||||||");
+        QCOMPARE(stored[4], "4||Total||||125.50|125.50||");
     }
 
     void rowLimitShowsNoLine()

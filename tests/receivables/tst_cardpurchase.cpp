@@ -116,6 +116,10 @@ private Q_SLOTS:
         QCOMPARE(calls[0].arguments.mid(6, 5),
             (QStringList { "3100", in.vaultId, "2706", "", "50.00" }));
         QCOMPARE(calls[0].arguments.value(15), QString("RETAIL"));
+        // The second card's dialog names what it is to be charged.
+        if (methods.size() > 1)
+            QVERIFY2(calls[1].arguments.value(1).endsWith("20.00 to charge"),
+                qPrintable(calls[1].arguments.value(1)));
         if (secondAmount > 0) {
             QVERIFY(out.second.approved);
             QVERIFY(out.secondReceipt > 0);

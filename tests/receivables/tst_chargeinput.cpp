@@ -423,20 +423,41 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void amountOfZeroIsRefused()
+    // An amount that cannot be taken or given back is told and stays for mending; nothing
+    // is paid or voided.
+    void amountRefused_data()
     {
+        QTest::addColumn<QString>("transType");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("zero") << "CASHPURCHASE" << "0" << "The amount must be above zero.";
+        QTest::newRow("no figure") << "CASHPURCHASE" << "abc" << "\"abc\" is no amount";
+        QTest::newRow("void above its receipt") << "CASHVOID" << "80"
+                                                << "The most this void can give back is 50.00.";
+    }
+    void amountRefused()
+    {
+        QFETCH(QString, transType);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
         invoiceFor("4111111111111111");
         cardprocessor::ClearCalls();
         auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
         QVERIFY(terminal);
-        terminal->setProperty("TransType", "CASHPURCHASE");
+        terminal->setProperty("TransType", transType);
         terminal->setProperty("Amount", "50.00");
-        terminal->txtAmount->setText("0");
+        terminal->txtAmount->setText(typed);
+        msgbox::ClearShown();
         msgbox::QueueAnswer(vbOK);
         window->ApprovalCode.clear();
         terminal->cmdAccept->click();
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].contains(told), qPrintable(msgbox::ShownPrompts()[0]));
         QVERIFY(window->ApprovalCode.isEmpty());
         QVERIFY(terminal->cmdAccept->isEnabled());
+        // Kept as typed (a figure in its two decimals), not reset to the amount offered.
+        if (typed != "0")
+            QVERIFY(terminal->txtAmount->text().startsWith(typed));
         terminal->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -411,8 +411,10 @@ private Q_SLOTS:
             RefusedWrites refused(service, "UPDATE", "Invoices", "trips locked");
             QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 20));
         }
-        // The money taken is on the books.
-        QCOMPARE(Value(receipts), "1");
+        // One unit: without its trips the receipt is not written either, nothing half done.
+        QCOMPARE(Value(receipts), "0");
+        QCOMPARE(States(orders), untouched);
+        pay(invoice, 20);
         {
             RefusedWrites refused(service, "INSERT", "Invoices", "no new trips");
             QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 200, "CCSURCHARGE"));
@@ -421,7 +423,7 @@ private Q_SLOTS:
             "3");
         {
             RefusedWrites refused(service, "UPDATE", "Accounts", "accounts locked");
-            QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 10, "ACCOUNTCREDIT"));
+            QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 500, "ACCOUNTCREDIT"));
         }
         QCOMPARE(vb::Val(Credit(account)), 0.0);
         {

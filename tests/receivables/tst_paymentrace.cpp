@@ -4,6 +4,7 @@
 #include "installation.h"
 #include "modInvoicePayments.h"
 #include "modInvoices.h"
+#include "modNextNum.h"
 #include "stationprocess.h"
 #include "testenv.h"
 #include "vberror.h"
@@ -228,10 +229,9 @@ private Q_SLOTS:
         }
     }
 
-    // A receipt's credit step cut off before the credit, then another invoice of the
-    // account paid with the same surplus: each surplus is added once, neither taken for the
-    // other's.
-    void cutOffCreditAndAnotherInvoicesCredit()
+    // A payment whose credit is refused writes nothing; another invoice of the account is paid
+    // meanwhile, then the first again: each surplus is added once, neither taken for the other's.
+    void refusedCreditAndAnotherInvoicesCredit()
     {
         QString account;
         const qint32 a = makeInvoice({ 100 }, account);
@@ -240,30 +240,25 @@ private Q_SLOTS:
             RefusedWrites refused(service, "UPDATE", "Accounts", "accounts locked");
             QVERIFY_THROWS_EXCEPTION(VbError, pay(a, 125, "ACCOUNTCREDIT"));
         }
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(a)), "0");
         pay(b, 125, "ACCOUNTCREDIT");
-        QVERIFY(FinishUnbookedReceipts(a).isEmpty());
+        pay(a, 125, "ACCOUNTCREDIT");
         QCOMPARE(vb::Val(Credit(account)), 50.0);
         QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum IN (%1, %2)")
                             .arg(a)
                             .arg(b)),
             200.0);
-        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum IN (%1, %2) AND "
-                               "PendingBooking <> ''")
-                           .arg(a)
-                           .arg(b)),
-            "0");
     }
 
-    // The credit moved by someone else (the account's own edit) between the credit step's
-    // start and its add: the surplus is still added, once, and nothing is to be checked.
-    void creditMovedDuringItsStep()
+    // The credit moved by someone else (the account's own edit) inside the payment's unit:
+    // the surplus is added to the credit as it stands, once.
+    void creditMovedDuringThePayment()
     {
         QString account;
         const qint32 invoice = makeInvoice({ 100 }, account);
         RunAsOperator(service,
-            "CREATE TRIGGER moved_credit AFTER UPDATE OF PendingBooking ON ARReceipts WHEN "
-            "OLD.PendingBooking LIKE 'PAY:%' AND NEW.PendingBooking LIKE 'CREDIT:%' BEGIN UPDATE "
-            "Accounts SET AccountCredit = IFNULL(AccountCredit, 0) + 10 WHERE AccountID = '"
+            "CREATE TRIGGER moved_credit AFTER INSERT ON ARReceipts BEGIN UPDATE Accounts SET "
+            "AccountCredit = IFNULL(AccountCredit, 0) + 10 WHERE AccountID = '"
                 + account + "'; END");
         const auto dropped
             = qScopeGuard([&] { RunAsOperator(service, "DROP TRIGGER moved_credit"); });
@@ -373,55 +368,37 @@ private Q_SLOTS:
             received);
     }
 
-    // Each step refused once, the booking finished afterwards: nothing twice, nothing lost.
-    // The "after" rows refuse the statement that follows a step, as when the service stops
-    // after doing a step and before its answer arrives.
-    void cutOffBookingIsFinishedOnce_data()
+    // Any statement of a payment's or void's unit refused: nothing of it is written; the
+    // same action again (the same receipt number) books it once.
+    void refusedUnitWritesNothing_data()
     {
         QTest::addColumn<QString>("refusal"); // the trigger's event
         QTest::addColumn<QString>("action"); // pay or void
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<QString>("left"); // how the booking was left
-        const QString afterStep
-            = "UPDATE OF PendingBooking ON ARReceipts WHEN OLD.PendingBooking LIKE '%1:%'";
-        QTest::newRow("before the plan") << "UPDATE OF PendingBooking ON ARReceipts"
-                                         << "pay" << 130.0 << "ACCOUNTCREDIT"
-                                         << "NEW";
-        QTest::newRow("before the trips") << "UPDATE ON Invoices"
-                                          << "pay" << 130.0 << "ACCOUNTCREDIT"
-                                          << "PAY";
-        QTest::newRow("after the trips") << afterStep.arg("PAY") << "pay" << 70.0 << ""
-                                         << "PAY";
-        QTest::newRow("before the credit") << "UPDATE ON Accounts"
-                                           << "pay" << 130.0 << "ACCOUNTCREDIT"
-                                           << "CREDIT";
-        QTest::newRow("after the credit")
-            << afterStep.arg("CREDIT") << "pay" << 130.0 << "ACCOUNTCREDIT"
-            << "CREDIT";
-        QTest::newRow("before the surcharge line") << "INSERT ON Invoices"
-                                                   << "pay" << 130.0 << "CCSURCHARGE"
-                                                   << "LINE";
-        QTest::newRow("after the surcharge line")
-            << afterStep.arg("LINE") << "pay" << 130.0 << "CCSURCHARGE"
-            << "LINE";
-        QTest::newRow("void before the trips") << "UPDATE ON Invoices"
-                                               << "void" << 70.0 << ""
-                                               << "VOID";
-        QTest::newRow("void before its mark") << "UPDATE OF Voided ON ARReceipts"
-                                              << "void" << 70.0 << ""
-                                              << "VOID";
+        QTest::newRow("the receipt") << "INSERT ON ARReceipts" << "pay" << 130.0 << "ACCOUNTCREDIT";
+        QTest::newRow("the trips") << "UPDATE ON Invoices" << "pay" << 130.0 << "ACCOUNTCREDIT";
+        QTest::newRow("the credit") << "UPDATE ON Accounts" << "pay" << 130.0 << "ACCOUNTCREDIT";
+        QTest::newRow("the surcharge line") << "INSERT ON Invoices" << "pay" << 130.0 << "CCSURCHARGE";
+        QTest::newRow("void, the trips") << "UPDATE ON Invoices" << "void" << 70.0 << "";
+        QTest::newRow("void, its mark") << "UPDATE OF Voided ON ARReceipts" << "void" << 70.0 << "";
     }
-    void cutOffBookingIsFinishedOnce()
+    void refusedUnitWritesNothing()
     {
         QFETCH(QString, refusal);
         QFETCH(QString, action);
         QFETCH(double, amount);
         QFETCH(QString, reason);
-        QFETCH(QString, left);
         QString account;
         const qint32 invoice = makeInvoice({ 60, 40 }, account);
-        qint32 receipt = action == "void" ? pay(invoice, amount) : 0;
+        qint32 receipt = action == "void" ? pay(invoice, amount) : NextReceiptNum();
+        const QString state = QString("SELECT Sum(AmtPaid) & '|' & Count(*) FROM Invoices WHERE "
+                                      "InvoiceNum = %1")
+                                  .arg(invoice);
+        const QString receipts
+            = QString("SELECT Count(*) & '|' & Max(Voided) FROM ARReceipts WHERE InvoiceNum = %1")
+                  .arg(invoice);
+        const QString before = Value(state), had = Value(receipts);
         RunAsOperator(service,
             "CREATE TRIGGER refused_step BEFORE " + refusal
                 + " BEGIN SELECT RAISE(ABORT, 'step refused'); END");
@@ -431,25 +408,27 @@ private Q_SLOTS:
                 RunAsOperator(service, "DROP TRIGGER refused_step");
         };
         const auto dropped = qScopeGuard(allow);
-        try {
-            if (action == "pay")
-                receipt = pay(invoice, amount, reason);
-            else
+        const auto act = [&] {
+            if (action == "pay") {
+                gstrOverageReason = reason;
+                ApplyInvoicePayment(invoice, "APP", amount, receipt, " ", " ");
+            } else {
                 VoidInvoicePayment(invoice, "VOID", amount, receipt);
-            QFAIL("the refused step raised nothing");
+            }
+        };
+        try {
+            act();
+            QFAIL("the refused statement raised nothing");
         } catch (const VbError& e) {
             QVERIFY2(e.description().contains("step refused"), qPrintable(e.description()));
         }
-        const QString booking
-            = QString("SELECT PendingBooking FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
-        QVERIFY2(Value(booking).startsWith(left + ":"), qPrintable(Value(booking)));
+        QCOMPARE(Value(state), before);
+        QCOMPARE(Value(receipts), had);
+        QCOMPARE(vb::Val(Credit(account)), 0.0);
         allow();
-
-        // The retry finishes what was left, once, and says so.
-        const QStringList told = FinishUnbookedReceipts(invoice);
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told[0].contains(QString::number(receipt)), qPrintable(told[0]));
-        QVERIFY(FinishUnbookedReceipts(invoice).isEmpty());
+        act();
+        if (action == "pay")
+            act(); // as after an answer lost: the same receipt again is booked already
         checkBookedOnce(invoice, account, "after the retry");
         QCOMPARE(
             Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice)),
@@ -457,9 +436,6 @@ private Q_SLOTS:
         const QString trips
             = QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
         if (action == "void") {
-            QCOMPARE(
-                Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt)),
-                "VOIDED");
             QCOMPARE(Number(trips), 0.0);
         } else if (reason == "CCSURCHARGE") {
             QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1 AND "
@@ -468,26 +444,51 @@ private Q_SLOTS:
                 "1");
             QCOMPARE(Number(trips), 130.0);
         } else {
-            QCOMPARE(Number(trips), qMin(amount, 100.0));
-            QCOMPARE(vb::Val(Credit(account)), reason.isEmpty() ? 0.0 : amount - 100);
+            QCOMPARE(Number(trips), 100.0);
+            QCOMPARE(vb::Val(Credit(account)), 30.0);
         }
     }
 
-    // A receipt left half-booked is finished by the next payment on the invoice, before that
-    // payment's own booking.
-    void nextPaymentFinishesACutOffOne()
+    // Bookings that an earlier program left under way on a receipt are finished once, by
+    // FinishUnbookedReceipts as by the next payment of the invoice.
+    void earlierProgramsBookingIsFinishedOnce_data()
     {
+        QTest::addColumn<QString>("left"); // %1, %2: the trips
+        QTest::addColumn<bool>("byPayment");
+        QTest::newRow("new, credit") << "NEW:C" << false;
+        QTest::newRow("new, by the next payment") << "NEW:C" << true;
+        QTest::newRow("steps half made") << "PAY:C:0;%1@0:6000:F;%2@0:4000:F" << false;
+        QTest::newRow("credit step, by the next payment") << "CREDIT:0:3000" << true;
+    }
+    void earlierProgramsBookingIsFinishedOnce()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, byPayment);
         QString account;
-        const qint32 invoice = makeInvoice({ 100 }, account);
-        {
-            RefusedWrites refused(service, "UPDATE", "Invoices", "trips locked");
-            QVERIFY_THROWS_EXCEPTION(VbError, pay(invoice, 40));
+        const qint32 invoice = makeInvoice({ 60, 40 }, account);
+        const QStringList orders
+            = Column(QString("SELECT OrderNum FROM Invoices WHERE InvoiceNum = %1 ORDER BY "
+                             "PickupTime")
+                         .arg(invoice));
+        if (left.startsWith("CREDIT"))
+            Run(QString("UPDATE Invoices SET PaidYN = 'FULL', AmtPaid = " + kGross
+                    + ", AmtOutstanding = 0 WHERE InvoiceNum = %1")
+                    .arg(invoice));
+        Run(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                    "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
+                    "PendingBooking) VALUES (%1, %2, '08/03/2026', 130, 'OLD', ' ', ' ', ' ', '%3')")
+                .arg(invoice)
+                .arg(invoice * 10)
+                .arg(left.arg(orders.value(0), orders.value(1))));
+        if (byPayment) {
+            pay(invoice, 20, "ACCOUNTCREDIT");
+            QCOMPARE(vb::Val(Credit(account)), 50.0);
+        } else {
+            QCOMPARE(FinishUnbookedReceipts(invoice).size(), 1);
+            QVERIFY(FinishUnbookedReceipts(invoice).isEmpty());
+            QCOMPARE(vb::Val(Credit(account)), 30.0);
         }
-        pay(invoice, 70, "ACCOUNTCREDIT");
-        checkBookedOnce(invoice, account, "after the next payment");
-        QCOMPARE(Value(QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1").arg(invoice)),
-            "100");
-        QCOMPARE(vb::Val(Credit(account)), 10.0);
+        checkBookedOnce(invoice, account, "finished");
     }
 
     // A company file of before the booking column: its receipts count as booked in full,

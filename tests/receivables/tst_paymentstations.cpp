@@ -7,8 +7,14 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "faultproxy.h"
 #include "modInvoicePayments.h"
+#include "modNextNum.h"
+#include "modPaymentDialogs.h"
+#include "money.h"
 #include "msgbox.h"
+#include "sqlitedb.h"
+#include "stationidentity.h"
 #include "receivableswindows.h"
 #include "stationprocess.h"
 #include "testenv.h"
@@ -42,6 +48,7 @@ QWidget* MakeOptions()
     (new QLineEdit(kTerminalConnection, options))->setObjectName("txtXChargeLocalTran");
     (new QLineEdit("$", options))->setObjectName("txtCurrencySymbol");
     (new QLineEdit("Limo Co", options))->setObjectName("txtTitle");
+    (new QLineEdit("10", options))->setObjectName("txtCardTakeoverMinutes");
     return options;
 }
 
@@ -166,6 +173,94 @@ QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& 
     return methods.join(' ');
 }
 
+void SetTakeoverMinutes(const QString& minutes)
+{
+    LoadWindow("frmOptions")->findChild<QLineEdit*>("txtCardTakeoverMinutes")->setText(minutes);
+}
+
+// A barrier between two stations' clerks: each says it is at ACCEPT by a file of its own
+// and waits for the other's, so that both accept at the same moment. Empty dir: none.
+void MeetAtAccept(const QString& dir, const QString& me, const QString& other)
+{
+    if (dir.isEmpty())
+        return;
+    testenv::WriteFile(dir + "/" + me, "ready");
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(dir + "/" + other) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A payment of all that is open through the window and the real terminal, as the clerk makes
+// it: the invoice chosen in the list of open invoices, ACCEPT (at the barrier, when one is
+// given), the overpayment question answered with choice. The questions the clerk was asked.
+int PayThroughTheWindow(qint32 invoice, bool card, int choice, const QString& barrier = {},
+    const QString& me = "a", const QString& other = "b")
+{
+    frmReceivePayment* window = PaymentsWindow();
+    window->txtAccountFilter->clear();
+    window->txtInvoiceFilter->setText(QString::number(invoice));
+    window->chkShowPaid->setChecked(false);
+    window->GetInvoices();
+    if (window->CustomGrid1->TextMatrix(1, 1) != QString::number(invoice)) {
+        MeetAtAccept(barrier, me, other);
+        return 0; // paid before this clerk began: nothing to do
+    }
+    window->CustomGrid1->setRow(1);
+    int asked = 0;
+    Clerk clerk;
+    clerk.onTerminal = [&](QDialog* dialog) {
+        MeetAtAccept(barrier, me, other);
+        static_cast<frmChargeInput*>(dialog)->cmdAccept->click();
+    };
+    clerk.answerOverage(choice, asked);
+    window->ProcessPaymentAction(card ? "CCPURCH" : "CASHPURCH");
+    return asked;
+}
+
+// What the card processor holds of the receipts: its standing sales less its returns, in
+// cents.
+qint64 ProcessorHolds(const QStringList& receipts)
+{
+    SqliteDb db;
+    if (receipts.isEmpty() || !db.open(cardprocessor::VaultFile()))
+        return 0;
+    const QString list = "'" + receipts.join("', '") + "'";
+    qint64 cents = 0;
+    for (const QString& sql :
+        { "SELECT Sum(Cents) FROM Sales WHERE Reversed = 0 AND ReceiptNum IN (" + list + ")",
+            "SELECT -Sum(Cents) FROM GivenBack WHERE Kind = 'RETURN' AND ReceiptNum IN (" + list
+                + ")" }) {
+        SqliteStatement statement(db.handle(), sql.toStdString());
+        if (statement.step() == SQLITE_ROW)
+            cents += statement.integer(0);
+    }
+    return cents;
+}
+
+// The receipt numbers the processor was called with since sale number fromRef.
+QStringList ProcessorReceiptsSince(qint64 fromRef)
+{
+    SqliteDb db;
+    QStringList receipts;
+    if (!db.open(cardprocessor::VaultFile()))
+        return receipts;
+    SqliteStatement statement(db.handle(), "SELECT DISTINCT ReceiptNum FROM Sales WHERE Ref > ?1");
+    statement.bind(1, fromRef);
+    while (statement.step() == SQLITE_ROW)
+        receipts << statement.text(0);
+    return receipts;
+}
+
+qint64 LastSaleRef()
+{
+    SqliteDb db;
+    if (!db.open(cardprocessor::VaultFile()))
+        return 0;
+    SqliteStatement statement(db.handle(), "SELECT IFNULL(Max(Ref), 0) FROM Sales");
+    return statement.step() == SQLITE_ROW ? statement.integer(0) : 0;
+}
+
 // The other station: this test program started with "--station host company". It reads
 // "vault <file>" (the card vault to use, copied), "finish <invoice>" (the receipts of the
 // invoice finished, and the card sales told), "pay <invoice> <amount> <overage reason>"
@@ -180,8 +275,29 @@ int RunStation(const QString& host, const QString& company)
         const QStringList w = line.split(' ');
         try {
             if (w.value(0) == "vault") {
+                // One card processor for every station: the vault is shared.
                 QFile::remove(cardprocessor::VaultFile());
-                return QFile::copy(w.value(1), cardprocessor::VaultFile()) ? "ok" : "error copy";
+                return QFile::link(w.value(1), cardprocessor::VaultFile()) ? "ok" : "error link";
+            }
+            if (w.value(0) == "id") {
+                if (w.size() > 1)
+                    installation::SetValue("Station", "Id", w[1]);
+                return "id " + StationId();
+            }
+            if (w.value(0) == "takeover") {
+                SetTakeoverMinutes(w.value(1));
+                return "ok";
+            }
+            if (w.value(0) == "finishown")
+                return "notes " + FinishOwnCardWork(StationCardCheck()).join(' ').simplified();
+            if (w.value(0) == "windowpay") {
+                msgbox::ClearShown();
+                for (int i = 0; i < 6; ++i)
+                    msgbox::QueueAnswer(vbOK);
+                const int asked = PayThroughTheWindow(
+                    w.value(1).toInt(), w.value(2) == "card", w.value(3).toInt(), w.value(4));
+                return QString("asked %1 | told ").arg(asked)
+                    + msgbox::ShownPrompts().join(' ').simplified();
             }
             if (w.value(0) == "finish") {
                 const qint32 invoice = w.value(1).toInt();
@@ -373,19 +489,12 @@ private Q_SLOTS:
                 received);
     }
 
-    // A card sale from a list read before the other station paid: the card is charged, the
-    // clerk is asked where the surplus goes (or Cancel: it stays on the receipt, told).
-    void staleListCardSale_data()
-    {
-        QTest::addColumn<int>("choice");
-        QTest::addColumn<double>("credit");
-        QTest::newRow("credit") << 0 << 50.0;
-        QTest::newRow("cancelled") << -1 << 0.0;
-    }
+    // A card sale from a list read before the other station paid, which pays just after the
+    // card was charged: the sale held its amount from before the charge, so the card's
+    // receipt goes on the trips, no card clerk is asked, and the other station's payment is
+    // its surplus (its clerk chose the credit).
     void staleListCardSale()
     {
-        QFETCH(int, choice);
-        QFETCH(double, credit);
         QString account;
         const qint32 invoice = makeInvoice({ 50 }, account);
         frmReceivePayment* window = PaymentsWindow();
@@ -401,23 +510,22 @@ private Q_SLOTS:
             other.send(QString("pay %1 50 ACCOUNTCREDIT").arg(invoice));
             QCOMPARE(other.answer(), QString("ok"));
         };
-        clerk.answerOverage(choice, questions);
+        clerk.answerOverage(0, questions);
         msgbox::ClearShown();
         for (int i = 0; i < 3; ++i)
             msgbox::QueueAnswer(vbOK);
         window->ProcessPaymentAction("CCPURCH");
-        QCOMPARE(questions, 1);
+        QCOMPARE(questions, 0);
         const qint32 receipt = window->lngARReceiptNum;
         QCOMPARE(Value(QString("SELECT Amount & '|' & PendingBooking FROM ARReceipts WHERE "
                                "ReceiptNum = %1")
                            .arg(receipt)),
             QString("50|"));
-        QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), credit);
-        const QString told = msgbox::ShownPrompts().join(" | ");
-        if (choice < 0)
-            QVERIFY2(told.contains("stands only on the receipt"), qPrintable(told));
-        else
-            checkBooked(invoice, account, "card sale");
+        QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                            .arg(invoice)),
+            50.0);
+        QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), 50.0);
+        checkBooked(invoice, account, "card sale");
     }
 
     // After a cancelled overpayment question ACCEPT still works: 999999, Cancel, 50.00.
@@ -520,8 +628,8 @@ private Q_SLOTS:
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
         RunAsOperator(service,
-            "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.PendingBooking LIKE "
-            "'VOID:%' BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
+            "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.Voided = 'VOIDED' "
+            "BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
         msgbox::ClearShown();
         for (int i = 0; i < 2; ++i)
             msgbox::QueueAnswer(vbOK);
@@ -590,6 +698,289 @@ private Q_SLOTS:
                                     .arg(invoice)
                                     .arg(receipt)),
             qPrintable(notes));
+    }
+
+    // Rounds of the tests that play a race: TAVELLE_PAYMENT_ROUNDS, a few by default.
+    static int rounds(int fallback)
+    {
+        const int n = qEnvironmentVariableIntValue("TAVELLE_PAYMENT_ROUNDS");
+        return n > 0 ? n : fallback;
+    }
+
+    // The books of the invoice balance: its standing receipts are what its trips and the
+    // account's credit hold; its card receipts are what the processor holds of the receipts
+    // it was called with (since sale fromRef); no card work is left on it.
+    void checkBooksAndProcessor(qint32 invoice, const QString& account, qint64 fromRef,
+        const QString& where)
+    {
+        checkBooked(invoice, account, where);
+        QStringList receipts = ProcessorReceiptsSince(fromRef)
+            + Column(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice));
+        receipts.removeDuplicates();
+        const double cards = Number(QString("SELECT Sum(Amount) FROM ARReceipts WHERE InvoiceNum = "
+                                            "%1 AND ApprovalCode <> 'Cash' AND Voided <> 'VOIDED'")
+                                        .arg(invoice));
+        QVERIFY2(qAbs(money::Amount(ProcessorHolds(receipts)) - cards) < 0.005,
+            qPrintable(QString("%1: the processor holds %2, card receipts %3")
+                           .arg(where)
+                           .arg(money::Amount(ProcessorHolds(receipts)))
+                           .arg(cards)));
+        QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1 AND "
+                               "PendingBooking <> ''")
+                           .arg(invoice)),
+            QString("0"));
+    }
+
+    // Two clerks pay all of one invoice at the same moment through their windows, each
+    // accepting in its terminal as the other does: whoever is second is asked where the
+    // surplus goes (the credit), and the books balance, the processor's with them.
+    void simultaneousPaymentsThroughTheWindows_data()
+    {
+        QTest::addColumn<bool>("hereCard");
+        QTest::addColumn<bool>("thereCard");
+        QTest::newRow("cash with cash") << false << false;
+        QTest::newRow("card here, cash there") << true << false;
+        QTest::newRow("cash here, card there") << false << true;
+    }
+    void simultaneousPaymentsThroughTheWindows()
+    {
+        QFETCH(bool, hereCard);
+        QFETCH(bool, thereCard);
+        const int n = rounds(3);
+        for (int round = 0; round < n; ++round) {
+            QString account;
+            const qint32 invoice = makeInvoice({ 100 }, account);
+            const qint64 fromRef = LastSaleRef();
+            const QString barrier = testenv::Dir() + QString("/meet-%1").arg(invoice);
+            QDir().mkpath(barrier);
+            other.send(QString("windowpay %1 %2 0 %3").arg(invoice).arg(thereCard ? "card" : "cash", barrier));
+            msgbox::ClearShown();
+            for (int i = 0; i < 6; ++i)
+                msgbox::QueueAnswer(vbOK);
+            const int here = PayThroughTheWindow(invoice, hereCard, 0, barrier, "b", "a");
+            const QString theirs = other.answer();
+            const QString where = QString("round %1: here asked %2 (%3); there %4")
+                                      .arg(round)
+                                      .arg(here)
+                                      .arg(msgbox::ShownPrompts().join(" | "), theirs);
+            QVERIFY2(here + theirs.section(' ', 1, 1).toInt() == 1, qPrintable(where));
+            QCOMPARE(Number(QString("SELECT Sum(Amount) FROM ARReceipts WHERE InvoiceNum = %1")
+                                .arg(invoice)),
+                200.0);
+            QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), 100.0);
+            checkBooksAndProcessor(invoice, account, fromRef, where);
+        }
+    }
+
+    // The other station's card sale, the station killed after each of its requests in turn,
+    // then finished: by itself started again (the same station), or by this station once the
+    // takeover time has passed (0 minutes here), after asking the processor. Charged or not,
+    // the books and the processor agree, and no record of the sale stays.
+    void cardSaleLeftByAStoppedStation_data()
+    {
+        QTest::addColumn<bool>("byItself");
+        QTest::newRow("finished by the station itself") << true;
+        QTest::newRow("taken over by another station") << false;
+    }
+    void cardSaleLeftByAStoppedStation()
+    {
+        QFETCH(bool, byItself);
+        other.send("id");
+        const QString id = other.answer().section(' ', 1);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        const auto restart = [&] {
+            QVERIFY(other.start(proxy.host(), gstrCompanyID));
+            other.send("vault " + cardprocessor::VaultFile());
+            QCOMPARE(other.answer(), QString("ok"));
+            other.send("id " + id);
+            QCOMPARE(other.answer(), "id " + id);
+        };
+        other.kill();
+        restart();
+        SetTakeoverMinutes("0");
+        const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
+        int killed = 0;
+        for (int k = 1; k < 60; ++k) {
+            QString account;
+            const qint32 invoice = makeInvoice({ 50 }, account);
+            const qint64 fromRef = LastSaleRef();
+            proxy.failAt(k, FaultProxy::Point::AfterReply, other.processId(), gstrCompanyID);
+            other.send(QString("windowpay %1 card 0").arg(invoice));
+            const QString answer = other.answer();
+            if (!proxy.failed()) {
+                QVERIFY2(answer.startsWith("asked 0"), qPrintable(answer));
+                checkBooksAndProcessor(invoice, account, fromRef, "not stopped");
+                break;
+            }
+            proxy.disarm();
+            ++killed;
+            other.kill();
+            restart();
+            const QString where = QString("killed after request %1").arg(k);
+            if (byItself) {
+                other.send("finishown");
+                const QString notes = other.answer();
+                QVERIFY2(notes.startsWith("notes"), qPrintable(notes));
+            } else {
+                FinishCardWork(invoice, StationCardCheck());
+            }
+            checkBooksAndProcessor(invoice, account, fromRef, where);
+        }
+        QVERIFY(killed >= 5);
+        proxy.disarm();
+        other.kill();
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("vault " + cardprocessor::VaultFile());
+        QCOMPARE(other.answer(), QString("ok"));
+        qInfo("card sale stopped at %d requests", killed);
+    }
+
+    // The other station's card void, the station killed after each of its requests in turn:
+    // the receipt is never held for good; the void the processor made is booked, one it did
+    // not make leaves the receipt free, and voided again from here it is given back once.
+    void cardVoidLeftByAStoppedStation()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        other.kill();
+        QVERIFY(other.start(proxy.host(), gstrCompanyID));
+        other.send("vault " + cardprocessor::VaultFile());
+        QCOMPARE(other.answer(), QString("ok"));
+        SetTakeoverMinutes("0");
+        const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
+        auto tran = CreateCardTransaction(kXChargeProgId);
+        int killed = 0;
+        for (int k = 1; k < 60; ++k) {
+            QString account;
+            const qint32 invoice = makeInvoice({ 50 }, account);
+            const qint64 fromRef = LastSaleRef();
+            // A card receipt of 50.00 charged on the processor.
+            qint32 receipt = NextReceiptNum();
+            CardSale sale;
+            QString u22, u23, u26;
+            tran->XCSale(1, kTerminalConnection, "Sale", true, false, "001",
+                QString::number(receipt), vaultToken, "2706", "", "50.00", "", "", "", "", "RETAIL",
+                0, true, true, sale.result, sale.code, u22, u23, sale.reference, sale.amount, u26,
+                sale.approved);
+            QVERIFY(sale.approved);
+            gstrOverageReason.clear();
+            ApplyInvoicePayment(invoice, sale.code, 50.0, receipt, "XXXX 1111", "0627");
+            proxy.failAt(k, FaultProxy::Point::AfterReply, other.processId(), gstrCompanyID);
+            other.send(QString("cardvoid %1 %2 0").arg(invoice).arg(receipt));
+            const QString answer = other.answer();
+            const bool stopped = proxy.failed();
+            proxy.disarm();
+            if (stopped) {
+                ++killed;
+                other.kill();
+                QVERIFY(other.start(proxy.host(), gstrCompanyID));
+                other.send("vault " + cardprocessor::VaultFile());
+                QCOMPARE(other.answer(), QString("ok"));
+                FinishCardWork(invoice, StationCardCheck());
+                if (Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt))
+                    != "VOIDED") {
+                    msgbox::ClearShown();
+                    for (int i = 0; i < 4; ++i)
+                        msgbox::QueueAnswer(vbOK);
+                    const QString calls = CardVoidThroughTheWindow(invoice, receipt);
+                    QVERIFY2(calls == "XCVoid", qPrintable(calls + " | " + msgbox::ShownPrompts().join(" | ")));
+                }
+            } else {
+                QVERIFY2(answer.startsWith("calls XCVoid"), qPrintable(answer));
+            }
+            QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt)),
+                QString("VOIDED"));
+            checkBooksAndProcessor(invoice, account, fromRef, QString("killed after request %1").arg(k));
+            if (!stopped)
+                break;
+        }
+        QVERIFY(killed >= 3);
+        other.kill();
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("vault " + cardprocessor::VaultFile());
+        QCOMPARE(other.answer(), QString("ok"));
+        qInfo("card void stopped at %d requests", killed);
+    }
+
+    // The service killed at each request of a cash payment and of its void in turn (before
+    // it ran the request, and after with its reply lost), started again, and the action done
+    // again as the clerk would: all or nothing each time, never twice.
+    void serviceKilledAtEveryRequest_data()
+    {
+        QTest::addColumn<int>("point");
+        QTest::newRow("before the service ran it") << int(FaultProxy::Point::BeforeService);
+        QTest::newRow("its reply lost") << int(FaultProxy::Point::ReplyLost);
+    }
+    void serviceKilledAtEveryRequest()
+    {
+        QFETCH(int, point);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QString account;
+        qint32 invoice = 0, receipt = 0;
+        const auto fresh = [&] {
+            invoice = makeInvoice({ 60, 40 }, account);
+            receipt = NextReceiptNum();
+        };
+        const auto pay = [&] {
+            PaymentRequest in { invoice, "Cash", 13000, receipt, " ", " ", 'C', 10000 };
+            return BookInvoicePayment(in).booked;
+        };
+        int payRounds = 0;
+        for (int k = 1; k < 40; ++k) {
+            fresh();
+            proxy.failAt(k, FaultProxy::Point(point), service.processId(), gstrCompanyID);
+            try {
+                pay();
+            } catch (const VbError&) {
+            }
+            const bool met = proxy.failed();
+            proxy.disarm();
+            if (met) {
+                ++payRounds;
+                QVERIFY(service.restart());
+            }
+            QVERIFY(pay());
+            QVERIFY(pay());
+            checkBooked(invoice, account, QString("payment, request %1").arg(k));
+            QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), 30.0);
+            QCOMPARE(Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1")
+                               .arg(invoice)),
+                QString("1"));
+            if (!met)
+                break;
+        }
+        QVERIFY(payRounds >= 3);
+        int voidRounds = 0;
+        for (int k = 1; k < 40; ++k) {
+            fresh();
+            QVERIFY(pay());
+            proxy.failAt(k, FaultProxy::Point(point), service.processId(), gstrCompanyID);
+            try {
+                VoidInvoicePayment(invoice, "Cash", 130, receipt);
+            } catch (const VbError&) {
+            }
+            const bool met = proxy.failed();
+            proxy.disarm();
+            if (!met)
+                break;
+            ++voidRounds;
+            QVERIFY(service.restart());
+            try {
+                VoidInvoicePayment(invoice, "Cash", 130, receipt);
+            } catch (const VbError& e) {
+                QVERIFY2(e.description().contains("voided already"), qPrintable(e.description()));
+            }
+            QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt)),
+                QString("VOIDED"));
+            QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                .arg(invoice)),
+                0.0);
+            QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), 30.0);
+        }
+        QVERIFY(voidRounds >= 2);
+        qInfo("payment stopped at %d requests, its void at %d", payRounds, voidRounds);
     }
 
     // A surplus that no one chose (the other station paid in the same moment) stands on the

@@ -9,6 +9,7 @@
 #include "modDateFunctions.h"
 #include "modInvoicePayments.h"
 #include "modPaymentDialogs.h"
+#include "money.h"
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "pdftext.h"
@@ -121,6 +122,18 @@ class TestReceivePayment : public QObject {
     {
         list(account, "", false);
         window->CustomGrid1->setRow(rowOf(invoice));
+    }
+    // The receipts list that opens next: the receipt double-clicked.
+    static void chooseReceipt(qint32 receipt)
+    {
+        OnNextModal([receipt](QDialog* dialog) {
+            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 2) == QString::number(receipt)) {
+                    grid->setRow(r);
+                    emit grid->DblClick();
+                }
+        });
     }
     // A card sale of 90.00 on a new invoice of ACC2, split 60.00 and 30.00 over two cards.
     void splitCardSale(qint32 invoice, const QString& approval, const QString& approval2,
@@ -304,8 +317,9 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = 904"), "0");
     }
 
-    // The first card's booking stops: the second card, charged all the same, gets its
-    // receipt, and the user is told of both approvals; the next action finishes both.
+    // The cards' bookings are refused: each is tried on its own, nothing of either is half
+    // written, and the user is told of both approvals (the sales' records, which the real
+    // terminal writes, are booked from the processor's record later: tst_paymentstations).
     void cardSaleWhoseFirstBookingStops()
     {
         const qint32 invoice = 908;
@@ -324,8 +338,14 @@ private Q_SLOTS:
         const QString receipts
             = QString("SELECT ApprovalCode FROM ARReceipts WHERE InvoiceNum = %1 ORDER BY Amount DESC")
                   .arg(invoice);
+        QCOMPARE(Value(receipts), QString());
+        QCOMPARE(Value(QString("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "90");
+        // Booked again under their numbers, each once.
+        qint32 first = window->lngARReceiptNum, second = 7778;
+        ApplyInvoicePayment(invoice, "APP-C", 60.0, first, " ", " ");
+        ApplyInvoicePayment(invoice, "APP-D", 30.0, second, " ", " ");
+        ApplyInvoicePayment(invoice, "APP-D", 30.0, second, " ", " ");
         QCOMPARE(Column(receipts), (QStringList{"APP-C", "APP-D"}));
-        QCOMPARE(FinishUnbookedReceipts(invoice).size(), 2);
         QCOMPARE(Value(QString("SELECT AmtOutstanding FROM Invoices WHERE InvoiceNum = %1").arg(invoice)), "0");
     }
 
@@ -471,22 +491,102 @@ private Q_SLOTS:
         ApplyInvoicePayment(invoice, "Cash", 20.0, small, " ", " ");
         ApplyInvoicePayment(invoice, "Cash", 30.0, large, " ", " ");
         choose("ACC1", invoice);
-        OnNextModal([&](QDialog* dialog) {
-            auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
-            for (int r = 1; r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 2) == QString::number(small)) {
-                    grid->setRow(r);
-                    emit grid->DblClick();
-                }
-        });
+        chooseReceipt(small);
         terminal = TerminalRecord();
         terminal.payAmount = 50; // the clerk voids the whole paid total
         window->ProcessPaymentAction("CASHVOID");
         QCOMPARE(terminal.transType, "CASHVOID");
-        QCOMPARE(terminal.amount, "50.00");
+        QCOMPARE(terminal.amount, "20.00");
         QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(small)), "VOIDED");
         // Only the 20 of the chosen receipt came back off the trip.
         QCOMPARE(vb::Val(Value("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = 905")), 30.0);
+    }
+
+    // A void gives back only a receipt of its own kind, for that receipt's amount; the
+    // other kind is refused before the terminal opens.
+    void voidOfItsOwnKind_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("cardReceipt");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<double>("openAfter");
+        QTest::newRow("cash void of the card receipt") << "CASHVOID" << true
+            << "is a card receipt" << "" << 34.0;
+        QTest::newRow("card void of the cash receipt") << "CCVOID" << false
+            << "is a cash receipt" << "" << 34.0;
+        QTest::newRow("cash void of the cash receipt") << "CASHVOID" << false << "" << "20.00" << 54.0;
+    }
+    void voidOfItsOwnKind()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, cardReceipt);
+        QFETCH(QString, told);
+        QFETCH(QString, offered);
+        QFETCH(double, openAfter);
+        static qint32 next = 920;
+        const qint32 invoice = next++;
+        AddDatedInvoice("ACC2", invoice, 84);
+        qint32 card = 0, cash = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoice, "APP9", 30.0, card, "4111-1111-1111-4242", "1228");
+        ApplyInvoicePayment(invoice, "Cash", 20.0, cash, " ", " ");
+        const qint32 chosen = cardReceipt ? card : cash;
+        choose("ACC2", invoice);
+        chooseReceipt(chosen);
+        terminal = TerminalRecord();
+        terminal.payAmount = 20;
+        msgbox::ClearShown();
+        if (!told.isEmpty())
+            msgbox::QueueAnswer(vbOK);
+        window->ProcessPaymentAction(action);
+        const QString voided = QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1");
+        if (!told.isEmpty()) {
+            QCOMPARE(terminal.openings, 0);
+            QCOMPARE(msgbox::ShownPrompts().size(), 1);
+            QVERIFY2(msgbox::ShownPrompts()[0].contains(told), qPrintable(msgbox::ShownPrompts()[0]));
+        } else {
+            QCOMPARE(terminal.amount, offered);
+        }
+        QCOMPARE(Value(voided.arg(card)).trimmed(), QString());
+        QCOMPARE(Value(voided.arg(cash)).trimmed(), QString(told.isEmpty() ? "VOIDED" : ""));
+        // The list shows the invoice with what is open now.
+        const int row = rowOf(invoice);
+        QVERIFY(row > 0);
+        QCOMPARE(window->CustomGrid1->TextMatrix(row, 4), money::FormattedWithZero(openAfter));
+    }
+
+    // A part payment keeps the invoice listed, chosen, with its new open amount in cents.
+    void partPaymentStaysListed_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("openAfter");
+        QTest::newRow("cash") << "CASHPURCH" << 50.0 << "254.70";
+        QTest::newRow("card") << "CCPURCH" << 100.0 << "204.70";
+    }
+    void partPaymentStaysListed()
+    {
+        QFETCH(QString, action);
+        QFETCH(double, paid);
+        QFETCH(QString, openAfter);
+        static qint32 next = 940;
+        const qint32 invoice = next++;
+        AddDatedInvoice("ACC2", invoice, 304.70);
+        AddDatedInvoice("ACC2", invoice + 100, 20);
+        choose("ACC2", invoice);
+        QCOMPARE(window->CustomGrid1->TextMatrix(rowOf(invoice), 3), "304.70");
+        terminal = TerminalRecord();
+        terminal.payAmount = paid;
+        terminal.approval = action == "CCPURCH" ? "APP-P" : "Cash";
+        terminal.first = paid;
+        window->ProcessPaymentAction(action);
+        QCOMPARE(terminal.openings, 1);
+        const int row = rowOf(invoice);
+        QVERIFY(row > 0);
+        QCOMPARE(window->CustomGrid1->Row(), row);
+        QCOMPARE(window->CustomGrid1->TextMatrix(row, 4), openAfter);
+        QVERIFY(rowOf(invoice + 100) > 0);
     }
 
     void overpaymentChoice_data()
@@ -537,9 +637,9 @@ private Q_SLOTS:
         QCOMPARE(GetInvoiceVaultID(99999), "");
     }
 
-    // The service refuses the trip change after the receipt and is killed there; paid again
-    // through the window once it runs, the receipt is finished and told, and nothing is
-    // charged or booked a second time.
+    // The service refuses the trip change of the payment's unit and is killed there: nothing
+    // of it is written, the clerk is told so, and paid again through the window once the
+    // service runs, it is booked once.
     void cutOffPaymentFinishedBeforeTheNext()
     {
         const qint32 invoice = 907;
@@ -556,14 +656,16 @@ private Q_SLOTS:
         const qint32 receipt = window->lngARReceiptNum;
         QCOMPARE(terminal.openings, 1);
         QCOMPARE(msgbox::ShownPrompts().size(), 1);
-        QVERIFY2(msgbox::ShownPrompts()[0].contains("was written, but its booking stopped"),
+        QVERIFY2(msgbox::ShownPrompts()[0].contains(
+                     QString("Receipt %1 of invoice %2 was not written").arg(receipt).arg(invoice))
+                && msgbox::ShownPrompts()[0].contains("service stopping"),
             qPrintable(msgbox::ShownPrompts()[0]));
         QVERIFY(service.start(service.dataDir()));
         const QString receipts
             = QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice);
         const QString paid
             = QString("SELECT AmtPaid FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
-        QCOMPARE(Value(receipts), "1");
+        QCOMPARE(Value(receipts), "0");
         QCOMPARE(Value(paid), "0");
 
         choose("ACC1", invoice);
@@ -571,13 +673,8 @@ private Q_SLOTS:
         terminal.payAmount = 100;
         msgbox::ClearShown();
         window->ProcessPaymentAction("CASHPURCH");
-        QCOMPARE(terminal.openings, 0);
-        QCOMPARE(msgbox::ShownPrompts().size(), 1);
-        QVERIFY2(msgbox::ShownPrompts()[0].contains(
-                     QString("Receipt %1 (100.00) on invoice %2 had not been booked in full")
-                         .arg(receipt)
-                         .arg(invoice)),
-            qPrintable(msgbox::ShownPrompts()[0]));
+        QCOMPARE(terminal.openings, 1);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
         QCOMPARE(Value(receipts), "1");
         QCOMPARE(Value(paid), "100");
         // The list was read again: the invoice is paid.

@@ -106,8 +106,8 @@ private Q_SLOTS:
                                                   << "101=Accepted" << false;
         QTest::newRow("short record closed by a bar") << "1,101|"
                                                       << "" << true;
-        QTest::newRow("blanks and more fields") << "7, 103 ,  On Route  ,OnRoute,x|"
-                                                << "103=On Route" << true;
+        QTest::newRow("blanks and more fields") << "7, 103 ,  On Route  ,OnRoute, 2-ab ,x|"
+                                                << "103=On Route@2-ab" << true;
         QTest::newRow("leading digits") << "1,12ab,Done|2,ab,Lost|"
                                         << "12=Done;0=Lost" << true;
         QTest::newRow("empty") << ""
@@ -123,7 +123,8 @@ private Q_SLOTS:
         const ConfirmationReply parsed = ParseConfirmationReply(reply);
         QStringList got;
         for (const ConfirmationAnswer& a : parsed.answers)
-            got << QString::number(a.reservationId) + "=" + a.status;
+            got << QString::number(a.reservationId) + "=" + a.status
+                    + (a.dispatchMark.isEmpty() ? QString() : "@" + a.dispatchMark);
         QCOMPARE(got.join(';'), answers);
         QCOMPARE(parsed.deleteAfter, deleteAfter);
     }
@@ -139,7 +140,11 @@ private Q_SLOTS:
             QString("http://maker.example:8080/kp/Confirm_Status.asp?i=Ab12&md5="
                 + DataServiceFixture::signature("Ab12") + "&a=Delete"));
         QCOMPARE(ConfirmationStatusStatement({ 5, "Driver's OK" }),
-            QString("UPDATE Reservations SET UserDefinedRef11 = 'Driver''s OK' WHERE ID = 5"));
+            QString("UPDATE Reservations SET UserDefinedRef11 = 'Driver''s OK' WHERE ID = 5 AND "
+                    "Nz(DispatchMark) = ''"));
+        QCOMPARE(ConfirmationStatusStatement({ 5, "OK", "2-abc" }),
+            QString("UPDATE Reservations SET UserDefinedRef11 = 'OK' WHERE ID = 5 AND "
+                    "Nz(DispatchMark) = '2-abc'"));
     }
 
     void answersEndToEnd()
@@ -180,7 +185,7 @@ private Q_SLOTS:
         SyncConfirmationStatuses(company);
         gstrCompanyID = company;
         QCOMPARE(StatusOf(101), QString("Order Created"));
-        QVERIFY(pending().contains(",101,Accepted,Accept|"));
+        QVERIFY(pending().contains(",101,Accepted,Accept,|"));
         SyncConfirmationStatuses(company);
         QCOMPARE(StatusOf(101), QString("Accepted"));
         QCOMPARE(pending(), QByteArray());

@@ -258,6 +258,10 @@ private Q_SLOTS:
         QCOMPARE(recording.launches()[0].arguments, QStringList({ "17", "#1234" }));
         QCOMPARE(list->PanelText(2), MessageText(8));
         QCOMPARE(list->CustomGrid1->Rows(), 6); // not refreshed
+        // Once the program has ended the list shows what it did (it marked the job).
+        ExecuteOnlineSQL(
+            gstrCompanyID, "UPDATE Reservations SET UserDefinedRef11 = 'Dispatched' WHERE ID = 1234");
+        QTRY_COMPARE(list->PanelText(2), QString("Reservation 1234: Dispatched."));
 
         // The driver comes from the database, not from the grid.
         ExecuteOnlineSQL(gstrCompanyID, "UPDATE Reservations SET DriverID = '' WHERE ID = 1234");

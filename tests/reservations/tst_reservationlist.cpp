@@ -223,10 +223,30 @@ private Q_SLOTS:
         QVERIFY(sql.startsWith("SELECT ID as [Reserv No], UserDefinedRef11 as [Status], "
                                "Day(EventDate) & '/' & Month(EventDate) & '/' & Year(EventDate) as "
                                "[Event Date], AccountID, DriverID, cboVehicleType as [Vehicle], "));
-        QVERIFY(sql.contains("UserDefinedRef10 as [Cancel Date]  FROM Reservations  WHERE ID > 0"));
+        QVERIFY(sql.contains("UserDefinedRef10 as [Cancel Date], "));
+        QVERIFY(sql.contains(" as [Dispatch]  FROM Reservations  WHERE ID > 0"));
         QVERIFY(sql.contains("AND EventDate >= #03/25/2026#"));
         QVERIFY(sql.endsWith(" Order By EventDate, txtPickupTime1, ID"));
         QVERIFY(ReservationListColumns("MM/DD/YYYY").contains("Month(EventDate) & '/' & Day("));
+    }
+
+    void dispatchOutcome_data()
+    {
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("marked") << 0 << " Dispatched " << "Reservation 7: Dispatched.";
+        QTest::newRow("row not shown") << 0 << "" << "The dispatch of reservation 7 has ended.";
+        QTest::newRow("failed") << 1 << "Dispatched"
+                                << "Reservation 7 was not dispatched: the dispatch program ended "
+                                   "with status 1. Its log (Scheduler.log) says why.";
+    }
+    void dispatchOutcome()
+    {
+        QFETCH(int, exitStatus);
+        QFETCH(QString, status);
+        QFETCH(QString, text);
+        QCOMPARE(DispatchOutcomeText(7, exitStatus, status), text);
     }
 
     void cellRules_data()

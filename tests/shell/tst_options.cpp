@@ -33,7 +33,8 @@ const QStringList kSavedInOrder { "txtMaxMessageLength", "txtTelephoneCountryCod
     "chkPromptSendResConfirm", "chkSuppressPrevBal", "chkCheckUpdates", "chkUseStandardTime",
     "chkShowSplash", "chkRetainDate", "chkDeleteAcct", "chkAutoAccount",
     "chkSuppressCustomerOnFarmout", "cboMerchantAccountType", "txtXChargeLocalTran",
-    "cboMerchantProcessor", "txtMerchantAccoun", "txtFTPSubdirectory", "txtFTPPswdEncrypt",
+    "cboMerchantProcessor", "txtMerchantAccoun", "txtCardTakeoverMinutes", "txtFTPSubdirectory",
+    "txtFTPPswdEncrypt",
     "txtFTPLogin", "txtFTPServer", "chkDisplayAltCCInvoice", "txtCCSurchargePC", "txtFuelSurcharge",
     "optModePerHour", "optModeFlatRate", "txtAirportFee", "chkIncludeMisc", "chkMinOneHourCharge",
     "chkHalfHrIncrement", "chkDoNotApplyTaxOnGratuity", "txtCurrencySymbol", "cboAppDateFormat",
@@ -201,7 +202,7 @@ private slots:
         QCOMPARE(options.SSTab1->count(), 8);
         QCOMPARE(options.SSTab1->tabText(5), QString("Credit Card Processing"));
         const QList<OnlineSetting> marked = options.MarkedSettings();
-        QCOMPARE(marked.size(), 73);
+        QCOMPARE(marked.size(), 74);
         QCOMPARE(NamesOf(SettingsToSave(marked)), kSavedInOrder);
         QCOMPARE(marked.at(kSavedInOrder.indexOf("txtIcon") + 1).name, QString("txtLocationDB"));
         for (const char* name : { "txtFTPPswdPLAIN", "txtSMSPassword" })

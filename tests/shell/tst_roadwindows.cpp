@@ -15,9 +15,11 @@
 #include "frmEditReservations.h"
 #include "frmEndorse.h"
 #include "frmFarmout.h"
+#include "frmOptions.h"
 #include "frmInboxerScheduler.h"
 #include "frmPellmarkMain.h"
 #include "frmPrintGreetSign.h"
+#include "frmScheduler.h"
 #include "frmSchedulerLog.h"
 #include "frmPrintRunSheets.h"
 #include "frmVehicleAvailability.h"
@@ -57,6 +59,7 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -212,6 +215,11 @@ private Q_SLOTS:
 
     void runSheets()
     {
+        // An office set to AM/PM reads its sheets' times so.
+        const bool standardTime = Options().chkUseStandardTime->isChecked();
+        Options().chkUseStandardTime->setChecked(true);
+        auto restore = qScopeGuard(
+            [standardTime] { Options().chkUseStandardTime->setChecked(standardTime); });
         frmPrintRunSheets sheets;
         sheets.chkSelectAll->setChecked(true);
         sheets.show();
@@ -291,6 +299,15 @@ private Q_SLOTS:
         QVERIFY(editor.cboDriverID->width() > editor.cboDriverID->fontMetrics().horizontalAdvance(
                     "Johnathan Smithfield-Barrington"));
         check(&editor, "reservationeditor-driver");
+    }
+
+    // Pellmark Setup with the daily reminder's time.
+    void pellmarkReminder()
+    {
+        SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
+        frmScheduler window;
+        window.show();
+        check(&window, "pellmarkreminder");
     }
 
     void pellmarkSetup()

@@ -150,6 +150,45 @@ private slots:
         QVERIFY(msgbox::Shown().isEmpty());
     }
 
+    // The daily reminder runs at the time chosen, typed as the office writes times; a text
+    // that is no time starts nothing and is kept for correction.
+    void reminderTime_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cron"); // "" when refused
+        QTest::newRow("24 hours") << "07:30" << "30 7 * * * ";
+        QTest::newRow("evening, AM/PM") << " 7:45 pm" << "45 19 * * * ";
+        QTest::newRow("midnight, AM/PM") << "12:00 AM" << "0 0 * * * ";
+        QTest::newRow("no hour of the day") << "25:00" << "";
+        QTest::newRow("no time") << "soon" << "";
+    }
+    void reminderTime()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, cron);
+        QFile::remove(m_table);
+        Exec("DELETE FROM UserDefinedCodes WHERE Code = 'Pellmark_Time'");
+        frmScheduler window;
+        QCOMPARE(window.txtReminderTime->text(), QString("00:00"));
+        window.txtReminderTime->setText(typed);
+        QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+        const QStringList lines = PellmarkLines();
+        if (cron.isEmpty()) {
+            QVERIFY(lines.isEmpty());
+            QCOMPARE(window.txtReminderTime->text(), typed);
+            QVERIFY(msgbox::ShownPrompts().value(0).startsWith("The Daily Reminder Time must be"));
+            QCOMPARE(Row("RG", "Pellmark_Time"), QString());
+            return;
+        }
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(cron), qPrintable(lines.first()));
+        QVERIFY(msgbox::Shown().isEmpty());
+        // Shown again as it was chosen.
+        frmScheduler again;
+        QCOMPARE(ReminderTimeOf(again.txtReminderTime->text()), ReminderTimeOf(typed));
+        QTest::mouseClick(again.cmdStop, Qt::LeftButton);
+    }
+
     void failingSchedulerChangesNothing()
     {
         QFile::remove(m_table);

@@ -15,9 +15,9 @@ inline QByteArray Encoded(const QString& value)
     return QUrl::toPercentEncoding(value);
 }
 
-// An action link (i, r, em, dr, a, st, sig), or an acknowledgement link (i, r, a, st, sig)
-// when values has neither address nor driver; signed with key (the installation's own by
-// default).
+// An action link (i, r, em, dr, a, st, dm, sig), or an acknowledgement link (i, r, a, st,
+// dm, sig) when values has neither address nor driver, dm only with a dispatch mark;
+// signed with key (the installation's own by default).
 inline QByteArray AnswerTarget(
     const ResponseLinkValues& values, const QString& key = ResponseLinkKey())
 {
@@ -25,8 +25,10 @@ inline QByteArray AnswerTarget(
         + "&r=" + QByteArray::number(values.reservation);
     if (!values.dispatcherEmail.isEmpty() || !values.driver.isEmpty())
         target += "&em=" + Encoded(values.dispatcherEmail) + "&dr=" + Encoded(values.driver);
-    return target + "&a=" + Encoded(values.action) + "&st=" + Encoded(values.status)
-        + "&sig=" + ResponseLinkSignature(key, values).toLatin1();
+    target += "&a=" + Encoded(values.action) + "&st=" + Encoded(values.status);
+    if (!values.dispatchMark.isEmpty())
+        target += "&dm=" + Encoded(values.dispatchMark);
+    return target + "&sig=" + ResponseLinkSignature(key, values).toLatin1();
 }
 
 inline QByteArray FetchTarget(const QString& id)

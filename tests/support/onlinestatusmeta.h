@@ -1,7 +1,10 @@
 #pragma once
-// The client's outcome as a column of a QtTest data table.
+// The client's outcomes as columns of a QtTest data table: a request's status and a write
+// unit's outcome.
 #include "modTQOnline.h"
+#include "writeunit.h"
 
 #include <QMetaType>
 
 Q_DECLARE_METATYPE(OnlineStatus)
+Q_DECLARE_METATYPE(WriteUnit::Outcome)

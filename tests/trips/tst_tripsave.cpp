@@ -12,6 +12,7 @@
 #include "tripselection.h"
 #include "vbruntime.h"
 
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -396,6 +397,9 @@ private slots:
             w.txtAmount[3]->setFocus();
             w.txtNotes->setFocus();
             QCOMPARE(field->text(), typed);
+            // No total is worked out from the refused figure.
+            for (QLineEdit* total : { w.txtSubtotalPreTax, w.txtTotalPlusGST, w.txtAmtOutstand })
+                QCOMPARE(total->text(), QString());
             w.cmdEdit_Click();
             QCOMPARE(msgbox::Shown().size(), 1);
             QCOMPARE(msgbox::Shown().first().title, QString("Invalid Entry"));
@@ -491,7 +495,7 @@ private slots:
             QStringList({ "75", "30", "PARTIAL", "A Region", "", "", "5",
                 "100" }));
         // Cleared for the next trip.
-        QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
+        QVERIFY(QRegularExpression("^\\*\\* Trip \\d+ Added \\*\\*$").match(w.StatusBar1->currentMessage()).hasMatch());
         QCOMPARE(w.txtAccountID->text(), QString());
         QCOMPARE(w.txtMonth->text(), QString());
         QCOMPARE(w.txtTotalPlusGST->text(), QString("0.00"));
@@ -506,7 +510,7 @@ private slots:
         frmEdit w;
         FillNewTrip(w);
         w.cmdEdit_Click();
-        QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
+        QVERIFY(QRegularExpression("^\\*\\* Trip \\d+ Added \\*\\*$").match(w.StatusBar1->currentMessage()).hasMatch());
         QCOMPARE(w.txtMonth->text(), QString("05"));
         QCOMPARE(w.txtYear->text(), QString("2026"));
         QCOMPARE(w.txtHour->text(), QString());
@@ -526,7 +530,7 @@ private slots:
         QTest::keyClicks(w.txtNotes, "Airport run");
         QVERIFY(EscapeAsks(&w));
         w.cmdEdit_Click();
-        QCOMPARE(w.StatusBar1->currentMessage(), QString("** New Invoice Added **"));
+        QVERIFY(QRegularExpression("^\\*\\* Trip \\d+ Added \\*\\*$").match(w.StatusBar1->currentMessage()).hasMatch());
         QCOMPARE(w.txtMonth->text(), QString("05"));
         QVERIFY(!EscapeAsks(&w));
         QVERIFY(!w.isVisible());

@@ -1,0 +1,376 @@
+#include "commandregistry.h"
+#include "faultproxy.h"
+#include "frmChequeMain.h"
+#include "frmEndorse.h"
+#include "globals.h"
+#include "installation.h"
+#include "modCommissionPayable.h"
+#include "modLocalDatabase.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "payablesfixture.h"
+#include "stationprocess.h"
+#include "testenv.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <memory>
+#include <QtTest>
+
+// One payment of 15.75 on two, three stations of Payment Details, through the real data
+// service: each payment's ledger lines always add up to its header, and no payment ever
+// gets a second cheque unless the user asked for a reprint.
+namespace {
+
+const QString kStationDriver = "Ann O'Able";
+
+void MakePayment()
+{
+    ResetPayables();
+    AddTrip(1, kStationDriver, 3, 10.5);
+    AddTrip(2, kStationDriver, 4, 5.25);
+    const CommissionOutcome made = WriteCommissionPayable(
+        { kStationDriver, "11/01/2026", "11/30/2026" }, "MM/DD/YYYY", QDate(2026, 12, 15), "Open");
+    QCOMPARE(made.kind, CommissionOutcome::Created);
+}
+
+// The printed cheque's payment, the header's amount and its lines' sum, as stored when the
+// cheque printed: one line a cheque, in the file. As the cheque printer, it prints nothing
+// when it cannot read the payment.
+bool LogCheque(const QString& file, int paymentId)
+{
+    const QString n = QString::number(paymentId);
+    const QString amount = Value("SELECT Amount FROM PaymentsHeader WHERE PaymentID = " + n);
+    const bool read = LastOnlineStatus() == OnlineStatus::Done;
+    const QString lines
+        = Value("SELECT Round(Sum(GrossAmt), 2) FROM APLedger WHERE PaymentID = " + n);
+    if (!read || LastOnlineStatus() != OnlineStatus::Done)
+        return false;
+    QFile log(file);
+    if (!log.open(QIODevice::Append))
+        qFatal("the cheque log %s cannot be written", qPrintable(file));
+    log.write(QString("%1 %2 %3\n").arg(n, amount, lines).toUtf8());
+    return true;
+}
+
+// The payments whose lines do not add up to the header, "payment: header / lines".
+QString UnevenPayments()
+{
+    return Rows("SELECT P.PaymentID, P.Amount, (SELECT Round(Sum(L.GrossAmt), 2) FROM APLedger L "
+                "WHERE L.PaymentID = P.PaymentID) FROM PaymentsHeader P WHERE Abs(P.Amount - Nz("
+                "(SELECT Sum(L.GrossAmt) FROM APLedger L WHERE L.PaymentID = P.PaymentID), 0)) "
+                "> 0.001");
+}
+
+std::unique_ptr<frmEndorse> OpenDetails(int paymentId)
+{
+    frmChequeMain::strAPFormMode = "UPDATE";
+    frmChequeMain::lngAPPaymentID = paymentId;
+    return std::make_unique<frmEndorse>();
+}
+
+void SetLines(frmEndorse& details, const QStringList& amounts)
+{
+    details.DataGrid1->setRowCount(0);
+    details.DataGrid1->setRowCount(int(amounts.size()));
+    for (int r = 0; r < amounts.size(); ++r)
+        details.DataGrid1->setItem(r, 0, new QTableWidgetItem(amounts[r]));
+}
+
+// A station of Payment Details. "open <payment>", "lines <amount> ...", "save", and
+// "print <cheque number> <cheque log>", which answers a reprint question No and answers
+// "printed", or "not printed" and what the user was told.
+int RunDetailsStation(const QString& host, const QString& company)
+{
+    StartPayablesStation(host, company);
+    static std::unique_ptr<frmEndorse> details;
+    static QString chequeLog;
+    static bool printed = false;
+    RegisterCommand("PrintCheque", [](const QVariantList& arguments) {
+        printed = LogCheque(chequeLog, arguments.value(0).toInt());
+        return QVariant(printed);
+    });
+    return ServeStation([](const QString& command) {
+        const QStringList w = command.split(' ');
+        const auto told = [] { return msgbox::ShownPrompts().join(' ').simplified(); };
+        msgbox::ClearShown();
+        if (w.value(0) == "open") {
+            details = OpenDetails(w.value(1).toInt());
+            return details->Opened() ? QStringLiteral("opened") : "not opened " + told();
+        }
+        if (w.value(0) == "lines") {
+            SetLines(*details, w.mid(1));
+            return QStringLiteral("lines");
+        }
+        if (w.value(0) == "save")
+            return details->SavePayment() ? QStringLiteral("saved") : "refused " + told();
+        chequeLog = w.value(2);
+        printed = false;
+        msgbox::QueueAnswer(vbNo);
+        msgbox::QueueInput(w.value(1));
+        details->txtChequeNumber->setText("0");
+        details->PrintPaymentCheque();
+        return printed ? QStringLiteral("printed") : "not printed " + told();
+    });
+}
+
+// Kills the service once it has answered `answered` more requests of the company, reads and
+// writes alike, from then on: what the caller asks after that gets no answer.
+class KillAfterRequests {
+public:
+    KillAfterRequests(DataServiceFixture& service, int answered)
+        : m_service(service), m_stopAt(Requests() + answered)
+    {
+        // The timer runs inside the client's waits, which let timers through.
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (!m_killed && m_service.isRunning() && Requests() >= m_stopAt) {
+                m_killed = true;
+                m_service.kill();
+            }
+        });
+        m_poll.start(1);
+    }
+    bool killed() const { return m_killed; }
+    int Requests() const
+    {
+        int requests = 0;
+        for (const char* action : { "SEL", "SIN", "EXE", "UNI", "UNQ" })
+            requests += m_service.loggedRequests(gstrCompanyID, action);
+        return requests;
+    }
+
+private:
+    DataServiceFixture& m_service;
+    int m_stopAt;
+    QTimer m_poll;
+    bool m_killed = false;
+};
+
+} // namespace
+
+class TestChequeStations : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    QString chequeLog;
+
+    // The cheques printed since the round began, one "payment amount lines" each.
+    QStringList Cheques() const
+    {
+        return QString::fromUtf8(testenv::ReadFile(chequeLog)).split('\n', Qt::SkipEmptyParts);
+    }
+
+    void CheckRound(const QString& where)
+    {
+        QVERIFY2(UnevenPayments().isEmpty(), qPrintable(where + ": " + UnevenPayments()));
+        const QStringList cheques = Cheques();
+        QVERIFY2(cheques.size() <= 1, qPrintable(where + ": " + cheques.join(", ")));
+        for (const QString& cheque : cheques) {
+            const QStringList c = cheque.split(' ');
+            QVERIFY2(c.value(1).toDouble() == c.value(2).toDouble() && !c.value(2).isEmpty(),
+                qPrintable(where + ", printed " + cheque));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        gstrLanguage = "English";
+        LoadMessages();
+        QVERIFY(OpenLocalDatabases());
+        UseDateFormat("MM/DD/YYYY");
+        SetClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
+        chequeLog = testenv::Dir() + "/cheques.txt";
+        RegisterCommand("PrintCheque", [this](const QVariantList& arguments) {
+            return QVariant(LogCheque(chequeLog, arguments.value(0).toInt()));
+        });
+    }
+
+    void init()
+    {
+        QFile::remove(chequeLog);
+        msgbox::ClearShown();
+    }
+
+    // Stations save or print one payment at the same moment, each with lines of its own:
+    // one of them writes, the others are told and see the payment as stored.
+    void stationsAtOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("stations");
+        QTest::newRow("two saves") << "save" << 2;
+        QTest::newRow("three prints") << "print" << 3;
+    }
+    void stationsAtOnce()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, stations);
+        const QStringList lines[] = { { "20.00" }, { "10.00", "20.00" }, { "5.25", "5.25", "5.25" } };
+        std::vector<std::unique_ptr<StationProcess>> station;
+        for (int s = 0; s < stations; ++s) {
+            station.push_back(std::make_unique<StationProcess>());
+            QVERIFY(station.back()->start(service, gstrCompanyID));
+        }
+        int told = 0;
+        for (int round = 0; round < 8; ++round) {
+            init();
+            MakePayment();
+            for (int s = 0; s < stations; ++s) {
+                station[s]->send("open 1");
+                QCOMPARE(station[s]->answer(), QString("opened"));
+                station[s]->send("lines " + lines[s].join(' '));
+                QCOMPARE(station[s]->answer(), QString("lines"));
+            }
+            for (int s = 0; s < stations; ++s)
+                station[s]->send(action == "save" ? QString("save")
+                                                  : QString("print %1 %2").arg(5000 + s).arg(chequeLog));
+            QStringList answers;
+            for (int s = 0; s < stations; ++s)
+                answers << station[s]->answer();
+            const QString where = QString("round %1: %2").arg(round).arg(answers.join("; "));
+            CheckRound(where);
+            if (QTest::currentTestFailed())
+                return;
+            const QString done = action == "save" ? "saved" : "printed";
+            QVERIFY2(answers.count(done) == 1, qPrintable(where));
+            for (const QString& answer : answers)
+                if (answer != done) {
+                    ++told;
+                    QVERIFY2(answer.contains("on another station"), qPrintable(where));
+                }
+        }
+        qInfo("%d stations told", told);
+    }
+
+    // The service killed at each request of a save or a print in turn, then the user tries
+    // again on the same window once it is back: never a payment whose lines are not its
+    // amount, never a cheque of lines that are not stored.
+    void serviceKilledAtEveryRequest_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("save") << false;
+        QTest::newRow("print") << true;
+    }
+    void serviceKilledAtEveryRequest()
+    {
+        QFETCH(bool, print);
+        const auto act = [print](frmEndorse& details, int round) {
+            if (!print)
+                return details.SavePayment();
+            msgbox::QueueAnswer(vbNo);
+            msgbox::QueueInput(QString::number(5000 + round));
+            details.txtChequeNumber->setText("0");
+            details.PrintPaymentCheque();
+            return true;
+        };
+        bool killed = true;
+        int k = 0;
+        for (; killed; ++k) {
+            init();
+            if (!service.isRunning())
+                QVERIFY(service.start(service.dataDir()));
+            MakePayment();
+            std::unique_ptr<frmEndorse> details = OpenDetails(1);
+            QVERIFY(details->Opened());
+            SetLines(*details, { "20.00", "10.00" });
+            {
+                KillAfterRequests stop(service, k);
+                act(*details, k);
+                killed = stop.killed();
+            }
+            const QString where = QString("killed after %1 requests").arg(k);
+            if (!service.isRunning())
+                QVERIFY(service.start(service.dataDir()));
+            CheckRound(where);
+            if (QTest::currentTestFailed())
+                return;
+            if (details->isVisible() || details->Opened())
+                act(*details, 100 + k);
+            CheckRound(where + ", tried again");
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(k < 40, "the action never ran to its end");
+        }
+        qInfo("killed after each of %d requests", k - 1);
+    }
+
+    // Each request of a station's print in turn: the service runs it and dies before its
+    // reply goes out, or the station is killed once it got its reply. Then another station
+    // opens the payment and prints: the lines stay the payment's amount, and a payment
+    // marked printed is not printed again without the question.
+    void printCutAtEveryRequest_data()
+    {
+        QTest::addColumn<bool>("stationKilled");
+        QTest::newRow("reply lost") << false;
+        QTest::newRow("station killed") << true;
+    }
+    void printCutAtEveryRequest()
+    {
+        QFETCH(bool, stationKilled);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        int k = 1;
+        for (bool met = true; met; ++k) {
+            init();
+            MakePayment();
+            StationProcess station, next;
+            QVERIFY(station.start(proxy.host(), gstrCompanyID));
+            station.send("open 1");
+            QCOMPARE(station.answer(), QString("opened"));
+            station.send("lines 20.00 10.00");
+            QCOMPARE(station.answer(), QString("lines"));
+            proxy.failAt(k, stationKilled ? FaultProxy::Point::AfterReply : FaultProxy::Point::ReplyLost,
+                stationKilled ? station.processId() : service.processId(), gstrCompanyID);
+            station.send(QString("print 5000 %1").arg(chequeLog));
+            const QString answer = station.answer();
+            met = proxy.failed();
+            proxy.disarm();
+            if (met && !stationKilled)
+                QVERIFY(service.restart());
+            const QString where = QString("cut at request %1: %2").arg(k).arg(answer);
+            CheckRound(where);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(next.start(proxy.host(), gstrCompanyID));
+            next.send("open 1");
+            QCOMPARE(next.answer(), QString("opened"));
+            next.send(QString("print 5001 %1").arg(chequeLog));
+            const QString again = next.answer();
+            CheckRound(where + "; then " + again);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(k < 40, "the print never ran to its end");
+        }
+        qInfo("cut at each of %d requests", k - 2);
+    }
+
+    // Three stations one after another print the payment's cheque: the first prints, the
+    // others are asked whether to print it again (and say No).
+    void printedPaymentAsksBeforeAReprint()
+    {
+        MakePayment();
+        for (int s = 0; s < 3; ++s) {
+            StationProcess station;
+            QVERIFY(station.start(service, gstrCompanyID));
+            station.send("open 1");
+            QCOMPARE(station.answer(), QString("opened"));
+            station.send(QString("print %1 %2").arg(5000 + s).arg(chequeLog));
+            const QString answer = station.answer();
+            if (s == 0)
+                QCOMPARE(answer, QString("printed"));
+            else
+                QVERIFY2(answer.startsWith("not printed The cheque of payment 1 was printed "
+                                           "already, cheque number 5000. Print it again?"),
+                    qPrintable(answer));
+        }
+        CheckRound("three stations");
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+            QString("Printed|5000"));
+    }
+};
+
+TAVELLE_TEST_MAIN_WITH_STATION(TestChequeStations, RunDetailsStation)
+#include "tst_chequestations.moc"
