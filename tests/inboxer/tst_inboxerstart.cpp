@@ -1,6 +1,7 @@
 #include "companyfixture.h"
 #include "companyschema.h"
 #include "inboxerglobals.h"
+#include "installation.h"
 #include "modInboxerSettings.h"
 #include "modInboxerStart.h"
 #include "modRegistry.h"
@@ -208,14 +209,18 @@ private slots:
     // Requests then go to the company "Error", which the service does not know.
     void missingCompanyId()
     {
-        // A fresh user's registry has the program's key without the value.
+        // A fresh user's registry has the program's key without the value, and the program
+        // folder no company of its own.
         QTemporaryDir config;
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        const QVariant folderCompany = installation::Value("Station", "CompanyID");
+        installation::SetValue("Station", "CompanyID", QString());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         QCOMPARE(GetDatabaseLocation(), QString("Error"));
         QCOMPARE(StartInboxer({ "S" }), std::nullopt);
         QCOMPARE(gstrCompanyID, QString("Error"));
         qputenv("XDG_CONFIG_HOME", saved);
+        installation::SetValue("Station", "CompanyID", folderCompany);
     }
 
     // The file as it ships: three tables, no setting, one mapping row per fillable column.

@@ -141,6 +141,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         WriteTips(file);
+        SaveSetting(kSettingsTitle, kSection, QStringLiteral("Last Tip"), "1");
         frmTip tip;
         QVERIFY(tip.loaded());
         QCOMPARE(tip.lblTipCaption->text(), QString("Invalid Entry"));
@@ -158,6 +159,7 @@ private slots:
     void lastTipStoredWhenClosed()
     {
         WriteTips("One;1\r\nTwo;2\r\nThree;3\r\n");
+        SaveSetting(kSettingsTitle, kSection, QStringLiteral("Last Tip"), "1");
         {
             auto* tip = new frmTip;
             tip->cmdNext->click();
