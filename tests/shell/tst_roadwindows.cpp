@@ -11,6 +11,7 @@
 #include "frmBrowseReservations.h"
 #include "frmBrowseVehicles.h"
 #include "frmBrowseVendors.h"
+#include "frmAddUser.h"
 #include "frmChequeMain.h"
 #include "frmEditReservations.h"
 #include "frmEndorse.h"
@@ -22,6 +23,7 @@
 #include "frmScheduler.h"
 #include "frmSchedulerLog.h"
 #include "frmPrintRunSheets.h"
+#include "frmModifyNN.h"
 #include "frmVehicleAvailability.h"
 #include "inboxerglobals.h"
 #include "inboxerwindows.h"
@@ -200,6 +202,21 @@ private Q_SLOTS:
             QStringList { "The service date must be a date: \"13/45/2026\" is not one." });
         QCOMPARE(editor.txtServiceDate->text(), QString("13/45/2026"));
         check(&editor, "vehicleeditor-service-refused");
+    }
+
+    // The next-number editor names what it edits; the add-user dialog says what it adds.
+    void userAndNumberDialogs()
+    {
+        gstrNextNumberMode = "INVOICE";
+        frmModifyNN numbers;
+        numbers.show();
+        QVERIFY(numbers.windowTitle() != "Form1");
+        check(&numbers, "modifynextnumber");
+        frmAddUser user;
+        user.SetUser({}, false);
+        user.show();
+        QCOMPARE(user.windowTitle(), QString("Add User"));
+        check(&user, "adduser");
     }
 
     void availabilityBoard()
