@@ -274,8 +274,9 @@ private Q_SLOTS:
         QVERIFY(details.lblSaveHint->isVisible());
         check(&details, "paymentdetails");
         // The payee chosen, the hint goes and the boxes stay where they were; what cannot be
-        // read is marked where it was typed. The payee's arrow lists the drivers and vendors.
-        QVERIFY(details.cboVendors->findText("Val Vendor") >= 0);
+        // read is marked where it was typed. The payee's arrow lists the drivers and vendors,
+        // a vendor by the name its cheques are made out to.
+        QVERIFY(details.cboVendors->findText("Farm-out Co") >= 0);
         const QPoint amountAt = details.txtChequeAmt->mapTo(&details, QPoint());
         details.cboVendors->setEditText("Johnathan Smithfield-Barrington");
         QVERIFY(details.lblSaveHint->isHidden());
