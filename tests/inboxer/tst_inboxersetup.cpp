@@ -254,9 +254,10 @@ private slots:
             QCOMPARE(window->CustomGrid1->TextMatrix(0, 2), QString("Value"));
             window->txtMessage->setPlainText("Name: O'Hara\nDate: March 5 2027\nTime: 9:30 pm\n");
             window->cmdRun->click();
-            QCOMPARE(window->CustomGrid1->TextMatrix(1, 2), QString("O''Hara"));
+            // The values as the reservation would hold them: one apostrophe, a 24-hour time.
+            QCOMPARE(window->CustomGrid1->TextMatrix(1, 2), QString("O'Hara"));
             QCOMPARE(window->CustomGrid1->TextMatrix(2, 2), QString("3/5/2027"));
-            QCOMPARE(window->CustomGrid1->TextMatrix(3, 2), QString("9:30 pm"));
+            QCOMPARE(window->CustomGrid1->TextMatrix(3, 2), QString("21:30"));
             QCOMPARE(window->CustomGrid1->TextMatrix(4, 2), QString());
             GetOnlineRecords(gstrCompanyID, "SELECT COUNT(*) FROM Reservations", before);
             QCOMPARE(before(1, 1), QString("0"));
@@ -266,7 +267,8 @@ private slots:
             window->cmdSAVE->click();
             window->close();
         }
-        QVERIFY(msgbox::Shown().isEmpty());
+        // The test reservation is made as the download makes one, and said so with its number.
+        QCOMPARE(msgbox::Shown().size(), 1);
         QueryResult rows;
         GetOnlineRecords(gstrCompanyID,
             "SELECT txtLastName, Format(EventDate, 'mm/dd/yyyy'), txtPickupTime1, AccountID, "
@@ -274,7 +276,9 @@ private slots:
             rows);
         QCOMPARE(rows.Rows(), 1);
         QCOMPARE((QStringList { rows(1, 1), rows(1, 2), rows(1, 3), rows(1, 4), rows(1, 5), rows(1, 6), rows(1, 7) }),
-            (QStringList { "O'Hara", "03/05/2027", "21:30", "N/A", "", "Y", "" }));
+            (QStringList { "O'Hara", "03/05/2027", "21:30", "N/A", "Order Created", "Y", "" }));
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("Test reservation "));
+        msgbox::ClearShown();
 
         // The sample comes back with one line break more.
         QTRY_VERIFY(!LoadedWindow("frmTestMapping"));
