@@ -50,12 +50,23 @@ const QList<int>& ReservationListWidths();
 // blank or an empty cell does not.
 bool HasCancelDate(const QString& cancelDateCell);
 
+// What one web import did, as the list learns it after the run.
+struct WebImportOutcome {
+    int exitStatus = 0;
+    QList<qint32> ids; // the new reservations
+    bool idsRead = true; // false: the numbers could not be read
+    QStringList unlisted; // new ones the list's filters leave out, "number (event date)"
+    QStringList problems; // the run's problems from its log: messages left, no mailbox
+    QString summary; // the run's last log line: what the mailbox held
+};
+// The status line after a web import: what it brought in (at most ten numbers named), the
+// new ones the list does not show, how many messages it left and why nothing came.
+QString WebImportOutcomeText(const WebImportOutcome& outcome);
+// The box that names each problem of the run; "" when there is none.
+QString WebImportProblemsText(const QStringList& problems, const QString& logPath);
+// The web reservations numbered above the one given, as the import adds them: the number
+// and the event date in the application date format.
+QString WebImportedSQL(qint32 above, const QString& appDateFormat);
 // "Number of Records: n" for a grid of rows (heading row included) whose first cell is
 // firstCell.
-// The status line after a web import: what it brought in (the new reservation numbers,
-// at most ten named), and whether it ended with an error. idsRead false: the numbers
-// could not be read.
-QString WebImportOutcomeText(int exitStatus, const QList<qint32>& ids, bool idsRead);
-// The web reservations numbered above the one given, as the import adds them.
-QString WebImportedSQL(qint32 above);
 QString RecordCountText(int gridRows, const QString& firstCell);
