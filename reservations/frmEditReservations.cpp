@@ -1,6 +1,7 @@
 #include "frmEditReservations.h"
 
 #include "discardguard.h"
+#include "formcontrols.h"
 #include "modMainLists.h"
 
 #include <QAction>
@@ -163,7 +164,7 @@ void frmEditReservations::BuildWindow()
         Text1Labels << Named(
             new QLabel(QString::fromLatin1(labels[i]), billTo), QStringLiteral("lblText1"), i);
     }
-    Text1[5]->setMaxLength(2);
+    Text1[5]->setMaxLength(kProvinceLength);
     Text1[11]->setMaxLength(26);
     Text1[12]->setMaxLength(4);
     txtSuite = Tagged(Named(new QLineEdit(billTo), QStringLiteral("txtSuite")));
