@@ -307,6 +307,55 @@ private slots:
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Reservations WHERE ID IN (2, 3)");
     }
 
+    // Close on typed work asks; the buttons keep their places beside the error line.
+    void reservationEditorCloseAsks()
+    {
+        frmEditReservations::lngReserv = 0;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::keyClicks(editor.Text1[1], "Dan");
+        editor.lblErrors->setText("Driver already booked It is booked on reservation 1.");
+        editor.lblErrors->show();
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "reservationeditor-closeasks");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+        });
+        editor.cmdCancel->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("Close \"Edit Reservation"), qPrintable(prompt));
+        QVERIFY(editor.isVisible());
+    }
+
+    // The group update says in figures what each region's rates become.
+    void groupRateQuestion()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Locations");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('1 - Default', 65, 90)");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('North', 70, 95)");
+        QPointer<QWidget> window = LoadWindow("frmMassRegionRateUpdate");
+        QVERIFY(window);
+        window->show();
+        window->findChild<QLineEdit*>("Text1")->setText("1.1");
+        window->findChild<QCheckBox*>("chkHourlyRate")->setChecked(true);
+        window->findChild<QCheckBox*>("chkFlatRate")->setChecked(true);
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "groupupdate-question");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+        });
+        window->findChild<QPushButton*>("cmdOK")->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.contains("65.00 \u2192 71.50"), qPrintable(prompt));
+        if (window)
+            window->close();
+    }
+
     // A job moved after the driver accepted it is set back, and the dispatcher is told.
     void reservationEditorDispatchAgain()
     {
