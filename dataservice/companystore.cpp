@@ -149,6 +149,14 @@ const char* const kRefusedTables[]
 int Authorize(void* data, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     auto* conn = static_cast<ServiceConnection*>(data);
+    // Any action that names the record of write units: the table is the first or second
+    // text (read, write, drop, alter, index, trigger).
+    if (!conn->ownStatements
+        && ((arg1 && sqlite3_stricmp(arg1, kWriteUnitsTable) == 0)
+            || (arg2 && sqlite3_stricmp(arg2, kWriteUnitsTable) == 0))) {
+        conn->refusal = std::string(kWriteUnitsTable) + " is not allowed";
+        return SQLITE_DENY;
+    }
     switch (action) {
     case SQLITE_ATTACH:
         conn->refusal = "ATTACH is not allowed";

@@ -27,6 +27,9 @@ struct ServiceConnection {
     bool handedOver = false;
     std::string refusal; // why the authorizer refused the last statement
     bool readOnly = false; // the shared translations: no statement may write
+    // Set while the service runs its own statements on its record of write units, which
+    // the authorizer keeps from every request's.
+    bool ownStatements = false;
     // Asked by the calls of the Jet functions that loop over long values: the deadline,
     // or the budget of a read on an I/O thread.
     jet::StopCheck stop;
@@ -116,3 +119,5 @@ private:
 };
 
 inline constexpr const char* kTranslationId = "Translation";
+// The service's record of the write units applied (unit id and reply); no request names it.
+inline constexpr const char* kWriteUnitsTable = "WriteUnits";

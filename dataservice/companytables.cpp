@@ -90,6 +90,8 @@ PaymentsHeader: PaymentID INTEGER, Payee TEXT, Amount REAL, PaymentDate DATETIME
 APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt REAL,
     Payee TEXT, Status TEXT, DateCreated DATETIME, PaymentID INTEGER
 PaymentsDetail: PaymentID INTEGER
+# The service's own: the write units applied this week, each with the reply it was given.
+WriteUnits: UnitID TEXT, Reply TEXT, AppliedAt INTEGER
 )";
 
 // Chosen by measuring each path on a company of a million trips: an equality column first,
@@ -124,6 +126,9 @@ Invoices_CommissionPaymentID: Invoices (CommissionPaymentID) WHERE CommissionPay
 # One payment's header and lines: its save, cheque mark, delete and details.
 PaymentsHeader_PaymentID: PaymentsHeader (PaymentID)
 APLedger_PaymentID: APLedger (PaymentID)
+# A unit sent again or asked about, and the week's pruning.
+WriteUnits_UnitID: WriteUnits (UnitID)
+WriteUnits_AppliedAt: WriteUnits (AppliedAt)
 )";
 
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows()

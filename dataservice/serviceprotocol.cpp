@@ -7,6 +7,7 @@
 #include "promotionpages.h"
 #include "reportpages.h"
 #include "updatepages.h"
+#include "writeunit.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -73,6 +76,11 @@ public:
         static const std::string none;
         const std::string* v = find(name);
         return v ? *v : none;
+    }
+    template <class Each> void eachName(Each each) const
+    {
+        for (const Pair& pair : m_values)
+            each(pair.name);
     }
 
 private:
@@ -365,6 +373,340 @@ std::string RunSettings(const ServiceConfig& config, ServiceConnection& conn, co
     return "OK||" + std::to_string(count);
 }
 
+// A write unit's id: letters, digits, "-" and "_", 8 to 64 of them (WriteUnit::ValidId).
+bool ValidUnitId(std::string_view id)
+{
+    return id.size() >= 8 && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
+
+// Digits only, at most most.
+bool ParseCount(std::string_view text, int most, int& value)
+{
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))
+        && r.ec == std::errc() && r.ptr == text.data() + text.size() && value <= most;
+}
+
+// A statement of the service's own on its record of write units, which the authorizer
+// lets through only while this lives.
+class OwnStatement {
+public:
+    OwnStatement(ServiceConnection& conn, const char* sql) : m_conn(conn)
+    {
+        m_conn.ownStatements = true;
+        if (sqlite3_prepare_v2(conn.db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            stmt = nullptr;
+    }
+    ~OwnStatement()
+    {
+        sqlite3_finalize(stmt);
+        m_conn.ownStatements = false;
+    }
+    OwnStatement(const OwnStatement&) = delete;
+    OwnStatement& operator=(const OwnStatement&) = delete;
+    bool bindText(int i, std::string_view text)
+    {
+        return sqlite3_bind_text(stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC)
+            == SQLITE_OK;
+    }
+    sqlite3_stmt* stmt = nullptr;
+
+private:
+    ServiceConnection& m_conn;
+};
+
+// The reply of a unit applied before: true with it, false when none is held or on failure
+// (error says which).
+bool StoredUnitReply(ServiceConnection& conn, std::string_view uid, std::string& reply,
+    std::string& error)
+{
+    OwnStatement find(conn, "SELECT Reply FROM WriteUnits WHERE UnitID = ?1 LIMIT 1");
+    if (!find.stmt || !find.bindText(1, uid)) {
+        error = sqlite3_errmsg(conn.db);
+        return false;
+    }
+    const int rc = sqlite3_step(find.stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(find.stmt, 0));
+        reply.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(find.stmt, 0)));
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        error = sqlite3_errmsg(conn.db);
+    return false;
+}
+
+// The unit's id and reply, in the unit's own transaction; the records past a week go.
+bool RecordUnit(ServiceConnection& conn, std::string_view uid, std::string_view reply,
+    std::string& error)
+{
+    constexpr long long kKeptSeconds = 7 * 24 * 3600;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    {
+        OwnStatement prune(conn, "DELETE FROM WriteUnits WHERE AppliedAt < ?1");
+        if (!prune.stmt || sqlite3_bind_int64(prune.stmt, 1, now - kKeptSeconds) != SQLITE_OK
+            || sqlite3_step(prune.stmt) != SQLITE_DONE) {
+            error = sqlite3_errmsg(conn.db);
+            return false;
+        }
+    }
+    OwnStatement add(conn, "INSERT INTO WriteUnits (UnitID, Reply, AppliedAt) VALUES (?1, ?2, ?3)");
+    // The reply is kept as the bytes it went out as (Windows-1252).
+    if (!add.stmt || !add.bindText(1, uid)
+        || sqlite3_bind_blob(add.stmt, 2, reply.data(), static_cast<int>(reply.size()),
+               SQLITE_STATIC)
+            != SQLITE_OK
+        || sqlite3_bind_int64(add.stmt, 3, now) != SQLITE_OK
+        || sqlite3_step(add.stmt) != SQLITE_DONE) {
+        error = sqlite3_errmsg(conn.db);
+        return false;
+    }
+    return true;
+}
+
+// A column's value as a Jet literal for a later statement of the unit. A negative number
+// is bracketed: "x-{{1}}" must not become the comment "x--5".
+std::string JetLiteral(sqlite3_stmt* stmt, int i)
+{
+    std::string out;
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return "Null";
+    case SQLITE_INTEGER: {
+        char buffer[24];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(stmt, i));
+        out.assign(buffer, r.ptr);
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(stmt, i);
+        if (std::isinf(value)) {
+            out = value < 0 ? "-9e999" : "9e999";
+        } else {
+            // The shortest text that reads back as the same double.
+            char buffer[40];
+            const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+            out.assign(buffer, r.ptr);
+        }
+        break;
+    }
+    default: {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        const std::string_view value(
+            text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+        out = "'";
+        for (char c : value) {
+            out += c;
+            if (c == '\'')
+                out += '\'';
+        }
+        return out + "'";
+    }
+    }
+    return out.starts_with('-') ? "(" + out + ")" : out;
+}
+
+// The statement with each {{k}} of an earlier statement replaced by its literal, in one
+// pass (a value that holds "{{" stays as it is); false with error for any other k.
+bool SubstituteValues(std::string_view sql, int current, const std::vector<std::string>& literals,
+    const std::vector<char>& hasRow, std::string& out, std::string& error)
+{
+    out.clear();
+    for (std::size_t i = 0; i < sql.size();) {
+        const auto open = sql.find("{{", i);
+        const auto close = open == std::string_view::npos ? open : sql.find("}}", open + 2);
+        if (close == std::string_view::npos) {
+            out.append(sql.substr(i));
+            break;
+        }
+        const std::string_view number = sql.substr(open + 2, close - open - 2);
+        int k = 0;
+        if (!ParseCount(number, kMostUnitStatements, k) || k < 1 || k >= current) {
+            error = "{{" + std::string(number) + "}} names no earlier statement";
+            return false;
+        }
+        if (!hasRow[static_cast<std::size_t>(k - 1)]) {
+            error = "statement " + std::to_string(k) + " returned no row for {{"
+                + std::to_string(k) + "}}";
+            return false;
+        }
+        out.append(sql.substr(i, open - i));
+        out += literals[static_cast<std::size_t>(k - 1)];
+        i = close + 2;
+    }
+    return true;
+}
+
+bool IsTransactionWord(std::string_view word)
+{
+    static constexpr std::string_view kWords[]
+        = { "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE" };
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+struct UnitStep {
+    long long rows = 0; // changed, or returned by a read
+    bool hasRow = false;
+    std::string value; // the first row's first column, as a SIN reply shows it
+    std::string literal; // the same for {{k}}
+};
+
+// One statement of a unit, in the unit's transaction; the error, empty when it ran.
+std::string RunUnitStatement(
+    const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, UnitStep& step)
+{
+    const auto deadline = conn.deadline; // the whole unit's, which PrepareOne would renew
+    Prepared p;
+    const bool prepared = PrepareOne(config, conn, jetSql, p);
+    conn.deadline = deadline;
+    if (!prepared)
+        return p.error;
+    // The unit is the transaction: one of the client's own would end it half way.
+    const std::string word = FirstKeyword(sqlite3_sql(p.stmt));
+    if (IsTransactionWord(word))
+        return word + " is not allowed inside a unit";
+    const bool reads = sqlite3_stmt_readonly(p.stmt);
+    const sqlite3_int64 before = sqlite3_total_changes64(conn.db);
+    long long returned = 0;
+    int rc;
+    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
+        if (returned++ == 0 && sqlite3_column_count(p.stmt) > 0) {
+            step.hasRow = true;
+            AppendColumnValue(step.value, p.stmt, 0, IsDateColumn(p.stmt, 0), false);
+            step.literal = JetLiteral(p.stmt, 0);
+        }
+    }
+    if (rc != SQLITE_DONE)
+        return EngineError(config, conn, rc);
+    step.rows = reads ? returned
+                      : (sqlite3_total_changes64(conn.db) == before ? 0 : sqlite3_changes64(conn.db));
+    return {};
+}
+
+// The unit's statements sK (k from 1 to n) and guards gK, each checked before any runs.
+struct UnitRequest {
+    std::vector<const std::string*> statements;
+    std::vector<int> guards; // -1: no guard
+};
+
+std::string ReadUnitRequest(const Query& query, UnitRequest& unit)
+{
+    if (!ValidUnitId(query.value("uid")))
+        return "the unit id is not valid";
+    int n = 0;
+    if (!ParseCount(query.value("n"), kMostUnitStatements, n) || n < 1)
+        return "n is not a count of 1 to " + std::to_string(kMostUnitStatements) + " statements";
+    std::string error;
+    query.eachName([&](const std::string& name) {
+        int k = 0;
+        if (error.empty() && (name[0] == 's' || name[0] == 'g') && name.size() > 1
+            && std::isdigit(static_cast<unsigned char>(name[1]))
+            && (!ParseCount(std::string_view(name).substr(1), kMostUnitStatements, k) || k < 1
+                || k > n))
+            error = name + " names no statement of the " + std::to_string(n);
+    });
+    if (!error.empty())
+        return error;
+    for (int k = 1; k <= n; ++k) {
+        const std::string number = std::to_string(k);
+        const std::string* sql = query.find("s" + number);
+        if (!sql)
+            return "statement " + number + " is missing";
+        unit.statements.push_back(sql);
+        int rows = -1;
+        if (const std::string* guard = query.find("g" + number);
+            guard && !ParseCount(*guard, std::numeric_limits<int>::max(), rows))
+            return "statement " + number + ": the guard's rows are not a count";
+        unit.guards.push_back(rows);
+    }
+    return {};
+}
+
+// UNI: every statement of the unit in one transaction (a savepoint of a batch), or none.
+// The unit's id and reply are written with it, so a unit sent again gets its reply and
+// runs nothing.
+std::string RunUnit(
+    const ServiceConfig& config, ServiceConnection& conn, const Query& query, std::string& outcome)
+{
+    UnitRequest unit;
+    if (const std::string error = ReadUnitRequest(query, unit); !error.empty()) {
+        outcome = "failed";
+        return ErrorReply(error);
+    }
+    const std::string& uid = query.value("uid");
+    conn.deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
+    WriteScope scope(conn.db);
+    if (!scope.begin()) {
+        outcome = "failed";
+        return ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
+    }
+    std::string reply;
+    std::string error;
+    if (StoredUnitReply(conn, uid, reply, error)) {
+        scope.commit();
+        outcome = "repeated";
+        return reply;
+    }
+    const auto fail = [&](std::string message, std::string why) {
+        scope.rollback();
+        outcome = std::move(why);
+        return message;
+    };
+    if (!error.empty())
+        return fail(ErrorReply(error), "failed");
+    const std::size_t n = unit.statements.size();
+    std::vector<UnitStep> steps(n);
+    std::vector<std::string> literals(n);
+    std::vector<char> hasRow(n, 0);
+    std::string sql;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string number = std::to_string(i + 1);
+        if (!SubstituteValues(AnsiToUtf8(*unit.statements[i]), static_cast<int>(i + 1), literals,
+                hasRow, sql, error))
+            return fail(ErrorReply("statement " + number + ": " + error), "failed");
+        error = RunUnitStatement(config, conn, sql, steps[i]);
+        if (!error.empty())
+            return fail(ErrorReply("statement " + number + ": " + error), "failed");
+        if (unit.guards[i] >= 0 && steps[i].rows != unit.guards[i])
+            return fail("GUARD||" + number + "||" + std::to_string(steps[i].rows), "guard " + number);
+        literals[i] = std::move(steps[i].literal);
+        hasRow[i] = steps[i].hasRow;
+    }
+    reply = "OK||";
+    for (std::size_t i = 0; i < n; ++i)
+        reply += (i ? "," : "") + std::to_string(steps[i].rows);
+    for (const UnitStep& step : steps)
+        reply += "||" + step.value;
+    if (!RecordUnit(conn, uid, reply, error))
+        return fail(ErrorReply(error), "failed");
+    if (!scope.commit()) {
+        error = EngineError(config, conn, sqlite3_errcode(conn.db));
+        return fail(ErrorReply(error), "failed");
+    }
+    return reply;
+}
+
+// UNQ: the reply of a unit applied before, or "NONE||" when none of the id is held.
+std::string AskUnit(ServiceConnection& conn, const Query& query, std::string& outcome)
+{
+    const std::string& uid = query.value("uid");
+    std::string reply;
+    std::string error;
+    if (!ValidUnitId(uid))
+        error = "the unit id is not valid";
+    else if (StoredUnitReply(conn, uid, reply, error))
+        return reply;
+    if (!error.empty()) {
+        outcome = "failed";
+        return ErrorReply(error);
+    }
+    outcome = "none";
+    return "NONE||";
+}
+
 // The statement page up to the database: false, with the reply, when the request stops
 // before it (a wrong signature or action).
 bool StatementHead(const ServiceConfig& config, const Query& query, ServiceReply& reply)
@@ -378,7 +720,7 @@ bool StatementHead(const ServiceConfig& config, const Query& query, ServiceReply
         return false;
     }
     if (reply.action != "SIN" && reply.action != "SEL" && reply.action != "EXE"
-        && reply.action != "OPT") {
+        && reply.action != "OPT" && reply.action != "UNI" && reply.action != "UNQ") {
         reply.body = ErrorReply("unknown action");
         reply.outcome = "unknown action";
         return false;
@@ -415,9 +757,16 @@ CompanyStore::Lease SignedLease(CompanyStore& store, std::string_view id, std::s
 void RunStatement(
     const ServiceConfig& config, ServiceConnection& conn, const Query& query, ServiceReply& reply)
 {
-    if (conn.readOnly && (reply.action == "EXE" || reply.action == "OPT")) {
+    if (conn.readOnly
+        && (reply.action == "EXE" || reply.action == "OPT" || reply.action == "UNI"
+            || reply.action == "UNQ")) {
         reply.body = ErrorReply(kReadOnlyRefusal);
         reply.outcome = "read-only";
+        return;
+    }
+    if (reply.action == "UNI" || reply.action == "UNQ") {
+        reply.body = reply.action == "UNI" ? RunUnit(config, conn, query, reply.outcome)
+                                           : AskUnit(conn, query, reply.outcome);
         return;
     }
     if (reply.action == "OPT") {
@@ -468,12 +817,10 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
 // A statement that begins or ends a transaction of the client's own: never inside a batch.
 bool ClientTransaction(const Query& query)
 {
-    if (query.value("axn") == "OPT")
+    const std::string& action = query.value("axn");
+    if (action == "OPT" || action == "UNI" || action == "UNQ")
         return false;
-    static constexpr std::string_view kWords[]
-        = { "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE" };
-    const std::string word = FirstKeyword(query.value("q"));
-    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+    return IsTransactionWord(FirstKeyword(query.value("q")));
 }
 
 bool Exec(sqlite3* db, const char* sql)
@@ -758,9 +1105,12 @@ RequestRoute RouteOf(std::string_view target)
     if (!ValidCompanyId(id))
         return route;
     route.company = id;
-    // A SELECT cannot write; anything else may, a WITH or VALUES included.
-    const bool reads = action != "OPT" && FirstKeyword(query.value("q")) == "SELECT";
-    if (!reads && (action == "OPT" || action == "EXE" || action == "SEL" || action == "SIN"))
+    // A SELECT cannot write; anything else may, a WITH or VALUES included. A unit, and an
+    // ask about one, is ordered with the other writes: an ask after a send sees it.
+    const bool unit = action == "UNI" || action == "UNQ";
+    const bool reads = action != "OPT" && !unit && FirstKeyword(query.value("q")) == "SELECT";
+    if (unit
+        || (!reads && (action == "OPT" || action == "EXE" || action == "SEL" || action == "SIN")))
         route.writeQueue = id;
     else
         route.statementRead = true;

@@ -91,9 +91,7 @@ void frmEditVehicleClass::cmdUpdate_Click()
     txtDefinition->setText(WithoutApostrophes(txtDefinition->text()));
     bool saved = false;
     if (VehicleClassDefinitionAccepted(txtDefinition->text())) {
-        // The insert goes only after the delete went through, so a code never stands twice.
-        saved = WriteOnline(VehicleClassDeleteSQL(txtClass->text()))
-            && WriteOnline(VehicleClassInsertSQL(txtClass->text(), txtDefinition->text()));
+        saved = SaveVehicleClass(txtClass->text(), txtDefinition->text());
         if (!saved)
             OnlineRequestDone(QStringLiteral("The vehicle class was not saved."));
     } else {

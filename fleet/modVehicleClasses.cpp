@@ -2,6 +2,7 @@
 
 #include "sqltext.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 QString VehicleClassListSQL()
 {
@@ -29,4 +30,12 @@ QString VehicleClassInsertSQL(const QString& code, const QString& definition)
 {
     return QStringLiteral("INSERT INTO UserDefinedCodes VALUES ('CS', ") + SqlText(code)
         + QStringLiteral(", ") + SqlText(definition) + QStringLiteral(", ' ')");
+}
+
+bool SaveVehicleClass(const QString& code, const QString& definition)
+{
+    WriteUnit unit;
+    unit.add(VehicleClassDeleteSQL(code));
+    unit.add(VehicleClassInsertSQL(code, definition));
+    return unit.commit() == WriteUnit::Outcome::Done;
 }

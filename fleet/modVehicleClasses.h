@@ -10,3 +10,5 @@ QString VehicleClassCodesSQL();
 bool VehicleClassDefinitionAccepted(const QString& definition);
 QString VehicleClassDeleteSQL(const QString& code);
 QString VehicleClassInsertSQL(const QString& code, const QString& definition);
+// The class's row replaced (delete and insert) in one unit: never gone, never twice.
+bool SaveVehicleClass(const QString& code, const QString& definition);

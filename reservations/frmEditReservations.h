@@ -6,6 +6,7 @@
 // Controls are public members named as the design names them; arrays are QLists whose
 // elements carry the dynamic property "index", and free-text boxes the property "tag" = "Text".
 #include "modDispatchAnswer.h"
+#include "modReservations.h"
 
 #include <QColor>
 #include <QDialog>
@@ -241,6 +242,10 @@ private:
     DiscardGuard* m_discardGuard = nullptr; // asks before Close throws typed work away
     QString m_firstPickup; // the first pickup as last shown, the dismiss's default is of it
     bool m_rowUnread = false; // an edit whose stored row got no answer
+    // The row as read (or none, for a new number): a save writes only over that.
+    ReservationSeen m_seen;
+    ReservationSave m_lastSave = ReservationSave::Failed;
+    QString m_unansweredText;
     // The job as loaded and its status: a driver's answer to it lapses when it changes.
     DispatchedJob m_dispatchedJob;
     QString m_loadedStatus;

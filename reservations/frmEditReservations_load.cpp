@@ -97,6 +97,7 @@ void frmEditReservations::Form_Load()
         // A copy of a reservation that could not be read takes no number.
         if (glngCopyReservationID > 0 && !m_rowUnread) {
             lngCurrentReservID = TakeReservationNumber(&numberFailure);
+            m_seen = ReservationSeen::NoRow();
             txtDateCancelled->clear();
             SetBackColor(txtDateCancelled, Qt::white);
             // A copy is a fresh, active reservation: no cancellation to show or undo.
@@ -112,6 +113,7 @@ void frmEditReservations::Form_Load()
         }
     } else {
         lngCurrentReservID = TakeReservationNumber(&numberFailure);
+        m_seen = ReservationSeen::NoRow();
         txtOrderTakenBy->setText(ReservationStamp(gstrUserID, Today()));
         chkFlatRate->setChecked(option::ModeFlatRate());
     }
@@ -201,6 +203,8 @@ void frmEditReservations::ShowRecord()
         m_unreadReason = table.IsRowLimit() ? MessageText(343) : OnlineFailureReason();
         return;
     }
+    m_seen = ReservationSeen::Read(
+        table.HasRows(), table.HasRows() ? table.Value(1, ReservationVersionColumn()) : QString());
     // A reservation deleted meanwhile opens with the defaults under its own number.
     if (table.IsNoRows())
         return;

@@ -147,6 +147,7 @@ SaveOutcome frmEditReservations::SaveFromWindow()
     settings.conflictIsError = option::DateConflictErrType();
     settings.permitValidation = option::EnablePermitValidation();
     m_lapsedAnswer.clear();
+    m_lastSave = ReservationSave::Failed;
     const SaveOutcome out
         = ValidateAndSaveReservation(v, settings, [this](ReservationRow& saved, QString* error) {
               // Checked on the row as it is written: times as kept, the driver tidied.
@@ -155,7 +156,10 @@ SaveOutcome frmEditReservations::SaveFromWindow()
                   created.isEmpty() ? QStringLiteral("Order Created") : created);
               const QString answer = saved.UserDefinedRef11;
               saved.UserDefinedRef11 = status;
-              if (!SaveReservation(saved, error)) {
+              m_lastSave = SaveReservation(saved, m_seen, error);
+              if (m_lastSave != ReservationSave::Saved) {
+                  if (m_lastSave == ReservationSave::NoAnswer)
+                      m_unansweredText = *error;
                   saved.UserDefinedRef11 = answer;
                   return false;
               }
@@ -187,8 +191,10 @@ SaveOutcome frmEditReservations::SaveFromWindow()
         SetBackColor(Text1[1], out.required.firstNameRed ? red : white);
     }
     if (out.captionChanged)
-        lblErrors->setText(out.caption);
+        lblErrors->setText(m_lastSave == ReservationSave::NoAnswer ? m_unansweredText : out.caption);
     lblErrors->setVisible(out.labelVisible);
+    if (!out.saved && m_lastSave == ReservationSave::Changed)
+        MsgBox(lblErrors->text(), vbOKOnly | vbExclamation, MessageText(21));
     return out;
 }
 

@@ -126,8 +126,11 @@ void frmEditReservations::SendConfirmationFromToolbar()
         DiscardGuard::MarkSaved(this);
     }
     setEnabled(false);
+    const QString status = cboStatus->currentText();
     RunCommand(
         QStringLiteral("SendReservationConfirmation"), { QVariant::fromValue<QObject*>(this) });
+    // The mail's own status write is no other station's change.
+    AdoptReservationStatus(lngCurrentReservID, m_seen, status);
     setEnabled(true);
     lblConfirmationSend->setVisible(false);
 }

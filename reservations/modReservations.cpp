@@ -4,9 +4,11 @@
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "reservationcolumns.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -320,42 +322,165 @@ QStringList ReservationSaveStatements(const ReservationRow& row, bool rowExists,
                      : InsertStatements(row, eventDate, card);
 }
 
-bool SaveReservation(ReservationRow& row, QString* error)
+QString ReservationVersionSql(const QString& statusOverride)
 {
-    auto fail = [&](const QString& what) {
-        if (error)
-            *error = what + QStringLiteral(": ") + LastOnlineError();
+    // The engine takes at most 127 arguments a call: a group's concatenation is one.
+    const QStringList& columns = ReservationColumns();
+    QStringList groups;
+    for (qsizetype first = 0; first < columns.size(); first += 20) {
+        QStringList parts;
+        for (qsizetype k = first; k < std::min(first + 20, columns.size()); ++k)
+            parts << (!statusOverride.isEmpty() && columns[k] == u"UserDefinedRef11"
+                    ? statusOverride
+                    : columns[k]);
+        groups << QLatin1Char('(') + parts.join(QStringLiteral(" & '|' & ")) + QLatin1Char(')');
+    }
+    return groups.join(QStringLiteral(" & '|' & "));
+}
+
+namespace {
+
+QString VersionQuery(qint32 id)
+{
+    return QStringLiteral("SELECT ") + ReservationVersionSql()
+        + QStringLiteral(" AS RowVersion FROM Reservations WHERE ID = ") + Int(id);
+}
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// The unit of one save, guarded by what was seen; its last statement reads the version
+// as written.
+WriteUnit SaveUnit(const ReservationRow& row, const ReservationSeen& seen, const QString& stamp)
+{
+    WriteUnit unit;
+    const QString where = QStringLiteral("SELECT ID FROM Reservations WHERE ID = ") + Int(row.ID);
+    if (seen.exists)
+        unit.guard(where + QStringLiteral(" AND ") + ReservationVersionSql() + QStringLiteral(" = ")
+                + SqlText(seen.version),
+            1, QStringLiteral("reservation %1 as read").arg(row.ID));
+    else
+        unit.guard(where, 0, QStringLiteral("reservation %1 not yet saved").arg(row.ID));
+    const QStringList statements = ReservationSaveStatements(row, seen.exists,
+        CurrentDisplayOptions().appDateFormat, seen.exists ? stamp : QString());
+    for (const QString& sql : statements)
+        unit.add(sql);
+    unit.add(VersionQuery(row.ID));
+    return unit;
+}
+
+QString NoAnswerText(qint32 id)
+{
+    return QStringLiteral("No answer came from the data service (%1), so reservation %2 may or "
+                          "may not be saved. What you typed is kept; Save again once the "
+                          "service answers.")
+        .arg(OnlineFailureReason())
+        .arg(id);
+}
+
+} // namespace
+
+bool ReadReservationSeen(qint32 id, ReservationSeen& seen)
+{
+    QueryResult table;
+    GetOnlineRecords(gstrCompanyID, VersionQuery(id), table);
+    if (LastOnlineStatus() != OnlineStatus::Done || table.IsNoAnswer())
         return false;
-    };
+    seen.read = true;
+    seen.exists = table.HasRows();
+    seen.version = seen.exists ? table.Value(1, 1) : QString();
+    return true;
+}
+
+void AdoptReservationStatus(qint32 id, ReservationSeen& seen, const QString& savedStatus)
+{
+    if (!seen.read || !seen.exists)
+        return;
+    QueryResult table;
+    GetOnlineRecords(gstrCompanyID,
+        VersionQuery(id) + QStringLiteral(" AND ") + ReservationVersionSql(SqlText(savedStatus))
+            + QStringLiteral(" = ") + SqlText(seen.version),
+        table);
+    if (LastOnlineStatus() == OnlineStatus::Done && table.HasRows())
+        seen.version = table.Value(1, 1);
+}
+
+ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QString* error)
+{
+    SetError(error, QString());
     const QString stamp = ReservationStamp(gstrUserID, Today());
     if (vb::Trim(row.UserDefinedRef13).isEmpty())
         row.UserDefinedRef13 = stamp;
     if (vb::LTrim(row.UserDefinedRef11).isEmpty())
         row.UserDefinedRef11 = QStringLiteral("Order Created");
 
-    GetOnlineRecords(gstrCompanyID, ReservationExistsQuery(row.ID), gastrQueryResult);
-    if (LastOnlineStatus() != OnlineStatus::Done)
-        return fail(QStringLiteral("The reservation could not be looked up"));
-    const bool exists = vb::Val(gastrQueryResult.Value(1, 1)) > 0;
-
-    const QStringList statements = ReservationSaveStatements(
-        row, exists, CurrentDisplayOptions().appDateFormat, exists ? stamp : QString());
-    for (qsizetype k = 0; k < statements.size(); ++k) {
-        ExecuteOnlineSQL(gstrCompanyID, statements[k]);
-        if (LastOnlineStatus() != OnlineStatus::Done)
-            return fail(QStringLiteral("Step %1 of %2 of the save failed")
-                            .arg(k + 1)
-                            .arg(statements.size()));
+    // An earlier save without an answer: written or not decides what this one stands on.
+    if (seen.unanswered) {
+        switch (seen.unanswered->ask()) {
+        case WriteUnit::Outcome::Done:
+            seen.exists = true;
+            seen.version = seen.unanswered->value(seen.unanswered->count());
+            break;
+        case WriteUnit::Outcome::NotApplied:
+            break;
+        default:
+            SetError(error, NoAnswerText(row.ID));
+            return ReservationSave::NoAnswer;
+        }
+        seen.unanswered.reset();
     }
-    if (error)
-        error->clear();
-    return true;
+    if (!seen.read && !ReadReservationSeen(row.ID, seen)) {
+        SetError(error,
+            QStringLiteral("The reservation could not be looked up: ") + OnlineFailureReason());
+        return ReservationSave::Failed;
+    }
+
+    WriteUnit unit = SaveUnit(row, seen, stamp);
+    switch (unit.commit()) {
+    case WriteUnit::Outcome::Done:
+        seen.exists = true;
+        seen.version = unit.value(unit.count());
+        return ReservationSave::Saved;
+    case WriteUnit::Outcome::GuardFailed:
+        SetError(error,
+            (seen.exists
+                    ? QStringLiteral("Reservation %1 was changed or deleted on another station "
+                                     "since this editor read it")
+                    : QStringLiteral("Reservation %1 was saved on another station meanwhile"))
+                    .arg(row.ID)
+                + QStringLiteral(". Nothing was saved over it; what you typed is kept. Close the "
+                                 "editor and open the reservation again to see it."));
+        return ReservationSave::Changed;
+    case WriteUnit::Outcome::NoAnswer:
+        seen.unanswered = unit;
+        SetError(error, NoAnswerText(row.ID));
+        return ReservationSave::NoAnswer;
+    default:
+        SetError(error, QStringLiteral("The data service refused the save, nothing was written: ")
+                + unit.error());
+        return ReservationSave::Failed;
+    }
+}
+
+bool SaveReservation(ReservationRow& row, QString* error)
+{
+    ReservationSeen seen;
+    return SaveReservation(row, seen, error) == ReservationSave::Saved;
+}
+
+int ReservationVersionColumn()
+{
+    return int(ReservationColumns().size()) + 1;
 }
 
 QString LoadReservationQuery(qint32 id)
 {
     return QStringLiteral("Select ") + ReservationColumns().join(QLatin1Char(','))
-        + QStringLiteral(" FROM Reservations WHERE ID = ") + Int(id)
+        + QStringLiteral(", ") + ReservationVersionSql()
+        + QStringLiteral(" AS RowVersion FROM Reservations WHERE ID = ") + Int(id)
         + QStringLiteral(
             " ORDER BY EventDate, txtPickupTime1, txtPickupTime2, txtPickupTime3, txtPickupTime4;");
 }

@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <array>
 
+#include "writeunit.h"
+
+#include <optional>
+
 // One reservation, one member per column of the stored row, named after it.
 struct ReservationRow {
     qint32 ID = 0;
@@ -65,18 +69,61 @@ QString ReservationExistsQuery(qint32 id);
 QStringList ReservationSaveStatements(const ReservationRow& row, bool rowExists,
     const QString& appDateFormat, const QString& lastUpdatedStamp);
 
-// Writes the reservation from the editor: one query and three action statements on
-// gstrCompanyID. An empty taken-by text (UserDefinedRef13) becomes today's stamp of
-// gstrUserID and an empty status (UserDefinedRef11) "Order Created", in row itself.
-// Stops at the first request that fails and returns false with the reason in error; the
-// statements already sent stay applied. A failed existence query sends nothing, so a
-// row that could not be looked up is never inserted twice.
-bool SaveReservation(ReservationRow& row, QString* error = nullptr);
+// A row's version: every stored column, as the service renders it, in one text, so that a
+// save can be written only over the row as it was read, whoever changed it since (another
+// editor, a settled trip, a driver's answer). statusOverride, when given, stands for the
+// status column (UserDefinedRef11) as an SQL value.
+QString ReservationVersionSql(const QString& statusOverride = {});
 
+// What an editor read of its reservation: whether the row was there, and its version.
+// A save that got no answer keeps its unit, so that the next save first learns whether
+// it was written.
+struct ReservationSeen {
+    bool read = false; // false: nothing read yet; a save reads the row first
+    bool exists = false;
+    QString version;
+    std::optional<WriteUnit> unanswered; // a save sent without an answer
+
+    // A new number (no row yet), or the row read with its version.
+    static ReservationSeen NoRow() { return Read(false, {}); }
+    static ReservationSeen Read(bool exists, const QString& version)
+    {
+        ReservationSeen seen;
+        seen.read = true;
+        seen.exists = exists;
+        seen.version = version;
+        return seen;
+    }
+};
+
+enum class ReservationSave {
+    Saved, // written; seen holds the row as written
+    Changed, // the row is no longer what was seen (or a new number is taken): nothing written
+    NoAnswer, // the service did not answer: written or not, unknown; try again
+    Failed, // not written (error says why)
+};
+
+// Writes the reservation from the editor as one unit on gstrCompanyID: guarded by seen
+// (the row as read, or no row for a new reservation), the three action statements, and
+// the version as written read back into seen. An empty taken-by text (UserDefinedRef13)
+// becomes today's stamp of gstrUserID and an empty status (UserDefinedRef11) "Order
+// Created", in row itself. All or nothing: a save cut off anywhere leaves the row as seen.
+ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QString* error);
+// The same for a caller that read nothing: it reads the row's version first.
+bool SaveReservation(ReservationRow& row, QString* error = nullptr);
+// Reads the version of reservation id into seen; false when the service did not answer.
+bool ReadReservationSeen(qint32 id, ReservationSeen& seen);
+// After a status write of this station's own (the confirmation mail's) that followed a
+// save: seen takes the row as it is now when it differs from what was seen in its status
+// alone. A change of another station is not taken, so the next save is still told.
+void AdoptReservationStatus(qint32 id, ReservationSeen& seen, const QString& savedStatus);
+
+int ReservationVersionColumn();
 // The query of LoadReservationRecord.
 QString LoadReservationQuery(qint32 id);
-// Reads the row with all 82 columns in stored order into gastrQueryResult and copies it
-// into table; cell (1, 1) is empty when there is no such reservation.
+// Reads the row with all 82 columns in stored order, and its version after them
+// (ReservationVersionColumn()), into gastrQueryResult and copies it into table; cell (1, 1)
+// is empty when there is no such reservation.
 void LoadReservationRecord(qint32 id, QueryResult& table);
 // Row r of a table of all 82 columns as a ReservationRow: the card field by the reading
 // rule, EventDate in appDateFormat.

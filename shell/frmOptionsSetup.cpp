@@ -117,13 +117,8 @@ void frmOptions::CompanySetup()
 void frmOptions::StoreCompanyId(const QString& id)
 {
     SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), txtCompanyHashID->text());
-    ExecuteOnlineSQL(gstrCompanyID,
-        QStringLiteral(
-            "DELETE FROM UserDefinedCodes WHERE System = 'RG' and Code = 'txtCompanyHashID'"));
-    ExecuteOnlineSQL(gstrCompanyID,
-        QStringLiteral(
-            "INSERT INTO UserDefinedCodes VALUES ('RG', 'txtCompanyHashID', %1, 'RegistryText')")
-            .arg(SqlText(id)));
+    ReplaceStoredCode(QStringLiteral("RG"), QStringLiteral("txtCompanyHashID"), id,
+        QStringLiteral("RegistryText"));
 }
 
 void frmOptions::cmdSendID_Click()

@@ -8,6 +8,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "writeunit.h"
 #include "sqltext.h"
 #include "translateform.h"
 #include "windowregistry.h"
@@ -171,14 +172,12 @@ void frmPurge::cmdPurge_Click()
         return;
 
     const PurgeStatements sql = PurgeSql(cutoff, account);
-    ExecuteOnlineSQL(gstrCompanyID, sql.trips);
-    bool done = LastOnlineStatus() == OnlineStatus::Done;
-    QString error = LastOnlineError();
-    if (done) {
-        ExecuteOnlineSQL(gstrCompanyID, sql.reservations);
-        done = LastOnlineStatus() == OnlineStatus::Done;
-        error = LastOnlineError();
-    }
+    // Trips and reservations go together or not at all.
+    WriteUnit unit;
+    unit.add(sql.trips);
+    unit.add(sql.reservations);
+    const bool done = unit.commit() == WriteUnit::Outcome::Done;
+    const QString error = unit.error();
     if (done)
         MsgBox(MessageText(262), vbOKOnly | vbInformation, MessageText(218));
     else

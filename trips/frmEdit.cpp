@@ -432,6 +432,8 @@ void frmEdit::Form_Load()
 {
     lngReservationNum = 0;
     lngCrtAcctReservNum = 0;
+    lngCrtAcctReservRelated = 0;
+    m_unanswered = {};
     blnTripLocked = false;
     strFirstActivation = QStringLiteral("Y");
 
@@ -509,5 +511,6 @@ void frmEdit::done(int result)
     // The settled reservation belongs to this opening only.
     lngReservationNum = 0;
     lngCrtAcctReservNum = 0;
+    lngCrtAcctReservRelated = 0;
     QDialog::done(result);
 }

@@ -279,4 +279,5 @@ private:
     QString m_rememberedRate; // the rate box before "Flat Rate" was ticked
     // The stored trip as opened, which its rewrite must still find.
     std::optional<TripOpened> m_opened;
+    TripUnanswered m_unanswered; // the last save, when it got no answer
 };

@@ -185,10 +185,11 @@ void frmEdit::cmdEdit_Click()
         }
         const bool adding = gstrTripEditMode == u"A";
         QString error;
-        const qint32 saved = adding ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error)
-                                    : SaveOrderRecord(QStringLiteral("EDIT"),
-                                        vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row,
-                                        &error, m_opened ? &*m_opened : nullptr);
+        const qint32 saved = adding
+            ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error, nullptr, &m_unanswered)
+            : SaveOrderRecord(QStringLiteral("EDIT"),
+                vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row, &error,
+                m_opened ? &*m_opened : nullptr, &m_unanswered);
         if (saved == 0) {
             cmdEdit->setEnabled(true);
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));

@@ -37,6 +37,7 @@ enum Column {
     kSpecialInstructions = 33,
     kEventDate = 34,
     kAccountID = 36,
+    kRelatedOrderNum = 37,
     kDriverID = 38,
     kFinalDismiss = 39,
     kPrearranged = 40, // UserDefinedAmount1
@@ -75,6 +76,7 @@ void frmEdit::SettleReservationSetup()
         // No trip may be saved for a reservation that is not there.
         RefuseSave();
         lngCrtAcctReservNum = 0;
+        lngCrtAcctReservRelated = 0;
         const QString reason = LastOnlineStatus() == OnlineStatus::Done
             ? QStringLiteral("Reservation %1 was not found; no trip can be saved for it.")
                   .arg(reservation)
@@ -86,6 +88,7 @@ void frmEdit::SettleReservationSetup()
         return;
     }
     auto col = [&row](int c) { return row.Value(1, c); };
+    lngCrtAcctReservRelated = vb::CLng(vb::Val(col(kRelatedOrderNum))).value_or(0);
 
     SetListText(cboDriverID, col(kDriverID));
     SetListText(cboVehicle, col(kVehicleType));

@@ -14,6 +14,7 @@
 #include <utility>
 
 qint32 lngCrtAcctReservNum = 0;
+qint32 lngCrtAcctReservRelated = 0;
 
 namespace {
 
@@ -124,12 +125,6 @@ bool Answered()
     return LastOnlineStatus() == OnlineStatus::Done;
 }
 
-bool Execute(const QString& sql)
-{
-    ExecuteOnlineSQL(gstrCompanyID, sql);
-    return Answered();
-}
-
 void SetError(QString* error, const QString& text)
 {
     if (error)
@@ -227,61 +222,132 @@ QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum, const TripOpened
         QStringLiteral("UPDATE Invoices SET ") + SetList(places) + Where(orderNum) };
 }
 
+namespace {
+
+// The settled reservation's statement: its account, the link, 'Y' and the status.
+QString MarkConvertedSQL(qint32 reservationId, qint32 orderNum, const QString& account)
+{
+    return QStringLiteral("UPDATE Reservations SET AccountID = ") + account
+        + QStringLiteral(", RelatedOrderNum = ") + Int(orderNum)
+        + QStringLiteral(", ConvertedToOrderYN = 'Y', UserDefinedRef11 = ")
+        + SqlText(MessageText(326)) + QStringLiteral(" WHERE ID = ") + Int(reservationId);
+}
+
+QString TripNoAnswer(const QString& what)
+{
+    return QStringLiteral("No answer came from the data service (%1): %2 may or may not be "
+                          "saved. What you typed is kept; Save again once the service answers.")
+        .arg(OnlineFailureReason(), what);
+}
+
+// Sends the unit; false with the reason in error unless it was written. A unit without an
+// answer is kept in unanswered for the next save.
+bool CommitTripUnit(WriteUnit& unit, const QString& what, QString* error,
+    TripUnanswered* unanswered, qint32 number, const TripOpened& written)
+{
+    switch (unit.commit()) {
+    case WriteUnit::Outcome::Done:
+        return true;
+    case WriteUnit::Outcome::NoAnswer:
+        if (unanswered)
+            *unanswered = TripUnanswered { unit, number, written };
+        SetError(error, TripNoAnswer(what));
+        return false;
+    case WriteUnit::Outcome::GuardFailed:
+        return false; // the caller names it
+    default:
+        SetError(error, what + QStringLiteral(" could not be saved: ") + unit.error());
+        return false;
+    }
+}
+
+qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const TripOpened* opened,
+    TripUnanswered* unanswered)
+{
+    const QStringList statements = TripRewriteSQL(row, orderNum, opened);
+    WriteUnit unit;
+    if (opened)
+        unit.guard(statements.first(), 1, QStringLiteral("trip %1 as opened").arg(orderNum));
+    else
+        unit.add(statements.first());
+    for (qsizetype k = 1; k < statements.size(); ++k)
+        unit.add(statements[k]);
+    const QString what = QStringLiteral("Trip %1").arg(orderNum);
+    const TripOpened written { row.AmtPaid, opened ? opened->invoiceNum : QStringLiteral("0") };
+    if (CommitTripUnit(unit, what, error, unanswered, orderNum, written))
+        return orderNum;
+    if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
+        return 0;
+    // Gone (nothing to write, as unguarded), or paid or invoiced since.
+    QueryResult trip;
+    GetOnlineRecords(
+        gstrCompanyID, QStringLiteral("SELECT OrderNum FROM Invoices") + Where(orderNum), trip);
+    if (!Answered()) {
+        SetError(error, Failure(what + QStringLiteral(" could not be saved")));
+        return 0;
+    }
+    if (trip.IsNoRows())
+        return orderNum;
+    SetError(error,
+        QStringLiteral("Trip %1 was not saved: a payment or an invoice was booked on it on "
+                       "another station since this editor opened it. Close the editor and open "
+                       "the trip again to see it.")
+            .arg(orderNum));
+    return 0;
+}
+
+} // namespace
+
 qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row, QString* error,
-    const TripOpened* opened)
+    const TripOpened* opened, TripUnanswered* unanswered)
 {
     SetError(error, QString());
-    if (mode != u"ADD") {
-        const QStringList statements = TripRewriteSQL(row, orderNum, opened);
-        const auto failed = [&](qsizetype k) {
-            SetError(error,
-                Failure(QStringLiteral("Trip %1 could not be saved (step %2 of %3)")
-                            .arg(orderNum)
-                            .arg(k + 1)
-                            .arg(statements.size())));
-            return 0;
-        };
-        if (opened) {
-            const int changed = ExecuteOnlineSQLCount(gstrCompanyID, statements.first());
-            if (changed < 0)
-                return failed(0);
-            if (changed == 0) {
-                // Guarded: gone (nothing to write, as unguarded), or paid or invoiced since.
-                QueryResult trip;
-                GetOnlineRecords(gstrCompanyID,
-                    QStringLiteral("SELECT OrderNum FROM Invoices") + Where(orderNum), trip);
-                if (!Answered())
-                    return failed(0);
-                if (trip.IsNoRows())
-                    return orderNum;
-                SetError(error,
-                    QStringLiteral("Trip %1 was not saved: a payment or an invoice was booked on "
-                                   "it on another station since this editor opened it. Close "
-                                   "the editor and open the trip again to see it.")
-                        .arg(orderNum));
-                return 0;
-            }
-        }
-        for (qsizetype k = opened ? 1 : 0; k < statements.size(); ++k)
-            if (!Execute(statements[k]))
-                return failed(k);
-        return orderNum;
-    }
-
+    // The save before got no answer: written, this one writes over what it wrote.
     qint32 number = 0;
-    try {
-        number = NextOrderNum();
-    } catch (const VbError& e) {
-        SetError(error, e.description());
-        return 0;
+    if (unanswered && unanswered->unit) {
+        switch (unanswered->unit->ask()) {
+        case WriteUnit::Outcome::Done: {
+            const TripUnanswered before = std::exchange(*unanswered, {});
+            return RewriteTrip(before.number, row, error, &before.written, unanswered);
+        }
+        case WriteUnit::Outcome::NotApplied:
+            // An add not written keeps its number.
+            number = mode == u"ADD" ? unanswered->number : 0;
+            *unanswered = {};
+            break;
+        default:
+            SetError(error, TripNoAnswer(QStringLiteral("the trip")));
+            return 0;
+        }
     }
-    if (!Execute(TripInsertSQL(row, number))) {
-        SetError(error, Failure(QStringLiteral("Trip %1 could not be added").arg(number)));
-        return 0;
+    if (mode != u"ADD")
+        return RewriteTrip(orderNum, row, error, opened, unanswered);
+
+    if (number == 0) {
+        try {
+            number = NextOrderNum();
+        } catch (const VbError& e) {
+            SetError(error, e.description());
+            return 0;
+        }
     }
+    WriteUnit unit;
+    unit.add(TripInsertSQL(row, number));
     if (lngCrtAcctReservNum != 0)
-        MarkReservationConverted(lngCrtAcctReservNum, number, error);
-    return number;
+        unit.guard(MarkConvertedSQL(lngCrtAcctReservNum, number, SqlText(row.AccountID))
+                + QStringLiteral(" AND RelatedOrderNum = ") + Int(lngCrtAcctReservRelated),
+            1, QStringLiteral("reservation %1 as read").arg(lngCrtAcctReservNum));
+    const QString what = QStringLiteral("Trip %1").arg(number);
+    if (CommitTripUnit(unit, what, error, unanswered, number, { row.AmtPaid, QStringLiteral("0") }))
+        return number;
+    if (unit.outcome() == WriteUnit::Outcome::GuardFailed)
+        SetError(error,
+            QStringLiteral("Trip %1 was not added: reservation %2 was settled or deleted on "
+                           "another station since this editor read it. Close the editor and "
+                           "look at the reservation again.")
+                .arg(number)
+                .arg(lngCrtAcctReservNum));
+    return 0;
 }
 
 bool DeleteOrderRecord(qint32 orderNum, QString* error)
@@ -289,17 +355,17 @@ bool DeleteOrderRecord(qint32 orderNum, QString* error)
     SetError(error, QString());
     if (MsgBox(MessageText(322), vbYesNo | vbQuestion) != vbYes)
         return false;
-    if (!Execute(QStringLiteral("DELETE FROM Invoices") + Where(orderNum))) {
-        SetError(error, Failure(QStringLiteral("Trip %1 could not be deleted").arg(orderNum)));
-        return false;
-    }
-    if (!Execute(
-            QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
-            + Int(orderNum)))
-        SetError(error,
-            Failure(QStringLiteral("Trip %1 was deleted, but its reservation still names it")
-                        .arg(orderNum)));
-    return true;
+    WriteUnit unit;
+    unit.add(QStringLiteral("DELETE FROM Invoices") + Where(orderNum));
+    unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
+        + Int(orderNum));
+    if (unit.commit() == WriteUnit::Outcome::Done)
+        return true;
+    SetError(error,
+        unit.outcome() == WriteUnit::Outcome::NoAnswer
+            ? TripNoAnswer(QStringLiteral("the delete of trip %1").arg(orderNum))
+            : QStringLiteral("Trip %1 could not be deleted: ").arg(orderNum) + unit.error());
+    return false;
 }
 
 QString LoadOrderRecordSQL(qint32 orderNum)
@@ -340,38 +406,38 @@ bool RenameDriverID(const QString& oldName, const QString& newName)
         return true;
     const QString set = QStringLiteral(" SET DriverID = ") + SqlText(newName)
         + QStringLiteral(" WHERE DriverID = ") + SqlText(oldName);
-    return Execute(QStringLiteral("UPDATE Invoices") + set)
-        && Execute(QStringLiteral("UPDATE Reservations") + set);
+    WriteUnit unit;
+    unit.add(QStringLiteral("UPDATE Invoices") + set);
+    unit.add(QStringLiteral("UPDATE Reservations") + set);
+    return unit.commit() == WriteUnit::Outcome::Done;
 }
 
 bool MarkReservationConverted(qint32 reservationId, qint32 orderNum, QString* error)
 {
-    // The trip number comes along so that a trip with an empty account still reads back.
-    GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT OrderNum, AccountID FROM Invoices") + Where(orderNum),
-        gastrQueryResult);
-    if (!Answered() || gastrQueryResult.IsNoRows() || gastrQueryResult.IsRowLimit()) {
+    // The trip's own account, so that a trip with an empty account still marks.
+    WriteUnit unit;
+    unit.guard(QStringLiteral("SELECT AccountID FROM Invoices") + Where(orderNum), 1,
+        QStringLiteral("trip %1").arg(orderNum));
+    unit.guard(MarkConvertedSQL(reservationId, orderNum, QStringLiteral("{{1}}")), 1,
+        QStringLiteral("reservation %1").arg(reservationId));
+    switch (unit.commit()) {
+    case WriteUnit::Outcome::Done:
+        return true;
+    case WriteUnit::Outcome::GuardFailed:
         SetError(error,
-            Answered()
+            unit.failedGuard() == 1
                 ? QStringLiteral("Trip %1 was not found; reservation %2 was not marked")
                       .arg(orderNum)
                       .arg(reservationId)
-                : Failure(QStringLiteral("Reservation %1 was not marked").arg(reservationId)));
+                : QStringLiteral("Reservation %1 was not found; it was not marked")
+                      .arg(reservationId));
         return false;
-    }
-    const QString account = gastrQueryResult.Value(1, 2);
-    if (!Execute(QStringLiteral("UPDATE Reservations SET AccountID = ") + SqlText(account)
-            + QStringLiteral(", RelatedOrderNum = ") + Int(orderNum)
-            + QStringLiteral(", ConvertedToOrderYN = 'Y' WHERE ID = ") + Int(reservationId))) {
-        SetError(
-            error, Failure(QStringLiteral("Reservation %1 was not marked").arg(reservationId)));
+    case WriteUnit::Outcome::NoAnswer:
+        SetError(error, TripNoAnswer(QStringLiteral("the mark of reservation %1").arg(reservationId)));
         return false;
-    }
-    SetConfirmationStatus(reservationId, MessageText(326));
-    if (!Answered()) {
+    default:
         SetError(error,
-            Failure(QStringLiteral("The status of reservation %1 was not set").arg(reservationId)));
+            QStringLiteral("Reservation %1 was not marked: ").arg(reservationId) + unit.error());
         return false;
     }
-    return true;
 }

@@ -5,13 +5,18 @@
 // as typed.
 #include "invoicenumber.h"
 #include "queryresult.h"
+#include "writeunit.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The reservation that the trip editor's current opening settles, 0 at every other opening:
 // a trip added while it is set marks that reservation converted.
 extern qint32 lngCrtAcctReservNum;
+// The trip that reservation named when the editor read it (RelatedOrderNum): it is marked
+// only while it still names that one, so two stations never settle it twice at once.
+extern qint32 lngCrtAcctReservRelated;
 
 // One trip row as SaveOrderRecord writes it: a member per column, named after it, in
 // table order (OrderNum is the procedure's).
@@ -78,16 +83,26 @@ struct TripOpened {
 };
 QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum, const TripOpened* opened = nullptr);
 
-// mode "ADD" inserts the row under a new trip number, and marks the reservation of
-// lngCrtAcctReservNum (when not 0) converted; any other mode rewrites trip orderNum.
-// Returns the trip number only when every statement of the row was answered OK, else 0
-// with the reason in error (no reservation is marked then). A trip saved whose
-// reservation could not be marked returns its number, with the reason in error. A rewrite
-// given opened returns 0 and writes nothing when the trip was paid or invoiced since.
-qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
-    QString* error = nullptr, const TripOpened* opened = nullptr);
+// A save of the trip editor that got no answer: its next save first asks whether it was
+// written, so a retry never adds the trip twice nor takes its own rewrite for a payment.
+struct TripUnanswered {
+    std::optional<WriteUnit> unit;
+    qint32 number = 0; // the trip it wrote
+    TripOpened written; // what it left in AmtPaid and InvoiceNum
+};
 
-// Asks message 322; on Yes deletes the trip and unlinks the reservation that it settled.
+// mode "ADD" inserts the row under a new trip number, and marks the reservation of
+// lngCrtAcctReservNum (when not 0) converted, in one unit; any other mode rewrites trip
+// orderNum in one unit. Returns the trip number only when the unit was written, else 0
+// with the reason in error and nothing written: a reservation settled on another station
+// meanwhile, or a rewrite given opened of a trip paid or invoiced since. A save without an
+// answer is kept in unanswered (when given), for the next save to ask about.
+qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
+    QString* error = nullptr, const TripOpened* opened = nullptr,
+    TripUnanswered* unanswered = nullptr);
+
+// Asks message 322; on Yes deletes the trip and unlinks the reservation that it settled,
+// in one unit.
 // False when the user declined or the delete was not answered OK (reason in error).
 bool DeleteOrderRecord(qint32 orderNum, QString* error = nullptr);
 
@@ -107,6 +122,6 @@ QString GetAccountDiscountPC(const QString& accountId, bool* answered = nullptr)
 bool RenameDriverID(const QString& oldName, const QString& newName);
 
 // Records on the reservation that trip orderNum settled it: the trip's account, the link,
-// 'Y' and the status text of message 326. Nothing is written unless the trip row is read
-// back; false (reason in error) when it is not, or a write was not answered OK.
+// 'Y' and the status text of message 326, in one unit that writes nothing unless the trip
+// row is there; false (reason in error) when it is not, or the unit was not written.
 bool MarkReservationConverted(qint32 reservationId, qint32 orderNum, QString* error = nullptr);

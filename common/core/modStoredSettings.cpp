@@ -6,17 +6,29 @@
 #include "smtpmail.h"
 #include "sqltext.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 #include <cmath>
 
 namespace {
 
-bool InsertSetting(
+QString InsertSettingSQL(
     const QString& system, const QString& code, const QString& value, const QString& tag)
 {
-    return ExecuteOnlineSQLOK(gstrCompanyID,
-        QStringLiteral("INSERT INTO UserDefinedCodes VALUES (%1, %2, %3, %4)")
-            .arg(SqlText(system), SqlText(code), SqlText(value), SqlText(tag)));
+    return QStringLiteral("INSERT INTO UserDefinedCodes VALUES (%1, %2, %3, %4)")
+        .arg(SqlText(system), SqlText(code), SqlText(value), SqlText(tag));
+}
+
+// The rows that deleteSql removes replaced by the system's (code, value) rows, in one unit:
+// a cut-off save never leaves the settings half written or gone.
+bool ReplaceSettings(const QString& deleteSql, const QString& system,
+    const QList<std::pair<QString, QString>>& rows, const QString& tag)
+{
+    WriteUnit unit;
+    unit.add(deleteSql);
+    for (const auto& [code, value] : rows)
+        unit.add(InsertSettingSQL(system, code, value, tag));
+    return unit.commit() == WriteUnit::Outcome::Done;
 }
 
 // The whole number at the start of the text, 0 when there is none.
@@ -37,10 +49,15 @@ QString GetStoredSetting(const QString& /*keyPath*/, const QString& code)
 
 void SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value)
 {
-    ExecuteOnlineSQL(gstrCompanyID,
-        QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'RG' and Code = ")
-            + SqlText(code));
-    InsertSetting(QStringLiteral("RG"), code, value, keyPath);
+    ReplaceStoredCode(QStringLiteral("RG"), code, value, keyPath);
+}
+
+bool ReplaceStoredCode(
+    const QString& system, const QString& code, const QString& value, const QString& tag)
+{
+    return ReplaceSettings(QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = ")
+            + SqlText(system) + QStringLiteral(" and Code = ") + SqlText(code),
+        system, { { code, value } }, tag);
 }
 
 bool LoadSmtpSettings(SmtpSettings& s)
@@ -79,18 +96,15 @@ bool SaveSmtpSettings(const SmtpSettings& s)
 {
     const QString key = MailScrambleKey();
     const QString tag = QStringLiteral("SMTP");
-    // Rows inserted beside old ones that were not deleted would be read twice: stop there.
-    if (!ExecuteOnlineSQLOK(
-            gstrCompanyID, QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'SM'")))
-        return false;
-    const QString sm = QStringLiteral("SM");
-    return InsertSetting(sm, QStringLiteral("Server"), s.server, tag)
-        && InsertSetting(sm, QStringLiteral("Port"), s.port, tag)
-        && InsertSetting(sm, QStringLiteral("MailFrom"), s.mailFrom, tag)
-        && InsertSetting(sm, QStringLiteral("Auth"), QString::number(s.auth), tag)
-        && InsertSetting(sm, QStringLiteral("Username"), ScrambleText(s.userName, key), tag)
-        && InsertSetting(sm, QStringLiteral("Password"), ScrambleText(s.password, key), tag)
-        && InsertSetting(sm, QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key), tag);
+    return ReplaceSettings(QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'SM'"),
+        QStringLiteral("SM"),
+        { { QStringLiteral("Server"), s.server }, { QStringLiteral("Port"), s.port },
+            { QStringLiteral("MailFrom"), s.mailFrom },
+            { QStringLiteral("Auth"), QString::number(s.auth) },
+            { QStringLiteral("Username"), ScrambleText(s.userName, key) },
+            { QStringLiteral("Password"), ScrambleText(s.password, key) },
+            { QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key) } },
+        tag);
 }
 
 bool LoadDispatchSettings(DispatchSettings& s)
@@ -116,13 +130,11 @@ bool LoadDispatchSettings(DispatchSettings& s)
 
 void SaveDispatchSettings(const DispatchSettings& s)
 {
-    const QString tag = QStringLiteral("Dispatch");
-    const QString di = QStringLiteral("DI");
-    ExecuteOnlineSQL(
-        gstrCompanyID, QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'DI'"));
-    InsertSetting(di, QStringLiteral("SchedRecip"), s.recipient, tag);
-    InsertSetting(di, QStringLiteral("SchedDelay"), s.delay, tag);
-    InsertSetting(di, QStringLiteral("SchedRecEmail"), s.responseEmails, tag);
+    ReplaceSettings(QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'DI'"),
+        QStringLiteral("DI"),
+        { { QStringLiteral("SchedRecip"), s.recipient }, { QStringLiteral("SchedDelay"), s.delay },
+            { QStringLiteral("SchedRecEmail"), s.responseEmails } },
+        QStringLiteral("Dispatch"));
 }
 
 void ApplySmtpSettings(const SmtpSettings& s, SmtpMail& mail)

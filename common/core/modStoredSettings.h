@@ -11,6 +11,10 @@ class SmtpMail;
 QString GetStoredSetting(const QString& keyPath, const QString& code);
 // Replaces the 'RG' row of the code; the key path goes into Description2.
 void SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value);
+// Replaces the system's row of the code (delete and insert in one unit); false unless
+// written.
+bool ReplaceStoredCode(
+    const QString& system, const QString& code, const QString& value, const QString& tag);
 
 struct SmtpSettings {
     QString server;
@@ -25,7 +29,7 @@ struct SmtpSettings {
 // when the service did not answer: a window then must not save what it shows over them.
 bool LoadSmtpSettings(SmtpSettings& settings);
 // Replaces the 'SM' rows; user name, password and SSL go scrambled under MailScrambleKey.
-// False as soon as the service does not answer a statement OK.
+// In one unit: false unless written, and then nothing changed.
 bool SaveSmtpSettings(const SmtpSettings& settings);
 // The server, port, sender, account and SSL of the settings on the component, with the
 // minute-long timeout every mail of the system waits.

@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString kServicePath
@@ -54,24 +56,29 @@ template <size_t N> QString EscapeWith(const QString& text, const Escape (&set)[
     return out;
 }
 
+// The address up to and with "axn=<action>&"; the action's own pairs follow.
+QString SignedStart(const QString& databaseId, const QString& signature, const QString& action)
+{
+    return OnlineServiceAddress() + QStringLiteral("id=") + databaseId + QStringLiteral("&md5=")
+        + signature + QStringLiteral("&axn=") + action + QLatin1Char('&');
+}
+
 QString AddressWith(const QString& databaseId, const QString& signature, const QString& action,
     const QString& query)
 {
-    return OnlineServiceAddress() + QStringLiteral("id=") + databaseId + QStringLiteral("&md5=")
-        + signature + QStringLiteral("&axn=") + action + QStringLiteral("&q=") + query;
+    return SignedStart(databaseId, signature, action) + QStringLiteral("q=") + query;
 }
 
 // The log line of a "DEBUG" run. The signature is masked: it opens the company's
 // database to anyone who reads the file.
-void LogRequest(const QString& databaseId, const QString& query)
+void LogRequest(const QString& databaseId, const QString& action, const QString& pairs)
 {
     if (!gRequestLog)
         return;
     QFile log(programfolder::Path(QStringLiteral("SMSURL.txt")));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString address
-        = AddressWith(databaseId, QString(32, QLatin1Char('*')), QStringLiteral("SEL"), query);
+    const QString address = SignedStart(databaseId, QString(32, QLatin1Char('*')), action) + pairs;
     log.write(ansi::Encode(QLatin1Char('"') + address + QStringLiteral("\"\r\n")));
 }
 
@@ -305,7 +312,7 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
     }
     gastrQueryResult = QueryResult();
     const QString query = EncodeSQLForRecords(sql);
-    LogRequest(databaseId, query);
+    LogRequest(databaseId, QStringLiteral("SEL"), QStringLiteral("q=") + query);
     const Fetched fetched = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query));
     if (!fetched.replied) {
         result = QueryResult::NoAnswer();
@@ -351,6 +358,23 @@ int ExecuteOnlineSQLCount(const QString& databaseId, const QString& sql)
     return number && changed >= 0 ? changed : -1;
 }
 
+QString SendOnlineRequest(const QString& databaseId, const QString& action, const QString& pairs,
+    const QStringList& answers)
+{
+    LogRequest(databaseId, action, pairs);
+    const Fetched fetched = Fetch(SignedStart(databaseId, RequestSignature(databaseId), action) + pairs);
+    if (!fetched.replied)
+        return {};
+    // Not trimmed: a value may end in blanks.
+    const QString& text = fetched.text;
+    SetReplyStatus(fetched, text, false);
+    const bool known = std::any_of(answers.begin(), answers.end(),
+        [&](const QString& answer) { return text.startsWith(answer); });
+    if (gStatus == OnlineStatus::Done && !known)
+        SetStatus(OnlineStatus::Unreachable, QStringLiteral("unexpected reply"));
+    return text;
+}
+
 QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
 {
     QStringList batches;
@@ -388,9 +412,8 @@ QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
 
 void SaveOnlineSettings(const QList<OnlineSetting>& controls, const QString& databaseId)
 {
-    const QString start = OnlineServiceAddress() + QStringLiteral("id=") + databaseId
-        + QStringLiteral("&md5=") + RequestSignature(databaseId)
-        + QStringLiteral("&axn=OPT&q=NOQUERY&");
+    const QString start = SignedStart(databaseId, RequestSignature(databaseId), QStringLiteral("OPT"))
+        + QStringLiteral("q=NOQUERY&");
     OnlineStatus status = OnlineStatus::Done;
     QString error;
     for (const QString& batch : BuildSettingsBatches(controls)) {

@@ -55,6 +55,13 @@ bool ExecuteOnlineSQLOK(const QString& databaseId, const QString& sql);
 // guarded write that changed nothing answers 0.
 int ExecuteOnlineSQLCount(const QString& databaseId, const QString& sql);
 
+// A signed statement-page request whose own pairs follow the action ("uid=...&n=...&s1=..."),
+// logged and sent as the others. The status is set from the reply: "ERROR||" is SqlError, a
+// reply that begins with one of answers Done, any other no answer (Unreachable). The reply
+// text, "" when none came.
+QString SendOnlineRequest(const QString& databaseId, const QString& action, const QString& pairs,
+    const QStringList& answers);
+
 // One marked control of a settings window, in the window's control order. value is the
 // control's own text for "RegistryText", "0"/"1"/"2" for "RegistryCheckbox", "True" or
 // "False" for "RegistryOption".

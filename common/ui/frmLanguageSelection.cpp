@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "modLocalDatabase.h"
+#include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
@@ -37,14 +38,8 @@ void frmLanguageSelection::setNotice(Notice notice)
 
 bool SaveLanguageSetting(const QString& language)
 {
-    ExecuteOnlineSQL(gstrCompanyID,
-        QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'RG' AND Code = 'Language'"));
-    if (LastOnlineStatus() != OnlineStatus::Done)
-        return false;
-    const QString reply = ExecuteOnlineSQL(gstrCompanyID,
-        QStringLiteral("INSERT INTO UserDefinedCodes VALUES ('RG', 'Language', %1, %2)")
-            .arg(SqlText(language), SqlText(QStringLiteral("Settings"))));
-    return LastOnlineStatus() == OnlineStatus::Done && reply.startsWith(QLatin1String("OK"));
+    return ReplaceStoredCode(QStringLiteral("RG"), QStringLiteral("Language"), language,
+        QStringLiteral("Settings"));
 }
 
 frmLanguageSelection::frmLanguageSelection(QWidget* parent) : QDialog(parent)

@@ -243,6 +243,22 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT Count(*) FROM FailedEmail"), QString("1"));
     }
 
+    void smtpRefusedKeepsTheAccount()
+    {
+        const SmtpSettings smtp { "mail", "25", "a@x.com", 1, "user", "secret", 0 };
+        QVERIFY(SaveSmtpSettings(smtp));
+        // A sender the service refuses (a NUL) takes nothing with it: the account stands.
+        SmtpSettings refused = smtp;
+        refused.server = "other";
+        refused.mailFrom = QString("b") + QChar(0) + "@x.com";
+        QVERIFY(!SaveSmtpSettings(refused));
+        SmtpSettings loaded;
+        QVERIFY(LoadSmtpSettings(loaded));
+        QCOMPARE(loaded.server, QString("mail"));
+        QCOMPARE(loaded.password, QString("secret"));
+        QCOMPARE(Value("SELECT Count(*) FROM UserDefinedCodes WHERE System = 'SM'"), QString("7"));
+    }
+
     void refusedWritesSaySo()
     {
         const SmtpSettings smtp { "mail", "25", "a@x.com", 0, "", "", 0 };

@@ -156,10 +156,13 @@ private Q_SLOTS:
         ReservationRow row = SampleRow(501);
         const int selects = service.loggedRequests(gstrCompanyID, "SEL");
         const int actions = service.loggedRequests(gstrCompanyID, "EXE");
+        const int units = service.loggedRequests(gstrCompanyID, "UNI");
         QString error;
         QVERIFY2(SaveReservation(row, &error), qPrintable(error));
+        // The row's version read, then one unit.
         QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "SEL"), selects + 1);
-        QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "EXE"), actions + 3);
+        QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "UNI"), units + 1);
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), actions);
         QCOMPARE(row.UserDefinedRef13, QString("ADMIN - 5 Dec 2026"));
         QCOMPARE(row.UserDefinedRef11, QString("Order Created"));
 
@@ -195,7 +198,8 @@ private Q_SLOTS:
         QVERIFY(SaveReservation(row, &error));
         // Besides the saves: one SELECT * and one update of the untouched columns.
         QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "SEL"), selects + 3);
-        QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "EXE"), actions + 7);
+        QTRY_COMPARE(service.loggedRequests(gstrCompanyID, "UNI"), units + 2);
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), actions + 1);
         QCOMPARE(RowCount(501), 1);
         cells = StoredRow(501);
         QCOMPARE(cells[17], QString("Terminal 3, O'Hare"));
@@ -232,7 +236,9 @@ private Q_SLOTS:
 
         QueryResult table;
         LoadReservationRecord(503, table);
-        QCOMPARE(table.Columns(), 82);
+        // The 82 stored columns by position, then the row's version.
+        QCOMPARE(table.Columns(), ReservationVersionColumn());
+        QVERIFY(!table.Value(1, ReservationVersionColumn()).isEmpty());
         QCOMPARE(table, gastrQueryResult);
         QCOMPARE(table.Value(1, 1), QString("503"));
         QCOMPARE(table.Value(1, 18), QString("O'Hare Airport"));
@@ -259,19 +265,16 @@ private Q_SLOTS:
         QCOMPARE(untouched.ID, 7);
     }
 
-    void failedStatementIsReported()
+    void refusedStatementWritesNothing()
     {
-        // The service refuses a statement with a NUL in it: the insert stands, the
-        // address statement fails, and the last statement is not sent.
+        // The service refuses a statement with a NUL in it: the whole save is refused, so
+        // no insert stands without its addresses.
         ReservationRow row = SampleRow(504);
         row.txtAddressTo2 = QString("bad") + QChar(0) + "text";
         QString error;
         QVERIFY(!SaveReservation(row, &error));
-        QVERIFY2(error.startsWith("Step 2 of 3"), qPrintable(error));
-        const QStringList cells = StoredRow(504);
-        QCOMPARE(cells.value(0), QString("504"));
-        QCOMPARE(cells.value(17), QString());
-        QCOMPARE(cells.value(78), QString());
+        QVERIFY2(error.contains("refused"), qPrintable(error));
+        QCOMPARE(RowCount(504), 0);
     }
 
     void unreachableServiceInsertsNothing()

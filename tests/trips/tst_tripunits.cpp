@@ -1,0 +1,169 @@
+#include "companyfixture.h"
+#include "globals.h"
+#include "modInvoices.h"
+#include "modReservations.h"
+#include "modTQOnline.h"
+#include "requestcut.h"
+#include "testenv.h"
+#include "triprows.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr qint32 kSettled = 4001;
+
+TripRow UnitTrip(const QString& notes)
+{
+    TripRow t;
+    t.Date = 20260704;
+    t.AccountID = "ACME";
+    t.PickupTime = "09:00";
+    t.AmtPaid = "50.00";
+    t.Notes = notes;
+    t.LocationFrom = notes + " from";
+    return t;
+}
+
+QString UnitValue(const QString& sql)
+{
+    return FirstRowCells(sql).value(0);
+}
+
+// The state of the settled reservation and its trips: every trip's notes and places, the
+// reservation's link, its mark and status.
+QString SettleState()
+{
+    QueryResult trips;
+    GetOnlineRecords(
+        gstrCompanyID, "SELECT OrderNum, Notes, LocationFrom FROM Invoices ORDER BY OrderNum", trips);
+    QStringList state;
+    for (int r = 1; trips.HasRows() && r <= trips.Rows(); ++r)
+        state << trips.Value(r, 1) + ":" + trips.Value(r, 2) + ":" + trips.Value(r, 3);
+    state << FirstRowCells(QString("SELECT RelatedOrderNum, ConvertedToOrderYN, UserDefinedRef11 "
+                                   "FROM Reservations WHERE ID = %1")
+                               .arg(kSettled))
+                 .join(":");
+    return state.join(" / ");
+}
+
+} // namespace
+
+// A trip save is one unit: an added trip and the mark of the reservation it settles, or a
+// rewrite's two statements, are written whole or not at all wherever the service stops,
+// and a retry after no answer never adds the trip twice.
+class TestTripUnits : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    void Reset()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Invoices");
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Reservations");
+        ReservationRow r;
+        r.ID = kSettled;
+        r.EventDate = "07/04/2026";
+        r.AccountID = "ACME";
+        QString error;
+        QVERIFY2(SaveReservation(r, &error), qPrintable(error));
+        lngCrtAcctReservNum = 0;
+        lngCrtAcctReservRelated = 0;
+    }
+
+    // The save of the test: an add that settles the reservation, or a rewrite of the trip
+    // added before it, as opened.
+    qint32 Save(bool adding, qint32 stored, TripUnanswered& unanswered, QString& error)
+    {
+        lngCrtAcctReservNum = adding ? kSettled : 0;
+        const TripOpened opened { "50.00", "0" };
+        return adding ? SaveOrderRecord("ADD", 0, UnitTrip("New"), &error, nullptr, &unanswered)
+                      : SaveOrderRecord("EDIT", stored, UnitTrip("New"), &error, &opened,
+                          &unanswered);
+    }
+
+    qint32 Prepare(bool adding)
+    {
+        Reset();
+        if (adding)
+            return 0;
+        QString error;
+        const qint32 stored = SaveOrderRecord("ADD", 0, UnitTrip("Old"), &error);
+        [&] { QVERIFY2(stored > 0, qPrintable(error)); }();
+        return stored;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartCompany(service));
+        SetMessages({ { 326, "Converted to Trip" } });
+    }
+    void init()
+    {
+        if (!service.isRunning())
+            QVERIFY(service.start(service.dataDir()));
+    }
+
+    void saveCutOffAtEveryRequest_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<int>("answered");
+        for (const bool adding : { true, false }) {
+            const qint32 stored = Prepare(adding);
+            TripUnanswered unanswered;
+            QString error;
+            const int before = CompanyRequestCount(service, gstrCompanyID);
+            QVERIFY2(Save(adding, stored, unanswered, error) > 0, qPrintable(error));
+            const int requests = CompanyRequestCount(service, gstrCompanyID) - before;
+            for (int k = 0; k < requests; ++k)
+                QTest::addRow("%s, killed after %d", adding ? "settling add" : "rewrite", k)
+                    << adding << k;
+        }
+    }
+    void saveCutOffAtEveryRequest()
+    {
+        QFETCH(bool, adding);
+        QFETCH(int, answered);
+        const qint32 stored = Prepare(adding);
+        const QString before = SettleState();
+        TripUnanswered unanswered;
+        QString error;
+        qint32 saved = 0;
+        {
+            RequestCut cut(service, gstrCompanyID, answered);
+            saved = Save(adding, stored, unanswered, error);
+            QVERIFY(cut.killed() || saved > 0);
+        }
+        QString between;
+        if (saved == 0) {
+            QVERIFY(!error.isEmpty());
+            QVERIFY(service.start(service.dataDir()));
+            between = SettleState();
+            saved = Save(adding, stored, unanswered, error);
+            QVERIFY2(saved > 0, qPrintable(error));
+        }
+        if (!service.isRunning())
+            QVERIFY(service.start(service.dataDir()));
+        const QString after = SettleState();
+        const QString number = QString::number(saved);
+        QCOMPARE(after,
+            number + ":New:New from / " + (adding ? number + ":Y:Converted to Trip" : "0:N:Order Created"));
+        if (!between.isEmpty())
+            QVERIFY2(between == before || between == after, qPrintable(between));
+    }
+
+    void secondSettleIsTold()
+    {
+        Reset();
+        TripUnanswered first, second;
+        QString error;
+        // Both editors read the reservation unsettled.
+        QVERIFY(Save(true, 0, first, error) > 0);
+        QCOMPARE(Save(true, 0, second, error), 0);
+        QVERIFY2(error.contains("settled or deleted on another station"), qPrintable(error));
+        QCOMPARE(UnitValue("SELECT COUNT(*) FROM Invoices"), QString("1"));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestTripUnits)
+#include "tst_tripunits.moc"
