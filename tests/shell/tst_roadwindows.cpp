@@ -380,6 +380,8 @@ private Q_SLOTS:
         QWidget* mailbox = LoadedWindow("frmPOPSetup");
         QVERIFY(mailbox);
         check(mailbox, "mailboxsettings");
+        // Its title bar below the set-up's, which stays in reach.
+        QVERIFY(mailbox->frameGeometry().top() >= setup->geometry().top());
         UnloadAllWindows();
         SetWindowArea(nullptr);
     }
