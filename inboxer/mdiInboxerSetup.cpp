@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryFile>
 #include <filesystem>
 
@@ -65,6 +66,8 @@ mdiInboxerSetup::mdiInboxerSetup(QWidget* parent) : QMainWindow(parent)
     }
     resize(placed.size());
     move(placed.topLeft());
+    // Where the steps say what they saved.
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
     // The headings editor opens with the set-up, once the set-up is shown.
     QMetaObject::invokeMethod(this, [] { ShowSetupStep(QStringLiteral("frmDefine")); }, Qt::QueuedConnection);

@@ -190,6 +190,11 @@ private slots:
         ExecuteOnlineSQL(gstrCompanyID,
             "INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, AutoSendInvoice) "
             "VALUES ('HV1', 'Harbourview Legal LLP', '', 'Y', '0')");
+        // A name longer than its column's width: the list gives it the room the short
+        // columns leave.
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES "
+            "('NG1', 'Northgate Chauffeured Transport Services Pty Ltd', '', 'Y')");
         const QDate lastMonth = QDate::currentDate().addMonths(-1);
         const QString day = lastMonth.toString("yyyyMM");
         const char* trips[][5] = { { "71", "05", "900", "Airport", "Harbourview Tower" },
@@ -445,7 +450,7 @@ private slots:
             OnNextModal([&](QDialog* editor) {
                 // As the program's window fit has it: wide enough for its title.
                 FitWindow(editor);
-                editor->findChild<QLineEdit*>("txtFirstName")->setText("Harbourview Pier");
+                editor->findChild<QLineEdit*>("txtFirstName")->setText("Harbourview Pier Ferry and Cruise Terminal");
                 const QList<QLineEdit*> boxes = editor->findChildren<QLineEdit*>("txtContactInfo");
                 boxes.value(0)->setText("1 Harbour Road");
                 boxes.value(1)->setText("Halifax");
@@ -457,12 +462,12 @@ private slots:
             QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join("; ")));
             auto* grid = list->findChild<Tessalin*>("CustomGrid1");
             for (int r = 1; grid && r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 2) == "Harbourview Pier")
+                if (grid->TextMatrix(r, 2) == "Harbourview Pier Ferry and Cruise Terminal")
                     added = grid->TextMatrix(r, 2);
             check(list, "landmarks");
         });
         m_main->findChild<QAction*>("Toolbar1_7_2")->trigger();
-        QCOMPARE(added, QString("Harbourview Pier"));
+        QCOMPARE(added, QString("Harbourview Pier Ferry and Cruise Terminal"));
     }
 
     // An invoice made: the Create Invoices grid and the open trips list show its number,
