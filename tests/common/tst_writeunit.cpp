@@ -1,11 +1,33 @@
 #include "dataservicefixture.h"
+#include "faultproxy.h"
 #include "globals.h"
+#include "installation.h"
 #include "modTQOnline.h"
 #include "onlinestatusmeta.h"
+#include "stationprocess.h"
 #include "testenv.h"
 #include "writeunit.h"
 
+#include <optional>
+
 Q_DECLARE_METATYPE(WriteUnit::Outcome)
+Q_DECLARE_METATYPE(FaultProxy::Point)
+
+namespace {
+
+// A second station: "commit <airline>" sends a unit adding that airline; the outcome's number.
+int RunUnitStation(const QString& host, const QString& company)
+{
+    installation::SetValue("Installation", "ServiceHost", host);
+    gstrCompanyID = company;
+    return ServeStation([](const QString& line) {
+        WriteUnit unit;
+        unit.add(QStringLiteral("INSERT INTO AirlineMaster VALUES ('%1', 'S')").arg(line.section(' ', 1)));
+        return QString::number(int(unit.commit()));
+    });
+}
+
+} // namespace
 
 // The client's unit against the real service: each outcome told apart.
 class TestWriteUnit : public QObject {
@@ -78,7 +100,128 @@ private Q_SLOTS:
             QCOMPARE(unit.ask(), WriteUnit::Outcome::NotApplied);
         }
     }
+
+    // The reply of the first send lost, or the send lost before the service: commit sends
+    // again under the same id and the unit is applied once. With the service killed there
+    // no answer comes; after the restart ask() tells whether it was applied.
+    void lostSend_data()
+    {
+        QTest::addColumn<FaultProxy::Point>("point");
+        QTest::addColumn<bool>("killed");
+        QTest::addColumn<WriteUnit::Outcome>("asked"); // after the restart
+        QTest::addColumn<int>("applied");
+        QTest::newRow("reply lost") << FaultProxy::Point::ReplyLost << false
+                                    << WriteUnit::Outcome::Done << 1;
+        QTest::newRow("request lost") << FaultProxy::Point::BeforeService << false
+                                      << WriteUnit::Outcome::Done << 1;
+        QTest::newRow("killed after applying") << FaultProxy::Point::ReplyLost << true
+                                               << WriteUnit::Outcome::Done << 1;
+        QTest::newRow("killed before applying") << FaultProxy::Point::BeforeService << true
+                                                << WriteUnit::Outcome::NotApplied << 0;
+    }
+    void lostSend()
+    {
+        QFETCH(FaultProxy::Point, point);
+        QFETCH(bool, killed);
+        QFETCH(WriteUnit::Outcome, asked);
+        QFETCH(int, applied);
+        const QString counter = "SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'";
+        const int before = value(counter).toInt();
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        WriteUnit unit;
+        unit.add("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'AccountNum' "
+                 "RETURNING NextNum");
+        proxy.failAt(1, point, killed ? service.processId() : 0, id, "UNI");
+        const WriteUnit::Outcome outcome = unit.commit();
+        QVERIFY(proxy.failed());
+        if (killed) {
+            QCOMPARE(outcome, WriteUnit::Outcome::NoAnswer);
+            QVERIFY(NoOnlineAnswer());
+            QVERIFY2(OnlineFailureMessage("The payment was not saved.").contains("cannot be reached"),
+                qPrintable(OnlineFailureMessage("The payment was not saved.")));
+            QVERIFY(service.restart());
+            QCOMPARE(unit.ask(), asked);
+            QCOMPARE(value(counter).toInt(), before + applied);
+            // Sent again after the answer: applied once all the same.
+            QCOMPARE(unit.commit(), WriteUnit::Outcome::Done);
+        } else {
+            QCOMPARE(outcome, WriteUnit::Outcome::Done);
+        }
+        QCOMPARE(unit.value(1), QString::number(before + 1));
+        QCOMPARE(unit.rows(1), 1);
+        QCOMPARE(value(counter).toInt(), before + 1);
+        QCOMPARE(service.loggedRequests(id, "UNI") >= 1, true);
+    }
+
+    // An action of a read and a guarded unit, the service killed at each request in turn
+    // with its reply lost: a lost read writes nothing, a lost unit's reply is asked for.
+    void everyRequestOfAnAction()
+    {
+        const QString counter = "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'";
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        int before = 0;
+        WriteUnit::Outcome outcome = WriteUnit::Outcome::Done;
+        std::optional<WriteUnit> sent;
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost, id, {},
+            [&](int) {
+                sent.reset();
+                const QString read = value(counter);
+                if (read.isEmpty())
+                    return;
+                before = read.toInt();
+                sent.emplace();
+                sent->guard(QStringLiteral("UPDATE NextNumber SET NextNum = %1 + 1 WHERE Type = "
+                                           "'OrderNum' AND NextNum = %1")
+                                .arg(before),
+                    1, "the counter as read");
+                outcome = sent->commit();
+            },
+            [&](int k) {
+                QCOMPARE(sent.has_value(), k == 2);
+                if (k == 2) {
+                    QCOMPARE(outcome, WriteUnit::Outcome::NoAnswer);
+                    QCOMPARE(sent->ask(), WriteUnit::Outcome::Done);
+                    QCOMPARE(value(counter).toInt(), before + 1);
+                }
+            });
+        QCOMPARE(rounds, 2);
+        QCOMPARE(outcome, WriteUnit::Outcome::Done); // the third round ran whole
+    }
+
+    // A station killed right after its unit was answered, and started again.
+    void stationKilledAfterItsWrite()
+    {
+        ExecuteOnlineSQL(id, "DELETE FROM AirlineMaster");
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        StationProcess station;
+        QVERIFY(station.start(proxy.host(), id));
+        proxy.failAt(1, FaultProxy::Point::AfterReply, station.processId(), id, "UNI");
+        station.send("commit first");
+        station.answer(); // killed as it read the reply, or just after
+        QVERIFY(proxy.failed());
+        QVERIFY(station.start(proxy.host(), id));
+        station.send("commit second");
+        QCOMPARE(station.answer(), QString::number(int(WriteUnit::Outcome::Done)));
+        QCOMPARE(value("SELECT Min(Airline) & ',' & Max(Airline) & ',' & Count(*) FROM AirlineMaster"),
+            QString("first,second,2"));
+    }
+
+    // No service: every send unanswered, then the outcome says so.
+    void noService()
+    {
+        WriteUnit unit;
+        unit.add("DELETE FROM AirlineMaster");
+        service.stop();
+        QCOMPARE(unit.commit(), WriteUnit::Outcome::NoAnswer);
+        QCOMPARE(LastOnlineStatus(), OnlineStatus::Unreachable);
+        QVERIFY(unit.error().contains("cannot be reached"));
+        QCOMPARE(unit.ask(), WriteUnit::Outcome::NoAnswer);
+        QVERIFY(service.restart());
+    }
 };
 
-TAVELLE_TEST_MAIN(TestWriteUnit)
+TAVELLE_TEST_MAIN_WITH_STATION(TestWriteUnit, RunUnitStation)
 #include "tst_writeunit.moc"

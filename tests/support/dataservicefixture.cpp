@@ -25,7 +25,7 @@ DataServiceFixture::~DataServiceFixture()
     stop();
 }
 
-bool DataServiceFixture::start(const QString& dataDir)
+bool DataServiceFixture::start(const QString& dataDir, quint16 port)
 {
     stop();
     ++gStarts;
@@ -57,7 +57,8 @@ bool DataServiceFixture::start(const QString& dataDir)
     });
     m_process.start(programfolder::Executable(QStringLiteral("dataservice")),
         { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
-            QStringLiteral("127.0.0.1:0"), QStringLiteral("--settings"), installation::File() });
+            QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--settings"),
+            installation::File() });
     if (!m_process.waitForStarted(10000)) {
         qWarning("dataservice did not start: %s", qPrintable(m_process.errorString()));
         return false;
@@ -78,6 +79,14 @@ bool DataServiceFixture::start(const QString& dataDir)
     m_port = static_cast<quint16>(m_host.section(QLatin1Char(':'), -1).toUInt());
     installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ServiceHost"), m_host);
     return true;
+}
+
+bool DataServiceFixture::restart()
+{
+    const QString host = installation::Setting(QStringLiteral("ServiceHost"));
+    const bool started = start(m_dataDir, m_port);
+    installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ServiceHost"), host);
+    return started;
 }
 
 QString DataServiceFixture::createCompany()

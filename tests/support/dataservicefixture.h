@@ -24,8 +24,13 @@ public:
     DataServiceFixture& operator=(const DataServiceFixture&) = delete;
 
     // Starts the service on a fresh data folder, or on dataDir when given (a restart
-    // over the same companies). False, with a qWarning, when it does not come up.
-    bool start(const QString& dataDir = {});
+    // over the same companies), on a free port or the given one. False, with a qWarning,
+    // when it does not come up.
+    bool start(const QString& dataDir = {}, quint16 port = 0);
+    // After stop() or kill() (or a kill from outside): the service again on the same data
+    // folder and port, so stations and proxies that hold the address go on; ServiceHost
+    // stays as it is (a FaultProxy's).
+    bool restart();
     // "127.0.0.1:<port>", the value given to ServiceHost.
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <signal.h>
+
 StationProcess::~StationProcess()
 {
     m_process.closeWriteChannel();
@@ -14,10 +16,26 @@ StationProcess::~StationProcess()
 
 bool StationProcess::start(const DataServiceFixture& service, const QString& company)
 {
+    return start(service.host(), company);
+}
+
+bool StationProcess::start(const QString& host, const QString& company)
+{
+    kill();
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QCoreApplication::applicationFilePath(),
-        testenv::SelfArguments() << "--station" << service.host() << company);
+        testenv::SelfArguments() << "--station" << host << company);
     return m_process.waitForStarted(10000);
+}
+
+void StationProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+    m_process.waitForFinished(10000);
+    // What it answered before it died is no answer to the next one's commands.
+    m_process.readAll();
 }
 
 void StationProcess::send(const QString& command)

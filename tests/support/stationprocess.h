@@ -9,6 +9,10 @@
 //         return ServeStation([](const QString& command) { ...; return answer; });
 //     }
 //     TAVELLE_TEST_MAIN_WITH_STATION(TestObject, RunStation)
+//
+// A station killed after each of its writes: FaultProxy::failAt(k, AfterReply,
+// station.processId(), ...) with the station started on the proxy's host, then
+// station.start(...) again for the next round.
 #include "testenv.h"
 
 #include <QByteArrayView>
@@ -27,8 +31,13 @@ public:
     StationProcess(const StationProcess&) = delete;
     StationProcess& operator=(const StationProcess&) = delete;
 
-    // Starts the station on the service's company.
+    // Starts the station on the service's company; or on a host of its own (a FaultProxy's).
+    // Also again after kill(), as a station started anew.
     bool start(const DataServiceFixture& service, const QString& company);
+    bool start(const QString& host, const QString& company);
+    // SIGKILL, as a station switched off in the middle of its work; waits for its end.
+    void kill();
+    qint64 processId() const { return m_process.processId(); }
     // The command goes out at once, so that two stations sent one each start together.
     void send(const QString& command);
     // The next line the station answered (a minute at most), or a text that says none came.

@@ -1,0 +1,379 @@
+#include "adaptivemutex.h"
+#include "ansi.h"
+#include "dataservicefixture.h"
+#include "jetsql.h"
+#include "serviceprotocol.h"
+#include "testenv.h"
+
+#include <QSet>
+#include <thread>
+
+namespace {
+
+// A unit's statement and its guard (-1: none).
+struct UnitPart {
+    QString sql;
+    int rows = -1;
+};
+
+QByteArray UnitTarget(const QString& id, const QByteArray& uid, const QList<UnitPart>& parts)
+{
+    QByteArray target = DataServiceFixture::statementTarget(id, "UNI", {});
+    target.chop(2); // "q="
+    target += "uid=" + uid + "&n=" + QByteArray::number(parts.size());
+    for (int k = 1; k <= parts.size(); ++k) {
+        target += "&s" + QByteArray::number(k) + '=' + ansi::Encode(parts[k - 1].sql).toPercentEncoding();
+        if (parts[k - 1].rows >= 0)
+            target += "&g" + QByteArray::number(k) + '=' + QByteArray::number(parts[k - 1].rows);
+    }
+    return target;
+}
+
+QByteArray AskTarget(const QString& id, const QByteArray& uid)
+{
+    QByteArray target = DataServiceFixture::statementTarget(id, "UNQ", {});
+    target.chop(2);
+    return target + "uid=" + uid;
+}
+
+const QString kInsertA = QStringLiteral("INSERT INTO AirlineMaster VALUES ('A', 'A1')");
+
+} // namespace
+
+// A write unit on the service: all or nothing under its guards, its id answered from the
+// record ever after, its statements' values handed on, and what a unit may not hold.
+class TestServiceUnits : public QObject {
+    Q_OBJECT
+    ServiceConfig m_config;
+    std::unique_ptr<CompanyStore> m_store;
+    QString m_id;
+    int m_units = 0;
+
+    // A fresh unit id for each unit of a test.
+    QByteArray uid() { return "unit-test-" + QByteArray::number(++m_units).rightJustified(6, '0'); }
+
+    std::string run(const QByteArray& target, const QString& id = {})
+    {
+        return HandleWriteBatch(m_config, *m_store, (id.isEmpty() ? m_id : id).toStdString(),
+            { target.toStdString() })
+            .front()
+            .body.str();
+    }
+    std::string unit(const QByteArray& uid, const QList<UnitPart>& parts)
+    {
+        return run(UnitTarget(m_id, uid, parts));
+    }
+    // The airline codes, in order, joined by ",".
+    QString codes()
+    {
+        QStringList out;
+        const std::string rows = HandleServiceRequest(m_config, *m_store,
+            DataServiceFixture::statementTarget(m_id, "SEL", "SELECT Code FROM AirlineMaster ORDER BY Code")
+                .toStdString())
+                                     .body.str();
+        const QString text = QString::fromStdString(rows);
+        for (qsizetype at = text.indexOf("<Code>||"); at >= 0; at = text.indexOf("<Code>||", at + 1))
+            out << text.mid(at + 8, text.indexOf("</Code>", at) - at - 8);
+        return out.join(',');
+    }
+
+    // Six copies of the rights catalogue joined: far past the deadline.
+    static QString SlowWrite()
+    {
+        return QStringLiteral(
+            "UPDATE Menus SET MenuLevel2 = MenuLevel2 WHERE MenuID IN (SELECT a.MenuID FROM "
+            "Menus a, Menus b, Menus c, Menus d, Menus e, Menus f WHERE a.MenuID + b.MenuID + "
+            "c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0)");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(UseAdaptiveSqliteMutexes(), "SQLite was initialized before the test");
+        ConfigureSqliteForService();
+        m_config = LoadServiceConfig();
+        m_config.dataDir = (testenv::Dir() + "/data").toStdString();
+        m_config.statementDeadlineMs = 300;
+        m_store = std::make_unique<CompanyStore>(m_config);
+        std::string error;
+        QVERIFY2(m_store->prepare(&error), error.c_str());
+        m_id = QString::fromStdString(m_store->createCompany(&error));
+        QVERIFY2(!m_id.isEmpty(), error.c_str());
+    }
+    void init()
+    {
+        run(DataServiceFixture::statementTarget(m_id, "EXE", "DELETE FROM AirlineMaster"));
+        run(DataServiceFixture::statementTarget(
+            m_id, "EXE", "INSERT INTO AirlineMaster VALUES ('Old', 'O1')"));
+    }
+
+    void allOrNothing_data()
+    {
+        QTest::addColumn<QList<UnitPart>>("parts");
+        QTest::addColumn<QString>("reply"); // its beginning
+        QTest::addColumn<QString>("stored");
+        const UnitPart update { "UPDATE AirlineMaster SET Code = 'O2' WHERE Airline = 'Old'", 1 };
+        QTest::newRow("applied") << QList<UnitPart> { { kInsertA }, update } << "OK||1,1||||"
+                                 << "A1,O2";
+        QTest::newRow("a later statement fails")
+            << QList<UnitPart> { { kInsertA }, update, { "INSERT INTO NoSuchTable VALUES (1)" } }
+            << "ERROR||statement 3: no such table" << "O1";
+        QTest::newRow("a write guard changes none")
+            << QList<UnitPart> { { kInsertA },
+                   { "UPDATE AirlineMaster SET Code = 'O2' WHERE Airline = 'None'", 1 } }
+            << "GUARD||2||0" << "O1";
+        QTest::newRow("a read guard returns two")
+            << QList<UnitPart> { { kInsertA }, { "SELECT Code FROM AirlineMaster", 1 } }
+            << "GUARD||2||2" << "O1";
+        QTest::newRow("a guard of no rows holds")
+            << QList<UnitPart> { { "SELECT Code FROM AirlineMaster WHERE Airline = 'A'", 0 },
+                   { kInsertA } }
+            << "OK||0,1||||" << "A1,O1";
+        // The deadline covers the unit, and a statement past it takes the unit down whole.
+        QTest::newRow("past the deadline")
+            << QList<UnitPart> { { kInsertA }, { SlowWrite() } }
+            << "ERROR||statement 2: the statement ran past its deadline" << "O1";
+    }
+    void allOrNothing()
+    {
+        QFETCH(QList<UnitPart>, parts);
+        QFETCH(QString, reply);
+        QFETCH(QString, stored);
+        const QByteArray id = uid();
+        const QString got = QString::fromStdString(unit(id, parts));
+        QVERIFY2(got.startsWith(reply), qPrintable(got));
+        QCOMPARE(codes(), stored);
+        // Only an applied unit is held.
+        const QString asked = QString::fromStdString(run(AskTarget(m_id, id)));
+        QCOMPARE(asked, got.startsWith("OK||") ? got : QString("NONE||"));
+    }
+
+    // The same id again: the first reply, from the record, and nothing runs; the ask too.
+    void sameIdAnsweredFromTheRecord()
+    {
+        const QByteArray id = uid();
+        QCOMPARE(run(AskTarget(m_id, id)), std::string("NONE||"));
+        const std::string first = unit(id, { { kInsertA }, { "SELECT Count(*) FROM AirlineMaster" } });
+        QCOMPARE(first, std::string("OK||1,1||||2"));
+        QCOMPARE(unit(id, { { "INSERT INTO AirlineMaster VALUES ('B', 'B1')" } }), first);
+        QCOMPARE(run(AskTarget(m_id, id)), first);
+        QCOMPARE(codes(), QString("A1,O1"));
+    }
+
+    // In a batch each unit is a savepoint of its own beside the single writes; a unit
+    // interrupted past the deadline fails whole while the batch's others are done again.
+    void unitsInABatch()
+    {
+        const QByteArray failing = uid();
+        const QByteArray applied = uid();
+        const QByteArray slow = uid();
+        const auto exe = [&](const QString& sql) {
+            return DataServiceFixture::statementTarget(m_id, "EXE", sql).toStdString();
+        };
+        std::vector<std::string> got;
+        for (const ServiceReply& reply : HandleWriteBatch(m_config, *m_store, m_id.toStdString(),
+                 { exe("INSERT INTO AirlineMaster VALUES ('B', 'B1')"),
+                     UnitTarget(m_id, failing,
+                         { { kInsertA }, { "DELETE FROM AirlineMaster WHERE Code = 'X'", 1 } })
+                         .toStdString(),
+                     exe("INSERT INTO AirlineMaster VALUES ('C', 'C1')"),
+                     UnitTarget(m_id, applied, { { "INSERT INTO AirlineMaster VALUES ('D', 'D1')" } })
+                         .toStdString(),
+                     UnitTarget(m_id, slow, { { "INSERT INTO AirlineMaster VALUES ('E', 'E1')" },
+                                                { SlowWrite() } })
+                         .toStdString(),
+                     AskTarget(m_id, applied).toStdString(),
+                     AskTarget(m_id, failing).toStdString() }))
+            got.push_back(reply.body.str());
+        QCOMPARE(got.size(), std::size_t(7));
+        QCOMPARE(got[0], std::string("OK||1"));
+        QCOMPARE(got[1], std::string("GUARD||2||0"));
+        QCOMPARE(got[2], std::string("OK||1"));
+        QCOMPARE(got[3], std::string("OK||1||"));
+        QVERIFY2(got[4].find("statement 2: the statement ran past its deadline") != std::string::npos,
+            got[4].c_str());
+        QCOMPARE(got[5], got[3]);
+        QCOMPARE(got[6], std::string("NONE||"));
+        QCOMPARE(codes(), QString("B1,C1,D1,O1"));
+        QCOMPARE(run(AskTarget(m_id, slow)), std::string("NONE||"));
+    }
+
+    void substitution_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("number returned")
+            << QStringList { "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'OrderNum' "
+                             "RETURNING NextNum",
+                   "INSERT INTO AirlineMaster VALUES ('N', {{1}})",
+                   "SELECT Code FROM AirlineMaster WHERE Airline = 'N'" }
+            << "OK||1,1,1||2||||2";
+        QTest::newRow("text with quotes")
+            << QStringList { "SELECT 'O''Neil''s | \"x\"' AS v",
+                   "INSERT INTO AirlineMaster VALUES ({{1}}, 'T1')",
+                   "SELECT Airline FROM AirlineMaster WHERE Code = 'T1'" }
+            << "OK||1,1,1||O'Neil's &#124; \"x\"||||O'Neil's &#124; \"x\"";
+        QTest::newRow("null")
+            << QStringList { "SELECT Null AS v", "INSERT INTO AirlineMaster VALUES ('Z', {{1}})",
+                   "SELECT IIf(IsNull(Code), 'null', Code) FROM AirlineMaster WHERE Airline = 'Z'" }
+            << "OK||1,1,1||||||null";
+        QTest::newRow("negative after a minus")
+            << QStringList { "SELECT -5 AS v", "SELECT 10-{{1}} AS v" } << "OK||1,1||-5||15";
+        QTest::newRow("a fraction exactly")
+            << QStringList { "SELECT 0.1 + 0.2 AS v", "SELECT IIf({{1}} = 0.1 + 0.2, 'same', 'other')" }
+            << "OK||1,1||0.3||same";
+        QTest::newRow("a value with braces is not read again")
+            << QStringList { "SELECT '{' & '{1}}' AS v", "SELECT {{1}} AS v" }
+            << "OK||1,1||{{1}}||{{1}}";
+        QTest::newRow("a later statement named")
+            << QStringList { "SELECT {{2}} AS v", "SELECT 1" }
+            << "ERROR||statement 1: {{2}} names no earlier statement";
+        QTest::newRow("no row to take")
+            << QStringList { "SELECT Code FROM AirlineMaster WHERE Airline = 'None'", "SELECT {{1}}" }
+            << "ERROR||statement 2: statement 1 returned no row for {{1}}";
+    }
+    void substitution()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, reply);
+        QList<UnitPart> parts;
+        for (const QString& sql : statements)
+            parts.append({ sql });
+        QCOMPARE(QString::fromStdString(unit(uid(), parts)), reply);
+        if (!reply.startsWith("OK||"))
+            QCOMPARE(codes(), QString("O1"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("pairs"); // after "axn=UNI&"
+        QTest::addColumn<QString>("reply");
+        const auto unitOf = [](const QStringList& statements) {
+            QList<UnitPart> parts;
+            for (const QString& sql : statements)
+                parts.append({ sql });
+            const QByteArray target = UnitTarget("x", "unit-refused-1", parts);
+            return target.mid(target.indexOf("uid="));
+        };
+        const QByteArray insert = "s1=" + kInsertA.toLatin1().toPercentEncoding();
+        QTest::newRow("short id") << "uid=abc&n=1&" + insert << "ERROR||the unit id is not valid";
+        QTest::newRow("id with a quote")
+            << "uid=abcdefgh%27&n=1&" + insert << "ERROR||the unit id is not valid";
+        QTest::newRow("no count") << "uid=abcdefgh&" + insert << "ERROR||n is not a count";
+        QTest::newRow("too many") << "uid=abcdefgh&n=257&" + insert << "ERROR||n is not a count";
+        QTest::newRow("a statement past n")
+            << "uid=abcdefgh&n=1&" + insert + "&s2=SELECT%201"
+            << "ERROR||s2 names no statement of the 1";
+        QTest::newRow("a statement missing")
+            << "uid=abcdefgh&n=2&" + insert << "ERROR||statement 2 is missing";
+        QTest::newRow("a guard not a count")
+            << "uid=abcdefgh&n=1&" + insert + "&g1=one"
+            << "ERROR||statement 1: the guard's rows are not a count";
+        QTest::newRow("the record read")
+            << unitOf({ kInsertA, "SELECT Reply FROM WriteUnits" })
+            << "ERROR||statement 2: WriteUnits is not allowed";
+        QTest::newRow("the record emptied")
+            << unitOf({ kInsertA, "DELETE FROM writeunits" })
+            << "ERROR||statement 2: WriteUnits is not allowed";
+        QTest::newRow("the record dropped")
+            << unitOf({ kInsertA, "DROP TABLE WriteUnits" })
+            << "ERROR||statement 2: WriteUnits is not allowed";
+        QTest::newRow("commit") << unitOf({ kInsertA, "COMMIT" })
+                                << "ERROR||statement 2: COMMIT is not allowed inside a unit";
+        QTest::newRow("savepoint") << unitOf({ kInsertA, "  SAVEPOINT x" })
+                                   << "ERROR||statement 2: SAVEPOINT is not allowed inside a unit";
+        QTest::newRow("rollback") << unitOf({ kInsertA, "/* end */ ROLLBACK" })
+                                  << "ERROR||statement 2: ROLLBACK is not allowed inside a unit";
+        QTest::newRow("attach") << unitOf({ kInsertA, "ATTACH 'x.db' AS x" })
+                                << "ERROR||statement 2: ATTACH is not allowed";
+        QTest::newRow("pragma") << unitOf({ kInsertA, "PRAGMA user_version = 1" })
+                                << "ERROR||statement 2: PRAGMA is not allowed";
+        QTest::newRow("two statements in one")
+            << unitOf({ kInsertA + "; DELETE FROM AirlineMaster" })
+            << "ERROR||statement 1: ";
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, pairs);
+        QFETCH(QString, reply);
+        QByteArray target = DataServiceFixture::statementTarget(m_id, "UNI", {});
+        target.chop(2);
+        const QString got = QString::fromStdString(run(target + pairs));
+        QVERIFY2(got.startsWith(reply), qPrintable(got));
+        QCOMPARE(codes(), QString("O1"));
+    }
+
+    // The record is out of every request's reach, and the shared translations take no unit.
+    void recordAndTranslationsOutOfReach()
+    {
+        QCOMPARE(run(DataServiceFixture::statementTarget(m_id, "EXE", "DELETE FROM WriteUnits")),
+            std::string("ERROR||WriteUnits is not allowed"));
+        QCOMPARE(run(DataServiceFixture::statementTarget(
+                     m_id, "SIN", "SELECT Count(*) FROM [WriteUnits]")),
+            std::string());
+        QCOMPARE(run(DataServiceFixture::statementTarget(
+                     m_id, "EXE", "ALTER TABLE WriteUnits RENAME TO Kept")),
+            std::string("ERROR||WriteUnits is not allowed"));
+        for (const QByteArray& target :
+            { UnitTarget("Translation", uid(), { { "SELECT 1" } }), AskTarget("Translation", uid()) })
+            QCOMPARE(run(target, "Translation"),
+                std::string("ERROR||the shared translation database is read-only"));
+    }
+
+    // A record past a week goes as units are written; the week's stay.
+    void recordsPastAWeekPruned()
+    {
+        const QByteArray old = uid();
+        const QByteArray recent = uid();
+        QCOMPARE(unit(old, { { "SELECT 1" } }), std::string("OK||1||1"));
+        QCOMPARE(unit(recent, { { "SELECT 2" } }), std::string("OK||1||2"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(m_store->pathOf(m_id.toStdString()).c_str(), &db), SQLITE_OK);
+        jet::RegisterExtensions(db);
+        const QByteArray age = "UPDATE WriteUnits SET AppliedAt = AppliedAt - 8 * 86400 WHERE UnitID = '"
+            + old + "'";
+        QVERIFY2(sqlite3_exec(db, age.constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
+            sqlite3_errmsg(db));
+        sqlite3_close(db);
+        QCOMPARE(run(AskTarget(m_id, old)), std::string("OK||1||1"));
+        QCOMPARE(unit(uid(), { { "SELECT 3" } }), std::string("OK||1||3"));
+        QCOMPARE(run(AskTarget(m_id, old)), std::string("NONE||"));
+        QCOMPARE(run(AskTarget(m_id, recent)), std::string("OK||1||2"));
+    }
+
+    // On the real service: one id sent by many clients at once is applied once and every
+    // one of them gets its reply; an answered unit survives a kill; the log names units.
+    void serviceAppliesOnceAndKeeps()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        const QByteArray target = UnitTarget(id, "unit-at-once-000001",
+            { { "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'OrderNum' RETURNING NextNum", 1 },
+                { "INSERT INTO AirlineMaster VALUES ('Order', {{1}})" } });
+        constexpr int kClients = 6;
+        std::vector<QByteArray> replies(kClients);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&, c] { replies[c] = service.get(target).body; });
+        for (std::thread& client : clients)
+            client.join();
+        for (const QByteArray& reply : replies)
+            QCOMPARE(reply, QByteArray("OK||1,1||2||"));
+        QCOMPARE(service.request(id, "SIN", "SELECT Count(*) & ':' & Min(Code) FROM AirlineMaster"),
+            QByteArray("1:2"));
+        QCOMPARE(service.loggedRequests(id, "UNI"), kClients);
+        service.kill();
+        QVERIFY(service.restart());
+        QCOMPARE(service.get(AskTarget(id, "unit-at-once-000001")).body, QByteArray("OK||1,1||2||"));
+        QCOMPARE(service.loggedRequests(id, "UNQ"), 1);
+        QCOMPARE(service.request(id, "SIN", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'"),
+            QByteArray("2"));
+    }
+};
+
+Q_DECLARE_METATYPE(QList<UnitPart>)
+
+TAVELLE_TEST_MAIN(TestServiceUnits)
+#include "tst_serviceunits.moc"
