@@ -2,6 +2,7 @@
 
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
+#include "columnfit.h"
 #include "flexgrid.h"
 #include "frmAddAccount.h"
 #include "globals.h"
@@ -178,6 +179,7 @@ frmAccounts::frmAccounts(QWidget* parent) : QDialog(parent)
     grdAccounts->setObjectName(QStringLiteral("grdAccounts"));
     grdAccounts->move(8, filters->geometry().bottom() + 26);
     grdAccounts->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_columnFit = new ColumnFit(grdAccounts);
 
     cmdFetch = Button(m_body, "cmdFetch", QStringLiteral("Find"), true);
     chkShowInactive = new QCheckBox(QStringLiteral("Show Inactive Accounts"), m_body);
@@ -307,10 +309,13 @@ void frmAccounts::Form_Activate()
 
 void frmAccounts::layOutButtons()
 {
-    int widthTwips = 1000;
-    for (int c = 0; c < grdAccounts->Cols(); ++c)
-        widthTwips += grdAccounts->ColWidth(c);
-    placeBody(Px(widthTwips), m_gridHeight);
+    // The grid is as wide as the widths the list gives its columns; the columns' texts then
+    // share that width.
+    int columns = m_columnFit->baseWidth();
+    if (columns == 0)
+        for (int c = 0; c < grdAccounts->Cols(); ++c)
+            columns += Px(grdAccounts->ColWidth(c));
+    placeBody(Px(1000) + columns, m_gridHeight);
 
     // The whole body when the screen has room for it; the window fit trims it otherwise.
     QSize whole(m_body->minimumWidth() + 2,
@@ -436,12 +441,14 @@ void frmAccounts::cmdFetch_Click()
     if (gastrQueryResult.IsNoRows()) {
         lblMessage->hide();
         StatusBar1->showMessage(MessageText(13) + u'0');
+        m_columnFit->takeWidths();
         return;
     }
     if (gastrQueryResult.IsRowLimit()) {
         lblMessage->setText(MessageText(343));
         lblMessage->adjustSize();
         lblMessage->show();
+        m_columnFit->takeWidths();
         return;
     }
     lblMessage->clear();
@@ -462,6 +469,7 @@ void frmAccounts::cmdFetch_Click()
     }
     StatusBar1->showMessage(MessageText(13) + QString::number(grdAccounts->Rows() - 1));
     TranslateFlexGridHeaders(this, grdAccounts, gstrLanguage);
+    m_columnFit->takeWidths();
 }
 
 void frmAccounts::chkShowInactive_Click()

@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class ColumnFit;
 class QStatusBar;
 class QToolButton;
 class ReportViewer;
@@ -119,4 +120,5 @@ private:
     int m_gridHeight = 400; // the grid's height before a small room takes from it
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;
+    ColumnFit* m_columnFit = nullptr;
 };

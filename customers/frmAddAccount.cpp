@@ -138,7 +138,7 @@ frmAddAccount::frmAddAccount(QWidget* parent) : QDialog(parent)
         int maxLength;
     };
     const ContactBox contactBoxes[] = { { 0, "Address", 50 }, { 1, "City", 20 },
-        { 2, "Province/State", 2 }, { 3, "Postal Code/Zip", 10 }, { 4, "Country", 20 },
+        { 2, "Province/State", kProvinceLength }, { 3, "Postal Code/Zip", 10 }, { 4, "Country", 20 },
         { 5, "Telephone", 0 }, { 6, "Fax", 0 }, { 7, "Gratuity %", 0 }, { 9, "Email", 0 },
         { 14, "Suite #", 50 }, { 15, "Discount %", 0 } };
     txtContactInfo.fill(nullptr, 16);

@@ -36,7 +36,7 @@ frmAddPassPickupLoc::frmAddPassPickupLoc(QWidget* parent) : QDialog(parent)
 
     fraContact = new QGroupBox(QStringLiteral("Default Pickup Location and Contact Info"), this);
     fraContact->setObjectName(QStringLiteral("fraContact"));
-    const int limits[10] = { 50, 20, 2, 10, 20, 0, 0, 0, 0, 0 };
+    const int limits[10] = { 50, 20, kProvinceLength, 10, 20, 0, 0, 0, 0, 0 };
     const char* labels[10] = { "Address", "City", "Province/State", "Postal Code/Zip", "Country",
         "Telephone", "Mobile", nullptr, nullptr, "Email" };
     auto* contact = new QFormLayout(fraContact);

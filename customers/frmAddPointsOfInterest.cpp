@@ -33,7 +33,7 @@ frmAddPointsOfInterest::frmAddPointsOfInterest(QWidget* parent) : QDialog(parent
     bold.setBold(true);
     txtFirstName->setFont(bold);
     form->addRow(QStringLiteral("Place"), txtFirstName);
-    const int limits[8] = { 50, 20, 2, 10, 20, 20, 20, 20 };
+    const int limits[8] = { 50, 20, kProvinceLength, 10, 20, 20, 20, 20 };
     const char* labels[8] = { "Address", "City", "Province/State", "Postal Code/Zip", "Country",
         "Telephone", "Fax", "Email" };
     for (int i = 0; i < 8; ++i) {

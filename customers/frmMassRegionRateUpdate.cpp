@@ -5,6 +5,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "queryresult.h"
 #include "sqltext.h"
 #include "translateform.h"
 #include "vbruntime.h"
@@ -30,22 +31,72 @@ bool IsMassRateEntry(const QString& formatted)
     return value && *value != 0;
 }
 
-QString MassRateConfirmText(bool percentage, const QString& formatted)
+namespace {
+
+// How many regions the question names one by one; the rest are counted.
+constexpr int kRegionsNamed = 12;
+
+QString RateFigures(double before, double after)
 {
-    if (percentage)
-        return MessageText(234) + QStringLiteral(" ")
-            + vb::CStr(vb::CDbl(formatted).value_or(0) * 100) + QStringLiteral("%.  ")
-            + MessageText(235);
-    return MessageText(234) + QStringLiteral(" $") + formatted + QStringLiteral(".  ")
-        + MessageText(235);
+    return money::FormattedWithZero(before) + QStringLiteral(" \u2192 ")
+        + money::FormattedWithZero(after);
+}
+
+} // namespace
+
+double MassRateResult(bool percentage, double entry, double value)
+{
+    // Stored as the question shows it: to the cent, as the statement's Round does.
+    return vb::RoundHalfEven(percentage ? value * entry : value + entry, 2);
+}
+
+QString MassRateQuestion(bool percentage, const QString& formatted, bool hourly, bool flat,
+    const std::vector<RegionRates>& regions)
+{
+    const double entry = vb::CDbl(formatted).value_or(0);
+    const QString which = hourly && flat ? QStringLiteral("hourly and flat rates")
+        : hourly                         ? QStringLiteral("hourly rates")
+                                         : QStringLiteral("flat rates");
+    QString change;
+    if (percentage) {
+        const double percent = vb::RoundHalfEven((entry - 1) * 100, 2);
+        change = QStringLiteral("Multiply the %1 by %2 (%3%4%)")
+                     .arg(which, money::FormattedWithZero(entry),
+                         percent >= 0 ? QStringLiteral("+") : QString(), vb::CStr(percent));
+    } else if (entry >= 0) {
+        change = QStringLiteral("Add %1 to the %2").arg(money::FormattedWithZero(entry), which);
+    } else {
+        change = QStringLiteral("Take %1 off the %2").arg(money::FormattedWithZero(-entry), which);
+    }
+    QString text = change
+        + QStringLiteral(" of %1 %2:\n\n")
+              .arg(regions.size() == 1 ? QStringLiteral("the one") : QStringLiteral("all %1").arg(regions.size()),
+                  regions.size() == 1 ? QStringLiteral("region") : QStringLiteral("regions"));
+    for (size_t i = 0; i < regions.size() && i < size_t(kRegionsNamed); ++i) {
+        const RegionRates& r = regions[i];
+        QStringList figures;
+        if (hourly)
+            figures << QStringLiteral("hourly ")
+                    + RateFigures(r.rate, MassRateResult(percentage, entry, r.rate));
+        if (flat)
+            figures << QStringLiteral("flat ")
+                    + RateFigures(r.fee, MassRateResult(percentage, entry, r.fee));
+        text += r.region + QStringLiteral(": ") + figures.join(QStringLiteral(", "))
+            + QLatin1Char('\n');
+    }
+    if (regions.size() > size_t(kRegionsNamed))
+        text += QStringLiteral("... and %1 more.\n").arg(regions.size() - size_t(kRegionsNamed));
+    return text + QStringLiteral("\nChange these rates?");
 }
 
 QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat)
 {
     const QString op = percentage ? QStringLiteral(" * ") : QStringLiteral(" + ");
     const QString value = SqlNumber(vb::CDbl(formatted).value_or(0));
-    const QString rate = QStringLiteral("RegionRate = RegionRate") + op + value;
-    const QString fee = QStringLiteral("AirportFee = AirportFee") + op + value;
+    const QString rate = QStringLiteral("RegionRate = Round(RegionRate") + op + value
+        + QStringLiteral(", 2)");
+    const QString fee = QStringLiteral("AirportFee = Round(AirportFee") + op + value
+        + QStringLiteral(", 2)");
     if (hourly && flat)
         return QStringLiteral("UPDATE Locations SET ") + rate + QStringLiteral(", ") + fee;
     if (hourly)
@@ -142,10 +193,35 @@ void frmMassRegionRateUpdate::cmdOK_Click()
     if (!hourly && !flat)
         return;
     const bool percentage = Option1->isChecked();
-    if (MsgBox(MassRateConfirmText(percentage, entry), vbYesNo | vbQuestion, MessageText(202))
+    // The question shows every region's figures before and after, so a factor typed for a
+    // percentage (0.1 for +10%) is seen for what it does.
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Region, RegionRate, AirportFee FROM Locations ORDER BY Region"), rows);
+    if (rows.IsNoAnswer()) {
+        MsgBox(QStringLiteral("The regions could not be read, so no rate was changed: ")
+                + OnlineFailureReason(),
+            vbOKOnly | vbExclamation, MessageText(202));
+        return;
+    }
+    std::vector<RegionRates> regions;
+    if (rows.HasRows())
+        for (int r = 1; r <= rows.Rows(); ++r)
+            regions.push_back({ rows.Value(r, 1), vb::Val(rows.Value(r, 2)), vb::Val(rows.Value(r, 3)) });
+    if (regions.empty()) {
+        MsgBox(QStringLiteral("There is no region whose rates could be changed."),
+            vbOKOnly | vbInformation, MessageText(202));
+        return;
+    }
+    if (MsgBox(MassRateQuestion(percentage, entry, hourly, flat, regions),
+            vbYesNo | vbQuestion | vbDefaultButton2, MessageText(202))
         != vbYes)
         return;
-    ExecuteOnlineSQL(gstrCompanyID, MassRateUpdateSQL(percentage, entry, hourly, flat));
+    if (!ExecuteOnlineSQLOK(gstrCompanyID, MassRateUpdateSQL(percentage, entry, hourly, flat))) {
+        MsgBox(OnlineFailureMessage(QStringLiteral("No rate was changed.")),
+            vbOKOnly | vbExclamation, MessageText(202));
+        return;
+    }
     accept();
 }
 

@@ -4,6 +4,7 @@
 // region, the default one included.
 #include <QDialog>
 #include <QString>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -17,10 +18,19 @@ class QRadioButton;
 QString MassRateEntryText(const QString& text);
 // A number other than 0 (0.004 is refused once formatted to ".00").
 bool IsMassRateEntry(const QString& formatted);
-// The question before the update. A factor shows as a percentage ("88%"); an amount after
-// " $" whatever the currency setting, as the entry stands.
-QString MassRateConfirmText(bool percentage, const QString& formatted);
-// The one statement; empty when neither column is chosen.
+// A region's rates as the question shows them.
+struct RegionRates {
+    QString region;
+    double rate = 0; // RegionRate, the hourly rate
+    double fee = 0; // AirportFee, the flat rate
+};
+// A rate after the change, to the cent as it is stored.
+double MassRateResult(bool percentage, double entry, double value);
+// The question before the update: what it does ("Multiply the hourly rates by 1.10 (+10%)"),
+// to how many regions, and each region's figures before and after ("65.00 -> 71.50").
+QString MassRateQuestion(bool percentage, const QString& formatted, bool hourly, bool flat,
+    const std::vector<RegionRates>& regions);
+// The one statement, each result rounded to the cent; empty when neither column is chosen.
 QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat);
 
 class frmMassRegionRateUpdate : public QDialog {

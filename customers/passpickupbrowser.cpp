@@ -2,6 +2,7 @@
 
 #include "ReportViewer.h"
 #include "Tessalin.h"
+#include "columnfit.h"
 #include "formcontrols.h"
 #include "globals.h"
 #include "modGrid.h"
@@ -31,6 +32,7 @@ PassPickupBrowser::PassPickupBrowser(QWidget* parent) : QDialog(parent)
     cmdClose = NewButton(frameButtons, "cmdClose", QStringLiteral("&Close"));
     CustomGrid1 = new Tessalin(this);
     CustomGrid1->setObjectName(QStringLiteral("CustomGrid1"));
+    m_columnFit = new ColumnFit(CustomGrid1);
     CRViewer1 = new ReportViewer(this);
     CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
     CRViewer1->hide();
@@ -76,6 +78,7 @@ void PassPickupBrowser::LoadGrid(const QString& sql, const QList<int>& widths)
     CustomGrid1->setFontSize(option::FontSize(option::Reach::IfLoaded));
     CustomGrid1->setFontName(QStringLiteral("Arial"));
     CustomGrid1->WidenToHeadings();
+    m_columnFit->takeWidths();
 }
 
 void PassPickupBrowser::cmdRefresh_Click()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 
+class ColumnFit;
 class QFrame;
 class QPushButton;
 class QTabWidget;
@@ -44,4 +45,5 @@ protected:
 
 private:
     QString m_lastSql;
+    ColumnFit* m_columnFit = nullptr;
 };

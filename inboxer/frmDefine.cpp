@@ -1,6 +1,7 @@
 #include "frmDefine.h"
 
 #include "formcontrols.h"
+#include "inboxerwindows.h"
 #include "modInboxerSettings.h"
 #include "modInboxerSetup.h"
 #include "msgbox.h"
@@ -113,6 +114,7 @@ void frmDefine::cmdSave_Click()
         headings << lstClientFields->item(i)->text();
     try {
         SaveHeadings(InboxerDb(), headings);
+        TellSetupSaved(QStringLiteral("The email fields have been saved (%1).").arg(headings.size()));
     } catch (const VbError& error) {
         MsgBox(error.displayText(), vbOKOnly | vbExclamation);
     }

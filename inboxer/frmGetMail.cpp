@@ -2,11 +2,12 @@
 
 #include "formcontrols.h"
 #include "inboxerglobals.h"
-#include "modEmailNormalize.h"
 #include "modDateFunctions.h"
 #include "modEmailParser.h"
 #include "modInboxerSettings.h"
 #include "modMailDownload.h"
+#include "modInboxerStart.h"
+#include "webimportlog.h"
 #include "modNextNum.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -120,6 +121,14 @@ void frmGetMail::cmdConnect_Click()
         return;
     mStatusText.clear();
     txtStatus->clear();
+    if (vb::Trim(txtServer->text()).isEmpty()) {
+        // Said in every mode: an unattended run logs it, and D/L Reserv shows the log.
+        MsgBox(QStringLiteral("No mailbox is set up, so no web reservation was downloaded. "
+                              "Enter the mailbox in Inboxer's set-up (Mailbox Settings)."),
+            vbOKOnly | vbExclamation, QLatin1String(kInboxerTitle));
+        cmdConnect->setEnabled(true);
+        return;
+    }
     try {
         oSession->ssl = chkSSL->isChecked();
         const int port = Pop3PortOf(txtPort->text());
@@ -131,6 +140,8 @@ void frmGetMail::cmdConnect_Click()
             return;
         }
         const int count = oSession->MessageCount();
+        mMade = 0;
+        astrMatchedMessages.clear();
         if (count > 0) {
             CollectMatchingMessages();
             for (int i = 0; i < astrMatchedMessages.size() && oSession->IsConnected(); ++i) {
@@ -140,6 +151,7 @@ void frmGetMail::cmdConnect_Click()
             }
         }
         oSession->Close();
+        AppendWebImportLog({ DownloadSummary(count, int(astrMatchedMessages.size()), mMade, mKeyword) });
     } catch (const VbError& error) {
         oSession->Close();
         ReportError(error.number(), error.description());
@@ -155,6 +167,7 @@ void frmGetMail::CollectMatchingMessages()
         SqliteDb& db = InboxerDb();
         LoadParserLists(db);
         const QString keyword = ReadInboxerSetting(db, QLatin1String(inboxerkey::kSubject)).value_or(QString());
+        mKeyword = keyword;
         const int count = oSession->MessageCount();
         for (int i = 1; i <= count; ++i) {
             const std::optional<MailMessage> message = oSession->Message(i);
@@ -188,20 +201,26 @@ void frmGetMail::CreateReservationFromEmail(int number, const QString& subject, 
         WebReservation row;
         row.columns = gastrMappedColumns;
         row.values = gastrEmailValues;
+        row.headings = gastrMappedEmailFields;
         row.mapped = int(gastrMappedEmailFields.size()) - 1;
         row.dateFormat = GetDateFormatSetting();
         row.today = Today();
-        // The column check comes before the number, so a refused mapping takes none.
+        // The checks come before the number, so a refused mapping or message takes none; a
+        // message that is no whole booking stays in the mailbox for the office to read.
         row.id = 0;
-        BuildWebReservationInsert(row);
+        QStringList problems;
+        BuildWebReservationInsert(row, &problems);
+        if (!problems.isEmpty())
+            throw VbError(kErrorMessageIncomplete, NotImportedText(subject, number, problems));
         row.id = NextReservationNum();
-        QStringList unreadableDates;
-        const QString statement = BuildWebReservationInsert(row, &unreadableDates);
-        for (const QString& date : unreadableDates)
-            LogUnreadableEmailDate(subject, date);
+        const QString statement = BuildWebReservationInsert(row);
         // The message leaves the mailbox only once its reservation is written.
         SendWebReservationInsert(
             gstrCompanyID, statement, QStringLiteral("The reservation of \"%1\"").arg(subject));
+        AppendWebImportLog({ QStringLiteral("Reservation %1 made of the message \"%2\".")
+                                 .arg(row.id)
+                                 .arg(subject) });
+        ++mMade;
         if (!oSession->Delete(number) && mInteractive)
             throw VbError(mLastErrorNumber, mLastErrorDescription);
     } catch (const VbError& error) {

@@ -52,4 +52,6 @@ private:
     int mLastErrorNumber = 0;
     QString mLastErrorDescription;
     QString mStatusText; // the status box's text, CR LF kept
+    QString mKeyword; // the subject keyword of the selection
+    int mMade = 0; // reservations written by this run
 };

@@ -45,8 +45,7 @@ frmInboxerScheduler::frmInboxerScheduler(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QLatin1String(kScheduleWindowName));
     setWindowTitle(QStringLiteral("Download Schedule"));
-    Label1 = new QLabel(QStringLiteral("Web reservation email will be downloaded DAILY at the "
-                                       "following time of day (use MILITARY TIME):"), this);
+    Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Text1 = NewBox(this, "Text1");
@@ -96,7 +95,11 @@ frmInboxerScheduler::frmInboxerScheduler(QWidget* parent) : QWidget(parent)
 
     Text1->installEventFilter(new LostFocusFilter(this, [this] { Text1_LostFocus(); }));
     Text2->installEventFilter(new LostFocusFilter(this, [this] { Text2_LostFocus(); }));
-    connect(optDaily, &QRadioButton::toggled, this, [this](bool daily) { cboDayOfWeek->setVisible(!daily); });
+    connect(optDaily, &QRadioButton::toggled, this, [this](bool daily) {
+        cboDayOfWeek->setVisible(!daily);
+        ShowFrequency();
+    });
+    connect(cboDayOfWeek, &QComboBox::currentTextChanged, this, &frmInboxerScheduler::ShowFrequency);
     connect(cmdSave, &QPushButton::clicked, this, &frmInboxerScheduler::cmdSave_Click);
     connect(cmdStart, &QPushButton::clicked, this, &frmInboxerScheduler::cmdStart_Click);
     connect(cmdStop, &QPushButton::clicked, this, &frmInboxerScheduler::cmdStop_Click);
@@ -119,6 +122,23 @@ void frmInboxerScheduler::Form_Load()
     cboDayOfWeek->setVisible(weekly);
     const QString day = ReadInboxerSetting(db, QLatin1String(inboxerkey::kDayOfWeek)).value_or(QString());
     cboDayOfWeek->setEditText(day.isEmpty() ? DayNames().first() : day);
+    ShowFrequency();
+}
+
+QString ScheduleSentence(bool daily, const QString& day)
+{
+    // The day the job is made for: one not in the list is Sunday, as Start schedules it.
+    const QString when = daily
+        ? QStringLiteral("DAILY")
+        : QStringLiteral("WEEKLY, every %1,").arg(DayNames().value(std::max(DayPosition(day), 0)));
+    return QStringLiteral("Web reservation email will be downloaded %1 at the following time of "
+                          "day (use MILITARY TIME):")
+        .arg(when);
+}
+
+void frmInboxerScheduler::ShowFrequency()
+{
+    Label1->setText(ScheduleSentence(optDaily->isChecked(), cboDayOfWeek->currentText()));
 }
 
 void frmInboxerScheduler::Text1_LostFocus()

@@ -13,6 +13,9 @@ class QRadioButton;
 
 inline constexpr auto kScheduleWindowName = "frmInboxerScheduler";
 
+// The sentence over the time boxes: how often the download runs, and on which day.
+QString ScheduleSentence(bool daily, const QString& day);
+
 class frmInboxerScheduler : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +44,7 @@ public:
 
 private:
     void Form_Load();
+    void ShowFrequency();
     bool CheckScheduleTime();
     bool SaveSchedule();
     void ShowStatus(const QString& text, const QColor& colour);

@@ -184,6 +184,7 @@ void frmMappings::SaveMappings()
             CustomGrid1->TextMatrix(r, 3) });
     try {
         ::SaveMappings(InboxerDb(), rows, cboDateFormat->currentText(), txtSubjectFilter->text());
+        TellSetupSaved(QStringLiteral("The field mappings have been saved."));
     } catch (const VbError& error) {
         MsgBox(error.displayText(), vbOKOnly | vbExclamation);
     }

@@ -2,6 +2,7 @@
 
 #include "discardguard.h"
 #include "formcontrols.h"
+#include "inboxerwindows.h"
 #include "modInboxerSettings.h"
 #include "msgbox.h"
 #include "passwordcipher.h"
@@ -26,7 +27,7 @@ const QString kNone = QStringLiteral("(None)");
 frmPOPSetup::frmPOPSetup(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPOPSetup"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("POP3 Account"));
     cboOutlookAccount = NewCombo(this, "cboOutlookAccount", false);
     txtServer = NewBox(this, "txtServer");
     txtPort = NewBox(this, "txtPort");
@@ -135,6 +136,7 @@ void frmPOPSetup::cmdSAVE_Click()
         MsgBox(failure.displayText(), vbOKOnly | vbExclamation);
         return;
     }
+    TellSetupSaved(QStringLiteral("The POP3 account has been saved."));
     close();
 }
 

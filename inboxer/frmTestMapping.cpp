@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "programfolder.h"
 #include "vberror.h"
+#include "vbruntime.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -116,9 +117,13 @@ void frmTestMapping::cmdRun_Click()
         if (gastrEmailValues.isEmpty() && CustomGrid1->Rows() > 1)
             return;
         for (int k = 1; k < CustomGrid1->Rows(); ++k) {
-            QString value = gastrEmailValues.value(k);
-            if (gastrMappedColumns.value(k) == QLatin1String("EventDate"))
+            // The value as the reservation would hold it: one apostrophe, a date or a time.
+            QString value = UndoubledEmailValue(gastrEmailValues.value(k));
+            const QString column = gastrMappedColumns.value(k);
+            if (column == QLatin1String("EventDate"))
                 value = NormalizeEmailDate(value);
+            else if (IsWebTimeColumn(column) && !vb::Trim(value).isEmpty())
+                value = NormalizeEmailTime(value);
             CustomGrid1->setTextMatrix(k, 2, value);
         }
         if (chkCreateReservation->isChecked())
@@ -138,15 +143,27 @@ void frmTestMapping::CreateTestReservation()
         WebReservation row;
         row.columns = gastrMappedColumns;
         row.values = gastrEmailValues;
+        row.headings = gastrMappedEmailFields;
         row.mapped = mapped;
         row.dateFormat = GetDateFormatSetting();
         row.today = Today();
-        row.orderCreated = false;
-        // The columns are checked before a number is taken.
-        BuildWebReservationInsert(row);
+        row.passOverUnmapped = true;
+        // The columns and the values are checked before a number is taken: the test makes
+        // what the download would make, or nothing.
+        QStringList problems;
+        BuildWebReservationInsert(row, &problems);
+        if (!problems.isEmpty())
+            throw VbError(kErrorMessageIncomplete,
+                QStringLiteral("The download would leave this message in the mailbox, so no test "
+                               "reservation was made: %1.")
+                    .arg(problems.join(QStringLiteral("; "))));
         row.id = NextReservationNum();
         SendWebReservationInsert(
             gstrCompanyID, BuildWebReservationInsert(row), QStringLiteral("The test reservation"));
+        MsgBox(QStringLiteral("Test reservation %1 was made in the reservation list as a web order "
+                              "(status Order Created). Delete it there once it has been checked.")
+                   .arg(row.id),
+            vbOKOnly | vbInformation, windowTitle());
     } catch (const VbError& error) {
         MsgBox(QStringLiteral("Error %1: %2").arg(error.number()).arg(error.description()), vbOKOnly);
     }

@@ -12,7 +12,9 @@
 #include "windowfit.h"
 #include "windowregistry.h"
 
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 namespace {
 
@@ -48,8 +50,23 @@ void ShowSetupStep(const QString& name)
         frame->move(0, 0);
         return;
     }
-    // The top left of the screen with its title bar on it, as long as the desktop has not
-    // yet told the frame's size.
-    window->move(0, 0);
+    // A window of its own opens over the middle of the set-up, below the set-up's title bar,
+    // so both stay in reach.
+    QWidget* setup = LoadedWindow(QLatin1String(kSetupWindowName));
+    if (setup && setup->isVisible()) {
+        const QRect inside = setup->geometry();
+        QRect placed(QPoint(), window->frameGeometry().size());
+        placed.moveCenter(inside.center());
+        placed.moveTop(std::max(placed.top(), inside.top()));
+        window->move(placed.topLeft());
+    } else {
+        window->move(0, 0);
+    }
     FitWindow(window);
+}
+
+void TellSetupSaved(const QString& text)
+{
+    if (auto* setup = qobject_cast<QMainWindow*>(LoadedWindow(QLatin1String(kSetupWindowName))))
+        setup->statusBar()->showMessage(text);
 }

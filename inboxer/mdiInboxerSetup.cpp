@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryFile>
 #include <filesystem>
 
@@ -54,7 +56,18 @@ mdiInboxerSetup::mdiInboxerSetup(QWidget* parent) : QMainWindow(parent)
     mnuDownloadMapFile = menuBar()->addAction(QStringLiteral("DOWNLOAD MAPPING FILE"));
     mnuDownloadMapFile->setObjectName(QStringLiteral("mnuDownloadMapFile"));
     connect(mnuDownloadMapFile, &QAction::triggered, this, &mdiInboxerSetup::mnuDownloadMapFile_Click);
-    resize(1200, 760);
+    // Room is left for the title bar and a panel: the set-up never reaches the edge of an
+    // 800-pixel screen, and opens in its middle.
+    QRect placed(QPoint(), QSize(1200, 760));
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        placed.setSize(placed.size().boundedTo(room.size() - QSize(80, 120)));
+        placed.moveCenter(room.center());
+    }
+    resize(placed.size());
+    move(placed.topLeft());
+    // Where the steps say what they saved.
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
     // The headings editor opens with the set-up, once the set-up is shown.
     QMetaObject::invokeMethod(this, [] { ShowSetupStep(QStringLiteral("frmDefine")); }, Qt::QueuedConnection);

@@ -6,7 +6,6 @@
 #include "vbruntime.h"
 
 #include <QRegularExpression>
-#include <cstdio>
 
 namespace {
 
@@ -97,16 +96,7 @@ QString NormalizeEmailDate(const QString& text, bool* unreadable)
     return NormalizeEmailDate(text, dateFormat, Today(), unreadable);
 }
 
-void LogUnreadableEmailDate(const QString& subject, const QString& dateText)
-{
-    const QString line
-        = QStringLiteral("Inboxer: the date \"%1\" of the message \"%2\" is not a date; "
-                         "31 December of this year was taken.\n")
-              .arg(vb::Trim(WithoutLineBreaksAndTabs(dateText)), subject);
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-}
-
-QString NormalizeEmailTime(const QString& text)
+QString NormalizeEmailTime(const QString& text, bool* unreadable)
 {
     const QStringList words = vb::Trim(text).split(QLatin1Char(' '));
     QString s;
@@ -130,15 +120,28 @@ QString NormalizeEmailTime(const QString& text)
             .replace(QLatin1Char('.'), QLatin1Char(':'))
             .replace(QLatin1Char('-'), QLatin1Char(':'));
 
-    const auto twoDigits = [](const QString& part) {
-        return vb::IsNumeric(part) ? vb::Right(QLatin1Char('0') + part, 2) : QStringLiteral("00");
+    // A part that is no number becomes "00": a guess, which *unreadable reports.
+    bool guessed = t.isEmpty();
+    const auto twoDigits = [&guessed](const QString& part) {
+        if (vb::IsNumeric(part))
+            return vb::Right(QLatin1Char('0') + part, 2);
+        guessed = true;
+        return QStringLiteral("00");
     };
     const qsizetype colon = t.indexOf(QLatin1Char(':'));
-    if (colon < 0)
+    if (colon < 0) {
+        guessed = guessed || !vb::IsNumeric(t);
         t = t.isEmpty() ? QStringLiteral("00:00")
                         : vb::Right(QLatin1Char('0') + t, 2) + QStringLiteral(":00");
-    else
+    } else {
         t = twoDigits(t.left(colon)) + QLatin1Char(':') + twoDigits(t.mid(colon + 1));
+    }
 
-    return marker.isEmpty() ? t : ConvertStandardTimeToDB(t, marker);
+    const QString time = marker.isEmpty() ? t : ConvertStandardTimeToDB(t, marker);
+    if (unreadable) {
+        // Only a time of day counts: "twenty five o clock" made "CK:00", "25" made "25:00".
+        static const QRegularExpression clock(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
+        *unreadable = guessed || !clock.match(time).hasMatch();
+    }
+    return time;
 }

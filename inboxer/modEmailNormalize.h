@@ -12,9 +12,7 @@ QString NormalizeEmailDate(
 // The same with the DateFormat setting of the settings file and Today().
 QString NormalizeEmailDate(const QString& text, bool* unreadable = nullptr);
 
-// Writes an unreadable date with the message's subject to the log of the unattended run.
-void LogUnreadableEmailDate(const QString& subject, const QString& dateText);
-
 // A time text ("10:30 PM", "10 30 pm", "9", "7.45", ...) as 24-hour "HH:MM"; "00:00" for
-// an empty text.
-QString NormalizeEmailTime(const QString& text);
+// an empty text. *unreadable tells when the result is no time of day (00:00 to 23:59) or
+// the text was empty.
+QString NormalizeEmailTime(const QString& text, bool* unreadable = nullptr);

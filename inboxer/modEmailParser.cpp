@@ -101,6 +101,11 @@ QString CleanEmailText(const QString& text)
     return cleaned;
 }
 
+QString UndoubledEmailValue(QString value)
+{
+    return value.replace(QLatin1String("''"), QLatin1String("'"));
+}
+
 QString FindNextHeading(const QString& heading, const QString& text, const QStringList& headings)
 {
     if (headings.isEmpty())

@@ -29,6 +29,10 @@ void LoadParserLists(SqliteDb& db);
 // blanks, every apostrophe doubled (the values go into SQL text as they come out).
 QString CleanEmailText(const QString& text);
 
+// A parsed value with its apostrophes single again, as the office typed it: what SqlText
+// quotes and what the mapping test shows.
+QString UndoubledEmailValue(QString value);
+
 // The value list, 38 slots (slot k the value of mapped field k, "" when none was found), or
 // an empty list when the parse failed: nothing mapped, more than 37 fields, no heading
 // list, or headings listed in another order than the message has them. cleaned, when

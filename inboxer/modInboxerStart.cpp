@@ -8,6 +8,7 @@
 #include "programfolder.h"
 #include "vberror.h"
 #include "windowfit.h"
+#include "webimportlog.h"
 #include "windowregistry.h"
 
 #include <QFile>
@@ -70,6 +71,17 @@ std::optional<int> StartInboxer(const QStringList& arguments)
     // The download runs from the scheduler or the reservation list: nobody answers a box.
     msgbox::SetUnattended(!setup);
     const int boxesBefore = msgbox::SuppressedCount();
+    const qsizetype shownBefore = msgbox::Shown().size();
+    // What nobody saw goes to the log that D/L Reserv shows: every box of the run.
+    const auto logBoxes = [setup, shownBefore] {
+        if (setup)
+            return;
+        QStringList prompts;
+        const QList<msgbox::Box> shown = msgbox::Shown();
+        for (qsizetype i = shownBefore; i < shown.size(); ++i)
+            prompts << shown[i].prompt;
+        AppendWebImportLog(prompts, true);
+    };
     try {
         InitIntegration();
         if (setup) {
@@ -80,10 +92,15 @@ std::optional<int> StartInboxer(const QStringList& arguments)
             return std::nullopt;
         }
     } catch (const VbError& error) {
-        return Failed(error.description());
+        const int failed = Failed(error.description());
+        logBoxes();
+        return failed;
     } catch (const std::exception& error) {
-        return Failed(QString::fromLocal8Bit(error.what()));
+        const int failed = Failed(QString::fromLocal8Bit(error.what()));
+        logBoxes();
+        return failed;
     }
     UnloadAllWindows();
+    logBoxes();
     return msgbox::SuppressedCount() > boxesBefore ? 1 : 0;
 }

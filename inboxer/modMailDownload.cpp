@@ -1,6 +1,7 @@
 #include "modMailDownload.h"
 
 #include "modEmailNormalize.h"
+#include "modEmailParser.h"
 #include "modTQOnline.h"
 #include "reservationcolumns.h"
 #include "sqltext.h"
@@ -13,21 +14,14 @@ namespace {
 
 constexpr qsizetype kStatusLimit = 32000;
 
-bool IsPickupTimeColumn(const QString& column)
+} // namespace
+
+bool IsWebTimeColumn(const QString& column)
 {
     return column == QLatin1String("txtPickupTime1") || column == QLatin1String("txtPickupTime2")
         || column == QLatin1String("txtPickupTime3") || column == QLatin1String("txtPickupTime4")
         || column == QLatin1String("FinalDismiss");
 }
-
-// The parser doubles every apostrophe for SQL text; the value is quoted again by SqlText,
-// so a value cut through a doubled pair cannot end the literal early.
-QString Undoubled(QString value)
-{
-    return value.replace(QLatin1String("''"), QLatin1String("'"));
-}
-
-} // namespace
 
 int Pop3PortOf(const QString& portText)
 {
@@ -56,14 +50,12 @@ QString AppendStatusLine(const QString& box, const QString& status, int type)
     return s + QLatin1String("\r\n");
 }
 
-QString BuildWebReservationInsert(const WebReservation& row, QStringList* unreadableDates)
+QString BuildWebReservationInsert(const WebReservation& row, QStringList* problems)
 {
-    QStringList columns { QStringLiteral("ID"), QStringLiteral("UserDefinedRef1") };
-    QStringList values { QString::number(row.id), QStringLiteral("' '") };
-    if (row.orderCreated) {
-        columns << QStringLiteral("UserDefinedRef11");
-        values << QStringLiteral("'Order Created'");
-    }
+    QStringList columns { QStringLiteral("ID"), QStringLiteral("UserDefinedRef1"),
+        QStringLiteral("UserDefinedRef11") };
+    QStringList values { QString::number(row.id), QStringLiteral("' '"),
+        QStringLiteral("'Order Created'") };
     columns << QStringLiteral("UserDefinedRef3") << QStringLiteral("UserDefinedRef5")
             << QStringLiteral("DriverID") << QStringLiteral("UserDefinedRef6");
     // No driver yet: an empty text, not the editor's "-- Driver --", which a run reading the
@@ -73,7 +65,7 @@ QString BuildWebReservationInsert(const WebReservation& row, QStringList* unread
 
     for (int k = 1; k <= row.mapped; ++k) {
         const QString column = row.columns.value(k);
-        if (column.isEmpty() && !row.orderCreated)
+        if (column.isEmpty() && row.passOverUnmapped)
             continue;
         // Only a column of the row may come from the settings file into the statement.
         if (!ReservationColumns().contains(column, Qt::CaseInsensitive))
@@ -81,22 +73,61 @@ QString BuildWebReservationInsert(const WebReservation& row, QStringList* unread
                 QStringLiteral("The mapping names \"%1\", which is not a column of Reservations.")
                     .arg(column));
         QString value = row.values.value(k);
+        const QString text = vb::Trim(UndoubledEmailValue(value));
+        const QString heading = row.headings.value(k);
+        const bool required = IsRequiredWebColumn(column);
+        if (required && text.isEmpty() && problems)
+            *problems << QStringLiteral("nothing under \"%1\"").arg(heading);
         if (column == QLatin1String("EventDate")) {
             bool unreadable = false;
-            const QString text = Undoubled(value);
             value = NormalizeEmailDate(text, row.dateFormat, row.today, &unreadable);
-            if (unreadable && unreadableDates)
-                *unreadableDates << text;
-        } else if (IsPickupTimeColumn(column)) {
-            value = NormalizeEmailTime(value);
-        } else if (column == QLatin1String("AccountID") && vb::Trim(value).isEmpty()) {
+            if (unreadable && !text.isEmpty() && problems)
+                *problems << QStringLiteral("the date \"%1\" is not a date").arg(text);
+        } else if (IsWebTimeColumn(column)) {
+            bool unreadable = false;
+            // An optional time left empty stays empty: "00:00" would be a job at midnight.
+            value = text.isEmpty() && !required ? QString() : NormalizeEmailTime(value, &unreadable);
+            if (unreadable && !text.isEmpty() && problems)
+                *problems << QStringLiteral("the time \"%1\" is not a time of day").arg(text);
+        } else if (column == QLatin1String("AccountID") && text.isEmpty()) {
             value = QStringLiteral("N/A");
         }
         columns << column;
-        values << SqlText(vb::Trim(Undoubled(value).remove(QLatin1Char('\r'))));
+        values << SqlText(vb::Trim(UndoubledEmailValue(value).remove(QLatin1Char('\r'))));
     }
     return QStringLiteral("INSERT INTO Reservations (%1) VALUES (%2)")
         .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
+}
+
+bool IsRequiredWebColumn(const QString& column)
+{
+    // What the editor refuses to save without.
+    return column == QLatin1String("EventDate") || column == QLatin1String("txtPickupTime1")
+        || column == QLatin1String("txtFirstName");
+}
+
+QString NotImportedText(const QString& subject, int number, const QStringList& problems)
+{
+    return QStringLiteral("The message \"%1\" (number %2 in the mailbox) was not imported and "
+                          "stays in the mailbox: %3.")
+        .arg(subject)
+        .arg(number)
+        .arg(problems.join(QStringLiteral("; ")));
+}
+
+QString DownloadSummary(int messages, int webOrders, int made, const QString& keyword)
+{
+    if (messages == 0)
+        return QStringLiteral("The mailbox held no message.");
+    const QString selection = vb::Trim(keyword).isEmpty()
+        ? QStringLiteral("all of them taken as web orders")
+        : QStringLiteral("%1 with \"%2\" in the subject").arg(webOrders).arg(vb::Trim(keyword));
+    return QStringLiteral("The mailbox held %1 message%2, %3; %4 reservation%5 made.")
+        .arg(messages)
+        .arg(messages == 1 ? QString() : QStringLiteral("s"))
+        .arg(selection)
+        .arg(made)
+        .arg(made == 1 ? QString() : QStringLiteral("s"));
 }
 
 void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what)

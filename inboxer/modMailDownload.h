@@ -10,6 +10,7 @@
 inline constexpr int kErrorMessageUnreadable = 5; // the parse found nothing
 inline constexpr int kErrorColumnRefused = 3265; // a mapped column outside Reservations
 inline constexpr int kErrorReservationNotSaved = 3146; // the data service did not confirm
+inline constexpr int kErrorMessageIncomplete = 13; // a required value missing or unreadable
 
 // 110 for a text that is not a number or whose whole part is 0; else the whole part.
 int Pop3PortOf(const QString& portText);
@@ -28,20 +29,31 @@ struct WebReservation {
     int id = 0; // the next reservation number
     QStringList columns; // the mapped columns, slot k for mapped field k (slot 0 unused)
     QStringList values; // the parsed values, apostrophes doubled as the parser gives them
+    QStringList headings; // the e-mail heading of each slot, to name what is missing
     int mapped = 0; // the number of mapped fields
     QString dateFormat; // the DateFormat setting
     QDate today;
-    // The download marks the row 'Order Created'; the mapping test leaves the status
-    // empty and passes over a mapped row without a column.
-    bool orderCreated = true;
+    // The mapping test passes over a mapped row without a column; the download refuses it.
+    bool passOverUnmapped = false;
 };
 
 // "INSERT INTO Reservations (ID, ...) VALUES (...)": the fixed columns, then each mapped
 // column with its value: EventDate normalised to a date, the pickup times and FinalDismiss
-// to 24-hour times, an empty AccountID as 'N/A'; every value without carriage returns and
-// trimmed. Raises a VbError when the mapping names a column that Reservations lacks.
-// unreadableDates receives the date texts that made no date.
-QString BuildWebReservationInsert(const WebReservation& row, QStringList* unreadableDates = nullptr);
+// to 24-hour times (an optional one left empty stays empty), an empty AccountID as 'N/A';
+// every value without carriage returns and trimmed. Raises a VbError when the mapping names
+// a column that Reservations lacks. problems receives what the message lacks to be a
+// booking: a required value left empty, a date or a time that is none; the office's
+// reservation is then never made with a guessed value.
+QString BuildWebReservationInsert(const WebReservation& row, QStringList* problems = nullptr);
+// The pickup times and the final dismiss.
+bool IsWebTimeColumn(const QString& column);
+// The columns a web reservation cannot go without (the editor's required fields).
+bool IsRequiredWebColumn(const QString& column);
+// What the office is told of a message left in the mailbox.
+QString NotImportedText(const QString& subject, int number, const QStringList& problems);
+
+// The run's last log line: what the mailbox held, what was a web order and what was made.
+QString DownloadSummary(int messages, int webOrders, int made, const QString& keyword);
 
 // Sends the insert; raises kErrorReservationNotSaved, with the service's reason, unless the
 // data service confirmed exactly one row. what names the reservation in the error.

@@ -25,6 +25,7 @@
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
+#include "webimportlog.h"
 #include "windowregistry.h"
 
 #include <QAction>
@@ -150,7 +151,8 @@ frmBrowseReservations::frmBrowseReservations(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 2; ++i) {
         m_panels[i] = new QLabel(StatusBar1);
         m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        StatusBar1->addWidget(m_panels[i], 1);
+        // Panel 1 carries the longer texts (what an import did, why a list failed).
+        StatusBar1->addWidget(m_panels[i], i == 0 ? 3 : 1);
     }
 
     auto* top = new QHBoxLayout;
@@ -167,6 +169,9 @@ frmBrowseReservations::frmBrowseReservations(QWidget* parent) : QWidget(parent)
 
     connect(cmdGetDriverResponse, &QPushButton::clicked, this,
         &frmBrowseReservations::cmdGetDriverResponse_Click);
+    // A ticked box lists what it says at once, not only after Find.
+    for (QCheckBox* box : { chkShowCancelled, chkShowWebReservations, chkShowConvertedReserv })
+        connect(box, &QCheckBox::clicked, this, &frmBrowseReservations::RefreshReservationGrid);
     connect(cmdAccountID, &QPushButton::clicked, this, &frmBrowseReservations::cmdAccountID_Click);
     connect(cmdCalendar, &QPushButton::clicked, this, &frmBrowseReservations::cmdCalendar_Click);
     connect(
@@ -704,6 +709,7 @@ void frmBrowseReservations::DownloadWebReservations()
     QueryResult last;
     GetOnlineRecords(gstrCompanyID, QStringLiteral("SELECT Max(ID) FROM Reservations"), last);
     m_importAbove = last.IsNoAnswer() ? -1 : qint32(vb::Val(last.Value(1, 1)));
+    m_importLogStart = WebImportLogSize();
     setPanelText(1, MessageText(12));
     const QString program = programfolder::Executable(QStringLiteral("inboxer"));
     QPointer<frmBrowseReservations> self(this);
@@ -726,15 +732,39 @@ void frmBrowseReservations::WebImportFinished(int exitStatus)
     }
     m_importRunning = false;
     RefreshReservationGrid();
-    QList<qint32> ids;
-    bool idsRead = false;
+    WebImportOutcome outcome;
+    outcome.exitStatus = exitStatus;
+    outcome.idsRead = false;
     if (m_importAbove >= 0) {
         QueryResult rows;
-        GetOnlineRecords(gstrCompanyID, WebImportedSQL(m_importAbove), rows);
-        idsRead = !rows.IsNoAnswer();
-        if (idsRead && rows.HasRows())
-            for (int r = 1; r <= rows.Rows(); ++r)
-                ids << qint32(vb::Val(rows.Value(r, 1)));
+        GetOnlineRecords(gstrCompanyID,
+            WebImportedSQL(m_importAbove, CurrentDisplayOptions().appDateFormat), rows);
+        outcome.idsRead = !rows.IsNoAnswer();
+        if (outcome.idsRead && rows.HasRows())
+            for (int r = 1; r <= rows.Rows(); ++r) {
+                const qint32 id = qint32(vb::Val(rows.Value(r, 1)));
+                outcome.ids << id;
+                // A new one the filters leave out is named, or it would seem never to have come.
+                if (GridRowOfReservation(id) <= 0)
+                    outcome.unlisted << QStringLiteral("%1 (%2)").arg(id).arg(rows.Value(r, 2));
+            }
     }
-    setPanelText(1, WebImportOutcomeText(exitStatus, ids, idsRead));
+    const QStringList log = WebImportLogSince(m_importLogStart, &outcome.problems);
+    outcome.summary = log.isEmpty() ? QString() : log.last();
+    const QString text = WebImportOutcomeText(outcome);
+    setPanelText(1, text);
+    m_panels[0]->setToolTip(text);
+    if (!outcome.problems.isEmpty())
+        MsgBox(WebImportProblemsText(outcome.problems, QDir::toNativeSeparators(WebImportLogPath())),
+            vbOKOnly | vbExclamation, QStringLiteral("Web Reservations"));
+}
+
+int frmBrowseReservations::GridRowOfReservation(qint32 id) const
+{
+    if (vb::Trim(CustomGrid1->TextMatrix(1, 1)).isEmpty())
+        return 0;
+    for (int r = 1; r < CustomGrid1->Rows(); ++r)
+        if (CustomGrid1->TextMatrix(r, 1) == QString::number(id))
+            return r;
+    return 0;
 }

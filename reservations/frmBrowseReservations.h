@@ -123,4 +123,7 @@ private:
     QLabel* m_panels[2] = {};
     bool m_importRunning = false;
     qint32 m_importAbove = -1; // the last reservation number before the import; -1 unread
+    qint64 m_importLogStart = 0; // where the import's lines begin in Inboxer.log
+    // The grid row of a reservation number; 0 when it is not listed.
+    int GridRowOfReservation(qint32 id) const;
 };

@@ -1,6 +1,7 @@
 #include "frmEditReservations.h"
 
 #include "discardguard.h"
+#include "formcontrols.h"
 #include "modMainLists.h"
 
 #include <QAction>
@@ -83,7 +84,7 @@ frmEditReservations::frmEditReservations(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmEditReservations"));
     BuildWindow();
     Form_Load();
-    new DiscardGuard(this);
+    m_discardGuard = new DiscardGuard(this);
 }
 
 frmEditReservations::~frmEditReservations() = default;
@@ -163,7 +164,7 @@ void frmEditReservations::BuildWindow()
         Text1Labels << Named(
             new QLabel(QString::fromLatin1(labels[i]), billTo), QStringLiteral("lblText1"), i);
     }
-    Text1[5]->setMaxLength(2);
+    Text1[5]->setMaxLength(kProvinceLength);
     Text1[11]->setMaxLength(26);
     Text1[12]->setMaxLength(4);
     txtSuite = Tagged(Named(new QLineEdit(billTo), QStringLiteral("txtSuite")));
@@ -390,10 +391,16 @@ void frmEditReservations::BuildWindow()
     QFont bold = txtDateCancelled->font();
     bold.setBold(true);
     txtDateCancelled->setFont(bold);
-    for (QWidget* w :
-        std::initializer_list<QWidget*> { cmdSave, cmdCancel, lblErrors, lblConvertedError,
-            lblConfirmationNo, lblConfirmationSend, lblDateCancelled, txtDateCancelled })
+    // The buttons keep their size and place whatever the labels beside them show: a label
+    // that appears must not move Close to where Save was under the pointer.
+    for (QPushButton* button : { cmdSave, cmdCancel }) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        bottom->addWidget(button);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*> { lblErrors, lblConvertedError,
+             lblConfirmationNo, lblConfirmationSend, lblDateCancelled, txtDateCancelled })
         bottom->addWidget(w);
+    bottom->addStretch(1);
     for (QWidget* w : std::initializer_list<QWidget*> { lblErrors, lblConvertedError,
              lblConfirmationNo, lblConfirmationSend, lblDateCancelled, txtDateCancelled })
         w->setVisible(false);
@@ -435,6 +442,10 @@ bool frmEditReservations::eventFilter(QObject* watched, QEvent* event)
 
 void frmEditReservations::cmdCancel_Click()
 {
+    // Close asks as the title bar does: what was typed, a new reservation's above all, is
+    // not thrown away without a word.
+    if (m_discardGuard && !m_discardGuard->MayDiscard())
+        return;
     m_regionRates.clear();
     m_regionFees.clear();
     done(QDialog::Rejected);

@@ -26,6 +26,7 @@ extern QString gstrBoardTimeTo;
 extern QString gstrBoardAmPmFrom;
 extern QString gstrBoardAmPmTo;
 
+class DiscardGuard;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -242,6 +243,7 @@ private:
     void FollowFirstPickup();
 
     qint32 lngCurrentReservID = 0;
+    DiscardGuard* m_discardGuard = nullptr; // asks before Close throws typed work away
     QString m_firstPickup; // the first pickup as last shown, the dismiss's default is of it
     bool m_rowUnread = false; // an edit whose stored row got no answer
     // The row as read (or none, for a new number): a save writes only over that.

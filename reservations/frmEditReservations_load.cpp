@@ -280,9 +280,15 @@ void frmEditReservations::ShowRecord()
     cboEmail->setEditText(Text1[9]->text());
 
     if (display.standardTime) {
+        // A row without a time shows the half of the row above (AM at the top), never an
+        // empty box: a time typed there later is read with what the box shows.
+        QString above = QStringLiteral("AM");
         for (int k = 0; k < 5; ++k) {
             QString box, amPm;
             EditorStandardTimeParts(times[k], box, amPm);
+            if (cboAMPM[k]->findText(amPm) < 0)
+                amPm = above;
+            above = amPm;
             cboAMPM[k]->setCurrentIndex(cboAMPM[k]->findText(amPm));
             if (times[k].size() >= 3)
                 txtPickupTime[k + 5]->setText(box);

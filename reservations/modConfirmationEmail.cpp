@@ -54,7 +54,8 @@ QString ConfirmationSubject(const ReservationRow& row, const QString& companyTit
     const QString number = QString::number(row.ID);
     if (IsCancelledReservation(row))
         return MessageText(161) + number;
-    return companyTitle + QLatin1Char(' ') + MessageText(160) + number;
+    const QString title = companyTitle.trimmed();
+    return (title.isEmpty() ? QString() : title + QLatin1Char(' ')) + MessageText(160) + number;
 }
 
 QString ConfirmationQueueKey(qint32 reservationId)
@@ -65,53 +66,77 @@ QString ConfirmationQueueKey(qint32 reservationId)
 QString ConfirmationBody(const ReservationRow& row, const QString& companyTitle,
     const QString& vehicleDescription, const std::array<QString, 4>& times)
 {
+    // What the customer reads holds no empty part: a line, label or separator whose text is
+    // blank is left out, and the texts are trimmed, so nothing stands before a period.
     const bool cancelled = IsCancelledReservation(row);
-    const QString title = Esc(companyTitle);
+    const QString title = Esc(companyTitle.trimmed());
+    const auto filled = [](std::initializer_list<QString> parts, const QString& separator) {
+        QStringList kept;
+        for (const QString& part : parts)
+            if (!BlankText(part))
+                kept << part;
+        return kept.join(separator);
+    };
+    const auto labelled = [](const QString& label, const QString& text, const QString& between) {
+        return BlankText(text) ? QString() : label + between + Esc(text.trimmed());
+    };
+    const QString thanks
+        = title.isEmpty() ? QString() : MessageText(162) + " <b>" + title + "</b>.  ";
     QString b;
     if (cancelled)
-        b += "<Pre>" + MessageText(162) + " <b>" + title + "</b>.  <br>" + MessageText(165)
-            + ": <br><br>";
+        b += "<Pre>" + thanks + (thanks.isEmpty() ? "" : "<br>") + MessageText(165) + ": <br><br>";
     else
-        b += MessageText(162) + " <b>" + title + "</b>.  <br><br>" + MessageText(163)
-            + ": <br><br>";
+        b += thanks + (thanks.isEmpty() ? "" : "<br><br>") + MessageText(163) + ": <br><br>";
     b += MessageText(153).toUpper() + QLatin1Char(' ') + QString::number(row.ID);
     b += cancelled ? QStringLiteral("<br><hr size=5 color=#0000FF>")
                    : QStringLiteral("<br><hr size=3 color=\"blue\" style='color:#0000FF'>");
-    b += "<br>" + MessageText(164) + ": " + Esc(row.txtFirstName) + QLatin1Char(' ')
-        + Esc(row.txtLastName) + "<br>";
+    b += "<br>";
+    const QString customer = filled({ row.txtFirstName.trimmed(), row.txtLastName.trimmed() }, " ");
+    if (!customer.isEmpty())
+        b += MessageText(164) + ": " + Esc(customer) + "<br>";
     if (!BlankText(row.txtBillToEmail))
-        b += MessageText(166) + ": " + Esc(row.txtBillToEmail) + "<br><br>";
+        b += MessageText(166) + ": " + Esc(row.txtBillToEmail.trimmed()) + "<br><br>";
     b += MessageText(167) + "<br><br>" + MessageText(168) + ":     " + Esc(vehicleDescription)
-        + "<br>" + MessageText(169) + ":     " + Esc(row.EventDate) + "<br>";
+        + "<br>";
+    if (!BlankText(row.EventDate))
+        b += MessageText(169) + ":     " + Esc(row.EventDate.trimmed()) + "<br>";
     const std::array<const QString*, 4> from { &row.txtAddressFrom1, &row.txtAddressFrom2,
         &row.txtAddressFrom3, &row.txtAddressFrom4 };
     const std::array<const QString*, 4> to { &row.txtAddressTo1, &row.txtAddressTo2,
         &row.txtAddressTo3, &row.txtAddressTo4 };
     const std::array<int, 4> legLabels { 170, 172, 173, 174 };
     for (int k = 0; k < 4; ++k) {
-        if (k > 0 && BlankText(times[k]))
+        const QString route = filled({ labelled(QStringLiteral("From"), *from[k], ": "),
+                                         labelled(MessageText(171), *to[k], " ") },
+            " ");
+        // Legs 2 to 4 go by their time; leg 1 by anything it holds.
+        if (BlankText(times[k]) && (k > 0 || route.isEmpty()))
             continue;
         if (k > 0)
             b += "<br>";
-        b += MessageText(legLabels[k]) + ": -----[" + Esc(times[k]) + "]<br>From: " + Esc(*from[k])
-            + QLatin1Char(' ') + MessageText(171) + QLatin1Char(' ') + Esc(*to[k]) + "<br>";
+        b += MessageText(legLabels[k]) + ":"
+            + (BlankText(times[k]) ? QString() : " -----[" + Esc(times[k].trimmed()) + "]")
+            + "<br>" + (route.isEmpty() ? QString() : route + "<br>");
     }
     const QString airline = NoAirlineChosen(row.cboAirline) ? QString() : row.cboAirline;
-    b += "<br><br>" + MessageText(175) + "<br><br>" + MessageText(176) + ": " + Esc(airline)
-        + " - " + MessageText(177) + QLatin1Char(' ') + Esc(row.cboTerminal) + " - "
-        + MessageText(178) + Esc(row.txtFlightNo) + "<br><br>" + MessageText(179) + "<br><br>"
-        + MessageText(180) + ": " + Esc(row.txtPassenger1) + "<br>";
-    const std::array<const QString*, 3> passengers { &row.txtPassenger2, &row.txtPassenger3,
-        &row.txtPassenger4 };
-    for (int p = 0; p < 3; ++p) {
-        if (BlankText(*passengers[p]))
-            continue;
-        b += MessageText(181 + p) + ": " + Esc(*passengers[p]) + "<br>";
-        if (p == 2)
-            b += "<br>";
-    }
-    b += "<br>" + MessageText(184) + "<br><br>" + Esc(row.txtSpecialInstructions) + "<br><br>"
-        + MessageText(185) + ", <br>" + title;
+    const QString flight = filled({ labelled(MessageText(176), airline, ": "),
+                                      labelled(MessageText(177), row.cboTerminal, " "),
+                                      labelled(MessageText(178), row.txtFlightNo, " ") },
+        " - ");
+    b += "<br><br>";
+    if (!flight.isEmpty())
+        b += MessageText(175) + "<br><br>" + flight + "<br><br>";
+    const std::array<const QString*, 4> passengers { &row.txtPassenger1, &row.txtPassenger2,
+        &row.txtPassenger3, &row.txtPassenger4 };
+    QString listed;
+    for (int p = 0; p < 4; ++p)
+        if (!BlankText(*passengers[p]))
+            listed += MessageText(180 + p) + ": " + Esc(passengers[p]->trimmed()) + "<br>";
+    if (!listed.isEmpty())
+        b += MessageText(179) + "<br><br>" + listed + "<br>";
+    if (!BlankText(row.txtSpecialInstructions))
+        b += MessageText(184) + "<br><br>" + Esc(row.txtSpecialInstructions.trimmed()) + "<br><br>";
+    b += MessageText(185) + (title.isEmpty() ? QStringLiteral(",") : ", <br>" + title);
     return "<table border=0><tr bgcolor=#5555FF><td align=left></td><td height=100 "
            "valign=middle align=center><font color=#FFFFFF size=4><b>"
         + MessageText(160) + QString::number(row.ID)

@@ -5,6 +5,8 @@
 #include "sqltext.h"
 #include "vbruntime.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool IsBlank(const QString& text)
@@ -29,6 +31,14 @@ QString LikeTerms(const QStringList& columns, const QString& text)
     for (const QString& column : columns)
         terms << column + QStringLiteral(" LIKE '%") + value;
     return QStringLiteral(" AND (") + terms.join(QStringLiteral("%' OR ")) + QStringLiteral("%' )");
+}
+
+// The event date as the list shows it.
+QString ListedEventDate(const QString& appDateFormat)
+{
+    return appDateFormat == u"DD/MM/YYYY"
+        ? QStringLiteral("Day(EventDate) & '/' & Month(EventDate) & '/' & Year(EventDate)")
+        : QStringLiteral("Month(EventDate) & '/' & Day(EventDate) & '/' & Year(EventDate)");
 }
 
 } // namespace
@@ -88,10 +98,8 @@ QString ReservationListWhere(const ReservationListFilters& f, const QString& app
 
 QString ReservationListColumns(const QString& appDateFormat)
 {
-    const QString eventDate = appDateFormat == u"DD/MM/YYYY"
-        ? QStringLiteral("Day(EventDate) & '/' & Month(EventDate) & '/' & Year(EventDate)")
-        : QStringLiteral("Month(EventDate) & '/' & Day(EventDate) & '/' & Year(EventDate)");
-    return QStringLiteral("SELECT ID as [Reserv No], UserDefinedRef11 as [Status], ") + eventDate
+    return QStringLiteral("SELECT ID as [Reserv No], UserDefinedRef11 as [Status], ")
+        + ListedEventDate(appDateFormat)
         + QStringLiteral(" as [Event Date], AccountID, DriverID, ")
         + QStringLiteral("cboVehicleType as [Vehicle], ")
         + QStringLiteral("txtPickupTime1 as [Pickup], ")
@@ -139,15 +147,19 @@ bool HasCancelDate(const QString& cancelDateCell)
     return QString::compare(cancelDateCell, QStringLiteral("0"), Qt::CaseSensitive) >= 0;
 }
 
-QString WebImportOutcomeText(int exitStatus, const QList<qint32>& ids, bool idsRead)
+QString WebImportOutcomeText(const WebImportOutcome& outcome)
 {
     QString text;
-    if (!idsRead)
+    const QList<qint32>& ids = outcome.ids;
+    if (!outcome.idsRead)
         text = QStringLiteral("The web reservation import has ended; what it brought in could "
                               "not be read: ")
             + OnlineFailureReason();
     else if (ids.isEmpty())
-        text = QStringLiteral("The web reservation import brought in no new reservation.");
+        text = QStringLiteral("The web reservation import brought in no new reservation")
+            + (outcome.summary.isEmpty() || !outcome.problems.isEmpty()
+                    ? QStringLiteral(".")
+                    : QStringLiteral(": ") + outcome.summary);
     else {
         QStringList numbers;
         for (const qint32 id : ids.mid(0, 10))
@@ -159,10 +171,17 @@ QString WebImportOutcomeText(int exitStatus, const QList<qint32>& ids, bool idsR
                    .arg(ids.size() == 1 ? QString() : QStringLiteral("s"))
                    .arg(numbers.join(QStringLiteral(", ")));
     }
-    if (exitStatus != 0)
-        text += QStringLiteral(" It ended with an error (status %1): a message it could not "
-                               "import stays in the mailbox for the next download.")
-                    .arg(exitStatus);
+    if (!outcome.unlisted.isEmpty())
+        text += QStringLiteral(" Not in the list's dates or filters: ")
+            + outcome.unlisted.mid(0, 5).join(QStringLiteral(", "))
+            + (outcome.unlisted.size() > 5 ? QStringLiteral(", ...") : QString())
+            + QLatin1Char('.');
+    if (!outcome.problems.isEmpty())
+        text += outcome.problems.size() == 1
+            ? QStringLiteral(" 1 problem: see the message.")
+            : QStringLiteral(" %1 problems: see the message.").arg(outcome.problems.size());
+    else if (outcome.exitStatus != 0)
+        text += QStringLiteral(" It ended with an error (status %1).").arg(outcome.exitStatus);
     return text;
 }
 
@@ -178,9 +197,25 @@ QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& s
     return QStringLiteral("Reservation %1: %2.").arg(reservation).arg(vb::Trim(statusShown));
 }
 
-QString WebImportedSQL(qint32 above)
+QString WebImportProblemsText(const QStringList& problems, const QString& logPath)
 {
-    return QStringLiteral("SELECT ID FROM Reservations WHERE UserDefinedRef6 = 'Y' AND ID > ")
+    if (problems.isEmpty())
+        return {};
+    static const QRegularExpression errorNumber(QStringLiteral("^Error -?[0-9]+: "));
+    QStringList items;
+    for (QString problem : problems)
+        items << QStringLiteral("- ") + problem.remove(errorNumber);
+    return QStringLiteral("The web reservation import could not do everything:\n\n")
+        + items.join(QLatin1Char('\n'))
+        + QStringLiteral("\n\nA message it did not import stays in the mailbox for the next "
+                         "download once it is mended. Each run is written to %1.")
+              .arg(logPath);
+}
+
+QString WebImportedSQL(qint32 above, const QString& appDateFormat)
+{
+    return QStringLiteral("SELECT ID, ") + ListedEventDate(appDateFormat)
+        + QStringLiteral(" FROM Reservations WHERE UserDefinedRef6 = 'Y' AND ID > ")
         + QString::number(above) + QStringLiteral(" ORDER BY ID");
 }
 

@@ -50,15 +50,26 @@ const QList<int>& ReservationListWidths();
 // blank or an empty cell does not.
 bool HasCancelDate(const QString& cancelDateCell);
 
-// "Number of Records: n" for a grid of rows (heading row included) whose first cell is
-// firstCell.
-// The status line after a web import: what it brought in (the new reservation numbers,
-// at most ten named), and whether it ended with an error. idsRead false: the numbers
-// could not be read.
-QString WebImportOutcomeText(int exitStatus, const QList<qint32>& ids, bool idsRead);
+// What one web import did, as the list learns it after the run.
+struct WebImportOutcome {
+    int exitStatus = 0;
+    QList<qint32> ids; // the new reservations
+    bool idsRead = true; // false: the numbers could not be read
+    QStringList unlisted; // new ones the list's filters leave out, "number (event date)"
+    QStringList problems; // the run's problems from its log: messages left, no mailbox
+    QString summary; // the run's last log line: what the mailbox held
+};
+// The status line after a web import: what it brought in (at most ten numbers named), the
+// new ones the list does not show, how many messages it left and why nothing came.
+QString WebImportOutcomeText(const WebImportOutcome& outcome);
+// The box that names each problem of the run; "" when there is none.
+QString WebImportProblemsText(const QStringList& problems, const QString& logPath);
+// The web reservations numbered above the one given, as the import adds them: the number
+// and the event date in the application date format.
+QString WebImportedSQL(qint32 above, const QString& appDateFormat);
 // Panel 2 once Dispatch Now's program has ended: the reservation's status as the list now
 // shows it ("" when the row is not shown), or that it failed.
 QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& statusShown);
-// The web reservations numbered above the one given, as the import adds them.
-QString WebImportedSQL(qint32 above);
+// "Number of Records: n" for a grid of rows (heading row included) whose first cell is
+// firstCell.
 QString RecordCountText(int gridRows, const QString& firstCell);

@@ -19,6 +19,10 @@ class QTreeWidget;
 class QToolBar;
 class QWidget;
 
+// A province or state box holds what the stored column takes: "QLD" and "Ont." whole,
+// not the two letters of one country's codes.
+inline constexpr int kProvinceLength = 20;
+
 // Controls carry their design names as object names, so code and tests find them by name.
 QLineEdit* NewBox(QWidget* parent, const char* name, int maxLength = 0);
 // Enter in a box is handled by the window itself, never by a default button.

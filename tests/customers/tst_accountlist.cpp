@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -221,6 +222,44 @@ private Q_SLOTS:
         // The last column is widened where its heading "Active Y/N" would be cut.
         QVERIFY(w.grdAccounts->ColWidth(4) >= widths[3]);
         QCOMPARE(AccountGridWidths(300, 0.5f), QList<int>({ 2100, 3450, 3450, 1050 }));
+    }
+
+    // Shown, the list's columns share the grid's width by their texts: a long name is whole
+    // beside a column that holds only short ones, and nothing runs past the grid.
+    void longNamesAreWholeBesideEmptyRoom_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("long first name")
+            << "LN1" << "Harbourview Legal and Conveyancing Partners LLP" << "";
+        QTest::newRow("long second name")
+            << "LN2" << "HV" << "Northgate Chauffeured Transport Services";
+    }
+    void longNamesAreWholeBesideEmptyRoom()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        AddListedAccount(id, first, last, "Y");
+        frmAccounts w;
+        w.txtAccountIDFilter->setText(id);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FlexGrid* grid = w.grdAccounts;
+        QCOMPARE(ListedAccountIds(grid), QStringList { id });
+        // As wide as the list gets on a 1280-pixel screen: less than its columns' bases with
+        // the long name, more than their texts.
+        grid->setFixedWidth(800);
+        const QFontMetrics metrics(grid->font());
+        QTRY_VERIFY2(grid->columnWidth(2) > metrics.horizontalAdvance(first)
+                && grid->columnWidth(3) > metrics.horizontalAdvance(last),
+            qPrintable(QString("%1 and %2 wide").arg(grid->columnWidth(2)).arg(grid->columnWidth(3))));
+        int widths = 0;
+        for (int c = 0; c < grid->Cols(); ++c)
+            widths += grid->columnWidth(c);
+        QVERIFY(widths <= grid->viewport()->width());
+        QTRY_VERIFY(!grid->horizontalScrollBar()->isVisible());
     }
 
     void pickerHandsBackTheDoubleClickedAccount()

@@ -80,6 +80,34 @@ private Q_SLOTS:
         QVERIFY(w.isNull() || !w->isVisible());
     }
 
+    // The place and address columns take the room the short columns leave: a long name is
+    // whole, nothing runs past the grid.
+    void longPlaceIsWholeBesideEmptyRoom()
+    {
+        PassPickupFields f;
+        f.firstName = "Northgate International Convention Centre";
+        f.address = "1200 Harbourfront Boulevard West";
+        QVERIFY(SavePassPickupRecord(PassPickupKind::Landmark, "299", f));
+        gstrPickMode = "";
+        frmBrowsePointsOfInterest w;
+        w.txtLastName->setText("northgate");
+        w.resize(900, 520);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Tessalin* grid = w.CustomGrid1;
+        QTRY_COMPARE(LandmarkRowOf(grid, "299"), 1);
+        const QFontMetrics metrics(grid->font());
+        QTRY_VERIFY2(grid->columnWidth(2) > metrics.horizontalAdvance(f.firstName)
+                && grid->columnWidth(3) > metrics.horizontalAdvance(f.address),
+            qPrintable(QString("%1 and %2 wide").arg(grid->columnWidth(2)).arg(grid->columnWidth(3))));
+        int widths = 0;
+        for (int c = 0; c < grid->Cols(); ++c)
+            widths += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+        QVERIFY(widths <= grid->viewport()->width());
+        QCOMPARE(grid->ColWidth(1), 0); // the record number stays hidden
+        w.close();
+    }
+
     void closeHandsBackNothing()
     {
         gstrPickMode = "SELECT";

@@ -80,21 +80,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hourly");
         QTest::addColumn<bool>("flat");
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("question");
-        const QString before = MessageText(234);
-        const QString after = MessageText(235);
         QTest::newRow("factor on both")
             << true << ".88" << true << true
-            << "UPDATE Locations SET RegionRate = RegionRate * 0.88, AirportFee = AirportFee * 0.88"
-            << before + " 88%.  " + after;
-        QTest::newRow("factor on the rate")
-            << true << "1.10" << true << false
-            << "UPDATE Locations SET RegionRate = RegionRate * 1.1" << before + " 110%.  " + after;
-        QTest::newRow("amount on the fee")
-            << false << "-5.00" << false << true
-            << "UPDATE Locations SET AirportFee = AirportFee + -5" << before + " $-5.00.  " + after;
-        QTest::newRow("nothing ticked")
-            << false << "2.00" << false << false << QString() << before + " $2.00.  " + after;
+            << "UPDATE Locations SET RegionRate = Round(RegionRate * 0.88, 2), AirportFee = "
+               "Round(AirportFee * 0.88, 2)";
+        QTest::newRow("factor on the rate") << true << "1.10" << true << false
+                                            << "UPDATE Locations SET RegionRate = Round(RegionRate * 1.1, 2)";
+        QTest::newRow("amount on the fee") << false << "-5.00" << false << true
+                                           << "UPDATE Locations SET AirportFee = Round(AirportFee + -5, 2)";
+        QTest::newRow("nothing ticked") << false << "2.00" << false << false << QString();
     }
     void statement()
     {
@@ -103,25 +97,65 @@ private Q_SLOTS:
         QFETCH(bool, hourly);
         QFETCH(bool, flat);
         QFETCH(QString, sql);
-        QFETCH(QString, question);
         QCOMPARE(MassRateUpdateSQL(percentage, entry, hourly, flat), sql);
-        QCOMPARE(MassRateConfirmText(percentage, entry), question);
     }
 
-    void factorOnBothReachesEveryRegion()
+    // The question says in figures what each region's rates become.
+    void question_data()
     {
+        QTest::addColumn<bool>("percentage");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("hourly");
+        QTest::addColumn<bool>("flat");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("+10 %") << true << "1.10" << true << true
+                               << "Multiply the hourly and flat rates by 1.10 (+10%) of all 2 "
+                                  "regions:\n\nCity: hourly 65.00 \u2192 71.50, flat 90.00 \u2192 "
+                                  "99.00\nNorth: hourly 33.33 \u2192 36.66, flat 0.50 \u2192 0.55\n"
+                                  "\nChange these rates?";
+        // A factor typed for a percentage shows what it does: a tenth.
+        QTest::newRow("a tenth") << true << ".10" << true << false
+                                 << "Multiply the hourly rates by 0.10 (-90%) of all 2 regions:\n\n"
+                                    "City: hourly 65.00 \u2192 6.50\nNorth: hourly 33.33 \u2192 3.33\n"
+                                    "\nChange these rates?";
+        QTest::newRow("amount off") << false << "-5.00" << false << true
+                                    << "Take 5.00 off the flat rates of all 2 regions:\n\nCity: flat "
+                                       "90.00 \u2192 85.00\nNorth: flat 0.50 \u2192 -4.50\n\nChange "
+                                       "these rates?";
+    }
+    void question()
+    {
+        QFETCH(bool, percentage);
+        QFETCH(QString, entry);
+        QFETCH(bool, hourly);
+        QFETCH(bool, flat);
+        QFETCH(QString, question);
+        QCOMPARE(MassRateQuestion(percentage, entry, hourly, flat,
+                     { { "City", 65, 90 }, { "North", 33.33, 0.5 } }),
+            question);
+    }
+
+    // What the question showed is what is stored, in every region.
+    void tenPercentReachesEveryRegion()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "UPDATE Locations SET RegionRate = 65, AirportFee = 90 "
+                                        "WHERE Region = 'North'");
+        ExecuteOnlineSQL(gstrCompanyID, "UPDATE Locations SET RegionRate = 33.33 WHERE Region = "
+                                        "'1 - Default'");
         frmMassRegionRateUpdate window;
         window.show();
-        window.Text1->setText("0.876");
+        window.Text1->setText("1.1");
         window.chkHourlyRate->setChecked(true);
         window.chkFlatRate->setChecked(true);
         msgbox::QueueAnswer(vbYes);
         window.cmdOK_Click();
-        QCOMPARE(window.Text1->text(), QString(".88"));
+        QCOMPARE(window.Text1->text(), QString("1.10"));
         QCOMPARE(msgbox::ShownPrompts(),
-            QStringList { MessageText(234) + " 88%.  " + MessageText(235) });
+            QStringList { "Multiply the hourly and flat rates by 1.10 (+10%) of all 2 regions:\n\n"
+                          "1 - Default: hourly 33.33 \u2192 36.66, flat 20.00 \u2192 22.00\nNorth: "
+                          "hourly 65.00 \u2192 71.50, flat 90.00 \u2192 99.00\n\nChange these rates?" });
         QCOMPARE(msgbox::Shown().first().title, MessageText(202));
-        QCOMPARE(Regions(), (QStringList { "1 - Default|8.8|17.6", "North|44|3.52" }));
+        QCOMPARE(Regions(), (QStringList { "1 - Default|36.66|22", "North|71.5|99" }));
         QCOMPARE(window.result(), int(QDialog::Accepted));
     }
 
@@ -134,8 +168,7 @@ private Q_SLOTS:
         window.chkFlatRate->setChecked(true);
         msgbox::QueueAnswer(vbYes);
         window.cmdOK_Click();
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList { MessageText(234) + " $-5.00.  " + MessageText(235) });
+        QVERIFY(msgbox::ShownPrompts().value(0).startsWith("Take 5.00 off the flat rates"));
         // Fees may go below 0.
         QCOMPARE(Regions(), (QStringList { "1 - Default|10|15", "North|50|-1" }));
     }
@@ -167,8 +200,8 @@ private Q_SLOTS:
         QCOMPARE(window.lblError->isVisible(), error);
         QCOMPARE(msgbox::Shown().size(), answerNo ? 1 : 0);
         if (answerNo)
-            QCOMPARE(
-                msgbox::ShownPrompts().first(), MessageText(234) + " 110%.  " + MessageText(235));
+            QVERIFY(msgbox::ShownPrompts().first().startsWith(
+                "Multiply the hourly rates by 1.10 (+10%) of all 2 regions:"));
         QVERIFY(window.isVisible());
         QCOMPARE(window.Text1->text(), MassRateEntryText(typed));
         QCOMPARE(Regions(), (QStringList { "1 - Default|10|20", "North|50|4" }));

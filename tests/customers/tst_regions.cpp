@@ -232,10 +232,9 @@ private Q_SLOTS:
             update->cmdOK_Click();
         });
         window->cmdGroupUpdate_Click();
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList { MessageText(234) + " 110%.  " + MessageText(235) });
-        // Stored unrounded, shown with two decimals.
-        QCOMPARE(Rows("WHERE Region = 'North'")(1, 2), QString("36.663"));
+        QVERIFY(msgbox::ShownPrompts().value(0).contains("North: hourly 33.33 \u2192 36.66"));
+        // Stored to the cent, as the question showed it.
+        QCOMPARE(Rows("WHERE Region = 'North'")(1, 2), QString("36.66"));
         QCOMPARE(window->CustomGrid1->TextMatrix(RegionRowOf(window->CustomGrid1, "North"), 2),
             QString("36.66"));
         window->close();

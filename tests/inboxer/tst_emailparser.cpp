@@ -293,38 +293,33 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("time");
-        QTest::newRow("PM") << "10:30 PM"
-                            << "22:30";
-        QTest::newRow("12 AM") << "12:15 AM"
-                               << "00:15";
-        QTest::newRow("12 PM") << "12:00 PM"
-                               << "12:00";
-        QTest::newRow("three words") << "10 30 PM"
-                                     << "22:30";
-        QTest::newRow("three words, lower case") << "10 30 pm"
-                                                 << "22:30";
-        QTest::newRow("two words, lower case") << "9:30 pm"
-                                               << "21:30";
-        QTest::newRow("hour only") << "9"
-                                   << "09:00";
-        QTest::newRow("dot") << "7.45"
-                             << "07:45";
-        QTest::newRow("dash, marker joined") << "7-05am"
-                                             << "07:05";
-        QTest::newRow("one-digit minute") << "9:5"
-                                          << "09:05";
-        QTest::newRow("24-hour with line breaks") << "\r\n14:05\r\n"
-                                                  << "14:05";
-        QTest::newRow("minutes not a number") << "10:3o"
-                                              << "10:00";
-        QTest::newRow("empty") << ""
-                               << "00:00";
+        // A part that is no number, an hour the day has not or no text at all is no time.
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("PM") << "10:30 PM" << "22:30" << false;
+        QTest::newRow("12 AM") << "12:15 AM" << "00:15" << false;
+        QTest::newRow("12 PM") << "12:00 PM" << "12:00" << false;
+        QTest::newRow("three words") << "10 30 PM" << "22:30" << false;
+        QTest::newRow("three words, lower case") << "10 30 pm" << "22:30" << false;
+        QTest::newRow("two words, lower case") << "9:30 pm" << "21:30" << false;
+        QTest::newRow("hour only") << "9" << "09:00" << false;
+        QTest::newRow("dot") << "7.45" << "07:45" << false;
+        QTest::newRow("dash, marker joined") << "7-05am" << "07:05" << false;
+        QTest::newRow("one-digit minute") << "9:5" << "09:05" << false;
+        QTest::newRow("24-hour with line breaks") << "\r\n14:05\r\n" << "14:05" << false;
+        QTest::newRow("minutes not a number") << "10:3o" << "10:00" << true;
+        QTest::newRow("empty") << "" << "00:00" << true;
+        QTest::newRow("words") << "twenty five o clock" << "CK:00" << true;
+        QTest::newRow("hour 25") << "25:10" << "25:10" << true;
+        QTest::newRow("hour 13 PM") << "13:00 PM" << "13:00" << false;
     }
     void emailTime()
     {
         QFETCH(QString, text);
         QFETCH(QString, time);
-        QCOMPARE(NormalizeEmailTime(text), time);
+        QFETCH(bool, unreadable);
+        bool found = !unreadable;
+        QCOMPARE(NormalizeEmailTime(text, &found), time);
+        QCOMPARE(found, unreadable);
     }
 };
 

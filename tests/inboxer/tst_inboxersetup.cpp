@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QtTest>
 
 namespace {
@@ -131,11 +132,44 @@ private slots:
         setup->mnuTasksPOP3->trigger();
         QWidget* mailbox = LoadedWindow("frmPOPSetup");
         QVERIFY(mailbox && mailbox->isWindow());
-        // At the screen's top left, with room above for its title bar.
-        const QRect screen = mailbox->screen()->availableGeometry();
-        QVERIFY2(mailbox->x() - screen.left() < 10 && mailbox->y() - screen.top() >= 24
-                && mailbox->y() - screen.top() < 60,
-            qPrintable(QString("at %1,%2").arg(mailbox->x()).arg(mailbox->y())));
+        // Over the set-up's middle, below its title bar; the set-up leaves room on its screen.
+        const QRect inside = setup->geometry();
+        const QRect placed = mailbox->frameGeometry();
+        QVERIFY2(placed.top() >= inside.top() && inside.contains(placed.center(), true),
+            qPrintable(QString("at %1,%2 over %3,%4").arg(placed.x()).arg(placed.y()).arg(inside.x()).arg(inside.y())));
+        const QRect screen = setup->screen()->availableGeometry();
+        QVERIFY(screen.contains(setup->frameGeometry()));
+        QVERIFY(setup->height() <= screen.height() - 100);
+    }
+
+    // Each step's SAVE is told on the set-up's status line.
+    void eachSaveIsTold_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("fields") << "frmDefine" << "The email fields have been saved (2).";
+        QTest::newRow("mappings") << "frmMappings" << "The field mappings have been saved.";
+        QTest::newRow("mailbox") << "frmPOPSetup" << "The POP3 account has been saved.";
+    }
+    void eachSaveIsTold()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, told);
+        exec("INSERT INTO ClientHeadings VALUES (1, 'A:'), (2, 'B:')");
+        gdbInboxer.reset();
+        QVERIFY(!StartInboxer({ "S" }));
+        auto* setup = qobject_cast<mdiInboxerSetup*>(LoadedWindow(kSetupWindowName));
+        QVERIFY(setup);
+        QTRY_VERIFY(LoadedWindow("frmDefine"));
+        ShowSetupStep(step);
+        QWidget* window = LoadedWindow(step);
+        QVERIFY(window);
+        QVERIFY(setup->statusBar()->currentMessage().isEmpty());
+        QPushButton* save = window->findChild<QPushButton*>(step == "frmPOPSetup" ? "cmdSAVE" : "cmdSave");
+        QVERIFY(save);
+        save->click();
+        QCOMPARE(setup->statusBar()->currentMessage(), told);
+        QVERIFY(msgbox::Shown().isEmpty());
     }
 
     void headingsEditor()
@@ -254,9 +288,10 @@ private slots:
             QCOMPARE(window->CustomGrid1->TextMatrix(0, 2), QString("Value"));
             window->txtMessage->setPlainText("Name: O'Hara\nDate: March 5 2027\nTime: 9:30 pm\n");
             window->cmdRun->click();
-            QCOMPARE(window->CustomGrid1->TextMatrix(1, 2), QString("O''Hara"));
+            // The values as the reservation would hold them: one apostrophe, a 24-hour time.
+            QCOMPARE(window->CustomGrid1->TextMatrix(1, 2), QString("O'Hara"));
             QCOMPARE(window->CustomGrid1->TextMatrix(2, 2), QString("3/5/2027"));
-            QCOMPARE(window->CustomGrid1->TextMatrix(3, 2), QString("9:30 pm"));
+            QCOMPARE(window->CustomGrid1->TextMatrix(3, 2), QString("21:30"));
             QCOMPARE(window->CustomGrid1->TextMatrix(4, 2), QString());
             GetOnlineRecords(gstrCompanyID, "SELECT COUNT(*) FROM Reservations", before);
             QCOMPARE(before(1, 1), QString("0"));
@@ -266,7 +301,8 @@ private slots:
             window->cmdSAVE->click();
             window->close();
         }
-        QVERIFY(msgbox::Shown().isEmpty());
+        // The test reservation is made as the download makes one, and said so with its number.
+        QCOMPARE(msgbox::Shown().size(), 1);
         QueryResult rows;
         GetOnlineRecords(gstrCompanyID,
             "SELECT txtLastName, Format(EventDate, 'mm/dd/yyyy'), txtPickupTime1, AccountID, "
@@ -274,7 +310,9 @@ private slots:
             rows);
         QCOMPARE(rows.Rows(), 1);
         QCOMPARE((QStringList { rows(1, 1), rows(1, 2), rows(1, 3), rows(1, 4), rows(1, 5), rows(1, 6), rows(1, 7) }),
-            (QStringList { "O'Hara", "03/05/2027", "21:30", "N/A", "", "Y", "" }));
+            (QStringList { "O'Hara", "03/05/2027", "21:30", "N/A", "Order Created", "Y", "" }));
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("Test reservation "));
+        msgbox::ClearShown();
 
         // The sample comes back with one line break more.
         QTRY_VERIFY(!LoadedWindow("frmTestMapping"));
@@ -439,6 +477,31 @@ private slots:
         QCOMPARE(again.lblSchedulerStatus->text(), QString("Download Scheduler Has Been Stopped"));
         QVERIFY(table.open(QIODevice::ReadOnly));
         QVERIFY(table.readAll().trimmed().isEmpty());
+    }
+
+    // The sentence over the time boxes says what the chosen frequency does, as it changes.
+    void scheduleSentenceFollowsTheChoice_data()
+    {
+        QTest::addColumn<bool>("weekly");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("daily") << false << "Monday" << "downloaded DAILY at";
+        QTest::newRow("weekly") << true << "Thursday" << "downloaded WEEKLY, every Thursday, at";
+        QTest::newRow("a day not in the list is Sunday, as scheduled")
+            << true << "Funday" << "downloaded WEEKLY, every Sunday, at";
+    }
+    void scheduleSentenceFollowsTheChoice()
+    {
+        QFETCH(bool, weekly);
+        QFETCH(QString, day);
+        QFETCH(QString, says);
+        frmInboxerScheduler window;
+        QVERIFY(window.Label1->text().contains("downloaded DAILY at"));
+        window.optWeekly->setChecked(true);
+        window.cboDayOfWeek->setEditText(day);
+        window.optDaily->setChecked(!weekly);
+        QVERIFY2(window.Label1->text().contains(says), qPrintable(window.Label1->text()));
+        QVERIFY(window.Label1->text().endsWith("time of day (use MILITARY TIME):"));
     }
 
     // The customer's file replaces Inboxer.db only when it arrived whole and is one.

@@ -14,6 +14,7 @@
 #include "sqlitedb.h"
 #include "testenv.h"
 #include "vberror.h"
+#include "webimportlog.h"
 #include "windowregistry.h"
 
 #include <QtTest>
@@ -32,12 +33,16 @@ const QByteArray kAnn = Mail("Online Reservation Submitted",
     "First Name: Ann\r\nLast Name: O'Lee\r\nDate: March 5 2027\r\nTime: 9:30 pm\r\nAccount: "
     "A100\r\n");
 // Zoe's order in an encoded subject, text and HTML alternatives, the text in base64; no
-// date and no account.
+// account.
 const QByteArray kZoe = Mail("=?UTF-8?Q?Re:_online_reservation_submitted?=",
     "--b1\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
-        + QByteArray("First Name: Zo\xc3\xab\r\nLast Name: Roe\r\nTime: 10 30 PM\r\n").toBase64()
+        + QByteArray("First Name: Zo\xc3\xab\r\nLast Name: Roe\r\nDate: 12-24-2027\r\nTime: 10 30 PM\r\n").toBase64()
         + "\r\n--b1\r\nContent-Type: text/html\r\n\r\n<p>First Name: X</p>\r\n--b1--\r\n",
     "multipart/alternative; boundary=\"b1\"");
+// Dan's order without the colon of its name, a date and a time that are none.
+const QByteArray kDan = Mail("Online Reservation Submitted - Dan",
+    "First Name Dan\r\nLast Name: Dee\r\nDate: 45/99/20x7\r\nTime: twenty five o clock\r\n"
+    "Account: A1\r\n");
 const QByteArray kNewsletter = Mail("Newsletter", "First Name: Spam\r\n");
 const QByteArray kOther = Mail("Reservation", "First Name: Other\r\n");
 
@@ -173,10 +178,9 @@ private slots:
         QCOMPARE(ReservationCounter(), first + 2);
         const QList<Row> rows = Reservations();
         QCOMPARE(rows.size(), 2);
-        const QString lastDay = QString("12/31/%1").arg(QDate::currentDate().year());
         const QList<QStringList> expected {
             { QString::number(first), "Ann", "O'Lee", "03/05/2027", "21:30", "A100" },
-            { QString::number(first + 1), "Zo\u00eb", "Roe", lastDay, "22:30", "N/A" },
+            { QString::number(first + 1), "Zo\u00eb", "Roe", "12/24/2027", "22:30", "N/A" },
         };
         for (int i = 0; i < 2; ++i) {
             const Row& r = rows[i];
@@ -187,6 +191,59 @@ private slots:
                 (QStringList { "Order Created", "", "Y", " ", " ", "0" }));
         }
         QCOMPARE(pop3->mailbox(), (QByteArrayList { kNewsletter, kOther }));
+    }
+
+    // A message that is no whole booking makes no reservation and takes no number; it stays
+    // in the mailbox and is named, with each reason, in the run's box and in the log the
+    // reservation list shows.
+    void incompleteMessageStaysAndIsNamed()
+    {
+        startMailbox({ kAnn, kDan, kZoe });
+        const int first = 500;
+        SetReservationCounter(first);
+        const qint64 logStart = WebImportLogSize();
+
+        QCOMPARE(runDownload(), 1);
+
+        QCOMPARE(ReservationCounter(), first + 2);
+        const QList<Row> rows = Reservations();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE((QStringList { rows[0].first, rows[1].first }), (QStringList { "Ann", "Zo\u00eb" }));
+        QCOMPARE(pop3->mailbox(), QByteArrayList { kDan });
+        QCOMPARE(msgbox::Shown().size(), 1);
+        const QString prompt = msgbox::Shown().first().prompt;
+        QCOMPARE(prompt,
+            QString("Error 13: The message \"Online Reservation Submitted - Dan\" (number 2 in the "
+                    "mailbox) was not imported and stays in the mailbox: nothing under \"First "
+                    "Name:\"; the date \"45/99/20x7\" is not a date; the time \"twenty five o "
+                    "clock\" is not a time of day."));
+        QStringList problems;
+        const QStringList log = WebImportLogSince(logStart, &problems);
+        QCOMPARE(problems, QStringList { prompt });
+        QVERIFY2(log.contains(QString("Reservation %1 made of the message \"Online Reservation "
+                                      "Submitted\".").arg(first)),
+            qPrintable(log.join('\n')));
+        QVERIFY2(log.contains("The mailbox held 3 messages, 3 with \"Online Reservation Submitted\" "
+                              "in the subject; 2 reservations made."),
+            qPrintable(log.join('\n')));
+    }
+
+    // Without a mailbox the run says so, in its box and its log, and connects nowhere.
+    void noMailboxIsSaid()
+    {
+        startMailbox({ kAnn });
+        SaveInboxerSetting(*gdbInboxer, inboxerkey::kPOPServer, " ");
+        const qint64 logStart = WebImportLogSize();
+
+        QCOMPARE(runDownload(), 1);
+
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("No mailbox is set up, so no web "
+                                                          "reservation was downloaded."));
+        QStringList problems;
+        WebImportLogSince(logStart, &problems);
+        QCOMPARE(problems, QStringList { msgbox::Shown().first().prompt });
+        QCOMPARE(pop3->mailbox(), QByteArrayList { kAnn });
     }
 
     // A row the service refuses keeps its message; the next message is still imported.

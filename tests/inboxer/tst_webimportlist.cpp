@@ -10,6 +10,7 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "msgbox.h"
 #include "passwordcipher.h"
 #include "pop3serverfixture.h"
 #include "programfolder.h"
@@ -20,6 +21,12 @@
 
 #include <QAction>
 #include <QtTest>
+
+namespace {
+const QByteArray kDan = "From: web@example.com\r\nTo: office@example.com\r\nSubject: Online "
+                        "Reservation Submitted\r\nContent-Type: text/plain\r\n\r\nFirst Name "
+                        "Dan\r\nLast Name: Dee\r\nDate: 45/99/20x7\r\nTime: twenty five o clock\r\n";
+} // namespace
 
 // D/L Reserv runs the real Inboxer against a real mailbox: the list then shows the new
 // reservation without a driver, its status line says what the import brought in, and the
@@ -40,12 +47,20 @@ private Q_SLOTS:
         LoadMessages();
         LoadReservationStatuses();
         const QString today = QDate::currentDate().toString("MMMM d yyyy");
+        const auto mail = [](const QByteArray& body) {
+            return "From: web@example.com\r\nTo: office@example.com\r\nSubject: Online "
+                   "Reservation Submitted\r\nContent-Type: text/plain\r\n\r\n"
+                + body;
+        };
+        // Ann's today, Bo's beyond the list's two weeks, Dan's no booking at all.
+        const QString later = QDate::currentDate().addDays(40).toString("MMMM d yyyy");
         QVERIFY(pop3.start({ .user = "office",
             .password = "secret",
-            .messages = { "From: web@example.com\r\nTo: office@example.com\r\nSubject: Online "
-                          "Reservation Submitted\r\nContent-Type: text/plain\r\n\r\nFirst Name: "
-                          "Ann\r\nLast Name: Lee\r\nDate: "
-                + today.toLatin1() + "\r\nTime: 9:30 pm\r\n" } }));
+            .messages = { mail("First Name: Ann\r\nLast Name: Lee\r\nDate: " + today.toLatin1()
+                              + "\r\nTime: 9:30 pm\r\n"),
+                mail("First Name: Bo\r\nLast Name: Ray\r\nDate: " + later.toLatin1()
+                    + "\r\nTime: 14:15\r\n"),
+                kDan } }));
         installation::SetValue("Installation", "MailCAFile", pop3.caFile());
         // The program's own settings file, mapped and pointed at the mailbox.
         const QString file = programfolder::Path("Inboxer.db");
@@ -80,14 +95,35 @@ private Q_SLOTS:
         QVERIFY(list.ToolbarButton(13)->isVisible());
         list.ToolbarButton(13)->trigger();
         QCOMPARE(list.PanelText(1), MessageText(12));
+        msgbox::ClearShown();
         QTRY_VERIFY_WITH_TIMEOUT(list.PanelText(1).startsWith("The web reservation import brought"), 20000);
         QueryResult rows;
         GetOnlineRecords(gstrCompanyID,
             "SELECT ID, DriverID, UserDefinedRef6 FROM Reservations WHERE txtLastName = 'Lee'", rows);
         QVERIFY(rows.HasRows());
         const QString id = rows.Value(1, 1);
+        QueryResult bo;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT ID, txtPickupTime1 FROM Reservations WHERE txtLastName = 'Ray'", bo);
+        QCOMPARE(bo.Value(1, 2), QString("14:15"));
+        const QDate later = QDate::currentDate().addDays(40);
+        const QString boId = bo.Value(1, 1);
+        // Bo's is named, as the list leaves it out; Dan's message is a problem, told in a box.
         QCOMPARE(list.PanelText(1),
-            "The web reservation import brought in 1 new reservation: " + id + ".");
+            QString("The web reservation import brought in 2 new reservations: %1, %2. Not in "
+                    "the list's dates or filters: %2 (%3/%4/%5). 1 problem: see the message.")
+                .arg(id, boId)
+                .arg(later.month())
+                .arg(later.day())
+                .arg(later.year()));
+        QCOMPARE(msgbox::Shown().size(), 1);
+        const QString box = msgbox::Shown().first().prompt;
+        QVERIFY2(box.contains("- The message \"Online Reservation Submitted\" (number 3 in the "
+                              "mailbox) was not imported and stays in the mailbox: nothing under "
+                              "\"First Name:\"; the date \"45/99/20x7\" is not a date; the time "
+                              "\"twenty five o clock\" is not a time of day."),
+            qPrintable(box));
+        QVERIFY(box.contains("Inboxer.log"));
         // Stored without a driver, no placeholder text.
         QCOMPARE(rows.Value(1, 2), QString());
         QCOMPARE(rows.Value(1, 3), QString("Y"));
@@ -98,7 +134,7 @@ private Q_SLOTS:
         QVERIFY2(row > 0, "the new reservation is listed");
         QCOMPARE(list.CustomGrid1->TextMatrix(row, 0), QString("Web"));
         QCOMPARE(list.CustomGrid1->TextMatrix(row, 5), QString());
-        QVERIFY(pop3.mailbox().isEmpty());
+        QCOMPARE(pop3.mailbox(), QByteArrayList { kDan });
     }
 
     // The daily dispatch reads the imported job with the jobs without a driver and mails it

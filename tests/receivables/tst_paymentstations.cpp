@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
@@ -594,8 +595,10 @@ private Q_SLOTS:
             QVERIFY2(calls.count("XCReturn") == 1 && calls.count("XCVoid") == 1, qPrintable(where));
             (mine.isEmpty() ? there : here)++;
             const QString quiet = mine.isEmpty() ? told : theirs;
-            QVERIFY2(quiet.contains(
-                         QString("Receipt %1 is being voided on another station").arg(receipt))
+            const QRegularExpression heldElsewhere(
+                QString("Receipt %1 (of invoice \\d+ \\([0-9.]+\\) )?is being voided on ")
+                    .arg(receipt));
+            QVERIFY2(quiet.contains(heldElsewhere)
                     || quiet.contains(QString("Receipt %1 is voided already").arg(receipt))
                     || quiet.endsWith("| told"), // its list no longer offered the receipt
                 qPrintable(where));

@@ -91,7 +91,7 @@ private slots:
             "m164: Ann &lt;b&gt; O'Neil<br>", "m166: ann@example.com<br><br>",
             "m168:     Black Sedan<br>m169:     03/15/2026",
             "m170: -----[9:15 AM]<br>From: 1 Main St m171 Airport<br>",
-            "<br>m173: -----[5:00 PM]<br>From: Airport m171 Hotel<br>", "m176: ", "m180: Bob<br>",
+            "<br>m173: -----[5:00 PM]<br>From: Airport m171 Hotel<br>", "m179<br><br>m180: Bob<br>",
             "m182: Carl<br>", "m184<br><br>Sign", "m185, <br>Limo Co" };
         qsizetype at = 0;
         for (const QString& piece : inOrder) {
@@ -122,8 +122,71 @@ private slots:
         const auto mails = smtp.messages();
         QCOMPARE(mails.size(), 1);
         QVERIFY(mails[0].html.contains("m168:     to be confirmed<br>"));
-        QVERIFY(mails[0].html.contains("m176:  - m177"));
+        QVERIFY(!mails[0].html.contains("m175") && !mails[0].html.contains("m176"));
         QVERIFY(!mails[0].html.contains("m157") && !mails[0].html.contains("m329"));
+    }
+
+    // A part left empty leaves out its line, label and separators: no stray blank or period,
+    // no "Airline: - Terminal - Flight Number" without a flight.
+    void emptyPartsAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("title with blanks")
+            << "  Northgate Chauffeurs " << QStringList {}
+            << QStringList { "m162 <b>Northgate Chauffeurs</b>.", "m185, <br>Northgate Chauffeurs</td>" }
+            << QStringList { "Chauffeurs </b>" };
+        QTest::newRow("no title") << " " << QStringList {} << QStringList { "m163: ", "m185,</td>" }
+                                  << QStringList { "m162", "<b></b>", "<br> " };
+        QTest::newRow("no flight") << "Limo Co" << QStringList {} << QStringList { "m179<br>" }
+                                   << QStringList { "m175", "m176", "m177", "m178", " - " };
+        QTest::newRow("airline only") << "Limo Co" << QStringList { "airline=Qantas" }
+                                      << QStringList { "m175<br><br>m176: Qantas<br>" }
+                                      << QStringList { "m177", "m178", " - " };
+        QTest::newRow("flight number only") << "Limo Co" << QStringList { "flight=QF12" }
+                                            << QStringList { "m175<br><br>m178 QF12<br>" }
+                                            << QStringList { "m176", "m177", " - " };
+        QTest::newRow("whole flight")
+            << "Limo Co" << QStringList { "airline=Qantas", "terminal=T1", "flight=QF12" }
+            << QStringList { "m176: Qantas - m177 T1 - m178 QF12<br>" } << QStringList {};
+        QTest::newRow("no name, passengers or instructions")
+            << "Limo Co" << QStringList { "first= ", "last=", "passenger1=", "passenger3=", "notes=" }
+            << QStringList { "M153 1234" } << QStringList { "m164", "m179", "m180", "m182", "m184" };
+        QTest::newRow("first leg without its from")
+            << "Limo Co" << QStringList { "from1=" } << QStringList { "-----[9:15 AM]<br>m171 Airport<br>" }
+            << QStringList { "From: m171", "From:  " };
+        QTest::newRow("first leg without places or time")
+            << "Limo Co" << QStringList { "from1=", "to1=", "time1=" } << QStringList { "m173: -----[5:00 PM]" }
+            << QStringList { "m170", "-----[]" };
+    }
+    void emptyPartsAreLeftOut()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        ReservationRow row = Sample(false);
+        std::array<QString, 4> times { "9:15 AM", "", "5:00 PM", "" };
+        const QHash<QString, QString*> boxes { { "airline", &row.cboAirline },
+            { "terminal", &row.cboTerminal }, { "flight", &row.txtFlightNo },
+            { "first", &row.txtFirstName }, { "last", &row.txtLastName },
+            { "passenger1", &row.txtPassenger1 }, { "passenger3", &row.txtPassenger3 },
+            { "notes", &row.txtSpecialInstructions }, { "from1", &row.txtAddressFrom1 },
+            { "to1", &row.txtAddressTo1 }, { "time1", &times[0] } };
+        for (const QString& field : fields) {
+            const QString name = field.section('=', 0, 0);
+            QVERIFY2(boxes.contains(name), qPrintable(name));
+            *boxes[name] = field.section('=', 1);
+        }
+        const QString body = ConfirmationBody(row, title, "Black Sedan", times);
+        for (const QString& piece : present)
+            QVERIFY2(body.contains(piece), qPrintable(piece + " not in " + body));
+        for (const QString& piece : absent)
+            QVERIFY2(!body.contains(piece), qPrintable(piece + " in " + body));
+        QCOMPARE(ConfirmationSubject(row, title),
+            title.trimmed().isEmpty() ? QString("m1601234") : title.trimmed() + " m1601234");
     }
 
     void sendsWithCopyAndClearsTheQueue()

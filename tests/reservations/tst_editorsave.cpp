@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "discardguard.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "modDateFunctions.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QPushButton>
 #include <QtTest>
 
@@ -51,6 +53,8 @@ private Q_SLOTS:
             { 151, "Order Created" },
             { 157, "-- Vehicle --" },
             { 195, "Driver already booked" },
+            { 198, "Conflict found. Save anyway?" },
+            { 199, "Conflict" },
         });
         gstrUserID = "DISPATCH1";
         RegisterWindow("frmOptions", [this] {
@@ -121,6 +125,53 @@ private Q_SLOTS:
         // The boxes keep their single apostrophes for the next try.
         QCOMPARE(w.txtPassenger[0]->currentText(), QString("O'Neil, Pat"));
         chkDateConflictErrType->setChecked(false);
+    }
+
+    // "Save anyway?" answered No: the buttons stay where they were, and Close asks before
+    // the typed reservation goes; a three-letter state is kept whole.
+    void conflictAnsweredNoThenClose()
+    {
+        chkDateConflictErrType->setChecked(false);
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, DriverID) "
+            "VALUES (900, '07/04/2026', '09:30', '10:30', 'Pat O''Neil')");
+        frmEditReservations w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Fill(w, "");
+        QTest::keyClicks(w.Text1[5], "QLD");
+        QCOMPARE(w.Text1[5]->text(), QString("QLD"));
+        const QPoint save = w.cmdSave->mapTo(&w, QPoint());
+        const QPoint close = w.cmdCancel->mapTo(&w, QPoint());
+        msgbox::QueueAnswer(vbNo);
+        w.cmdSave->click();
+        QVERIFY2(msgbox::ShownPrompts().value(0).endsWith("Conflict found. Save anyway?"),
+            qPrintable(msgbox::ShownPrompts().join('|')));
+        QVERIFY(w.lblErrors->isVisible());
+        w.layout()->activate();
+        QCOMPARE(w.cmdSave->mapTo(&w, QPoint()), save);
+        QCOMPARE(w.cmdCancel->mapTo(&w, QPoint()), close);
+
+        msgbox::QueueAnswer(vbNo);
+        w.cmdCancel->click();
+        QCOMPARE(msgbox::ShownPrompts().value(1), DiscardQuestion(w.windowTitle()));
+        QVERIFY(w.isVisible());
+        msgbox::QueueAnswer(vbYes);
+        w.cmdSave->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(Stored(w.CurrentReservID(), "txtBillToProvince"), QString("QLD"));
+    }
+
+    // Close on what the window filled in itself asks nothing.
+    void closeUntouchedAsksNothing()
+    {
+        frmEditReservations w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.cmdCancel->click();
+        QVERIFY(msgbox::Shown().isEmpty());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(!w.isVisible());
     }
 
     void twelveHourBoxes_data()

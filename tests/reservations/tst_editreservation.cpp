@@ -399,12 +399,17 @@ private slots:
         frmEditReservations::lngReserv = id;
         frmEditReservations w;
         const QStringList boxes { "12:15", "12:00", "05:45", "", "" };
-        const QStringList halves { "AM", "PM", "PM", "", "" };
+        // Rows without a time show the half of the row above, never an empty box.
+        const QStringList halves { "AM", "PM", "PM", "PM", "PM" };
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(w.txtPickupTime[k + 5]->text(), boxes[k]);
             QCOMPARE(w.cboAMPM[k]->currentText(), halves[k]);
         }
         QCOMPARE(w.txtPickupTime[0]->text(), QString("00:15"));
+        // A time typed on an empty row is taken with the half its box shows.
+        w.txtPickupTime[8]->setText("06:30");
+        w.txtPickupTime_LostFocus(8);
+        QCOMPARE(w.txtPickupTime[3]->text(), QString("18:30"));
         QCOMPARE(w.txtPickupTime[5]->x(), 50);
         QCOMPARE(w.cboAMPM[0]->x(), 50 + w.txtPickupTime[5]->width() + 3);
         QCOMPARE(w.txtPickupTime[0]->x(), -20000 / 15);

@@ -359,26 +359,46 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("exitStatus");
         QTest::addColumn<QList<qint32>>("ids");
+        QTest::addColumn<QStringList>("unlisted");
+        QTest::addColumn<QStringList>("problems");
+        QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("text");
-        QTest::newRow("one") << 0 << QList<qint32> { 7 }
+        QTest::newRow("one") << 0 << QList<qint32> { 7 } << QStringList() << QStringList() << ""
                              << "The web reservation import brought in 1 new reservation: 7.";
         QList<qint32> many;
         for (int i = 1; i <= 12; ++i)
             many << i;
-        QTest::newRow("twelve") << 0 << many
+        QTest::newRow("twelve") << 0 << many << QStringList() << QStringList() << ""
                                 << "The web reservation import brought in 12 new reservations: "
                                    "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ....";
-        QTest::newRow("error") << 1 << QList<qint32> {}
+        // Nothing came: the run's own finding says why.
+        QTest::newRow("empty mailbox")
+            << 0 << QList<qint32> {} << QStringList() << QStringList()
+            << "The mailbox held no message."
+            << "The web reservation import brought in no new reservation: The mailbox held no "
+               "message.";
+        QTest::newRow("outside the dates")
+            << 0 << QList<qint32> { 7, 8 } << QStringList { "8 (3/5/2027)" } << QStringList() << ""
+            << "The web reservation import brought in 2 new reservations: 7, 8. Not in the "
+               "list's dates or filters: 8 (3/5/2027).";
+        QTest::newRow("a message left")
+            << 1 << QList<qint32> { 7 } << QStringList() << QStringList { "Error 13: ..." } << ""
+            << "The web reservation import brought in 1 new reservation: 7. 1 problem: see the "
+               "message.";
+        // An error the run did not log is not taken for a message left behind.
+        QTest::newRow("error") << 1 << QList<qint32> {} << QStringList() << QStringList() << ""
                                << "The web reservation import brought in no new reservation. It "
-                                  "ended with an error (status 1): a message it could not import "
-                                  "stays in the mailbox for the next download.";
+                                  "ended with an error (status 1).";
     }
     void webImportOutcome()
     {
         QFETCH(int, exitStatus);
         QFETCH(QList<qint32>, ids);
+        QFETCH(QStringList, unlisted);
+        QFETCH(QStringList, problems);
+        QFETCH(QString, summary);
         QFETCH(QString, text);
-        QCOMPARE(WebImportOutcomeText(exitStatus, ids, true), text);
+        QCOMPARE(WebImportOutcomeText({ exitStatus, ids, true, unlisted, problems, summary }), text);
     }
 };
 

@@ -61,9 +61,11 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -291,8 +293,9 @@ private Q_SLOTS:
         QVERIFY(details.lblSaveHint->isVisible());
         check(&details, "paymentdetails");
         // The payee chosen, the hint goes and the boxes stay where they were; what cannot be
-        // read is marked where it was typed. The payee's arrow lists the drivers and vendors.
-        QVERIFY(details.cboVendors->findText("Val Vendor") >= 0);
+        // read is marked where it was typed. The payee's arrow lists the drivers and vendors,
+        // a vendor by the name its cheques are made out to.
+        QVERIFY(details.cboVendors->findText("Farm-out Co") >= 0);
         const QPoint amountAt = details.txtChequeAmt->mapTo(&details, QPoint());
         details.cboVendors->setEditText("Johnathan Smithfield-Barrington");
         QVERIFY(details.lblSaveHint->isHidden());
@@ -395,6 +398,14 @@ private Q_SLOTS:
         QVERIFY2(prompt.startsWith("The hour of the download time"), qPrintable(prompt));
         QVERIFY(window.lblSchedulerStatus->text().isEmpty());
         check(&window, "downloadschedule");
+        // Weekly, the sentence names the day; a mended time saves and says so.
+        window.optWeekly->setChecked(true);
+        window.cboDayOfWeek->setCurrentIndex(window.cboDayOfWeek->findText("Thursday"));
+        window.Text1->setText("23");
+        window.cmdSave->click();
+        QVERIFY(window.Label1->text().contains("WEEKLY, every Thursday,"));
+        QCOMPARE(window.lblSchedulerStatus->text(), QString("Setting has been saved"));
+        check(&window, "downloadschedule-weekly");
         window.close();
         gdbInboxer.reset();
     }
@@ -414,6 +425,19 @@ private Q_SLOTS:
         QWidget* mailbox = LoadedWindow("frmPOPSetup");
         QVERIFY(mailbox);
         check(mailbox, "mailboxsettings");
+        // Its title bar below the set-up's, which stays in reach.
+        QVERIFY(mailbox->frameGeometry().top() >= setup->geometry().top());
+        const QPoint middle = mailbox->frameGeometry().center();
+        mailbox->findChild<QPushButton*>("cmdSAVE")->click();
+        QCOMPARE(setup->statusBar()->currentMessage(), QString("The POP3 account has been saved."));
+        // The screen shows the set-up again where the closed window was.
+        const auto shown = [&] {
+            const QPoint inside = setup->mapFromGlobal(middle);
+            return setup->screen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixel(0, 0)
+                == setup->grab(QRect(inside, QSize(1, 1))).toImage().pixel(0, 0);
+        };
+        QTRY_VERIFY(shown());
+        check(setup, "inboxersetup-saved");
         UnloadAllWindows();
         SetWindowArea(nullptr);
     }

@@ -190,6 +190,11 @@ private slots:
         ExecuteOnlineSQL(gstrCompanyID,
             "INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN, AutoSendInvoice) "
             "VALUES ('HV1', 'Harbourview Legal LLP', '', 'Y', '0')");
+        // A name longer than its column's width: the list gives it the room the short
+        // columns leave.
+        ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Accounts (AccountID, FirstName, LastName, ActiveYN) VALUES "
+            "('NG1', 'Northgate Chauffeured Transport Services Pty Ltd', '', 'Y')");
         const QDate lastMonth = QDate::currentDate().addMonths(-1);
         const QString day = lastMonth.toString("yyyyMM");
         const char* trips[][5] = { { "71", "05", "900", "Airport", "Harbourview Tower" },
@@ -307,6 +312,55 @@ private slots:
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Reservations WHERE ID IN (2, 3)");
     }
 
+    // Close on typed work asks; the buttons keep their places beside the error line.
+    void reservationEditorCloseAsks()
+    {
+        frmEditReservations::lngReserv = 0;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::keyClicks(editor.Text1[1], "Dan");
+        editor.lblErrors->setText("Driver already booked It is booked on reservation 1.");
+        editor.lblErrors->show();
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "reservationeditor-closeasks");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+        });
+        editor.cmdCancel->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.startsWith("Close \"Edit Reservation"), qPrintable(prompt));
+        QVERIFY(editor.isVisible());
+    }
+
+    // The group update says in figures what each region's rates become.
+    void groupRateQuestion()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Locations");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('1 - Default', 65, 90)");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('North', 70, 95)");
+        QPointer<QWidget> window = LoadWindow("frmMassRegionRateUpdate");
+        QVERIFY(window);
+        window->show();
+        window->findChild<QLineEdit*>("Text1")->setText("1.1");
+        window->findChild<QCheckBox*>("chkHourlyRate")->setChecked(true);
+        window->findChild<QCheckBox*>("chkFlatRate")->setChecked(true);
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "groupupdate-question");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+        });
+        window->findChild<QPushButton*>("cmdOK")->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(prompt.contains("65.00 \u2192 71.50"), qPrintable(prompt));
+        if (window)
+            window->close();
+    }
+
     // A job moved after the driver accepted it is set back, and the dispatcher is told.
     void reservationEditorDispatchAgain()
     {
@@ -396,7 +450,7 @@ private slots:
             OnNextModal([&](QDialog* editor) {
                 // As the program's window fit has it: wide enough for its title.
                 FitWindow(editor);
-                editor->findChild<QLineEdit*>("txtFirstName")->setText("Harbourview Pier");
+                editor->findChild<QLineEdit*>("txtFirstName")->setText("Harbourview Pier Ferry and Cruise Terminal");
                 const QList<QLineEdit*> boxes = editor->findChildren<QLineEdit*>("txtContactInfo");
                 boxes.value(0)->setText("1 Harbour Road");
                 boxes.value(1)->setText("Halifax");
@@ -408,12 +462,12 @@ private slots:
             QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join("; ")));
             auto* grid = list->findChild<Tessalin*>("CustomGrid1");
             for (int r = 1; grid && r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 2) == "Harbourview Pier")
+                if (grid->TextMatrix(r, 2) == "Harbourview Pier Ferry and Cruise Terminal")
                     added = grid->TextMatrix(r, 2);
             check(list, "landmarks");
         });
         m_main->findChild<QAction*>("Toolbar1_7_2")->trigger();
-        QCOMPARE(added, QString("Harbourview Pier"));
+        QCOMPARE(added, QString("Harbourview Pier Ferry and Cruise Terminal"));
     }
 
     // An invoice made: the Create Invoices grid and the open trips list show its number,

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <algorithm>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -40,7 +41,10 @@ QStringList CutCaptions(QWidget* window)
         if (!visible(label) || label->text().isEmpty() || label->wordWrap()
             || Qt::mightBeRichText(label->text()) || !label->pixmap().isNull())
             continue;
-        const int needed = label->fontMetrics().horizontalAdvance(Plain(label->text()));
+        // A text of several lines needs the width of its widest line.
+        int needed = 0;
+        for (const QString& line : Plain(label->text()).split(QLatin1Char('\n')))
+            needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
         if (needed > label->contentsRect().width())
             cut << NameOf(label) + ": " + label->text();
     }
