@@ -13,6 +13,7 @@
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
+#include "writeunit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,6 +57,24 @@ QString AirlineInsertSQL(const QString& name, const QString& code)
 {
     return QStringLiteral("INSERT INTO AirlineMaster VALUES (") + SqlText(name)
         + QStringLiteral(", ") + SqlText(code) + QStringLiteral(")");
+}
+
+AirlineWrite ReplaceAirlineRows(
+    const QString& oldName, const QString& name, const QString& code, bool rename)
+{
+    WriteUnit unit;
+    if (rename)
+        unit.guard(QStringLiteral("SELECT DISTINCT Airline FROM AirlineMaster WHERE Airline = ")
+                + SqlText(oldName),
+            1, QStringLiteral("airline %1").arg(oldName));
+    unit.add(AirlineDeleteSQL(oldName));
+    unit.add(AirlineInsertSQL(name, code));
+    WriteUnit::Outcome outcome = unit.commit();
+    if (outcome == WriteUnit::Outcome::NoAnswer)
+        outcome = unit.ask();
+    return outcome == WriteUnit::Outcome::Done ? AirlineWrite::Written
+        : outcome == WriteUnit::Outcome::GuardFailed ? AirlineWrite::Gone
+                                                      : AirlineWrite::Failed;
 }
 
 frmEditAirlines::frmEditAirlines(QWidget* parent) : QDialog(parent)
@@ -145,7 +164,7 @@ void frmEditAirlines::CustomGrid1_Click()
     txtCode->setText(CustomGrid1->TextMatrix(row, 2));
 }
 
-void frmEditAirlines::ReplaceAirline(const QString& oldName)
+void frmEditAirlines::ReplaceAirline(const QString& oldName, bool rename)
 {
     txtAirline->setText(AirlineText(txtAirline->text()));
     txtCode->setText(AirlineText(txtCode->text()));
@@ -157,12 +176,17 @@ void frmEditAirlines::ReplaceAirline(const QString& oldName)
             QStringLiteral("Invalid Entry"));
         return;
     }
-    // An insert after a delete that did not go through would leave the name twice; one
-    // that fails after the delete leaves the airline gone, so the user is told and the
-    // boxes keep the texts for another try.
-    const bool written = WriteDone(AirlineDeleteSQL(oldName))
-        && WriteDone(AirlineInsertSQL(txtAirline->text(), txtCode->text()));
-    if (!written)
+    // Delete and insert go together: never the name twice, nor the airline gone. One not
+    // written is told and the boxes keep the texts for another try.
+    const AirlineWrite outcome
+        = ReplaceAirlineRows(oldName, txtAirline->text(), txtCode->text(), rename);
+    const bool written = outcome == AirlineWrite::Written;
+    if (outcome == AirlineWrite::Gone)
+        MsgBox(QStringLiteral("The airline list was not changed: %1 was changed or deleted on "
+                              "another station.")
+                   .arg(oldName),
+            vbOKOnly | vbExclamation, MessageText(21));
+    else if (!written)
         ShowWriteFailure();
     // A list that does not come back after a refused change is that change's failure, told.
     LoadAirlines(written);
@@ -172,7 +196,7 @@ void frmEditAirlines::ReplaceAirline(const QString& oldName)
 
 void frmEditAirlines::cmdAdd_Click()
 {
-    ReplaceAirline(AirlineText(txtAirline->text()));
+    ReplaceAirline(AirlineText(txtAirline->text()), false);
 }
 
 void frmEditAirlines::cmdUpdate_Click()
@@ -180,7 +204,7 @@ void frmEditAirlines::cmdUpdate_Click()
     // Without a selected row there is nothing to replace.
     if (CustomGrid1->Row() < 1)
         return;
-    ReplaceAirline(SelectedName());
+    ReplaceAirline(SelectedName(), true);
 }
 
 void frmEditAirlines::cmdDelete_Click()

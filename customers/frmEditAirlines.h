@@ -15,6 +15,11 @@ QString AirlineText(const QString& text);
 QString AirlinesSQL();
 QString AirlineDeleteSQL(const QString& name);
 QString AirlineInsertSQL(const QString& name, const QString& code);
+// Replaces the rows named oldName by one of name and code, in one unit; a rename only while
+// a row of oldName is still there (Gone: changed or deleted on another station).
+enum class AirlineWrite { Written, Gone, Failed };
+AirlineWrite ReplaceAirlineRows(
+    const QString& oldName, const QString& name, const QString& code, bool rename);
 
 class frmEditAirlines : public QDialog {
     Q_OBJECT
@@ -44,6 +49,6 @@ private:
     void LoadAirlines(bool tellFailure = true);
     // Deletes the rows of oldName, then inserts the boxes' airline; a step that was not
     // carried out is shown.
-    void ReplaceAirline(const QString& oldName);
+    void ReplaceAirline(const QString& oldName, bool rename);
     QString SelectedName() const;
 };

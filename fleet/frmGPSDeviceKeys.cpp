@@ -180,15 +180,16 @@ void frmGPSDeviceKeys::cmdRight_Click()
 
 void frmGPSDeviceKeys::cmdSave_Click()
 {
+    QList<DeviceAssignment> rows;
     for (int row = 1; row < CustomGrid1->Rows(); ++row) {
         const QString device = vb::Trim(CustomGrid1->TextMatrix(row, 3));
-        const QString sql = DeviceAssignmentSQL(
-            CustomGrid1->TextMatrix(row, 1), device, DeviceApiKey(m_devices, device));
         // Rows without a device are written too: that clears them.
-        if (!WriteOnline(sql)) {
-            OnlineRequestDone(QStringLiteral("The device assignments were not all saved."));
-            return;
-        }
+        rows.append({ CustomGrid1->TextMatrix(row, 1), device, DeviceApiKey(m_devices, device) });
+    }
+    // All at once: a device moved from one driver to another is never on both or on none.
+    if (!SaveDeviceAssignments(rows)) {
+        OnlineRequestDone(QStringLiteral("The device assignments were not saved."));
+        return;
     }
     close();
 }

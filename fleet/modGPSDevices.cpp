@@ -3,7 +3,9 @@
 #include "programfolder.h"
 #include "sqltext.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
+#include <QList>
 #include <QUrl>
 
 namespace {
@@ -78,6 +80,17 @@ QString DeviceAssignmentSQL(
     return QStringLiteral("UPDATE VendorMaster SET UserDefinedRef2 = %1, UserDefinedRef3 = %2 "
                           "WHERE VendorID = %3")
         .arg(SqlText(deviceKey), SqlText(apiKey), SqlText(vendorId));
+}
+
+bool SaveDeviceAssignments(const QList<DeviceAssignment>& rows)
+{
+    WriteUnit unit;
+    for (const DeviceAssignment& row : rows)
+        unit.add(DeviceAssignmentSQL(row.vendorId, row.deviceKey, row.apiKey));
+    WriteUnit::Outcome outcome = unit.commit();
+    if (outcome == WriteUnit::Outcome::NoAnswer)
+        outcome = unit.ask();
+    return outcome == WriteUnit::Outcome::Done;
 }
 
 taskscheduler::EveryMinutesTask OstrandTask()

@@ -4,6 +4,7 @@
 // position service). The device window gathers its grid and list and calls these.
 #include "taskscheduler.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,14 @@ QString DeviceApiKey(const GpsDeviceList& list, const QString& deviceKey);
 // Writes both columns of the driver's row; an empty device key clears them.
 QString DeviceAssignmentSQL(
     const QString& vendorId, const QString& deviceKey, const QString& apiKey);
+
+// One driver's row of the device window as it is saved.
+struct DeviceAssignment {
+    QString vendorId, deviceKey, apiKey;
+};
+// Every row in one unit: all written or none. False when not written; the client's last
+// status says why (a unit without an answer asked about once more first).
+bool SaveDeviceAssignments(const QList<DeviceAssignment>& rows);
 
 // The movement checker's task: every 5 minutes, the program beside this one.
 taskscheduler::EveryMinutesTask OstrandTask();

@@ -5,6 +5,7 @@
 #include "modInvoicesStaging.h"
 #include "modInvoicing.h"
 #include "modMessages.h"
+#include "modNextNum.h"
 #include "modRegions.h"
 #include "modTQOnline.h"
 #include "money.h"
@@ -12,10 +13,10 @@
 #include "sqltext.h"
 #include "tripcolumns.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 #include <QVariantList>
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -28,16 +29,6 @@ bool Read(const QString& sql)
     GetOnlineRecords(gstrCompanyID, sql, gastrQueryResult);
     return LastOnlineStatus() == OnlineStatus::Done && !gastrQueryResult.IsRowLimit();
 }
-
-// The trip editor's settlement link must never mark a reservation from a credit line.
-class NoReservationLink {
-public:
-    NoReservationLink() : mKept(std::exchange(lngCrtAcctReservNum, 0)) { }
-    ~NoReservationLink() { lngCrtAcctReservNum = mKept; }
-
-private:
-    qint32 mKept;
-};
 
 } // namespace
 
@@ -160,14 +151,28 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
             return result;
         }
 
-        // The credit is taken first, and only while the account still holds it: two runs
-        // at once never turn one credit into two lines.
-        const int taken = ExecuteOnlineSQLCount(
-            gstrCompanyID, TakeAccountCreditSQL(accountId, result.line.gross));
-        if (taken < 0)
-            return fail(
-                QStringLiteral("The account credit was not lowered; no credit line was added"));
-        if (taken == 0) {
+        // The credit taken and its line go as one unit, only while the account still holds
+        // the credit: two runs at once never turn one credit into two lines, and a line never
+        // stands without its balance change, nor the change without its line.
+        qint32 orderNum = 0;
+        try {
+            orderNum = NextOrderNum();
+        } catch (const VbError& e) {
+            result.outcome = CreditOutcome::Failed;
+            result.error = QStringLiteral("No credit line was added: ") + e.description();
+            return result;
+        }
+        WriteUnit unit;
+        unit.guard(TakeAccountCreditSQL(accountId, result.line.gross), 1,
+            QStringLiteral("the credit of account %1 as measured").arg(accountId));
+        unit.add(TripInsertSQL(result.row, orderNum));
+        WriteUnit::Outcome outcome = unit.commit();
+        if (outcome == WriteUnit::Outcome::NoAnswer)
+            outcome = unit.ask();
+        switch (outcome) {
+        case WriteUnit::Outcome::Done:
+            break;
+        case WriteUnit::Outcome::GuardFailed:
             if (attempt < 3)
                 continue;
             result.outcome = CreditOutcome::Failed;
@@ -176,28 +181,23 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
                                  "no credit line was added.")
                       .arg(accountId);
             return result;
-        }
-        QString error;
-        {
-            NoReservationLink guard;
-            result.orderNum = SaveOrderRecord(QStringLiteral("ADD"), 0, result.row, &error);
-        }
-        if (result.orderNum == 0) {
-            // The credit goes back to the account; a line without its balance change would
-            // apply it twice, a balance change without its line lose it.
-            const bool restored = ExecuteOnlineSQLOK(
-                gstrCompanyID, LowerAccountCreditSQL(accountId, -result.line.gross));
+        case WriteUnit::Outcome::NoAnswer:
             result.outcome = CreditOutcome::Failed;
-            result.error
-                = QStringLiteral("The credit line was not added: %1; %2")
-                      .arg(error)
-                      .arg(restored ? QStringLiteral("the account keeps its credit")
-                                    : QStringLiteral("the %1 taken from the account's credit "
-                                                     "could not be put back and must be added "
-                                                     "to it again by hand")
-                                          .arg(money::Formatted(Amount(-result.line.gross))));
+            result.error = QStringLiteral("No answer came from the data service (%1): the credit "
+                                          "line of account %2 may or may not have been added "
+                                          "with its balance change. Look at the account's "
+                                          "credit before the next run.")
+                               .arg(OnlineFailureReason(), accountId);
+            return result;
+        default:
+            result.outcome = CreditOutcome::Failed;
+            result.error = QStringLiteral("The credit line was not added; the account keeps its "
+                                          "credit: ")
+                + (outcome == WriteUnit::Outcome::NotApplied ? OnlineFailureReason()
+                                                             : unit.error());
             return result;
         }
+        result.orderNum = orderNum;
         result.outcome = CreditOutcome::Applied;
         return result;
     }

@@ -48,7 +48,7 @@ enum class CreditOutcome {
     Nothing, // no credit, or nothing open to apply it against
     Applied, // the line was added and the balance lowered
     Simulated, // the line was computed and nothing written
-    Failed, // a read, the line or the balance change did not go through (error says which)
+    Failed, // a read or the unit did not go through (error says which)
 };
 struct CreditResult {
     CreditOutcome outcome = CreditOutcome::Nothing;
@@ -59,10 +59,10 @@ struct CreditResult {
 };
 
 // Measures the account's credit against its trips of invoice n (0: the open ones) in the
-// range, lowers AccountCredit by what it applies, then adds the credit line through
-// SaveOrderRecord. The balance is lowered only while it still holds the amount, so that two
-// runs at once apply one credit once (the second measures again); a line that is not
-// written gives the amount back to the balance. A simulation reads the same figures and
+// range, and lowers AccountCredit by what it applies together with the credit line's insert,
+// in one unit. The balance is lowered only while it still holds the amount, so that two
+// runs at once apply one credit once (the second measures again); a unit without an answer
+// is asked about once more, and Failed says when it may or may not be written. A simulation reads the same figures and
 // writes nothing: the caller stages the row with StageCreditLine. The dates are texts as
 // PrepareInvoiceOrders takes them.
 CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,

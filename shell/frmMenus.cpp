@@ -20,17 +20,10 @@
 
 namespace {
 
-// Each statement of a save must have been done before the save is announced.
-bool Execute(const QString& sql)
+void ShowNotSaved(const QString& why)
 {
-    ExecuteOnlineSQL(gstrCompanyID, sql);
-    return LastOnlineStatus() == OnlineStatus::Done;
-}
-
-void ShowNotSaved()
-{
-    MsgBox(QStringLiteral("The change could not be saved: ") + LastOnlineError(),
-        vbOKOnly | vbCritical, MessageText(21));
+    MsgBox(QStringLiteral("The change could not be saved: ") + why, vbOKOnly | vbCritical,
+        MessageText(21));
 }
 
 } // namespace
@@ -177,17 +170,12 @@ void frmMenus::cmdAccept_Click()
     const QString user = SelectedUser();
     if (user.isEmpty() || user == u"ADMIN")
         return;
-    bool saved
-        = Execute(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = %1").arg(SqlText(user)));
-    for (int i = 0; saved && i < List1->count() && i < menuIds.size(); ++i) {
-        const bool marked = List1->item(i)->checkState() == Qt::Checked;
-        saved = Execute(QStringLiteral("INSERT INTO UserSecurity VALUES (%1, %2, %3)")
-                            .arg(SqlText(user))
-                            .arg(menuIds[i])
-                            .arg(marked ? QStringLiteral("'Y'") : QStringLiteral("'N'")));
-    }
-    if (!saved) {
-        ShowNotSaved();
+    QList<bool> marked;
+    for (int i = 0; i < List1->count(); ++i)
+        marked << (List1->item(i)->checkState() == Qt::Checked);
+    QString why;
+    if (!SaveUserRightRows(user, menuIds, marked, &why)) {
+        ShowNotSaved(why);
         return;
     }
     MsgBox(MessageText(236) + QStringLiteral(": ") + user, vbOKOnly, MessageText(218));
@@ -229,11 +217,9 @@ void frmMenus::cmdDeleteUser_Click()
         return;
     if (MsgBox(MessageText(26), vbYesNo, MessageText(27)) != vbYes)
         return;
-    const bool deleted
-        = Execute(QStringLiteral("DELETE FROM UserMaster WHERE UserID = %1").arg(SqlText(user)))
-        && Execute(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = %1").arg(SqlText(user)));
-    if (!deleted) {
-        ShowNotSaved();
+    QString why;
+    if (!DeleteUserWithRights(user, &why)) {
+        ShowNotSaved(why);
         return;
     }
     MsgBox(MessageText(237) + QLatin1Char(' ') + user + QLatin1Char(' ') + MessageText(238),

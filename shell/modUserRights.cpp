@@ -12,6 +12,7 @@
 #include "sqltext.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
+#include "writeunit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,6 +232,55 @@ bool UserMayOpen(const QString& entryKey)
 void ClearUserRights()
 {
     Denied().clear();
+}
+
+namespace {
+
+bool CommitUsersUnit(WriteUnit& unit, const QString& user, QString* error)
+{
+    WriteUnit::Outcome outcome = unit.commit();
+    if (outcome == WriteUnit::Outcome::NoAnswer)
+        outcome = unit.ask();
+    if (outcome == WriteUnit::Outcome::Done)
+        return true;
+    if (error) {
+        if (outcome == WriteUnit::Outcome::GuardFailed)
+            *error = QStringLiteral("user %1 was deleted on another station").arg(user);
+        else if (outcome == WriteUnit::Outcome::Refused)
+            *error = unit.error();
+        else if (outcome == WriteUnit::Outcome::NotApplied)
+            *error = OnlineFailureReason();
+        else
+            *error = QStringLiteral("no answer came from the data service (%1), so it may or may "
+                                    "not be written")
+                         .arg(OnlineFailureReason());
+    }
+    return false;
+}
+
+} // namespace
+
+bool SaveUserRightRows(const QString& user, const QList<qint16>& menuIds,
+    const QList<bool>& marked, QString* error)
+{
+    WriteUnit unit;
+    unit.guard(QStringLiteral("SELECT UserID FROM UserMaster WHERE UserID = ") + SqlText(user), 1,
+        QStringLiteral("user %1").arg(user));
+    unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
+    for (qsizetype i = 0; i < menuIds.size() && i < marked.size(); ++i)
+        unit.add(QStringLiteral("INSERT INTO UserSecurity VALUES (%1, %2, %3)")
+                     .arg(SqlText(user))
+                     .arg(menuIds[i])
+                     .arg(marked[i] ? QStringLiteral("'Y'") : QStringLiteral("'N'")));
+    return CommitUsersUnit(unit, user, error);
+}
+
+bool DeleteUserWithRights(const QString& user, QString* error)
+{
+    WriteUnit unit;
+    unit.add(QStringLiteral("DELETE FROM UserMaster WHERE UserID = ") + SqlText(user));
+    unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
+    return CommitUsersUnit(unit, user, error);
 }
 
 void RegisterUserWindows()

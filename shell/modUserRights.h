@@ -45,6 +45,13 @@ bool UserMayOpen(const QString& entryKey);
 // Forgets the applied rights (a test's next login).
 void ClearUserRights();
 
+// The users window's writes, each one unit: a user's rights (one row per menu id, the
+// flag of the same index) replace the rows before, only while the user is still there; a
+// user deleted goes with its rights. False when not written, the reason in error.
+bool SaveUserRightRows(const QString& user, const QList<qint16>& menuIds,
+    const QList<bool>& marked, QString* error);
+bool DeleteUserWithRights(const QString& user, QString* error);
+
 // The windows frmMenus, frmAddUser and frmModifyNN and the commands "checkADMIN",
 // "LoginUser" and "ApplyUserRights" (which finds the main window by name), by name.
 void RegisterUserWindows();

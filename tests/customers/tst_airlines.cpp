@@ -6,6 +6,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "requestcut.h"
 #include "testenv.h"
 
 #include <QLineEdit>
@@ -171,6 +172,45 @@ private Q_SLOTS:
         window.CustomGrid1_Click();
         QCOMPARE(window.txtAirline->text(), QString("typed"));
         QCOMPARE(window.txtCode->text(), QString("kept"));
+    }
+
+    // A rename is one unit: cut off at its request the old row stays or the new one stands,
+    // never both or none; a row renamed or deleted on another station is told, not added.
+    void renameIsWholeOrTold_data()
+    {
+        QTest::addColumn<int>("answered"); // -1: deleted on another station first
+        QTest::newRow("deleted elsewhere") << -1;
+        QTest::newRow("killed after 0") << 0;
+        QTest::newRow("killed after 1") << 1;
+    }
+    void renameIsWholeOrTold()
+    {
+        QFETCH(int, answered);
+        Seed("Zulu Air", "ZU");
+        frmEditAirlines window;
+        window.CustomGrid1->setRow(RowOf(window, "Zulu Air"));
+        window.CustomGrid1_Click();
+        window.txtAirline->setText("Alpha Air");
+        msgbox::QueueAnswer(vbOK);
+        if (answered < 0) {
+            ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM AirlineMaster");
+            window.cmdUpdate_Click();
+            QVERIFY2(msgbox::ShownPrompts().value(0).contains("on another station"),
+                qPrintable(msgbox::ShownPrompts().join(" | ")));
+            QCOMPARE(Stored(), QStringList());
+            return;
+        }
+        {
+            RequestCut cut(service, gstrCompanyID, answered);
+            window.cmdUpdate_Click();
+        }
+        if (!service.isRunning())
+            QVERIFY(service.start(service.dataDir()));
+        const QStringList stored = Stored();
+        QVERIFY2(stored == QStringList { "Zulu Air|ZU" } || stored == QStringList { "Alpha Air|ZU" },
+            qPrintable(stored.join(",")));
+        if (msgbox::Shown().isEmpty())
+            QCOMPARE(stored, QStringList { "Alpha Air|ZU" });
     }
 
     void failedChangeIsTold()

@@ -10,6 +10,7 @@
 #include "modStoredSettings.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "requestcut.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -193,6 +194,39 @@ private Q_SLOTS:
         QVERIFY(msgbox::ShownPrompts().first().contains("drivers are locked"));
         QCOMPARE(window.CustomGrid1->TextMatrix(ann, 3), QString());
         QCOMPARE(Assignment("007"), QString("DEV-AAAA-01|old"));
+    }
+
+    // A device moved from one driver to another, the save cut off at its request: both
+    // rows as before or both as saved, the device never on both drivers or on none.
+    void moveCutOffIsWholeOrNothing_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::newRow("killed after 0") << 0;
+        QTest::newRow("killed after 1") << 1;
+    }
+    void moveCutOffIsWholeOrNothing()
+    {
+        QFETCH(int, answered);
+        frmGPSDeviceKeys window;
+        open(window);
+        const int ann = GridRowOf(window, "007"), bob = GridRowOf(window, "12");
+        window.CustomGrid1->setRow(ann);
+        window.cmdRight_Click();
+        window.CustomGrid1->setRow(bob);
+        window.lstAvailableKeys->setCurrentRow(window.lstAvailableKeys->count() - 1);
+        window.cmdLeft_Click();
+        QCOMPARE(window.CustomGrid1->TextMatrix(bob, 3), QString("DEV-AAAA-01"));
+        msgbox::QueueAnswer(vbOK);
+        {
+            RequestCut cut(service, gstrCompanyID, answered);
+            window.cmdSave_Click();
+        }
+        if (!service.isRunning())
+            QVERIFY(service.start(service.dataDir()));
+        const QString state = Assignment("007") + " " + Assignment("12");
+        QVERIFY2(state == "DEV-AAAA-01|old |" || state == "| DEV-AAAA-01|api-a", qPrintable(state));
+        if (msgbox::Shown().isEmpty())
+            QCOMPARE(state, QString("| DEV-AAAA-01|api-a"));
     }
 
     void withoutDevicesTheWindowCloses_data()

@@ -9,6 +9,7 @@
 #include "modLocalDatabase.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "requestcut.h"
 #include "sqlitedb.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -271,16 +272,61 @@ private Q_SLOTS:
     {
         AddAccount("TAKEN", 50);
         AddTrip("TAKEN", { .date = 20260710 });
-        // The other run's balance change lands between this run's read and its own.
+        // The other run's balance change lands between this run's read and its own: with
+        // the line's trip number, taken on its own before the unit.
         RunAsOperator(service,
-            "CREATE TRIGGER taken_elsewhere BEFORE UPDATE OF AccountCredit ON Accounts WHEN "
-            "OLD.AccountID = 'TAKEN' AND OLD.AccountCredit > 40 BEGIN UPDATE Accounts SET "
-            "AccountCredit = 0 WHERE AccountID = 'TAKEN'; SELECT RAISE(IGNORE); END");
+            "CREATE TRIGGER taken_elsewhere AFTER UPDATE ON NextNumber WHEN NEW.Type = "
+            "'OrderNum' BEGIN UPDATE Accounts SET AccountCredit = 0 WHERE AccountID = 'TAKEN'; "
+            "END");
         const CreditResult result = ApplyAccountCredit(0, "TAKEN", "07/01/2026", "07/31/2026");
         RunAsOperator(service, "DROP TRIGGER taken_elsewhere");
         QCOMPARE(result.outcome, CreditOutcome::Nothing);
         QCOMPARE(Credit("TAKEN"), "0");
         QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE AccountID = 'TAKEN'"), "1");
+    }
+
+    // A credit run cut off after any of its requests: the balance is lowered with its line
+    // or not at all; the next run applies what is left, so the credit counts once.
+    void creditCutOffAtEveryRequest_data()
+    {
+        QTest::addColumn<int>("answered");
+        AddAccount("CUT COUNTED", 50);
+        AddTrip("CUT COUNTED", { .date = 20260710 });
+        const int before = CompanyRequestCount(service, gstrCompanyID);
+        QCOMPARE(ApplyAccountCredit(0, "CUT COUNTED", "07/01/2026", "07/31/2026").outcome,
+            CreditOutcome::Applied);
+        const int requests = CompanyRequestCount(service, gstrCompanyID) - before;
+        QVERIFY(requests >= 3);
+        for (int k = 0; k < requests; ++k)
+            QTest::addRow("killed after %d", k) << k;
+    }
+    void creditCutOffAtEveryRequest()
+    {
+        QFETCH(int, answered);
+        const QString account = QString("CUT %1").arg(answered);
+        AddAccount(account, 50);
+        AddTrip(account, { .date = 20260710 });
+        CreditResult result;
+        {
+            RequestCut cut(service, gstrCompanyID, answered);
+            result = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026");
+            QVERIFY(cut.killed() || result.outcome == CreditOutcome::Applied);
+        }
+        if (!service.isRunning())
+            QVERIFY(service.start(service.dataDir()));
+        const QString lines = QString("SELECT COUNT(*) FROM Invoices WHERE AccountID = '%1' AND "
+                                      "LocationFrom = 'Account Credit'")
+                                  .arg(account);
+        const QString state = Value(lines) + ":" + Credit(account);
+        QVERIFY2(state == "0:50" || state == "1:0", qPrintable(state + " " + result.error));
+        // Failed when no answer said whether it was written: then it may be either.
+        if (result.outcome == CreditOutcome::Applied)
+            QCOMPARE(state, QString("1:0"));
+        else
+            QVERIFY(result.outcome == CreditOutcome::Failed && !result.error.isEmpty());
+        const CreditOutcome next = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026").outcome;
+        QCOMPARE(next, state == "0:50" ? CreditOutcome::Applied : CreditOutcome::Nothing);
+        QCOMPARE(Value(lines) + ":" + Credit(account), QString("1:0"));
     }
 
     void simulationWritesNothingAndStagesTheLine()

@@ -1,8 +1,10 @@
 #include "companystatements.h"
+#include "faultproxy.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "installation.h"
 #include "modDateFunctions.h"
+#include "modReservations.h"
 #include "msgbox.h"
 #include "reservationwindows.h"
 #include "stationprocess.h"
@@ -13,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+
+#include <memory>
 
 namespace {
 
@@ -27,19 +31,50 @@ void ReservationStationSetUp()
     RegisterReservationWindows();
 }
 
+// The bill-to name and the four trips' addresses as the editor shows them.
+QString ShownTexts(const frmEditReservations& editor)
+{
+    QStringList texts { editor.Text1[1]->text() };
+    for (int k = 0; k < 8; ++k)
+        texts << editor.txtPickupInfo[k]->text();
+    return texts.join('|');
+}
+
 // The other station: this test program started with "--station host company". For each
 // "new <first name> <opened offline 0|1>" it opens a new reservation in its own editor (with
 // the service out of its reach while the editor opens, when offline), types it, saves it and
 // answers "saved <number> <number shown at opening>" or "refused <the editor's error line>".
+// "open <number>" opens that reservation (0: a new one) in an editor it keeps and answers
+// "opened <number> <shown texts>"; "save <tag>" types a day, a pickup, a driver and the tag's
+// name and addresses into it, saves and answers "saved" or "refused <the editor's error line>".
 int RunReservationStation(const QString& host, const QString& company)
 {
     installation::SetValue("Installation", "ServiceHost", host);
     gstrCompanyID = company;
     ReservationStationSetUp();
-    return ServeStation([&host](const QString& line) -> QString {
+    std::unique_ptr<frmEditReservations> kept;
+    return ServeStation([&host, &kept](const QString& line) -> QString {
         const QStringList w = line.split(' ');
-        const bool offline = w.value(2) == "1";
         msgbox::ClearShown();
+        if (w.value(0) == "open") {
+            frmEditReservations::lngReserv = w.value(1).toInt();
+            kept = std::make_unique<frmEditReservations>();
+            return QString("opened %1 %2").arg(kept->CurrentReservID()).arg(ShownTexts(*kept));
+        }
+        if (w.value(0) == "save") {
+            kept->txtEventDate->setText("07/04/2026");
+            kept->txtPickupTime[0]->setText("09:00");
+            // A driver, so that the save's schedule checks ask the service too.
+            kept->cboDriverID->setEditText("Pat O'Neil");
+            kept->Text1[1]->setText("Mary " + w.value(1));
+            for (int k = 0; k < 8; ++k)
+                kept->txtPickupInfo[k]->setText(QString("%1 address %2").arg(w.value(1)).arg(k + 1));
+            kept->cmdSave->click();
+            return kept->result() == QDialog::Accepted
+                ? QString("saved")
+                : "refused " + kept->lblErrors->text().simplified();
+        }
+        const bool offline = w.value(2) == "1";
         frmEditReservations::lngReserv = 0;
         if (offline)
             installation::SetValue("Installation", "ServiceHost", "127.0.0.1:1");
@@ -61,11 +96,24 @@ int ReservationCounter()
     return Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReservationNum'").toInt();
 }
 
+// The stored columns of a reservation but its number, empty when there is none.
+QStringList StoredColumns(qint32 id)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, "SELECT * FROM Reservations WHERE ID = " + QString::number(id),
+        rows);
+    QStringList cells;
+    for (int c = 2; rows.HasRows() && c <= rows.Columns(); ++c)
+        cells << rows.Value(1, c);
+    return cells;
+}
+
 } // namespace
 
 // Two stations saving new reservations at the same moment through the real data service:
 // each reservation gets a number of its own, whether the editor took it as it opened or,
 // opened without the service, on Save; none is written over, none lost, no number skipped.
+// A station switched off after any request of its save leaves the reservation whole.
 class TestReservationRace : public QObject {
     Q_OBJECT
     DataServiceFixture service;
@@ -121,6 +169,83 @@ private Q_SLOTS:
         for (int n = start; n < start + 2 * rounds; ++n)
             QVERIFY2(
                 numbers.contains(n), qPrintable(QString("number %1 has no reservation").arg(n)));
+    }
+
+    // A station saves a reservation and is killed right after each request of the save in
+    // turn. The reservation stays as it was or as saved, never a part; another station opens
+    // it as stored and saves over it.
+    void stationKilledAfterEachRequestOfItsSave_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("stored reservation") << true;
+        QTest::newRow("new reservation") << false;
+    }
+    void stationKilledAfterEachRequestOfItsSave()
+    {
+        QFETCH(bool, existing);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        StationProcess station;
+        QStringList saved;
+        int k = 0;
+        for (bool met = true; met; ++k) {
+            Run("DELETE FROM Reservations");
+            qint32 id = 0;
+            if (existing) {
+                ReservationRow row;
+                row.ID = id = 90;
+                row.EventDate = "07/04/2026";
+                row.txtPickupTime1 = "09:00";
+                row.txtFirstName = "Old";
+                row.txtAddressFrom1 = "Old from";
+                QString error;
+                QVERIFY2(SaveReservation(row, &error), qPrintable(error));
+            }
+            QVERIFY(station.start(proxy.host(), gstrCompanyID));
+            station.send(QString("open %1").arg(id));
+            const QStringList opened = station.answer().split(' ');
+            QCOMPARE(opened.value(0), QString("opened"));
+            id = opened.value(1).toInt();
+            QVERIFY(id > 0);
+            const QStringList before = StoredColumns(id);
+            // Round 0 saves whole: the row as saved, for the rounds cut off after it.
+            if (k > 0)
+                proxy.failAt(k, FaultProxy::Point::AfterReply, station.processId(), gstrCompanyID);
+            station.send("save New");
+            const QString answer = station.answer();
+            met = k == 0 || proxy.failed();
+            proxy.disarm();
+            const QString where = QString("killed after request %1: %2").arg(k).arg(answer);
+            const QStringList cut = StoredColumns(id);
+            if (k == 0) {
+                QCOMPARE(answer, QString("saved"));
+                QCOMPARE(cut.value(1), QString("Mary New"));
+                saved = cut;
+            } else if (!met) {
+                QCOMPARE(answer, QString("saved"));
+            }
+            QVERIFY2(cut == before || cut == saved, qPrintable(where + "; " + cut.join('|')));
+            // A station started anew opens the reservation as stored and saves over it (a new
+            // one never stored: it saves a new one).
+            QVERIFY(station.start(proxy.host(), gstrCompanyID));
+            station.send(QString("open %1").arg(cut.isEmpty() ? 0 : id));
+            const QString reopened = station.answer();
+            if (!cut.isEmpty())
+                QCOMPARE(reopened.section(' ', 2), cut == before
+                        ? QString("Old|Old from|||||||")
+                        : QString("Mary New|New address 1|New address 2|New address 3|"
+                                  "New address 4|New address 5|New address 6|New address 7|"
+                                  "New address 8"));
+            station.send("save Again");
+            QCOMPARE(station.answer(), QString("saved"));
+            QCOMPARE(StoredColumns(reopened.section(' ', 1, 1).toInt()).value(1),
+                QString("Mary Again"));
+            QCOMPARE(Value("SELECT COUNT(*) FROM Reservations"), QString("1"));
+            QVERIFY2(k < 40, "the save never ran to its end");
+        }
+        // Rounds 0 and the last ran whole; the schedule check and the unit at least were cut.
+        QVERIFY(k - 2 >= 2);
+        qInfo("killed after each of %d requests", k - 2);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "dataservicefixture.h"
 #include "frmAddUser.h"
 #include "frmMenus.h"
+#include "requestcut.h"
 #include "frmOverview.h"
 #include "globals.h"
 #include "installation.h"
@@ -247,6 +248,58 @@ private slots:
         window.cmdAccept->click();
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY(!msgbox::ShownPrompts().first().startsWith("message 236"));
+    }
+
+    // The rights saved as one unit: cut off at any request, the user keeps the rows before
+    // or has the new ones, never none or a part; for a user deleted meanwhile none are written.
+    void acceptIsWholeOrNothing_data()
+    {
+        QTest::addColumn<int>("answered"); // -1: the user deleted on another station
+        QTest::newRow("user deleted meanwhile") << -1;
+        QTest::newRow("killed after 0") << 0;
+        QTest::newRow("killed after 1") << 1;
+    }
+    void acceptIsWholeOrNothing()
+    {
+        QFETCH(int, answered);
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 1, 'N')");
+        frmMenus window;
+        window.Form_Load();
+        window.Combo1->activated(window.Combo1->findText("CLERK"));
+        window.List1->item(1)->setCheckState(Qt::Unchecked);
+        msgbox::QueueAnswer(vbOK);
+        if (answered < 0) {
+            Exec("DELETE FROM UserMaster WHERE UserID = 'CLERK'");
+            window.cmdAccept->click();
+        } else {
+            RequestCut cut(m_service, gstrCompanyID, answered);
+            window.cmdAccept->click();
+            QVERIFY(cut.killed() || msgbox::ShownPrompts().value(0).startsWith("message 236"));
+        }
+        if (!m_service.isRunning())
+            QVERIFY(m_service.start(m_service.dataDir()));
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT MenuID & AccessYN FROM UserSecurity WHERE UserID = 'CLERK' ORDER BY MenuID",
+            rows);
+        QStringList stored;
+        for (int r = 1; rows.HasRows() && r <= rows.Rows(); ++r)
+            stored << rows(r, 1);
+        // Entry 1 as stored, entry 2 unticked here.
+        const QStringList saved { "1N", "2N", "3Y", "4Y", "5Y", "6N" };
+        const bool announced = msgbox::ShownPrompts().value(0).startsWith("message 236");
+        if (answered < 0) {
+            QVERIFY2(msgbox::ShownPrompts().value(0).contains("deleted on another station"),
+                qPrintable(msgbox::ShownPrompts().join(" | ")));
+            QCOMPARE(stored, QStringList { "1N" });
+        } else {
+            QVERIFY2(stored == QStringList { "1N" } || stored == saved, qPrintable(stored.join(",")));
+            if (announced)
+                QCOMPARE(stored, saved);
+        }
     }
 
     void addUserSelectsTheNewUser()

@@ -22,11 +22,10 @@ inline void TripExec(const QString& sql)
     QVERIFY2(LastOnlineStatus() == OnlineStatus::Done, qPrintable(LastOnlineError()));
 }
 
-// The options stand-in, loaded; its check and option buttons start clear.
-inline QWidget* StartTripEditorCompany(DataServiceFixture& service)
+// The messages, the display options and the options stand-in, loaded (its check and option
+// buttons clear): what a station of these tests needs on a company already made.
+inline QWidget* LoadTripEditorOptions()
 {
-    if (!StartCompany(service))
-        return nullptr;
     SetMessages({ { 13, "Trips listed:" }, { 21, "Tavelle" }, { 28, "Update" }, { 29, "Add" },
         { 31, "Hour" }, { 120, "Loading..." }, { 121, "This trip is on invoice" },
         { 122, " and cannot be deleted." }, { 123, "Select a trip first." }, { 124, "Total +" },
@@ -54,7 +53,15 @@ inline QWidget* StartTripEditorCompany(DataServiceFixture& service)
             (new QLineEdit(value, options))->setObjectName(name);
         return options;
     });
-    QWidget* options = LoadWindow("frmOptions");
+    return LoadWindow("frmOptions");
+}
+
+// The options stand-in, loaded; its check and option buttons start clear.
+inline QWidget* StartTripEditorCompany(DataServiceFixture& service)
+{
+    if (!StartCompany(service))
+        return nullptr;
+    QWidget* options = LoadTripEditorOptions();
     TripExec("DELETE FROM Locations");
     if (!SaveRegion("B Region", "80", "70") || !SaveRegion("A Region", "50", "45"))
         return nullptr;

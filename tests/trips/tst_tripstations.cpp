@@ -1,0 +1,183 @@
+#include "faultproxy.h"
+#include "frmEdit.h"
+#include "installation.h"
+#include "modInvoices.h"
+#include "modReservations.h"
+#include "msgbox.h"
+#include "stationprocess.h"
+#include "tripeditorfixture.h"
+#include "triprows.h"
+#include "tripselection.h"
+#include "tripwindows.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+namespace {
+
+constexpr qint32 kStationReservation = 4101;
+
+// The other station: this test program started with "--station host company". "open U<trip>"
+// opens a stored trip in a trip editor it keeps, "open R<reservation>" the trip that settles
+// the reservation; it answers "opened <trip number shown> <notes>|<from>|<paid>". "save <tag>"
+// types the tag into the notes and the pickup place, 10.00 as the payment taken now, saves
+// and answers "saved", or "refused <what the editor said>".
+int RunTripStation(const QString& host, const QString& company)
+{
+    installation::SetValue("Installation", "ServiceHost", host);
+    gstrCompanyID = company;
+    LoadTripEditorOptions();
+    RegisterTripWindows();
+    std::unique_ptr<frmEdit> kept;
+    return ServeStation([&kept](const QString& line) -> QString {
+        const QString what = line.section(' ', 1);
+        msgbox::ClearShown();
+        if (line.startsWith("open ")) {
+            const QString number = what.mid(1);
+            TripListSelection::selectedTripText = [number] { return number; };
+            gstrTripEditMode = what.startsWith('U') ? QString("U") : what;
+            kept = std::make_unique<frmEdit>();
+            kept->show();
+            return QString("opened %1 %2|%3|%4")
+                .arg(kept->txtOrderNum->text(), kept->txtNotes->text(), kept->txtFrom->text(),
+                    kept->txtAmtPaid->text());
+        }
+        kept->txtNotes->setText(what);
+        kept->txtFrom->setText(what + " from");
+        kept->txtCurrentPay->setText("10");
+        kept->cmdEdit_Click();
+        return msgbox::Shown().isEmpty() && !kept->isVisible()
+            ? QString("saved")
+            : "refused " + msgbox::ShownPrompts().join(" | ");
+    });
+}
+
+// Every trip (notes, pickup place, paid) and the reservation's link ("trip" for the one
+// trip stored), converted mark and status.
+QString StationTripState()
+{
+    QueryResult trips;
+    GetOnlineRecords(gstrCompanyID,
+        "SELECT OrderNum, Notes, LocationFrom, AmtPaid FROM Invoices ORDER BY OrderNum", trips);
+    QStringList state;
+    for (int r = 1; trips.HasRows() && r <= trips.Rows(); ++r)
+        state << trips.Value(r, 2) + ":" + trips.Value(r, 3) + ":" + trips.Value(r, 4);
+    QStringList link = FirstRowCells(QString("SELECT RelatedOrderNum, ConvertedToOrderYN, "
+                                             "UserDefinedRef11 FROM Reservations WHERE ID = %1")
+                                         .arg(kStationReservation));
+    if (trips.HasRows() && trips.Rows() == 1 && link.value(0) == trips.Value(1, 1))
+        link[0] = "trip";
+    state << link.join(":");
+    return state.join(" / ");
+}
+
+} // namespace
+
+// A station switched off right after any request of its trip save leaves the trip, and the
+// reservation that it settles, as they were or as saved: never a part, never a payment
+// twice. Another station then opens what is stored and saves over it.
+class TestTripStations : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+
+    // A reservation to settle, and for a rewrite the stored trip (its editor's opening).
+    QString Prepare(bool settling)
+    {
+        TripExec("DELETE FROM Invoices");
+        TripExec("DELETE FROM Reservations");
+        ReservationRow r;
+        r.ID = kStationReservation;
+        r.EventDate = "05/03/2026";
+        r.AccountID = "ACME";
+        r.txtPickupTime1 = "09:00";
+        r.FinalDismiss = "11:00";
+        r.UserDefinedRef3 = "A Region";
+        r.UserDefinedRef4 = "50";
+        QString error;
+        [&] { QVERIFY2(SaveReservation(r, &error), qPrintable(error)); }();
+        if (settling)
+            return QString("R%1").arg(kStationReservation);
+        TripRow row;
+        row.Date = 20260503;
+        row.AccountID = "ACME";
+        row.PickupTime = "09:00";
+        row.DismissTime = "11:00";
+        row.Region = "A Region";
+        row.RegionRate = "50";
+        row.AmtPaid = "50";
+        row.Notes = "Old";
+        row.LocationFrom = "Old from";
+        const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
+        [&] { QVERIFY2(number > 0, qPrintable(error)); }();
+        return QString("U%1").arg(number);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(StartTripEditorCompany(service)); }
+
+    void stationKilledAfterEachRequestOfItsSave_data()
+    {
+        QTest::addColumn<bool>("settling");
+        QTest::newRow("rewrite of a stored trip") << false;
+        QTest::newRow("trip that settles a reservation") << true;
+    }
+    void stationKilledAfterEachRequestOfItsSave()
+    {
+        QFETCH(bool, settling);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        StationProcess station;
+        // What the trip holds paid once saved: 10.00 taken now, on the 50.00 of a stored trip.
+        const QString paid = settling ? "10" : "60";
+        QString saved;
+        int k = 0;
+        for (bool met = true; met; ++k) {
+            const QString opening = Prepare(settling);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(station.start(proxy.host(), gstrCompanyID));
+            station.send("open " + opening);
+            QVERIFY(station.answer().startsWith("opened"));
+            const QString before = StationTripState();
+            // Round 0 saves whole: the state as saved, for the rounds cut off after it.
+            if (k > 0)
+                proxy.failAt(k, FaultProxy::Point::AfterReply, station.processId(), gstrCompanyID);
+            station.send("save New");
+            const QString answer = station.answer();
+            met = k == 0 || proxy.failed();
+            proxy.disarm();
+            const QString cut = StationTripState();
+            const QString where = QString("killed after request %1: %2; %3").arg(k).arg(answer, cut);
+            if (k == 0) {
+                QCOMPARE(answer, QString("saved"));
+                QCOMPARE(cut, "New:New from:" + paid + " / "
+                        + (settling ? "trip:Y:Converted to Trip" : "0:N:Order Created"));
+                saved = cut;
+            } else if (!met) {
+                QCOMPARE(answer, QString("saved"));
+            }
+            QVERIFY2(cut == before || cut == saved, qPrintable(where));
+            // A station started anew opens what is stored and saves over it, taking 10.00
+            // more: on the stored trip (its payment counted once), else the reservation again.
+            const bool untouched = cut == before;
+            const QString number = FirstRowCells("SELECT Max(OrderNum) FROM Invoices").value(0);
+            QVERIFY(station.start(proxy.host(), gstrCompanyID));
+            station.send("open " + (settling && untouched ? opening : "U" + number));
+            QCOMPARE(station.answer().section(' ', 2),
+                untouched ? (settling ? QString("||") : QString("Old|Old from|50.00"))
+                          : "New|New from|" + paid + ".00");
+            station.send("save Again");
+            QCOMPARE(station.answer(), QString("saved"));
+            QCOMPARE(StationTripState().section(" / ", 0, 0),
+                "Again:Again from:" + (untouched ? paid : QString::number(paid.toInt() + 10)));
+            QVERIFY2(k < 40, "the save never ran to its end");
+        }
+        // Rounds 0 and the last ran whole; at least two requests of the save were cut.
+        QVERIFY(k - 2 >= 2);
+        qInfo("killed after each of %d requests", k - 2);
+    }
+};
+
+TAVELLE_TEST_MAIN_WITH_STATION(TestTripStations, RunTripStation)
+#include "tst_tripstations.moc"
