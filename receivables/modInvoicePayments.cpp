@@ -148,6 +148,7 @@ struct TripAmounts {
     QList<OpenTrip> open;
     QList<PaidTrip> paid;
     QHash<qint32, QString> before;
+    QHash<qint32, QString> gross; // of the open trips, as read
 };
 
 void AddBefore(TripAmounts& trips, qint32 orderNum, const QString& paid)
@@ -166,6 +167,7 @@ TripAmounts OpenTrips(qint32 invoiceNum)
             trips.open << OpenTrip { order, money::CentsOf(table.Value(r, 2)),
                 money::CentsOf(table.Value(r, 4)) };
             AddBefore(trips, order, table.Value(r, 4));
+            trips.gross.insert(order, table.Value(r, 2));
             if (trips.account.isEmpty())
                 trips.account = table.Value(r, 3);
         }
@@ -572,9 +574,10 @@ struct OpenAsRead {
     }
     void guard(WriteUnit& unit, qint32 invoiceNum, qint32 receiptNum) const
     {
-        QList<std::pair<qint32, QString>> read;
+        QList<TripAsRead> read;
         for (const OpenTrip& t : trips.open)
-            read << std::pair { t.orderNum, trips.before.value(t.orderNum) };
+            read << TripAsRead { t.orderNum, trips.before.value(t.orderNum),
+                trips.gross.value(t.orderNum) };
         const QString why = QStringLiteral("the open amount of invoice %1").arg(invoiceNum);
         for (const UnitGuard& g : OpenTripsAsReadGuards(invoiceNum, read))
             unit.guard(g.sql, g.rows, why);
