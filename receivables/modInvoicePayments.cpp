@@ -551,11 +551,19 @@ QString NoOutcomeYet(qint32 receiptNum)
         .arg(receiptNum);
 }
 
-// A unit that did not go through: what was not done, and why.
-[[noreturn]] void RaiseUnit(const WriteUnit& unit, const QString& what)
+// A unit that did not go through: what was not done, and why. Without an answer it may have
+// been written, and the clerk is told so (whether, then advice), so that no one does it twice.
+[[noreturn]] void RaiseUnit(
+    const WriteUnit& unit, const QString& what, const QString& whether, const QString& advice)
 {
     if (unit.outcome() == WriteUnit::Outcome::Refused)
         Stop(what + QStringLiteral(": ") + unit.error());
+    if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
+        QString why = unit.error();
+        if (!why.endsWith(u'.'))
+            why += u'.';
+        Stop(QStringLiteral("It is not known whether %1: %2 %3").arg(whether, why, advice));
+    }
     Raise(what);
 }
 
@@ -711,7 +719,10 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
             return out;
         }
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
-            RaiseUnit(unit, notBooked);
+            RaiseUnit(unit, notBooked,
+                QStringLiteral("receipt %1 of invoice %2 was written").arg(receiptNum).arg(invoiceNum),
+                QStringLiteral("Look at the invoice's receipts once the data service answers, "
+                               "before the payment is taken again."));
         // An earlier program's booking of the invoice stands in the way: finished first.
         if (unit.failedGuardWhy() == QLatin1String("an earlier booking"))
             earlier << FinishUnbookedReceipts(invoiceNum);
@@ -798,7 +809,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         if (unit.commit() == WriteUnit::Outcome::Done)
             return notes;
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
-            RaiseUnit(unit, QStringLiteral("The void of receipt %1 was not booked").arg(receiptNum));
+            RaiseUnit(unit, QStringLiteral("The void of receipt %1 was not booked").arg(receiptNum),
+                QStringLiteral("the void of receipt %1 was booked").arg(receiptNum),
+                QStringLiteral("Begun again once the data service answers, it is booked once."));
         HelpHolder(invoiceNum, receiptNum, notes);
     }
     Stop(QStringLiteral(
@@ -924,7 +937,9 @@ PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
             return out;
         }
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
-            RaiseUnit(unit, notRecorded);
+            RaiseUnit(unit, notRecorded,
+                QStringLiteral("the card sale of receipt %1 was recorded").arg(in.receiptNum),
+                QStringLiteral("Nothing was charged."));
         if (unit.failedGuard() == unit.count())
             Stop(notRecorded + QStringLiteral(": receipt %1 is written already").arg(in.receiptNum));
         if (unit.failedGuardWhy() == QLatin1String("an earlier booking"))
