@@ -148,6 +148,7 @@ struct TripAmounts {
     QList<OpenTrip> open;
     QList<PaidTrip> paid;
     QHash<qint32, QString> before;
+    QHash<qint32, QString> gross; // of the open trips, as read
 };
 
 void AddBefore(TripAmounts& trips, qint32 orderNum, const QString& paid)
@@ -166,6 +167,7 @@ TripAmounts OpenTrips(qint32 invoiceNum)
             trips.open << OpenTrip { order, money::CentsOf(table.Value(r, 2)),
                 money::CentsOf(table.Value(r, 4)) };
             AddBefore(trips, order, table.Value(r, 4));
+            trips.gross.insert(order, table.Value(r, 2));
             if (trips.account.isEmpty())
                 trips.account = table.Value(r, 3);
         }
@@ -549,11 +551,19 @@ QString NoOutcomeYet(qint32 receiptNum)
         .arg(receiptNum);
 }
 
-// A unit that did not go through: what was not done, and why.
-[[noreturn]] void RaiseUnit(const WriteUnit& unit, const QString& what)
+// A unit that did not go through: what was not done, and why. Without an answer it may have
+// been written, and the clerk is told so (whether, then advice), so that no one does it twice.
+[[noreturn]] void RaiseUnit(
+    const WriteUnit& unit, const QString& what, const QString& whether, const QString& advice)
 {
     if (unit.outcome() == WriteUnit::Outcome::Refused)
         Stop(what + QStringLiteral(": ") + unit.error());
+    if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
+        QString why = unit.error();
+        if (!why.endsWith(u'.'))
+            why += u'.';
+        Stop(QStringLiteral("It is not known whether %1: %2 %3").arg(whether, why, advice));
+    }
     Raise(what);
 }
 
@@ -572,9 +582,10 @@ struct OpenAsRead {
     }
     void guard(WriteUnit& unit, qint32 invoiceNum, qint32 receiptNum) const
     {
-        QList<std::pair<qint32, QString>> read;
+        QList<TripAsRead> read;
         for (const OpenTrip& t : trips.open)
-            read << std::pair { t.orderNum, trips.before.value(t.orderNum) };
+            read << TripAsRead { t.orderNum, trips.before.value(t.orderNum),
+                trips.gross.value(t.orderNum) };
         const QString why = QStringLiteral("the open amount of invoice %1").arg(invoiceNum);
         for (const UnitGuard& g : OpenTripsAsReadGuards(invoiceNum, read))
             unit.guard(g.sql, g.rows, why);
@@ -708,7 +719,10 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
             return out;
         }
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
-            RaiseUnit(unit, notBooked);
+            RaiseUnit(unit, notBooked,
+                QStringLiteral("receipt %1 of invoice %2 was written").arg(receiptNum).arg(invoiceNum),
+                QStringLiteral("Look at the invoice's receipts once the data service answers, "
+                               "before the payment is taken again."));
         // An earlier program's booking of the invoice stands in the way: finished first.
         if (unit.failedGuardWhy() == QLatin1String("an earlier booking"))
             earlier << FinishUnbookedReceipts(invoiceNum);
@@ -795,7 +809,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         if (unit.commit() == WriteUnit::Outcome::Done)
             return notes;
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
-            RaiseUnit(unit, QStringLiteral("The void of receipt %1 was not booked").arg(receiptNum));
+            RaiseUnit(unit, QStringLiteral("The void of receipt %1 was not booked").arg(receiptNum),
+                QStringLiteral("the void of receipt %1 was booked").arg(receiptNum),
+                QStringLiteral("Begun again once the data service answers, it is booked once."));
         HelpHolder(invoiceNum, receiptNum, notes);
     }
     Stop(QStringLiteral(
@@ -921,7 +937,9 @@ PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
             return out;
         }
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
-            RaiseUnit(unit, notRecorded);
+            RaiseUnit(unit, notRecorded,
+                QStringLiteral("the card sale of receipt %1 was recorded").arg(in.receiptNum),
+                QStringLiteral("Nothing was charged."));
         if (unit.failedGuard() == unit.count())
             Stop(notRecorded + QStringLiteral(": receipt %1 is written already").arg(in.receiptNum));
         if (unit.failedGuardWhy() == QLatin1String("an earlier booking"))

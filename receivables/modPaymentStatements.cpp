@@ -359,16 +359,17 @@ QString PendingSaleRowsOf(qint32 invoiceNum, qint32 receiptNum, const QString& w
 
 } // namespace
 
-QList<UnitGuard> OpenTripsAsReadGuards(
-    qint32 invoiceNum, const QList<std::pair<qint32, QString>>& trips)
+QList<UnitGuard> OpenTripsAsReadGuards(qint32 invoiceNum, const QList<TripAsRead>& trips)
 {
     if (trips.isEmpty())
         return { { OpenTripRows(invoiceNum), 0 } };
     QStringList read;
-    for (const auto& [order, paid] : trips)
-        read << QStringLiteral("(OrderNum = %1 AND %2)")
-                    .arg(order)
-                    .arg(SqlStillHolds(QStringLiteral("AmtPaid"), vb::Val(paid)));
+    // The gross too: a trip's charges edited elsewhere change what is open as much as a payment.
+    for (const TripAsRead& t : trips)
+        read << QStringLiteral("(OrderNum = %1 AND %2 AND %3)")
+                    .arg(t.orderNum)
+                    .arg(SqlStillHolds(QStringLiteral("AmtPaid"), vb::Val(t.paid)),
+                        SqlStillHolds(TripGrossSql(), vb::Val(t.gross)));
     const QString any = read.join(QStringLiteral(" OR "));
     return { { OpenTripRows(invoiceNum) + QStringLiteral(" AND NOT (") + any + u')', 0 },
         { OpenTripRows(invoiceNum) + QStringLiteral(" AND (") + any + u')', int(trips.size()) } };

@@ -94,10 +94,15 @@ struct UnitGuard {
     QString sql;
     int rows = 0;
 };
-// The invoice's open trips are exactly those read (OrderNum, AmtPaid as SQL writes it), each
-// still at what was read: the open amount a station showed and asked about.
-QList<UnitGuard> OpenTripsAsReadGuards(
-    qint32 invoiceNum, const QList<std::pair<qint32, QString>>& trips);
+// A trip as the open amount was read: its AmtPaid and gross as the service gave them.
+struct TripAsRead {
+    qint32 orderNum = 0;
+    QString paid;
+    QString gross;
+};
+// The invoice's open trips are exactly those read, each still at the AmtPaid and the gross
+// that were read: the open amount a station showed and asked about.
+QList<UnitGuard> OpenTripsAsReadGuards(qint32 invoiceNum, const QList<TripAsRead>& trips);
 // The invoice's card sales under way (ReceiptNum, Amount), but receiptNum's own.
 QString PendingSaleRowsSQL(qint32 invoiceNum, qint32 receiptNum);
 // Those sales are exactly the ones read.

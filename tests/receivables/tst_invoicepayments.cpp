@@ -5,9 +5,11 @@
 #include "modInvoicePayments.h"
 #include "modNextNum.h"
 #include "modPaymentSpread.h"
+#include "modPaymentStatements.h"
 #include "testenv.h"
 #include "vberror.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 namespace {
 
@@ -385,6 +387,47 @@ private Q_SLOTS:
                                "PendingBooking <> ''")
                            .arg(invoice)),
             "0");
+    }
+
+    // The guards of a booking hold the open amount as it was read: another station's write to
+    // a trip in between (a payment, a fare edited, a trip taken off) fails the unit.
+    void openAmountGuardsHoldTheRead_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // %1: the first trip
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("a note edited") << "UPDATE Invoices SET Notes = 'x' WHERE OrderNum = %1"
+                                       << true;
+        QTest::newRow("paid elsewhere")
+            << "UPDATE Invoices SET AmtPaid = 10, AmtOutstanding = 90 WHERE OrderNum = %1" << false;
+        QTest::newRow("fare edited")
+            << "UPDATE Invoices SET Amount = 120, AmtOutstanding = 120 WHERE OrderNum = %1"
+            << false;
+        QTest::newRow("gratuity added")
+            << "UPDATE Invoices SET Gratuity = 15, AmtOutstanding = 115 WHERE OrderNum = %1"
+            << false;
+        QTest::newRow("taken off the invoice")
+            << "UPDATE Invoices SET InvoiceNum = 0 WHERE OrderNum = %1" << false;
+    }
+    void openAmountGuardsHoldTheRead()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, holds);
+        qint32 invoice;
+        QString account;
+        const QList<qint32> orders = makeInvoice(threeTrips(), invoice, account);
+        const QString open = OpenTripsSQL(invoice);
+        const QStringList order = Column(open, 1), gross = Column(open, 2), paid = Column(open, 4);
+        QCOMPARE(order.size(), 3);
+        QList<TripAsRead> read;
+        for (int i = 0; i < order.size(); ++i)
+            read << TripAsRead { order[i].toInt(), paid[i], gross[i] };
+        if (!meanwhile.isEmpty())
+            Run(meanwhile.arg(orders[0]));
+        WriteUnit unit;
+        for (const UnitGuard& g : OpenTripsAsReadGuards(invoice, read))
+            unit.guard(g.sql, g.rows);
+        QCOMPARE(unit.commit() == WriteUnit::Outcome::Done, holds);
     }
 
     void refusedStatementsAreRaised()

@@ -934,15 +934,23 @@ private Q_SLOTS:
         for (int k = 1; k < 40; ++k) {
             fresh();
             proxy.failAt(k, FaultProxy::Point(point), service.processId(), gstrCompanyID);
+            QString told;
             try {
                 pay();
-            } catch (const VbError&) {
+            } catch (const VbError& e) {
+                told = e.description();
             }
             const bool met = proxy.failed();
             proxy.disarm();
             if (met) {
                 ++payRounds;
                 QVERIFY(service.restart());
+                // Written with its answer lost: the clerk is not told that it was not.
+                if (!told.isEmpty()
+                    && Value(QString("SELECT Count(*) FROM ARReceipts WHERE ReceiptNum = %1")
+                                 .arg(receipt))
+                        == "1")
+                    QVERIFY2(told.contains("not known"), qPrintable(told));
             }
             QVERIFY(pay());
             QVERIFY(pay());
@@ -960,9 +968,11 @@ private Q_SLOTS:
             fresh();
             QVERIFY(pay());
             proxy.failAt(k, FaultProxy::Point(point), service.processId(), gstrCompanyID);
+            QString told;
             try {
                 VoidInvoicePayment(invoice, "Cash", 130, receipt);
-            } catch (const VbError&) {
+            } catch (const VbError& e) {
+                told = e.description();
             }
             const bool met = proxy.failed();
             proxy.disarm();
@@ -970,6 +980,10 @@ private Q_SLOTS:
                 break;
             ++voidRounds;
             QVERIFY(service.restart());
+            if (!told.isEmpty()
+                && Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt))
+                    == "VOIDED")
+                QVERIFY2(told.contains("not known"), qPrintable(told));
             try {
                 VoidInvoicePayment(invoice, "Cash", 130, receipt);
             } catch (const VbError& e) {
