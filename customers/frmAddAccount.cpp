@@ -455,8 +455,12 @@ bool frmAddAccount::SaveFields()
     card.expiryMMYY = a.cardExpiryMMYY;
     card.windowHandle = static_cast<qint32>(Window::HandleOf(this));
     card.xcTran = XCTran;
-    bool maybeWritten = false;
-    if (!SaveAccount(a, card, &maybeWritten)) {
+    a.adding = !editing;
+    AccountSaveMiss miss = AccountSaveMiss::Failed;
+    if (!SaveAccount(a, card, &miss)) {
+        const bool maybeWritten = miss == AccountSaveMiss::MaybeWritten;
+        if (miss == AccountSaveMiss::Taken)
+            return TakenElsewhere(a.accountId);
         if (!editing && maybeWritten) {
             // The insert may have gone in with its reply lost: what is stored decides.
             QString storedName;
@@ -520,29 +524,38 @@ void frmAddAccount::cmdOK_Click()
         return;
     }
 
-    QString displayName;
-    if (AccountExists(id, displayName, false)) {
-        if (m_unconfirmedAdd == id) {
-            // The last OK's insert went in; only its answer was lost.
-            MsgBox(QStringLiteral("Account %1 was stored by the last OK, whose answer was "
-                                  "lost: it is stored as \"%2\".")
-                       .arg(id, displayName),
-                vbOKOnly | vbInformation);
-            m_unconfirmedAdd.clear();
-            FinishAdd(id);
-            return;
-        }
-        MsgBox(QStringLiteral("Account ID either already exists, or \nan inactive account "
-                              "currently exists. \nPlease change."),
-            vbOKOnly);
-        // Another station took the number meanwhile: offer the next free one.
-        if (m_numberPeeked)
-            PeekAccountNumber();
-        return;
-    }
+    // The insert itself tells an id stored already, by this station or another.
     if (!SaveFields())
         return;
     FinishAdd(id);
+}
+
+bool frmAddAccount::TakenElsewhere(const QString& id)
+{
+    if (gstrAccountEditMode == QLatin1String("U")) {
+        MsgBox(QStringLiteral("Account %1 was not saved: it was gone, and another station "
+                              "stored an account of that ID meanwhile. Close and open it again.")
+                   .arg(id),
+            vbOKOnly | vbExclamation);
+        return false;
+    }
+    QString displayName;
+    if (m_unconfirmedAdd == id && AccountExists(id, displayName, false)) {
+        // The last OK's insert went in; only its answer was lost.
+        MsgBox(QStringLiteral("Account %1 was stored by the last OK, whose answer was "
+                              "lost: it is stored as \"%2\".")
+                   .arg(id, displayName),
+            vbOKOnly | vbInformation);
+        m_unconfirmedAdd.clear();
+        return true;
+    }
+    MsgBox(QStringLiteral("Account ID either already exists, or \nan inactive account "
+                          "currently exists. \nPlease change."),
+        vbOKOnly);
+    // Another station took the number meanwhile: offer the next free one.
+    if (m_numberPeeked)
+        PeekAccountNumber();
+    return false;
 }
 
 void frmAddAccount::FinishAdd(const QString& id)

@@ -114,6 +114,8 @@ private:
     void FillFromReservation();
     void PeekAccountNumber();
     bool SaveFields();
+    // A save whose id was stored first: told; true when that row is this window's own add.
+    bool TakenElsewhere(const QString& id);
     // The counter moved on, the id handed back, the window closed: an account added.
     void FinishAdd(const QString& id);
     // After a save that may have been carried out without its OK: the credit stored now is

@@ -73,8 +73,15 @@ void frmAddAccountEmails::Form_Load()
 
 void frmAddAccountEmails::cmdOK_Click()
 {
-    if (!SaveAccountEmail(txtCompany->text(), txtEmail->text(), txtName->text())) {
-        // The typed recipient stays on screen instead of vanishing with a lost write.
+    // The typed recipient stays on screen instead of vanishing with a lost write.
+    switch (SaveAccountEmail(txtCompany->text(), txtEmail->text(), txtName->text())) {
+    case KeyedSave::Saved:
+        break;
+    case KeyedSave::Taken:
+        MsgBox(TakenElsewhereText(QStringLiteral("The recipient"), txtEmail->text(), SaveOverNextText()),
+            vbOKOnly | vbExclamation);
+        return;
+    case KeyedSave::Failed:
         MsgBox(QStringLiteral("The recipient could not be saved: %1").arg(OnlineFailureReason()),
             vbOKOnly | vbExclamation);
         return;

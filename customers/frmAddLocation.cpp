@@ -106,7 +106,14 @@ void frmAddLocation::cmdEdit_Click()
         return;
     // A save the data service did not carry out keeps the dialog and its texts, so the
     // user can try again.
-    if (!SaveRegion(txtRegion->text(), txtRegionRate->text(), txtAirport->text())) {
+    switch (SaveRegion(txtRegion->text(), txtRegionRate->text(), txtAirport->text())) {
+    case KeyedSave::Saved:
+        break;
+    case KeyedSave::Taken:
+        MsgBox(TakenElsewhereText(QStringLiteral("The region"), txtRegion->text(), SaveOverNextText()),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    case KeyedSave::Failed:
         MsgBox(RegionFailureText(false), vbOKOnly | vbExclamation, MessageText(21));
         return;
     }

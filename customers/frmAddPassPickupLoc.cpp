@@ -126,7 +126,8 @@ bool frmAddPassPickupLoc::eventFilter(QObject* watched, QEvent* event)
 void frmAddPassPickupLoc::Form_Load()
 {
     txtAccountID->setText(gstrEditRecordID);
-    if (gstrEditRecordID != QLatin1String("0")) {
+    m_adding = gstrEditRecordID == QLatin1String("0");
+    if (!m_adding) {
         QueryResult row;
         GetPassenger(row, gstrEditRecordID);
         if (!PassPickupRowAnswered(row, QStringLiteral("passenger"), cmdOK) || row.IsNoRows())
@@ -196,7 +197,14 @@ void frmAddPassPickupLoc::cmdOK_Click()
     f.employeeId = txtEmployeeID->text();
     f.department = txtDepartment->text();
     f.notes = txtNotes->text();
-    if (!SavePassPickupRecord(PassPickupKind::Passenger, txtAccountID->text(), f)) {
+    const KeyedSave saved
+        = SavePassPickupRecord(PassPickupKind::Passenger, txtAccountID->text(), f, m_adding);
+    if (saved == KeyedSave::Taken) {
+        MsgBox(TakenPassPickupText(QStringLiteral("The passenger"), txtAccountID),
+            vbOKOnly | vbExclamation);
+        return;
+    }
+    if (saved != KeyedSave::Saved) {
         // The typed record stays on screen rather than vanishing with an unsaved write.
         MsgBox(QStringLiteral("The passenger could not be saved: %1").arg(LastOnlineError()),
             vbOKOnly | vbExclamation);

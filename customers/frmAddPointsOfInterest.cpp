@@ -83,7 +83,8 @@ bool frmAddPointsOfInterest::eventFilter(QObject* watched, QEvent* event)
 void frmAddPointsOfInterest::Form_Load()
 {
     txtAccountID->setText(gstrEditRecordID);
-    if (gstrEditRecordID != QLatin1String("0")) {
+    m_adding = gstrEditRecordID == QLatin1String("0");
+    if (!m_adding) {
         QueryResult row;
         GetPassenger(row, gstrEditRecordID);
         if (!PassPickupRowAnswered(row, QStringLiteral("landmark"), cmdOK) || row.IsNoRows())
@@ -137,7 +138,14 @@ void frmAddPointsOfInterest::cmdOK_Click()
     f.fax = txtContactInfo[6]->text();
     f.email = txtContactInfo[7]->text();
     f.notes = txtNotes->text();
-    if (!SavePassPickupRecord(PassPickupKind::Landmark, txtAccountID->text(), f)) {
+    const KeyedSave saved
+        = SavePassPickupRecord(PassPickupKind::Landmark, txtAccountID->text(), f, m_adding);
+    if (saved == KeyedSave::Taken) {
+        MsgBox(TakenPassPickupText(QStringLiteral("The landmark"), txtAccountID),
+            vbOKOnly | vbExclamation);
+        return;
+    }
+    if (saved != KeyedSave::Saved) {
         MsgBox(QStringLiteral("The landmark could not be saved: %1").arg(LastOnlineError()),
             vbOKOnly | vbExclamation);
         return;

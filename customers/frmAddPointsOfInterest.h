@@ -31,4 +31,5 @@ protected:
 
 private:
     void Form_Load();
+    bool m_adding = false; // opened for a new record, under a number just taken
 };

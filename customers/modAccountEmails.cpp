@@ -1,16 +1,22 @@
 #include "modAccountEmails.h"
 
 #include "globals.h"
+#include "keyedsave.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
 namespace {
 
+QString SameKey(const QString& accountId, const QString& address)
+{
+    return QStringLiteral("AccountID = ") + SqlText(accountId)
+        + QStringLiteral(" AND UCASE(EmailAddress) = ") + SqlText(vb::UCase(address));
+}
+
 QString SameRow(const QString& accountId, const QString& address)
 {
-    return QStringLiteral(" WHERE AccountID = ") + SqlText(accountId)
-        + QStringLiteral(" AND UCASE(EmailAddress) = ") + SqlText(vb::UCase(address));
+    return QStringLiteral(" WHERE ") + SameKey(accountId, address);
 }
 
 bool Execute(const QString& sql)
@@ -54,16 +60,17 @@ QString AccountEmailsListSQL(const QString& accountId)
         + SqlText(vb::LTrim(accountId)) + QStringLiteral(" ORDER BY Name");
 }
 
-bool SaveAccountEmail(const QString& accountId, const QString& address, const QString& name)
+KeyedSave SaveAccountEmail(const QString& accountId, const QString& address, const QString& name)
 {
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, AccountEmailCountSQL(accountId, address), count);
     // Without an answer the row may well exist; an insert could double it.
     if (LastOnlineStatus() != OnlineStatus::Done || count.IsNoRows())
-        return false;
-    if (vb::Val(count.Value(1, 1)) != 0)
-        return Execute(AccountEmailUpdateSQL(accountId, address, name));
-    return Execute(AccountEmailInsertSQL(accountId, address, name));
+        return KeyedSave::Failed;
+    return SaveKeyedRow(vb::Val(count.Value(1, 1)) != 0,
+        AccountEmailUpdateSQL(accountId, address, name),
+        AccountEmailInsertSQL(accountId, address, name), QStringLiteral("AccountEmails"),
+        SameKey(accountId, address));
 }
 
 bool DeleteAccountEmail(const QString& accountId, const QString& address)

@@ -2,6 +2,8 @@
 // The further e-mail recipients of an account (AccountEmails): one row per account and
 // address, the address compared without regard to case. Texts go in as typed; the
 // statements quote them.
+#include "keyedsave.h"
+
 #include <QString>
 
 // The row of that account with that address, for the recipient editor.
@@ -15,8 +17,9 @@ QString AccountEmailInsertSQL(
 QString AccountEmailsListSQL(const QString& accountId);
 
 // Updates the account's row of that address (case aside) with the address as typed and
-// the name, or inserts one. False, writing nothing, when the count was not answered, and
-// false when the write was not answered OK.
-bool SaveAccountEmail(const QString& accountId, const QString& address, const QString& name);
+// the name, or inserts one. Failed, writing nothing, when the count was not answered, and
+// when the write was not answered OK; Taken when another station stored the address between
+// the count and the insert (nothing written).
+KeyedSave SaveAccountEmail(const QString& accountId, const QString& address, const QString& name);
 // Deletes the row of that account with that address; true when the service answered OK.
 bool DeleteAccountEmail(const QString& accountId, const QString& address);

@@ -3,6 +3,7 @@
 #include "frmAccounts.h"
 #include "globals.h"
 #include "installation.h"
+#include "keyedsave.h"
 #include "launcher.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
@@ -170,13 +171,23 @@ void GetAccount(QueryResult& result, const QString& accountId)
         gstrCompanyID, QStringLiteral("SELECT * FROM Accounts") + WhereAccount(accountId), result);
 }
 
-bool SaveAccount(const AccountFields& a, AccountCardFields& card, bool* maybeWritten)
+bool SaveAccount(const AccountFields& a, AccountCardFields& card, AccountSaveMiss* miss)
 {
-    if (maybeWritten)
-        *maybeWritten = false;
-    const std::optional<bool> exists = AccountRowExists(a.accountId, false);
+    AccountSaveMiss unused;
+    AccountSaveMiss& why = miss ? *miss : unused;
+    why = AccountSaveMiss::Failed;
+    // A new account is only ever inserted, never written over a row of its id: its insert
+    // is the test. The card software's vault step needs to know first, so it is not left
+    // with an entry of an id another account holds.
+    std::optional<bool> exists = false;
+    if (!a.adding || CardSoftwareEnabled())
+        exists = AccountRowExists(a.accountId, false);
     if (!exists)
         return false;
+    if (a.adding && *exists) {
+        why = AccountSaveMiss::Taken;
+        return false;
+    }
 
     QString vaultId;
     if (CardSoftwareEnabled())
@@ -229,11 +240,14 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card, bool* maybeWri
         sql = QStringLiteral("INSERT INTO Accounts VALUES (") + values.join(QStringLiteral(", "))
             + QStringLiteral(")");
     }
-    const bool written = ExecuteAccountSql(sql);
+    const KeyedSave saved = SaveKeyedRow(
+        *exists, sql, sql, QStringLiteral("Accounts"), QStringLiteral("AccountID = ") + SqlText(a.accountId));
+    if (saved == KeyedSave::Taken)
+        why = AccountSaveMiss::Taken;
     // A refusal or a busy client ran nothing; a reply that never came may follow a commit.
-    if (!written && maybeWritten)
-        *maybeWritten = LastOnlineStatus() == OnlineStatus::Unreachable;
-    return written;
+    else if (saved == KeyedSave::Failed && LastOnlineStatus() == OnlineStatus::Unreachable)
+        why = AccountSaveMiss::MaybeWritten;
+    return saved == KeyedSave::Saved;
 }
 
 std::optional<QString> StoredAccountCredit(const QString& accountId)

@@ -58,6 +58,8 @@ struct AccountFields {
     QString attention;
     qint16 discountPC = 0;
     qint16 sendReceipts = 0;
+    // A new account: inserted only while no row of the id is stored, never written over one.
+    bool adding = false;
 };
 
 // The card group of the open account editor, which the vault step reads.
@@ -74,10 +76,14 @@ struct AccountCardFields {
 // vault entry; an existing reference is updated, and on failure replaced by a new entry;
 // otherwise a new entry is added. A vault failure shows its text with message 314 and the
 // save goes on. card.vaultId gets the reference that was stored ("X" = no card in the
-// vault). True when the data service answered OK to the write. maybeWritten, when given,
-// tells a write that went out and got no answer: it may have been carried out all the
-// same (its credit change with it).
-bool SaveAccount(const AccountFields& account, AccountCardFields& card, bool* maybeWritten = nullptr);
+// vault). True when the data service answered OK to the write. miss, when given, tells why
+// it returned false: a write that went out and got no answer may have been carried out all
+// the same (its credit change with it); Taken: a row of the id was stored first (an add of
+// an id that exists, or another station's row stored between this save's read and its
+// insert), and nothing was written.
+enum class AccountSaveMiss { Failed, MaybeWritten, Taken };
+bool SaveAccount(
+    const AccountFields& account, AccountCardFields& card, AccountSaveMiss* miss = nullptr);
 
 // The AccountCredit stored now, as the service sends it ("" for Null or no such account);
 // nothing when the service did not answer.

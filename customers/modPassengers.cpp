@@ -3,7 +3,9 @@
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
 #include "globals.h"
+#include "keyedsave.h"
 #include "modTQOnline.h"
+#include "modNextNum.h"
 #include "money.h"
 #include "msgbox.h"
 #include "optionboxes.h"
@@ -114,18 +116,37 @@ bool PassPickupExists(const QString& id)
     return vb::Val(rows.Value(1, 1)) > 0;
 }
 
-bool SavePassPickupRecord(PassPickupKind kind, const QString& id, const PassPickupFields& f)
+KeyedSave SavePassPickupRecord(
+    PassPickupKind kind, const QString& id, const PassPickupFields& f, bool adding)
 {
+    const QStringList values = PassPickupValues(kind, id, f);
+    const QString table = QStringLiteral("PassPickupLocation");
+    const QString key = QStringLiteral("PassengerID = ") + SqlText(id);
+    // A new record's number is its own: never written over a row another station stored.
+    if (adding)
+        return InsertNewRow(PassPickupInsertSQL(values), table, key);
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, PassPickupExistsSQL(id), rows);
     // Without an answer to the test an insert could put a second row under the number.
     if (LastOnlineStatus() != OnlineStatus::Done)
-        return false;
-    const QStringList values = PassPickupValues(kind, id, f);
-    const QString sql = vb::Val(rows.Value(1, 1)) > 0 ? PassPickupUpdateSQL(id, values)
-                                                      : PassPickupInsertSQL(values);
-    ExecuteOnlineSQL(gstrCompanyID, sql);
-    return LastOnlineStatus() == OnlineStatus::Done;
+        return KeyedSave::Failed;
+    return SaveKeyedRow(vb::Val(rows.Value(1, 1)) > 0, PassPickupUpdateSQL(id, values),
+        PassPickupInsertSQL(values), table, key);
+}
+
+QString TakenPassPickupText(const QString& what, QLineEdit* idBox)
+{
+    const QString taken = idBox->text();
+    QString next;
+    try {
+        idBox->setText(QString::number(NextPassengerNum()));
+        next = QStringLiteral("It has the new number %1 now: OK saves it under that.")
+                   .arg(idBox->text());
+    } catch (const VbError& e) {
+        idBox->clear();
+        next = e.displayText();
+    }
+    return TakenElsewhereText(what, taken, next);
 }
 
 QString PassengerSearchSQL(

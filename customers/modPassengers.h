@@ -2,10 +2,13 @@
 // The rows of PassPickupLocation: passengers (SearchType ' ') and landmarks ('P'), which
 // share the VendorMaster layout and one record counter. The statements are built here
 // from the typed values, so the editors, the browsers and their tests use one text.
+#include "keyedsave.h"
 #include "queryresult.h"
 
 #include <QString>
 #include <QStringList>
+
+class QLineEdit;
 
 // Passengers and landmarks: "SELECT" opens a browser as a picker for one opening; the pick
 // comes back as display name, address text and record number (a landmark: place name and
@@ -56,9 +59,15 @@ QString PassPickupUpdateSQL(const QString& id, const QStringList& values);
 
 // The existence count of the record number is above 0.
 bool PassPickupExists(const QString& id);
-// The existence test, then the update or the insert. True when the service took the
-// write; a failed write leaves the table as it was.
-bool SavePassPickupRecord(PassPickupKind kind, const QString& id, const PassPickupFields& f);
+// The existence test, then the update or the insert; adding (a number just taken): only the
+// insert. Saved when the service took the write; a failed write leaves the table as it was;
+// Taken when a row of the number was stored first (by another station), nothing written.
+KeyedSave SavePassPickupRecord(
+    PassPickupKind kind, const QString& id, const PassPickupFields& f, bool adding);
+// After Taken on an add: what the user is told ("The passenger"), with a new number taken
+// into idBox so OK saves what was typed under it (the box emptied when none could be taken,
+// which refuses the save).
+QString TakenPassPickupText(const QString& what, QLineEdit* idBox);
 
 // The browsers' statements, the filters as typed.
 QString PassengerSearchSQL(

@@ -74,17 +74,17 @@ void GetRegions(QueryResult& result)
     GetOnlineRecords(gstrCompanyID, RegionsSQL(), result);
 }
 
-bool SaveRegion(const QString& name, const QString& rateText, const QString& feeText)
+KeyedSave SaveRegion(const QString& name, const QString& rateText, const QString& feeText)
 {
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, RegionCountSQL(name), count);
     // A count that did not come back reads as no row: inserting then would give the
     // region a second row, which every rate look-up would then trip over.
     if (LastOnlineStatus() != OnlineStatus::Done)
-        return false;
-    if (vb::Val(count.Value(1, 1)) != 0)
-        return RegionWriteDone(RegionUpdateSQL(name, rateText, feeText));
-    return RegionWriteDone(RegionInsertSQL(name, rateText, feeText));
+        return KeyedSave::Failed;
+    return SaveKeyedRow(vb::Val(count.Value(1, 1)) != 0, RegionUpdateSQL(name, rateText, feeText),
+        RegionInsertSQL(name, rateText, feeText), QStringLiteral("Locations"),
+        QStringLiteral("Region = ") + SqlText(name));
 }
 
 RegionDelete DeleteRegion(const QString& name)

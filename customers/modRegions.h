@@ -2,6 +2,7 @@
 // Billing regions: the Locations table (Region, RegionRate, AirportFee, in stored order).
 // The reservation editor and the trip editor price a job from these rows; "1 - Default" is
 // the fallback region that trips, credits and surcharge lines are written with.
+#include "keyedsave.h"
 #include "queryresult.h"
 
 #include <QString>
@@ -14,8 +15,9 @@ void GetRegions(QueryResult& result);
 
 // Adds the region, or sets the rates of the row with exactly that name (blanks count).
 // Rate and fee are the numbers their texts start with, 0 when they start with none.
-// False when the data service did not carry it out; LastOnlineError() says why.
-bool SaveRegion(const QString& name, const QString& rateText, const QString& feeText);
+// Failed when the data service did not carry it out (LastOnlineError() says why); Taken when
+// another station added the region between the count and the insert (nothing written).
+KeyedSave SaveRegion(const QString& name, const QString& rateText, const QString& feeText);
 enum class RegionDelete { Deleted, Cancelled, Failed };
 // Asks, then deletes the region.
 RegionDelete DeleteRegion(const QString& name);

@@ -6,6 +6,7 @@
 #include "formcontrols.h"
 #include "frmBrowseVehicles.h"
 #include "globals.h"
+#include "keyedsave.h"
 #include "modMain.h"
 #include "modMessages.h"
 #include "modNextNum.h"
@@ -287,11 +288,19 @@ bool frmAddVehicle::SaveVehicle()
         MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
-    if (!WriteOnline(*existing != 0 ? VehicleUpdateSQL(vehicle) : VehicleInsertSQL(vehicle))) {
-        OnlineRequestDone(notSaved);
+    switch (SaveKeyedRow(*existing != 0, VehicleUpdateSQL(vehicle), VehicleInsertSQL(vehicle),
+        QStringLiteral("VehicleMaster"), VehicleKeySQL(vehicle.id))) {
+    case KeyedSave::Saved:
+        return true;
+    case KeyedSave::Taken:
+        MsgBox(TakenElsewhereText(QStringLiteral("The vehicle"), vehicle.id, SaveOverNextText()),
+            vbOKOnly | vbExclamation, MessageText(21));
         return false;
+    case KeyedSave::Failed:
+        break;
     }
-    return true;
+    OnlineRequestDone(notSaved);
+    return false;
 }
 
 void frmAddVehicle::cmdOK_Click()

@@ -33,10 +33,15 @@ const QStringList& Columns()
 
 QString WhereVehicleIs(const QString& id)
 {
-    return QStringLiteral(" WHERE Vehicle = ") + SqlText(id);
+    return QStringLiteral(" WHERE ") + VehicleKeySQL(id);
 }
 
 } // namespace
+
+QString VehicleKeySQL(const QString& id)
+{
+    return QStringLiteral("Vehicle = ") + SqlText(id);
+}
 
 QString WithoutApostrophes(const QString& text)
 {

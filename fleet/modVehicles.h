@@ -30,6 +30,8 @@ QString VehicleListSQL();
 // The fourteen columns after the id, in stored order.
 QString VehicleLoadSQL(const QString& id);
 QString VehicleCountSQL(const QString& id);
+// The condition of the vehicle's row: "Vehicle = '<id>'".
+QString VehicleKeySQL(const QString& id);
 QString VehicleUpdateSQL(const VehicleRecord& vehicle);
 QString VehicleInsertSQL(const VehicleRecord& vehicle);
 

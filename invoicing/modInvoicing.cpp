@@ -160,32 +160,47 @@ bool InvoiceNumberOnOtherAccount(
 bool CancelInvoiceNumber(InvoiceNumber invoiceNum)
 {
     const QString number = QString::number(invoiceNum);
-    GetOnlineRecords(gstrCompanyID,
-        QStringLiteral(
-            "SELECT Count(*) as CNT from Invoices WHERE AmtOutstanding = 0 AND InvoiceNum = ")
-            + number,
-        gastrQueryResult);
-    // Without the count the paid trips are unknown: releasing then could free a paid invoice.
-    if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsNoRows()) {
+    const QString paidTrips
+        = QStringLiteral("FROM Invoices WHERE AmtOutstanding = 0 AND InvoiceNum = ") + number;
+    const auto notCancelled = [&number] {
         MsgBox(
             QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, OnlineFailureReason()),
             vbExclamation | vbOKOnly, MessageText(21));
         return false;
-    }
-    if (vb::Val(gastrQueryResult.Value(1, 1)) > 0) {
+    };
+    const auto paid = [] {
         MsgBox(MessageText(323), vbExclamation | vbOKOnly, MessageText(21));
         return false;
-    }
-    if (!ExecuteOnlineSQLOK(gstrCompanyID,
-            QStringLiteral(
-                "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
-                + number)) {
-        MsgBox(
-            QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, OnlineFailureReason()),
-            vbExclamation | vbOKOnly, MessageText(21));
-        return false;
-    }
-    return true;
+    };
+    // The trips with nothing outstanding; nothing when the count did not come back.
+    const auto paidCount = [&paidTrips]() -> std::optional<double> {
+        GetOnlineRecords(gstrCompanyID, QStringLiteral("SELECT Count(*) as CNT ") + paidTrips,
+            gastrQueryResult);
+        if (LastOnlineStatus() != OnlineStatus::Done || gastrQueryResult.IsNoRows())
+            return std::nullopt;
+        return vb::Val(gastrQueryResult.Value(1, 1));
+    };
+    // Without the count the paid trips are unknown: releasing then could free a paid invoice.
+    const std::optional<double> before = paidCount();
+    if (!before)
+        return notCancelled();
+    if (*before > 0)
+        return paid();
+    // A payment may settle a trip after the count: the release tests it again itself.
+    const int released = ExecuteOnlineSQLCount(gstrCompanyID,
+        QStringLiteral(
+            "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
+            + number + QStringLiteral(" AND NOT EXISTS (SELECT 1 ") + paidTrips
+            + QLatin1Char(')'));
+    if (released < 0)
+        return notCancelled();
+    if (released > 0)
+        return true;
+    // Nothing released: no trip carries the number, or one was paid meanwhile.
+    const std::optional<double> after = paidCount();
+    if (!after)
+        return notCancelled();
+    return *after > 0 ? paid() : true;
 }
 
 QString AccountsWithOpenOrdersSQL(const QString& fromDate, const QString& toDate)

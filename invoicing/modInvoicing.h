@@ -52,7 +52,8 @@ bool InvoiceNumberOnOtherAccount(
     InvoiceNumber invoiceNum, const QString& accountId, bool* answered = nullptr);
 
 // Releases the number from its trips unless one of them has nothing outstanding
-// (message 323, title message 21). True only when the release was answered OK; a count or
+// (message 323, title message 21), in the release itself too, so a trip paid after the
+// count keeps the number. True only when the release was answered OK; a count or
 // release that did not come back is told and returns false, so the caller keeps the
 // invoice's documents.
 bool CancelInvoiceNumber(InvoiceNumber invoiceNum);

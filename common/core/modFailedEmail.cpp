@@ -1,6 +1,7 @@
 #include "modFailedEmail.h"
 
 #include "globals.h"
+#include "keyedsave.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -27,18 +28,19 @@ bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
     // Without a count an insert could queue the mail a second time.
     if (LastOnlineStatus() != OnlineStatus::Done)
         return false;
-    if (vb::Val(count.Value(1, 1)) > 0)
-        return ExecuteOnlineSQLOK(gstrCompanyID,
-            QStringLiteral("UPDATE FailedEmail SET AttemptDate = ") + date
-                + QStringLiteral(" WHERE ") + key);
     QString status = statusText;
     status.remove(QLatin1Char('\''));
     if (status.isEmpty())
         status = QStringLiteral(" ");
-    return ExecuteOnlineSQLOK(gstrCompanyID,
-        QStringLiteral("INSERT INTO FailedEmail VALUES (%1, %2, %3, %4, %5)")
-            .arg(SqlText(messageType), SqlText(emailAddress), date, SqlText(status),
-                SqlText(attachmentFile)));
+    // Queued by another station meanwhile (Taken) is queued all the same.
+    return SaveKeyedRow(vb::Val(count.Value(1, 1)) > 0,
+               QStringLiteral("UPDATE FailedEmail SET AttemptDate = ") + date
+                   + QStringLiteral(" WHERE ") + key,
+               QStringLiteral("INSERT INTO FailedEmail VALUES (%1, %2, %3, %4, %5)")
+                   .arg(SqlText(messageType), SqlText(emailAddress), date, SqlText(status),
+                       SqlText(attachmentFile)),
+               QStringLiteral("FailedEmail"), key)
+        != KeyedSave::Failed;
 }
 
 void ClearFailedEmail(const QString& messageType, const QString& attachmentFile)

@@ -53,3 +53,18 @@ QString SqlInsert(const QString& table, const QList<std::pair<QString, QString>>
         + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
         + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
+
+QString SqlInsertIfMissing(const QString& insert, const QString& table, const QString& where)
+{
+    QString sql = insert.trimmed();
+    if (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    // The first " VALUES (" is the keyword: columns come before it, typed texts after.
+    const qsizetype values = sql.indexOf(QLatin1String(" VALUES ("), 0, Qt::CaseInsensitive);
+    if (values < 0 || !sql.endsWith(QLatin1Char(')')))
+        return sql;
+    sql.chop(1);
+    sql.replace(values, 9, QStringLiteral(" SELECT "));
+    return sql + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + table
+        + QStringLiteral(" WHERE ") + where + QLatin1Char(')');
+}

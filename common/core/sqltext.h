@@ -24,3 +24,7 @@ QString SqlNumber(double value);
 QString SqlStillHolds(const QString& column, double value);
 // "INSERT INTO table (c1, c2, ...) VALUES (v1, v2, ...)" from (column, SQL value) pairs.
 QString SqlInsert(const QString& table, const QList<std::pair<QString, QString>>& values);
+// The same insert ("INSERT INTO t [(...)] VALUES (...)", a trailing ";" allowed) written only
+// while no row of table meets where: "INSERT INTO t [(...)] SELECT ... WHERE NOT EXISTS (...)".
+// No company table has a unique key; this is what keeps a second row of a key out.
+QString SqlInsertIfMissing(const QString& insert, const QString& table, const QString& where);

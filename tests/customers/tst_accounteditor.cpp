@@ -215,6 +215,9 @@ private Q_SLOTS:
             QString("Acme"));
         QCOMPARE(Value("SELECT ActiveYN FROM Accounts WHERE AccountID = '" + id + "'"),
             id == "1" ? QString("Y") : QString("N"));
+        // Refused by the insert itself; what was typed stays for another id.
+        QCOMPARE(w->txtFirstName->text(), QString("Initech"));
+        QCOMPARE(AccountRows(id), 1);
         delete w;
     }
 

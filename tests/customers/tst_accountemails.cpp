@@ -23,7 +23,7 @@ namespace {
 
 void AddRecipient(const QString& account, const QString& address, const QString& name)
 {
-    QVERIFY(SaveAccountEmail(account, address, name));
+    QCOMPARE(SaveAccountEmail(account, address, name), KeyedSave::Saved);
 }
 
 // "address|name" of every row of the account, by address.

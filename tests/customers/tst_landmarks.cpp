@@ -47,14 +47,14 @@ private Q_SLOTS:
         PassPickupFields f;
         f.firstName = "Harbour Hotel";
         f.address = "1 Front St";
-        QVERIFY(SavePassPickupRecord(PassPickupKind::Landmark, "201", f));
+        QCOMPARE(SavePassPickupRecord(PassPickupKind::Landmark, "201", f, false), KeyedSave::Saved);
         f.firstName = "Arena";
         f.address = "40 Bay St";
         f.city = "Toronto";
-        QVERIFY(SavePassPickupRecord(PassPickupKind::Landmark, "202", f));
+        QCOMPARE(SavePassPickupRecord(PassPickupKind::Landmark, "202", f, false), KeyedSave::Saved);
         f.firstName = "Harbour";
         f.lastName = "Passenger";
-        QVERIFY(SavePassPickupRecord(PassPickupKind::Passenger, "203", f));
+        QCOMPARE(SavePassPickupRecord(PassPickupKind::Passenger, "203", f, false), KeyedSave::Saved);
     }
 
     void browserSearchesWhenActivatedAndHandsBackAddressAndCity()
@@ -87,7 +87,7 @@ private Q_SLOTS:
         PassPickupFields f;
         f.firstName = "Northgate International Convention Centre";
         f.address = "1200 Harbourfront Boulevard West";
-        QVERIFY(SavePassPickupRecord(PassPickupKind::Landmark, "299", f));
+        QCOMPARE(SavePassPickupRecord(PassPickupKind::Landmark, "299", f, false), KeyedSave::Saved);
         gstrPickMode = "";
         frmBrowsePointsOfInterest w;
         w.txtLastName->setText("northgate");

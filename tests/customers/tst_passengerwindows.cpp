@@ -65,7 +65,7 @@ void Save(PassPickupKind kind, const QString& id, const QString& last, const QSt
     f.city = "Toronto";
     f.telephone = phone;
     f.fax = mobile;
-    QVERIFY(SavePassPickupRecord(kind, id, f));
+    QCOMPARE(SavePassPickupRecord(kind, id, f, false), KeyedSave::Saved);
 }
 
 // Stands in for the reservation editor: its four passenger boxes.

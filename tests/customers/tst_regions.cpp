@@ -130,14 +130,14 @@ private Q_SLOTS:
         QCOMPARE(rows(1, 2), QString("50"));
         QCOMPARE(rows(1, 3), QString("7.25"));
         // Names that differ by blanks are other regions.
-        QVERIFY(SaveRegion("O'Hare ", "1", "1"));
+        QCOMPARE(SaveRegion("O'Hare ", "1", "1"), KeyedSave::Saved);
         QCOMPARE(Rows("WHERE Region LIKE 'O*'").Rows(), 2);
         window->close();
     }
 
     void updateOpensOnTheShownRatesAndKeepsTheName()
     {
-        QVERIFY(SaveRegion("North", "55.5", "10"));
+        QCOMPARE(SaveRegion("North", "55.5", "10"), KeyedSave::Saved);
         frmLocations* window = Open();
         window->CustomGrid1->setRow(RegionRowOf(window->CustomGrid1, "North"));
         OnNextModal([](QDialog* dialog) {
@@ -172,7 +172,7 @@ private Q_SLOTS:
 
     void deleteProtectsTheDefaultAndAsksForOthers()
     {
-        QVERIFY(SaveRegion("O'Hare", "45", "0"));
+        QCOMPARE(SaveRegion("O'Hare", "45", "0"), KeyedSave::Saved);
         frmLocations* window = Open();
         Tessalin* grid = window->CustomGrid1;
 
@@ -206,7 +206,7 @@ private Q_SLOTS:
     {
         const QString company = gstrCompanyID;
         gstrCompanyID = "NoSuchCompany";
-        QVERIFY(!SaveRegion("West", "1", "1"));
+        QCOMPARE(SaveRegion("West", "1", "1"), KeyedSave::Failed);
         frmAddLocation dialog;
         dialog.txtRegion->setText("West");
         msgbox::QueueAnswer(vbOK);
@@ -221,7 +221,7 @@ private Q_SLOTS:
 
     void groupUpdateRefillsTheGrid()
     {
-        QVERIFY(SaveRegion("North", "33.33", "10"));
+        QCOMPARE(SaveRegion("North", "33.33", "10"), KeyedSave::Saved);
         frmLocations* window = Open();
         msgbox::QueueAnswer(vbYes);
         OnNextModal([](QDialog* dialog) {
@@ -242,8 +242,8 @@ private Q_SLOTS:
 
     void getRegionsListsInNameOrder()
     {
-        QVERIFY(SaveRegion("Zeta", "1.5", "2"));
-        QVERIFY(SaveRegion("Alpha", "3", "4"));
+        QCOMPARE(SaveRegion("Zeta", "1.5", "2"), KeyedSave::Saved);
+        QCOMPARE(SaveRegion("Alpha", "3", "4"), KeyedSave::Saved);
         QueryResult regions;
         GetRegions(regions);
         QCOMPARE(regions.Rows(), 3);

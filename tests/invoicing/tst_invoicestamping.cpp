@@ -1,3 +1,4 @@
+#include "faultproxy.h"
 #include "globals.h"
 #include "invoicingfixture.h"
 #include "modAccountBalances.h"
@@ -419,6 +420,31 @@ private Q_SLOTS:
             QStringList({ "0", "0", "Invoiced", "40" }));
         QVERIFY(!InvoiceNumberExists(31));
         QVERIFY(CancelInvoiceNumber(31)); // no trip carries it: nothing to release
+    }
+
+    // A payment settling a trip of the invoice between the release's count and its update
+    // (another station's, before the update reaches the service): the number stays on the
+    // trips and the user is told they are paid.
+    void releaseMeetsAPaymentMadeAfterItsCount()
+    {
+        AddAccount("CANCEL LATE");
+        const qint32 settled = AddTrip("CANCEL LATE", { .amount = 50, .invoice = 36 });
+        AddTrip("CANCEL LATE", { .amount = 20, .invoice = 36 });
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.otherFirstAt(1,
+            [&] {
+                OperatorStatement(service, gstrCompanyID,
+                    QString("UPDATE Invoices SET AmtPaid = 50, AmtOutstanding = 0, PaidYN = "
+                            "'FULL' WHERE OrderNum = %1")
+                        .arg(settled));
+            },
+            gstrCompanyID, "EXE");
+        msgbox::ClearShown();
+        QVERIFY(!CancelInvoiceNumber(36));
+        QVERIFY(proxy.failed());
+        QCOMPARE(msgbox::ShownPrompts(), QStringList("The invoice has paid trips."));
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = 36"), "2");
     }
 
     void accountSelections()

@@ -115,8 +115,8 @@ private slots:
         QVERIFY(LoadWindow("frmOptions"));
         // Only the test's regions, so the list's order and first entry are known.
         ExecOnEditor("DELETE FROM Locations");
-        QVERIFY(SaveRegion("B Region", "80", "70"));
-        QVERIFY(SaveRegion("A Region", "50", "45"));
+        QCOMPARE(SaveRegion("B Region", "80", "70"), KeyedSave::Saved);
+        QCOMPARE(SaveRegion("A Region", "50", "45"), KeyedSave::Saved);
         ExecOnEditor("INSERT INTO AirlineMaster (Airline) VALUES ('Air North')");
         RegisterReservationWindows();
     }
@@ -638,7 +638,7 @@ private slots:
         f.employeeId = "E7";
         f.department = "Sales";
         f.notes = "Prefers water";
-        QVERIFY(SavePassPickupRecord(PassPickupKind::Passenger, "501", f));
+        QCOMPARE(SavePassPickupRecord(PassPickupKind::Passenger, "501", f, false), KeyedSave::Saved);
 
         frmEditReservations w;
         QCOMPARE(w.chkFlatRate->isChecked(), false);

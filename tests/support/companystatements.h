@@ -20,14 +20,23 @@ inline QString Value(const QString& sql)
     return result(1, 1);
 }
 
-// One SQLite statement on the company's file, beside the running service.
-inline void RunAsOperator(const DataServiceFixture& service, const QString& sql)
+// One SQLite statement on a company's file, beside the running service; any thread.
+inline bool OperatorStatement(
+    const DataServiceFixture& service, const QString& databaseId, const QString& sql)
 {
     QProcess admin;
     admin.start(programfolder::Executable("dataservice"),
-        { "--data", service.dataDir(), "--exec", gstrCompanyID, sql });
-    QVERIFY(admin.waitForFinished(10000));
-    QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
+        { "--data", service.dataDir(), "--exec", databaseId, sql });
+    if (!admin.waitForFinished(60000) || admin.exitCode() != 0) {
+        qWarning("operator statement failed: %s", admin.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+inline void RunAsOperator(const DataServiceFixture& service, const QString& sql)
+{
+    QVERIFY(OperatorStatement(service, gstrCompanyID, sql));
 }
 
 // While it lives, the service refuses every statement of the kind on the table.

@@ -137,6 +137,7 @@ struct FaultProxy::State {
     QByteArray action;
     int seen = 0;
     bool failed = false;
+    std::function<void()> other;
     QString formerHost; // ServiceHost before start
 
     explicit State(const DataServiceFixture& service) : service(service) { }
@@ -175,6 +176,7 @@ void FaultProxy::State::serve(int fd)
     bool fault = false;
     Point at = Point::AfterReply;
     qint64 pid = 0;
+    std::function<void()> other;
     {
         std::lock_guard lock(mutex);
         const bool statement = target.contains("_5q1.asp?");
@@ -184,7 +186,12 @@ void FaultProxy::State::serve(int fd)
             failed = true;
             at = point;
             pid = killPid;
+            other = this->other;
         }
+    }
+    if (other) {
+        other();
+        fault = false;
     }
     const auto killThere = [pid] {
         if (pid > 0)
@@ -266,6 +273,15 @@ void FaultProxy::failAt(int k, Point point, qint64 killPid, const QString& id, c
     m_state->action = action;
     m_state->seen = 0;
     m_state->failed = false;
+    m_state->other = nullptr;
+}
+
+void FaultProxy::otherFirstAt(
+    int k, std::function<void()> other, const QString& id, const QByteArray& action)
+{
+    failAt(k, Point::AfterReply, 0, id, action);
+    std::lock_guard lock(m_state->mutex);
+    m_state->other = std::move(other);
 }
 
 void FaultProxy::disarm()

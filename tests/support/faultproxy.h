@@ -50,6 +50,11 @@ public:
     void failAt(int k, Point point, qint64 killPid = 0, const QString& id = {},
         const QByteArray& action = {});
     void disarm();
+    // Another station first: before the k-th (from 1) statement request from now of id and
+    // action reaches the service, other runs, on a thread of the proxy (so no QTest macros:
+    // OperatorStatement), then the request goes on; failed() tells that it ran.
+    void otherFirstAt(int k, std::function<void()> other, const QString& id = {},
+        const QByteArray& action = {});
     // Whether the armed request came (and met its fault).
     bool failed() const;
     // The matching requests since failAt.

@@ -63,7 +63,8 @@ inline QWidget* StartTripEditorCompany(DataServiceFixture& service)
         return nullptr;
     QWidget* options = LoadTripEditorOptions();
     TripExec("DELETE FROM Locations");
-    if (!SaveRegion("B Region", "80", "70") || !SaveRegion("A Region", "50", "45"))
+    if (SaveRegion("B Region", "80", "70") != KeyedSave::Saved
+        || SaveRegion("A Region", "50", "45") != KeyedSave::Saved)
         return nullptr;
     TripExec("INSERT INTO Accounts (AccountID, LastName, FirstName, GratuityPC, "
              "UserDefinedAmount2) VALUES ('ACME', 'Acme Ltd', 'Pat', 15, 10)");
