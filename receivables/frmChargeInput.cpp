@@ -421,19 +421,8 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
         ended(sale.secondReceipt);
 
     // The processor failed: its own record says what stands, and the clerk is told.
-    if (!sale.failure.isEmpty()) {
-        QStringList stands;
-        try {
-            stands = FinishCardWork(invoice, StationCardCheck());
-        } catch (const VbError& error) {
-            stands << error.displayText();
-        }
-        if (stands.isEmpty())
-            stands << QStringLiteral("Nothing was charged.");
-        MsgBox(QStringLiteral("The card processor failed: %1.").arg(sale.failure) + QStringLiteral("\n\n")
-                + stands.join(QStringLiteral("\n\n")),
-            vbExclamation, Msg(21));
-    }
+    if (!sale.failure.isEmpty())
+        TellProcessorFailure(invoice, sale.failure, QStringLiteral("Nothing was charged."));
     FirstApprovedAmount = sale.firstApproved;
     SecondApprovedAmount = sale.secondApproved;
     if (!sale.sendReceipt)
@@ -492,7 +481,12 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
             }
         }
     } catch (const cardprocessor::ProcessorError& error) {
-        AppendLog(QString::fromUtf8(error.what()));
+        // The card may have been given back before the call failed: no second call from
+        // here; the opener asks the processor what it did once this window closes.
+        ProcessorFailure = QString::fromUtf8(error.what());
+        AppendLog(ProcessorFailure
+            + QStringLiteral(" Close this window: the card processor is asked what it did."));
+        cmdAccept->setEnabled(false);
         bSendPaymentReceipt = false;
         return;
     }

@@ -22,6 +22,7 @@ class frmChargeInput : public QDialog {
     Q_PROPERTY(bool bSendPaymentReceipt MEMBER bSendPaymentReceipt)
     Q_PROPERTY(double FirstApprovedAmount MEMBER FirstApprovedAmount)
     Q_PROPERTY(double SecondApprovedAmount MEMBER SecondApprovedAmount)
+    Q_PROPERTY(QString ProcessorFailure MEMBER ProcessorFailure)
 public:
     explicit frmChargeInput(QWidget* parent = nullptr);
 
@@ -33,6 +34,8 @@ public:
     // Each card's approved amount that still stands (0: declined, or reversed).
     double FirstApprovedAmount = 0;
     double SecondApprovedAmount = 0;
+    // A void that failed inside the processor's call: its words (the opener asks what it did).
+    QString ProcessorFailure;
 
     QLineEdit* txtAmount;
     QLabel* lblAmount;

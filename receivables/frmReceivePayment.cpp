@@ -61,6 +61,16 @@ void tell(const QStringList& told, const QStringList& failed)
     else if (!told.isEmpty())
         MsgBox(told.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
 }
+
+// Told with a booking whose unit got no answer.
+QString KeptText(qint32 invoice, qint32 receipt)
+{
+    return QStringLiteral("This window keeps the booking: the next action on invoice %1 here "
+                          "books it under receipt %2, or finds it booked; it is never booked "
+                          "twice.")
+        .arg(invoice)
+        .arg(receipt);
+}
 } // namespace
 
 bool IsCashReceipt(const QString& approvalCode, const QString& cardShown)
@@ -353,6 +363,8 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     QString openText = CustomGrid1->TextMatrix(row, 4);
     double open = vb::Val(openText);
     lngInvoiceNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 1)));
+    if (bookKept())
+        return;
     // A booking of the invoice that was cut off (or is under way on another station) is
     // finished and told first: what it booked changes the open amount, so nothing is
     // charged or given back on the figures the list showed.
@@ -425,14 +437,20 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                                   const QString& card, const QString& expiry) {
                 if (approved <= 0)
                     return;
+                PaymentRequest in { lngInvoiceNum, code, money::Cents(approved), receipt, card,
+                    expiry, SurplusChoice(), -1 };
+                const auto approvedButNot = [&](const VbError& error) {
+                    return QStringLiteral("The card sale of %1 (approval %2) was approved: %3")
+                        .arg(money::Formatted(approved), code, error.displayText());
+                };
                 try {
-                    PaymentRequest in { lngInvoiceNum, code, money::Cents(approved), receipt, card,
-                        expiry, SurplusChoice(), -1 };
                     bookAsked(in, true, told);
                     receipt = in.receiptNum;
+                } catch (const BookingNotKnown& error) {
+                    keepUnanswered(in, true);
+                    failed << approvedButNot(error) + u' ' + KeptText(in.invoiceNum, in.receiptNum);
                 } catch (const VbError& error) {
-                    failed << QStringLiteral("The card sale of %1 (approval %2) was approved: %3")
-                                  .arg(money::Formatted(approved), code, error.displayText());
+                    failed << approvedButNot(error);
                 }
             };
             book(outcome.firstApprovedAmount, ApprovalCode, lngARReceiptNum, strCC, strCCExpiry);
@@ -454,7 +472,16 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                 lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" "), SurplusChoice(),
                 OpenAskedCents >= 0 ? OpenAskedCents : money::Cents(open) };
             QStringList told;
-            if (!bookAsked(in, false, told)) {
+            bool booked = false;
+            try {
+                booked = bookAsked(in, false, told);
+            } catch (const BookingNotKnown& error) {
+                keepUnanswered(in, false);
+                MsgBox(error.displayText() + QStringLiteral("\n\n") + KeptText(in.invoiceNum, in.receiptNum),
+                    vbExclamation, MessageText(21));
+                return;
+            }
+            if (!booked) {
                 MsgBox(QStringLiteral("The cash payment of %1 was not booked on invoice %2: "
                                       "nothing was written.")
                            .arg(money::Formatted(PaymentAmount))
@@ -479,12 +506,14 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     }
 }
 
-bool frmReceivePayment::bookAsked(PaymentRequest& in, bool charged, QStringList& told)
+bool frmReceivePayment::bookAsked(PaymentRequest& in, bool charged, QStringList& told, bool* before)
 {
     for (;;) {
         const PaymentBooking booking = BookInvoicePayment(in);
         if (booking.booked) {
             told << booking.notes;
+            if (before)
+                *before = booking.before;
             return true;
         }
         if (AskWhereSurplusGoes(this, in.invoiceNum, booking.openNow, in.cents, charged))
@@ -495,6 +524,75 @@ bool frmReceivePayment::bookAsked(PaymentRequest& in, bool charged, QStringList&
             return false;
         in.askedOpen = booking.openNow;
     }
+}
+
+void frmReceivePayment::keepUnanswered(const PaymentRequest& request, bool charged)
+{
+    m_unanswered[request.invoiceNum] << KeptPayment { request, charged };
+}
+
+bool frmReceivePayment::bookKept()
+{
+    const qint32 invoice = lngInvoiceNum;
+    const QList<KeptPayment> payments = m_unanswered.take(invoice);
+    QList<qint32> refunds;
+    for (auto it = m_refunded.cbegin(); it != m_refunded.cend(); ++it)
+        if (it->invoiceNum == invoice)
+            refunds << it.key();
+    if (payments.isEmpty() && refunds.isEmpty())
+        return false;
+    // Each under its own number: one whose send was written after all is found, not booked again.
+    QStringList told, failed;
+    for (KeptPayment kept : payments) {
+        PaymentRequest& in = kept.request;
+        const QString amount = money::Formatted(money::Amount(in.cents));
+        try {
+            bool before = false;
+            QStringList notes;
+            if (!bookAsked(in, kept.charged, notes, &before))
+                told << QStringLiteral("The cash payment of %1 (receipt %2) was not booked on "
+                                       "invoice %3: nothing was written.")
+                            .arg(amount)
+                            .arg(in.receiptNum)
+                            .arg(invoice);
+            else
+                told << (before ? QStringLiteral("The payment of %1 on invoice %2 whose booking got "
+                                                 "no answer had been booked as receipt %3; it is "
+                                                 "not booked again.")
+                                : QStringLiteral("The payment of %1 on invoice %2 whose booking got "
+                                                 "no answer is booked now as receipt %3."))
+                            .arg(amount)
+                            .arg(invoice)
+                            .arg(in.receiptNum)
+                     << notes;
+        } catch (const VbError& error) {
+            m_unanswered[invoice] << kept;
+            failed << error.displayText();
+        }
+    }
+    // A receipt voided while this window held its claim was voided under that claim.
+    for (const qint32 receipt : refunds) {
+        const Refund refund = m_refunded.value(receipt);
+        const QString amount = money::Formatted(refund.amount);
+        try {
+            if (ReceiptVoided(invoice, receipt))
+                told << QStringLiteral("The card void of receipt %1 (%2 given back) had been "
+                                       "booked; it is not booked again.")
+                            .arg(receipt)
+                            .arg(amount);
+            else
+                told << QStringLiteral("The card void of receipt %1 (%2 given back) is booked now.")
+                            .arg(receipt)
+                            .arg(amount)
+                     << VoidInvoicePayment(invoice, QString(), refund.amount, receipt, refund.claim);
+            m_refunded.remove(receipt);
+        } catch (const VbError& error) {
+            failed << error.displayText();
+        }
+    }
+    tell(told, failed);
+    afterBooking();
+    return true;
 }
 
 void frmReceivePayment::voidChosen(bool cash)
@@ -523,33 +621,25 @@ void frmReceivePayment::voidChosen(bool cash)
     // card software is called: a second station is told and calls nothing.
     // A receipt that another station is voiding, or a sale not yet booked, is told before
     // any terminal opens.
-    if (const QString refused = VoidRefusal(lngInvoiceNum, lngARReceiptNum);
-        !refused.isEmpty() && !m_refunded.contains(lngARReceiptNum)) {
+    // A card given back by this window whose void was not booked is booked at the invoice's
+    // next action (bookKept), before this.
+    if (const QString refused = VoidRefusal(lngInvoiceNum, lngARReceiptNum); !refused.isEmpty()) {
         MsgBox(refused, vbExclamation, MessageText(21));
         return;
     }
-    QString claim;
-    if (!cash) {
-        // Given back already by this station, its void not booked: booked now, not called again.
-        // What was given back is booked, which may be less than the receipt.
-        if (const auto held = m_refunded.constFind(lngARReceiptNum); held != m_refunded.cend()) {
-            const Refund refund = *held;
-            tell(VoidInvoicePayment(
-                     lngInvoiceNum, QString(), refund.amount, lngARReceiptNum, refund.claim),
-                {});
-            m_refunded.remove(lngARReceiptNum);
-            afterBooking();
-            return;
-        }
-        claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum);
-    }
-    if (cash)
-        OpenCashVoidDialog(QString(), QString(), amount);
-    else
-        OpenCardVoidDialog(strCC, strCCExpiry, amount);
+    const QString claim = cash ? QString() : ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum);
+    const TerminalOutcome outcome = cash ? OpenCashVoidDialog(QString(), QString(), amount)
+                                         : OpenCardVoidDialog(strCC, strCCExpiry, amount);
     if (ApprovalCode.isEmpty()) {
-        if (!claim.isEmpty())
+        if (!outcome.processorFailure.isEmpty()) {
+            // The card may have been given back before the processor failed: the claim goes
+            // only as its record says (kept while it cannot say).
+            TellProcessorFailure(lngInvoiceNum, outcome.processorFailure,
+                QStringLiteral("Receipt %1 stands as it was.").arg(lngARReceiptNum));
+            afterBooking();
+        } else if (!claim.isEmpty()) {
             ReleaseReceiptClaim(lngInvoiceNum, lngARReceiptNum, claim);
+        }
         return;
     }
     // A void never takes back more than its receipt brought in.
@@ -560,11 +650,11 @@ void frmReceivePayment::voidChosen(bool cash)
     } catch (const VbError& error) {
         if (claim.isEmpty())
             throw;
-        m_refunded.insert(lngARReceiptNum, { claim, givenBack });
+        m_refunded.insert(lngARReceiptNum, { lngInvoiceNum, claim, givenBack });
         MsgBox(QStringLiteral("The card was given back (approval %1), but the void of receipt %2 "
-                              "was not booked: %3\n\nChoose Credit Card Void on the receipt again "
-                              "from this window: it books the void without calling the card "
-                              "software again.")
+                              "was not booked: %3\n\nChoose any action on the invoice again from "
+                              "this window: it books the void without calling the card software "
+                              "again.")
                    .arg(ApprovalCode)
                    .arg(lngARReceiptNum)
                    .arg(error.displayText()),

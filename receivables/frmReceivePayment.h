@@ -89,10 +89,22 @@ private:
     void voidChosen(bool cash);
     // Books the payment, asking the clerk again where its surplus goes whenever another
     // station's payment changed what is open; false: a cash payment the clerk cancelled.
-    bool bookAsked(PaymentRequest& request, bool charged, QStringList& told);
+    // before: found booked already by an earlier send.
+    bool bookAsked(PaymentRequest& request, bool charged, QStringList& told, bool* before = nullptr);
+    // What this window did on the chosen invoice but could not book, booked first under its
+    // own number or claim, or found booked; false when nothing was kept for the invoice.
+    bool bookKept();
+    // Payments whose unit got no answer, by invoice, as last sent; charged: a card sale.
+    struct KeptPayment {
+        PaymentRequest request;
+        bool charged = false;
+    };
+    QHash<qint32, QList<KeptPayment>> m_unanswered;
+    void keepUnanswered(const PaymentRequest& request, bool charged);
     // Card receipts given back by this window whose void was not booked: the claim and the
     // amount given back.
     struct Refund {
+        qint32 invoiceNum = 0;
         QString claim;
         double amount = 0;
     };

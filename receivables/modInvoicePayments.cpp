@@ -562,7 +562,8 @@ QString NoOutcomeYet(qint32 receiptNum)
         QString why = unit.error();
         if (!why.endsWith(u'.'))
             why += u'.';
-        Stop(QStringLiteral("It is not known whether %1: %2 %3").arg(whether, why, advice));
+        throw BookingNotKnown(VbError::ServiceUnavailable,
+            QStringLiteral("It is not known whether %1: %2 %3").arg(whether, why, advice));
     }
     Raise(what);
 }
@@ -667,6 +668,7 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
         out.notes = earlier;
         if (existing.found && !sale) {
             out.booked = true;
+            out.before = true;
             return out;
         }
         const OpenAsRead read = ReadOpen(invoiceNum, receiptNum);
@@ -904,6 +906,11 @@ void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& cl
         QStringLiteral("Receipt %1 could not be given free again after its void did not go "
                        "through")
             .arg(receiptNum));
+}
+
+bool ReceiptVoided(qint32 invoiceNum, qint32 receiptNum)
+{
+    return ReadReceipt(invoiceNum, receiptNum).voided;
 }
 
 qint64 InvoiceOpenCents(qint32 invoiceNum, qint32 receiptNum)

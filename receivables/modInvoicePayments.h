@@ -14,6 +14,7 @@
 // booking under way (ARReceipts.PendingBooking NEW, PAY, CREDIT, LINE, VOID) are still
 // finished step by step, by FinishUnbookedReceipts and before any booking of the invoice.
 #include "cardprocessor.h"
+#include "vberror.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,9 +41,20 @@ struct PaymentBooking {
     // False: nothing written, the surplus is not the one the clerk was asked about (another
     // station took a payment meanwhile); ask again against openNow.
     bool booked = false;
+    // Booked already: the receipt of the number stood (an earlier send, whose answer was
+    // lost, wrote it); nothing was written now.
+    bool before = false;
     qint64 openNow = 0; // open, less what card sales under way hold
     QStringList notes; // what the user must know of the booking
 };
+// Raised when a booking's unit got no answer: it may stand or not. Sent again under the same
+// receipt number (or claim) it is found booked, or booked once; a fresh number could book it
+// twice.
+class BookingNotKnown : public VbError {
+public:
+    using VbError::VbError;
+};
+
 // Books the payment as one unit: the receipt, the trips oldest first, the surplus as the
 // choice says (with no choice it stands on the receipt only, told). A receipt of that number
 // that stands already is this payment, booked before: nothing is written again. A card sale
@@ -83,6 +95,8 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum);
 // card sale not booked yet), or empty.
 QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum);
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
+// Whether the receipt stands voided; raises VbError when it cannot be read.
+bool ReceiptVoided(qint32 invoiceNum, qint32 receiptNum);
 
 // What is open on the invoice's trips, less what card sales under way hold (but receiptNum's
 // own), in cents; raises VbError when it cannot be read.

@@ -6,8 +6,10 @@
 #include "money.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "msgbox.h"
 #include "optionboxes.h"
 #include "queryresult.h"
+#include "vberror.h"
 #include "windowregistry.h"
 
 #include <QDialog>
@@ -25,6 +27,7 @@ TerminalOutcome ReadOutcome(const QObject* terminal)
     outcome.sendPaymentReceipt = terminal->property("bSendPaymentReceipt").toBool();
     outcome.firstApprovedAmount = terminal->property("FirstApprovedAmount").toDouble();
     outcome.secondApprovedAmount = terminal->property("SecondApprovedAmount").toDouble();
+    outcome.processorFailure = terminal->property("ProcessorFailure").toString();
     return outcome;
 }
 
@@ -117,6 +120,21 @@ CardWorkCheck StationCardCheck()
         };
     }
     return check;
+}
+
+void TellProcessorFailure(qint32 invoiceNum, const QString& failure, const QString& nothing)
+{
+    QStringList stands;
+    try {
+        stands = FinishCardWork(invoiceNum, StationCardCheck());
+    } catch (const VbError& error) {
+        stands << error.displayText();
+    }
+    if (stands.isEmpty())
+        stands << nothing;
+    MsgBox(QStringLiteral("The card processor failed: %1.").arg(failure) + QStringLiteral("\n\n")
+            + stands.join(QStringLiteral("\n\n")),
+        vbExclamation, MessageText(21));
 }
 
 bool AskWhereSurplusGoes(QWidget* parent, qint32 invoiceNum, qint64 openNow, qint64 cents,

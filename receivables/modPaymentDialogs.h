@@ -13,6 +13,9 @@ struct TerminalOutcome {
     bool sendPaymentReceipt = false;
     double firstApprovedAmount = 0;
     double secondApprovedAmount = 0;
+    // The card processor's words when a void failed inside its call: it may have given the
+    // card back all the same.
+    QString processorFailure;
 };
 
 // Each sets the terminal's TransType, card texts and Amount, its caption, shows it modally
@@ -30,6 +33,11 @@ QString GetInvoiceVaultID(qint32 invoiceNum);
 // The card software's record, and the takeover time of the options, for finishing card work
 // that a station left (FinishCardWork).
 CardWorkCheck StationCardCheck();
+
+// After the card processor failed in a call on the invoice: what it did is asked of its own
+// record and booked, or given free, or kept when it cannot say (FinishCardWork), and told to
+// the clerk with the failure; nothing: the line when no card work was left.
+void TellProcessorFailure(qint32 invoiceNum, const QString& failure, const QString& nothing);
 
 // Asks the clerk where the surplus of a payment of cents goes, now that invoiceNum has only
 // openNow open (another station took a payment meanwhile); charged: the card was charged

@@ -148,8 +148,10 @@ frmReceivePayment* PaymentsWindow()
 // The card void of receipt on invoice through the window, as the clerk does it: the
 // invoice chosen in the list of all invoices, the receipt in its receipts list, ACCEPT.
 // The processor's voids and returns it made, as "XCVoid XCReturn".
-// typed: the amount the clerk gives back, when not all of the receipt.
-QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& typed = {})
+// typed: the amount the clerk gives back, when not all of the receipt; afterAccept: run as
+// ACCEPT returns, before the terminal closes.
+QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& typed = {},
+    const std::function<void()>& afterAccept = {})
 {
     frmReceivePayment* window = PaymentsWindow();
     window->txtAccountFilter->clear();
@@ -160,11 +162,13 @@ QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& 
     cardprocessor::ClearCalls();
     Clerk clerk;
     clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
-    clerk.onTerminal = [typed](QDialog* dialog) {
+    clerk.onTerminal = [typed, afterAccept](QDialog* dialog) {
         auto* terminal = static_cast<frmChargeInput*>(dialog);
         if (!typed.isEmpty())
             terminal->txtAmount->setText(typed);
         terminal->cmdAccept->click();
+        if (afterAccept)
+            afterAccept();
     };
     window->ProcessPaymentAction("CCVOID");
     QStringList methods;
@@ -339,6 +343,7 @@ class TestPaymentStations : public QObject {
     StationProcess other;
     qint32 nextInvoice = 6000;
     QString vaultToken;
+    QString failingToken; // a vault card whose calls raise the processor's failure
 
     qint32 makeInvoice(const QList<double>& trips, QString& account)
     {
@@ -392,6 +397,14 @@ private Q_SLOTS:
         tran->XCArchiveVaultAdd(1, kTerminalConnection, "Saving", true, false, data, expiry, " ",
             "USEEXISTING", vaultToken, error);
         QVERIFY(!vaultToken.isEmpty());
+        cardprocessor::QueueCardEntry(
+            cardprocessor::EnteredCard { "4000000000000077", "06", "27", "Visa", "J" });
+        tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked,
+            type, month, year, "J", u18, u19, u20, entered);
+        expiry.clear();
+        tran->XCArchiveVaultAdd(1, kTerminalConnection, "Saving", true, false, data, expiry, " ",
+            "USEEXISTING", failingToken, error);
+        QVERIFY(!failingToken.isEmpty());
         QVERIFY(other.start(service, gstrCompanyID));
         other.send("vault " + cardprocessor::VaultFile());
         QCOMPARE(other.answer(), QString("ok"));
@@ -658,6 +671,121 @@ private Q_SLOTS:
             paidAfter);
         if (typed.isEmpty())
             checkBooked(invoice, account, "after the second void");
+    }
+
+    // The processor fails inside the card void: what it did is asked of its own record. Given
+    // back, the void is booked; nothing done, the receipt is free again; unable to say, the
+    // claim stays (no other station gives the card back) until the processor can say.
+    void cardVoidWhoseProcessorFailed_data()
+    {
+        QTest::addColumn<QString>("processor");
+        QTest::addColumn<bool>("voided");
+        QTest::addColumn<bool>("claimKept");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("given back before it failed")
+            << "gave back" << true << false << "was made by the card processor";
+        QTest::newRow("nothing done") << "nothing" << false << false << "never made by the card";
+        QTest::newRow("processor cannot say") << "cannot say" << false << true << "did not say";
+    }
+    void cardVoidWhoseProcessorFailed()
+    {
+        QFETCH(QString, processor);
+        QFETCH(bool, voided);
+        QFETCH(bool, claimKept);
+        QFETCH(QString, told);
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        Run(QString("UPDATE Accounts SET CCVaultAccountID = '%1' WHERE AccountID = '%2'")
+                .arg(failingToken, account));
+        gstrOverageReason.clear();
+        qint32 receipt = 0;
+        ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 0077", "0627");
+        if (processor == "gave back") {
+            SqliteDb db;
+            QVERIFY(db.open(cardprocessor::VaultFile()));
+            QVERIFY(db.exec(QString("INSERT INTO GivenBack (ReceiptNum, Cents, ApprovalCode, Kind) "
+                                    "VALUES ('%1', 5000, 'A-GIVEN', 'VOID')")
+                                .arg(receipt)
+                                .toStdString()));
+        }
+        auto* connection = LoadWindow("frmOptions")->findChild<QLineEdit*>("txtXChargeLocalTran");
+        const auto reachable = qScopeGuard([connection] { connection->setText(kTerminalConnection); });
+        msgbox::ClearShown();
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        QCOMPARE(CardVoidThroughTheWindow(invoice, receipt, {},
+                     [&] {
+                         if (processor == "cannot say")
+                             connection->setText("unreachable");
+                     }),
+            QString("XCVoid"));
+        const QString shown = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(shown.contains("The card processor failed") && shown.contains(told),
+            qPrintable(shown));
+        const QString state = QString("SELECT %1 FROM ARReceipts WHERE ReceiptNum = %2");
+        QCOMPARE(Value(state.arg("Voided").arg(receipt)).trimmed(), QString(voided ? "VOIDED" : ""));
+        QCOMPARE(Value(state.arg("PendingBooking").arg(receipt)).startsWith("CLAIM:"), claimKept);
+        QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                            .arg(invoice)),
+            voided ? 0.0 : 50.0);
+        checkBooked(invoice, account, processor);
+        if (claimKept) {
+            connection->setText(kTerminalConnection);
+            FinishCardWork(invoice, StationCardCheck());
+            QCOMPARE(Value(state.arg("PendingBooking").arg(receipt)).trimmed(), QString());
+        }
+    }
+
+    // The card was given back and the void's unit got no answer (written with its reply lost,
+    // or never written): the next action on the invoice books it under its claim, or finds it
+    // booked, and says so once; nothing is called again.
+    void cardVoidWithoutAnswerIsBookedOnce_data()
+    {
+        QTest::addColumn<int>("point");
+        QTest::addColumn<QString>("toldAgain");
+        QTest::newRow("written, its reply lost")
+            << int(FaultProxy::Point::ReplyLost) << "had been booked";
+        QTest::newRow("never written") << int(FaultProxy::Point::BeforeService) << "is booked now";
+    }
+    void cardVoidWithoutAnswerIsBookedOnce()
+    {
+        QFETCH(int, point);
+        QFETCH(QString, toldAgain);
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        gstrOverageReason.clear();
+        qint32 receipt = 0;
+        ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.failAt(1, FaultProxy::Point(point), service.processId(), gstrCompanyID, "UNI");
+            msgbox::ClearShown();
+            for (int i = 0; i < 3; ++i)
+                msgbox::QueueAnswer(vbOK);
+            QCOMPARE(CardVoidThroughTheWindow(invoice, receipt), QString("XCVoid XCReturn"));
+            QVERIFY(proxy.failed());
+            proxy.disarm();
+            QVERIFY(service.restart());
+        }
+        const QString first = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(first.contains("The card was given back") && first.contains("not known"),
+            qPrintable(first));
+        const QString bookedLine = QString("The card void of receipt %1 (50.00 given back) ").arg(receipt);
+        for (const QString& expected : { bookedLine + toldAgain, QString() }) {
+            msgbox::ClearShown();
+            for (int i = 0; i < 3; ++i)
+                msgbox::QueueAnswer(vbOK);
+            QCOMPARE(CardVoidThroughTheWindow(invoice, receipt), QString());
+            const QString told = msgbox::ShownPrompts().join(" | ");
+            QVERIFY2(expected.isEmpty() ? !told.contains(bookedLine) : told.contains(expected),
+                qPrintable(told));
+        }
+        QCOMPARE(Value(QString("SELECT Voided & '|' & PendingBooking FROM ARReceipts WHERE "
+                               "ReceiptNum = %1")
+                           .arg(receipt)),
+            QString("VOIDED|"));
+        checkBooked(invoice, account, "after the void was told booked");
     }
 
     // A card sale approved and then not written as a receipt (the receipts refuse it) is on

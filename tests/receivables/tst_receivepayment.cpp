@@ -1,6 +1,7 @@
 #include "../invoicing/invoicingfixture.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
+#include "faultproxy.h"
 #include "frmARReceipts.h"
 #include "frmOverageReason.h"
 #include "frmPrintARReceipt.h"
@@ -679,6 +680,70 @@ private Q_SLOTS:
         QCOMPARE(Value(paid), "100");
         // The list was read again: the invoice is paid.
         QCOMPARE(rowOf(invoice), -1);
+    }
+
+    // The payment's unit gets no answer (written with its reply lost, or never written): the
+    // clerk is told it is not known, and the next action on the invoice sends it again under
+    // its own number, found booked or booked now, once; no terminal, no new number.
+    void unansweredPaymentIsSentAgainUnderItsNumber_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("point");
+        QTest::addColumn<QString>("toldAgain");
+        const int lost = int(FaultProxy::Point::ReplyLost);
+        const int never = int(FaultProxy::Point::BeforeService);
+        QTest::newRow("cash, written, its reply lost") << "CASHPURCH" << lost << "had been booked";
+        QTest::newRow("cash, never written") << "CASHPURCH" << never << "is booked now";
+        QTest::newRow("card, written, its reply lost") << "CCPURCH" << lost << "had been booked";
+        QTest::newRow("card, never written") << "CCPURCH" << never << "is booked now";
+    }
+    void unansweredPaymentIsSentAgainUnderItsNumber()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, point);
+        QFETCH(QString, toldAgain);
+        static qint32 next = 960;
+        const qint32 invoice = next++;
+        AddDatedInvoice("ACC2", invoice, 100);
+        choose("ACC2", invoice);
+        terminal = TerminalRecord();
+        terminal.payAmount = 40;
+        terminal.approval = action == "CCPURCH" ? "APP-U" : "Cash";
+        terminal.first = 40;
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.failAt(1, FaultProxy::Point(point), service.processId(), gstrCompanyID, "UNI");
+        msgbox::ClearShown();
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        window->ProcessPaymentAction(action);
+        QVERIFY(proxy.failed());
+        proxy.disarm();
+        QVERIFY(service.restart());
+        const qint32 receipt = window->lngARReceiptNum;
+        QVERIFY2(msgbox::ShownPrompts().join(' ').contains("not known"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+
+        choose("ACC2", invoice);
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        window->ProcessPaymentAction(action);
+        QCOMPARE(terminal.openings, 1);
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(told.contains(toldAgain) && told.contains(QString("receipt %1").arg(receipt)),
+            qPrintable(told));
+        QCOMPARE(Column(QString("SELECT ReceiptNum & ' ' & Amount FROM ARReceipts WHERE "
+                                "InvoiceNum = %1")
+                            .arg(invoice)),
+            QStringList { QString("%1 40").arg(receipt) });
+        QCOMPARE(vb::Val(Value(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                   .arg(invoice))),
+            40.0);
+        // Nothing is kept any more: the next payment opens the terminal.
+        choose("ACC2", invoice);
+        terminal.payAmount = 0;
+        window->ProcessPaymentAction(action);
+        QCOMPARE(terminal.openings, 2);
     }
 
     void cleanupTestCase()
