@@ -14,13 +14,19 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
             return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool aside = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
         if (event->type() == QEvent::FocusOut) {
+            // A box of a window that has closed loses its focus as the window is destroyed,
+            // when the handler's window is half gone: nobody left the box.
+            if (!static_cast<QWidget*>(watched)->window()->isVisible()) {
+                m_away = false;
+                return false;
+            }
             // The focus comes back to this box when the popup or the other window goes.
             m_away = aside;
             if (m_type == QEvent::FocusOut && !aside)
