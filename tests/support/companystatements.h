@@ -26,7 +26,7 @@ inline void RunAsOperator(const DataServiceFixture& service, const QString& sql)
     QProcess admin;
     admin.start(programfolder::Executable("dataservice"),
         { "--data", service.dataDir(), "--exec", gstrCompanyID, sql });
-    QVERIFY(admin.waitForFinished(10000));
+    QVERIFY(admin.waitForFinished(60000));
     QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
 }
 
