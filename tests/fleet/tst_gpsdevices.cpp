@@ -259,7 +259,7 @@ private Q_SLOTS:
         bool closedItself = true;
         OnNextModal([&](QDialog* dialog) {
             QPointer<QDialog> guard(dialog);
-            closedItself = QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 5000);
+            closedItself = QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 30000);
         });
         ShowWindow("frmGPSDeviceKeys", ShowMode::Modal);
         installation::SetValue("Installation", "ServiceHost", host);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -421,7 +422,10 @@ private Q_SLOTS:
         editor.txtMileage->setText("64000");
         editor.txtDetails->setFocus();
         editor.CheckMileageMaintenanceDue();
-        QTest::qWait(100);
+        // The check that leaving the box queued runs on a shorter timer than this one.
+        bool later = false;
+        QTimer::singleShot(200, &editor, [&] { later = true; });
+        QTRY_VERIFY(later);
         QCOMPARE(msgbox::Shown().size(), 0);
     }
 

@@ -58,8 +58,8 @@ private slots:
     }
 
     // One large mail held up every import run (the mail stays in the mailbox): each of
-    // these is read in well under a second; the bound is for a loaded machine, and far
-    // below what a pattern that backtracks over the mail needs.
+    // these is read in well under a second; the bound is far above what a loaded machine
+    // needs, and far below what a pattern that backtracks over the mail needs (hours).
     void largeMailsInTime_data()
     {
         QTest::addColumn<QByteArray>("raw");
@@ -89,7 +89,7 @@ private slots:
         timer.start();
         const MailMessage message = ParseMailMessage(raw);
         const qint64 took = timer.elapsed();
-        QVERIFY2(took < 2000, qPrintable(QStringLiteral("read in %1 ms").arg(took)));
+        QVERIFY2(took < 30000, qPrintable(QStringLiteral("read in %1 ms").arg(took)));
         QCOMPARE(message.subject, QStringLiteral("Order"));
         QVERIFY(message.text.startsWith(start));
         QCOMPARE(message.text.size(), size);

@@ -402,6 +402,8 @@ private Q_SLOTS:
     {
         openList();
         const auto fetches = [this] {
+            // Once the fixture's own request is logged, every earlier line is.
+            service.loggedRequests(gstrCompanyID, "SIN");
             QFile log(service.logFile());
             return log.open(QIODevice::ReadOnly) ? log.readAll().count("confirm status get") : -1;
         };
@@ -412,7 +414,6 @@ private Q_SLOTS:
             200);
         const qsizetype before = fetches();
         list->RefreshReservationGrid();
-        QTest::qWait(100);
         QCOMPARE(fetches(), before);
         QCOMPARE(statusOf(1009), QString("Order Created"));
         // The button pulls whatever the setting says.

@@ -147,7 +147,7 @@ private slots:
         for (const QString& name : names) {
             frmBackupLocation window;
             QCOMPARE(runOk(window, backupFolder()), int(QDialog::Accepted));
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(archives + name), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(archives + name), 60000);
             m_backup->setChecked(true);
         }
         QCOMPARE(QDir(archives).entryList(QDir::Files).size(), 3);

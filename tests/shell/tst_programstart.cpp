@@ -1,5 +1,6 @@
 #include "browserpane.h"
 #include "companyfixture.h"
+#include "frmGeneralReport.h"
 #include "frmWebBrowser.h"
 #include "globals.h"
 #include "installation.h"
@@ -29,18 +30,22 @@ class TestProgramStart : public QObject {
     DataServiceFixture m_service;
     PositionServiceFixture m_positions;
 
-    // The page's title and text once the pane has loaded one.
-    static QPair<QString, QString> pageOf(BrowserPane* pane)
+    // The page's title and text once the pane has loaded one; with a title, once it shows
+    // that page: a window kept between openings still shows the previous page until the new
+    // one has loaded, and an aborted load reports the pane idle in between.
+    static QPair<QString, QString> pageOf(BrowserPane* pane, const QString& title = {})
     {
         if (!QTest::qWaitFor(
                 [&] {
                     return !pane->isBusy() && !pane->title().isEmpty()
-                        && !pane->title().startsWith("http");
+                        && !pane->title().startsWith("http")
+                        && (title.isEmpty() || pane->title() == title);
                 },
                 60000)) {
-            qWarning("waited 60 s for a loaded page with a title: %s, title \"%s\"",
+            qWarning("waited 60 s for a loaded page titled \"%s\": %s, title \"%s\"",
+                qPrintable(title.isEmpty() ? QString("anything") : title),
                 pane->isBusy() ? "still loading" : "loaded", qPrintable(pane->title()));
-            return {};
+            return { pane->title(), {} };
         }
         return { pane->title(), PaneText(pane) };
     }
@@ -121,19 +126,24 @@ private Q_SLOTS:
         QPair<QString, QString> page;
         bool realPane = false;
         OnNextModal([&](QDialog* dialog) {
+            auto* report = qobject_cast<frmGeneralReport*>(dialog);
             auto* pane = dialog->findChild<BrowserPane*>();
-            realPane = pane != nullptr;
-            if (!pane)
+            realPane = report && pane;
+            if (!realPane)
                 return;
             // The report loads when its window is activated; the offscreen platform does not
-            // always activate a new modal window, so the test does what the user's click would.
-            if (pane->locationURL().isEmpty()) {
+            // always activate a modal window, so the test does what the user's click would.
+            // The window is kept from the row before, its pane still on that row's page.
+            const QString wanted =
+                SignedReportAddress(report->strReportFileNameGenUse, gstrCompanyID);
+            if (pane->locationURL() != wanted) {
                 QEvent activate(QEvent::WindowActivate);
                 QApplication::sendEvent(dialog, &activate);
-                if (!QTest::qWaitFor([&] { return !pane->locationURL().isEmpty(); }, 10000))
-                    qWarning("waited 10 s for the report window to start loading its page");
+                if (!QTest::qWaitFor([&] { return pane->locationURL() == wanted; }, 10000))
+                    qWarning("waited 10 s for the report window to start loading %s",
+                        qPrintable(wanted));
             }
-            page = pageOf(pane);
+            page = pageOf(pane, title);
         });
         window.entry(14, entry)->trigger();
         QVERIFY(realPane);

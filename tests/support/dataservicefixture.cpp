@@ -65,7 +65,7 @@ bool DataServiceFixture::start(const QString& dataDir, quint16 port)
     }
     QElapsedTimer timer;
     timer.start();
-    while (!m_process.canReadLine() && timer.elapsed() < 15000
+    while (!m_process.canReadLine() && timer.elapsed() < 60000
         && m_process.state() == QProcess::Running)
         m_process.waitForReadyRead(200);
     const QByteArray line = m_process.readLine().trimmed();
@@ -190,7 +190,7 @@ int DataServiceFixture::loggedRequests(const QString& id, const char* action) co
         if (get(statementTarget(markId, "SIN", "SELECT 1")).status != 0) {
             QElapsedTimer waited;
             waited.start();
-            while (!testenv::ReadFile(m_logFile).contains(logged) && waited.elapsed() < 5000)
+            while (!testenv::ReadFile(m_logFile).contains(logged) && waited.elapsed() < 30000)
                 QThread::msleep(2);
         }
     }

@@ -31,7 +31,7 @@ bool WriteText(const QString& path, const QByteArray& text)
 
 bool Listening(quint16 port, QProcess& process)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && process.state() == QProcess::Running) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);

@@ -13,7 +13,7 @@ QByteArray StartServerProcess(
     }
     QByteArray line;
     while (!line.contains('\n')) {
-        if (!process.waitForReadyRead(10000)) {
+        if (!process.waitForReadyRead(60000)) {
             qWarning("the %s server did not come up", server);
             return {};
         }

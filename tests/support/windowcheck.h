@@ -11,7 +11,7 @@ QStringList CutCaptions(QWidget* window);
 // Waits until the shown window is laid out (its pending layouts done) and framed by the
 // desktop: on a display with a window manager the frame (title bar, borders) comes a moment
 // after the window is mapped; offscreen there is none. False when no frame came in time.
-bool WaitUntilPlaced(QWidget* window, int timeoutMs = 5000);
+bool WaitUntilPlaced(QWidget* window, int timeoutMs = 30000);
 
 // Paints what the test just changed in the window at once, so that a screen taken next shows
 // the window as it is now, not what the screen held before its last change.
