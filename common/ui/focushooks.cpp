@@ -2,7 +2,10 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,12 +21,17 @@ protected:
     {
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
             return false;
+        if (m_classes.isEmpty()) {
+            // Taken at the first focus event, when the box and its window are whole.
+            for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget())
+                m_classes.append({ w, w->metaObject() });
+        }
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool aside = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
         if (event->type() == QEvent::FocusOut) {
-            // A box of a window that has closed loses its focus as the window is destroyed,
-            // when the handler's window is half gone: nobody left the box.
-            if (!static_cast<QWidget*>(watched)->window()->isVisible()) {
+            // A box loses its focus as it or its window is destroyed: nobody left the box,
+            // and the handler would run on a window half gone.
+            if (BeingDestroyed()) {
                 m_away = false;
                 return false;
             }
@@ -45,7 +53,17 @@ protected:
 private:
     QEvent::Type m_type;
     std::function<void()> m_handler;
+    // A widget being destroyed is down to its base classes: its class has changed.
+    bool BeingDestroyed() const
+    {
+        return std::any_of(m_classes.begin(), m_classes.end(), [](const auto& c) {
+            return c.first && c.first->metaObject() != c.second;
+        });
+    }
+
     bool m_away = false;
+    // The box and each widget it is in, with the class each had.
+    QList<QPair<QPointer<QWidget>, const QMetaObject*>> m_classes;
 };
 
 } // namespace
