@@ -34,7 +34,9 @@ constexpr int kDeadlineMs = 2000;
 const std::string kLongRead = "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, "
                               "Menus e, Menus f WHERE a.MenuID + b.MenuID + c.MenuID + "
                               "d.MenuID + e.MenuID + f.MenuID < 0";
-const std::string kOneRow = "SELECT 1 + 1";
+// A company's one-row read, its "&" a Jet function call that asks the deadline.
+const std::string kOneRow
+    = "SELECT Type & '=' & NextNum FROM NextNumber WHERE Type = 'InvoiceNum'";
 
 struct Service : benchservice::ServiceProcess {
     std::vector<std::string> busy;
@@ -133,7 +135,7 @@ double SlowestOneRow(Client& client, const std::string& target, benchmark::State
     double slowest = 0;
     for (int i = 0; i < 10; ++i) {
         const auto from = std::chrono::steady_clock::now();
-        if (client.get(target) != "2")
+        if (!client.get(target).starts_with("InvoiceNum="))
             state.SkipWithError("one-row read not answered");
         slowest = std::max(slowest, MsSince(from));
     }
@@ -179,7 +181,7 @@ void FirstRead(benchmark::State& state)
         auto longOnes = StartLongReads(static_cast<int>(state.range(0)));
         const auto from = std::chrono::steady_clock::now();
         Client own(service.port);
-        if (own.get(fresh) != "2")
+        if (!own.get(fresh).starts_with("InvoiceNum="))
             state.SkipWithError("first read not answered");
         first.push_back(MsSince(from));
         state.SetIterationTime(first.back() / 1000);

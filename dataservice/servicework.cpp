@@ -130,10 +130,12 @@ void ServiceWork::work(Kind kind)
 {
     Workers& workers = m_workers[kind];
     std::unique_lock lock(m_mutex);
+    bool idleOut = false;
     for (;;) {
         if (m_stopping)
             break;
         if (kind == Pages && !workers.pages.empty()) {
+            idleOut = false;
             Job job = std::move(workers.pages.front());
             workers.pages.pop_front();
             lock.unlock();
@@ -150,23 +152,27 @@ void ServiceWork::work(Kind kind)
             continue;
         }
         if (CompanyQueue* queue = kind == Pages ? nullptr : takeCompany(workers, kind)) {
+            idleOut = false;
             if (kind == Reads)
                 runRead(*queue, lock);
             else
                 runWrites(*queue, lock);
             continue;
         }
-        ++workers.idle;
-        const bool extra = workers.count > workers.usual;
-        const bool woken = extra
-            ? workers.wake.wait_for(lock, kExtraIdle) == std::cv_status::no_timeout
-            : (workers.wake.wait(lock), true);
-        --workers.idle;
-        if (!woken && workers.count > workers.usual && !m_stopping) {
+        // An extra worker idle for a while goes, but only once it has looked for work
+        // again: it was still counted idle when its wait ran out, so a request that came
+        // meanwhile may have counted on it instead of starting another worker.
+        if (idleOut && workers.count > workers.usual) {
             --workers.count;
             m_ended.push_back(std::this_thread::get_id());
             return;
         }
+        ++workers.idle;
+        if (workers.count > workers.usual)
+            idleOut = workers.wake.wait_for(lock, kExtraIdle) == std::cv_status::timeout;
+        else
+            workers.wake.wait(lock);
+        --workers.idle;
     }
 }
 
