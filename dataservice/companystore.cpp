@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -225,8 +226,13 @@ int Progress(void* data)
     auto* conn = static_cast<ServiceConnection*>(data);
     const auto now = std::chrono::steady_clock::now();
     if (now > conn->handOverAt) {
-        conn->handedOver = true;
-        return 1;
+        const auto cpu = ThreadCpuTime();
+        if (cpu >= conn->handOverCpu || now >= conn->handOverLatest) {
+            conn->handedOver = true;
+            return 1;
+        }
+        conn->handOverAt = std::min(conn->handOverLatest,
+            now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(conn->handOverCpu - cpu));
     }
     if (now > conn->deadline)
         return 1;
@@ -373,6 +379,21 @@ void BeginStatement(ServiceConnection& conn, int deadlineMs)
     conn.held = {};
     conn.started = std::chrono::steady_clock::now();
     conn.deadline = conn.started + std::chrono::milliseconds(deadlineMs);
+}
+
+std::chrono::nanoseconds ThreadCpuTime()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+void TryInline(ServiceConnection& conn, std::chrono::microseconds budget)
+{
+    const auto now = std::chrono::steady_clock::now();
+    conn.handOverAt = now + budget;
+    conn.handOverLatest = now + 10 * budget;
+    conn.handOverCpu = ThreadCpuTime() + budget;
 }
 
 void CheckClockEvery(ServiceConnection& conn, int steps)

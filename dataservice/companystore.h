@@ -67,8 +67,11 @@ private:
 struct ServiceConnection {
     sqlite3* db = nullptr;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-    // A read tried on an I/O thread stops here (handedOver), to run again on a worker.
+    // A read tried on an I/O thread stops once its budget is spent (handedOver), to run
+    // again on a worker (TryInline).
     std::chrono::steady_clock::time_point handOverAt = std::chrono::steady_clock::time_point::max();
+    std::chrono::steady_clock::time_point handOverLatest;
+    std::chrono::nanoseconds handOverCpu {};
     bool handedOver = false;
     std::string refusal; // why the authorizer refused the last statement
     bool readOnly = false; // the shared translations: no statement may write
@@ -94,6 +97,15 @@ struct ServiceConnection {
 // A statement begins on conn: its deadline from now; the gate's slot of the one before is
 // given up, and it is fresh at the gate.
 void BeginStatement(ServiceConnection& conn, int deadlineMs);
+
+// The CPU time the calling thread has used.
+std::chrono::nanoseconds ThreadCpuTime();
+
+// The statements that follow on conn run on an I/O thread with budget of the thread's own
+// time: a read that the system preempted meanwhile is not handed over for that (it would
+// queue on a worker, perhaps behind its company's long statement), unless it has taken ten
+// times the budget by the clock (a read waiting for the disk).
+void TryInline(ServiceConnection& conn, std::chrono::microseconds budget);
 
 // How many engine steps a guarded connection takes between two looks at the clock.
 inline constexpr int kClockSteps = 1000;

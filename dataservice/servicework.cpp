@@ -1,7 +1,6 @@
 #include "servicework.h"
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 
 void LongReads::learn(std::size_t text, std::chrono::nanoseconds workerCpu)
@@ -13,13 +12,6 @@ void LongReads::learn(std::size_t text, std::chrono::nanoseconds workerCpu)
     if (m_texts.size() >= kMostTexts)
         m_texts.clear();
     m_texts.insert(text);
-}
-
-std::chrono::nanoseconds ThreadCpuTime()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
 ServiceWork::ServiceWork(const ServiceConfig& config, CompanyStore& store)
