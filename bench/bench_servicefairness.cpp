@@ -10,11 +10,9 @@
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -88,13 +86,7 @@ class OpenRequest {
 public:
     OpenRequest(unsigned short port, const std::string& target)
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            std::abort();
+        m_fd = benchservice::ConnectLoopback(port);
         const std::string request
             = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         if (::send(m_fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size()))
