@@ -8,8 +8,8 @@
 // the worst of the iterations. Each iteration waits for the long reads' deadline (2 s).
 #include "benchservice.h"
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -33,8 +33,7 @@ const std::string kLongRead = "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus
                               "Menus e, Menus f WHERE a.MenuID + b.MenuID + c.MenuID + "
                               "d.MenuID + e.MenuID + f.MenuID < 0";
 // A company's one-row read, its "&" a Jet function call that asks the deadline.
-const std::string kOneRow
-    = "SELECT Type & '=' & NextNum FROM NextNumber WHERE Type = 'InvoiceNum'";
+const std::string kOneRow = "SELECT Type & '=' & NextNum FROM NextNumber WHERE Type = 'InvoiceNum'";
 
 struct Service : benchservice::ServiceProcess {
     std::vector<std::string> busy;
@@ -43,7 +42,8 @@ struct Service : benchservice::ServiceProcess {
 
     Service()
         : ServiceProcess("bench-fairness",
-            "Threads=2\nStatementDeadlineMs=" + std::to_string(kDeadlineMs) + "\nNewIdsPerMinute=100000\n")
+            "Threads=2\nStatementDeadlineMs=" + std::to_string(kDeadlineMs)
+                + "\nNewIdsPerMinute=100000\n")
     {
         Client client(port);
         const auto make = [&] {
@@ -112,7 +112,8 @@ private:
 
 double MsSince(std::chrono::steady_clock::time_point from)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+        .count();
 }
 
 double Median(std::vector<double> v)
@@ -134,7 +135,8 @@ double SlowestOneRow(Client& client, const std::string& target, benchmark::State
     return slowest;
 }
 
-void Report(benchmark::State& state, const std::vector<double>& first, const std::vector<double>& oneRow)
+void Report(
+    benchmark::State& state, const std::vector<double>& first, const std::vector<double>& oneRow)
 {
     if (!first.empty()) {
         state.counters["first_ms"] = Median(first);
@@ -206,8 +208,17 @@ void SteadyRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FirstRead)->Arg(0)->Arg(kBusyCompanies)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SteadyRead)->Arg(kBusyCompanies)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstRead)
+    ->Arg(0)
+    ->Arg(kBusyCompanies)
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SteadyRead)
+    ->Arg(kBusyCompanies)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -231,8 +231,9 @@ int Progress(void* data)
             conn->handedOver = true;
             return 1;
         }
+        using Duration = std::chrono::steady_clock::duration;
         conn->handOverAt = std::min(conn->handOverLatest,
-            now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(conn->handOverCpu - cpu));
+            now + std::chrono::duration_cast<Duration>(conn->handOverCpu - cpu));
     }
     if (now > conn->deadline)
         return 1;
