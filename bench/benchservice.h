@@ -72,19 +72,26 @@ inline std::string NoticeTarget(const std::string& id)
     return target;
 }
 
+// A socket connected to the service's port on this machine.
+inline int ConnectLoopback(unsigned short port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        std::abort();
+    return fd;
+}
+
 // One keep-alive connection, read straight into a buffer it keeps: the client's own part
 // of a large reply stays small beside the service's.
 class Client {
 public:
     explicit Client(unsigned short port)
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            std::abort();
+        m_fd = ConnectLoopback(port);
         const int one = 1;
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }

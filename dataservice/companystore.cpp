@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -225,15 +226,21 @@ int Progress(void* data)
     auto* conn = static_cast<ServiceConnection*>(data);
     const auto now = std::chrono::steady_clock::now();
     if (now > conn->handOverAt) {
-        conn->handedOver = true;
-        return 1;
+        const auto cpu = ThreadCpuTime();
+        if (cpu >= conn->handOverCpu || now >= conn->handOverLatest) {
+            conn->handedOver = true;
+            return 1;
+        }
+        using Duration = std::chrono::steady_clock::duration;
+        conn->handOverAt = std::min(conn->handOverLatest,
+            now + std::chrono::duration_cast<Duration>(conn->handOverCpu - cpu));
     }
     if (now > conn->deadline)
         return 1;
     if (conn->gate && conn->handOverAt == std::chrono::steady_clock::time_point::max()
-        && now - conn->started > LongStatementGate::kShort) {
-        // Within its slice a statement goes on without the gate's lock.
-        if (conn->holdsSlot && now - conn->sliceFrom < LongStatementGate::kSlice)
+        && now - conn->started > StatementGate::kFree) {
+        // Within its turn a statement goes on without the gate's lock.
+        if (conn->holdsSlot && !conn->gate->turnOver(*conn, now))
             return 0;
         return conn->gate->pass(*conn, now) ? 0 : 1;
     }
@@ -298,42 +305,50 @@ bool BuildDatabase(const std::string& temp, const std::string& path, const char*
 
 } // namespace
 
-bool LongStatementGate::pass(ServiceConnection& conn, std::chrono::steady_clock::time_point now)
+bool StatementGate::turnOver(const ServiceConnection& conn, Clock::time_point now) const
+{
+    const auto turn = now - conn.turnFrom;
+    if (conn.held + turn < kFresh)
+        return turn >= kFreshTurn && m_waiting.load(std::memory_order_relaxed) > 0;
+    return m_freshWaiting.load(std::memory_order_relaxed) > 0
+        || (turn >= kSlice && m_waiting.load(std::memory_order_relaxed) > 0);
+}
+
+bool StatementGate::pass(ServiceConnection& conn, Clock::time_point now)
 {
     std::unique_lock lock(m_mutex);
     if (conn.holdsSlot) {
-        if (m_waiting.empty()) {
-            conn.sliceFrom = now;
-            return true;
-        }
-        // Its slice is over and others wait: to the back of the line.
+        conn.held += now - conn.turnFrom;
         conn.holdsSlot = false;
         ++m_free;
-        grant();
-    } else if (m_free > 0 && m_waiting.empty()) {
+    }
+    if (m_free > 0 && m_fresh.empty() && m_long.empty()) {
+        // Nobody waits (any more): a new turn at once.
         --m_free;
         conn.holdsSlot = true;
-        conn.sliceFrom = now;
+        conn.turnFrom = now;
         return true;
     }
     conn.granted = false;
-    m_waiting.push_back(&conn);
+    (conn.held < kFresh ? m_fresh : m_long).push_back(&conn);
     grant();
     while (!conn.granted) {
-        if (conn.deadline == std::chrono::steady_clock::time_point::max()) {
+        if (conn.deadline == Clock::time_point::max()) {
             conn.gateWake.wait(lock);
         } else if (conn.gateWake.wait_until(lock, conn.deadline) == std::cv_status::timeout
             && !conn.granted) {
-            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &conn));
+            auto& line = conn.held < kFresh ? m_fresh : m_long;
+            line.erase(std::find(line.begin(), line.end(), &conn));
+            grant(); // counts the lines again
             return false;
         }
     }
     conn.holdsSlot = true;
-    conn.sliceFrom = std::chrono::steady_clock::now();
+    conn.turnFrom = Clock::now();
     return true;
 }
 
-void LongStatementGate::leave(ServiceConnection& conn)
+void StatementGate::leave(ServiceConnection& conn)
 {
     if (!conn.holdsSlot)
         return;
@@ -343,23 +358,43 @@ void LongStatementGate::leave(ServiceConnection& conn)
     grant();
 }
 
-void LongStatementGate::grant()
+// The fresh line first; the lines' lengths kept for turnOver.
+void StatementGate::grant()
 {
-    while (m_free > 0 && !m_waiting.empty()) {
-        ServiceConnection* next = m_waiting.front();
-        m_waiting.pop_front();
+    while (m_free > 0 && !(m_fresh.empty() && m_long.empty())) {
+        auto& line = m_fresh.empty() ? m_long : m_fresh;
+        ServiceConnection* next = line.front();
+        line.pop_front();
         --m_free;
         next->granted = true;
         next->gateWake.notify_one();
     }
+    m_freshWaiting.store(static_cast<int>(m_fresh.size()), std::memory_order_relaxed);
+    m_waiting.store(static_cast<int>(m_fresh.size() + m_long.size()), std::memory_order_relaxed);
 }
 
 void BeginStatement(ServiceConnection& conn, int deadlineMs)
 {
     if (conn.gate)
         conn.gate->leave(conn);
+    conn.held = {};
     conn.started = std::chrono::steady_clock::now();
     conn.deadline = conn.started + std::chrono::milliseconds(deadlineMs);
+}
+
+std::chrono::nanoseconds ThreadCpuTime()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+void TryInline(ServiceConnection& conn, std::chrono::microseconds budget)
+{
+    const auto now = std::chrono::steady_clock::now();
+    conn.handOverAt = now + budget;
+    conn.handOverLatest = now + 10 * budget;
+    conn.handOverCpu = ThreadCpuTime() + budget;
 }
 
 void CheckClockEvery(ServiceConnection& conn, int steps)
@@ -421,6 +456,7 @@ CompanyStore::Lease::~Lease()
         return;
     if (m_conn->gate)
         m_conn->gate->leave(*m_conn);
+    m_conn->held = {};
     m_conn->started = std::chrono::steady_clock::time_point::max();
     m_conn->deadline = std::chrono::steady_clock::time_point::max();
     m_conn->handOverAt = std::chrono::steady_clock::time_point::max();

@@ -6,6 +6,7 @@
 #include "statementcache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -23,19 +24,30 @@ bool ValidCompanyId(std::string_view id);
 
 struct ServiceConnection;
 
-// The statements that run past a short while share a few slots, in turns of a slice each:
-// however many companies run long statements, only so many of them use the processors at
-// once, and a short request (never held here) finds one free. A long statement waits for
-// its turn inside its progress calls; its deadline counts meanwhile.
-class LongStatementGate {
+// The statements of the workers share a few slots (Threads of them, one per processor):
+// past its first kFree a statement runs only while it holds one, so however many
+// companies run long statements the processors are shared among a few of them, not spread
+// by the system over hundreds of threads, among which a short request would get its turn
+// late. A fresh statement (one that has held a slot for less than kFresh in all) is let in
+// before the long ones, and a long one gives its slot up as soon as a fresh one waits: a
+// short statement waits for a few fresh turns at most, never for a long one's. A
+// statement waits for its turn inside its progress calls; its deadline counts meanwhile.
+class StatementGate {
 public:
-    static constexpr std::chrono::milliseconds kShort { 2 }; // never held before this
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::microseconds kFree { 100 }; // never held before this
+    static constexpr std::chrono::microseconds kFresh { 2000 };
+    // A fresh statement's turn while others wait; a long one's, while no fresh one waits.
+    static constexpr std::chrono::microseconds kFreshTurn { 200 };
     static constexpr std::chrono::milliseconds kSlice { 20 };
 
-    explicit LongStatementGate(int slotCount) : m_free(std::max(1, slotCount)) { }
-    // From a long statement's progress call: true to go on, false when its deadline passed
-    // while it waited for its turn.
-    bool pass(ServiceConnection& conn, std::chrono::steady_clock::time_point now);
+    explicit StatementGate(int slotCount) : m_free(std::max(1, slotCount)) { }
+    // Without the lock, from the progress call of a statement that holds a slot: its turn
+    // is over (others wait), so it calls pass.
+    bool turnOver(const ServiceConnection& conn, Clock::time_point now) const;
+    // From a statement's progress call: true to go on (it holds a slot), false when its
+    // deadline passed while it waited for its turn.
+    bool pass(ServiceConnection& conn, Clock::time_point now);
     // The statement ended: its slot, if it held one, goes to the next in line.
     void leave(ServiceConnection& conn);
 
@@ -44,27 +56,35 @@ private:
 
     std::mutex m_mutex;
     int m_free;
-    std::deque<ServiceConnection*> m_waiting;
+    std::deque<ServiceConnection*> m_fresh; // waiting, each line in its order of arrival
+    std::deque<ServiceConnection*> m_long;
+    // The lines' lengths, read without the lock by the statements that hold a slot.
+    std::atomic<int> m_freshWaiting { 0 };
+    std::atomic<int> m_waiting { 0 };
 };
 
 // One open connection with the service's collation, functions, authorizer and deadline.
 struct ServiceConnection {
     sqlite3* db = nullptr;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-    // A read tried on an I/O thread stops here (handedOver), to run again on a worker.
+    // A read tried on an I/O thread stops once its budget is spent (handedOver), to run
+    // again on a worker (TryInline).
     std::chrono::steady_clock::time_point handOverAt = std::chrono::steady_clock::time_point::max();
+    std::chrono::steady_clock::time_point handOverLatest;
+    std::chrono::nanoseconds handOverCpu {};
     bool handedOver = false;
     std::string refusal; // why the authorizer refused the last statement
     bool readOnly = false; // the shared translations: no statement may write
     // Set while the service runs its own statements on its record of write units, which
     // the authorizer keeps from every request's.
     bool ownStatements = false;
-    // When the running statement began, and the gate its long run passes (request
-    // connections of workers; none on an I/O thread, whose budget is shorter).
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::time_point::max();
-    LongStatementGate* gate = nullptr;
-    bool holdsSlot = false; // of the gate, since sliceFrom
-    std::chrono::steady_clock::time_point sliceFrom;
+    // The gate the statements pass (request connections of workers; none on an I/O
+    // thread, whose budget is shorter), and the running statement's place at it.
+    StatementGate* gate = nullptr;
+    StatementGate::Clock::time_point started = StatementGate::Clock::time_point::max();
+    bool holdsSlot = false; // since turnFrom
+    StatementGate::Clock::time_point turnFrom;
+    StatementGate::Clock::duration held {}; // in slots, before this turn
     bool granted = false; // a slot was handed to it while it waited (under the gate's lock)
     std::condition_variable gateWake;
     // Asked by the calls of the Jet functions that loop over long values: the deadline,
@@ -75,8 +95,17 @@ struct ServiceConnection {
 };
 
 // A statement begins on conn: its deadline from now; the gate's slot of the one before is
-// given up.
+// given up, and it is fresh at the gate.
 void BeginStatement(ServiceConnection& conn, int deadlineMs);
+
+// The CPU time the calling thread has used.
+std::chrono::nanoseconds ThreadCpuTime();
+
+// The statements that follow on conn run on an I/O thread with budget of the thread's own
+// time: a read that the system preempted meanwhile is not handed over for that (it would
+// queue on a worker, perhaps behind its company's long statement), unless it has taken ten
+// times the budget by the clock (a read waiting for the disk).
+void TryInline(ServiceConnection& conn, std::chrono::microseconds budget);
 
 // How many engine steps a guarded connection takes between two looks at the clock.
 inline constexpr int kClockSteps = 1000;
@@ -159,7 +188,7 @@ private:
     std::map<std::string, std::shared_ptr<std::mutex>, std::less<>> m_opening;
     std::mutex m_adopting;
     std::string m_idKey; // the data folder's secret behind issued ids
-    LongStatementGate m_gate;
+    StatementGate m_gate;
 };
 
 inline constexpr const char* kTranslationId = "Translation";

@@ -832,7 +832,7 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
     // On an I/O thread no one call may take long: no value past a megabyte is built or read
     // (one that would be goes to a worker), and the clock is read every hundred steps.
     // The calls that can outlast that hand over themselves (boundedcalls.h, jettext.h).
-    lease->handOverAt = std::chrono::steady_clock::now() + inlineBudget;
+    TryInline(*lease, inlineBudget);
     const int longest = sqlite3_limit(lease->db, SQLITE_LIMIT_LENGTH, -1);
     sqlite3_limit(lease->db, SQLITE_LIMIT_LENGTH, std::min(longest, kInlineLongestValue));
     CheckClockEvery(*lease, kClockSteps / 10);

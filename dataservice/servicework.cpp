@@ -1,7 +1,6 @@
 #include "servicework.h"
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 
 void LongReads::learn(std::size_t text, std::chrono::nanoseconds workerCpu)
@@ -13,13 +12,6 @@ void LongReads::learn(std::size_t text, std::chrono::nanoseconds workerCpu)
     if (m_texts.size() >= kMostTexts)
         m_texts.clear();
     m_texts.insert(text);
-}
-
-std::chrono::nanoseconds ThreadCpuTime()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
 ServiceWork::ServiceWork(const ServiceConfig& config, CompanyStore& store)
@@ -130,10 +122,12 @@ void ServiceWork::work(Kind kind)
 {
     Workers& workers = m_workers[kind];
     std::unique_lock lock(m_mutex);
+    bool idleOut = false;
     for (;;) {
         if (m_stopping)
             break;
         if (kind == Pages && !workers.pages.empty()) {
+            idleOut = false;
             Job job = std::move(workers.pages.front());
             workers.pages.pop_front();
             lock.unlock();
@@ -150,23 +144,27 @@ void ServiceWork::work(Kind kind)
             continue;
         }
         if (CompanyQueue* queue = kind == Pages ? nullptr : takeCompany(workers, kind)) {
+            idleOut = false;
             if (kind == Reads)
                 runRead(*queue, lock);
             else
                 runWrites(*queue, lock);
             continue;
         }
-        ++workers.idle;
-        const bool extra = workers.count > workers.usual;
-        const bool woken = extra
-            ? workers.wake.wait_for(lock, kExtraIdle) == std::cv_status::no_timeout
-            : (workers.wake.wait(lock), true);
-        --workers.idle;
-        if (!woken && workers.count > workers.usual && !m_stopping) {
+        // An extra worker idle for a while goes, but only once it has looked for work
+        // again: it was still counted idle when its wait ran out, so a request that came
+        // meanwhile may have counted on it instead of starting another worker.
+        if (idleOut && workers.count > workers.usual) {
             --workers.count;
             m_ended.push_back(std::this_thread::get_id());
             return;
         }
+        ++workers.idle;
+        if (workers.count > workers.usual)
+            idleOut = workers.wake.wait_for(lock, kExtraIdle) == std::cv_status::timeout;
+        else
+            workers.wake.wait(lock);
+        --workers.idle;
     }
 }
 

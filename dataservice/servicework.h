@@ -36,9 +36,6 @@ private:
     std::unordered_set<std::size_t> m_texts;
 };
 
-// The CPU time the calling thread has used.
-std::chrono::nanoseconds ThreadCpuTime();
-
 // Three kinds of work, each on workers of its own: the pages that run no company statement
 // (in arrival order), the reads of each company and the writes of each company. Reads and
 // writes are taken company by company, the one with the fewest running first, so no

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,14 @@ const QString kFairLongWrite = QStringLiteral(
 const QString kFairLongRead = QStringLiteral(
     "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, Menus e, Menus f "
     "WHERE a.MenuID + b.MenuID + c.MenuID + d.MenuID + e.MenuID + f.MenuID < 0");
+
+// Answered while the long requests still ran: none of them has its reply yet, so the
+// reply was not held until theirs (their deadline frees nothing before it comes).
+bool BeforeAll(std::vector<std::unique_ptr<OpenRequest>>& longOnes)
+{
+    return std::none_of(
+        longOnes.begin(), longOnes.end(), [](auto& one) { return one->answered(); });
+}
 
 } // namespace
 
@@ -53,7 +62,8 @@ private Q_SLOTS:
             DataServiceFixture::statementTarget(
                 ids[8], "EXE", "INSERT INTO AirlineMaster VALUES ('N', 'N1')"));
         QCOMPARE(write.body, QByteArray("OK||1"));
-        QVERIFY2(write.ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(write.ms)));
+        QVERIFY2(
+            BeforeAll(longOnes), qPrintable(QStringLiteral("answered after %1 ms").arg(write.ms)));
         for (auto& one : longOnes) {
             const QByteArray reply = one->body();
             QVERIFY2(reply.contains("deadline"), reply.left(200).constData());
@@ -90,7 +100,7 @@ private Q_SLOTS:
         };
         for (const auto& each : others) {
             const TimedReply reply = TimedGet(service, each.target);
-            QVERIFY2(reply.ms < 1000,
+            QVERIFY2(BeforeAll(longOnes),
                 qPrintable(QStringLiteral("%1 answered after %2 ms").arg(each.what).arg(reply.ms)));
         }
         for (auto& one : longOnes) {
@@ -122,8 +132,8 @@ private Q_SLOTS:
         const auto answeredSoon = [&](const QString& id, const QByteArray& expected) {
             const TimedReply reply = TimedGet(
                 service, DataServiceFixture::statementTarget(id, "SIN", "SELECT 1 + 1"));
-            // A bound far from the 50 ms a two-core machine gives, and from the deadline.
-            return reply.body == expected && reply.ms < 2000;
+            // Speed itself is measured in bench/bench_servicefairness.
+            return reply.body == expected && BeforeAll(longOnes);
         };
         QVERIFY(answeredSoon(fresh, "2"));
         for (int i = 0; i < 10; ++i)

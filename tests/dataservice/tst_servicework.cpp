@@ -296,6 +296,76 @@ private Q_SLOTS:
         QCOMPARE(after.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
     }
 
+    // An I/O thread's budget is its own time: a read whose clock budget ran out while the
+    // system ran other threads goes on, one that spent the time itself or waited ten
+    // budgets by the clock (for the disk) is handed over.
+    void inlineBudgetOfThreadTime_data()
+    {
+        QTest::addColumn<int>("cpuLeftMs");
+        QTest::addColumn<bool>("pastLatest");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("preempted, its time left") << 60000 << false << false;
+        QTest::newRow("its time spent") << 0 << false << true;
+        QTest::newRow("ten budgets by the clock") << 60000 << true << true;
+    }
+    void inlineBudgetOfThreadTime()
+    {
+        QFETCH(int, cpuLeftMs);
+        QFETCH(bool, pastLatest);
+        QFETCH(bool, handedOver);
+        CompanyStore::Lease lease = m_store->acquire(m_id.toStdString());
+        QVERIFY(lease);
+        TryInline(*lease, std::chrono::milliseconds(2));
+        const auto now = std::chrono::steady_clock::now();
+        lease->handOverAt = now - std::chrono::seconds(1);
+        lease->handOverCpu = ThreadCpuTime() + std::chrono::milliseconds(cpuLeftMs);
+        if (!pastLatest)
+            lease->handOverLatest = now + std::chrono::seconds(60);
+        else
+            lease->handOverLatest = now - std::chrono::seconds(1);
+        CheckClockEvery(*lease, kClockSteps / 10);
+        const int rc = sqlite3_exec(lease->db,
+            "SELECT COUNT(*) FROM Menus a, Menus b, Menus c, Menus d", nullptr, nullptr, nullptr);
+        CheckClockEvery(*lease, kClockSteps);
+        QCOMPARE(lease->handedOver, handedOver);
+        QCOMPARE(rc, handedOver ? SQLITE_INTERRUPT : SQLITE_OK);
+    }
+
+    // The gate lets a fresh statement in before the long ones that waited longer, and a
+    // long statement gives its slot up at once for a fresh one, for another long one only
+    // after its slice; one whose deadline passes while it waits leaves the line.
+    void gateLetsFreshStatementsFirst()
+    {
+        using Clock = StatementGate::Clock;
+        StatementGate gate(1);
+        ServiceConnection holder, longOne, fresh, late;
+        holder.held = longOne.held = StatementGate::kFresh;
+        QVERIFY(gate.pass(holder, Clock::now()));
+        // Each thread notes when it got its slot (0: refused), then gives it up.
+        std::atomic<int> order = 0;
+        int longAt = 0, freshAt = 0;
+        const auto turnOf = [&](ServiceConnection& conn, int& at) {
+            return std::thread([&] {
+                if (gate.pass(conn, Clock::now()))
+                    at = ++order;
+                gate.leave(conn);
+            });
+        };
+        std::thread longThread = turnOf(longOne, longAt);
+        QTRY_VERIFY(gate.turnOver(holder, holder.turnFrom + StatementGate::kSlice));
+        QVERIFY(!gate.turnOver(holder, holder.turnFrom));
+        std::thread freshThread = turnOf(fresh, freshAt);
+        QTRY_VERIFY(gate.turnOver(holder, holder.turnFrom));
+        late.deadline = Clock::now();
+        QVERIFY(!gate.pass(late, Clock::now()));
+        QVERIFY(!late.holdsSlot);
+        gate.leave(holder);
+        freshThread.join();
+        longThread.join();
+        QCOMPARE(freshAt, 1);
+        QCOMPARE(longAt, 2);
+    }
+
     // A text goes to a worker at once only while its run there costs more than half the
     // inline budget in CPU time; a short read that overran because its thread was preempted
     // is tried inline again.

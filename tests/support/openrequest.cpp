@@ -22,6 +22,14 @@ QByteArray OpenRequest::body(int limitMs)
     return head < 0 ? QByteArray() : m_data.mid(head + 4);
 }
 
+bool OpenRequest::answered()
+{
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        m_socket.waitForReadyRead(0);
+    m_data += m_socket.readAll();
+    return !m_data.isEmpty() || m_socket.state() != QAbstractSocket::ConnectedState;
+}
+
 TimedReply TimedGet(const DataServiceFixture& service, const QByteArray& target)
 {
     QElapsedTimer timer;

@@ -12,6 +12,8 @@ public:
     OpenRequest(quint16 port, const QByteArray& target);
     // The body once the service has closed the connection; waits up to limitMs in all.
     QByteArray body(int limitMs = 30000);
+    // Whether any of the reply has come (or the connection ended), without waiting.
+    bool answered();
     // When the reply had come, counted from the request; -1 before body().
     qint64 answeredMs() const { return m_answeredMs; }
 

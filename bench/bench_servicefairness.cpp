@@ -1,0 +1,230 @@
+// A small company's reads beside many companies' long statements, through the real
+// dataservice (Threads=2, as on a two-core machine; run it under `taskset -c 0,1`):
+//   FirstRead/n:  n companies' long reads started together, then at once a company's first
+//                 read (its file opened by it) and ten one-row reads of a small company;
+//   SteadyRead/n: the same one-row reads while the n long reads have run a while.
+// Manual time is the first read's (FirstRead) or the slowest one-row read's (SteadyRead);
+// the counters give the first read and the slowest one-row read in ms, as the median and
+// the worst of the iterations. Each iteration waits for the long reads' deadline (2 s).
+#include "benchservice.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using benchservice::Client;
+using benchservice::Escape;
+
+namespace {
+
+constexpr int kBusyCompanies = 80;
+constexpr int kFreshCompanies = 40;
+constexpr int kDeadlineMs = 2000;
+
+// Six Menus joined: runs until the deadline stops it.
+const std::string kLongRead = "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c, Menus d, "
+                              "Menus e, Menus f WHERE a.MenuID + b.MenuID + c.MenuID + "
+                              "d.MenuID + e.MenuID + f.MenuID < 0";
+// A company's one-row read, its "&" a Jet function call that asks the deadline.
+const std::string kOneRow = "SELECT Type & '=' & NextNum FROM NextNumber WHERE Type = 'InvoiceNum'";
+
+struct Service : benchservice::ServiceProcess {
+    std::vector<std::string> busy;
+    std::vector<std::string> fresh;
+    std::string small;
+
+    Service()
+        : ServiceProcess("bench-fairness",
+            "Threads=2\nStatementDeadlineMs=" + std::to_string(kDeadlineMs)
+                + "\nNewIdsPerMinute=100000\n")
+    {
+        Client client(port);
+        const auto make = [&] {
+            std::string id(client.get("/Kp/GtUnqCmpHsh.asp"));
+            client.get(benchservice::NoticeTarget(id));
+            return id;
+        };
+        // Opened by a read of their own, as a company at work is.
+        for (int i = 0; i < kBusyCompanies; ++i) {
+            busy.push_back(make());
+            client.get(target(busy.back(), "SIN", kOneRow));
+        }
+        small = make();
+        client.get(target(small, "SIN", kOneRow));
+        for (int i = 0; i < kFreshCompanies; ++i)
+            fresh.push_back(make());
+    }
+    static std::string target(const std::string& id, const char* action, const std::string& sql)
+    {
+        return benchservice::StatementBase(id) + "&axn=" + action + "&q=" + Escape(sql);
+    }
+    std::string nextFresh()
+    {
+        if (fresh.empty())
+            std::abort();
+        std::string id = fresh.back();
+        fresh.pop_back();
+        return id;
+    }
+};
+
+Service& TheService()
+{
+    static Service service;
+    return service;
+}
+
+// A request sent on a connection of its own, its reply read to the end later.
+class OpenRequest {
+public:
+    OpenRequest(unsigned short port, const std::string& target)
+    {
+        m_fd = benchservice::ConnectLoopback(port);
+        const std::string request
+            = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::send(m_fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size()))
+            std::abort();
+    }
+    ~OpenRequest() { ::close(m_fd); }
+    OpenRequest(const OpenRequest&) = delete;
+    OpenRequest& operator=(const OpenRequest&) = delete;
+    // The whole reply, once the service has closed the connection.
+    std::string reply()
+    {
+        std::string all;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(m_fd, buffer, sizeof buffer, 0)) > 0)
+            all.append(buffer, static_cast<std::size_t>(n));
+        return all;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+double MsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+        .count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The slowest of ten one-row reads of the small company.
+double SlowestOneRow(Client& client, const std::string& target, benchmark::State& state)
+{
+    double slowest = 0;
+    for (int i = 0; i < 10; ++i) {
+        const auto from = std::chrono::steady_clock::now();
+        if (!client.get(target).starts_with("InvoiceNum="))
+            state.SkipWithError("one-row read not answered");
+        slowest = std::max(slowest, MsSince(from));
+    }
+    return slowest;
+}
+
+void Report(
+    benchmark::State& state, const std::vector<double>& first, const std::vector<double>& oneRow)
+{
+    if (!first.empty()) {
+        state.counters["first_ms"] = Median(first);
+        state.counters["first_worst_ms"] = *std::max_element(first.begin(), first.end());
+    }
+    state.counters["onerow_ms"] = Median(oneRow);
+    state.counters["onerow_worst_ms"] = *std::max_element(oneRow.begin(), oneRow.end());
+}
+
+std::vector<std::unique_ptr<OpenRequest>> StartLongReads(int n)
+{
+    Service& service = TheService();
+    std::vector<std::unique_ptr<OpenRequest>> longOnes;
+    for (int i = 0; i < n; ++i)
+        longOnes.push_back(std::make_unique<OpenRequest>(
+            service.port, Service::target(service.busy[i], "SEL", kLongRead)));
+    return longOnes;
+}
+
+void EndLongReads(std::vector<std::unique_ptr<OpenRequest>>& longOnes, benchmark::State& state)
+{
+    for (auto& one : longOnes)
+        if (one->reply().find("deadline") == std::string::npos)
+            state.SkipWithError("a long read was not stopped by its deadline");
+    longOnes.clear();
+}
+
+void FirstRead(benchmark::State& state)
+{
+    Service& service = TheService();
+    Client client(service.port);
+    const std::string small = Service::target(service.small, "SIN", kOneRow);
+    std::vector<double> first, oneRow;
+    for (auto _ : state) {
+        const std::string fresh = Service::target(service.nextFresh(), "SIN", kOneRow);
+        auto longOnes = StartLongReads(static_cast<int>(state.range(0)));
+        const auto from = std::chrono::steady_clock::now();
+        Client own(service.port);
+        if (!own.get(fresh).starts_with("InvoiceNum="))
+            state.SkipWithError("first read not answered");
+        first.push_back(MsSince(from));
+        state.SetIterationTime(first.back() / 1000);
+        oneRow.push_back(SlowestOneRow(client, small, state));
+        state.PauseTiming();
+        EndLongReads(longOnes, state);
+        state.ResumeTiming();
+    }
+    Report(state, first, oneRow);
+}
+
+void SteadyRead(benchmark::State& state)
+{
+    Service& service = TheService();
+    Client client(service.port);
+    const std::string small = Service::target(service.small, "SIN", kOneRow);
+    std::vector<double> oneRow;
+    for (auto _ : state) {
+        auto longOnes = StartLongReads(static_cast<int>(state.range(0)));
+        // Past every long read's first moments, into their turns at the gate.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        oneRow.push_back(SlowestOneRow(client, small, state));
+        state.SetIterationTime(oneRow.back() / 1000);
+        state.PauseTiming();
+        EndLongReads(longOnes, state);
+        state.ResumeTiming();
+    }
+    Report(state, {}, oneRow);
+}
+
+} // namespace
+
+BENCHMARK(FirstRead)
+    ->Arg(0)
+    ->Arg(kBusyCompanies)
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SteadyRead)
+    ->Arg(kBusyCompanies)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    TheService();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
