@@ -6,24 +6,24 @@
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "companystatements.h"
+#include "frmAddUser.h"
 #include "frmAddVehicle.h"
 #include "frmAddVendor.h"
 #include "frmBrowseReservations.h"
 #include "frmBrowseVehicles.h"
 #include "frmBrowseVendors.h"
-#include "frmAddUser.h"
 #include "frmChequeMain.h"
 #include "frmEditReservations.h"
 #include "frmEndorse.h"
 #include "frmFarmout.h"
-#include "frmOptions.h"
 #include "frmInboxerScheduler.h"
+#include "frmModifyNN.h"
+#include "frmOptions.h"
 #include "frmPellmarkMain.h"
 #include "frmPrintGreetSign.h"
+#include "frmPrintRunSheets.h"
 #include "frmScheduler.h"
 #include "frmSchedulerLog.h"
-#include "frmPrintRunSheets.h"
-#include "frmModifyNN.h"
 #include "frmVehicleAvailability.h"
 #include "inboxerglobals.h"
 #include "inboxerwindows.h"
@@ -110,6 +110,8 @@ class TestRoadWindows : public QObject {
                            .arg(room.height())));
         const QStringList cut = CutCaptions(top);
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join("; ")));
+        const QStringList unlabelled = UnlabelledBoxes(top);
+        QVERIFY2(unlabelled.isEmpty(), qPrintable(name + ", no label: " + unlabelled.join("; ")));
     }
 
 private Q_SLOTS:
@@ -433,7 +435,10 @@ private Q_SLOTS:
         // The screen shows the set-up again where the closed window was.
         const auto shown = [&] {
             const QPoint inside = setup->mapFromGlobal(middle);
-            return setup->screen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixel(0, 0)
+            return setup->screen()
+                       ->grabWindow(0, middle.x(), middle.y(), 1, 1)
+                       .toImage()
+                       .pixel(0, 0)
                 == setup->grab(QRect(inside, QSize(1, 1))).toImage().pixel(0, 0);
         };
         QTRY_VERIFY(shown());
