@@ -187,7 +187,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     row(sms, QStringLiteral("UTC Timezone Offset"), cboUTCOffset);
     txtSMSTaskPC = Marked(new QLineEdit(sms), "txtSMSTaskPC", "RegistryText");
     txtSMSTaskPC->setEnabled(false);
-    row(sms, QString(), txtSMSTaskPC);
+    row(sms, QStringLiteral("SMS Scheduler Started On Computer"), txtSMSTaskPC);
     txtSMSStatus
         = Marked(new QLineEdit(QStringLiteral("Stopped"), sms), "txtSMSStatus", "RegistryText");
     txtSMSStatus->setEnabled(false);

@@ -7,6 +7,9 @@
 #include "Tessalin.h"
 #include "companystatements.h"
 #include "frmAddUser.h"
+#include "frmCheckUpdates.h"
+#include "frmMenus.h"
+#include "frmReportSelect.h"
 #include "frmAddVehicle.h"
 #include "frmAddVendor.h"
 #include "frmBrowseReservations.h"
@@ -26,6 +29,7 @@
 #include "frmSchedulerLog.h"
 #include "frmVehicleAvailability.h"
 #include "inboxerglobals.h"
+#include "installation.h"
 #include "inboxerwindows.h"
 #include "mdiInboxerSetup.h"
 #include "mdiMainMenu.h"
@@ -54,6 +58,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
+#include <QListWidget>
+#include <QTcpServer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,6 +227,51 @@ private Q_SLOTS:
         user.show();
         QCOMPARE(user.windowTitle(), QString("Add User"));
         check(&user, "adduser");
+    }
+
+    // User Security opens on a user's rights, and offers none for a hidden command.
+    void userSecurity()
+    {
+        Run("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        Run("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        frmMenus users;
+        users.show();
+        QVERIFY(!users.Combo1->currentText().isEmpty());
+        QVERIFY(users.List1->count() > 0);
+        check(&users, "usersecurity");
+    }
+
+    void reportSelection()
+    {
+        frmReportSelect reports;
+        reports.show();
+        check(&reports, "reportselection");
+    }
+
+    // Asked from the menu with the update server away, the check says so over its window.
+    void checkForUpdatesUnreachable()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        const QString ftpHost = installation::Setting("UpdateFtpHost");
+        installation::SetValue("Installation", "UpdateFtpHost", host);
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "checkforupdates-unreachable");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        frmCheckUpdates::blnAskedByUser = true;
+        frmCheckUpdates window;
+        window.show();
+        QTRY_VERIFY(!prompt.isEmpty());
+        frmCheckUpdates::blnAskedByUser = false;
+        msgbox::SetPresenter(nullptr);
+        installation::SetValue("Installation", "UpdateFtpHost", ftpHost);
+        QVERIFY2(prompt.contains("cannot be reached"), qPrintable(prompt));
     }
 
     void availabilityBoard()

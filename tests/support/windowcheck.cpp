@@ -121,7 +121,14 @@ QStringList UnlabelledBoxes(QWidget* window)
                 continue;
             QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
             const auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr;
-            if (!label || Plain(label->text()).trimmed().isEmpty())
+            // A box of the same kind just below goes on with the one above (an address's
+            // second line).
+            QLayoutItem* aboveItem
+                = row > 0 ? form->itemAt(row - 1, QFormLayout::FieldRole) : nullptr;
+            const QWidget* above = aboveItem ? aboveItem->widget() : nullptr;
+            const bool continues = above && above->metaObject() == box->metaObject()
+                && !unlabelled.contains(NameOf(above));
+            if ((!label || Plain(label->text()).trimmed().isEmpty()) && !continues)
                 unlabelled << NameOf(box);
         }
     }

@@ -9,7 +9,8 @@ class QWidget;
 QStringList CutCaptions(QWidget* window);
 
 // The boxes a user can type in or choose from that a form lays out without a label beside
-// them (a row of a QFormLayout whose label is missing or empty).
+// them (a row of a QFormLayout whose label is missing or empty, unless its box goes on with
+// a box of the same kind just above it).
 QStringList UnlabelledBoxes(QWidget* window);
 
 // Waits until the shown window is laid out (its pending layouts done) and framed by the
