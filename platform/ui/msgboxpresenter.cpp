@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -65,7 +66,7 @@ int TitleWidth(const QWidget& box)
 
 // Over its window, or the middle of the screen when it has none: left to itself a window
 // manager may put a box without a parent in the screen's corner. Again once shown, as a
-// message box takes its final size only then.
+// message box takes its final size only then, and once framed.
 void PlaceInMiddle(QDialog& dialog)
 {
     const auto place = [&dialog] {
@@ -74,7 +75,10 @@ void PlaceInMiddle(QDialog& dialog)
         if (!screen)
             return;
         const QRect room = screen->availableGeometry();
-        const QRect over = parent && parent->isVisible() ? parent->frameGeometry() : room;
+        // A parent not yet on the screen has no place to go by.
+        const bool placedParent
+            = parent && parent->windowHandle() && parent->windowHandle()->isExposed();
+        const QRect over = placedParent ? parent->frameGeometry() : room;
         QRect placed(QPoint(), dialog.frameGeometry().size());
         placed.moveCenter(over.center());
         placed.moveLeft(std::clamp(
@@ -86,6 +90,9 @@ void PlaceInMiddle(QDialog& dialog)
     dialog.adjustSize();
     place();
     QTimer::singleShot(0, &dialog, place);
+    // Once more after the desktop framed it, should it have placed the box elsewhere.
+    constexpr int kFramingMs = 250;
+    QTimer::singleShot(kFramingMs, &dialog, place);
 }
 
 } // namespace
