@@ -34,15 +34,18 @@ private:
     // entries that must never be restricted.
     void FixtureCatalogue()
     {
-        Exec("DELETE FROM Menus");
-        const char* rows[] = {
+        Catalogue({
             "(1, 'Reservations', ' ', 'Y')",
             "(2, 'Customers', ' ', 'Y')",
             "(3, 'Reports', 'Revenue', 'Y')",
             "(4, 'Options', 'Preferences', 'Y')",
             "(5, 'Address Bk', 'Passenger Pickup Locations', 'Y')",
             "(6, 'Options', 'Change Password', 'N')",
-        };
+        });
+    }
+    void Catalogue(std::initializer_list<const char*> rows)
+    {
+        Exec("DELETE FROM Menus");
         for (const char* row : rows)
             Exec(QString("INSERT INTO Menus VALUES %1").arg(row));
     }
@@ -335,8 +338,7 @@ private slots:
     // The list offers only what the main window shows: no right for a hidden command.
     void rightsListOffersOnlyShownCommands()
     {
-        Exec("DELETE FROM Menus");
-        const char* rows[] = {
+        Catalogue({
             "(1, 'Reservations', ' ', 'Y')",
             "(2, 'Options', 'Preferences', 'Y')",
             "(3, 'Options', 'Run Configuration Wizard', 'Y')",
@@ -347,9 +349,7 @@ private slots:
             "(8, 'Database', 'Modify Next Invoice Number', 'Y')",
             "(9, 'Support', 'Send Support Files', 'Y')",
             "(10, 'Address Bk', 'Passenger Pickup Locations', 'Y')",
-        };
-        for (const char* row : rows)
-            Exec(QString("INSERT INTO Menus VALUES %1").arg(row));
+        });
         Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
         Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
         mdiMainMenu main;
