@@ -129,6 +129,12 @@ std::string Refusal(const std::string& text)
         + HtmlEscape(text) + "</p></body></html>\n";
 }
 
+// A service record's vehicle as the office names it: its code, the stored id only where the
+// vehicle has none (or is gone).
+constexpr const char* kVehicleCode
+    = "COALESCE(NULLIF(TRIM((SELECT M.Description FROM VehicleMaster M WHERE M.Vehicle = "
+      "H.VehicleID LIMIT 1)), ''), H.VehicleID)";
+
 // The revenue of trips grouped by one key; the last three calendar years by trip date.
 constexpr const char* kSinceThreeYears
     = "Date >= (CAST(strftime('%Y', 'now') AS INTEGER) - 2) * 10000 + 101";
@@ -177,14 +183,16 @@ bool RevenueTable(ServiceConnection& conn, const ServiceConfig& config, const st
         t.headings = { "Vehicle", "Service Date", "Service Type", "Details", "Status", "Amount" };
         t.money = { false, false, false, false, false, true };
         // Dates are stored as day serials counted from 30 December 1899.
-        sql = "SELECT VehicleID, strftime('%m/%d/%Y', julianday('1899-12-30') + ServiceDate), "
-              "ServiceType, Details, Status, GrossAmount FROM VehicleServiceHistory "
+        sql = std::string("SELECT ") + kVehicleCode
+            + ", strftime('%m/%d/%Y', julianday('1899-12-30') + ServiceDate), "
+              "ServiceType, Details, Status, GrossAmount FROM VehicleServiceHistory H "
               "ORDER BY VehicleID, ServiceDate";
     } else if (axn == "VEHEXP") {
         title = "Vehicle Expenses";
         t.headings = { "Vehicle", "Services", "Expenses" };
         t.money = { false, false, true };
-        sql = "SELECT VehicleID, COUNT(*), TOTAL(GrossAmount) FROM VehicleServiceHistory "
+        sql = std::string("SELECT ") + kVehicleCode
+            + ", COUNT(*), TOTAL(GrossAmount) FROM VehicleServiceHistory H "
               "GROUP BY VehicleID ORDER BY VehicleID";
     } else if (axn == "VENDINFO") {
         title = "Vendor Information";

@@ -17,6 +17,7 @@
 #include "translateform.h"
 #include "vbruntime.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -215,8 +216,17 @@ void frmGPSDeviceKeys::cmdStartStopGPSAlerts_Click()
         txtGPSAlertPC->clear();
         return;
     }
+    // A task for a program that is not there would run nothing, every few minutes.
+    const taskscheduler::EveryMinutesTask task = OstrandTask();
+    if (!QFileInfo(task.program).isExecutable()) {
+        MsgBox(QStringLiteral("The driver movement alerts could not be started: their checker "
+                              "%1 is not installed. Nothing was scheduled.")
+                   .arg(task.program),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
+    }
     // The task runs from this user's crontab: no account or password is asked for.
-    const taskscheduler::Outcome created = taskscheduler::CreateEveryMinutesTask(OstrandTask());
+    const taskscheduler::Outcome created = taskscheduler::CreateEveryMinutesTask(task);
     if (!created) {
         MsgBox(QStringLiteral("The driver movement alerts could not be started: ") + created.error,
             vbOKOnly | vbExclamation, MessageText(21));

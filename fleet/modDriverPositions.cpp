@@ -118,14 +118,37 @@ QString ShowDriverPositions(const QString& keyList)
         return {};
     }
     const QString endpoint = PositionServiceEndpoint();
+    const QStringList keys = keyList.isEmpty() ? QStringList() : keyList.split(u',');
     QList<DevicePosition> positions;
-    if (!endpoint.isEmpty()) {
-        const httpclient::Response reply = httpclient::Get(
-            PositionRequestAddress(endpoint, keyList.split(u',')), kPositionTimeoutMs);
+    // A map without drivers says why before it shows.
+    QString why;
+    if (keys.isEmpty()) {
+        why = QStringLiteral("No driver has a GPS device assigned: assign them with Assign GPS "
+                             "Devices to Drivers in the driver list.");
+    } else if (endpoint.isEmpty()) {
+        why = QStringLiteral("The drivers' positions cannot be shown: no position service is "
+                             "set up (GpsPositionUrl in %1).")
+                  .arg(installation::File());
+    } else {
+        const httpclient::Response reply
+            = httpclient::Get(PositionRequestAddress(endpoint, keys), kPositionTimeoutMs);
         // An error page of the service holds no positions.
         if (reply.outcome == httpclient::Outcome::Ok && reply.status == 200)
             positions = ParsePositions(ansi::Decode(reply.body));
+        if (reply.outcome != httpclient::Outcome::Ok)
+            why = QStringLiteral("The position service %1 did not answer (%2).")
+                      .arg(endpoint, reply.error);
+        else if (reply.status != 200)
+            why = QStringLiteral("The position service %1 refused the request (HTTP %2).")
+                      .arg(endpoint)
+                      .arg(reply.status);
+        else if (positions.isEmpty())
+            why = QStringLiteral("The position service has no position of the %1 assigned "
+                                 "GPS device(s) yet.")
+                      .arg(keys.size());
     }
+    if (!why.isEmpty())
+        MsgBox(why, vbOKOnly | vbInformation, QStringLiteral("Track Drivers by GPS"));
     QStringList names;
     for (const DevicePosition& position : std::as_const(positions))
         names << GetDriverByDevice(position.deviceKey);

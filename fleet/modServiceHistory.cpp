@@ -23,11 +23,12 @@ QString WhereRecord(const QString& vehicleId, int sequenceNo)
 
 QString ServiceGridSQL(const QString& vehicleId, const QString& appDateFormat)
 {
+    // Day and month of two digits, as the record's boxes show the same date.
     const QString date = appDateFormat == QLatin1String("DD/MM/YYYY")
-        ? QStringLiteral("Day(ServiceDate) & '/' & Month(ServiceDate)")
-        : QStringLiteral("Month(ServiceDate) & '/' & Day(ServiceDate)");
+        ? QStringLiteral("Format(ServiceDate, 'dd/mm/yyyy')")
+        : QStringLiteral("Format(ServiceDate, 'mm/dd/yyyy')");
     return QStringLiteral("SELECT ") + date
-        + QStringLiteral(" & '/' & Year(ServiceDate) as [Date], Status, ServiceType as Type, "
+        + QStringLiteral(" as [Date], Status, ServiceType as Type, "
                          "SequenceNo as [SeqNo] FROM VehicleServiceHistory")
         + WhereVehicle(vehicleId) + QStringLiteral(" ORDER BY ServiceDate DESC");
 }
@@ -81,8 +82,7 @@ QString LastServiceMileageSQL(const QString& vehicleId)
 
 std::optional<QDate> ServiceBoxDate(const QString& text, const QString& appDateFormat)
 {
-    const QStringList parts
-        = ReformatUserDateFormat(text, appDateFormat).split(QLatin1Char('/'));
+    const QStringList parts = ReformatUserDateFormat(text, appDateFormat).split(QLatin1Char('/'));
     if (parts.size() != 3)
         return std::nullopt;
     bool okMonth = false, okDay = false, okYear = false;
@@ -100,8 +100,7 @@ std::optional<QDate> NextMaintenanceDate(const QString& serviceType, const QStri
     const QDate& availableDate)
 {
     if (scheduledType.isEmpty() || serviceType != scheduledType || status != closedStatus
-        || months <= 0
-        || !availableDate.isValid())
+        || months <= 0 || !availableDate.isValid())
         return std::nullopt;
     return availableDate.addMonths(months);
 }

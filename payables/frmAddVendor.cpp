@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 QString gstrEditVendorID;
+QString gstrNewVendorType;
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 // The driver or vendor the editor opens on: its VendorID, "0" for a new record.
 extern QString gstrEditVendorID;
+// The type a new record starts with (the vendor list's filter); "E" when empty or unknown.
+extern QString gstrNewVendorType;
 
 class QCheckBox;
 class QComboBox;

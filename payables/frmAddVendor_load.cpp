@@ -147,7 +147,10 @@ bool frmAddVendor::SelectNewRecordType()
     }
     if (txtSearchType->findText(QStringLiteral("E"), Qt::MatchFixedString) < 0)
         return false;
-    SelectVendorType(QStringLiteral("E"));
+    const QString asked = gstrNewVendorType.trimmed();
+    SelectVendorType(!asked.isEmpty() && txtSearchType->findText(asked, Qt::MatchFixedString) >= 0
+            ? asked
+            : QStringLiteral("E"));
     txtSearchType_Click();
     return true;
 }

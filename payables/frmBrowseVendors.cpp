@@ -213,7 +213,10 @@ void frmBrowseVendors::cmdSetActiveInactive_Click()
 void frmBrowseVendors::cmdAdd_Click()
 {
     gstrEditVendorID = QStringLiteral("0");
+    // A new record is of the type the list is filtered on.
+    gstrNewVendorType = txtVendorType->currentText();
     ShowWindow(QStringLiteral("frmAddVendor"), ShowMode::Modal);
+    gstrNewVendorType.clear();
     RefreshVendorGrid();
 }
 

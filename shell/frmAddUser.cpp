@@ -5,6 +5,7 @@
 #include "modLogin.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "modUserRights.h"
 #include "msgbox.h"
 #include "onlinewrite.h"
 #include "sqltext.h"
@@ -105,24 +106,26 @@ void frmAddUser::cmdOK_Click()
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
-    const QString stored = SqlText(HashPassword(txtNewPassword->text().trimmed()));
+    const QString hashed = HashPassword(txtNewPassword->text().trimmed());
     const QStringList count = GetOnlineValue(
         QStringLiteral("SELECT count(*) FROM UserMaster WHERE UserID = %1").arg(SqlText(user)));
     if (!OnlineRequestDone(QStringLiteral("The password was not saved.")))
         return;
     const bool known = count.value(0) != u"0";
-    const bool saved = known
-        ? WriteOnline(QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
-                          .arg(stored, SqlText(user)))
-        : WriteOnline(QStringLiteral("INSERT INTO UserMaster VALUES (%1, %2, ' ', ' ', ' ')")
-                          .arg(SqlText(user), stored));
-    if (!saved) {
-        OnlineRequestDone(QStringLiteral("The password was not saved."));
+    if (known) {
+        if (!WriteOnline(QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
+                             .arg(SqlText(hashed), SqlText(user)))) {
+            OnlineRequestDone(QStringLiteral("The password was not saved."));
+            return;
+        }
+    } else if (QString why; !AddUserWithoutRights(user, hashed, &why)) {
+        MsgBox(QStringLiteral("The user %1 was not added: %2").arg(user, why),
+            vbOKOnly | vbCritical, MessageText(21));
         return;
     }
     if (known)
-        MsgBox(QStringLiteral("The password of %1 was changed.").arg(user), vbOKOnly | vbInformation,
-            MessageText(21));
+        MsgBox(QStringLiteral("The password of %1 was changed.").arg(user),
+            vbOKOnly | vbInformation, MessageText(21));
     strNewUser = user;
     accept();
 }

@@ -7,6 +7,7 @@
 #include "httpclient.h"
 #include "launcher.h"
 #include "makersignature.h"
+#include "mdiMainMenu.h"
 #include "modCompanySetup.h"
 #include "modDateFunctions.h"
 #include "modGetSystemInfo.h"
@@ -129,7 +130,7 @@ void frmCheckUpdates::CheckForUpdates()
         return;
     }
 
-    const QString own = OwnVersionText(QCoreApplication::applicationVersion());
+    const QString own = OwnVersionText(ProgramVersion());
     const httpclient::Response list = httpclient::Get(UpdateWebBase() + kListPath);
     const bool listUnreachable = list.outcome == httpclient::Outcome::Failed;
     if (listUnreachable)

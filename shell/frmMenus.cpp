@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -88,9 +90,7 @@ void frmMenus::showEvent(QShowEvent* event)
 void frmMenus::Form_Load()
 {
     checkADMIN();
-    List1->clear();
-    menuIds.clear();
-    FillUsers();
+    ShowUsers(QString());
     cmdCancel->setEnabled(true);
     TranslateForm(this, gstrLanguage);
 }
@@ -104,8 +104,18 @@ void frmMenus::FillUsers()
         for (int row = 1; row <= gastrQueryResult.Rows(); ++row)
             Combo1->addItem(gastrQueryResult.Value(row, 1));
     }
-    // Nobody is selected until the administrator picks a user.
     Combo1->setCurrentIndex(-1);
+}
+
+void frmMenus::ShowUsers(const QString& user)
+{
+    List1->clear();
+    menuIds.clear();
+    FillUsers();
+    // A user's rights show at once, never an empty list: the user named, else the first.
+    const int index = Combo1->findText(user, Qt::MatchExactly);
+    if (Combo1->count() > 0)
+        SelectUser(std::max(index, 0));
 }
 
 QString frmMenus::SelectedUser() const
@@ -152,7 +162,10 @@ void frmMenus::LoadRights()
         return;
     }
     if (rows.HasRows()) {
+        const QWidget* mainWindow = ProgramMainWindow();
         for (int row = 1; row <= rows.Rows(); ++row) {
+            if (!RightsEntryOffered(rows.Value(row, 2), rows.Value(row, 3), mainWindow))
+                continue;
             auto* item = new QListWidgetItem(
                 RightsEntryText(rows.Value(row, 2), rows.Value(row, 3)), List1);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -189,15 +202,8 @@ void frmMenus::cmdAddUser_Click()
         dialog.SetUser(QString(), false);
         RunModal(dialog);
     }
-    List1->clear();
-    menuIds.clear();
-    FillUsers();
-    if (!strNewUser.isEmpty()) {
-        const int index = Combo1->findText(strNewUser, Qt::MatchExactly);
-        strNewUser.clear();
-        SelectUser(index);
-        cmdCancel->setEnabled(false);
-    }
+    const QString added = std::exchange(strNewUser, QString());
+    ShowUsers(added.isEmpty() ? SelectedUser() : added);
 }
 
 void frmMenus::Command1_Click()
@@ -224,7 +230,5 @@ void frmMenus::cmdDeleteUser_Click()
     }
     MsgBox(MessageText(237) + QLatin1Char(' ') + user + QLatin1Char(' ') + MessageText(238),
         vbOKOnly, MessageText(27));
-    List1->clear();
-    menuIds.clear();
-    FillUsers();
+    ShowUsers(QString());
 }

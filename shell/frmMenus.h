@@ -41,6 +41,7 @@ protected:
 
 private:
     void FillUsers();
+    void ShowUsers(const QString& user);
     void SelectUser(int index);
     QString SelectedUser() const;
 };

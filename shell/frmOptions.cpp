@@ -187,7 +187,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     row(sms, QStringLiteral("UTC Timezone Offset"), cboUTCOffset);
     txtSMSTaskPC = Marked(new QLineEdit(sms), "txtSMSTaskPC", "RegistryText");
     txtSMSTaskPC->setEnabled(false);
-    row(sms, QString(), txtSMSTaskPC);
+    row(sms, QStringLiteral("SMS Scheduler Started On Computer"), txtSMSTaskPC);
     txtSMSStatus
         = Marked(new QLineEdit(QStringLiteral("Stopped"), sms), "txtSMSStatus", "RegistryText");
     txtSMSStatus->setEnabled(false);
@@ -287,8 +287,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     FormOf(card)->addRow(lblXChargeLocalTran, txtXChargeLocalTran);
     FormOf(card)->addRow(lblMerchantAccountType, cboMerchantAccountType);
     // After how long another station may finish a card sale or void that a station left.
-    txtCardTakeoverMinutes
-        = Marked(new QLineEdit(QStringLiteral("10"), card), "txtCardTakeoverMinutes", "RegistryText");
+    txtCardTakeoverMinutes = Marked(
+        new QLineEdit(QStringLiteral("10"), card), "txtCardTakeoverMinutes", "RegistryText");
     txtCardTakeoverMinutes->setToolTip(
         QStringLiteral("Minutes after which another station may finish a card sale or card void "
                        "that a stopped station left, after asking the card processor."));
@@ -455,7 +455,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
         = check(invoicing, "chkSuppressPrint", QStringLiteral("Suppress Print"), false);
     txtTaxName
         = Marked(new QLineEdit(QStringLiteral("GST"), invoicing), "txtTaxName", "RegistryText");
-    row(invoicing, QString(), txtTaxName);
+    row(invoicing, QStringLiteral("Tax Name"), txtTaxName);
 
     optTRUE = new QRadioButton(this);
     optTRUE->setObjectName(QStringLiteral("optTRUE"));
@@ -674,8 +674,8 @@ bool frmOptions::CheckNumberBoxes()
         && whole(txtGridRowHeight, QStringLiteral("Grid Row Height"), 0, 999)
         && within(txtGSTPercent, QStringLiteral("Federal/State Tax %"), 0, 100)
         && whole(txtNumPagesPrint, QStringLiteral("Default No. Pages To Print"), 0, 999)
-        && whole(txtCardTakeoverMinutes, QStringLiteral("Take Over Card Work After (min)"), 1,
-            1440);
+        && whole(
+            txtCardTakeoverMinutes, QStringLiteral("Take Over Card Work After (min)"), 1, 1440);
 }
 
 bool frmOptions::cmdApply_Click()

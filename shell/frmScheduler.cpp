@@ -95,7 +95,14 @@ frmScheduler::frmScheduler(QWidget* parent) : QDialog(parent)
     named(chkReceiveDriverAck, "chkReceiveDriverAck");
     txtPellmarkPC = new QLineEdit(this);
     named(txtPellmarkPC, "txtPellmarkPC");
+    // Shown, never typed in: it names the computer whose task sends the reminder.
     txtPellmarkPC->setReadOnly(true);
+    txtPellmarkPC->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette palette = txtPellmarkPC->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        txtPellmarkPC->setPalette(palette);
+    }
     lblSchedulerStatus = new QLabel(this);
     named(lblSchedulerStatus, "lblSchedulerStatus");
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
@@ -120,7 +127,10 @@ frmScheduler::frmScheduler(QWidget* parent) : QDialog(parent)
     form->addRow(timeLabel, txtReminderTime);
     form->addRow(lblMaximumValue);
     form->addRow(chkReceiveDriverAck);
-    form->addRow(txtPellmarkPC);
+    auto* computerLabel = new QLabel(QStringLiteral("Reminder Started On Computer"), this);
+    computerLabel->setObjectName(QStringLiteral("lblPellmarkPC"));
+    computerLabel->setBuddy(txtPellmarkPC);
+    form->addRow(computerLabel, txtPellmarkPC);
     form->addRow(lblSchedulerStatus);
     // The frequency is kept for Pellmark but not offered for editing.
     for (QWidget* hidden : std::initializer_list<QWidget*> {
@@ -150,8 +160,8 @@ void frmScheduler::Form_Load()
     txtReminderFrequency->setText(settings.delay);
     const std::optional<QTime> stored
         = ReminderTimeOf(GetStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Time")));
-    txtReminderTime->setText(ConvertDBTimeToStandard(
-        stored.value_or(QTime(0, 0)).toString(QStringLiteral("HH:mm"))));
+    txtReminderTime->setText(
+        ConvertDBTimeToStandard(stored.value_or(QTime(0, 0)).toString(QStringLiteral("HH:mm"))));
     // A state that is not a whole number from 0 to 2 leaves the box as it was.
     if (const auto state = vb::CInt(settings.responseEmails); state && *state >= 0 && *state <= 2)
         chkReceiveDriverAck->setCheckState(static_cast<Qt::CheckState>(*state));
@@ -183,8 +193,8 @@ void frmScheduler::cmdSave_Click()
     if (!time)
         return;
     ShowStatus(MessageText(265), QColor(100, 100, 255));
-    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Time"),
-        time->toString(QStringLiteral("HH:mm")));
+    SaveStoredSetting(
+        ProgramKeyPath(), QStringLiteral("Pellmark_Time"), time->toString(QStringLiteral("HH:mm")));
     SaveDispatchSettings({ txtDefaultEmail->text(), txtReminderFrequency->text(),
         chkReceiveDriverAck->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });
 }

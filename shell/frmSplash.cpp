@@ -1,6 +1,7 @@
 #include "frmSplash.h"
 
 #include "globals.h"
+#include "mdiMainMenu.h"
 #include "translateform.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen)
     Frame1->installEventFilter(this);
     Frame2->installEventFilter(this);
 
-    const QStringList version = QCoreApplication::applicationVersion().split(u'.');
+    const QStringList version = ProgramVersion().split(u'.');
     lblVersion->setText(QStringLiteral("Version ") + version.value(0, QStringLiteral("0")) + u'.'
         + version.value(1, QStringLiteral("0")) + u'.' + version.value(3, QStringLiteral("0")));
     lblProductName->setText(

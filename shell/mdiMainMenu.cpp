@@ -8,8 +8,8 @@
 #include "frmAccounts.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
-#include "frmEditReservations.h"
 #include "frmConfirmConverted.h"
+#include "frmEditReservations.h"
 #include "frmGeneralReport.h"
 #include "frmLanguageSelection.h"
 #include "frmModifyNN.h"
@@ -176,6 +176,12 @@ QString VersionCaptionSuffix(const QString& version)
     const QString major = parts.value(0, QStringLiteral("0"));
     const QString revision = parts.value(3, QStringLiteral("0"));
     return QStringLiteral(" - v.") + major + u'.' + revision;
+}
+
+QString ProgramVersion()
+{
+    const QString set = QCoreApplication::applicationVersion();
+    return set.isEmpty() ? QStringLiteral(TAVELLE_VERSION_TEXT) : set;
 }
 
 bool UpdateCheckDue(const QString& lastAutoUpdate, const QDate& today)
@@ -799,7 +805,7 @@ void mdiMainMenu::MDIForm_Activate()
             OpenModal(QStringLiteral("frmSystemMessages"));
     }
     activationSteps << QStringLiteral("Caption");
-    setWindowTitle(windowTitle() + VersionCaptionSuffix(QCoreApplication::applicationVersion()));
+    setWindowTitle(windowTitle() + VersionCaptionSuffix(ProgramVersion()));
     activationSteps << QStringLiteral("SyncConfirmationStatuses");
     RunIfPresent(QStringLiteral("SyncConfirmationStatuses"));
 

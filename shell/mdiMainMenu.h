@@ -20,6 +20,8 @@ class QToolButton;
 QString StartupLanguage(const QString& stored);
 // " - v.<major>.<revision>" of a version text such as "2016.1.0.13".
 QString VersionCaptionSuffix(const QString& version);
+// The program's version of four parts: the application's as set, else the built one.
+QString ProgramVersion();
 // Whether LastAutoUpdate ("M/D/YYYY", empty when never checked) calls for the update window.
 bool UpdateCheckDue(const QString& lastAutoUpdate, const QDate& today);
 // The start window of cboStartupForm's text and the toolbar button it needs; empty when none.

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMenu>
 #include <optional>
 
 namespace {
@@ -234,6 +235,37 @@ void ClearUserRights()
     Denied().clear();
 }
 
+QWidget* ProgramMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"mdiMainMenu")
+            return widget;
+    }
+    return nullptr;
+}
+
+bool RightsEntryOffered(const QString& level1, const QString& level2, const QWidget* mainWindow)
+{
+    if (!mainWindow)
+        return true;
+    const bool topLevel = level2.trimmed().isEmpty();
+    const QString caption = (topLevel ? level1 : level2).trimmed();
+    const auto find = [&](const auto& entries) -> const char* {
+        for (const CatalogueEntry& entry : entries) {
+            if (caption == QLatin1String(entry.caption))
+                return entry.key;
+        }
+        return nullptr;
+    };
+    const char* key = topLevel ? find(kTopLevel) : find(kItems);
+    const QAction* action
+        = key ? mainWindow->findChild<QAction*>(QString::fromLatin1(key)) : nullptr;
+    if (!action)
+        return true;
+    const auto* menu = qobject_cast<const QMenu*>(action->parent());
+    return action->isVisible() && !(menu && !menu->menuAction()->isVisible());
+}
+
 namespace {
 
 bool CommitUsersUnit(WriteUnit& unit, const QString& user, QString* error)
@@ -260,8 +292,8 @@ bool CommitUsersUnit(WriteUnit& unit, const QString& user, QString* error)
 
 } // namespace
 
-bool SaveUserRightRows(const QString& user, const QList<qint16>& menuIds,
-    const QList<bool>& marked, QString* error)
+bool SaveUserRightRows(
+    const QString& user, const QList<qint16>& menuIds, const QList<bool>& marked, QString* error)
 {
     WriteUnit unit;
     unit.guard(QStringLiteral("SELECT UserID FROM UserMaster WHERE UserID = ") + SqlText(user), 1,
@@ -283,6 +315,20 @@ bool DeleteUserWithRights(const QString& user, QString* error)
     return CommitUsersUnit(unit, user, error);
 }
 
+bool AddUserWithoutRights(const QString& user, const QString& storedPassword, QString* error)
+{
+    WriteUnit unit;
+    unit.add(QStringLiteral("INSERT INTO UserMaster VALUES (%1, %2, ' ', ' ', ' ')")
+                 .arg(SqlText(user), SqlText(storedPassword)));
+    unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
+    // The administrator keeps every right.
+    if (user != u"ADMIN")
+        unit.add(QStringLiteral("INSERT INTO UserSecurity (UserID, MenuID, AccessYN) SELECT %1, "
+                                "MenuID, 'N' FROM Menus")
+                     .arg(SqlText(user)));
+    return CommitUsersUnit(unit, user, error);
+}
+
 void RegisterUserWindows()
 {
     RegisterWindow(QStringLiteral("frmMenus"), [] { return new frmMenus; });
@@ -295,12 +341,7 @@ void RegisterUserWindows()
     RegisterCommand(
         QStringLiteral("LoginUser"), [](const QVariantList&) { return QVariant(LoginUser()); });
     RegisterCommand(QStringLiteral("ApplyUserRights"), [](const QVariantList&) {
-        QWidget* main = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == u"mdiMainMenu")
-                main = widget;
-        }
-        ApplyUserRights(main);
+        ApplyUserRights(ProgramMainWindow());
         return QVariant();
     });
 }

@@ -45,12 +45,22 @@ bool UserMayOpen(const QString& entryKey);
 // Forgets the applied rights (a test's next login).
 void ClearUserRights();
 
+// The main window of the program (found by name), or none.
+QWidget* ProgramMainWindow();
+// Whether the users window offers the catalogue row: not when it names a command the main
+// window hides (the command or its menu hidden). Rows of no known command are offered, and
+// all without a main window.
+bool RightsEntryOffered(const QString& level1, const QString& level2, const QWidget* mainWindow);
+
 // The users window's writes, each one unit: a user's rights (one row per menu id, the
 // flag of the same index) replace the rows before, only while the user is still there; a
 // user deleted goes with its rights. False when not written, the reason in error.
-bool SaveUserRightRows(const QString& user, const QList<qint16>& menuIds,
-    const QList<bool>& marked, QString* error);
+bool SaveUserRightRows(
+    const QString& user, const QList<qint16>& menuIds, const QList<bool>& marked, QString* error);
 bool DeleteUserWithRights(const QString& user, QString* error);
+// A new user with its stored password and a row 'N' for every catalogue entry, so that
+// nobody has a right before the administrator gives it (ADMIN gets no rows: every right).
+bool AddUserWithoutRights(const QString& user, const QString& storedPassword, QString* error);
 
 // The windows frmMenus, frmAddUser and frmModifyNN and the commands "checkADMIN",
 // "LoginUser" and "ApplyUserRights" (which finds the main window by name), by name.

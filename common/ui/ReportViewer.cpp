@@ -25,10 +25,14 @@ QString AskExportFile(QWidget* parent)
 {
     const QString pdf = ReportViewer::tr("PDF document (*.pdf)");
     const QString xlsx = ReportViewer::tr("Excel workbook (*.xlsx)");
-    QFileDialog dialog(parent, ReportViewer::tr("Export Report"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QString title;
+    for (const QWidget* w = parent; w && title.isEmpty(); w = w->parentWidget())
+        title = w->windowTitle();
+    const QFileInfo proposal(ReportViewer::ExportProposal(title));
+    QFileDialog dialog(parent, ReportViewer::tr("Export Report"), proposal.path());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({ pdf, xlsx });
+    dialog.selectFile(proposal.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return ReportViewer::ExportPath(
@@ -51,6 +55,20 @@ QString ReportViewer::ExportPath(const QString& typed, bool spreadsheet)
     if (QFileInfo(typed).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
         return typed;
     return typed + u'.' + suffix;
+}
+
+QString ReportViewer::ExportProposal(const QString& title)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString name = title;
+    for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+        name.replace(c, u' ');
+    name = name.simplified();
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 void ReportViewer::setExportPrompt(ExportPrompt prompt)

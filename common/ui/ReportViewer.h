@@ -43,6 +43,9 @@ public:
     // The file the export dialog's answer names: the chosen type decides the format, so a
     // name without that type's extension gets it.
     static QString ExportPath(const QString& typed, bool spreadsheet);
+    // The file the dialog proposes: named by the window's title ("Report" without one), in
+    // the documents folder where it exists, else in the home folder.
+    static QString ExportProposal(const QString& title);
     static void setExportPrompt(ExportPrompt prompt);
 
     QPrintPreviewWidget* preview() const { return m_preview; }

@@ -17,6 +17,12 @@ frmGeneralReport::frmGeneralReport(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGeneralReport"));
     m_browser = CreateBrowserControl(this, QStringLiteral("WebBrowser1"));
+    // The window is named by the report it shows.
+    setWindowTitle(QStringLiteral("Report"));
+    connect(m_browser, &BrowserControl::titleChanged, this, [this](const QString& title) {
+        if (!title.trimmed().isEmpty())
+            setWindowTitle(title.trimmed());
+    });
     m_wait = new QLabel(QStringLiteral("Please Wait..."), this);
     m_wait->setObjectName(QStringLiteral("lblPleaseWait"));
     m_wait->hide();

@@ -69,5 +69,7 @@ void mnuFilePrintlogsheets_Click()
     }
     printer.setFromTo(1, 1);
     printer.setPrintRange(QPrinter::PageRange);
-    sheet->print(printer, &error);
+    if (!sheet->print(printer, &error))
+        MsgBox(QStringLiteral("The log sheets were not printed: ") + error,
+            vbOKOnly | vbExclamation, MessageText(21));
 }

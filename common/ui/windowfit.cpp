@@ -6,7 +6,9 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr int kFrameHeight = 32;
 constexpr int kTitleButtons = 120;
 // How long a desktop takes to frame and place a window that was just shown.
 constexpr int kFramingMs = 250;
+// Where the program placed a window it shows, until the desktop has framed it.
+constexpr const char* kPlacedAt = "tavellePlacedAt";
 
 QRect Fitted(QRect geometry, const QRect& room, const QSize& minimum)
 {
@@ -47,7 +51,15 @@ public:
             FitWindow(widget);
             // The desktop frames and places the window only after it is mapped.
             if (window)
-                QTimer::singleShot(kFramingMs, widget, [widget] { KeepFrameOnScreen(widget); });
+                QTimer::singleShot(kFramingMs, widget, [widget] {
+                    // A desktop that placed the window elsewhere all the same is overruled.
+                    const QVariant placed = widget->property(kPlacedAt);
+                    widget->setProperty(kPlacedAt, QVariant());
+                    if (placed.isValid() && widget->isVisible()
+                        && widget->pos() != placed.toPoint())
+                        widget->move(placed.toPoint());
+                    KeepFrameOnScreen(widget);
+                });
         } else if (event->type() == QEvent::Move && window && widget->isVisible())
             KeepFrameOnScreen(widget);
         return false;
@@ -93,8 +105,8 @@ void FitWindow(QWidget* window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const int titleWidth = window->fontMetrics().horizontalAdvance(window->windowTitle())
-        + kTitleButtons;
+    const int titleWidth
+        = window->fontMetrics().horizontalAdvance(window->windowTitle()) + kTitleButtons;
     if (window->width() < titleWidth && window->maximumWidth() >= titleWidth)
         window->resize(std::min(titleWidth, available.width() - kFrameWidth), window->height());
     const QRect room = available.adjusted(
@@ -102,9 +114,25 @@ void FitWindow(QWidget* window)
     const QRect fitted = Fitted(window->geometry(), room, window->minimumSize());
     if (fitted.size() != window->size())
         window->resize(fitted.size());
-    // A window placed by the program is kept on the screen; others are placed by the desktop.
-    if (window->testAttribute(Qt::WA_Moved) && fitted.topLeft() != window->pos())
+    // A window placed by the program is kept on the screen. Any other is placed here, over
+    // its parent window or in the middle of the screen: left to itself a desktop may put a
+    // window without a parent in the screen's corner. One that takes the screen's height is
+    // left to the desktop, which knows its frame.
+    if (!window->testAttribute(Qt::WA_Moved)) {
+        if (fitted.height() + kFrameHeight >= available.height())
+            return;
+        const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        // A parent not yet on the screen has no place to go by.
+        const bool placedParent
+            = parent && parent->windowHandle() && parent->windowHandle()->isExposed();
+        const QRect over = placedParent ? parent->frameGeometry() : available;
+        QRect placed(QPoint(), fitted.size());
+        placed.moveCenter(over.center());
+        window->move(Fitted(placed, room, window->minimumSize()).topLeft());
+        window->setProperty(kPlacedAt, window->pos());
+    } else if (fitted.topLeft() != window->pos()) {
         window->move(fitted.topLeft());
+    }
 }
 
 void FitChildToSize(QWidget* window, const QSize& size)

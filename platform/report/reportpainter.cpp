@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <algorithm>
 
 namespace report {
 
@@ -101,7 +102,25 @@ bool PrintDocument(const Document& doc, QPrinter& printer, QString* error)
             *error = QStringLiteral("The printer %1 cannot print.").arg(printer.printerName());
         return false;
     }
-    PaintAll(painter, printer, doc, printer.resolution());
+    // The pages asked for (a range counts from 1; its end 0 runs to the last page), as many
+    // times as copies are asked where the printer makes none itself (a file, for one).
+    int first = 0;
+    int last = int(doc.pages.size()) - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        if (printer.toPage() > 0)
+            last = std::min(last, printer.toPage() - 1);
+    }
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    bool started = false;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int p = first; p <= last; ++p) {
+            if (started)
+                printer.newPage();
+            started = true;
+            PaintPage(painter, doc.pages[p], printer.resolution());
+        }
+    }
     return painter.end();
 }
 

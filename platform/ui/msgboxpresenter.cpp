@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -61,6 +64,37 @@ int TitleWidth(const QWidget& box)
     return std::min(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleButtons, room);
 }
 
+// Over its window, or the middle of the screen when it has none: left to itself a window
+// manager may put a box without a parent in the screen's corner. Again once shown, as a
+// message box takes its final size only then, and once framed.
+void PlaceInMiddle(QDialog& dialog)
+{
+    const auto place = [&dialog] {
+        const QWidget* parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect room = screen->availableGeometry();
+        // A parent not yet on the screen has no place to go by.
+        const bool placedParent
+            = parent && parent->windowHandle() && parent->windowHandle()->isExposed();
+        const QRect over = placedParent ? parent->frameGeometry() : room;
+        QRect placed(QPoint(), dialog.frameGeometry().size());
+        placed.moveCenter(over.center());
+        placed.moveLeft(std::clamp(
+            placed.left(), room.left(), std::max(room.left(), room.right() - placed.width())));
+        placed.moveTop(std::clamp(
+            placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height())));
+        dialog.move(placed.topLeft());
+    };
+    dialog.adjustSize();
+    place();
+    QTimer::singleShot(0, &dialog, place);
+    // Once more after the desktop framed it, should it have placed the box elsewhere.
+    constexpr int kFramingMs = 250;
+    QTimer::singleShot(kFramingMs, &dialog, place);
+}
+
 } // namespace
 
 VbMsgBoxResult WidgetPresenter::showMessage(const msgbox::Box& box)
@@ -69,8 +103,8 @@ VbMsgBoxResult WidgetPresenter::showMessage(const msgbox::Box& box)
         QApplication::activeWindow());
     // A message box sizes itself to its text only, which would cut a longer title.
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-        grid->addItem(new QSpacerItem(TitleWidth(dialog), 0, QSizePolicy::Minimum,
-                          QSizePolicy::Minimum),
+        grid->addItem(
+            new QSpacerItem(TitleWidth(dialog), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
             grid->rowCount(), 0, 1, grid->columnCount());
     const ButtonSet set = ButtonsOf(box.buttons);
     QMessageBox::StandardButtons all;
@@ -90,6 +124,7 @@ VbMsgBoxResult WidgetPresenter::showMessage(const msgbox::Box& box)
     const bool busy = IsBusyCursor();
     if (busy)
         setBusy(false);
+    PlaceInMiddle(dialog);
     const auto clicked = static_cast<QMessageBox::StandardButton>(dialog.exec());
     if (busy)
         setBusy(true);
@@ -107,6 +142,7 @@ bool WidgetPresenter::showInput(const msgbox::Box& box, QString& text)
     dialog.setLabelText(box.prompt);
     dialog.setTextValue(text);
     dialog.setMinimumWidth(TitleWidth(dialog));
+    PlaceInMiddle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     text = dialog.textValue();

@@ -1,10 +1,12 @@
 #include "modDailyLog.h"
 #include "msgbox.h"
 #include "pdftext.h"
+#include "printchoice.h"
 #include "programfolder.h"
 #include "testenv.h"
 
 #include <QCryptographicHash>
+#include <QPrinter>
 #include <QProcess>
 
 class TestDailyLog : public QObject {
@@ -63,6 +65,35 @@ private Q_SLOTS:
         mnuFilePrintlogsheets_Click();
         QCOMPARE(msgbox::Shown().size(), 1 + messages); // the input box, then the message
         QVERIFY(msgbox::Shown().first().input);
+    }
+
+    // Printed to a file, the copies asked are all in it, one sheet each.
+    void copiesPrintedToAFile_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("one") << "1" << 1;
+        QTest::newRow("two") << "2" << 2;
+        QTest::newRow("three") << "3" << 3;
+    }
+    void copiesPrintedToAFile()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, pages);
+        const QString pdf = testenv::Dir() + "/copies-" + answer + ".pdf";
+        SetDefaultPrinterName(QString());
+        SetPrintDialogRunner([&pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        msgbox::ClearShown();
+        msgbox::QueueInput(answer);
+        mnuFilePrintlogsheets_Click();
+        SetPrintDialogRunner({});
+        SetDefaultPrinterName(std::nullopt);
+        QCOMPARE(msgbox::Shown().size(), 1); // the question only
+        QCOMPARE(PdfPageCount(pdf), pages);
     }
 
     void sheetHasTheCompanyNameOnOnePage()

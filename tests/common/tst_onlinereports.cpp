@@ -50,6 +50,15 @@ private Q_SLOTS:
                              .arg(year * 10000 + month * 100 + 15)
                              .arg(amount)),
                 QByteArray("OK||1"));
+        // A vehicle with its code and one whose record is gone, each serviced.
+        QCOMPARE(exe("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('1', 'SED1')"),
+            QByteArray("OK||1"));
+        for (const char* vehicle : { "1", "9" })
+            QCOMPARE(exe(QString("INSERT INTO VehicleServiceHistory (VehicleID, SequenceNo, "
+                                 "ServiceDate, ServiceType, Details, Status, GrossAmount) VALUES "
+                                 "('%1', 1, '12/01/2026', 'Other', 'Brakes', 'Closed', 80)")
+                             .arg(vehicle)),
+                QByteArray("OK||1"));
         // Receipts of May: one standing, one voided by a void, one by the older mark.
         for (const char* voided : { " ", "VOIDED", "Y" })
             QCOMPARE(exe(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, "
@@ -70,21 +79,23 @@ private Q_SLOTS:
                      "(7, 'D1', 25, 'Open')"),
             QByteArray("OK||1"));
         for (const auto& [payment, amount] : { std::pair { 7, 25.0 }, { 8, 20.0 } })
-            QCOMPARE(exe(QString("INSERT INTO APLedger (DocumentNumber, GrossAmt, Payee, Status, "
-                                 "DateCreated, PaymentID) VALUES (1, %1, 'D1', 'A', '06/10/%2', %3)")
-                             .arg(amount)
-                             .arg(year)
-                             .arg(payment)),
+            QCOMPARE(
+                exe(QString("INSERT INTO APLedger (DocumentNumber, GrossAmt, Payee, Status, "
+                            "DateCreated, PaymentID) VALUES (1, %1, 'D1', 'A', '06/10/%2', %3)")
+                        .arg(amount)
+                        .arg(year)
+                        .arg(payment)),
                 QByteArray("OK||1"));
         // And a card sale of June never answered by the processor: no receipt.
-        QCOMPARE(exe(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
-                             "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
-                             "PendingBooking) VALUES (701, 1001, '06/11/%1', 40, '', ' ', ' ', ' ', "
-                             "'SALE:N')")
-                         .arg(year)),
+        QCOMPARE(
+            exe(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                        "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
+                        "PendingBooking) VALUES (701, 1001, '06/11/%1', 40, '', ' ', ' ', ' ', "
+                        "'SALE:N')")
+                    .arg(year)),
             QByteArray("OK||1"));
-        const QString body = QString::fromLatin1(
-            page(SnapshotReportPage(QString::number(year), "English"), m_id));
+        const QString body
+            = QString::fromLatin1(page(SnapshotReportPage(QString::number(year), "English"), m_id));
         QVERIFY2(body.contains("<td>06</td><td align=\"right\">0.00</td>"
                                "<td align=\"right\">0.00</td><td align=\"right\">25.00</td>"),
             qPrintable(body));
@@ -180,6 +191,17 @@ private Q_SLOTS:
                 + RequestSignature("ABC123"));
     }
 
+    // The window is named by the report it shows, never by the program alone.
+    void generalReportTakesThePageTitle()
+    {
+        frmGeneralReport form;
+        QCOMPARE(form.windowTitle(), QString("Report"));
+        emit form.WebBrowser1()->titleChanged("Vehicle Maintenance History");
+        QCOMPARE(form.windowTitle(), QString("Vehicle Maintenance History"));
+        emit form.WebBrowser1()->titleChanged(" ");
+        QCOMPARE(form.windowTitle(), QString("Vehicle Maintenance History"));
+    }
+
     void revenuePages_data()
     {
         QTest::addColumn<QString>("afterBase");
@@ -201,6 +223,14 @@ private Q_SLOTS:
             "English") << QStringList { "<td>3</td><td align=\"right\">170.50</td>" };
         QTest::newRow("simple revenue outside") << SimpleRevenueReportPage(19000101, 19001231,
             "English") << QStringList { "<td>0</td><td align=\"right\">0.00</td>" };
+        QTest::newRow("vehicle service history")
+            << RevenueReportPage("MAINTHIST", "English")
+            << QStringList { "<title>Vehicle Maintenance History</title>",
+                   "<td>SED1</td><td>12/01/2026</td>", "<td>9</td><td>12/01/2026</td>" };
+        QTest::newRow("vehicle expenses")
+            << RevenueReportPage("VEHEXP", "English")
+            << QStringList { "<td>SED1</td><td>1</td><td align=\"right\">80.00</td>",
+                   "<td>9</td><td>1</td>" };
         QTest::newRow("snapshot") << SnapshotReportPage(y, "English")
                                   << QStringList { "<title>Financial Snapshot</title>",
                                          "<td>03</td><td align=\"right\">150.50</td>",

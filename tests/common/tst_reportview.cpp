@@ -160,6 +160,25 @@ private Q_SLOTS:
             spreadsheet ? report::ExportFormat::Xlsx : report::ExportFormat::Pdf);
     }
 
+    // The export proposes a file named by its window, in a folder that exists, never the
+    // bare name of a folder that is not there.
+    void exportProposesANamedFile_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("titled") << "Run Sheets" << "Run Sheets.pdf";
+        QTest::newRow("untitled") << "" << "Report.pdf";
+        QTest::newRow("signs no file name takes") << "A/R: Aging <2026>" << "A R Aging 2026.pdf";
+    }
+    void exportProposesANamedFile()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        const QFileInfo proposal(ReportViewer::ExportProposal(title));
+        QCOMPARE(proposal.fileName(), name);
+        QVERIFY2(QFileInfo(proposal.path()).isDir(), qPrintable(proposal.path()));
+    }
+
     void viewModeDoesNotAsk()
     {
         ReportViewer viewer;

@@ -157,19 +157,36 @@ private Q_SLOTS:
         QCOMPARE(gstrBrowserURL, QString()); // the window closed
     }
 
+    // A map without drivers says why: what the service said, or that none is set up.
     void mapWithoutPositions_data()
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
-        QTest::newRow("heading only") << kHeading << 200;
-        QTest::newRow("error page") << QByteArray("<html>\n<b>oops</b>,1,2,3,4\n</html>") << 500;
+        QTest::addColumn<bool>("serviceSet");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("heading only")
+            << kHeading << 200 << true << "The position service has no position of the 3";
+        QTest::newRow("error page") << QByteArray("<html>\n<b>oops</b>,1,2,3,4\n</html>") << 500
+                                    << true << "refused the request (HTTP 500)";
+        QTest::newRow("no service set")
+            << kHeading << 200 << false << "no position service is set up (GpsPositionUrl in";
     }
     void mapWithoutPositions()
     {
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
+        QFETCH(bool, serviceSet);
+        QFETCH(QString, why);
         positions.setReply(reply, status);
-        QCOMPARE(openedMap(), mapBase() + "NoC=0");
+        installation::SetValue(
+            "Installation", "GpsPositionUrl", serviceSet ? positions.endpoint() : " ");
+        const QString opened = openedMap();
+        installation::SetValue("Installation", "GpsPositionUrl", positions.endpoint());
+        QCOMPARE(opened, mapBase() + "NoC=0");
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().contains(why),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QCOMPARE(positions.targets().isEmpty(), !serviceSet);
     }
 
     // The whole key first; the first 10 characters only when no whole key matches.

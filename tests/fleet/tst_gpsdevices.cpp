@@ -50,6 +50,22 @@ QString Assignment(const QString& vendorId)
 
 } // namespace
 
+namespace {
+
+// The movement checker beside the program for as long as the guard lives.
+auto InstallMovementChecker()
+{
+    const QString bin = testenv::Dir() + "/checker-bin";
+    QDir().mkpath(bin);
+    QFile::remove(bin + "/ostrand");
+    QFile::copy(testenv::SourcePath("tests/platform/fakecrontab"), bin + "/ostrand");
+    const QByteArray before = qgetenv("TAVELLE_BIN_DIR");
+    qputenv("TAVELLE_BIN_DIR", bin.toUtf8());
+    return qScopeGuard([before] { qputenv("TAVELLE_BIN_DIR", before); });
+}
+
+} // namespace
+
 class TestGpsDevices : public QObject {
     Q_OBJECT
     DataServiceFixture service;
@@ -267,8 +283,24 @@ private Q_SLOTS:
         QVERIFY(closedItself);
     }
 
+    // Without its checker Start says so and schedules nothing.
+    void startWithoutTheCheckerSchedulesNothing()
+    {
+        frmGPSDeviceKeys window;
+        msgbox::QueueAnswer(vbOK);
+        window.cmdStartStopGPSAlerts_Click();
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().contains("is not installed"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QCOMPARE(window.cmdStartStopGPSAlerts->text(), QString("Start"));
+        QCOMPARE(window.txtGPSAlertPC->text(), QString());
+        QCOMPARE(GetStoredSetting(ProgramKeyPath(), "GPSAlert_PC"), QString());
+        QVERIFY(!testenv::ReadFile(m_table).contains("Ostrand"));
+    }
+
     void startAndStopTheAlerts()
     {
+        const auto checker = InstallMovementChecker();
         frmGPSDeviceKeys window;
         QCOMPARE(window.cmdStartStopGPSAlerts->text(), QString("Start"));
         QVERIFY(window.cmdStartStopGPSAlerts->isEnabled());
@@ -304,6 +336,7 @@ private Q_SLOTS:
 
     void refusedStartChangesNothing()
     {
+        const auto checker = InstallMovementChecker();
         qputenv("FAKE_CRONTAB_FAIL", "read");
         frmGPSDeviceKeys window;
         msgbox::QueueAnswer(vbOK);

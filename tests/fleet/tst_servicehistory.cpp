@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(Records("5"),
             QStringList({ "1|3/4/2024|Other|Brake pads, O'Hare shop|Open|120.5|3/6/2024|30100" }));
         QCOMPARE(editor.CustomGrid1->Rows(), 3);
-        QCOMPARE(editor.CustomGrid1->TextMatrix(2, 1), QString("3/4/2024"));
+        QCOMPARE(editor.CustomGrid1->TextMatrix(2, 1), QString("03/04/2024"));
 
         // Loading a record: dates in the application format, the cost with two decimals.
         editor.CustomGrid1->setRow(2);
@@ -497,7 +497,7 @@ private Q_SLOTS:
         AddVehicle("5", 0);
         AddRecord("5", 1, "1/10/2024", 100);
         frmAddVehicle editor;
-        QCOMPARE(editor.CustomGrid1->TextMatrix(2, 1), QString("10/1/2024"));
+        QCOMPARE(editor.CustomGrid1->TextMatrix(2, 1), QString("10/01/2024"));
         editor.CustomGrid1->setRow(2);
         editor.LoadServiceRecord();
         QCOMPARE(editor.txtServiceDate->text(), QString("10/01/2024"));

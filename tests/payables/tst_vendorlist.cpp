@@ -186,6 +186,35 @@ private Q_SLOTS:
         QCOMPARE(list.CustomGrid1->TextMatrix(RowOf(list, "101"), 4), QString("Ann"));
     }
 
+    // A new record is of the type the list is filtered on; without a filter a driver.
+    void addTakesTheFilteredType_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("vendors") << "V" << "V";
+        QTest::newRow("drivers") << "E" << "E";
+        QTest::newRow("every type") << "" << "E";
+        QTest::newRow("unknown type") << "X" << "E";
+    }
+    void addTakesTheFilteredType()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, type);
+        frmBrowseVendors list;
+        list.txtVendorType->setEditText(filter);
+        list.txtVendorType_Click();
+        QString opened;
+        OnNextModal([&](QDialog* dialog) {
+            auto* editor = qobject_cast<frmAddVendor*>(dialog);
+            QVERIFY(editor);
+            opened = editor->txtSearchType->currentText();
+            editor->reject();
+        });
+        list.cmdAdd_Click();
+        QCOMPARE(opened, type);
+        QVERIFY(gstrNewVendorType.isEmpty());
+    }
+
     void gpsDevicesAreNotThereYet()
     {
         QVERIFY(gdbTranslation->exec(

@@ -1,7 +1,9 @@
 #include "msgboxpresenter.h"
 #include "testenv.h"
 
+#include <QDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -13,6 +15,17 @@ void AnswerNextBox(std::function<void(QMessageBox*)> answer)
         if (!box)
             return AnswerNextBox(answer);
         answer(box);
+    });
+}
+
+// Answers the next modal dialog of any kind once it is on screen.
+void AnswerNextDialog(std::function<void(QDialog*)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return AnswerNextDialog(answer);
+        answer(dialog);
     });
 }
 
@@ -64,6 +77,33 @@ private Q_SLOTS:
         });
         MsgBox("Overwrite?", vbYesNo | vbDefaultButton2);
         QCOMPARE(def, QMessageBox::No);
+    }
+
+    // A box asked before any window is open stands in the middle of the screen.
+    void placedInTheMiddle_data()
+    {
+        QTest::addColumn<bool>("input");
+        QTest::newRow("question") << false;
+        QTest::newRow("input") << true;
+    }
+    void placedInTheMiddle()
+    {
+        QFETCH(bool, input);
+        const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QPoint shown;
+        AnswerNextDialog([&](QDialog* dialog) {
+            QTest::qWaitFor(
+                [&] { return (dialog->frameGeometry().center() - middle).manhattanLength() <= 4; });
+            shown = dialog->frameGeometry().center();
+            dialog->reject();
+        });
+        if (input)
+            InputBox("Please enter your Instance ID", "Instance ID");
+        else
+            MsgBox("Does your company already have an Instance ID?", vbYesNo | vbQuestion,
+                "Instance ID");
+        QVERIFY2((shown - middle).manhattanLength() <= 4,
+            qPrintable(QString("%1,%2").arg(shown.x()).arg(shown.y())));
     }
 
     void queueStillWins()

@@ -106,7 +106,7 @@ private slots:
                 QVERIFY2(action && action->isEnabled(), name);
             }
 
-            // The administrator adds a clerk without the reservation list.
+            // The administrator adds a clerk with every right but the reservation list.
             SetModalRunner([](QDialog& dialog) {
                 auto* add = qobject_cast<frmAddUser*>(&dialog);
                 QVERIFY(add);
@@ -120,7 +120,11 @@ private slots:
             users.cmdAddUser->click();
             QCOMPARE(users.Combo1->currentText(), QString("CLERK"));
             QCOMPARE(users.List1->item(0)->text(), QString("Reservations"));
-            users.List1->item(0)->setCheckState(Qt::Unchecked);
+            // A new user has no right yet: the administrator gives all but the first.
+            for (int i = 0; i < users.List1->count(); ++i) {
+                QCOMPARE(users.List1->item(i)->checkState(), Qt::Unchecked);
+                users.List1->item(i)->setCheckState(i == 0 ? Qt::Unchecked : Qt::Checked);
+            }
             msgbox::QueueAnswer(vbOK);
             users.cmdAccept->click();
             QVERIFY(msgbox::ShownPrompts().last().endsWith(": CLERK"));

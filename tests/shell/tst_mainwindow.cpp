@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -40,7 +41,17 @@ private slots:
         QFETCH(QString, language);
         QCOMPARE(StartupLanguage(stored), language);
     }
-    void caption() { QCOMPARE(VersionCaptionSuffix("2016.1.0.13"), QString(" - v.2016.13")); }
+    void caption()
+    {
+        QCOMPARE(VersionCaptionSuffix("2016.1.0.13"), QString(" - v.2016.13"));
+        // A run whose version was never set shows the built one, never "v..0".
+        const QString set = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QString());
+        const QString shown = VersionCaptionSuffix(ProgramVersion());
+        QCoreApplication::setApplicationVersion(set);
+        QVERIFY2(QRegularExpression(R"(^ - v\.[1-9]\d*\.\d+$)").match(shown).hasMatch(),
+            qPrintable(shown));
+    }
     void updateDue()
     {
         QVERIFY(UpdateCheckDue("", QDate(2016, 1, 16)));

@@ -1,7 +1,6 @@
 #include "dataservicefixture.h"
 #include "frmAddUser.h"
 #include "frmMenus.h"
-#include "requestcut.h"
 #include "frmOverview.h"
 #include "globals.h"
 #include "installation.h"
@@ -10,6 +9,7 @@
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "msgbox.h"
+#include "requestcut.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -34,15 +34,18 @@ private:
     // entries that must never be restricted.
     void FixtureCatalogue()
     {
-        Exec("DELETE FROM Menus");
-        const char* rows[] = {
+        Catalogue({
             "(1, 'Reservations', ' ', 'Y')",
             "(2, 'Customers', ' ', 'Y')",
             "(3, 'Reports', 'Revenue', 'Y')",
             "(4, 'Options', 'Preferences', 'Y')",
             "(5, 'Address Bk', 'Passenger Pickup Locations', 'Y')",
             "(6, 'Options', 'Change Password', 'N')",
-        };
+        });
+    }
+    void Catalogue(std::initializer_list<const char*> rows)
+    {
+        Exec("DELETE FROM Menus");
         for (const char* row : rows)
             Exec(QString("INSERT INTO Menus VALUES %1").arg(row));
     }
@@ -185,10 +188,10 @@ private slots:
         gstrUserID.clear();
         frmMenus window;
         window.Form_Load();
-        // The administrator check of the load created ADMIN; nobody is selected yet.
+        // The administrator check of the load created ADMIN; the first user's rights show.
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 239" });
-        QCOMPARE(window.Combo1->currentIndex(), -1);
-        QCOMPARE(window.List1->count(), 0);
+        QCOMPARE(window.Combo1->currentText(), QString("ADMIN"));
+        QCOMPARE(window.List1->count(), 6);
         const int admin = window.Combo1->findText("ADMIN");
         QVERIFY(admin >= 0);
         window.Combo1->activated(admin);
@@ -296,7 +299,8 @@ private slots:
                 qPrintable(msgbox::ShownPrompts().join(" | ")));
             QCOMPARE(stored, QStringList { "1N" });
         } else {
-            QVERIFY2(stored == QStringList { "1N" } || stored == saved, qPrintable(stored.join(",")));
+            QVERIFY2(
+                stored == QStringList { "1N" } || stored == saved, qPrintable(stored.join(",")));
             if (announced)
                 QCOMPARE(stored, saved);
         }
@@ -320,9 +324,46 @@ private slots:
         window.cmdAddUser->click();
         QCOMPARE(window.Combo1->currentText(), QString("DRIVER"));
         QVERIFY(strNewUser.isEmpty());
-        QVERIFY(!window.cmdCancel->isEnabled());
+        QVERIFY(window.cmdCancel->isEnabled());
+        // A new user has no right until one is given, also when the window is cancelled.
         QCOMPARE(window.List1->count(), 6);
-        QCOMPARE(window.List1->item(5)->checkState(), Qt::Unchecked);
+        for (int i = 0; i < window.List1->count(); ++i)
+            QCOMPARE(window.List1->item(i)->checkState(), Qt::Unchecked);
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT count(*) FROM UserSecurity WHERE UserID = 'DRIVER' AND AccessYN = 'N'", rows);
+        QCOMPARE(rows(1, 1), QString("6"));
+    }
+
+    // The list offers only what the main window shows: no right for a hidden command.
+    void rightsListOffersOnlyShownCommands()
+    {
+        Catalogue({
+            "(1, 'Reservations', ' ', 'Y')",
+            "(2, 'Options', 'Preferences', 'Y')",
+            "(3, 'Options', 'Run Configuration Wizard', 'Y')",
+            "(4, 'Options', 'Launch Remote Support', 'Y')",
+            "(5, 'Database', 'Database Backup', 'Y')",
+            "(6, 'Database', 'Database Restore', 'Y')",
+            "(7, 'Database', 'Purge Historical Data', 'Y')",
+            "(8, 'Database', 'Modify Next Invoice Number', 'Y')",
+            "(9, 'Support', 'Send Support Files', 'Y')",
+            "(10, 'Address Bk', 'Passenger Pickup Locations', 'Y')",
+        });
+        Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        mdiMainMenu main;
+        frmMenus window;
+        window.Form_Load();
+        window.Combo1->activated(window.Combo1->findText("CLERK"));
+        QStringList texts;
+        for (int i = 0; i < window.List1->count(); ++i)
+            texts << window.List1->item(i)->text();
+        QCOMPARE(texts,
+            QStringList(
+                { "Reservations", "Options | Preferences", "Database | Modify Next Invoice Number",
+                    "Address Bk | Passenger Pickup Locations" }));
+        QCOMPARE(window.menuIds, QList<qint16>({ 1, 2, 8, 10 }));
     }
 
     void deleteUserAsksAndRemovesTheRows()

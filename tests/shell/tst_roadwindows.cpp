@@ -6,26 +6,30 @@
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "companystatements.h"
+#include "frmAddUser.h"
+#include "frmCheckUpdates.h"
+#include "frmMenus.h"
+#include "frmReportSelect.h"
 #include "frmAddVehicle.h"
 #include "frmAddVendor.h"
 #include "frmBrowseReservations.h"
 #include "frmBrowseVehicles.h"
 #include "frmBrowseVendors.h"
-#include "frmAddUser.h"
 #include "frmChequeMain.h"
 #include "frmEditReservations.h"
 #include "frmEndorse.h"
 #include "frmFarmout.h"
-#include "frmOptions.h"
 #include "frmInboxerScheduler.h"
+#include "frmModifyNN.h"
+#include "frmOptions.h"
 #include "frmPellmarkMain.h"
 #include "frmPrintGreetSign.h"
+#include "frmPrintRunSheets.h"
 #include "frmScheduler.h"
 #include "frmSchedulerLog.h"
-#include "frmPrintRunSheets.h"
-#include "frmModifyNN.h"
 #include "frmVehicleAvailability.h"
 #include "inboxerglobals.h"
+#include "installation.h"
 #include "inboxerwindows.h"
 #include "mdiInboxerSetup.h"
 #include "mdiMainMenu.h"
@@ -54,6 +58,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
+#include <QListWidget>
+#include <QTcpServer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +116,8 @@ class TestRoadWindows : public QObject {
                            .arg(room.height())));
         const QStringList cut = CutCaptions(top);
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join("; ")));
+        const QStringList unlabelled = UnlabelledBoxes(top);
+        QVERIFY2(unlabelled.isEmpty(), qPrintable(name + ", no label: " + unlabelled.join("; ")));
     }
 
 private Q_SLOTS:
@@ -219,6 +227,51 @@ private Q_SLOTS:
         user.show();
         QCOMPARE(user.windowTitle(), QString("Add User"));
         check(&user, "adduser");
+    }
+
+    // User Security opens on a user's rights, and offers none for a hidden command.
+    void userSecurity()
+    {
+        Run("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        Run("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        frmMenus users;
+        users.show();
+        QVERIFY(!users.Combo1->currentText().isEmpty());
+        QVERIFY(users.List1->count() > 0);
+        check(&users, "usersecurity");
+    }
+
+    void reportSelection()
+    {
+        frmReportSelect reports;
+        reports.show();
+        check(&reports, "reportselection");
+    }
+
+    // Asked from the menu with the update server away, the check says so over its window.
+    void checkForUpdatesUnreachable()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        const QString ftpHost = installation::Setting("UpdateFtpHost");
+        installation::SetValue("Installation", "UpdateFtpHost", host);
+        InstallWidgetPresenter();
+        QString prompt;
+        OnNextModal([&](QDialog* box) {
+            prompt = static_cast<QMessageBox*>(box)->text();
+            check(box, "checkforupdates-unreachable");
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        frmCheckUpdates::blnAskedByUser = true;
+        frmCheckUpdates window;
+        window.show();
+        QTRY_VERIFY(!prompt.isEmpty());
+        frmCheckUpdates::blnAskedByUser = false;
+        msgbox::SetPresenter(nullptr);
+        installation::SetValue("Installation", "UpdateFtpHost", ftpHost);
+        QVERIFY2(prompt.contains("cannot be reached"), qPrintable(prompt));
     }
 
     void availabilityBoard()
@@ -433,7 +486,10 @@ private Q_SLOTS:
         // The screen shows the set-up again where the closed window was.
         const auto shown = [&] {
             const QPoint inside = setup->mapFromGlobal(middle);
-            return setup->screen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixel(0, 0)
+            return setup->screen()
+                       ->grabWindow(0, middle.x(), middle.y(), 1, 1)
+                       .toImage()
+                       .pixel(0, 0)
                 == setup->grab(QRect(inside, QSize(1, 1))).toImage().pixel(0, 0);
         };
         QTRY_VERIFY(shown());

@@ -5,12 +5,12 @@
 #include "dataservicefixture.h"
 #include "flexgrid.h"
 #include "frmARAging.h"
-#include "frmEdit.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmBrowseReservations.h"
 #include "frmChargeInput.h"
 #include "frmDataEntry.h"
+#include "frmEdit.h"
 #include "frmEditReservations.h"
 #include "frmInvoice.h"
 #include "frmLogin.h"
@@ -76,8 +76,7 @@ QPixmap Picture(QWidget* window)
     if (QGuiApplication::platformName() == u"xcb" && window->screen() && WaitUntilPlaced(window)) {
         // The widget's own frame geometry is only brought up to date by a move.
         const QRect frame = window->geometry().marginsAdded(window->windowHandle()->frameMargins());
-        return window->screen()->grabWindow(
-            0, frame.x(), frame.y(), frame.width(), frame.height());
+        return window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     }
     return window->grab();
 }
@@ -119,6 +118,8 @@ class TestWindowFit : public QObject {
         }
         const QStringList cut = CutCaptions(window->window());
         QVERIFY2(cut.isEmpty(), qPrintable(file + ": " + cut.join("; ")));
+        const QStringList unlabelled = UnlabelledBoxes(window->window());
+        QVERIFY2(unlabelled.isEmpty(), qPrintable(file + ", no label: " + unlabelled.join("; ")));
     }
 
     // Every column in view with its heading whole, the columns sharing the grid's width.
@@ -139,7 +140,8 @@ class TestWindowFit : public QObject {
         QVERIFY2(right <= room && !grid->horizontalScrollBar()->isVisible(),
             qPrintable(QString("the aging grid's columns end at %1 of %2").arg(right).arg(room)));
         QVERIFY2(right > room - 20,
-            qPrintable(QString("the aging grid leaves %1 of %2 unused").arg(room - right).arg(room)));
+            qPrintable(
+                QString("the aging grid leaves %1 of %2 unused").arg(room - right).arg(room)));
     }
 
 private slots:
@@ -396,12 +398,16 @@ private slots:
         QTest::addColumn<QString>("file");
         // The size the window is laid out for, where the main window's frame must give it.
         QTest::addColumn<QSize>("designed");
-        QTest::newRow("trip editor") << "frmEdit" << "tripeditor" << QSize();
-        QTest::newRow("receive payments") << "frmReceivePayment" << "receivepayments"
-                                          << QSize(1000, 560);
-        QTest::newRow("aging") << "frmARAging" << "aging" << QSize(1000, 640);
-        QTest::newRow("e-mail message") << "frmTextMessage" << "emailmessage" << QSize();
-        QTest::newRow("cheque layout") << "frmChequeFormat" << "chequeformat" << QSize();
+        QTest::newRow("trip editor") << "frmEdit"
+                                     << "tripeditor" << QSize();
+        QTest::newRow("receive payments") << "frmReceivePayment"
+                                          << "receivepayments" << QSize(1000, 560);
+        QTest::newRow("aging") << "frmARAging"
+                               << "aging" << QSize(1000, 640);
+        QTest::newRow("e-mail message") << "frmTextMessage"
+                                        << "emailmessage" << QSize();
+        QTest::newRow("cheque layout") << "frmChequeFormat"
+                                       << "chequeformat" << QSize();
     }
     void laterWindows()
     {
@@ -450,7 +456,8 @@ private slots:
             OnNextModal([&](QDialog* editor) {
                 // As the program's window fit has it: wide enough for its title.
                 FitWindow(editor);
-                editor->findChild<QLineEdit*>("txtFirstName")->setText("Harbourview Pier Ferry and Cruise Terminal");
+                editor->findChild<QLineEdit*>("txtFirstName")
+                    ->setText("Harbourview Pier Ferry and Cruise Terminal");
                 const QList<QLineEdit*> boxes = editor->findChildren<QLineEdit*>("txtContactInfo");
                 boxes.value(0)->setText("1 Harbour Road");
                 boxes.value(1)->setText("Halifax");
@@ -747,7 +754,8 @@ private slots:
         }
         editor.txtPassenger[0]->setFocus();
         QTRY_VERIFY(editor.lblErrors->isVisible());
-        QVERIFY2(editor.lblErrors->text().contains("next day"), qPrintable(editor.lblErrors->text()));
+        QVERIFY2(
+            editor.lblErrors->text().contains("next day"), qPrintable(editor.lblErrors->text()));
         check(&editor, "reservationeditor-dismiss");
     }
 

@@ -1,21 +1,27 @@
 #include "windowcheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <algorithm>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -97,6 +103,36 @@ QStringList CutCaptions(QWidget* window)
             cut << "title: " + window->windowTitle();
     }
     return cut;
+}
+
+QStringList UnlabelledBoxes(QWidget* window)
+{
+    QStringList unlabelled;
+    for (QFormLayout* form : window->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            if (!field)
+                field = form->itemAt(row, QFormLayout::SpanningRole);
+            QWidget* box = field ? field->widget() : nullptr;
+            if (!box || !box->isVisibleTo(window)
+                || !(qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box)
+                    || qobject_cast<QAbstractSpinBox*>(box) || qobject_cast<QTextEdit*>(box)
+                    || qobject_cast<QPlainTextEdit*>(box)))
+                continue;
+            QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
+            const auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr;
+            // A box of the same kind just below goes on with the one above (an address's
+            // second line).
+            QLayoutItem* aboveItem
+                = row > 0 ? form->itemAt(row - 1, QFormLayout::FieldRole) : nullptr;
+            const QWidget* above = aboveItem ? aboveItem->widget() : nullptr;
+            const bool continues = above && above->metaObject() == box->metaObject()
+                && !unlabelled.contains(NameOf(above));
+            if ((!label || Plain(label->text()).trimmed().isEmpty()) && !continues)
+                unlabelled << NameOf(box);
+        }
+    }
+    return unlabelled;
 }
 
 bool WaitUntilPlaced(QWidget* window, int timeoutMs)

@@ -8,6 +8,11 @@ class QWidget;
 
 QStringList CutCaptions(QWidget* window);
 
+// The boxes a user can type in or choose from that a form lays out without a label beside
+// them (a row of a QFormLayout whose label is missing or empty, unless its box goes on with
+// a box of the same kind just above it).
+QStringList UnlabelledBoxes(QWidget* window);
+
 // Waits until the shown window is laid out (its pending layouts done) and framed by the
 // desktop: on a display with a window manager the frame (title bar, borders) comes a moment
 // after the window is mapped; offscreen there is none. False when no frame came in time.

@@ -98,7 +98,42 @@ private Q_SLOTS:
         frmPromotions window(50);
         Q_EMIT window.WebBrowser1->loadFinished(true);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.size(), QSize(386, 310));
+        QCOMPARE(window.height(), 310);
+        QVERIFY(window.width() >= 386);
+        // The longest caption of the countdown shows whole beside the title bar's buttons.
+        const int needed = window.fontMetrics().horizontalAdvance(CountdownCaption(kClickableFrom));
+        QVERIFY2(window.width() - 120 >= needed, qPrintable(QString::number(needed)));
+        QVERIFY(window.WebBrowser1->geometry().right() < window.width());
+        window.close();
+    }
+
+    // A click on the page closes the window once clicks are taken, as its caption says.
+    void clickOnThePageCloses_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("while it says wait") << kClickableFrom - 1 << false;
+        QTest::newRow("once it says click") << kClickableFrom << true;
+    }
+    void clickOnThePageCloses()
+    {
+        QFETCH(int, ticks);
+        QFETCH(bool, closes);
+        frmPromotions window(50);
+        QSignalSpy unloaded(&window, &frmPromotions::unloaded);
+        Q_EMIT window.WebBrowser1->loadFinished(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int tick = 0; tick < ticks; ++tick)
+            window.Timer1_Timer();
+        QTest::mouseClick(window.WebBrowser1, Qt::LeftButton, {}, QPoint(40, 40));
+        if (closes) {
+            QTRY_COMPARE(unloaded.count(), 1);
+            QVERIFY(!window.isVisible());
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(unloaded.count(), 0);
+            QVERIFY(window.isVisible());
+        }
         window.close();
     }
 
