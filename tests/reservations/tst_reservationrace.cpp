@@ -1,5 +1,6 @@
 #include "companystatements.h"
 #include "faultproxy.h"
+#include "killedsave.h"
 #include "frmEditReservations.h"
 #include "globals.h"
 #include "installation.h"
@@ -187,8 +188,8 @@ private Q_SLOTS:
         QVERIFY(proxy.start());
         StationProcess station;
         QStringList saved;
-        int k = 0;
-        for (bool met = true; met; ++k) {
+        KilledSave rounds(proxy, station, gstrCompanyID);
+        while (rounds.next()) {
             Run("DELETE FROM Reservations");
             qint32 id = 0;
             if (existing) {
@@ -209,20 +210,15 @@ private Q_SLOTS:
             QVERIFY(id > 0);
             const QStringList before = StoredColumns(id);
             // Round 0 saves whole: the row as saved, for the rounds cut off after it.
-            if (k > 0)
-                proxy.failAt(k, FaultProxy::Point::AfterReply, station.processId(), gstrCompanyID);
-            station.send("save New");
-            const QString answer = station.answer();
-            met = k == 0 || proxy.failed();
-            proxy.disarm();
-            const QString where = QString("killed after request %1: %2").arg(k).arg(answer);
+            const QString answer = rounds.save("save New");
+            const QString where =
+                QString("killed after request %1: %2").arg(rounds.round()).arg(answer);
             const QStringList cut = StoredColumns(id);
-            if (k == 0) {
+            if (rounds.whole())
                 QCOMPARE(answer, QString("saved"));
+            if (rounds.first()) {
                 QCOMPARE(cut.value(1), QString("Mary New"));
                 saved = cut;
-            } else if (!met) {
-                QCOMPARE(answer, QString("saved"));
             }
             QVERIFY2(cut == before || cut == saved, qPrintable(where + "; " + cut.join('|')));
             // A station started anew opens the reservation as stored and saves over it (a new
@@ -241,11 +237,11 @@ private Q_SLOTS:
             QCOMPARE(StoredColumns(reopened.section(' ', 1, 1).toInt()).value(1),
                 QString("Mary Again"));
             QCOMPARE(Value("SELECT COUNT(*) FROM Reservations"), QString("1"));
-            QVERIFY2(k < 40, "the save never ran to its end");
         }
+        QVERIFY2(rounds.ranToEnd(), "the save never ran to its end");
         // Rounds 0 and the last ran whole; the schedule check and the unit at least were cut.
-        QVERIFY(k - 2 >= 2);
-        qInfo("killed after each of %d requests", k - 2);
+        QVERIFY(rounds.cutRounds() >= 2);
+        qInfo("killed after each of %d requests", rounds.cutRounds());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "faultproxy.h"
+#include "killedsave.h"
 #include "frmEdit.h"
 #include "installation.h"
 #include "modInvoices.h"
@@ -131,8 +132,8 @@ private Q_SLOTS:
         // What the trip holds paid once saved: 10.00 taken now, on the 50.00 of a stored trip.
         const QString paid = settling ? "10" : "60";
         QString saved;
-        int k = 0;
-        for (bool met = true; met; ++k) {
+        KilledSave rounds(proxy, station, gstrCompanyID);
+        while (rounds.next()) {
             const QString opening = Prepare(settling);
             if (QTest::currentTestFailed())
                 return;
@@ -141,21 +142,16 @@ private Q_SLOTS:
             QVERIFY(station.answer().startsWith("opened"));
             const QString before = StationTripState();
             // Round 0 saves whole: the state as saved, for the rounds cut off after it.
-            if (k > 0)
-                proxy.failAt(k, FaultProxy::Point::AfterReply, station.processId(), gstrCompanyID);
-            station.send("save New");
-            const QString answer = station.answer();
-            met = k == 0 || proxy.failed();
-            proxy.disarm();
+            const QString answer = rounds.save("save New");
             const QString cut = StationTripState();
-            const QString where = QString("killed after request %1: %2; %3").arg(k).arg(answer, cut);
-            if (k == 0) {
+            const QString where =
+                QString("killed after request %1: %2; %3").arg(rounds.round()).arg(answer, cut);
+            if (rounds.whole())
                 QCOMPARE(answer, QString("saved"));
+            if (rounds.first()) {
                 QCOMPARE(cut, "New:New from:" + paid + " / "
                         + (settling ? "trip:Y:Converted to Trip" : "0:N:Order Created"));
                 saved = cut;
-            } else if (!met) {
-                QCOMPARE(answer, QString("saved"));
             }
             QVERIFY2(cut == before || cut == saved, qPrintable(where));
             // A station started anew opens what is stored and saves over it, taking 10.00
@@ -171,11 +167,11 @@ private Q_SLOTS:
             QCOMPARE(station.answer(), QString("saved"));
             QCOMPARE(StationTripState().section(" / ", 0, 0),
                 "Again:Again from:" + (untouched ? paid : QString::number(paid.toInt() + 10)));
-            QVERIFY2(k < 40, "the save never ran to its end");
         }
+        QVERIFY2(rounds.ranToEnd(), "the save never ran to its end");
         // Rounds 0 and the last ran whole; at least two requests of the save were cut.
-        QVERIFY(k - 2 >= 2);
-        qInfo("killed after each of %d requests", k - 2);
+        QVERIFY(rounds.cutRounds() >= 2);
+        qInfo("killed after each of %d requests", rounds.cutRounds());
     }
 };
 
