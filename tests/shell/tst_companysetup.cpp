@@ -1,3 +1,4 @@
+#include "closedport.h"
 #include "dataservicefixture.h"
 #include "frmOptions.h"
 #include "globals.h"
@@ -170,10 +171,8 @@ private slots:
     {
         QFETCH(bool, named);
         QFETCH(int, retries);
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
-        closed.close();
+        const QString host = ClosedPortHost();
+        QVERIFY(!host.isEmpty());
         installation::SetValue("Installation", "ServiceHost", host);
         if (named) {
             gstrCompanyID = "ABCDE12345";

@@ -3,6 +3,7 @@
 // names (1280x800 unless told): each opens whole on the screen, with its title bar on it,
 // nothing cut, and showing what it is for. With TAVELLE_SCREENS set to a folder, under a
 // virtual display with a window manager, the screen is saved there for each window.
+#include "closedport.h"
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "companystatements.h"
@@ -59,7 +60,6 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QListWidget>
-#include <QTcpServer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,10 +251,8 @@ private Q_SLOTS:
     // Asked from the menu with the update server away, the check says so over its window.
     void checkForUpdatesUnreachable()
     {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
-        closed.close();
+        const QString host = ClosedPortHost();
+        QVERIFY(!host.isEmpty());
         const QString ftpHost = installation::Setting("UpdateFtpHost");
         installation::SetValue("Installation", "UpdateFtpHost", host);
         InstallWidgetPresenter();

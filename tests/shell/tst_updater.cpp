@@ -1,3 +1,4 @@
+#include "closedport.h"
 #include "companyfixture.h"
 #include "frmCheckUpdates.h"
 #include "frmOptions.h"
@@ -24,7 +25,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -289,10 +289,8 @@ private slots:
     void unreachableServerIsToldWhenAsked()
     {
         QFETCH(bool, asked);
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
-        closed.close();
+        const QString host = ClosedPortHost();
+        QVERIFY(!host.isEmpty());
         const QString ftpHost = installation::Setting("UpdateFtpHost");
         installation::SetValue("Installation", "UpdateFtpHost", host);
         frmCheckUpdates::blnAskedByUser = asked;
@@ -322,10 +320,8 @@ private slots:
         QFETCH(bool, reachable);
         QFETCH(QString, told);
         publishList("1.00.00.01\nold.exe");
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const QString host = QString("127.0.0.1:%1").arg(closed.serverPort());
-        closed.close();
+        const QString host = ClosedPortHost();
+        QVERIFY(!host.isEmpty());
         const QString ftpHost = installation::Setting("UpdateFtpHost");
         if (!reachable)
             installation::SetValue("Installation", "UpdateFtpHost", host);
