@@ -8,6 +8,7 @@
 #include "httpclient.h"
 #include "installation.h"
 #include "faultproxy.h"
+#include "lostwrite.h"
 #include "modInvoicePayments.h"
 #include "modNextNum.h"
 #include "modPaymentDialogs.h"
@@ -345,6 +346,16 @@ class TestPaymentStations : public QObject {
     QString vaultToken;
     QString failingToken; // a vault card whose calls raise the processor's failure
 
+    // The other station started (again) on the service or on a proxy's host, with this
+    // test's card vault; its answer to the vault ("ok").
+    template <class On> QString startOtherWithVault(const On& on)
+    {
+        if (!other.start(on, gstrCompanyID))
+            return "the other station did not start";
+        other.send("vault " + cardprocessor::VaultFile());
+        return other.answer();
+    }
+
     qint32 makeInvoice(const QList<double>& trips, QString& account)
     {
         const qint32 invoice = ++nextInvoice;
@@ -405,9 +416,7 @@ private Q_SLOTS:
         tran->XCArchiveVaultAdd(1, kTerminalConnection, "Saving", true, false, data, expiry, " ",
             "USEEXISTING", failingToken, error);
         QVERIFY(!failingToken.isEmpty());
-        QVERIFY(other.start(service, gstrCompanyID));
-        other.send("vault " + cardprocessor::VaultFile());
-        QCOMPARE(other.answer(), QString("ok"));
+        QCOMPARE(startOtherWithVault(service), QString("ok"));
     }
 
     // The list shows the invoice open; the other station pays it, before the clerk begins,
@@ -756,18 +765,11 @@ private Q_SLOTS:
         gstrOverageReason.clear();
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
-        {
-            FaultProxy proxy(service);
-            QVERIFY(proxy.start());
-            proxy.failAt(1, FaultProxy::Point(point), service.processId(), gstrCompanyID, "UNI");
-            msgbox::ClearShown();
-            for (int i = 0; i < 3; ++i)
-                msgbox::QueueAnswer(vbOK);
-            QCOMPARE(CardVoidThroughTheWindow(invoice, receipt), QString("XCVoid XCReturn"));
-            QVERIFY(proxy.failed());
-            proxy.disarm();
-            QVERIFY(service.restart());
-        }
+        QString voided;
+        const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point(point),
+            gstrCompanyID, [&] { voided = CardVoidThroughTheWindow(invoice, receipt); });
+        QCOMPARE(voided, QString("XCVoid XCReturn"));
+        QVERIFY2(lost.isEmpty(), qPrintable(lost));
         const QString first = msgbox::ShownPrompts().join(" | ");
         QVERIFY2(first.contains("The card was given back") && first.contains("not known"),
             qPrintable(first));
@@ -921,9 +923,7 @@ private Q_SLOTS:
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         const auto restart = [&] {
-            QVERIFY(other.start(proxy.host(), gstrCompanyID));
-            other.send("vault " + cardprocessor::VaultFile());
-            QCOMPARE(other.answer(), QString("ok"));
+            QCOMPARE(startOtherWithVault(proxy.host()), QString("ok"));
             other.send("id " + id);
             QCOMPARE(other.answer(), "id " + id);
         };
@@ -961,9 +961,7 @@ private Q_SLOTS:
         QVERIFY(killed >= 5);
         proxy.disarm();
         other.kill();
-        QVERIFY(other.start(service, gstrCompanyID));
-        other.send("vault " + cardprocessor::VaultFile());
-        QCOMPARE(other.answer(), QString("ok"));
+        QCOMPARE(startOtherWithVault(service), QString("ok"));
         qInfo("card sale stopped at %d requests", killed);
     }
 
@@ -975,9 +973,7 @@ private Q_SLOTS:
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         other.kill();
-        QVERIFY(other.start(proxy.host(), gstrCompanyID));
-        other.send("vault " + cardprocessor::VaultFile());
-        QCOMPARE(other.answer(), QString("ok"));
+        QCOMPARE(startOtherWithVault(proxy.host()), QString("ok"));
         SetTakeoverMinutes("0");
         const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
         auto tran = CreateCardTransaction(kXChargeProgId);
@@ -1005,9 +1001,7 @@ private Q_SLOTS:
             if (stopped) {
                 ++killed;
                 other.kill();
-                QVERIFY(other.start(proxy.host(), gstrCompanyID));
-                other.send("vault " + cardprocessor::VaultFile());
-                QCOMPARE(other.answer(), QString("ok"));
+                QCOMPARE(startOtherWithVault(proxy.host()), QString("ok"));
                 FinishCardWork(invoice, StationCardCheck());
                 if (Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt))
                     != "VOIDED") {
@@ -1028,9 +1022,7 @@ private Q_SLOTS:
         }
         QVERIFY(killed >= 3);
         other.kill();
-        QVERIFY(other.start(service, gstrCompanyID));
-        other.send("vault " + cardprocessor::VaultFile());
-        QCOMPARE(other.answer(), QString("ok"));
+        QCOMPARE(startOtherWithVault(service), QString("ok"));
         qInfo("card void stopped at %d requests", killed);
     }
 

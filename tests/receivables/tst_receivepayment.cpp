@@ -2,6 +2,7 @@
 #include "Tessalin.h"
 #include "commandregistry.h"
 #include "faultproxy.h"
+#include "lostwrite.h"
 #include "frmARReceipts.h"
 #include "frmOverageReason.h"
 #include "frmPrintARReceipt.h"
@@ -710,16 +711,9 @@ private Q_SLOTS:
         terminal.payAmount = 40;
         terminal.approval = action == "CCPURCH" ? "APP-U" : "Cash";
         terminal.first = 40;
-        FaultProxy proxy(service);
-        QVERIFY(proxy.start());
-        proxy.failAt(1, FaultProxy::Point(point), service.processId(), gstrCompanyID, "UNI");
-        msgbox::ClearShown();
-        for (int i = 0; i < 3; ++i)
-            msgbox::QueueAnswer(vbOK);
-        window->ProcessPaymentAction(action);
-        QVERIFY(proxy.failed());
-        proxy.disarm();
-        QVERIFY(service.restart());
+        const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point(point),
+            gstrCompanyID, [&] { window->ProcessPaymentAction(action); });
+        QVERIFY2(lost.isEmpty(), qPrintable(lost));
         const qint32 receipt = window->lngARReceiptNum;
         QVERIFY2(msgbox::ShownPrompts().join(' ').contains("not known"),
             qPrintable(msgbox::ShownPrompts().join(" | ")));
