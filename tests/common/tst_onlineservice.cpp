@@ -1,3 +1,4 @@
+#include "companyfixture.h"
 #include "dataservicefixture.h"
 #include "globals.h"
 #include "installation.h"
@@ -25,10 +26,8 @@ class TestOnlineService : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        id = service.createCompany();
-        QVERIFY(!id.isEmpty());
-        gstrCompanyID = id;
+        QVERIFY(StartCompany(service));
+        id = gstrCompanyID;
     }
 
     void everyRequestKind()

@@ -1,3 +1,4 @@
+#include "companyfixture.h"
 #include "dataservicefixture.h"
 #include "faultproxy.h"
 #include "globals.h"
@@ -41,10 +42,8 @@ class TestWriteUnit : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(service.start());
-        id = service.createCompany();
-        QVERIFY(!id.isEmpty());
-        gstrCompanyID = id;
+        QVERIFY(StartCompany(service));
+        id = gstrCompanyID;
     }
 
     void outcomes_data()
