@@ -2,8 +2,11 @@
 
 include(CheckLinkerFlag)
 
-# The fastest linker Debian has: the test build links a hundred programs.
-foreach(linker mold lld)
+# A fast linker: the test build links a hundred programs. lld first: Debian's mold (1.10)
+# can place the read-only-after-relocation segment off its page next to a one-byte
+# thread-local block, and the loader then refuses the program ("cannot apply additional
+# memory protection after relocation").
+foreach(linker lld mold)
   check_linker_flag(CXX -fuse-ld=${linker} TAVELLE_HAS_${linker})
   if(TAVELLE_HAS_${linker})
     add_link_options(-fuse-ld=${linker})
