@@ -284,6 +284,24 @@ private Q_SLOTS:
                 StorePlanSQL(77, 1001, EncodeBooking(voiding),
                     VoidableCondition(77, 1001, QStringLiteral("CLAIM:m1")), steps),
                 { receiptByInvoice, byInvoice } },
+            // The units' statements: a payment's receipt written once, a void, a sale given
+            // up, the card work of an invoice and of a station.
+            { "receipt written once",
+                ReceiptInsertOnceSQL(77, 1001, 2500, QStringLiteral("CASH"), QStringLiteral(" "),
+                    QStringLiteral(" "), booking),
+                { receiptByInvoice } },
+            { "receipt voided", VoidReceiptSQL(77, 1001, QStringLiteral("CLAIM:m1")),
+                { receiptByInvoice } },
+            { "card sale given up", SaleRemovedSQL(77, 1001, QStringLiteral("SALE:N")),
+                { receiptByInvoice } },
+            { "card sales under way", PendingSaleRowsSQL(77, 1001), { receiptByInvoice } },
+            { "card work of an invoice", CardWorkSQL(77), { receiptByInvoice } },
+            { "card work of a station", CardWorkSQL(0, QStringLiteral("m1")), {} },
+            { "open trips as read",
+                OpenTripsAsReadGuards(77, { { 5, QStringLiteral("0"), QStringLiteral("120") } })
+                    .value(0)
+                    .sql,
+                { byInvoice } },
             { "receipt claimed for a card void",
                 ClaimReceiptSQL(77, 1001, QStringLiteral("CLAIM:m1")), { receiptByInvoice } },
             { "card sales not answered", PendingSalesSQL(77), { receiptByInvoice } },
