@@ -69,9 +69,7 @@ AirlineWrite ReplaceAirlineRows(
             1, QStringLiteral("airline %1").arg(oldName));
     unit.add(AirlineDeleteSQL(oldName));
     unit.add(AirlineInsertSQL(name, code));
-    WriteUnit::Outcome outcome = unit.commit();
-    if (outcome == WriteUnit::Outcome::NoAnswer)
-        outcome = unit.ask();
+    WriteUnit::Outcome outcome = unit.commitOrAsk();
     return outcome == WriteUnit::Outcome::Done ? AirlineWrite::Written
         : outcome == WriteUnit::Outcome::GuardFailed ? AirlineWrite::Gone
                                                       : AirlineWrite::Failed;

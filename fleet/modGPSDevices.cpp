@@ -87,9 +87,7 @@ bool SaveDeviceAssignments(const QList<DeviceAssignment>& rows)
     WriteUnit unit;
     for (const DeviceAssignment& row : rows)
         unit.add(DeviceAssignmentSQL(row.vendorId, row.deviceKey, row.apiKey));
-    WriteUnit::Outcome outcome = unit.commit();
-    if (outcome == WriteUnit::Outcome::NoAnswer)
-        outcome = unit.ask();
+    WriteUnit::Outcome outcome = unit.commitOrAsk();
     return outcome == WriteUnit::Outcome::Done;
 }
 

@@ -166,9 +166,7 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
         unit.guard(TakeAccountCreditSQL(accountId, result.line.gross), 1,
             QStringLiteral("the credit of account %1 as measured").arg(accountId));
         unit.add(TripInsertSQL(result.row, orderNum));
-        WriteUnit::Outcome outcome = unit.commit();
-        if (outcome == WriteUnit::Outcome::NoAnswer)
-            outcome = unit.ask();
+        WriteUnit::Outcome outcome = unit.commitOrAsk();
         switch (outcome) {
         case WriteUnit::Outcome::Done:
             break;

@@ -270,9 +270,7 @@ namespace {
 
 bool CommitUsersUnit(WriteUnit& unit, const QString& user, QString* error)
 {
-    WriteUnit::Outcome outcome = unit.commit();
-    if (outcome == WriteUnit::Outcome::NoAnswer)
-        outcome = unit.ask();
+    WriteUnit::Outcome outcome = unit.commitOrAsk();
     if (outcome == WriteUnit::Outcome::Done)
         return true;
     if (error) {

@@ -102,6 +102,11 @@ WriteUnit::Outcome WriteUnit::ask()
     return m_outcome;
 }
 
+WriteUnit::Outcome WriteUnit::commitOrAsk()
+{
+    return commit() == Outcome::NoAnswer ? ask() : m_outcome;
+}
+
 WriteUnit::Outcome WriteUnit::send(const QString& action)
 {
     m_failedGuard = 0;

@@ -44,6 +44,8 @@ public:
     // After NoAnswer: whether the service holds the unit (Done), holds none (NotApplied), or
     // did not answer again.
     Outcome ask();
+    // commit(), and with no answer ask() once more: so NoAnswer only when neither came back.
+    Outcome commitOrAsk();
 
     Outcome outcome() const { return m_outcome; }
     QString id() const { return m_id; }
