@@ -95,6 +95,11 @@ QString BuildWebReservationInsert(const WebReservation& row, QStringList* proble
         columns << column;
         values << SqlText(vb::Trim(UndoubledEmailValue(value).remove(QLatin1Char('\r'))));
     }
+    // No trip yet, as the editor writes it: settling reads 0 as none.
+    if (!columns.contains(QStringLiteral("RelatedOrderNum"), Qt::CaseInsensitive)) {
+        columns << QStringLiteral("RelatedOrderNum");
+        values << QStringLiteral("0");
+    }
     return QStringLiteral("INSERT INTO Reservations (%1) VALUES (%2)")
         .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
 }

@@ -234,6 +234,38 @@ private slots:
         QCOMPARE(lngCrtAcctReservNum, 0);
     }
 
+    // A reservation that names no trip, by 0 or by nothing (as the web import left it), is
+    // settled and marked.
+    void settleOfAReservationWithoutATripNumber_data()
+    {
+        QTest::addColumn<QString>("related");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("null") << "NULL";
+    }
+    void settleOfAReservationWithoutATripNumber()
+    {
+        QFETCH(QString, related);
+        static qint32 next = 1700;
+        QString error;
+        QVERIFY2(SaveReservation(Reservation(++next), &error), qPrintable(error));
+        TripExec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1 WHERE ID = %2")
+                       .arg(related)
+                       .arg(next));
+        const int before = TripCount();
+        gstrTripEditMode = QStringLiteral("R%1").arg(next);
+        frmEdit w;
+        w.show();
+        w.cmdEdit_Click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(TripCount(), before + 1);
+        const QStringList link = FirstRowCells(
+            QStringLiteral("SELECT RelatedOrderNum, ConvertedToOrderYN FROM Reservations WHERE "
+                           "ID = %1")
+                .arg(next));
+        QVERIFY(link.value(0).toInt() > 0);
+        QCOMPARE(link.value(1), QString("Y"));
+    }
+
     void missingReservationCannotBeSaved()
     {
         gstrTripEditMode = "R999999";
