@@ -348,6 +348,39 @@ private slots:
         QVERIFY(!Shown(w.txtDateCancelled, &w));
     }
 
+    // The airline is saved as shown: one the list lacks (a web form's) as written, none empty.
+    void airlineSurvivesTheSave_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("not in the list") << "Qantas" << "Qantas" << "Qantas";
+        QTest::newRow("other case") << "air north" << "Air North" << "Air North";
+        QTest::newRow("none") << "" << "-- No Airline --" << "";
+        QTest::newRow("none as once stored") << "-- No Airline --" << "-- No Airline --" << "";
+    }
+    void airlineSurvivesTheSave()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        ReservationRow row = SampleEditorRow(++nextId);
+        row.EventDate = QString("05/%1/2026").arg(1 + nextId % 28, 2, 10, QChar('0'));
+        row.cboAirline = stored;
+        const qint32 id = SaveRow(row);
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        w.show();
+        QCOMPARE(w.cboAirlines->currentText(), shown);
+        msgbox::ClearShown();
+        w.cmdSave->click();
+        QVERIFY2(!w.isVisible(), qPrintable(msgbox::ShownPrompts().join('|')));
+        QueryResult back;
+        GetOnlineRecords(gstrCompanyID,
+            QString("SELECT cboAirline FROM Reservations WHERE ID = %1").arg(id), back);
+        QCOMPARE(back.Value(1, 1), saved);
+    }
+
     void convertedAndCopy()
     {
         const qint32 id = SaveRow(SampleEditorRow(++nextId));
