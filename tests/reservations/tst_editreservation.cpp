@@ -760,6 +760,43 @@ private slots:
         QCOMPARE(row.Value(1, 2), QString("555-0101"));
     }
 
+    // The service stops while the clerk is asked whether to send the confirmation: Yes sends
+    // nothing and says so, rather than closing the editor without a word.
+    void confirmationWithoutServiceSaysSo()
+    {
+        struct StopOnQuestion : msgbox::Presenter {
+            DataServiceFixture* service = nullptr;
+            QStringList prompts;
+            VbMsgBoxResult showMessage(const msgbox::Box& box) override
+            {
+                prompts << box.prompt;
+                if (box.prompt != MessageText(149))
+                    return vbOK;
+                service->stop();
+                return vbYes;
+            }
+            bool showInput(const msgbox::Box&, QString&) override { return false; }
+            void setBusy(bool) override { }
+        } presenter;
+        presenter.service = &service;
+        const qint32 id = SaveRow(SampleEditorRow(++nextId));
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        w.show();
+        msgbox::SetPresenter(&presenter);
+        const auto restore = qScopeGuard([this] {
+            msgbox::SetPresenter(nullptr);
+            QVERIFY(service.start(service.dataDir()));
+        });
+        w.cmdSave->click();
+        QCOMPARE(presenter.prompts.size(), 2);
+        QVERIFY2(presenter.prompts[1].startsWith(
+                     QString("The confirmation was not sent: reservation %1 could not be read.")
+                         .arg(id))
+                && presenter.prompts[1].contains("cannot be reached"),
+            qPrintable(presenter.prompts.join('|')));
+    }
+
     // A counter that gives no number is told in plain words, each sentence ended once.
     void unreadableCounterIsToldPlainly()
     {
