@@ -235,26 +235,33 @@ private slots:
     }
 
     // A reservation that names no trip, by 0 or by nothing (as the web import left it), is
-    // settled and marked.
+    // settled and marked; one that stored no rate is priced at its region's (B: 80.00).
     void settleOfAReservationWithoutATripNumber_data()
     {
         QTest::addColumn<QString>("related");
-        QTest::newRow("zero") << "0";
-        QTest::newRow("null") << "NULL";
+        QTest::addColumn<QString>("storedRate");
+        QTest::addColumn<QString>("shownRate");
+        QTest::newRow("zero") << "0" << "'60'" << "60";
+        QTest::newRow("null, as imported") << "NULL" << "NULL" << "80.00";
+        QTest::newRow("rate typed as 0") << "0" << "'0'" << "0";
     }
     void settleOfAReservationWithoutATripNumber()
     {
         QFETCH(QString, related);
+        QFETCH(QString, storedRate);
+        QFETCH(QString, shownRate);
         static qint32 next = 1700;
         QString error;
         QVERIFY2(SaveReservation(Reservation(++next), &error), qPrintable(error));
-        TripExec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1 WHERE ID = %2")
-                       .arg(related)
-                       .arg(next));
+        TripExec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1, UserDefinedRef4 = "
+                                "%2 WHERE ID = %3")
+                     .arg(related, storedRate)
+                     .arg(next));
         const int before = TripCount();
         gstrTripEditMode = QStringLiteral("R%1").arg(next);
         frmEdit w;
         w.show();
+        QCOMPARE(w.txtRegionRate->text(), shownRate);
         w.cmdEdit_Click();
         QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
         QCOMPARE(TripCount(), before + 1);
