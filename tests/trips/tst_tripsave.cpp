@@ -252,7 +252,8 @@ private slots:
         QFETCH(QString, shownRate);
         static qint32 next = 1700;
         QString error;
-        QVERIFY2(SaveReservation(Reservation(++next), &error), qPrintable(error));
+        ReservationRow stored = Reservation(++next);
+        QVERIFY2(SaveReservation(stored, &error), qPrintable(error));
         TripExec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1, UserDefinedRef4 = "
                                 "%2 WHERE ID = %3")
                      .arg(related, storedRate)
