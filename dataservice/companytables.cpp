@@ -40,7 +40,7 @@ Reservations: ID INTEGER, txtCompany TEXT, txtFirstName TEXT, txtLastName TEXT,
     txtAddressTo3 TEXT, txtPickupTime4 TEXT, txtAddressFrom4 TEXT, txtAddressTo4 TEXT,
     txtAirportName TEXT, cboAirline TEXT, cboTerminal TEXT, txtFlightNo TEXT,
     txtSpecialInstructions TEXT, EventDate DATETIME, ConvertedToOrderYN TEXT, AccountID TEXT,
-    RelatedOrderNum INTEGER, DriverID TEXT, FinalDismiss TEXT, UserDefinedAmount1 REAL,
+    RelatedOrderNum INTEGER DEFAULT 0, DriverID TEXT, FinalDismiss TEXT, UserDefinedAmount1 REAL,
     UserDefinedAmount2 REAL, UserDefinedAmount3 REAL, UserDefinedAmount4 REAL,
     UserDefinedAmount5 REAL, UserDefinedRef1 TEXT, UserDefinedRef2 TEXT, UserDefinedRef3 TEXT,
     UserDefinedRef4 TEXT, UserDefinedRef5 TEXT, UserDefinedRef6 TEXT, UserDefinedRef7 TEXT,
@@ -51,7 +51,8 @@ Reservations: ID INTEGER, txtCompany TEXT, txtFirstName TEXT, txtLastName TEXT,
     UserDefinedDecimal2 REAL, UserDefinedDecimal3 REAL, UserDefinedDecimal4 REAL,
     UserDefinedDecimal5 REAL, UserDefinedRef16 TEXT, UserDefinedRef17 TEXT,
     UserDefinedRef18 TEXT, UserDefinedRef19 TEXT, UserDefinedRef20 TEXT, TollDistance1 INTEGER,
-    TollDistance2 INTEGER, TollDistance3 INTEGER, TollDistance4 INTEGER, DispatchMark TEXT
+    TollDistance2 INTEGER, TollDistance3 INTEGER, TollDistance4 INTEGER, DispatchMark TEXT,
+    WebMessageID TEXT
 Invoices: Date INTEGER, AccountID TEXT, PickupTime TEXT, DismissTime TEXT, Amount REAL,
     Stop REAL, Waiting REAL, Toll REAL, PhoneUse REAL, Gratuity REAL, MiscAmount REAL,
     TotalAmount REAL, LocationFrom TEXT, LocationTo TEXT, Passenger TEXT, PaidYN TEXT,
@@ -129,6 +130,8 @@ APLedger_PaymentID: APLedger (PaymentID)
 # A unit sent again or asked about, and the week's pruning.
 WriteUnits_UnitID: WriteUnits (UnitID)
 WriteUnits_AppliedAt: WriteUnits (AppliedAt)
+# A web mail's reservation, by the mail's Message-ID: the same mail twice is one booking.
+Reservations_WebMessageID: UNIQUE Reservations (WebMessageID) WHERE WebMessageID IS NOT NULL AND WebMessageID <> ''
 # One row per user: every station that joins a company provisions its administrator.
 UserMaster_UserID: UNIQUE UserMaster (UserID)
 )";

@@ -201,6 +201,7 @@ bool RevenueTable(ServiceConnection& conn, const ServiceConfig& config, const st
               "ActiveYN FROM VendorMaster ORDER BY VendorID";
     } else if (axn == "SIMPREV") {
         title = "Simple Revenue";
+        // The total is what the trips' invoices bill: their charges and their tax.
         t.headings = { "Trips", "Amount", "Taxes", "Gratuity", "Total", "Outstanding" };
         t.money = { false, true, true, true, true, true };
         const auto from = q.find("dfrom");
@@ -208,7 +209,7 @@ bool RevenueTable(ServiceConnection& conn, const ServiceConfig& config, const st
         params = { from == q.end() || from->second.empty() ? "19000101" : from->second,
             to == q.end() || to->second.empty() ? "99991231" : to->second };
         sql = "SELECT COUNT(*), TOTAL(Amount), TOTAL(TaxAmount), TOTAL(Gratuity), "
-              "TOTAL(TotalAmount), TOTAL(AmtOutstanding) FROM Invoices "
+              "TOTAL(TotalAmount) + TOTAL(TaxAmount), TOTAL(AmtOutstanding) FROM Invoices "
               "WHERE Date BETWEEN CAST(?1 AS INTEGER) AND CAST(?2 AS INTEGER)";
     } else {
         return false;
@@ -220,8 +221,10 @@ bool SnapshotTable(ServiceConnection& conn, const ServiceConfig& config, const s
     std::string& title, Table& t)
 {
     title = "Financial Snapshot";
-    t.headings = { "Year", "Month", "Revenue", "Receipts", "Payables" };
-    t.money = { false, false, true, true, true };
+    // Revenue is before tax, as the revenue pages give it; what was invoiced, tax included, is
+    // what the receipts pay.
+    t.headings = { "Year", "Month", "Revenue", "Taxes", "Invoiced", "Receipts", "Payables" };
+    t.money = { false, false, true, true, true, true, true };
     // Receipts count while they stand: a void marks its receipt 'VOIDED' ('Y' on older rows);
     // a card sale not yet answered by the processor is no receipt. Payables count the lines
     // of a payment that exists.
@@ -229,6 +232,10 @@ bool SnapshotTable(ServiceConnection& conn, const ServiceConfig& config, const s
                       "SELECT ?1, printf('%02d', n), "
                       "(SELECT TOTAL(TotalAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS "
                       "INTEGER) * 100 + n), "
+                      "(SELECT TOTAL(TaxAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS "
+                      "INTEGER) * 100 + n), "
+                      "(SELECT TOTAL(TotalAmount) + TOTAL(TaxAmount) FROM Invoices WHERE "
+                      "Date / 100 = CAST(?1 AS INTEGER) * 100 + n), "
                       "(SELECT TOTAL(Amount) FROM ARReceipts WHERE COALESCE(TRIM(Voided), '') NOT IN "
                       "('Y', 'VOIDED') AND COALESCE(PendingBooking, '') NOT LIKE 'SALE:%' AND "
                       "strftime('%Y%m', julianday('1899-12-30') + ReceiptDate) = "

@@ -146,8 +146,8 @@ void frmGetMail::cmdConnect_Click()
             CollectMatchingMessages();
             for (int i = 0; i < astrMatchedMessages.size() && oSession->IsConnected(); ++i) {
                 txtMessage->setPlainText(astrMatchedMessages[i]);
-                CreateReservationFromEmail(
-                    alngMatchedNumbers[i], astrMatchedSubjects[i], astrMatchedMessages[i]);
+                CreateReservationFromEmail(alngMatchedNumbers[i], astrMatchedSubjects[i],
+                    astrMatchedMessages[i], astrMatchedIds.value(i));
             }
         }
         oSession->Close();
@@ -163,6 +163,7 @@ void frmGetMail::CollectMatchingMessages()
     astrMatchedMessages.clear();
     alngMatchedNumbers.clear();
     astrMatchedSubjects.clear();
+    astrMatchedIds.clear();
     try {
         SqliteDb& db = InboxerDb();
         LoadParserLists(db);
@@ -183,6 +184,7 @@ void frmGetMail::CollectMatchingMessages()
                 astrMatchedMessages << message->text;
                 alngMatchedNumbers << i;
                 astrMatchedSubjects << message->subject;
+                astrMatchedIds << message->messageId;
             }
         }
     } catch (const VbError& error) {
@@ -191,9 +193,21 @@ void frmGetMail::CollectMatchingMessages()
     }
 }
 
-void frmGetMail::CreateReservationFromEmail(int number, const QString& subject, const QString& text)
+void frmGetMail::CreateReservationFromEmail(
+    int number, const QString& subject, const QString& text, const QString& messageId)
 {
     try {
+        // The same mail again (sent twice, or left in the mailbox by a failed delete) is the
+        // booking already made: it leaves the mailbox and makes none.
+        if (const qint32 made = ReservationOfMessage(gstrCompanyID, messageId); made > 0) {
+            AppendWebImportLog({ QStringLiteral("The message \"%1\" was already imported as "
+                                                "reservation %2; no reservation made of it again.")
+                                     .arg(subject)
+                                     .arg(made) });
+            if (!oSession->Delete(number) && mInteractive)
+                throw VbError(mLastErrorNumber, mLastErrorDescription);
+            return;
+        }
         gastrEmailValues = ParseEmailFields(gastrMappedEmailFields, text);
         if (gastrEmailValues.isEmpty())
             throw VbError(kErrorMessageUnreadable,
@@ -205,6 +219,7 @@ void frmGetMail::CreateReservationFromEmail(int number, const QString& subject, 
         row.mapped = int(gastrMappedEmailFields.size()) - 1;
         row.dateFormat = GetDateFormatSetting();
         row.today = Today();
+        row.messageId = messageId;
         // The checks come before the number, so a refused mapping or message takes none; a
         // message that is no whole booking stays in the mailbox for the office to read.
         row.id = 0;

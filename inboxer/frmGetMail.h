@@ -29,16 +29,18 @@ public:
     QPlainTextEdit* txtMessage = nullptr;
 
     std::unique_ptr<Pop3Session> oSession;
-    // Slot i: the text, number and subject of the i-th selected message.
+    // Slot i: the text, number, subject and Message-ID of the i-th selected message.
     QStringList astrMatchedMessages;
     QList<int> alngMatchedNumbers;
     QStringList astrMatchedSubjects;
+    QStringList astrMatchedIds;
 
     void LoadPOPSettings();
     void cmdConnect_Click();
     void CollectMatchingMessages();
     // text is the message as txtMessage shows it, its line ends kept.
-    void CreateReservationFromEmail(int number, const QString& subject, const QString& text);
+    void CreateReservationFromEmail(
+        int number, const QString& subject, const QString& text, const QString& messageId = {});
 
 private:
     void Form_Load();

@@ -95,6 +95,15 @@ QString BuildWebReservationInsert(const WebReservation& row, QStringList* proble
         columns << column;
         values << SqlText(vb::Trim(UndoubledEmailValue(value).remove(QLatin1Char('\r'))));
     }
+    if (!row.messageId.isEmpty()) {
+        columns << QStringLiteral("WebMessageID");
+        values << SqlText(row.messageId);
+    }
+    // No trip yet, as the editor writes it: settling reads 0 as none.
+    if (!columns.contains(QStringLiteral("RelatedOrderNum"), Qt::CaseInsensitive)) {
+        columns << QStringLiteral("RelatedOrderNum");
+        values << QStringLiteral("0");
+    }
     return QStringLiteral("INSERT INTO Reservations (%1) VALUES (%2)")
         .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
 }
@@ -128,6 +137,21 @@ QString DownloadSummary(int messages, int webOrders, int made, const QString& ke
         .arg(selection)
         .arg(made)
         .arg(made == 1 ? QString() : QStringLiteral("s"));
+}
+
+qint32 ReservationOfMessage(const QString& companyId, const QString& messageId)
+{
+    if (messageId.trimmed().isEmpty())
+        return 0;
+    QueryResult found;
+    GetOnlineRecords(companyId,
+        QStringLiteral("SELECT ID FROM Reservations WHERE WebMessageID = ") + SqlText(messageId),
+        found);
+    if (found.IsNoAnswer())
+        throw VbError(kErrorReservationNotSaved,
+            QStringLiteral("Whether the message was imported before could not be read: ")
+                + OnlineFailureReason());
+    return found.HasRows() ? qint32(vb::Val(found.Value(1, 1))) : 0;
 }
 
 void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what)

@@ -35,6 +35,7 @@ struct WebReservation {
     QDate today;
     // The mapping test passes over a mapped row without a column; the download refuses it.
     bool passOverUnmapped = false;
+    QString messageId; // the mail's Message-ID: kept, so the same mail is never booked twice
 };
 
 // "INSERT INTO Reservations (ID, ...) VALUES (...)": the fixed columns, then each mapped
@@ -57,4 +58,7 @@ QString DownloadSummary(int messages, int webOrders, int made, const QString& ke
 
 // Sends the insert; raises kErrorReservationNotSaved, with the service's reason, unless the
 // data service confirmed exactly one row. what names the reservation in the error.
+// The reservation made of the mail with that Message-ID, 0 when none (or no Message-ID);
+// throws when the service does not answer, so the mail stays for the next run.
+qint32 ReservationOfMessage(const QString& companyId, const QString& messageId);
 void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what);

@@ -245,7 +245,13 @@ void frmInvoice::BuildWindow()
     for (QLineEdit* date : { txtDateFrom, txtDateTo }) {
         // A click into the box would undo the selection made on entering it.
         OnFocusIn(date, [date] { QTimer::singleShot(0, date, [date] { date->selectAll(); }); });
-        OnFocusOut(date, [date] { date->setText(ParseDateInput(date->text())); });
+        // A text that is no date stays as typed, marked, for the search to name it.
+        OnFocusOut(date, [date] {
+            const QString parsed = ParseDateInput(date->text());
+            if (!parsed.isEmpty() || date->text().trimmed().isEmpty())
+                date->setText(parsed);
+            SetBackColor(date, IsDateEntry(date->text()) ? QColor(255, 255, 255) : QColor(255, 0, 0));
+        });
     }
 }
 
@@ -360,10 +366,21 @@ void frmInvoice::cmdClear_Click()
     SetStatementEnabled(false);
 }
 
+bool frmInvoice::PeriodIsDates()
+{
+    return CheckDateBox(txtDateFrom, QStringLiteral("The From date"))
+        && CheckDateBox(txtDateTo, QStringLiteral("The To date"));
+}
+
 void frmInvoice::cmdFetch_Click()
 {
     blnSearchFailed = false;
     cmdClear_Click();
+    // A period that is no period finds nothing it should: nothing is searched.
+    if (!PeriodIsDates()) {
+        blnSearchFailed = true;
+        return;
+    }
     QString name;
     const bool found = AccountExists(txtAccountID->text(), name, false);
     const bool answered = LastOnlineStatus() == OnlineStatus::Done;

@@ -94,6 +94,8 @@ public:
     void cmdDateFrom_Click();
     void cmdDateTo_Click();
     void cmdFetch_Click();
+    // Both period boxes hold a date or nothing; else the first that does not is marked and named.
+    bool PeriodIsDates();
     void cmdClear_Click();
     void cmdPrepareInvoice_Click();
     void cmdPrepareStatement_Click();

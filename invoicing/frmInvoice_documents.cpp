@@ -75,6 +75,8 @@ void RefreshTripList()
 
 void RunBatchFromWindow(frmInvoice& w, const QString& kind)
 {
+    if (!w.PeriodIsDates())
+        return;
     InvoiceBatchInput input;
     input.run = RunInputOf(w, kind);
     input.delivery = DeliveryOf(w);
@@ -160,5 +162,7 @@ void PrintStatementAllAccounts(frmInvoice& window)
 
 void DisplayAccountsWithOpenOrders(frmInvoice& w)
 {
+    if (!w.PeriodIsDates())
+        return;
     ListAccountsWithOpenOrders(w.txtDateFrom->text(), w.txtDateTo->text(), &w);
 }

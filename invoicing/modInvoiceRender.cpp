@@ -155,6 +155,11 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
             for (const char* name : kBalanceFields)
                 if (report::ReportObject* o = ObjectOf(*balance, name))
                     o->suppressed = true;
+    // Without a registration number the tax name would stand alone under the trips.
+    if (vb::Trim(option::GstRegistration()).isEmpty())
+        if (report::Section* totals = def.findSection(QStringLiteral("RFa")))
+            if (report::ReportObject* o = ObjectOf(*totals, "TaxRegistration"))
+                o->suppressed = true;
     if (vb::Trim(option::Logo()).isEmpty()) {
         for (const char* name : kCompanyBlock)
             if (report::ReportObject* o = ObjectOf(def.sections[1], name))

@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -218,21 +219,30 @@ bool frmARAging::ReadRows(AgingView view, QList<AgingRow>& rows)
     return false;
 }
 
-void frmARAging::ShowLines(const QList<QStringList>& lines)
+void frmARAging::ShowLines(QList<QStringList> lines)
 {
+    // Nothing open is no row at all, not one empty row.
+    if (std::all_of(lines.cbegin(), lines.cend(), [](const QStringList& line) {
+            return std::all_of(line.cbegin(), line.cend(),
+                [](const QString& cell) { return cell.trimmed().isEmpty(); });
+        }))
+        lines.clear();
     grdARAging->setRows(1 + lines.size());
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < lines[r].size(); ++c)
             grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
-    // A column is at least as wide as its longest text: a cut customer name is no name.
+    // A column is at least as wide as its longest text: a cut customer name is no name. But
+    // no column takes more than a third of the window, so one long name never pushes the
+    // amounts out of sight (such a name is cut at its column's end).
     const QFontMetrics metrics(grdARAging->font());
+    const int widestAllowed = std::max(120, grdARAging->viewport()->width() / 3);
     for (int c = 1; c < m_baseWidths.size(); ++c) {
         if (m_baseWidths[c] == 0)
             continue;
         int widest = 0;
         for (int r = 1; r < grdARAging->Rows(); ++r)
             widest = std::max(widest, metrics.horizontalAdvance(grdARAging->TextMatrix(r, c)));
-        m_baseWidths[c] = std::max(m_baseWidths[c], widest + 12);
+        m_baseWidths[c] = std::max(m_baseWidths[c], std::min(widest + 12, widestAllowed));
     }
     SpreadColumns();
 }

@@ -55,7 +55,7 @@ private:
     void SetUpGrid(AgingView view);
     // Reads the view's rows; false (the user told) when no whole reply came.
     bool ReadRows(AgingView view, QList<AgingRow>& rows);
-    void ShowLines(const QList<QStringList>& lines);
+    void ShowLines(QList<QStringList> lines);
     // The set-up's column widths (headings whole) stretched to the grid's width.
     void SpreadColumns();
     QList<int> m_baseWidths;

@@ -607,7 +607,8 @@ void frmBrowseReservations::SettleReservation()
             vbOKOnly | vbInformation, MessageText(23));
         return;
     }
-    if (CustomGrid1->TextMatrix(r, 12) != u"0"
+    // An empty trip number (a web reservation the editor never saved) is no trip.
+    if (vb::Val(CustomGrid1->TextMatrix(r, 12)) >= 1
         && MsgBox(MessageText(0), vbYesNo | vbQuestion, MessageText(1)) != vbYes)
         return;
     if (HasCancelDate(CustomGrid1->TextMatrix(r, 14))

@@ -250,9 +250,16 @@ void frmEditReservations::ShowRecord()
     }
     txtPassengerMobile->setText(col("UserDefinedRef12"));
 
-    const int airline = cboAirlines->findText(col("cboAirline"));
-    if (airline >= 0)
-        cboAirlines->setCurrentIndex(airline);
+    // An airline the list lacks (a web form's own words) is shown and saved as written.
+    const QString airline = vb::Trim(col("cboAirline"));
+    if (!airline.isEmpty() && airline != QLatin1String("-- No Airline --")) {
+        int at = cboAirlines->findText(airline, Qt::MatchFixedString);
+        if (at < 0) {
+            cboAirlines->addItem(airline);
+            at = cboAirlines->count() - 1;
+        }
+        cboAirlines->setCurrentIndex(at);
+    }
     txtAirlineTerminal->setText(col("cboTerminal"));
     txtAirlineFlightNo->setText(col("txtFlightNo"));
     txtSpecialInstructions->setPlainText(col("txtSpecialInstructions"));

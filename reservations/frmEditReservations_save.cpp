@@ -113,7 +113,8 @@ SaveOutcome frmEditReservations::SaveFromWindow()
         row.TollDistance[k] = qint32(std::nearbyint(vb::Val(cboTollDist[k]->currentText())));
     }
     row.cboVehicleType = cboVehicleType->currentText();
-    row.cboAirline = cboAirlines->currentText();
+    // The list's first entry is its "none".
+    row.cboAirline = cboAirlines->currentIndex() > 0 ? cboAirlines->currentText() : QString();
     row.cboTerminal = txtAirlineTerminal->text();
     row.txtFlightNo = txtAirlineFlightNo->text();
     row.txtSpecialInstructions = txtSpecialInstructions->toPlainText();

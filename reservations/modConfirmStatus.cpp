@@ -87,7 +87,9 @@ QString ConfirmationStatusStatement(const ConfirmationAnswer& answer)
 {
     return QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(answer.status)
         + QStringLiteral(" WHERE ID = ") + QString::number(answer.reservationId)
-        + QStringLiteral(" AND Nz(DispatchMark) = ") + SqlText(answer.dispatchMark);
+        + QStringLiteral(" AND Nz(DispatchMark) = ") + SqlText(answer.dispatchMark)
+        // A settled job's status is the office's: a driver's late word does not undo it.
+        + QStringLiteral(" AND (RelatedOrderNum IS NULL OR RelatedOrderNum = 0)");
 }
 
 QString ConfirmationFetchAddress(const QString& instanceId)

@@ -144,6 +144,18 @@ QString ConfirmationBody(const ReservationRow& row, const QString& companyTitle,
         + "</td></tr></table>";
 }
 
+QString ConfirmationNotReadText(qint32 reservationId)
+{
+    const QString notDone
+        = QStringLiteral("The confirmation was not sent: reservation %1 could not be read. Open "
+                         "the reservation and send it with Send Confirmation once the data "
+                         "service answers.")
+              .arg(reservationId);
+    return LastOnlineStatus() == OnlineStatus::Done
+        ? notDone + QStringLiteral("\n\nIt was not found.")
+        : OnlineFailureMessage(notDone);
+}
+
 ConfirmationSettings LoadConfirmationSettings(bool copyToSelf)
 {
     ConfirmationSettings settings;

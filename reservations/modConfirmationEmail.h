@@ -16,6 +16,9 @@ struct ConfirmationSettings {
 
 enum class ConfirmationOutcome { NoRecipient, NoServer, Sent, Failed };
 
+// What the clerk is told when the stored reservation could not be read for its mail.
+QString ConfirmationNotReadText(qint32 reservationId);
+
 // A reservation with a cancel date gets the cancellation notice.
 bool IsCancelledReservation(const ReservationRow& row);
 QString ConfirmationSubject(const ReservationRow& row, const QString& companyTitle);

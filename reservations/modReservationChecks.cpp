@@ -370,13 +370,29 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
     SaveOutcome out;
     ReservationRow& row = values.row;
 
-    // The hour is added to the pickup as it will be kept: a typed "9" ends at 10:00, not "10:9".
+    // The job ends an hour after its last trip's pickup: ended after its first, the vehicle
+    // would look free while still out. The hour is added to the pickup as it will be kept: a
+    // typed "9" ends at 10:00, not "10:9".
     QString pickup = row.txtPickupTime1;
-    if (TrimLeft(row.FinalDismiss).isEmpty() && !CheckPickupTime(pickup))
+    for (const QString* later : { &row.txtPickupTime4, &row.txtPickupTime3, &row.txtPickupTime2 })
+        if (!TrimLeft(*later).isEmpty()) {
+            pickup = *later;
+            break;
+        }
+    const bool defaulted = TrimLeft(row.FinalDismiss).isEmpty() && !CheckPickupTime(pickup)
+        && !pickup.isEmpty();
+    if (defaulted)
         row.FinalDismiss = DefaultDismiss(pickup);
     QString pickup12 = values.pickup12;
-    if (TrimLeft(values.dismiss12).isEmpty() && !CheckPickupTime(pickup12, true))
-        DefaultStandardDismiss(pickup12, values.amPm0, values.dismiss12, values.amPm4);
+    if (TrimLeft(values.dismiss12).isEmpty()) {
+        if (defaulted) {
+            const QString shown = ConvertDBTimeToStandard(row.FinalDismiss, true);
+            values.dismiss12 = shown.section(QLatin1Char(' '), 0, 0);
+            values.amPm4 = shown.section(QLatin1Char(' '), 1, 1);
+        } else if (!CheckPickupTime(pickup12, true)) {
+            DefaultStandardDismiss(pickup12, values.amPm0, values.dismiss12, values.amPm4);
+        }
+    }
 
     if (CheckPickupTime(row.txtPickupTime1)) {
         out.firstPickupRed = true;

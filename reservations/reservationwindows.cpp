@@ -40,8 +40,14 @@ void RegisterReservationWindows()
                 ? nullptr
                 : qobject_cast<frmEditReservations*>(arguments.first().value<QObject*>());
             ReservationRow row;
-            if (!editor || !LoadReservation(editor->CurrentReservID(), row))
+            if (!editor)
                 return QVariant();
+            // The mail carries the stored row; one that cannot be read sends nothing, and says so.
+            if (!LoadReservation(editor->CurrentReservID(), row)) {
+                MsgBox(ConfirmationNotReadText(editor->CurrentReservID()),
+                    vbOKOnly | vbExclamation, MessageText(21));
+                return QVariant(int(ConfirmationOutcome::Failed));
+            }
             QLineEdit* email = editor->Text1.value(9);
             const QString recipient = email ? email->text() : QString();
             const ConfirmationOutcome outcome = SendReservationConfirmation(

@@ -137,8 +137,11 @@ void frmEdit::cmdEdit_Click()
         if (!dated)
             return;
         SetBackColor(txtRegionRate, txtRegionRate->text().isEmpty() ? kRed : kSavedWhite);
-        if (txtRegionRate->text().isEmpty())
+        if (txtRegionRate->text().isEmpty()) {
+            MsgBox(QStringLiteral("The trip has no rate: enter it in the Rate box (0 for none)."),
+                vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
             return;
+        }
 
         if (vb::LTrim(cboRegions->currentText()).isEmpty())
             SetListText(cboRegions, QString::fromLatin1(kDefaultRegion));
@@ -227,6 +230,12 @@ void frmEdit::ClearAfterNewTrip(qint32 saved)
             box->setText(QStringLiteral("0.00"));
     }
     gstrClearingTrip = QStringLiteral("N");
+    // The next trip starts without the last one's account, at its region's rate.
+    if (txtAccountID->text().isEmpty())
+        lblAccountName->clear();
+    if (txtRegionRate->text().isEmpty())
+        SetTextOf(txtRegionRate,
+            RegionRateText(m_regions, cboRegions->currentIndex(), chkAirport->isChecked()));
     if (lngReservationNum != 0) {
         accept();
         return;

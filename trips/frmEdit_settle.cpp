@@ -159,7 +159,13 @@ void frmEdit::SettleReservationSetup()
     const QString flatRate = vb::Trim(col(kFlatRate));
     if (vb::IsNumeric(flatRate))
         chkAirport->setChecked(vb::CInt(vb::Val(flatRate)).value_or(0) == 1);
-    SetTextOf(txtRegionRate, col(kRate));
+    // A reservation that stored no rate (a web one, never saved in its editor) is priced at
+    // its region's rate, as choosing the region here does; a stored rate, 0 too, stands.
+    if (vb::Trim(col(kRate)).isEmpty())
+        SetTextOf(txtRegionRate,
+            RegionRateText(m_regions, cboRegions->currentIndex(), chkAirport->isChecked()));
+    else
+        SetTextOf(txtRegionRate, col(kRate));
     SetRateLabelForFlatRate();
 
     QString number, expiry;

@@ -236,6 +236,14 @@ QString MarkConvertedSQL(qint32 reservationId, qint32 orderNum, const QString& a
         + SqlText(MessageText(326)) + QStringLiteral(" WHERE ID = ") + Int(reservationId);
 }
 
+// The reservation still names the trip it named when read; an import leaves no trip as NULL.
+QString RelatedAsRead(qint32 related)
+{
+    return related == 0
+        ? QStringLiteral(" AND (RelatedOrderNum = 0 OR RelatedOrderNum IS NULL)")
+        : QStringLiteral(" AND RelatedOrderNum = ") + Int(related);
+}
+
 QString TripNoAnswer(const QString& what)
 {
     return QStringLiteral("No answer came from the data service (%1): %2 may or may not be "
@@ -338,7 +346,7 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     unit.add(TripInsertSQL(row, number));
     if (lngCrtAcctReservNum != 0)
         unit.guard(MarkConvertedSQL(lngCrtAcctReservNum, number, SqlText(row.AccountID))
-                + QStringLiteral(" AND RelatedOrderNum = ") + Int(lngCrtAcctReservRelated),
+                + RelatedAsRead(lngCrtAcctReservRelated),
             1, QStringLiteral("reservation %1 as read").arg(lngCrtAcctReservNum));
     const QString what = QStringLiteral("Trip %1").arg(number);
     if (CommitTripUnit(unit, what, error, unanswered, number, { row.AmtPaid, QStringLiteral("0") }))

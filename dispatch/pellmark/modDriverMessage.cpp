@@ -98,7 +98,7 @@ QString DetailedBlock(const MessageContext& c, const DispatchJob& job, const QSt
         job.UserDefinedRef12.isEmpty() ? job.txtBillToPhone : job.UserDefinedRef12);
     out += QStringLiteral("<br>") + bold(t.Text(19), ":</b> ") + date + QStringLiteral(" -- ")
         + firstTime + kCrLf + QStringLiteral("<br>") + bold(t.Text(20), ":</b> ")
-        + QString::number(job.ID) + kCrLf + QStringLiteral("<br>") + bold(t.Text(21), ":</b>")
+        + QString::number(job.ID) + kCrLf + QStringLiteral("<br>") + bold(t.Text(21), ":</b> ")
         + H(job.AccountID) + QStringLiteral(" - ") + H(job.txtFirstName) + QLatin1Char(' ')
         + H(job.txtLastName) + kCrLf + QStringLiteral("<br>");
     if (!phone.isEmpty())

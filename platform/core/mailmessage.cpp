@@ -400,6 +400,7 @@ MailMessage ParseMailMessage(const QByteArray& raw)
     const Entity entity = SplitEntity(raw);
     MailMessage message;
     message.subject = mailmessage::DecodeHeader(HeaderValue(entity.headers, "subject"));
+    message.messageId = QString::fromLatin1(HeaderValue(entity.headers, "message-id")).trimmed();
     QList<Part> parts;
     CollectTextParts(entity, parts, 0);
     for (const Part& part : parts)

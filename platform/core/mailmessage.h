@@ -9,6 +9,7 @@ struct MailMessage {
     // The first text/plain part with its transfer encoding undone and converted from its
     // charset; a mail with HTML alone gives that part with its tags removed.
     QString text;
+    QString messageId; // the Message-ID header as sent, angle brackets included; may be empty
 };
 
 MailMessage ParseMailMessage(const QByteArray& raw);

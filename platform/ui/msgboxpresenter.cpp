@@ -95,6 +95,15 @@ void PlaceInMiddle(QDialog& dialog)
     QTimer::singleShot(kFramingMs, &dialog, place);
 }
 
+// A box of no window of its program (a companion program started by another, such as the
+// dispatch of one job) would open under the window in front, where nobody sees that the
+// program waits for it: it stands above the other windows.
+void KeepInSight(QDialog& dialog)
+{
+    if (!dialog.parentWidget())
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace
 
 VbMsgBoxResult WidgetPresenter::showMessage(const msgbox::Box& box)
@@ -124,6 +133,7 @@ VbMsgBoxResult WidgetPresenter::showMessage(const msgbox::Box& box)
     const bool busy = IsBusyCursor();
     if (busy)
         setBusy(false);
+    KeepInSight(dialog);
     PlaceInMiddle(dialog);
     const auto clicked = static_cast<QMessageBox::StandardButton>(dialog.exec());
     if (busy)
@@ -142,6 +152,7 @@ bool WidgetPresenter::showInput(const msgbox::Box& box, QString& text)
     dialog.setLabelText(box.prompt);
     dialog.setTextValue(text);
     dialog.setMinimumWidth(TitleWidth(dialog));
+    KeepInSight(dialog);
     PlaceInMiddle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -9,6 +9,7 @@
 #include "testenv.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QDate>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,8 +98,45 @@ private Q_SLOTS:
         const QString body
             = QString::fromLatin1(page(SnapshotReportPage(QString::number(year), "English"), m_id));
         QVERIFY2(body.contains("<td>06</td><td align=\"right\">0.00</td>"
+                               "<td align=\"right\">0.00</td><td align=\"right\">0.00</td>"
                                "<td align=\"right\">0.00</td><td align=\"right\">25.00</td>"),
             qPrintable(body));
+    }
+
+    // A month's trips of 120.00 and 50.00 with 6.00 and 2.50 tax, paid in full that month:
+    // the simple revenue's total and the snapshot's invoiced figure are what the receipts took.
+    void revenueFiguresMatchTheInvoicesAndReceipts()
+    {
+        const int year = QDate::currentDate().year() - 5;
+        for (const auto& [total, tax] : { std::pair { 120.0, 6.0 }, { 50.0, 2.5 } })
+            QCOMPARE(exe(QString("INSERT INTO Invoices (Date, AccountID, DriverID, Amount, "
+                                 "TotalAmount, TaxAmount, AmtOutstanding) VALUES (%1, 'A9', "
+                                 "'Old Driver', %2, %2, %3, 0)")
+                             .arg(year * 10000 + 715)
+                             .arg(total)
+                             .arg(tax)),
+                QByteArray("OK||1"));
+        QCOMPARE(exe(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
+                             "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY) "
+                             "VALUES (702, 1002, '07/20/%1', 178.5, 'A', ' ', ' ', ' ')")
+                         .arg(year)),
+            QByteArray("OK||1"));
+        const auto restore = qScopeGuard([this] {
+            exe("DELETE FROM Invoices WHERE AccountID = 'A9'");
+            exe("DELETE FROM ARReceipts WHERE InvoiceNum = 702");
+        });
+        const QString simple = QString::fromLatin1(
+            page(SimpleRevenueReportPage(year * 10000 + 701, year * 10000 + 731, "English"), m_id));
+        QVERIFY2(simple.contains("<td>2</td><td align=\"right\">170.00</td>"
+                                 "<td align=\"right\">8.50</td><td align=\"right\">0.00</td>"
+                                 "<td align=\"right\">178.50</td>"),
+            qPrintable(simple));
+        const QString snapshot
+            = QString::fromLatin1(page(SnapshotReportPage(QString::number(year), "English"), m_id));
+        QVERIFY2(snapshot.contains("<td>07</td><td align=\"right\">170.00</td>"
+                                   "<td align=\"right\">8.50</td><td align=\"right\">178.50</td>"
+                                   "<td align=\"right\">178.50</td>"),
+            qPrintable(snapshot));
     }
 
     void chooserSendsSignedAddresses_data()
@@ -235,7 +273,8 @@ private Q_SLOTS:
                                   << QStringList { "<title>Financial Snapshot</title>",
                                          "<td>03</td><td align=\"right\">150.50</td>",
                                          "<td>05</td><td align=\"right\">0.00</td>"
-                                         "<td align=\"right\">70.00</td>" };
+                                         "<td align=\"right\">0.00</td><td align=\"right\">"
+                                         "0.00</td><td align=\"right\">70.00</td>" };
     }
     void revenuePages()
     {

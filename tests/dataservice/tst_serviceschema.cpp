@@ -218,6 +218,42 @@ private Q_SLOTS:
         sqlite3_close(db);
     }
 
+    // Web reservations imported into a file of version 6 name no trip (null); the upgrade
+    // gives them and later inserts that leave the number out 0, and may run twice.
+    void upgradeGivesReservationsNoTripAsZero()
+    {
+        const QString path = testenv::Dir() + "/oldreservations.db";
+        QFile::remove(path);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        jet::RegisterExtensions(db);
+        QCOMPARE(sqlite3_exec(db,
+                     "CREATE TABLE Reservations (ID INTEGER, RelatedOrderNum INTEGER); INSERT INTO "
+                     "Reservations VALUES (1, NULL); INSERT INTO Reservations VALUES (2, 7); "
+                     "PRAGMA user_version = 6",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        std::string error;
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+            QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 6", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+        }
+        QCOMPARE(sqlite3_exec(db, "INSERT INTO Reservations (ID) VALUES (3)", nullptr, nullptr,
+                     nullptr),
+            SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+            "SELECT group_concat(ID || ':' || typeof(RelatedOrderNum) || ':' || RelatedOrderNum, "
+            "' ') FROM (SELECT * FROM Reservations ORDER BY ID)",
+            -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+            QStringLiteral("1:integer:0 2:integer:7 3:integer:0"));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
     // A file of version 5 could hold an ADMIN row per station that joined the company. The
     // upgrade keeps the one whose password was changed (else the oldest) and keys the users.
     void upgradeFoldsDuplicateUsers_data()

@@ -59,7 +59,7 @@ QString SampleDetail()
 {
     return "<br><b>Date/Time:</b> 05/07/2024 -- 02:30 PM" + CRLF
         + "<br><b>Reservation #:</b> 345" + CRLF
-        + "<br><b>Account:</b>A100 - Mary Major &amp; Co" + CRLF
+        + "<br><b>Account:</b> A100 - Mary Major &amp; Co" + CRLF
         + "<br><b>Phone:</b> 555-0100" + CRLF
         + "<br><b>E-mail:</b> mary@example.com" + CRLF + CRLF + "<br><br>"
         + "<b><u>Itinerary</u></b>" + CRLF + CRLF + "<br><br><b>Vehicle:</b> Sedan" + CRLF + "<br>"

@@ -10,7 +10,9 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "modaldriver.h"
 #include "msgbox.h"
+#include "msgboxpresenter.h"
 #include "programfolder.h"
 #include "smtpserverfixture.h"
 #include "testenv.h"
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrl>
@@ -212,6 +215,25 @@ private Q_SLOTS:
             QStringList(
                 { "The dispatch e-mail has been sent.", "The dispatch e-mail has been sent." }));
         QCOMPARE(msgbox::Shown().last().title, QString("Dispatch Sent"));
+    }
+
+    // Started by the reservation list for one job, Pellmark has no window of its own in front:
+    // its box stands above the others, so the clerk sees it, and the run ends once answered.
+    void dispatchBoxStandsAboveAndTheRunEnds()
+    {
+        InstallWidgetPresenter();
+        const auto restore = qScopeGuard([] { msgbox::SetPresenter(nullptr); });
+        QString title;
+        bool above = false;
+        OnNextModal([&](QDialog* box) {
+            title = box->windowTitle();
+            above = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(run("12 #346"), std::optional<int>(0));
+        QCOMPARE(title, QString("Dispatch Sent"));
+        QVERIFY(above);
+        QCOMPARE(status(346), QString("Dispatched"));
     }
 
     void followedLinksRecordTheAnswer()

@@ -193,6 +193,40 @@ private slots:
         QCOMPARE(pop3->mailbox(), (QByteArrayList { kNewsletter, kOther }));
     }
 
+    // The same web mail twice (one Message-ID), in one run or the next, is one reservation;
+    // every copy leaves the mailbox, the later ones named in the log. A mail's reservation
+    // names no trip yet (0), so it is settled as one the editor saved.
+    void sameMailTwiceIsOneReservation()
+    {
+        const QByteArray once = Mail("Online Reservation Submitted",
+            "First Name: Ann\r\nLast Name: Twice\r\nDate: March 5 2027\r\nTime: 9:30 pm\r\n",
+            "text/plain; charset=utf-8", "Message-ID: <order-17@web.example.com>\r\n");
+        startMailbox({ once, once, kZoe });
+        SetReservationCounter(600);
+        const qint64 logStart = WebImportLogSize();
+        QCOMPARE(runDownload(), 0);
+        QCOMPARE(pop3->mailbox(), QByteArrayList());
+        QList<Row> rows = Reservations();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].last, QString("Twice"));
+        QueryResult stored;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT WebMessageID, RelatedOrderNum FROM Reservations WHERE ID = 600", stored);
+        QCOMPARE(stored(1, 1), QString("<order-17@web.example.com>"));
+        QCOMPARE(stored(1, 2), QString("0"));
+        const QString log = WebImportLogSince(logStart).join('\n');
+        QVERIFY2(log.contains("The message \"Online Reservation Submitted\" was already "
+                              "imported as reservation 600"),
+            qPrintable(log));
+
+        // Sent again the next day: still one.
+        reopenSettings();
+        startMailbox({ once });
+        QCOMPARE(runDownload(), 0);
+        QCOMPARE(pop3->mailbox(), QByteArrayList());
+        QCOMPARE(Reservations().size(), 2);
+    }
+
     // A message that is no whole booking makes no reservation and takes no number; it stays
     // in the mailbox and is named, with each reason, in the run's box and in the log the
     // reservation list shows.

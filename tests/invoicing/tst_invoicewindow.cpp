@@ -361,9 +361,23 @@ private Q_SLOTS:
         w->txtDateFrom->setText("07042026");
         w->txtDateTo->setFocus();
         QTRY_COMPARE(w->txtDateFrom->text(), "07/04/2026");
+        // What is no date stays as typed, marked, and stops the search with its name.
         w->txtDateTo->setText("soon");
         w->txtDateFrom->setFocus();
-        QTRY_VERIFY(w->txtDateTo->text().isEmpty());
+        QTRY_COMPARE(Colour(w->txtDateTo), "#ff0000");
+        QCOMPARE(w->txtDateTo->text(), "soon");
+        for (const QString& from : { QString("02/31/2026"), QString("soon") }) {
+            msgbox::ClearShown();
+            Search("ACME", from, "03/31/2026");
+            QVERIFY(w->blnSearchFailed);
+            QCOMPARE(w->grdInvoice->Rows(), 1);
+            QCOMPARE(w->txtDateFrom->text(), from);
+            QCOMPARE(msgbox::ShownPrompts(),
+                QStringList { "The From date must be a date: \"" + from + "\" is not one." });
+        }
+        Search("ACME", "07/01/2026", "07/31/2026");
+        QVERIFY(!w->blnSearchFailed);
+        QCOMPARE(Colour(w->txtDateFrom), "#ffffff");
     }
 
     // Last: the service goes away.

@@ -141,10 +141,11 @@ private Q_SLOTS:
                 + DataServiceFixture::signature("Ab12") + "&a=Delete"));
         QCOMPARE(ConfirmationStatusStatement({ 5, "Driver's OK" }),
             QString("UPDATE Reservations SET UserDefinedRef11 = 'Driver''s OK' WHERE ID = 5 AND "
-                    "Nz(DispatchMark) = ''"));
+                    "Nz(DispatchMark) = '' AND (RelatedOrderNum IS NULL OR RelatedOrderNum = 0)"));
         QCOMPARE(ConfirmationStatusStatement({ 5, "OK", "2-abc" }),
             QString("UPDATE Reservations SET UserDefinedRef11 = 'OK' WHERE ID = 5 AND "
-                    "Nz(DispatchMark) = '2-abc'"));
+                    "Nz(DispatchMark) = '2-abc' AND (RelatedOrderNum IS NULL OR RelatedOrderNum "
+                    "= 0)"));
     }
 
     void answersEndToEnd()
@@ -153,6 +154,12 @@ private Q_SLOTS:
         answer(102, "Decline", "Driver's regrets");
         answer(103, "OnRoute", "On Route");
         answer(103, "JobCompleted", "Job Completed");
+        // A late answer on a job settled meanwhile leaves the settled status.
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Reservations (ID, RelatedOrderNum, UserDefinedRef11) VALUES (104, 9, "
+            "'Converted to Trip')")
+                    .startsWith("OK||"));
+        answer(104, "JobCompleted", "Job Completed");
         RegisterReservationWindows();
         QVERIFY(HasCommand("SyncConfirmationStatuses"));
         RunCommand("SyncConfirmationStatuses", { gstrCompanyID });
@@ -160,6 +167,7 @@ private Q_SLOTS:
         QCOMPARE(StatusOf(102), QString("Driver's regrets"));
         QCOMPARE(StatusOf(103), QString("Job Completed"));
         QCOMPARE(StatusOf(12), QString("Order Created"));
+        QCOMPARE(StatusOf(104), QString("Converted to Trip"));
         QCOMPARE(pending(), QByteArray());
     }
 

@@ -348,6 +348,39 @@ private slots:
         QVERIFY(!Shown(w.txtDateCancelled, &w));
     }
 
+    // The airline is saved as shown: one the list lacks (a web form's) as written, none empty.
+    void airlineSurvivesTheSave_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("not in the list") << "Qantas" << "Qantas" << "Qantas";
+        QTest::newRow("other case") << "air north" << "Air North" << "Air North";
+        QTest::newRow("none") << "" << "-- No Airline --" << "";
+        QTest::newRow("none as once stored") << "-- No Airline --" << "-- No Airline --" << "";
+    }
+    void airlineSurvivesTheSave()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        ReservationRow row = SampleEditorRow(++nextId);
+        row.EventDate = QString("05/%1/2026").arg(1 + nextId % 28, 2, 10, QChar('0'));
+        row.cboAirline = stored;
+        const qint32 id = SaveRow(row);
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        w.show();
+        QCOMPARE(w.cboAirlines->currentText(), shown);
+        msgbox::ClearShown();
+        w.cmdSave->click();
+        QVERIFY2(!w.isVisible(), qPrintable(msgbox::ShownPrompts().join('|')));
+        QueryResult back;
+        GetOnlineRecords(gstrCompanyID,
+            QString("SELECT cboAirline FROM Reservations WHERE ID = %1").arg(id), back);
+        QCOMPARE(back.Value(1, 1), saved);
+    }
+
     void convertedAndCopy()
     {
         const qint32 id = SaveRow(SampleEditorRow(++nextId));
@@ -725,6 +758,43 @@ private slots:
             row);
         QCOMPARE(row.Value(1, 1), QString("Jane"));
         QCOMPARE(row.Value(1, 2), QString("555-0101"));
+    }
+
+    // The service stops while the clerk is asked whether to send the confirmation: Yes sends
+    // nothing and says so, rather than closing the editor without a word.
+    void confirmationWithoutServiceSaysSo()
+    {
+        struct StopOnQuestion : msgbox::Presenter {
+            DataServiceFixture* service = nullptr;
+            QStringList prompts;
+            VbMsgBoxResult showMessage(const msgbox::Box& box) override
+            {
+                prompts << box.prompt;
+                if (box.prompt != MessageText(149))
+                    return vbOK;
+                service->stop();
+                return vbYes;
+            }
+            bool showInput(const msgbox::Box&, QString&) override { return false; }
+            void setBusy(bool) override { }
+        } presenter;
+        presenter.service = &service;
+        const qint32 id = SaveRow(SampleEditorRow(++nextId));
+        frmEditReservations::lngReserv = id;
+        frmEditReservations w;
+        w.show();
+        msgbox::SetPresenter(&presenter);
+        const auto restore = qScopeGuard([this] {
+            msgbox::SetPresenter(nullptr);
+            QVERIFY(service.start(service.dataDir()));
+        });
+        w.cmdSave->click();
+        QCOMPARE(presenter.prompts.size(), 2);
+        QVERIFY2(presenter.prompts[1].startsWith(
+                     QString("The confirmation was not sent: reservation %1 could not be read.")
+                         .arg(id))
+                && presenter.prompts[1].contains("cannot be reached"),
+            qPrintable(presenter.prompts.join('|')));
     }
 
     // A counter that gives no number is told in plain words, each sentence ended once.

@@ -126,12 +126,14 @@ private Q_SLOTS:
         addReservation(1236, "", "0", " ");
         addReservation(1237, "Jo Smith", "0", "05/30/2026");
         addReservation(1238, "Nobody Here", "0", " ");
+        // As the web import left it before: no trip number at all.
+        addReservation(1239, "Jo Smith", "NULL", " ");
         // Cancelled and completed rows are listed so that their actions can be tried.
         list = std::make_unique<frmBrowseReservations>();
         list->chkShowCancelled->setChecked(true);
         list->chkShowConvertedReserv->setChecked(true);
         list->RefreshReservationGrid();
-        QCOMPARE(list->CustomGrid1->Rows(), 6);
+        QCOMPARE(list->CustomGrid1->Rows(), 7);
         openings.clear();
         TripEditorDouble::modes.clear();
         msgbox::ClearShown();
@@ -189,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(stored(1236), 0);
         QCOMPARE(stored(1234), 1);
         QVERIFY(ActionRowOf(list->CustomGrid1, 1236) == 0);
-        QCOMPARE(list->CustomGrid1->Rows(), 5);
+        QCOMPARE(list->CustomGrid1->Rows(), 6);
         QCOMPARE(list->PanelText(1), MessageText(6));
 
         // The only row: the list is fetched again, and shows none.
@@ -246,6 +248,14 @@ private Q_SLOTS:
         list->ToolbarButton(12)->trigger();
         QCOMPARE(msgbox::Shown().last().prompt, MessageText(2));
         QCOMPARE(TripEditorDouble::modes.last(), QString("R1237"));
+
+        // No trip number is no trip: nothing is asked.
+        msgbox::ClearShown();
+        select(1239);
+        emit list->CustomGrid1->Click();
+        list->ToolbarButton(12)->trigger();
+        QVERIFY(msgbox::Shown().isEmpty());
+        QCOMPARE(TripEditorDouble::modes.last(), QString("R1239"));
     }
 
     void dispatch()
@@ -257,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(recording.launches()[0].program, programfolder::Executable("pellmark"));
         QCOMPARE(recording.launches()[0].arguments, QStringList({ "17", "#1234" }));
         QCOMPARE(list->PanelText(2), MessageText(8));
-        QCOMPARE(list->CustomGrid1->Rows(), 6); // not refreshed
+        QCOMPARE(list->CustomGrid1->Rows(), 7); // not refreshed
         // Once the program has ended the list shows what it did (it marked the job).
         ExecuteOnlineSQL(
             gstrCompanyID, "UPDATE Reservations SET UserDefinedRef11 = 'Dispatched' WHERE ID = 1234");

@@ -148,6 +148,47 @@ private Q_SLOTS:
         QCOMPARE(written.AccountID, QString("N/A"));
     }
 
+    // A dismiss left empty ends the job an hour after its last trip, in both kinds of box; a
+    // typed one stands.
+    void saveEndsAnHourAfterTheLastTrip_data()
+    {
+        QTest::addColumn<QStringList>("pickups"); // trips 2 to 4
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("dismiss");
+        QTest::addColumn<QString>("dismiss12");
+        QTest::newRow("one trip") << QStringList { "", "", "" } << "" << "10:15" << "10:15 AM";
+        QTest::newRow("afternoon return")
+            << QStringList { "16:30", "", "" } << "" << "17:30" << "05:30 PM";
+        QTest::newRow("last of three, a gap between")
+            << QStringList { "12:00", "", "18:05" } << "" << "19:05" << "07:05 PM";
+        QTest::newRow("typed dismiss") << QStringList { "16:30", "", "" } << "20:00" << "20:00"
+                                       << "08:00 PM";
+    }
+    void saveEndsAnHourAfterTheLastTrip()
+    {
+        QFETCH(QStringList, pickups);
+        QFETCH(QString, typed);
+        QFETCH(QString, dismiss);
+        QFETCH(QString, dismiss12);
+        EditorSaveValues v = Filled();
+        v.row.txtPickupTime2 = pickups[0];
+        v.row.txtPickupTime3 = pickups[1];
+        v.row.txtPickupTime4 = pickups[2];
+        v.row.FinalDismiss = typed;
+        if (!typed.isEmpty()) {
+            v.dismiss12 = "08:00";
+            v.amPm4 = "PM";
+        }
+        ReservationRow written;
+        const SaveOutcome out = ValidateAndSaveReservation(v, {}, [&](ReservationRow& row, QString*) {
+            written = row;
+            return true;
+        });
+        QVERIFY(out.saved);
+        QCOMPARE(written.FinalDismiss, dismiss);
+        QCOMPARE(v.dismiss12 + ' ' + v.amPm4, dismiss12);
+    }
+
     void saveStops_data()
     {
         QTest::addColumn<QString>("pickup");

@@ -234,6 +234,46 @@ private slots:
         QCOMPARE(lngCrtAcctReservNum, 0);
     }
 
+    // A reservation that names no trip, by 0 or by nothing (as the web import left it), is
+    // settled and marked; one that stored no rate is priced at its region's (B: 80.00).
+    void settleOfAReservationWithoutATripNumber_data()
+    {
+        QTest::addColumn<QString>("related");
+        QTest::addColumn<QString>("storedRate");
+        QTest::addColumn<QString>("shownRate");
+        QTest::newRow("zero") << "0" << "'60'" << "60";
+        QTest::newRow("null, as imported") << "NULL" << "NULL" << "80.00";
+        QTest::newRow("rate typed as 0") << "0" << "'0'" << "0";
+    }
+    void settleOfAReservationWithoutATripNumber()
+    {
+        QFETCH(QString, related);
+        QFETCH(QString, storedRate);
+        QFETCH(QString, shownRate);
+        static qint32 next = 1700;
+        QString error;
+        ReservationRow stored = Reservation(++next);
+        QVERIFY2(SaveReservation(stored, &error), qPrintable(error));
+        TripExec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1, UserDefinedRef4 = "
+                                "%2 WHERE ID = %3")
+                     .arg(related, storedRate)
+                     .arg(next));
+        const int before = TripCount();
+        gstrTripEditMode = QStringLiteral("R%1").arg(next);
+        frmEdit w;
+        w.show();
+        QCOMPARE(w.txtRegionRate->text(), shownRate);
+        w.cmdEdit_Click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(TripCount(), before + 1);
+        const QStringList link = FirstRowCells(
+            QStringLiteral("SELECT RelatedOrderNum, ConvertedToOrderYN FROM Reservations WHERE "
+                           "ID = %1")
+                .arg(next));
+        QVERIFY(link.value(0).toInt() > 0);
+        QCOMPARE(link.value(1), QString("Y"));
+    }
+
     void missingReservationCannotBeSaved()
     {
         gstrTripEditMode = "R999999";
@@ -497,6 +537,9 @@ private slots:
         // Cleared for the next trip.
         QVERIFY(QRegularExpression("^\\*\\* Trip \\d+ Added \\*\\*$").match(w.StatusBar1->currentMessage()).hasMatch());
         QCOMPARE(w.txtAccountID->text(), QString());
+        // Nor the last trip's account name; the rate is the region's again (A: 50).
+        QCOMPARE(w.lblAccountName->text(), QString());
+        QCOMPARE(vb::Val(w.txtRegionRate->text()), 50.0);
         QCOMPARE(w.txtMonth->text(), QString());
         QCOMPARE(w.txtTotalPlusGST->text(), QString("0.00"));
         QCOMPARE(w.txtCurrentPay->text(), QString());
