@@ -134,6 +134,12 @@ void Exec(SqliteDb& db, const char* sql)
         RaiseSql(db);
 }
 
+void Commit(SqliteDb& db, SqliteSavepoint& action)
+{
+    if (!action.commit())
+        RaiseSql(db);
+}
+
 // Runs one prepared insert; a row that the table refuses is passed over.
 void StepSkippingRefused(SqliteDb& db, SqliteStatement& st)
 {
@@ -312,6 +318,7 @@ void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
 {
     if (rows.IsNoRows() || rows.IsRowLimit())
         return;
+    SqliteSavepoint action(db);
     CreateStagingTables(db);
     Exec(db, "DELETE FROM Invoices");
     for (int r = 1; r <= rows.Rows(); ++r) {
@@ -320,14 +327,16 @@ void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
             values.append(Read(rows.Value(r, s.column), s.kind));
         InsertLocalInvoiceRow(db, values);
     }
+    Commit(db, action);
 }
 
 void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
 {
+    SqliteSavepoint action(db);
     CreateStagingTables(db);
     Exec(db, "DELETE FROM Accounts");
     if (rows.IsNoRows())
-        return;
+        return Commit(db, action);
     RequireColumns(rows, 27);
     SqliteStatement st(db.handle(),
         QStringLiteral("INSERT INTO Accounts VALUES (%1)").arg(Placeholders(27)).toStdString());
@@ -355,14 +364,16 @@ void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
         }
         StepSkippingRefused(db, st);
     }
+    Commit(db, action);
 }
 
 void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
 {
+    SqliteSavepoint action(db);
     CreateStagingTables(db);
     Exec(db, "DELETE FROM RESERVATIONS");
     if (rows.IsNoRows())
-        return;
+        return Commit(db, action);
     RequireColumns(rows, 82);
     const auto& map = ReservationMap();
     SqliteStatement st(db.handle(),
@@ -390,6 +401,7 @@ void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
         }
         StepSkippingRefused(db, st);
     }
+    Commit(db, action);
 }
 
 bool WaitForStagedRows(SqliteDb& db, int expected, int timeoutMs)
