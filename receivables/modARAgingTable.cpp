@@ -21,8 +21,10 @@ bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
                       "Col3 TEXT, Col4 TEXT, Col5 TEXT, Col6 TEXT, Col7 TEXT, Col8 TEXT, Col9 TEXT)");
     ok = db.exec("DELETE FROM ARAging") && ok;
     SqliteStatement insert(db.handle(), "INSERT INTO ARAging VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (!insert.isValid())
-        return false; // the table as it was
+    if (!insert.isValid()) {
+        action.commit(); // emptied, as the report then shows
+        return false;
+    }
     for (int line = 0; line < rows.size(); ++line) {
         insert.reset();
         insert.bind(1, line);

@@ -134,8 +134,18 @@ void Exec(SqliteDb& db, const char* sql)
         RaiseSql(db);
 }
 
-void Commit(SqliteDb& db, SqliteSavepoint& action)
+// The rows of one action in one commit: a commit a row waited on the disk once per row. A
+// row that fails ends the action with the rows before it kept, as their own commits kept
+// them.
+template <typename Work> void InOneCommit(SqliteDb& db, Work work)
 {
+    SqliteSavepoint action(db);
+    try {
+        work();
+    } catch (...) {
+        action.commit();
+        throw;
+    }
     if (!action.commit())
         RaiseSql(db);
 }
@@ -318,25 +328,25 @@ void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
 {
     if (rows.IsNoRows() || rows.IsRowLimit())
         return;
-    SqliteSavepoint action(db);
-    CreateStagingTables(db);
-    Exec(db, "DELETE FROM Invoices");
-    for (int r = 1; r <= rows.Rows(); ++r) {
-        QVariantList values;
-        for (const Staged& s : InvoiceMap())
-            values.append(Read(rows.Value(r, s.column), s.kind));
-        InsertLocalInvoiceRow(db, values);
-    }
-    Commit(db, action);
+    InOneCommit(db, [&] {
+        CreateStagingTables(db);
+        Exec(db, "DELETE FROM Invoices");
+        for (int r = 1; r <= rows.Rows(); ++r) {
+            QVariantList values;
+            for (const Staged& s : InvoiceMap())
+                values.append(Read(rows.Value(r, s.column), s.kind));
+            InsertLocalInvoiceRow(db, values);
+        }
+    });
 }
 
-void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
+namespace {
+void StageAccountRows(QueryResult& rows, SqliteDb& db)
 {
-    SqliteSavepoint action(db);
     CreateStagingTables(db);
     Exec(db, "DELETE FROM Accounts");
     if (rows.IsNoRows())
-        return Commit(db, action);
+        return;
     RequireColumns(rows, 27);
     SqliteStatement st(db.handle(),
         QStringLiteral("INSERT INTO Accounts VALUES (%1)").arg(Placeholders(27)).toStdString());
@@ -364,16 +374,21 @@ void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
         }
         StepSkippingRefused(db, st);
     }
-    Commit(db, action);
+}
+} // namespace
+
+void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
+{
+    InOneCommit(db, [&] { StageAccountRows(rows, db); });
 }
 
-void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
+namespace {
+void StageReservationRows(QueryResult& rows, SqliteDb& db)
 {
-    SqliteSavepoint action(db);
     CreateStagingTables(db);
     Exec(db, "DELETE FROM RESERVATIONS");
     if (rows.IsNoRows())
-        return Commit(db, action);
+        return;
     RequireColumns(rows, 82);
     const auto& map = ReservationMap();
     SqliteStatement st(db.handle(),
@@ -401,7 +416,12 @@ void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
         }
         StepSkippingRefused(db, st);
     }
-    Commit(db, action);
+}
+} // namespace
+
+void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
+{
+    InOneCommit(db, [&] { StageReservationRows(rows, db); });
 }
 
 bool WaitForStagedRows(SqliteDb& db, int expected, int timeoutMs)
