@@ -13,7 +13,12 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -117,6 +122,55 @@ void OrderViewToGrid(benchmark::State& state)
     RunReport(state, &frmARAging::optOrder, kTrips + 2);
 }
 BENCHMARK(OrderViewToGrid)->Unit(benchmark::kMillisecond);
+
+// Print, from the click to the print dialog: the lines stored for the report in the local
+// file, the report laid out; the dialog is closed as soon as it shows.
+void PrintUntilDialog(benchmark::State& state, QRadioButton* frmARAging::*option)
+{
+    if (!TheCompany().ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    frmARAging window;
+    (window.*option)->setChecked(true);
+    window.Toolbar1_ButtonClick(1);
+    QElapsedTimer clock;
+    double untilDialog = -1;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            untilDialog = double(clock.nsecsElapsed()) / 1e6;
+            dialog->reject();
+        }
+    });
+    std::vector<double> times;
+    for (auto _ : state) {
+        untilDialog = -1;
+        poll.start();
+        clock.start();
+        window.Toolbar1_ButtonClick(2);
+        poll.stop();
+        if (untilDialog < 0)
+            state.SkipWithError("no print dialog");
+        times.push_back(untilDialog);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["until_dialog_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["lines"] = window.grdARAging->Rows();
+}
+
+void SummaryPrint(benchmark::State& state)
+{
+    PrintUntilDialog(state, &frmARAging::optSummary);
+}
+BENCHMARK(SummaryPrint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OrderViewPrint(benchmark::State& state)
+{
+    PrintUntilDialog(state, &frmARAging::optOrder);
+}
+BENCHMARK(OrderViewPrint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

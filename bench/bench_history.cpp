@@ -10,26 +10,37 @@
 #include "benchservice.h"
 #include "companyschema.h"
 #include "companystore.h"
+#include "frmAccounts.h"
+#include "frmSystemMessages.h"
+#include "historyfixture.h"
 #include "jetsql.h"
 #include "modARAging.h"
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
 #include "modAvailabilityBoard.h"
 #include "modDateFunctions.h"
+#include "modARAgingTable.h"
+#include "modInvoicesStaging.h"
 #include "modInvoicing.h"
+#include "modReceivePaymentList.h"
 #include "modReservationList.h"
 #include "modRunSheets.h"
+#include "modTripList.h"
 #include "modTripListQuery.h"
+#include "queryresult.h"
 #include "serviceprotocol.h"
+#include "sqlitedb.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -244,8 +255,19 @@ Company& CompanyOf(int trips)
     client.get(benchservice::NoticeTarget(c.id));
     c.path = TheService().dir + "/data/" + c.id + ".db";
     const auto started = Clock::now();
-    Fill(c.path, trips);
-    std::fprintf(stderr, "filled %d trips in %.1f s\n", trips, Ms(Clock::now() - started) / 1000);
+    // Size 0: the five years' office.
+    if (trips == 0) {
+        const historyfixture::Counts n = historyfixture::Fill(c.path);
+        c.trips = static_cast<int>(n.trips);
+        std::fprintf(stderr,
+            "five years: %ld trips, %ld invoices, %ld receipts, %ld reservations, %ld accounts, "
+            "%ld trips of the corporate account, in %.1f s\n",
+            n.trips, n.invoices, n.receipts, n.reservations, n.accounts, n.corporateTrips,
+            Ms(Clock::now() - started) / 1000);
+    } else {
+        Fill(c.path, trips);
+        std::fprintf(stderr, "filled %d trips in %.1f s\n", trips, Ms(Clock::now() - started) / 1000);
+    }
     c.base = benchservice::StatementBase(c.id);
     return c;
 }
@@ -657,6 +679,149 @@ void CounterRaise(benchmark::State& state)
         state.SkipWithError("a number was lost, taken twice or skipped");
 }
 
+
+// ---- The five years' office: the windows' own statements, each from the module that builds
+// it, and the local work of a window beside them.
+
+using historyfixture::kCorporate;
+
+void ReceivePaymentsOpens(benchmark::State& state)
+{
+    RunPath(state, { { "SEL", ReceivePaymentQuery({}, {}, false) } }, "<xml><Rec>");
+}
+
+void ReceivePaymentsAccount(benchmark::State& state)
+{
+    RunPath(state, { { "SEL", ReceivePaymentQuery(kCorporate, {}, false) } }, "<xml><Rec>");
+}
+
+void ReceivePaymentsAccountPaidToo(benchmark::State& state)
+{
+    RunPath(state, { { "SEL", ReceivePaymentQuery(kCorporate, {}, true) } }, "<xml><Rec>");
+}
+
+// The list as it was built before it chose its trips by account (the HAVING on the account
+// after grouping every invoiced trip): kept only as the figure it is measured against.
+void ReceivePaymentsAccountBefore(benchmark::State& state)
+{
+    const QString current = ReceivePaymentQuery(kCorporate, {}, false);
+    QString before = current;
+    before.replace(QStringLiteral("AND I.AccountID = '") + kCorporate + QStringLiteral("' "), QString());
+    before.replace(QStringLiteral("HAVING sum(AmtOutstanding) > 0.01"),
+        QStringLiteral("HAVING sum(AmtOutstanding) > 0.01 and max(I.AccountID) = '") + kCorporate
+            + QStringLiteral("'"));
+    if (before == current) {
+        state.SkipWithError("the statement changed: the figure before needs its form again");
+        return;
+    }
+    RunPath(state, { { "SEL", before } }, "<xml><Rec>");
+}
+
+// The main window's counts at its start.
+void StartCounts(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL", WebOrdersSQL() }, { "SEL", OpenInvoicesSQL() },
+            { "SEL", TodayReservationsSQL(historyfixture::kToday) }, { "SEL", FailedEmailSQL() } },
+        "<xml><Rec>");
+}
+
+QString YmdText(const QDate& d)
+{
+    return QString::number(DateNumber(d));
+}
+
+// Trip History opens: the default two months pass the row limit, so the window asks again
+// for the later month; both requests are its time.
+void TripHistoryOpens(benchmark::State& state)
+{
+    const QDate from = historyfixture::kToday.addMonths(-2);
+    const QString later
+        = NarrowedTripListFrom(DateNumber(from), historyfixture::kToday, QStringLiteral("MM/DD/YYYY"));
+    const QDate laterDay = QDate::fromString(later, QStringLiteral("MM/dd/yyyy"));
+    RunPath(state,
+        { { "SEL", BuildTripListQuery(YmdText(laterDay), {}, {}, {}, {}) } }, "<xml><Rec>");
+}
+
+void TripHistoryTwoMonths(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL", BuildTripListQuery(YmdText(historyfixture::kToday.addMonths(-2)), {}, {}, {}, {}) } });
+}
+
+void CorporateTrips(benchmark::State& state)
+{
+    RunPath(state,
+        { { "SEL", BuildTripListQuery(QStringLiteral("20210801"), kCorporate, YmdText(historyfixture::kToday), {}, {}) } },
+        "<xml><Rec>");
+}
+
+// A window's whole action: its statement through the service, the reply read as the
+// programs read it, and the rows staged in a local file (real disk, the file's default
+// settings, as Invoice.db is opened); beside SQLite's own time for the statement.
+void RunStaged(benchmark::State& state, const QString& sql,
+    const std::function<void(QueryResult&, SqliteDb&)>& stage)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    const std::string target = TargetOf(c, { "SEL", sql });
+    Client client(TheService().port);
+    QTemporaryDir dir;
+    SqliteDb local;
+    if (!local.open(dir.filePath(QStringLiteral("Invoice.db")))) {
+        state.SkipWithError("no local file");
+        return;
+    }
+    SqliteRun sqliteRun(c, { { "SEL", sql } });
+    std::vector<double> whole, own, staging;
+    int rows = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        QueryResult result = ParseOnlineReply(QString::fromUtf8(client.get(target)));
+        const auto staged = Clock::now();
+        stage(result, local);
+        whole.push_back(Ms(Clock::now() - started));
+        staging.push_back(Ms(Clock::now() - staged));
+        rows = result.Rows();
+        state.PauseTiming();
+        own.push_back(sqliteRun());
+        state.ResumeTiming();
+    }
+    state.counters["sqlite_ms"] = Median(own);
+    state.counters["staging_ms"] = Median(staging);
+    state.counters["action_ms"] = Median(whole);
+    state.counters["rows"] = rows;
+}
+
+// Customers, Export to File: every account read and mirrored into the local file the report
+// reads.
+void CustomerExport(benchmark::State& state)
+{
+    RunStaged(state, AccountsReportSQL(), [](QueryResult& rows, SqliteDb& db) { MirrorAccountRows(rows, db); });
+}
+
+// Aging, Print: the order view's lines stored in ARAging for the report.
+void AgingPrint(benchmark::State& state)
+{
+    RunStaged(state, AgingSQL(AgingView::ByOrder, {}), [](QueryResult& result, SqliteDb& db) {
+        QList<QStringList> lines;
+        lines.reserve(result.Rows() + 1);
+        lines << AgingHeadings(AgingView::ByOrder);
+        for (int r = 1; r <= result.Rows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 9; ++c)
+                cells << result.Value(r, c);
+            lines << AgingTableTexts(cells, AgingView::ByOrder);
+        }
+        if (!StoreAgingTable(db, lines))
+            std::abort();
+    });
+}
+
+void FiveYears(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("fiveyears")->Arg(0)->Unit(benchmark::kMillisecond);
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->ArgName("trips")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -673,6 +838,16 @@ BENCHMARK(AvailabilityMonth)->Apply(Sizes);
 BENCHMARK(RunSheet)->Apply(Sizes);
 BENCHMARK(AgingSummary)->Apply(Sizes);
 BENCHMARK(AgingOrder)->Apply(Sizes);
+BENCHMARK(ReceivePaymentsOpens)->Apply(FiveYears);
+BENCHMARK(ReceivePaymentsAccount)->Apply(FiveYears);
+BENCHMARK(ReceivePaymentsAccountPaidToo)->Apply(FiveYears);
+BENCHMARK(ReceivePaymentsAccountBefore)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(StartCounts)->Apply(FiveYears);
+BENCHMARK(TripHistoryOpens)->Apply(FiveYears);
+BENCHMARK(TripHistoryTwoMonths)->Apply(FiveYears);
+BENCHMARK(CorporateTrips)->Apply(FiveYears);
+BENCHMARK(CustomerExport)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(AgingPrint)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(ReadBesideWriters)->Apply(Sizes)->Iterations(1)->UseManualTime();
 BENCHMARK(CounterRaise)
     ->ArgNames({ "trips", "clients" })

@@ -106,6 +106,9 @@ Invoices_AccountDate: Invoices (AccountID, Date, InvoiceNum)
 # An invoice's trips: payments, cancelling, re-printing. Only a statement that compares the
 # number may take it, so a list merely ordered by number keeps its date range.
 Invoices_InvoiceNum: Invoices (InvoiceNum) WHERE InvoiceNum IS NOT NULL
+# The open trips: Receive Payments' list of every account's open invoices. Its terms are
+# those the list repeats, so that SQLite takes it.
+Invoices_Open: Invoices (InvoiceNum) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
 # One trip: the trip editor, its charges and settling.
 Invoices_OrderNum: Invoices (OrderNum)
 # The account of a trip in every join, and the account editor.
@@ -119,6 +122,8 @@ Reservations_VehicleTypeDate: Reservations (cboVehicleType, EventDate)
 Reservations_DriverDate: Reservations (DriverID, EventDate)
 # An account's reservation history and list.
 Reservations_AccountDate: Reservations (AccountID, EventDate)
+# The web orders not yet looked at, counted at every start of the main window.
+Reservations_WebOrder: Reservations (UserDefinedRef6) WHERE UserDefinedRef6 = 'Y'
 # One reservation: the editor, the drivers' answers, the greeting sign.
 Reservations_ID: Reservations (ID)
 # A payment's trips: the commission it stamped, freed by its void or delete. Partial, so

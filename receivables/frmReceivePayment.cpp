@@ -18,6 +18,7 @@
 #include "modPaymentDialogs.h"
 #include "modPaymentSpread.h"
 #include "modPrograms.h"
+#include "modReceivePaymentList.h"
 #include "money.h"
 #include "msgbox.h"
 #include "optionboxes.h"
@@ -83,37 +84,6 @@ QString SavedInvoicePath(const QString& invoiceNum, const QString& extension)
 {
     return programfolder::Path(QStringLiteral("Saved Invoices/") + MessageText(231) + QStringLiteral(" #")
         + invoiceNum.trimmed() + extension);
-}
-
-QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFilter, bool showPaid)
-{
-    QString account;
-    if (!accountFilter.trimmed().isEmpty())
-        account = QStringLiteral(" and max(I.AccountID) = ") + SqlText(accountFilter.trimmed()) + ' ';
-    QString skip;
-    const QString skipText = skipFilter.trimmed();
-    if (!skipText.isEmpty() && vb::IsNumeric(skipText))
-        skip = QStringLiteral(" AND InvoiceNum >= %1 ").arg(qint64(vb::Val(skipText)));
-    QString sql
-        = QStringLiteral(
-              "SELECT InvoiceNum as [Invoice #], Max(I.UserDefinedAmount2) as [Inv Date], sum(")
-        + TripGrossSql()
-        + QStringLiteral(") as [Gross Amt], "
-                         "[Gross Amt] - Sum(AmtPaid) as [Open Amt], Max(I.AccountID) as [Account], "
-                         "ltrim(Max(' ' & ltrim(ltrim(rtrim(LastName)) & ' '  & "
-                         "ltrim(rtrim(FirstName))))) as [Account Name], "
-                         "Max(CCVaultAccountID) as [Credit Card], "
-                         "ltrim(Max(' ' & ltrim(CreditCardExpiryMMYY))) as [Exp Date] FROM "
-                         "INVOICES as I, ACCOUNTS as A "
-                         "WHERE I.AccountID = A.AccountID ");
-    sql += skip + ' ';
-    if (!showPaid)
-        sql += QStringLiteral(" and InvoiceNum > 0 GROUP BY InvoiceNum HAVING sum(AmtOutstanding) > 0.01 ")
-            + account + QStringLiteral("ORDER BY InvoiceNum");
-    else
-        sql += QStringLiteral("GROUP BY InvoiceNum HAVING InvoiceNum > 0 ") + account
-            + QStringLiteral("ORDER BY Max(I.UserDefinedAmount2), InvoiceNum");
-    return sql;
 }
 
 frmReceivePayment::frmReceivePayment(QWidget* parent)

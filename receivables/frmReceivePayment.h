@@ -17,9 +17,6 @@ class QPushButton;
 class QToolBar;
 class Tessalin;
 
-// The invoice list: account filter exact, skip filter only when numeric.
-QString ReceivePaymentQuery(const QString& accountFilter, const QString& skipFilter, bool showPaid);
-
 // The saved invoice document of that number with extension (".pdf", ".xlsx").
 QString SavedInvoicePath(const QString& invoiceNum, const QString& extension);
 

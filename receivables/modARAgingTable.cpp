@@ -16,12 +16,15 @@ QStringList AgingTableTexts(const QStringList& gridColumns, AgingView selected)
 
 bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
 {
+    SqliteSavepoint action(db);
     bool ok = db.exec("CREATE TABLE IF NOT EXISTS ARAging (LineID INTEGER, Col1 TEXT, Col2 TEXT, "
                       "Col3 TEXT, Col4 TEXT, Col5 TEXT, Col6 TEXT, Col7 TEXT, Col8 TEXT, Col9 TEXT)");
     ok = db.exec("DELETE FROM ARAging") && ok;
     SqliteStatement insert(db.handle(), "INSERT INTO ARAging VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (!insert.isValid())
+    if (!insert.isValid()) {
+        action.commit(); // emptied, as the report then shows
         return false;
+    }
     for (int line = 0; line < rows.size(); ++line) {
         insert.reset();
         insert.bind(1, line);
@@ -29,7 +32,7 @@ bool StoreAgingTable(SqliteDb& db, const QList<QStringList>& rows)
             insert.bind(c + 2, rows[line].value(c));
         ok = insert.step() == SQLITE_DONE && ok;
     }
-    return ok;
+    return action.commit() && ok;
 }
 
 QStringList AgingTotalTexts(const QList<QStringList>& storedRows, AgingView view)

@@ -214,7 +214,10 @@ void frmDataEntry::Form_Load()
     Grid1->setPalette(palette);
     m_rowHeight = int(Positive(option::GridRowHeight(), 300));
     Grid1->setRowHeightAll(m_rowHeight);
+    m_opening = true;
+    m_narrowedFrom.clear();
     cmdFetch_Click();
+    m_opening = false;
     TranslateForm(this, gstrLanguage);
 }
 
@@ -257,6 +260,18 @@ void frmDataEntry::cmdFetch_Click()
             txtOrderNumberFilter->text(), txtFilterInvoice->text()),
         gastrQueryResult);
     if (gastrQueryResult.IsRowLimit()) {
+        // The opening range of a busy office holds more trips than one list takes: the
+        // list opens on the later part that fits, and says so, rather than on nothing.
+        if (const QString later = m_opening
+                ? NarrowedTripListFrom(m_dateFrom.toInt(), Today(), CurrentDisplayOptions().appDateFormat)
+                : QString();
+            !later.isEmpty()) {
+            if (m_narrowedFrom.isEmpty())
+                m_narrowedFrom = txtFilterDate->text();
+            txtFilterDate->setText(later);
+            cmdFetch_Click();
+            return;
+        }
         keepList({});
         MsgBox(MessageText(343), vbOKOnly, QStringLiteral("********************"));
         return;
@@ -316,7 +331,12 @@ void frmDataEntry::cmdFetch_Click()
     }
     if (!listed.isEmpty())
         TranslateFlexGridHeaders(this, Grid1, gstrLanguage);
-    StatusBar1->showMessage(MessageText(13) + u' ' + QString::number(Grid1->Rows() - 1));
+    QString shown = MessageText(13) + u' ' + QString::number(Grid1->Rows() - 1);
+    if (m_opening && !m_narrowedFrom.isEmpty())
+        shown += QStringLiteral(" - from %1 on: the trips from %2 are more than one list takes. "
+                                "Narrow the filters to see earlier trips.")
+                     .arg(txtFilterDate->text(), m_narrowedFrom);
+    StatusBar1->showMessage(shown);
     ProgressBar2->setValue(0);
 }
 

@@ -85,4 +85,6 @@ private:
     QString m_keys; // letters of the hidden sequence typed into the grid so far
     int m_rowHeight = 300;
     bool m_listShown = false; // a fetch that got no answer keeps the list it shows
+    bool m_opening = false; // the first fetch, whose default range may be narrowed
+    QString m_narrowedFrom; // the from date the opening range had before it was narrowed
 };

@@ -18,6 +18,17 @@ QString DefaultTripListFrom(
         appDateFormat);
 }
 
+QString NarrowedTripListFrom(int fromNumber, const QDate& today, const QString& appDateFormat)
+{
+    const QDate from(fromNumber / 10000, fromNumber / 100 % 100, fromNumber % 100);
+    if (!from.isValid() || from.daysTo(today) < 2)
+        return {};
+    const QDate half = from.addDays(from.daysTo(today) / 2);
+    return NormalizeDate(
+        QStringLiteral("%1/%2/%3").arg(half.month()).arg(half.day()).arg(half.year()),
+        appDateFormat);
+}
+
 QStringList TripListHeadings()
 {
     return { QStringLiteral("Trip #"), QStringLiteral("Date"), QStringLiteral("Acct ID"),

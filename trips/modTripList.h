@@ -14,6 +14,11 @@ inline constexpr int kTripListCols = 18;
 QString DefaultTripListFrom(
     const QString& cutoffSetting, const QDate& today, const QString& appDateFormat);
 
+// A later from date for an opening range that held more trips than one list takes: the day
+// halfway from the from date (YYYYMMDD) to today, in the application format; "" when the
+// range is one day or less already, or the from date is no date.
+QString NarrowedTripListFrom(int fromNumber, const QDate& today, const QString& appDateFormat);
+
 // The 17 headings of columns 1 to 17.
 QStringList TripListHeadings();
 // Widths in twips of columns 0 to 17 for the grid's row height and gsngGridScale.

@@ -134,6 +134,22 @@ void Exec(SqliteDb& db, const char* sql)
         RaiseSql(db);
 }
 
+// The rows of one action in one commit: a commit a row waited on the disk once per row. A
+// row that fails ends the action with the rows before it kept, as their own commits kept
+// them.
+template <typename Work> void InOneCommit(SqliteDb& db, Work work)
+{
+    SqliteSavepoint action(db);
+    try {
+        work();
+    } catch (...) {
+        action.commit();
+        throw;
+    }
+    if (!action.commit())
+        RaiseSql(db);
+}
+
 // Runs one prepared insert; a row that the table refuses is passed over.
 void StepSkippingRefused(SqliteDb& db, SqliteStatement& st)
 {
@@ -312,17 +328,20 @@ void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
 {
     if (rows.IsNoRows() || rows.IsRowLimit())
         return;
-    CreateStagingTables(db);
-    Exec(db, "DELETE FROM Invoices");
-    for (int r = 1; r <= rows.Rows(); ++r) {
-        QVariantList values;
-        for (const Staged& s : InvoiceMap())
-            values.append(Read(rows.Value(r, s.column), s.kind));
-        InsertLocalInvoiceRow(db, values);
-    }
+    InOneCommit(db, [&] {
+        CreateStagingTables(db);
+        Exec(db, "DELETE FROM Invoices");
+        for (int r = 1; r <= rows.Rows(); ++r) {
+            QVariantList values;
+            for (const Staged& s : InvoiceMap())
+                values.append(Read(rows.Value(r, s.column), s.kind));
+            InsertLocalInvoiceRow(db, values);
+        }
+    });
 }
 
-void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
+namespace {
+void StageAccountRows(QueryResult& rows, SqliteDb& db)
 {
     CreateStagingTables(db);
     Exec(db, "DELETE FROM Accounts");
@@ -356,8 +375,15 @@ void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
         StepSkippingRefused(db, st);
     }
 }
+} // namespace
 
-void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
+void MirrorAccountRows(QueryResult& rows, SqliteDb& db)
+{
+    InOneCommit(db, [&] { StageAccountRows(rows, db); });
+}
+
+namespace {
+void StageReservationRows(QueryResult& rows, SqliteDb& db)
 {
     CreateStagingTables(db);
     Exec(db, "DELETE FROM RESERVATIONS");
@@ -390,6 +416,12 @@ void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
         }
         StepSkippingRefused(db, st);
     }
+}
+} // namespace
+
+void MirrorReservationRows(QueryResult& rows, SqliteDb& db)
+{
+    InOneCommit(db, [&] { StageReservationRows(rows, db); });
 }
 
 bool WaitForStagedRows(SqliteDb& db, int expected, int timeoutMs)

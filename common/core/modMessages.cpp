@@ -242,6 +242,7 @@ bool PrepareReportLabels(
     if (rc != SQLITE_DONE)
         return Fail(error, db.errorText());
 
+    SqliteSavepoint action(db); // the report never reads the table emptied
     if (!db.exec("DELETE FROM Reports"))
         return Fail(error, db.errorText());
     QString columns = QStringLiteral("ReportID");
@@ -265,7 +266,7 @@ bool PrepareReportLabels(
     }
     insert.bind(kReportLabelColumns + 2, longField[0]);
     insert.bind(kReportLabelColumns + 3, longField[1]);
-    if (insert.step() != SQLITE_DONE)
+    if (insert.step() != SQLITE_DONE || !action.commit())
         return Fail(error, db.errorText());
 
     // The report engine reads the file through its own connection; wait until the row

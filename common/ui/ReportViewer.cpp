@@ -127,9 +127,23 @@ void ReportViewer::viewReport()
         showError(tr("There is no report to show."));
     else if (!m_source->run(&error))
         showError(error);
-    m_preview->updatePreview();
+    // A hidden viewer (a window that only prints or exports) draws no preview of pages
+    // nobody sees: hundreds of them for a long report.
+    m_previewPending = !isVisible();
+    if (!m_previewPending)
+        m_preview->updatePreview();
     ShowFirstPageTop();
     m_busy = false;
+}
+
+void ReportViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_previewPending) {
+        m_previewPending = false;
+        m_preview->updatePreview();
+        ShowFirstPageTop();
+    }
 }
 
 void ReportViewer::ShowFirstPageTop()

@@ -53,6 +53,9 @@ public:
 Q_SIGNALS:
     void exported(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void paintPages(QPrinter* printer);
     void ShowFirstPageTop();
@@ -63,4 +66,5 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QString m_error;
     bool m_busy = false;
+    bool m_previewPending = false; // run while hidden: its pages are drawn when it shows
 };

@@ -1,16 +1,23 @@
 #include "browserpane.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -146,17 +153,100 @@ void BrowserPane::printWithDialog()
 {
     if (!m_view)
         return;
-    // The printer must outlive the asynchronous print, so it is freed when printing ends.
-    auto* printer = new QPrinter(QPrinter::HighResolution);
-    QPrintDialog dialog(printer, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        delete printer;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    connect(
+        this, &BrowserPane::printFinished, this,
+        [this](bool ok, const QString& why) {
+            if (!ok && !why.isEmpty())
+                QMessageBox::warning(this, QStringLiteral("Print"), why);
+        },
+        Qt::SingleShotConnection);
+    printTo(printer);
+}
+
+// The page goes out as the engine's own PDF, laid out for the chosen page: text, not a
+// picture of each page, and written by the engine's process, so this one holds no page.
+// To a real printer the file is spooled through the print system as it is.
+void BrowserPane::printTo(const QPrinter& printer)
+{
+    if (!m_view || m_printing) {
+        Q_EMIT printFinished(false, m_view ? QStringLiteral("A print of this page is under way.")
+                                           : problem());
         return;
     }
+    m_printing = true;
+    const bool toFile
+        = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    auto spool = toFile ? std::shared_ptr<QTemporaryDir>() : std::make_shared<QTemporaryDir>();
+    if (spool && !spool->isValid()) {
+        m_printing = false;
+        Q_EMIT printFinished(false, QStringLiteral("No folder for the print file: %1").arg(spool->errorString()));
+        return;
+    }
+    const QString file = toFile ? printer.outputFileName() : spool->filePath(QStringLiteral("page.pdf"));
+    const QString printerName = printer.printerName();
+    const int copies = std::max(1, printer.copyCount());
+    const QString pageTitle = title();
+
+    QPointer<QProgressDialog> progress = new QProgressDialog(
+        QStringLiteral("Laying out the pages of \"%1\"...").arg(pageTitle), QStringLiteral("Cancel"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("dlgPrintProgress"));
+    progress->setWindowTitle(QStringLiteral("Print"));
+    progress->setMinimumDuration(500);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    auto cancelled = std::make_shared<bool>(false);
+    connect(progress, &QProgressDialog::canceled, this, [cancelled] { *cancelled = true; });
+
+    const auto finish = [this, progress](bool ok, const QString& why) {
+        m_printing = false;
+        if (progress)
+            progress->close();
+        Q_EMIT printFinished(ok, why);
+    };
     connect(
-        m_view, &QWebEngineView::printFinished, this, [printer](bool) { delete printer; },
+        m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
+        [=, this](const QString&, bool ok) {
+            if (*cancelled) {
+                QFile::remove(file); // a cancelled print leaves nothing behind
+                return finish(false, QString());
+            }
+            if (!ok)
+                return finish(false, QStringLiteral("The page could not be laid out for printing to %1.").arg(file));
+            if (toFile)
+                return finish(true, QString());
+            if (progress)
+                progress->setLabelText(QStringLiteral("Sending \"%1\" to %2...").arg(pageTitle, printerName));
+            auto* lp = new QProcess(this);
+            connect(progress, &QProgressDialog::canceled, lp, &QProcess::kill);
+            connect(lp, &QProcess::finished, this, [=, this](int code, QProcess::ExitStatus status) {
+                const QString said = QString::fromLocal8Bit(lp->readAllStandardError()).trimmed();
+                lp->deleteLater();
+                const bool sent = status == QProcess::NormalExit && code == 0;
+                (void)spool; // the file lives until the print system has its copy
+                finish(sent,
+                    sent || *cancelled ? QString()
+                                       : QStringLiteral("The printer %1 did not take the page: %2")
+                                             .arg(printerName, said.isEmpty() ? QStringLiteral("no answer") : said));
+            });
+            connect(lp, &QProcess::errorOccurred, this, [=, this](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                lp->deleteLater();
+                finish(false, QStringLiteral("The print system's lp program could not be started."));
+            });
+            QStringList arguments;
+            if (!printerName.isEmpty())
+                arguments << QStringLiteral("-d") << printerName;
+            arguments << QStringLiteral("-n") << QString::number(copies) << QStringLiteral("-t")
+                      << (pageTitle.isEmpty() ? QStringLiteral("Report") : pageTitle)
+                      << QStringLiteral("--") << file;
+            lp->start(QStringLiteral("lp"), arguments);
+        },
         Qt::SingleShotConnection);
-    m_view->print(printer);
+    m_view->page()->printToPdf(file, printer.pageLayout(), printer.pageRanges());
 }
 
 void BrowserPane::readText(std::function<void(const QString&)> done) const

@@ -5,6 +5,7 @@
 #include "browsercontrol.h"
 
 class QLabel;
+class QPrinter;
 class QWebEngineView;
 
 class BrowserPane : public BrowserControl {
@@ -17,6 +18,9 @@ public:
     bool isBusy() const override { return m_busy; }
     QString title() const override;
     void printWithDialog() override;
+    // Prints the page on the printer's page and settings (a PDF file, or a printer through
+    // the print system), showing progress with a Cancel; printFinished tells the end.
+    void printTo(const QPrinter& printer);
 
     // Null when the engine could not start (see problem()).
     QWebEngineView* view() const { return m_view; }
@@ -25,6 +29,10 @@ public:
     // The page's text; calls back on the user-interface thread when it is read.
     void readText(std::function<void(const QString&)> done) const;
 
+Q_SIGNALS:
+    // ok false with why "" when the user cancelled.
+    void printFinished(bool ok, const QString& why);
+
 private:
     void showProblem(const QString& why);
 
@@ -32,6 +40,7 @@ private:
     QLabel* m_problem = nullptr;
     QString m_address;
     bool m_busy = false;
+    bool m_printing = false;
 };
 
 // Makes every browser control created from now on a BrowserPane. Run as root, the engine is

@@ -71,3 +71,34 @@ public:
 private:
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+// The writes of one action on a local file in a single transaction: a commit each would
+// wait on the disk once per row. A savepoint, so it also nests in a caller's transaction;
+// taken back when not committed (an error thrown on the way).
+class SqliteSavepoint {
+public:
+    explicit SqliteSavepoint(SqliteDb& db) : m_db(db), m_open(db.exec("SAVEPOINT local_action")) {}
+    ~SqliteSavepoint()
+    {
+        if (m_open)
+            m_db.exec("ROLLBACK TO local_action; RELEASE local_action");
+    }
+    SqliteSavepoint(const SqliteSavepoint&) = delete;
+    SqliteSavepoint& operator=(const SqliteSavepoint&) = delete;
+
+    // False when the writes could not be kept.
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        if (m_db.exec("RELEASE local_action"))
+            return true;
+        m_db.exec("ROLLBACK TO local_action; RELEASE local_action");
+        return false;
+    }
+
+private:
+    SqliteDb& m_db;
+    bool m_open;
+};

@@ -4,11 +4,16 @@
 #include "globals.h"
 #include "modOnlineReports.h"
 #include "panetext.h"
+#include "pdftext.h"
 #include "testenv.h"
 
 #include <QDate>
+#include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 // The real browser pane, offscreen, on the pages of the real data service.
@@ -48,6 +53,78 @@ private Q_SLOTS:
         const QString text = PaneText(pane);
         // The trip's driver has no row of its own: no id, the name as the trip carries it.
         QVERIFY2(text.contains("\n\tD7\t1\t123.40\t12.00"), qPrintable(text));
+    }
+
+    // The page prints as the engine's own PDF laid out on the chosen page, text and not a
+    // picture of it: to the file chosen, or handed to the print system's lp as it is.
+    void printsThePageAsText_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QString>("mediaBox");
+        QTest::newRow("to a file, letter") << true << int(QPageSize::Letter) << false << "612 792";
+        QTest::newRow("to a file, A4 across") << true << int(QPageSize::A4) << true << "842 595";
+        QTest::newRow("to a printer, A4") << false << int(QPageSize::A4) << false << "595 842";
+    }
+    void printsThePageAsText()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(int, size);
+        QFETCH(bool, landscape);
+        QFETCH(QString, mediaBox);
+        frmReportSelect form;
+        auto* pane = qobject_cast<BrowserPane*>(form.WebBrowser1());
+        QVERIFY(pane);
+        QSignalSpy finished(pane, &BrowserControl::loadFinished);
+        form.findChild<QRadioButton*>("Option3")->setChecked(true);
+        form.findChild<QPushButton*>("cmdGO")->click();
+        QVERIFY(finished.wait(20000));
+
+        // The print system's lp, standing in for a printer: it keeps what it was given.
+        const QString dir = testenv::Dir();
+        const QString lp = dir + "/lp";
+        QVERIFY(testenv::WriteFile(lp,
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/lp-arguments\"\n"
+            "for a; do last=$a; done\ncp \"$last\" \"$(dirname \"$0\")/printed.pdf\"\n"));
+        QFile::setPermissions(lp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", (dir + ':' + qEnvironmentVariable("PATH")).toUtf8());
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir + "/printed.pdf";
+        QFile::remove(pdf);
+        printer.setOutputFileName(toFile ? pdf : QString());
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(size)));
+        printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer.setCopyCount(2);
+        QSignalSpy printed(pane, &BrowserPane::printFinished);
+        pane->printTo(printer);
+        pane->printTo(printer); // one at a time: the second is refused, the first goes on
+        QVERIFY(printed.wait(60000));
+        QCOMPARE(printed.first().at(0).toBool(), false);
+        QVERIFY(printed.first().at(1).toString().contains("under way"));
+        QVERIFY(printed.size() > 1 || printed.wait(60000));
+        QVERIFY2(printed.at(1).at(0).toBool(), qPrintable(printed.at(1).at(1).toString()));
+
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains("Revenue by Driver") && text.contains("123.40"), qPrintable(text));
+        QCOMPARE(PdfPageCount(pdf), 1);
+        const QByteArray bytes = testenv::ReadFile(pdf);
+        QVERIFY2(bytes.size() < 200000, qPrintable(QString::number(bytes.size())));
+        // The page's size in points, as the engine writes it (whole or with decimals).
+        const QRegularExpressionMatch box
+            = QRegularExpression(R"(/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\])")
+                  .match(QString::fromLatin1(bytes));
+        QVERIFY2(box.hasMatch(), bytes.left(2000).constData());
+        QCOMPARE(QStringLiteral("%1 %2").arg(qRound(box.captured(1).toDouble())).arg(qRound(box.captured(2).toDouble())),
+            mediaBox);
+        if (!toFile) {
+            const QStringList arguments = QString::fromUtf8(testenv::ReadFile(dir + "/lp-arguments"))
+                                              .split('\n', Qt::SkipEmptyParts);
+            QVERIFY2(arguments.join(' ').contains("-n 2 -t Revenue by Driver --"),
+                qPrintable(arguments.join(' ')));
+        }
     }
 
     void wrongSignatureGetsTheRefusalPage()

@@ -251,6 +251,53 @@ private Q_SLOTS:
         QCOMPARE(Count(db, "RESERVATIONS"), 0);
     }
 
+    // The rows of one action reach the file in one commit, not one each (each a wait on the
+    // disk: 24,000 of them froze a window for seconds), and a row that fails still ends the
+    // action with the rows before it kept.
+    void anActionCommitsOnce_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("failing");
+        for (const char* table : { "Invoices", "Accounts", "RESERVATIONS" })
+            for (const bool failing : { false, true })
+                if (!failing || QLatin1String(table) != "Accounts") // no account row is refused
+                    QTest::addRow("%s%s", table, failing ? ", failing at the third row" : "")
+                        << QString(table) << failing;
+    }
+    void anActionCommitsOnce()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, failing);
+        int commits = 0;
+        sqlite3_commit_hook(
+            db.handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+        const auto stage = [&] {
+            if (table == "Invoices") {
+                QueryResult rows = TripRows(4);
+                if (failing)
+                    rows.SetValue(3, 28, "256");
+                MirrorInvoiceRows(rows, db);
+            } else if (table == "Accounts") {
+                QueryResult rows(4, 27);
+                for (int r = 1; r <= 4; ++r)
+                    for (int c = 1; c <= 27; ++c)
+                        rows.SetValue(r, c, AccountRow().Value(1, c) + QString::number(r));
+                MirrorAccountRows(rows, db);
+            } else {
+                QueryResult rows = ReservationRows(
+                    { "1/2/2025", "1/3/2025", failing ? "2025-03-07" : "1/4/2025", "1/5/2025" });
+                MirrorReservationRows(rows, db);
+            }
+        };
+        if (failing)
+            QVERIFY_THROWS_EXCEPTION(VbError, stage());
+        else
+            stage();
+        QCOMPARE(commits, 1);
+        QCOMPARE(Count(db, table.toLatin1().constData()), failing ? 2 : 4);
+        sqlite3_commit_hook(db.handle(), nullptr, nullptr);
+    }
+
     void waitForStagedRowsIsBounded()
     {
         MirrorInvoiceRows(TripRows(2), db);

@@ -1,4 +1,5 @@
 #include "companyschema.h"
+#include "frmSystemMessages.h"
 #include "jetsql.h"
 #include "modARAging.h"
 #include "modAccountBalances.h"
@@ -11,6 +12,7 @@
 #include "modPayables.h"
 #include "modPaymentRecord.h"
 #include "modPaymentStatements.h"
+#include "modReceivePaymentList.h"
 #include "modReservationList.h"
 #include "modRunSheets.h"
 #include "modTripListQuery.h"
@@ -429,6 +431,31 @@ private Q_SLOTS:
                   "EventDate<?)" } },
             { "greeting sign", GreetSignSQL(4567),
                 { "SEARCH Reservations USING INDEX Reservations_ID (ID=?)" } },
+            // Receive Payments' list: one account's trips by the account, every account's
+            // open invoices by the open trips, a number skipped to by the invoice index.
+            { "receive payments, one account open", ReceivePaymentQuery(account, {}, false),
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
+            { "receive payments, one account paid too", ReceivePaymentQuery(account, {}, true),
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
+            { "receive payments, one account from a number",
+                ReceivePaymentQuery(account, QStringLiteral("1000"), false),
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
+            { "receive payments, every account open", ReceivePaymentQuery({}, {}, false),
+                { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)",
+                    "LIST SUBQUERY 1", "SCAN Invoices USING COVERING INDEX Invoices_Open",
+                    byAccount } },
+            { "receive payments, every account from a number",
+                ReceivePaymentQuery({}, QStringLiteral("1000"), true),
+                { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum>?)", byAccount } },
+            // The main window's counts at every start.
+            { "web orders", WebOrdersSQL(),
+                { "SEARCH Reservations USING COVERING INDEX Reservations_WebOrder "
+                  "(UserDefinedRef6=?)" } },
+            { "trips not invoiced", OpenInvoicesSQL(),
+                { "SEARCH Invoices USING COVERING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
+            { "today's reservations", TodayReservationsSQL(QDate(2026, 8, 3)),
+                { "SEARCH Reservations USING COVERING INDEX Reservations_EventDate "
+                  "(EventDate>? AND EventDate<?)" } },
         };
         for (const bool upgraded : { false, true })
             for (const Path& path : paths)
@@ -446,9 +473,11 @@ private Q_SLOTS:
             QVERIFY2(plan.contains(step), qPrintable("no \"" + step + "\" in" + shown));
         for (const QString& line : plan) {
             // A table walked without an index, or an index SQLite builds for one statement.
-            // An INSERT ... SELECT without a table reads its one constant row.
+            // An INSERT ... SELECT without a table reads its one constant row. A walk of a
+            // whole index is only where the path names it: it costs the company's size.
             const bool scan = line.startsWith(QLatin1String("SCAN "))
-                && !line.contains(QLatin1String(" USING ")) && line != u"SCAN CONSTANT ROW";
+                && (!line.contains(QLatin1String(" USING ")) || !steps.contains(line))
+                && line != u"SCAN CONSTANT ROW";
             QVERIFY2(!scan && !line.contains(QLatin1String("AUTOMATIC")),
                 qPrintable(line + " in" + shown));
         }

@@ -326,16 +326,31 @@ private slots:
         QVERIFY(service.start(service.dataDir()));
     }
 
-    // Last: the service restarts with a row limit of 2.
+    // Last: the service restarts with a row limit of 2. The opening range (from 03/10) holds
+    // five trips: the list opens on the later part that fits, halving the range towards
+    // today, and says so; a range the user asks for still gets the message, the list kept.
     void rowLimit()
     {
+        AddTrip(20260507, "Bob Driver", "Late, One");
+        AddTrip(20260508, "Bob Driver", "Late, Two");
         service.stop();
         installation::SetValue("DataService", "RowLimit", 2);
         const bool started = service.start(service.dataDir());
         installation::SetValue("DataService", "RowLimit", 32767);
         QVERIFY(started);
         frmDataEntry w;
-        QCOMPARE(Listed(w), 0);
+        QCOMPARE(msgbox::Shown().size(), 0);
+        QCOMPARE(w.txtFilterDate->text(), QString("05/06/2026"));
+        QCOMPARE(Listed(w), 2);
+        QCOMPARE(w.Grid1->TextMatrix(1, 13), QString("Late, One"));
+        const QString status = w.StatusBar1->currentMessage();
+        QVERIFY2(status.startsWith("Trips listed: 2 - from 05/06/2026 on: the trips from 03/10/2026 "
+                                   "are more than one list takes."),
+            qPrintable(status));
+
+        w.txtFilterDate->setText("03/10/2026");
+        w.cmdFetch_Click();
+        QCOMPARE(Listed(w), 2);
         const auto shown = msgbox::Shown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().prompt, QString("Too many trips: narrow the filter."));
