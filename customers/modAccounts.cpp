@@ -468,7 +468,9 @@ void GetPassenger(QueryResult& result, const QString& passengerId)
 void GetVendor(QueryResult& result, const QString& vendorId)
 {
     GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT * FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId), result);
+        QStringLiteral("SELECT *, ") + RecordVersionSql(QStringLiteral("VendorMaster"), vendorId)
+            + QStringLiteral(" FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId),
+        result);
 }
 
 QString NormalizePassengerName(const QString& name)

@@ -123,10 +123,39 @@ void frmBrowseVehicles::cmdDelete_Click()
     const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
     if (row == 0 || id.isEmpty())
         return;
-    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-        return;
-    DeleteVehicle(id);
-    OnlineRequestDone(QStringLiteral("The vehicle was not deleted."));
+    // Read first, so the question says what refers to the vehicle; the delete's guards hold
+    // it against a booking or service record added on another station since.
+    for (int tries = 0; tries < 2; ++tries) {
+        const std::optional<VehicleReferences> refs = ReadVehicleReferences(id);
+        if (!refs) {
+            MsgBox(OnlineFailureMessage(QStringLiteral("The vehicle %1 was not deleted.").arg(id)),
+                vbOKOnly | vbExclamation, MessageText(27));
+            return;
+        }
+        QString error;
+        if (refs->any()) {
+            if (MsgBox(QStringLiteral("The vehicle %1 cannot be deleted: %2 refer to it.\n\nSet "
+                                      "it inactive instead?")
+                           .arg(id, refs->words()),
+                    vbYesNo | vbExclamation, MessageText(27))
+                != vbYes)
+                return;
+            if (!SetVehicleInactive(id, &error))
+                MsgBox(QStringLiteral("The vehicle %1 was not set inactive: %2").arg(id, error),
+                    vbOKOnly | vbExclamation, MessageText(27));
+            RefreshVehicleGrid();
+            return;
+        }
+        if (tries == 0
+            && MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
+            return;
+        const int deleted = DeleteUnreferredVehicle(id, *refs, &error);
+        if (deleted < 0)
+            MsgBox(QStringLiteral("The vehicle %1 was not deleted: %2").arg(id, error),
+                vbOKOnly | vbExclamation, MessageText(27));
+        if (deleted != 0)
+            break;
+    }
     RefreshVehicleGrid();
 }
 
