@@ -310,7 +310,13 @@ bool DeleteAccount(const QString& accountId)
             QStringLiteral("SELECT COUNT(*) AS Cnt FROM Invoices") + WhereAccount(accountId));
         const auto reservations = Count(
             QStringLiteral("SELECT COUNT(*) AS Cnt FROM Reservations") + WhereAccount(accountId));
-        if (trips && reservations && *trips + *reservations == 0) {
+        if (!trips || !reservations) {
+            MsgBox(OnlineFailureMessage(
+                       QStringLiteral("Account %1 was not deleted.").arg(accountId)),
+                vbOKOnly | vbExclamation, MessageText(202));
+            return false;
+        }
+        if (*trips + *reservations == 0) {
             const std::optional<bool> deleted = DeleteUnreferredAccount(accountId);
             if (!deleted)
                 return false;

@@ -102,6 +102,17 @@ bool IsWellFormedCompanyId(const QString& id)
     return form.match(id).hasMatch();
 }
 
+QList<OnlineSetting> ChangedSettings(const QList<OnlineSetting>& settings,
+    const std::function<QString(const QString& name)>& stored)
+{
+    QList<OnlineSetting> changed;
+    for (const OnlineSetting& setting : settings)
+        // A text is stored trimmed.
+        if (vb::Trim(setting.value) != vb::Trim(stored(setting.name)))
+            changed.append(setting);
+    return changed;
+}
+
 QList<OnlineSetting> SettingsToSave(const QList<OnlineSetting>& marked)
 {
     QList<OnlineSetting> settings;

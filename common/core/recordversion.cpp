@@ -34,6 +34,13 @@ QString RecordVersionSql(const QString& table, const QString& key)
         + QStringLiteral(") AS RecordVersion");
 }
 
+QString RecordVersionOfSql(const QString& table, const QString& keyColumn)
+{
+    return QStringLiteral("(SELECT ChangeCount FROM RecordVersions WHERE TableName = ")
+        + SqlText(table) + QStringLiteral(" AND RecordKey = ") + keyColumn
+        + QStringLiteral(") AS RecordVersion");
+}
+
 qint64 ReadRecordVersion(const QString& cell)
 {
     const qint64 count = static_cast<qint64>(vb::Val(cell));

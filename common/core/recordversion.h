@@ -23,6 +23,9 @@ QString RecordKey(const QString& first, qint64 second);
 // A column of a SELECT: the record's count, Null when it has none (never stored or deleted
 // before the count was kept).
 QString RecordVersionSql(const QString& table, const QString& key);
+// The same for every row of a list whose key is one text column (keyColumn, qualified as
+// the list's FROM names it).
+QString RecordVersionOfSql(const QString& table, const QString& keyColumn);
 // A count as a cell of RecordVersionSql read it: 0 for Null or a deleted record.
 qint64 ReadRecordVersion(const QString& cell);
 

@@ -144,7 +144,7 @@ private Q_SLOTS:
         station.send("save Theirs");
         QCOMPARE(station.answer(), QString("saved"));
 
-        mine->txtAmount[6]->setText("20.00"); // the gratuity
+        mine->txtAmount[3]->setText("12.00"); // the toll
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbNo);
         mine->cmdEdit_Click();
@@ -154,20 +154,20 @@ private Q_SLOTS:
             qPrintable(told));
         QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:60"));
         QVERIFY(mine->isVisible());
-        QCOMPARE(mine->txtAmount[6]->text(), QString("20.00"));
+        QCOMPARE(mine->txtAmount[3]->text(), QString("12.00"));
         QCOMPARE(mine->txtNotes->text(), QString("Old"));
 
-        // Asked again, the clerk loads the stored trip and saves the gratuity on it.
+        // Asked again, the clerk loads the stored trip and saves the toll on it.
         msgbox::QueueAnswer(vbYes);
         mine->cmdEdit_Click();
         QCOMPARE(mine->txtNotes->text(), QString("Theirs"));
         QCOMPARE(mine->txtAmtPaid->text(), QString("60.00"));
-        mine->txtAmount[6]->setText("20.00");
+        mine->txtAmount[3]->setText("12.00");
         msgbox::ClearShown();
         mine->cmdEdit_Click();
         QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
         QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:60"));
-        QCOMPARE(FirstRowCells("SELECT Gratuity FROM Invoices").value(0), QString("20"));
+        QCOMPARE(FirstRowCells("SELECT Toll FROM Invoices").value(0), QString("12"));
     }
 
     // The trips list shows an open trip; another station then takes a payment on it (its
@@ -192,7 +192,7 @@ private Q_SLOTS:
             if (list.Grid1->TextMatrix(r, 1) == number)
                 row = r;
         QVERIFY(row > 0);
-        QCOMPARE(list.Grid1->TextMatrix(row, 11), QString());
+        QCOMPARE(list.Grid1->TextMatrix(row, 11).toDouble(), 0.0);
         if (paying) {
             StationProcess station;
             QVERIFY(station.start(service, gstrCompanyID));
