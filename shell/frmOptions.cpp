@@ -631,9 +631,9 @@ bool frmOptions::SaveOptions()
     }
     txtDateShowFrom->setText(ReformatUserDateFormat(txtDateShowFrom->text()));
     const QList<OnlineSetting> changed = ChangedSettings(SettingsToSave(MarkedSettings()),
-        [this](const QString& name) {
+        [this](const QString& name) -> std::optional<QString> {
             const auto saved = m_saved.constFind(name);
-            return saved != m_saved.cend() ? *saved : FindSettingValue(name);
+            return saved != m_saved.cend() ? *saved : StoredSetting(m_loaded, name);
         });
     if (!changed.isEmpty())
         SaveOnlineSettings(changed, gstrCompanyID);

@@ -15,6 +15,14 @@ QString FindSettingValue(const QueryResult& rows, const QString& code)
     return {};
 }
 
+std::optional<QString> StoredSetting(const QueryResult& rows, const QString& code)
+{
+    for (int row = 1; rows.HasRows() && row <= rows.Rows(); ++row)
+        if (rows.Value(row, 1) == code)
+            return rows.Value(row, 2);
+    return std::nullopt;
+}
+
 bool IsStoredSettingValue(const QString& value)
 {
     return !value.isEmpty() && value != QLatin1String("Error");
@@ -103,13 +111,15 @@ bool IsWellFormedCompanyId(const QString& id)
 }
 
 QList<OnlineSetting> ChangedSettings(const QList<OnlineSetting>& settings,
-    const std::function<QString(const QString& name)>& stored)
+    const std::function<std::optional<QString>(const QString& name)>& stored)
 {
     QList<OnlineSetting> changed;
-    for (const OnlineSetting& setting : settings)
-        // A text is stored trimmed.
-        if (vb::Trim(setting.value) != vb::Trim(stored(setting.name)))
+    for (const OnlineSetting& setting : settings) {
+        // A text is stored trimmed; a setting without its row is written.
+        const std::optional<QString> value = stored(setting.name);
+        if (!value || vb::Trim(setting.value) != vb::Trim(*value))
             changed.append(setting);
+    }
     return changed;
 }
 

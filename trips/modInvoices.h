@@ -86,7 +86,7 @@ struct TripOpened {
     // The trip's change count as opened (0: not known, then only the two above guard), and
     // the cells of LoadOrderRecordSQL as opened, to tell what another station changed.
     qint64 version = 0;
-    QStringList cells;
+    QStringList cells {};
 };
 // TripOpened of a trip read by LoadOrderRecordSQL (row 1).
 TripOpened OpenedTrip(const QueryResult& table);
