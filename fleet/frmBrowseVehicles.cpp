@@ -10,6 +10,7 @@
 #include "msgbox.h"
 #include "onlinewrite.h"
 #include "optionboxes.h"
+#include "referreddelete.h"
 #include "translateform.h"
 #include "twips.h"
 #include "vbruntime.h"
@@ -125,37 +126,18 @@ void frmBrowseVehicles::cmdDelete_Click()
         return;
     // Read first, so the question says what refers to the vehicle; the delete's guards hold
     // it against a booking or service record added on another station since.
-    for (int tries = 0; tries < 2; ++tries) {
-        const std::optional<VehicleReferences> refs = ReadVehicleReferences(id);
-        if (!refs) {
-            MsgBox(OnlineFailureMessage(QStringLiteral("The vehicle %1 was not deleted.").arg(id)),
-                vbOKOnly | vbExclamation, MessageText(27));
-            return;
-        }
-        QString error;
-        if (refs->any()) {
-            if (MsgBox(QStringLiteral("The vehicle %1 cannot be deleted: %2 refer to it.\n\nSet "
-                                      "it inactive instead?")
-                           .arg(id, refs->words()),
-                    vbYesNo | vbExclamation, MessageText(27))
-                != vbYes)
-                return;
-            if (!SetVehicleInactive(id, &error))
-                MsgBox(QStringLiteral("The vehicle %1 was not set inactive: %2").arg(id, error),
-                    vbOKOnly | vbExclamation, MessageText(27));
-            RefreshVehicleGrid();
-            return;
-        }
-        if (tries == 0
-            && MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-            return;
-        const int deleted = DeleteUnreferredVehicle(id, *refs, &error);
-        if (deleted < 0)
-            MsgBox(QStringLiteral("The vehicle %1 was not deleted: %2").arg(id, error),
-                vbOKOnly | vbExclamation, MessageText(27));
-        if (deleted != 0)
-            break;
-    }
+    std::optional<VehicleReferences> last;
+    DeleteOrOfferInactive(QStringLiteral("The vehicle %1").arg(id),
+        { [&]() -> std::optional<RecordReferences> {
+             last = ReadVehicleReferences(id);
+             if (!last)
+                 return std::nullopt;
+             return RecordReferences { last->version, last->words() };
+         },
+            [&](const RecordReferences&, QString* error) {
+                return DeleteUnreferredVehicle(id, *last, error);
+            },
+            [&](QString* error) { return SetVehicleInactive(id, error); } });
     RefreshVehicleGrid();
 }
 

@@ -4,6 +4,7 @@
 #include "modTQOnline.h"
 #include "queryresult.h"
 #include "recordversion.h"
+#include "referreddelete.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -161,29 +162,12 @@ std::optional<VehicleReferences> ReadVehicleReferences(const QString& id)
 
 int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QString* error)
 {
-    WriteUnit unit;
-    guardVersion(unit, QStringLiteral("VehicleMaster"), id, read.version,
-        QStringLiteral("vehicle %1 as read").arg(id));
-    guardNone(unit, QStringLiteral("VehicleServiceHistory"), ServiceWhere(id));
-    guardNone(unit, QStringLiteral("Reservations"),
-        BookedWhere(QStringLiteral("cboVehicleType"), id, read.description));
-    guardNone(unit, QStringLiteral("Invoices"),
-        BookedWhere(QStringLiteral("VehicleID"), id, read.description));
-    unit.add(QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(id));
-    switch (unit.commitOrAsk()) {
-    case WriteUnit::Outcome::Done:
-        return 1;
-    case WriteUnit::Outcome::GuardFailed:
-        return 0;
-    case WriteUnit::Outcome::NoAnswer:
-        if (error)
-            *error = OnlineFailureMessage(QStringLiteral("It may or may not be deleted."));
-        return -1;
-    default:
-        if (error)
-            *error = unit.error();
-        return -1;
-    }
+    const Referrers referrers = { { QStringLiteral("VehicleServiceHistory"), ServiceWhere(id) },
+        { QStringLiteral("Reservations"),
+            BookedWhere(QStringLiteral("cboVehicleType"), id, read.description) },
+        { QStringLiteral("Invoices"), BookedWhere(QStringLiteral("VehicleID"), id, read.description) } };
+    return DeleteUnreferred(QStringLiteral("VehicleMaster"), id, read.version, referrers,
+        QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(id), error);
 }
 
 bool SetVehicleInactive(const QString& id, QString* error)

@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "onlinewrite.h"
 #include "optionboxes.h"
+#include "referreddelete.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "twips.h"
@@ -227,44 +228,18 @@ void frmBrowseVendors::cmdDelete_Click()
         return;
     // Read first, so the question says what refers to the record; the delete's guards hold
     // it against a reference added on another station since.
-    for (int tries = 0; tries < 2; ++tries) {
-        const std::optional<VendorReferences> refs = ReadVendorReferences(id);
-        if (!refs) {
-            MsgBox(OnlineFailureMessage(
-                       QStringLiteral("The driver or vendor %1 was not deleted.").arg(id)),
-                vbOKOnly | vbExclamation, MessageText(27));
-            return;
-        }
-        QString error;
-        if (refs->any()) {
-            if (MsgBox(QStringLiteral("The driver or vendor %1 cannot be deleted: %2 refer to "
-                                      "it.\n\nSet it inactive instead?")
-                           .arg(id, refs->words()),
-                    vbYesNo | vbExclamation, MessageText(27))
-                != vbYes)
-                return;
-            if (!SetVendorInactive(id, &error))
-                MsgBox(QStringLiteral("The driver or vendor %1 was not set inactive: %2")
-                           .arg(id, error),
-                    vbOKOnly | vbExclamation, MessageText(27));
-            RefreshVendorGrid();
-            return;
-        }
-        if (tries == 0
-            && MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-            return;
-        switch (DeleteUnreferredVendor(id, *refs, &error)) {
-        case VendorDelete::Deleted:
-            RefreshVendorGrid();
-            return;
-        case VendorDelete::Failed:
-            MsgBox(QStringLiteral("The driver or vendor %1 was not deleted: %2").arg(id, error),
-                vbOKOnly | vbExclamation, MessageText(27));
-            return;
-        case VendorDelete::Referred:
-            break; // referred or changed since: read again and say so
-        }
-    }
+    std::optional<VendorReferences> last;
+    DeleteOrOfferInactive(QStringLiteral("The driver or vendor %1").arg(id),
+        { [&]() -> std::optional<RecordReferences> {
+             last = ReadVendorReferences(id);
+             if (!last)
+                 return std::nullopt;
+             return RecordReferences { last->version, last->words() };
+         },
+            [&](const RecordReferences&, QString* error) {
+                return DeleteUnreferredVendor(id, *last, error);
+            },
+            [&](QString* error) { return SetVendorInactive(id, error); } });
     RefreshVendorGrid();
 }
 

@@ -7,6 +7,7 @@
 #include "modReservationChecks.h"
 #include "modTQOnline.h"
 #include "recordversion.h"
+#include "referreddelete.h"
 #include "sqltext.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -403,31 +404,16 @@ std::optional<VendorReferences> ReadVendorReferences(const QString& id)
     return refs;
 }
 
-VendorDelete DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error)
+int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error)
 {
-    WriteUnit unit;
-    guardVersion(unit, QStringLiteral("VendorMaster"), id, read.version,
-        QStringLiteral("driver or vendor %1 as read").arg(id));
-    if (!vb::Trim(read.name).isEmpty()) {
-        guardNone(unit, QStringLiteral("Invoices"), DriverWhere(QStringLiteral("DriverID"), read.name));
-        guardNone(
-            unit, QStringLiteral("Reservations"), DriverWhere(QStringLiteral("DriverID"), read.name));
-    }
-    guardNone(unit, QStringLiteral("PaymentsHeader"), PayeeWhere(id));
-    guardNone(unit, QStringLiteral("APLedger"), PayeeWhere(id));
-    unit.add(QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(id));
-    switch (unit.commitOrAsk()) {
-    case WriteUnit::Outcome::Done:
-        return VendorDelete::Deleted;
-    case WriteUnit::Outcome::GuardFailed:
-        return VendorDelete::Referred;
-    case WriteUnit::Outcome::NoAnswer:
-        SetError(error, OnlineFailureMessage(QStringLiteral("It may or may not be deleted.")));
-        return VendorDelete::Failed;
-    default:
-        SetError(error, unit.error());
-        return VendorDelete::Failed;
-    }
+    Referrers referrers;
+    if (!vb::Trim(read.name).isEmpty())
+        referrers = { { QStringLiteral("Invoices"), DriverWhere(QStringLiteral("DriverID"), read.name) },
+            { QStringLiteral("Reservations"), DriverWhere(QStringLiteral("DriverID"), read.name) } };
+    referrers.append({ QStringLiteral("PaymentsHeader"), PayeeWhere(id) });
+    referrers.append({ QStringLiteral("APLedger"), PayeeWhere(id) });
+    return DeleteUnreferred(QStringLiteral("VendorMaster"), id, read.version, referrers,
+        QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(id), error);
 }
 
 bool SetVendorInactive(const QString& id, QString* error)

@@ -111,10 +111,9 @@ struct VendorReferences {
 std::optional<VendorReferences> ReadVendorReferences(const QString& id);
 
 // Deletes the record in one unit guarded by what was read: nothing refers to it and it is
-// as read. Referred: one was added (or the record changed) on another station since, and
-// nothing was deleted. Failed: not written (reason in error).
-enum class VendorDelete { Deleted, Referred, Failed };
-VendorDelete DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error);
+// as read. 1 deleted, 0 referred or changed on another station since (nothing deleted),
+// -1 not written (reason in error).
+int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error);
 // Sets the record inactive (ActiveYN 'N'), a unit of one; false with the reason in error.
 bool SetVendorInactive(const QString& id, QString* error);
 

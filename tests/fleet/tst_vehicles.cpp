@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "Tessalin.h"
 #include "companystatements.h"
 #include "fleetwindows.h"
@@ -320,9 +321,10 @@ private Q_SLOTS:
         QCOMPARE(VehicleRows(), 1);
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY2(msgbox::Shown().first().prompt.contains(
-                     "cannot be deleted: 1 service record, 1 reservation refer to it")
+                     "cannot be deleted, as other records refer to it: 1 service record, 1 reservation.")
                 && msgbox::Shown().first().prompt.contains("Set it inactive"),
             qPrintable(msgbox::Shown().first().prompt));
+        SaveBoxScreen(&list, "vehiclelist-referred");
         // Once nothing refers to it, Delete asks first and removes the vehicle row.
         Run("DELETE FROM VehicleServiceHistory");
         Run("DELETE FROM Reservations");

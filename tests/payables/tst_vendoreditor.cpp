@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "companystatements.h"
 #include "frmAddVendor.h"
 #include "frmCalendar.h"
@@ -361,6 +362,8 @@ private Q_SLOTS:
         QCOMPARE(editor.txtLastName->text(), QString("Mine"));
         QVERIFY2(msgbox::Shown().last().prompt.contains(told),
             qPrintable(msgbox::Shown().last().prompt));
+        SaveBoxScreen(&editor,
+            meanwhile.startsWith("DELETE") ? "vendoreditor-deletedelsewhere" : "vendoreditor-savedelsewhere");
         const bool deleted = meanwhile.startsWith("DELETE");
         QCOMPARE(VendorRows(), deleted ? 0 : 1);
         if (deleted)

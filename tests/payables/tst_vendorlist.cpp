@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "companystatements.h"
 #include "faultproxy.h"
 #include "Tessalin.h"
@@ -191,8 +192,10 @@ private Q_SLOTS:
         list.cmdDelete_Click();
         QCOMPARE(msgbox::Shown().size(), 1);
         const QString prompt = msgbox::Shown().first().prompt;
-        QVERIFY2(prompt.contains("cannot be deleted: " + told) && prompt.contains("Set it inactive"),
+        QVERIFY2(prompt.contains("cannot be deleted, as other records refer to it: " + told + ".") && prompt.contains("Set it inactive"),
             qPrintable(prompt));
+        if (told == "1 trip")
+            SaveBoxScreen(&list, "vendorlist-referred");
         QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
         msgbox::QueueAnswer(vbYes);
         list.cmdDelete_Click();
@@ -221,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(proxy.failed());
         QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
         QCOMPARE(msgbox::Shown().size(), 2);
-        QVERIFY2(msgbox::Shown().last().prompt.contains("cannot be deleted: 1 trip"),
+        QVERIFY2(msgbox::Shown().last().prompt.contains("refer to it: 1 trip."),
             qPrintable(msgbox::Shown().last().prompt));
     }
 

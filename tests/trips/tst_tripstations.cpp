@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "faultproxy.h"
 #include "killedsave.h"
 #include "frmDataEntry.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
                 && told.contains("Amount paid (now \"60\")") && told.contains("From (now"),
             qPrintable(told));
         QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:60"));
+        SaveBoxScreen(mine.get(), "tripeditor-changedelsewhere");
         QVERIFY(mine->isVisible());
         QCOMPARE(mine->txtAmount[3]->text(), QString("12.00"));
         QCOMPARE(mine->txtNotes->text(), QString("Old"));
@@ -212,6 +214,8 @@ private Q_SLOTS:
             QStringList { "1" });
         QVERIFY2(told.contains("was not deleted: it was invoiced or paid on another station"),
             qPrintable(told));
+        if (paying)
+            SaveBoxScreen(&list, "triplist-deleterefused");
     }
 
     void stationKilledAfterEachRequestOfItsSave_data()
