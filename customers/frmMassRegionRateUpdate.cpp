@@ -89,23 +89,6 @@ QString MassRateQuestion(bool percentage, const QString& formatted, bool hourly,
     return text + QStringLiteral("\nChange these rates?");
 }
 
-QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat)
-{
-    const QString op = percentage ? QStringLiteral(" * ") : QStringLiteral(" + ");
-    const QString value = SqlNumber(vb::CDbl(formatted).value_or(0));
-    const QString rate = QStringLiteral("RegionRate = Round(RegionRate") + op + value
-        + QStringLiteral(", 2)");
-    const QString fee = QStringLiteral("AirportFee = Round(AirportFee") + op + value
-        + QStringLiteral(", 2)");
-    if (hourly && flat)
-        return QStringLiteral("UPDATE Locations SET ") + rate + QStringLiteral(", ") + fee;
-    if (hourly)
-        return QStringLiteral("UPDATE Locations SET ") + rate;
-    if (flat)
-        return QStringLiteral("UPDATE Locations SET ") + fee;
-    return {};
-}
-
 frmMassRegionRateUpdate::frmMassRegionRateUpdate(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMassRegionRateUpdate"));
@@ -195,19 +178,14 @@ void frmMassRegionRateUpdate::cmdOK_Click()
     const bool percentage = Option1->isChecked();
     // The question shows every region's figures before and after, so a factor typed for a
     // percentage (0.1 for +10%) is seen for what it does.
-    QueryResult rows;
-    GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT Region, RegionRate, AirportFee FROM Locations ORDER BY Region"), rows);
-    if (rows.IsNoAnswer()) {
+    const std::optional<std::vector<RegionRates>> read = ReadGroupRegions();
+    if (!read) {
         MsgBox(QStringLiteral("The regions could not be read, so no rate was changed: ")
                 + OnlineFailureReason(),
             vbOKOnly | vbExclamation, MessageText(202));
         return;
     }
-    std::vector<RegionRates> regions;
-    if (rows.HasRows())
-        for (int r = 1; r <= rows.Rows(); ++r)
-            regions.push_back({ rows.Value(r, 1), vb::Val(rows.Value(r, 2)), vb::Val(rows.Value(r, 3)) });
+    const std::vector<RegionRates>& regions = *read;
     if (regions.empty()) {
         MsgBox(QStringLiteral("There is no region whose rates could be changed."),
             vbOKOnly | vbInformation, MessageText(202));
@@ -217,9 +195,9 @@ void frmMassRegionRateUpdate::cmdOK_Click()
             vbYesNo | vbQuestion | vbDefaultButton2, MessageText(202))
         != vbYes)
         return;
-    if (!ExecuteOnlineSQLOK(gstrCompanyID, MassRateUpdateSQL(percentage, entry, hourly, flat))) {
-        MsgBox(OnlineFailureMessage(QStringLiteral("No rate was changed.")),
-            vbOKOnly | vbExclamation, MessageText(202));
+    QString error;
+    if (!ApplyGroupRateUpdate(percentage, entry, hourly, flat, regions, &error)) {
+        MsgBox(error, vbOKOnly | vbExclamation, MessageText(202));
         return;
     }
     accept();

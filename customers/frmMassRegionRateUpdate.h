@@ -2,6 +2,8 @@
 // Changes the hourly rate, the flat fee or both of every region at once, by a factor or
 // by an amount added to each value. One statement with no condition, so it reaches every
 // region, the default one included.
+#include "modRegions.h"
+
 #include <QDialog>
 #include <QString>
 #include <vector>
@@ -18,20 +20,12 @@ class QRadioButton;
 QString MassRateEntryText(const QString& text);
 // A number other than 0 (0.004 is refused once formatted to ".00").
 bool IsMassRateEntry(const QString& formatted);
-// A region's rates as the question shows them.
-struct RegionRates {
-    QString region;
-    double rate = 0; // RegionRate, the hourly rate
-    double fee = 0; // AirportFee, the flat rate
-};
 // A rate after the change, to the cent as it is stored.
 double MassRateResult(bool percentage, double entry, double value);
 // The question before the update: what it does ("Multiply the hourly rates by 1.10 (+10%)"),
 // to how many regions, and each region's figures before and after ("65.00 -> 71.50").
 QString MassRateQuestion(bool percentage, const QString& formatted, bool hourly, bool flat,
     const std::vector<RegionRates>& regions);
-// The one statement, each result rounded to the cent; empty when neither column is chosen.
-QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat);
 
 class frmMassRegionRateUpdate : public QDialog {
     Q_OBJECT

@@ -12,7 +12,9 @@
 #include "money.h"
 #include "msgbox.h"
 #include "optionboxes.h"
+#include "recordversion.h"
 #include "sqltext.h"
+#include "writeunit.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -28,16 +30,6 @@ namespace {
 bool CardSoftwareEnabled()
 {
     return option::MerchantProcessor() == QLatin1String(kXChargeProcessorName);
-}
-
-bool Answered(const QString& reply)
-{
-    return reply.startsWith(QLatin1String("OK||")) && LastOnlineStatus() == OnlineStatus::Done;
-}
-
-bool ExecuteAccountSql(const QString& sql)
-{
-    return Answered(ExecuteOnlineSQL(gstrCompanyID, sql));
 }
 
 // A count, or nothing when the service did not answer it.
@@ -261,6 +253,45 @@ std::optional<QString> StoredAccountCredit(const QString& accountId)
     return row.Value(1, 2);
 }
 
+namespace {
+
+QString StillReferredQuestion(const QString& accountId)
+{
+    return QStringLiteral("Account ") + accountId
+        + QStringLiteral(" still has trips or reservations, so it cannot be deleted. Make it "
+                         "inactive instead?");
+}
+
+// The delete, in one unit with the guards that no trip or reservation names the account:
+// one added on another station after the count keeps the account. Nothing when not answered.
+std::optional<bool> DeleteUnreferredAccount(const QString& accountId)
+{
+    const QString where = QStringLiteral("AccountID = ") + SqlText(accountId);
+    WriteUnit unit;
+    guardNone(unit, QStringLiteral("Invoices"), where, QStringLiteral("no trip of the account"));
+    guardNone(unit, QStringLiteral("Reservations"), where,
+        QStringLiteral("no reservation of the account"));
+    unit.add(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        return true;
+    case WriteUnit::Outcome::GuardFailed:
+        return false;
+    case WriteUnit::Outcome::NoAnswer:
+        MsgBox(QStringLiteral("No answer came from the data service (%1): account %2 may or may "
+                              "not be deleted. Look at the account list again.")
+                   .arg(unit.error(), accountId),
+            vbOKOnly | vbExclamation, MessageText(202));
+        return std::nullopt;
+    default:
+        MsgBox(QStringLiteral("Account %1 was not deleted: %2").arg(accountId, unit.error()),
+            vbOKOnly | vbExclamation, MessageText(202));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 bool DeleteAccount(const QString& accountId)
 {
     // The question says what Yes will do: without the delete option it only inactivates.
@@ -273,25 +304,36 @@ bool DeleteAccount(const QString& accountId)
 
     if (permanent) {
         // Trips and reservations keep the account's id; deleting the row would hide them,
-        // unpaid ones included, from every list that joins the account.
+        // unpaid ones included, from every list that joins the account. Counted first to
+        // ask at once; the delete's own guards hold it against one added since.
         const auto trips = Count(
             QStringLiteral("SELECT COUNT(*) AS Cnt FROM Invoices") + WhereAccount(accountId));
         const auto reservations = Count(
             QStringLiteral("SELECT COUNT(*) AS Cnt FROM Reservations") + WhereAccount(accountId));
-        if (!trips || !reservations || *trips + *reservations > 0) {
-            if (MsgBox(QStringLiteral("Account ") + accountId
-                        + QStringLiteral(" still has trips or reservations, so it cannot be "
-                                         "deleted. Make it inactive instead?"),
-                    vbYesNo | vbExclamation, MessageText(202))
-                != vbYes)
-                return false;
-            permanent = false;
+        if (!trips || !reservations) {
+            MsgBox(OnlineFailureMessage(
+                       QStringLiteral("Account %1 was not deleted.").arg(accountId)),
+                vbOKOnly | vbExclamation, MessageText(202));
+            return false;
         }
+        if (*trips + *reservations == 0) {
+            const std::optional<bool> deleted = DeleteUnreferredAccount(accountId);
+            if (!deleted)
+                return false;
+            if (*deleted)
+                return true;
+        }
+        if (MsgBox(StillReferredQuestion(accountId), vbYesNo | vbExclamation, MessageText(202))
+            != vbYes)
+            return false;
     }
-    if (permanent)
-        return ExecuteAccountSql(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
-    return ExecuteAccountSql(
-        QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
+    WriteUnit inactive;
+    inactive.add(QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
+    if (inactive.commitOrAsk() == WriteUnit::Outcome::Done)
+        return true;
+    MsgBox(QStringLiteral("Account %1 was not made inactive: %2").arg(accountId, inactive.error()),
+        vbOKOnly | vbExclamation, MessageText(202));
+    return false;
 }
 
 bool IsValidCardNumber(const QString& cardNumber)
@@ -432,7 +474,9 @@ void GetPassenger(QueryResult& result, const QString& passengerId)
 void GetVendor(QueryResult& result, const QString& vendorId)
 {
     GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT * FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId), result);
+        QStringLiteral("SELECT *, ") + RecordVersionSql(QStringLiteral("VendorMaster"), vendorId)
+            + QStringLiteral(" FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId),
+        result);
 }
 
 QString NormalizePassengerName(const QString& name)

@@ -4,6 +4,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "recordversion.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -99,4 +100,74 @@ QString RegionFailureText(bool deleting)
 {
     return OnlineFailureMessage(deleting ? QStringLiteral("The region was not deleted.")
                                          : QStringLiteral("The region was not saved."));
+}
+
+QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat)
+{
+    const QString op = percentage ? QStringLiteral(" * ") : QStringLiteral(" + ");
+    const QString value = SqlNumber(vb::CDbl(formatted).value_or(0));
+    const QString rate = QStringLiteral("RegionRate = Round(RegionRate") + op + value
+        + QStringLiteral(", 2)");
+    const QString fee = QStringLiteral("AirportFee = Round(AirportFee") + op + value
+        + QStringLiteral(", 2)");
+    if (hourly && flat)
+        return QStringLiteral("UPDATE Locations SET ") + rate + QStringLiteral(", ") + fee;
+    if (hourly)
+        return QStringLiteral("UPDATE Locations SET ") + rate;
+    if (flat)
+        return QStringLiteral("UPDATE Locations SET ") + fee;
+    return {};
+}
+
+std::optional<std::vector<RegionRates>> ReadGroupRegions()
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Region, RegionRate, AirportFee, ")
+            + RecordVersionOfSql(QStringLiteral("Locations"), QStringLiteral("Locations.Region"))
+            + QStringLiteral(" FROM Locations ORDER BY Region"),
+        rows);
+    if (rows.IsNoAnswer())
+        return std::nullopt;
+    std::vector<RegionRates> regions;
+    for (int r = 1; rows.HasRows() && r <= rows.Rows(); ++r)
+        regions.push_back({ rows.Value(r, 1), vb::Val(rows.Value(r, 2)), vb::Val(rows.Value(r, 3)),
+            ReadRecordVersion(rows.Value(r, 4)) });
+    return regions;
+}
+
+bool ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly, bool flat,
+    const std::vector<RegionRates>& read, QString* error)
+{
+    WriteUnit unit;
+    for (const RegionRates& region : read)
+        guardVersion(unit, QStringLiteral("Locations"), region.region, region.version,
+            QStringLiteral("region %1 as read").arg(region.region));
+    unit.guard(QStringLiteral("SELECT Count(*) FROM Locations HAVING Count(*) <> ")
+            + QString::number(read.size()),
+        0, QStringLiteral("no region added"));
+    unit.add(MassRateUpdateSQL(percentage, formatted, hourly, flat));
+    QString text;
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        return true;
+    case WriteUnit::Outcome::GuardFailed:
+        text = QStringLiteral("No rate was changed: %1 was changed on another station since "
+                              "this window read the rates (another group update, perhaps). "
+                              "Close the window and look at the rates again.")
+                   .arg(unit.failedGuardWhy().startsWith(QStringLiteral("region "))
+                           ? QStringLiteral("region ")
+                               + unit.failedGuardWhy().mid(7).section(QStringLiteral(" as read"), 0, 0)
+                           : QStringLiteral("the list of regions"));
+        break;
+    case WriteUnit::Outcome::NoAnswer:
+        text = OnlineFailureMessage(QStringLiteral("The rates may or may not be changed."));
+        break;
+    default:
+        text = QStringLiteral("No rate was changed: ") + unit.error();
+        break;
+    }
+    if (error)
+        *error = text;
+    return false;
 }

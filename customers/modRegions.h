@@ -6,6 +6,8 @@
 #include "queryresult.h"
 
 #include <QString>
+#include <optional>
+#include <vector>
 
 inline constexpr auto kDefaultRegion = "1 - Default";
 
@@ -36,3 +38,20 @@ QString RegionDeletePrompt(const QString& name);
 QString RegionGridSQL(const QString& currencySymbol);
 // A rate as the regions grid shows it ("#.00": "45.50", ".00").
 QString RegionAmountText(const QString& stored);
+
+// A region's rates as the group update's question shows them, and its change count.
+struct RegionRates {
+    QString region;
+    double rate = 0; // RegionRate, the hourly rate
+    double fee = 0; // AirportFee, the flat rate
+    qint64 version = 0;
+};
+// Every region as the group update reads it; nothing when the service did not answer.
+std::optional<std::vector<RegionRates>> ReadGroupRegions();
+// The one statement, each result rounded to the cent; empty when neither column is chosen.
+QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat);
+// The group update in one unit, only while every region is as read (its count) and no
+// region was added since: a second manager's update of the same rates is refused, not
+// applied twice. False with the clerk's words in error.
+bool ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly, bool flat,
+    const std::vector<RegionRates>& read, QString* error);

@@ -103,6 +103,51 @@ std::string Quoted(const std::string& name)
     return "\"" + name + "\"";
 }
 
+std::vector<VersionedTable> ParseVersionedTables()
+{
+    std::vector<VersionedTable> tables;
+    std::istringstream in(kVersionedTableList);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == '#')
+            continue;
+        const auto colon = text.find(':');
+        VersionedTable table;
+        table.table = Trim(text.substr(0, colon));
+        std::istringstream cols(text.substr(colon + 1));
+        std::string col;
+        while (std::getline(cols, col, ','))
+            table.keyColumns.push_back(Trim(col));
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
+// The record's key as a text, of the row that prefix names (NEW., OLD. or none). A CAST to
+// TEXT, so the key compares by the index of RecordVersions.
+std::string VersionKeySql(const VersionedTable& t, const std::string& prefix)
+{
+    std::string key;
+    for (const auto& column : t.keyColumns)
+        key += (key.empty() ? "" : " || '|' || ") + prefix + Quoted(column);
+    return "CAST(" + key + " AS TEXT)";
+}
+
+std::string VersionRowSql(const VersionedTable& t, const std::string& key)
+{
+    return "TableName = '" + t.table + "' AND RecordKey = " + key;
+}
+
+// Stored records before the triggers: each counted once.
+std::string SeedVersionsSql(const VersionedTable& t)
+{
+    const std::string key = VersionKeySql(t, "");
+    return "INSERT OR IGNORE INTO RecordVersions (TableName, RecordKey, ChangeCount) SELECT '"
+        + t.table + "', " + key + ", 1 FROM " + Quoted(t.table) + " WHERE " + key
+        + " IS NOT NULL;";
+}
+
 std::string ColumnSql(const SchemaColumn& c)
 {
     std::string sql = Quoted(c.name) + " " + c.type;
@@ -268,7 +313,51 @@ bool InTransaction(sqlite3* db, std::string* error, const auto& work)
     return Exec(db, "COMMIT", error);
 }
 
+bool CreateVersionTriggers(sqlite3* db, bool seed, std::string* error)
+{
+    for (const auto& t : VersionedTables()) {
+        if (seed && !Exec(db, SeedVersionsSql(t), error))
+            return false;
+        if (!Exec(db, VersionTriggersSql(t), error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+const std::vector<VersionedTable>& VersionedTables()
+{
+    static const std::vector<VersionedTable> tables = ParseVersionedTables();
+    return tables;
+}
+
+std::string VersionTriggersSql(const VersionedTable& t)
+{
+    const std::string newKey = VersionKeySql(t, "NEW.");
+    const std::string oldKey = VersionKeySql(t, "OLD.");
+    const std::string raise = " INSERT OR IGNORE INTO RecordVersions (TableName, RecordKey, "
+                              "ChangeCount) VALUES ('"
+        + t.table + "', " + newKey
+        + ", 0); UPDATE RecordVersions SET ChangeCount = abs(ChangeCount) + 1 WHERE "
+        + VersionRowSql(t, newKey) + ";";
+    const std::string gone = " UPDATE RecordVersions SET ChangeCount = -(abs(ChangeCount) + 1) "
+                             "WHERE "
+        + VersionRowSql(t, oldKey);
+    const std::string name = t.table + "_version_";
+    std::string sql;
+    for (const char* what : { "insert", "update", "delete" })
+        sql += "DROP TRIGGER IF EXISTS " + Quoted(name + what) + "; ";
+    return sql + "CREATE TRIGGER " + Quoted(name + "insert") + " AFTER INSERT ON "
+        + Quoted(t.table) + " WHEN " + newKey + " IS NOT NULL BEGIN" + raise
+        + " END; CREATE TRIGGER " + Quoted(name + "update") + " AFTER UPDATE ON "
+        + Quoted(t.table) + " BEGIN" + gone + " AND " + oldKey + " IS NOT " + newKey + ";"
+        + " INSERT OR IGNORE INTO RecordVersions (TableName, RecordKey, ChangeCount) SELECT '"
+        + t.table + "', " + newKey + ", 0 WHERE " + newKey
+        + " IS NOT NULL; UPDATE RecordVersions SET ChangeCount = abs(ChangeCount) + 1 WHERE "
+        + VersionRowSql(t, newKey) + "; END; CREATE TRIGGER " + Quoted(name + "delete")
+        + " AFTER DELETE ON " + Quoted(t.table) + " BEGIN" + gone + "; END;";
+}
 
 const std::vector<SchemaTable>& CompanyTables()
 {
@@ -306,7 +395,7 @@ bool CreateCompanySchema(sqlite3* db, std::string* error)
         for (const auto& t : CompanyTables())
             if (!CreateTable(db, t, error))
                 return false;
-        return CreateCompanyIndexes(db, error);
+        return CreateCompanyIndexes(db, error) && CreateVersionTriggers(db, false, error);
     });
 }
 
@@ -343,6 +432,7 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
             if (!lacking.empty() && !Exec(db, DefaultsTriggerSql(t, lacking), error))
                 return false;
         }
-        return FoldDuplicateUsers(db, error) && CreateCompanyIndexes(db, error);
+        return FoldDuplicateUsers(db, error) && CreateCompanyIndexes(db, error)
+            && CreateVersionTriggers(db, true, error);
     });
 }

@@ -27,8 +27,19 @@ struct SchemaIndex {
     bool unique = false;
 };
 
+// A table whose records carry a change count in RecordVersions, and its key's columns.
+struct VersionedTable {
+    std::string table;
+    std::vector<std::string> keyColumns;
+};
+
 const std::vector<SchemaTable>& CompanyTables();
 const std::vector<SchemaIndex>& CompanyIndexes();
+const std::vector<VersionedTable>& VersionedTables();
+
+// The triggers that raise a record's count on its insert and update and mark it deleted
+// (negated) on its delete, each dropped first.
+std::string VersionTriggersSql(const VersionedTable& table);
 
 // CREATE TABLE (and triggers) for one table.
 std::string CreateTableSql(const SchemaTable& table);
@@ -39,5 +50,6 @@ std::string CreateIndexSql(const SchemaIndex& index);
 bool CreateCompanySchema(sqlite3* db, std::string* error);
 // An existing file: adds missing tables (with their seeds) and missing trailing columns;
 // a column whose default the file lacks gets it through an insert trigger, and its nulls
-// take the default; then the indexes it lacks (duplicate users folded before their key).
+// take the default; then the indexes it lacks (duplicate users folded before their key),
+// then the version triggers, the stored records counted once.
 bool UpgradeCompanySchema(sqlite3* db, std::string* error);

@@ -93,6 +93,22 @@ APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt
 PaymentsDetail: PaymentID INTEGER
 # The service's own: the write units applied this week, each with the reply it was given.
 WriteUnits: UnitID TEXT, Reply TEXT, AppliedAt INTEGER
+# The change count of each record a window edits, kept by the triggers of the versioned
+# tables (below): a deleted record keeps its count, negated, so a number used again goes on.
+RecordVersions: TableName TEXT, RecordKey TEXT, ChangeCount INTEGER
+)";
+
+// The records whose every write raises their count, each with its key's columns (two are
+// joined by "|"): the triggers count writes of every writer, older stations included.
+const char* const kVersionedTableList = R"(
+Invoices: OrderNum
+ARReceipts: ReceiptNum
+Accounts: AccountID
+Reservations: ID
+VendorMaster: VendorID
+VehicleMaster: Vehicle
+VehicleServiceHistory: VehicleID, SequenceNo
+Locations: Region
 )";
 
 // Chosen by measuring each path on a company of a million trips: an equality column first,
@@ -139,6 +155,8 @@ WriteUnits_AppliedAt: WriteUnits (AppliedAt)
 Reservations_WebMessageID: UNIQUE Reservations (WebMessageID) WHERE WebMessageID IS NOT NULL AND WebMessageID <> ''
 # One row per user: every station that joins a company provisions its administrator.
 UserMaster_UserID: UNIQUE UserMaster (UserID)
+# A record's change count, read and raised by key.
+RecordVersions_Key: UNIQUE RecordVersions (TableName, RecordKey)
 )";
 
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows()

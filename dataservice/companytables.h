@@ -12,5 +12,9 @@ extern const char* const kCompanyTableList;
 // [WHERE condition]" one a line; lines starting with "#" are notes.
 extern const char* const kCompanyIndexList;
 
+// The versioned tables, "Table: KeyColumn[, KeyColumn]" one a line; the record's key is the
+// text of its columns joined by "|". Lines starting with "#" are notes.
+extern const char* const kVersionedTableList;
+
 // (table, INSERT statement) pairs, run when the table is created.
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows();

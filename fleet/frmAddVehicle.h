@@ -97,4 +97,6 @@ private:
     void ScheduleFollowUp(const QDate& availableDate);
 
     bool m_opened = true;
+    // The change count of the service record loaded in the service boxes; 0 for a new one.
+    qint64 m_serviceVersion = 0;
 };

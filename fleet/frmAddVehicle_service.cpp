@@ -11,6 +11,7 @@
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modServiceHistory.h"
+#include "recordversion.h"
 #include "modTQOnline.h"
 #include "modVehicles.h"
 #include "money.h"
@@ -151,6 +152,7 @@ void frmAddVehicle::LoadServiceRecord()
         box->clear();
     cboServiceType->setCurrentText(QString());
     cboStatus->setCurrentText(QString());
+    m_serviceVersion = 0;
     const int row = CustomGrid1->Row();
     if (CustomGrid1->TextMatrix(row, 1) == MessageText(35)) {
         txtServiceDate->setFocus();
@@ -164,6 +166,7 @@ void frmAddVehicle::LoadServiceRecord()
         record);
     if (record.IsNoRows() || record.IsRowLimit())
         return;
+    m_serviceVersion = ReadRecordVersion(record(1, 8));
     txtServiceDate->setText(NormalizeDate(record(1, 1)));
     txtAvailableDate->setText(NormalizeDate(record(1, 2)));
     cboServiceType->setCurrentText(record(1, 3));
@@ -228,20 +231,27 @@ void frmAddVehicle::SaveServiceRecord()
     record.status = cboStatus->currentText();
     record.grossAmount = vb::Val(txtTotalCost->text());
     record.serviceMileage = vb::Val(txtServiceMileage->text());
-    QString sql;
-    if (marker == MessageText(35)) {
-        sql = ServiceInsertSQL(record);
-    } else {
+    const bool adding = marker == MessageText(35);
+    if (!adding)
         record.sequenceNo = int(vb::Val(CustomGrid1->TextMatrix(row, 4)));
-        sql = ServiceUpdateSQL(record);
-    }
     // A refused record keeps its boxes for another try, and no follow-up is offered on it.
-    if (!WriteOnline(sql)) {
-        OnlineRequestDone(QStringLiteral("The service record was not saved."));
+    const ServiceSave save = WriteServiceRecord(record, adding, m_serviceVersion);
+    if (!save.saved) {
+        MsgBox(save.lost ? save.error
+                         : QStringLiteral("The service record was not saved.\n\n") + save.error,
+            vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
     ScheduleFollowUp(record.availableDate);
     RefreshServiceGrid();
+    // The saved record stays chosen, so a second Save updates it rather than adding it again.
+    for (int r = 1; r < CustomGrid1->Rows(); ++r)
+        if (int(vb::Val(CustomGrid1->TextMatrix(r, 4))) == save.sequenceNo
+            && CustomGrid1->TextMatrix(r, 1) != MessageText(35)) {
+            CustomGrid1->setRow(r);
+            LoadServiceRecord();
+            break;
+        }
     // The vehicle's own boxes are saved by OK, unless this save wrote them first.
     DiscardGuard::MarkSaved(this, vehicleWritten ? nullptr : SSTab1->widget(kServiceTab));
 }
@@ -263,8 +273,10 @@ void frmAddVehicle::ScheduleFollowUp(const QDate& availableDate)
     followUp.serviceType = cboServiceType->currentText();
     followUp.status = QStringLiteral("Scheduled");
     followUp.availableDate = availableDate;
-    if (!WriteOnline(ServiceInsertSQL(followUp)))
-        OnlineRequestDone(QStringLiteral("The next maintenance was not scheduled."));
+    QString error;
+    if (!WriteServiceFollowUp(followUp, &error))
+        MsgBox(QStringLiteral("The next maintenance was not scheduled.\n\n") + error,
+            vbOKOnly | vbExclamation, MessageText(21));
 }
 
 void frmAddVehicle::QueueMileageCheck()
@@ -318,8 +330,10 @@ void frmAddVehicle::DeleteServiceRecord()
         return;
     if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
         return;
-    if (!WriteOnline(ServiceDeleteSQL(txtVehicleID->text(), int(vb::Val(sequence)))))
-        OnlineRequestDone(QStringLiteral("The service record was not deleted."));
+    QString error;
+    if (!DeleteServiceRecordRow(txtVehicleID->text(), int(vb::Val(sequence)), &error))
+        MsgBox(QStringLiteral("The service record was not deleted.\n\n") + error,
+            vbOKOnly | vbExclamation, MessageText(21));
     RefreshServiceGrid();
 }
 

@@ -10,6 +10,7 @@
 #include "msgbox.h"
 #include "onlinewrite.h"
 #include "optionboxes.h"
+#include "referreddelete.h"
 #include "translateform.h"
 #include "twips.h"
 #include "vbruntime.h"
@@ -123,10 +124,20 @@ void frmBrowseVehicles::cmdDelete_Click()
     const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
     if (row == 0 || id.isEmpty())
         return;
-    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-        return;
-    DeleteVehicle(id);
-    OnlineRequestDone(QStringLiteral("The vehicle was not deleted."));
+    // Read first, so the question says what refers to the vehicle; the delete's guards hold
+    // it against a booking or service record added on another station since.
+    std::optional<VehicleReferences> last;
+    DeleteOrOfferInactive(QStringLiteral("The vehicle %1").arg(id),
+        { [&]() -> std::optional<RecordReferences> {
+             last = ReadVehicleReferences(id);
+             if (!last)
+                 return std::nullopt;
+             return RecordReferences { last->version, last->words() };
+         },
+            [&](const RecordReferences&, QString* error) {
+                return DeleteUnreferredVehicle(id, *last, error);
+            },
+            [&](QString* error) { return SetVehicleInactive(id, error); } });
     RefreshVehicleGrid();
 }
 

@@ -1,5 +1,8 @@
 #include "modServiceHistory.h"
 
+#include "recordversion.h"
+#include "writeunit.h"
+
 #include "modDateFunctions.h"
 #include "sqltext.h"
 #include "vbruntime.h"
@@ -36,8 +39,9 @@ QString ServiceGridSQL(const QString& vehicleId, const QString& appDateFormat)
 QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo)
 {
     return QStringLiteral("SELECT ServiceDate, AvailableDate, ServiceType, Status, GrossAmount, "
-                          "Details, ServiceMileage FROM VehicleServiceHistory")
-        + WhereRecord(vehicleId, sequenceNo);
+                          "Details, ServiceMileage, ")
+        + RecordVersionSql(QStringLiteral("VehicleServiceHistory"), RecordKey(vehicleId, sequenceNo))
+        + QStringLiteral(" FROM VehicleServiceHistory") + WhereRecord(vehicleId, sequenceNo);
 }
 
 QString ServiceInsertSQL(const ServiceRecord& r)
@@ -108,4 +112,72 @@ std::optional<QDate> NextMaintenanceDate(const QString& serviceType, const QStri
 bool MileageMaintenanceDue(double currentMileage, double lastServiceMileage, double interval)
 {
     return currentMileage > lastServiceMileage + interval;
+}
+
+namespace {
+
+QString UnitFailure(const WriteUnit& unit)
+{
+    return unit.outcome() == WriteUnit::Outcome::NoAnswer
+        ? QStringLiteral("No answer came from the data service (%1): it may or may not be "
+                         "written.")
+              .arg(unit.error())
+        : unit.error();
+}
+
+} // namespace
+
+ServiceSave WriteServiceRecord(const ServiceRecord& record, bool adding, qint64 loaded)
+{
+    ServiceSave save;
+    const QString table = QStringLiteral("VehicleServiceHistory");
+    WriteUnit unit;
+    int number = 0;
+    if (adding) {
+        unit.add(ServiceInsertSQL(record));
+        // In the unit's transaction: the number the insert just took.
+        number = unit.add(QStringLiteral("SELECT Max(SequenceNo) FROM VehicleServiceHistory")
+            + WhereVehicle(record.vehicleId));
+    } else {
+        guardVersion(unit, table, RecordKey(record.vehicleId, record.sequenceNo), loaded,
+            QStringLiteral("service record as loaded"));
+        unit.guard(ServiceUpdateSQL(record), 1, QStringLiteral("service record stored"));
+    }
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        save.saved = true;
+        save.sequenceNo = adding ? int(vb::Val(unit.value(number))) : record.sequenceNo;
+        return save;
+    case WriteUnit::Outcome::GuardFailed:
+        save.lost = true;
+        save.error = QStringLiteral("The service record was not saved: it was changed or deleted on "
+                                    "another station since you opened it. What you typed is "
+                                    "kept; choose the record in the list again to see it.");
+        return save;
+    default:
+        save.error = UnitFailure(unit);
+        return save;
+    }
+}
+
+bool WriteServiceFollowUp(const ServiceRecord& followUp, QString* error)
+{
+    WriteUnit unit;
+    unit.add(ServiceInsertSQL(followUp));
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        return true;
+    if (error)
+        *error = UnitFailure(unit);
+    return false;
+}
+
+bool DeleteServiceRecordRow(const QString& vehicleId, int sequenceNo, QString* error)
+{
+    WriteUnit unit;
+    unit.add(ServiceDeleteSQL(vehicleId, sequenceNo));
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        return true;
+    if (error)
+        *error = UnitFailure(unit);
+    return false;
 }

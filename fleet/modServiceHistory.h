@@ -21,6 +21,7 @@ struct ServiceRecord {
 // The grid: the service date in the application date format's order as [Date], the status,
 // the type and the sequence number, newest first.
 QString ServiceGridSQL(const QString& vehicleId, const QString& appDateFormat);
+// The record's boxes and, as column 8, its change count.
 QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo);
 // A new record under the next sequence number of its vehicle, taken by the insert itself,
 // so that two stations adding records to one vehicle at once never share a number
@@ -43,6 +44,22 @@ std::optional<QDate> ServiceBoxDate(const QString& text, const QString& appDateF
 std::optional<QDate> NextMaintenanceDate(const QString& serviceType, const QString& status,
     const QString& scheduledType, const QString& closedStatus, int months,
     const QDate& availableDate);
+
+// A save of the service window: a new record (adding) under the next sequence number, or
+// the record loaded with its change count (ServiceRecordSQL's column 8), written only over
+// that count. sequenceNo and version: the record as saved, so the window's next Save of it
+// updates it, never adds it again. lost: saved or deleted on another station since.
+struct ServiceSave {
+    bool saved = false;
+    bool lost = false;
+    int sequenceNo = 0;
+    QString error;
+};
+ServiceSave WriteServiceRecord(const ServiceRecord& record, bool adding, qint64 loaded);
+// The follow-up of a saved record, a unit of one; false with the reason in error.
+bool WriteServiceFollowUp(const ServiceRecord& followUp, QString* error);
+// A record's delete by its key, a unit of one; false with the reason in error.
+bool DeleteServiceRecordRow(const QString& vehicleId, int sequenceNo, QString* error);
 
 // Due once the mileage is beyond the last service mileage plus the interval.
 bool MileageMaintenanceDue(double currentMileage, double lastServiceMileage, double interval);

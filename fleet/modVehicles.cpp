@@ -1,5 +1,10 @@
 #include "modVehicles.h"
 
+#include "globals.h"
+#include "modTQOnline.h"
+#include "queryresult.h"
+#include "recordversion.h"
+#include "referreddelete.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -88,4 +93,90 @@ QStringList DefaultVehicleColours()
     return { QStringLiteral("Black"), QStringLiteral("White"), QStringLiteral("Silver"),
         QStringLiteral("Champaign"), QStringLiteral("Red"), QStringLiteral("Green"),
         QStringLiteral("Yellow"), QStringLiteral("Other") };
+}
+
+namespace {
+
+QString Counted(int n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+// A reservation's or trip's vehicle column naming it, by description or id.
+QString BookedWhere(const QString& column, const QString& id, const QString& description)
+{
+    return QStringLiteral("(%1 = %2 OR %1 = %3)").arg(column, SqlText(id), SqlText(description));
+}
+
+QString ServiceWhere(const QString& id)
+{
+    return QStringLiteral("VehicleID = ") + SqlText(id);
+}
+
+} // namespace
+
+QString VehicleReferences::words() const
+{
+    QStringList parts;
+    if (serviceRecords > 0)
+        parts << Counted(serviceRecords, "service record", "service records");
+    if (reservations > 0)
+        parts << Counted(reservations, "reservation", "reservations");
+    if (trips > 0)
+        parts << Counted(trips, "trip", "trips");
+    return parts.join(QStringLiteral(", "));
+}
+
+std::optional<VehicleReferences> ReadVehicleReferences(const QString& id)
+{
+    QueryResult vehicle;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Description, ")
+            + RecordVersionSql(QStringLiteral("VehicleMaster"), id)
+            + QStringLiteral(" FROM VehicleMaster WHERE Vehicle = ") + SqlText(id),
+        vehicle);
+    if (LastOnlineStatus() != OnlineStatus::Done || vehicle.IsNoAnswer())
+        return std::nullopt;
+    VehicleReferences refs;
+    if (!vehicle.HasRows())
+        return refs;
+    refs.found = true;
+    refs.description = vehicle.Value(1, 1);
+    refs.version = ReadRecordVersion(vehicle.Value(1, 2));
+    QueryResult counts;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT (SELECT Count(*) FROM VehicleServiceHistory WHERE ")
+            + ServiceWhere(id) + QStringLiteral("), (SELECT Count(*) FROM Reservations WHERE ")
+            + BookedWhere(QStringLiteral("cboVehicleType"), id, refs.description)
+            + QStringLiteral("), (SELECT Count(*) FROM Invoices WHERE ")
+            + BookedWhere(QStringLiteral("VehicleID"), id, refs.description)
+            + QStringLiteral(") FROM VehicleMaster WHERE Vehicle = ") + SqlText(id),
+        counts);
+    if (LastOnlineStatus() != OnlineStatus::Done || !counts.HasRows())
+        return std::nullopt;
+    refs.serviceRecords = int(vb::Val(counts.Value(1, 1)));
+    refs.reservations = int(vb::Val(counts.Value(1, 2)));
+    refs.trips = int(vb::Val(counts.Value(1, 3)));
+    return refs;
+}
+
+int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QString* error)
+{
+    const Referrers referrers = { { QStringLiteral("VehicleServiceHistory"), ServiceWhere(id) },
+        { QStringLiteral("Reservations"),
+            BookedWhere(QStringLiteral("cboVehicleType"), id, read.description) },
+        { QStringLiteral("Invoices"), BookedWhere(QStringLiteral("VehicleID"), id, read.description) } };
+    return DeleteUnreferred(QStringLiteral("VehicleMaster"), id, read.version, referrers,
+        QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(id), error);
+}
+
+bool SetVehicleInactive(const QString& id, QString* error)
+{
+    WriteUnit unit;
+    unit.add(QStringLiteral("UPDATE VehicleMaster SET Status = 0 WHERE Vehicle = ") + SqlText(id));
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        return true;
+    if (error)
+        *error = unit.error();
+    return false;
 }

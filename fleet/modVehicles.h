@@ -3,6 +3,7 @@
 // editor, built from the editor's texts. The id is a text column and is always quoted.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The editor's boxes as typed; the numbers are read with Val when the statement is built.
 struct VehicleRecord {
@@ -37,3 +38,22 @@ QString VehicleInsertSQL(const VehicleRecord& vehicle);
 
 // The colours offered while translation is off.
 QStringList DefaultVehicleColours();
+
+// What refers to a vehicle: its service records, and the reservations and trips that book
+// it (by its description, as the lists name it, or its id); its change count as read.
+// Nothing when the service did not answer.
+struct VehicleReferences {
+    bool found = false;
+    QString description;
+    int serviceRecords = 0, reservations = 0, trips = 0;
+    qint64 version = 0;
+    bool any() const { return serviceRecords + reservations + trips > 0; }
+    QString words() const;
+};
+std::optional<VehicleReferences> ReadVehicleReferences(const QString& id);
+// Deletes the vehicle in one unit guarded by what was read: nothing refers to it and it is
+// as read. 1 deleted, 0 referred or changed since (nothing deleted), -1 not written (reason
+// in error).
+int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QString* error);
+// Sets the vehicle inactive (Status 0), a unit of one.
+bool SetVehicleInactive(const QString& id, QString* error);

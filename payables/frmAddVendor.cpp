@@ -363,8 +363,15 @@ void frmAddVendor::cmdOK_Click()
         return;
 
     QString error;
-    const bool written = WriteVendorRecord(record, m_newRecord, &error);
+    VendorLost lost = VendorLost::None;
+    const bool written = WriteVendorRecord(record, m_newRecord, &error, &m_version, &lost);
     txtAccountID->setText(record.VendorID);
+    if (lost == VendorLost::Changed) {
+        // Saved on another station since it was opened: the clerk loads it or keeps typing.
+        if (MsgBox(error, vbYesNo | vbExclamation, MessageText(21)) == vbYes)
+            LoadRecord(record.VendorID);
+        return;
+    }
     if (!written) {
         MsgBox(QStringLiteral("The driver or vendor was not saved.\n\n") + error,
             vbOKOnly | vbExclamation, MessageText(21));

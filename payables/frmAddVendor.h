@@ -93,4 +93,6 @@ private:
     bool m_newRecord = false;
     // "First Last" as the boxes showed them after the load; empty for a new record.
     QString m_heldName;
+    // The record's change count as loaded or last saved here; 0 for a new record.
+    qint64 m_version = 0;
 };

@@ -1,5 +1,6 @@
 // The editor's load: the lists, then a new record's id or the stored row.
 #include "frmAddVendor.h"
+#include "recordversion.h"
 
 #include "formcontrols.h"
 #include "globals.h"
@@ -195,6 +196,7 @@ bool frmAddVendor::LoadRecord(const QString& id)
     cboReminderType->setEditText(ShownReminderType(row(1, 25), MessageText(53), MessageText(54)));
     txtContactInfo[10]->setText(row(1, 42));
     LoadOptionalColumns(row);
+    m_version = ReadRecordVersion(row(1, 43));
     return true;
 }
 

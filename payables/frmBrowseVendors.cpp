@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "onlinewrite.h"
 #include "optionboxes.h"
+#include "referreddelete.h"
 #include "sqlitedb.h"
 #include "translateform.h"
 #include "twips.h"
@@ -225,10 +226,20 @@ void frmBrowseVendors::cmdDelete_Click()
     QString id;
     if (SelectedRow(&id) == 0)
         return;
-    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-        return;
-    DeleteVendor(id);
-    OnlineRequestDone(QStringLiteral("The driver or vendor %1 was not deleted.").arg(id));
+    // Read first, so the question says what refers to the record; the delete's guards hold
+    // it against a reference added on another station since.
+    std::optional<VendorReferences> last;
+    DeleteOrOfferInactive(QStringLiteral("The driver or vendor %1").arg(id),
+        { [&]() -> std::optional<RecordReferences> {
+             last = ReadVendorReferences(id);
+             if (!last)
+                 return std::nullopt;
+             return RecordReferences { last->version, last->words() };
+         },
+            [&](const RecordReferences&, QString* error) {
+                return DeleteUnreferredVendor(id, *last, error);
+            },
+            [&](QString* error) { return SetVendorInactive(id, error); } });
     RefreshVendorGrid();
 }
 

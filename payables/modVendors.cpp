@@ -6,6 +6,8 @@
 #include "modNextNum.h"
 #include "modReservationChecks.h"
 #include "modTQOnline.h"
+#include "recordversion.h"
+#include "referreddelete.h"
 #include "sqltext.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -244,8 +246,48 @@ std::optional<QString> VendorTypeName(const QString& code)
     return name.Value(1, 1);
 }
 
-bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error)
+namespace {
+
+// The save of a record opened with its count: guarded by it, the update of exactly its row.
+bool RewriteVendor(const VendorRecord& record, QString* error, qint64& version, VendorLost* lost)
 {
+    const QString table = QStringLiteral("VendorMaster");
+    WriteUnit unit;
+    guardVersion(unit, table, record.VendorID, version,
+        QStringLiteral("vendor %1 as opened").arg(record.VendorID));
+    unit.guard(VendorUpdateSQL(record), 1, QStringLiteral("vendor %1 stored").arg(record.VendorID));
+    const int back = readVersionBack(unit, table, record.VendorID);
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        version = ReadRecordVersion(unit.value(back));
+        return true;
+    case WriteUnit::Outcome::GuardFailed: {
+        const std::optional<double> rows = RowsOfId(record.VendorID);
+        const bool gone = rows && *rows == 0;
+        if (lost)
+            *lost = gone ? VendorLost::Deleted : VendorLost::Changed;
+        SetError(error,
+            LostSaveQuestion(QStringLiteral("Driver or vendor %1").arg(record.VendorID), {}, gone));
+        return false;
+    }
+    case WriteUnit::Outcome::NoAnswer:
+        SetError(error, OnlineFailureMessage(QStringLiteral("It may or may not be saved.")));
+        return false;
+    default:
+        SetError(error, unit.error());
+        return false;
+    }
+}
+
+} // namespace
+
+bool WriteVendorRecord(
+    VendorRecord& record, bool newRecord, QString* error, qint64* version, VendorLost* lost)
+{
+    if (lost)
+        *lost = VendorLost::None;
+    if (!newRecord && version && *version > 0)
+        return RewriteVendor(record, error, *version, lost);
     std::optional<double> rows = RowsOfId(record.VendorID);
     // Without the count it is not known whether to insert or update: nothing is written.
     if (!rows) {
@@ -292,4 +334,94 @@ QString VendorListSQL(const VendorListFilters& f)
     return QStringLiteral("SELECT VendorID, SearchType as Type, Company, FirstName, LastName, "
                           "ActiveYN FROM VendorMaster ")
         + where + QStringLiteral(" ORDER BY FirstName, LastName, Company, VendorID");
+}
+
+namespace {
+
+QString Counted(int n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+QString DriverWhere(const QString& column, const QString& name)
+{
+    return column + QStringLiteral(" = ") + SqlText(name);
+}
+
+QString PayeeWhere(const QString& id)
+{
+    return QStringLiteral("Payee = ") + SqlText(id);
+}
+
+} // namespace
+
+QString VendorReferences::words() const
+{
+    QStringList parts;
+    if (trips > 0)
+        parts << Counted(trips, "trip", "trips");
+    if (reservations > 0)
+        parts << Counted(reservations, "reservation", "reservations");
+    if (payables > 0)
+        parts << Counted(payables, "payable", "payables");
+    if (device)
+        parts << QStringLiteral("a GPS device");
+    return parts.join(QStringLiteral(", "));
+}
+
+std::optional<VendorReferences> ReadVendorReferences(const QString& id)
+{
+    QueryResult vendor;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT FirstName, LastName, UserDefinedRef2, ")
+            + RecordVersionSql(QStringLiteral("VendorMaster"), id)
+            + QStringLiteral(" FROM VendorMaster WHERE VendorID = ") + SqlText(id),
+        vendor);
+    if (LastOnlineStatus() != OnlineStatus::Done || vendor.IsNoAnswer())
+        return std::nullopt;
+    VendorReferences refs;
+    if (!vendor.HasRows())
+        return refs;
+    refs.found = true;
+    refs.name = DriverName(vendor.Value(1, 1), vendor.Value(1, 2));
+    refs.device = !vb::Trim(vendor.Value(1, 3)).isEmpty();
+    refs.version = ReadRecordVersion(vendor.Value(1, 4));
+    QueryResult counts;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT (SELECT Count(*) FROM Invoices WHERE ")
+            + DriverWhere(QStringLiteral("DriverID"), refs.name)
+            + QStringLiteral("), (SELECT Count(*) FROM Reservations WHERE ")
+            + DriverWhere(QStringLiteral("DriverID"), refs.name)
+            + QStringLiteral("), (SELECT Count(*) FROM PaymentsHeader WHERE ") + PayeeWhere(id)
+            + QStringLiteral(") + (SELECT Count(*) FROM APLedger WHERE ") + PayeeWhere(id)
+            + QStringLiteral(") FROM VendorMaster WHERE VendorID = ") + SqlText(id),
+        counts);
+    if (LastOnlineStatus() != OnlineStatus::Done || !counts.HasRows())
+        return std::nullopt;
+    refs.trips = int(vb::Val(counts.Value(1, 1)));
+    refs.reservations = int(vb::Val(counts.Value(1, 2)));
+    refs.payables = int(vb::Val(counts.Value(1, 3)));
+    return refs;
+}
+
+int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error)
+{
+    Referrers referrers;
+    if (!vb::Trim(read.name).isEmpty())
+        referrers = { { QStringLiteral("Invoices"), DriverWhere(QStringLiteral("DriverID"), read.name) },
+            { QStringLiteral("Reservations"), DriverWhere(QStringLiteral("DriverID"), read.name) } };
+    referrers.append({ QStringLiteral("PaymentsHeader"), PayeeWhere(id) });
+    referrers.append({ QStringLiteral("APLedger"), PayeeWhere(id) });
+    return DeleteUnreferred(QStringLiteral("VendorMaster"), id, read.version, referrers,
+        QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(id), error);
+}
+
+bool SetVendorInactive(const QString& id, QString* error)
+{
+    WriteUnit unit;
+    unit.add(VendorActiveSQL(id, false));
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        return true;
+    SetError(error, unit.error());
+    return false;
 }

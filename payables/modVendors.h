@@ -87,8 +87,35 @@ std::optional<QString> VendorTypeName(const QString& code);
 
 // Writes the record: an update when its id has a row, else an insert. A new record whose
 // id is already taken moves to the next free vendor number (record.VendorID changes), so
-// an existing row is never written over. False with the reason when nothing was written.
-bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error);
+// an existing row is never written over. A stored record given the change count it was
+// opened with (*version) is written only over that one and *version takes the new count;
+// one saved or deleted on another station since is not written, *lost says which.
+// False with the reason when nothing was written.
+enum class VendorLost { None, Changed, Deleted };
+bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error,
+    qint64* version = nullptr, VendorLost* lost = nullptr);
+
+// What refers to a driver or vendor: the trips and reservations that name the driver, the
+// payables and ledger lines of the payee, and a GPS device assigned to it; the record's
+// change count as read. Nothing when the service did not answer.
+struct VendorReferences {
+    bool found = false; // a record of the id is stored
+    QString name; // "First Last", as trips and reservations name the driver
+    int trips = 0, reservations = 0, payables = 0;
+    bool device = false;
+    qint64 version = 0;
+    bool any() const { return trips + reservations + payables > 0 || device; }
+    // "3 trips, 1 dispatched reservation, ..." in the clerk's words.
+    QString words() const;
+};
+std::optional<VendorReferences> ReadVendorReferences(const QString& id);
+
+// Deletes the record in one unit guarded by what was read: nothing refers to it and it is
+// as read. 1 deleted, 0 referred or changed on another station since (nothing deleted),
+// -1 not written (reason in error).
+int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error);
+// Sets the record inactive (ActiveYN 'N'), a unit of one; false with the reason in error.
+bool SetVendorInactive(const QString& id, QString* error);
 
 // The list's filters as the boxes hold them; a filter of blanks filters too.
 struct VendorListFilters {

@@ -580,6 +580,7 @@ void frmOptions::LoadOptions()
         QStringLiteral("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' "),
         gastrQueryResult);
     m_loaded = gastrQueryResult;
+    m_saved.clear();
     for (QWidget* control : std::as_const(m_tagged)) {
         const QString tag = control->property("tag").toString();
         if (tag != kText && tag != kCheck && tag != kOption)
@@ -629,7 +630,13 @@ bool frmOptions::SaveOptions()
         return false;
     }
     txtDateShowFrom->setText(ReformatUserDateFormat(txtDateShowFrom->text()));
-    SaveOnlineSettings(SettingsToSave(MarkedSettings()), gstrCompanyID);
+    const QList<OnlineSetting> changed = ChangedSettings(SettingsToSave(MarkedSettings()),
+        [this](const QString& name) -> std::optional<QString> {
+            const auto saved = m_saved.constFind(name);
+            return saved != m_saved.cend() ? *saved : StoredSetting(m_loaded, name);
+        });
+    if (!changed.isEmpty())
+        SaveOnlineSettings(changed, gstrCompanyID);
     if (LastOnlineStatus() != OnlineStatus::Done) {
         // What is typed stays, so that Apply can send it again.
         MsgBox(QStringLiteral("The options were not saved, or only in part: %1\n\nWhat you "
@@ -638,6 +645,8 @@ bool frmOptions::SaveOptions()
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
+    for (const OnlineSetting& setting : changed)
+        m_saved.insert(setting.name, setting.value);
     SetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), gstrCompanyID);
     return true;
 }

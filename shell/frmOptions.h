@@ -182,6 +182,8 @@ private:
 
     QList<QWidget*> m_tagged; // in creation order: the order the settings batch follows
     QueryResult m_loaded; // the rows of the last LoadOptions
+    // What this window's Applies stored since, over m_loaded: only a change is sent.
+    QHash<QString, QString> m_saved;
     QString m_rememberedId;
     QHash<QWidget*, QVariant> m_shownState;
     QString m_shownCompanyId;

@@ -15,6 +15,14 @@ QString FindSettingValue(const QueryResult& rows, const QString& code)
     return {};
 }
 
+std::optional<QString> StoredSetting(const QueryResult& rows, const QString& code)
+{
+    for (int row = 1; rows.HasRows() && row <= rows.Rows(); ++row)
+        if (rows.Value(row, 1) == code)
+            return rows.Value(row, 2);
+    return std::nullopt;
+}
+
 bool IsStoredSettingValue(const QString& value)
 {
     return !value.isEmpty() && value != QLatin1String("Error");
@@ -100,6 +108,19 @@ bool IsWellFormedCompanyId(const QString& id)
 {
     static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_-]{5,32}$"));
     return form.match(id).hasMatch();
+}
+
+QList<OnlineSetting> ChangedSettings(const QList<OnlineSetting>& settings,
+    const std::function<std::optional<QString>(const QString& name)>& stored)
+{
+    QList<OnlineSetting> changed;
+    for (const OnlineSetting& setting : settings) {
+        // A text is stored trimmed; a setting without its row is written.
+        const std::optional<QString> value = stored(setting.name);
+        if (!value || vb::Trim(setting.value) != vb::Trim(*value))
+            changed.append(setting);
+    }
+    return changed;
 }
 
 QList<OnlineSetting> SettingsToSave(const QList<OnlineSetting>& marked)

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 // The value stored for the code in the rows of "SELECT Code, Description1 ...": column 2 of
 // the first row whose column 1 equals the code exactly; "" when none does.
@@ -43,3 +45,10 @@ bool IsWellFormedCompanyId(const QString& id);
 // The marked settings in window order without the registry-only txtLocationDB: what one
 // Apply sends.
 QList<OnlineSetting> SettingsToSave(const QList<OnlineSetting>& marked);
+// The value of the code's row, nothing when the rows hold none.
+std::optional<QString> StoredSetting(const QueryResult& rows, const QString& code);
+// Of those, the settings whose value differs from the one stored (stored(name), as the
+// window read or last saved it; nothing: no row, written): an Apply writes only what this
+// station changed, so a change made on another station to another option is kept.
+QList<OnlineSetting> ChangedSettings(const QList<OnlineSetting>& settings,
+    const std::function<std::optional<QString>(const QString& name)>& stored);

@@ -238,6 +238,8 @@ private:
     // The set-up of each mode (frmEdit_load.cpp; the settlement in frmEdit_settle.cpp).
     void NewTripSetup();
     void StoredTripSetup();
+    // The trip as stored now, in place of what was typed (after a save that lost).
+    void ReloadStoredTrip();
     void SettleReservationSetup();
     void ApplyLockRule(const QString& invoiceNum);
     // The boxes as the trip row they save; false (error 13) when a charge box is no number.

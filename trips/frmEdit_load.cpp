@@ -159,7 +159,7 @@ void frmEdit::StoredTripSetup()
         TripListSelection::dblCopyTripNo = 0;
     } else {
         SSTab1->setTabText(0, MessageText(127) + col(2) + MessageText(128));
-        m_opened = TripOpened { col(39), invoiceNum };
+        m_opened = OpenedTrip(trip);
     }
     if (vb::Val(invoiceNum) != 0) {
         lblLastInvoice->setText(u' ' + MessageText(129) + u' ' + invoiceNum);

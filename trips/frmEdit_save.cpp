@@ -11,6 +11,7 @@
 #include "modRegions.h"
 #include "msgbox.h"
 #include "optionboxes.h"
+#include "tripselection.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -23,6 +24,7 @@
 #include <QStatusBar>
 
 #include <cmath>
+#include <utility>
 
 using timeboxes::SetTextOf;
 
@@ -189,14 +191,21 @@ void frmEdit::cmdEdit_Click()
         }
         const bool adding = gstrTripEditMode == u"A";
         QString error;
+        bool changed = false;
         const qint32 saved = adding
             ? SaveOrderRecord(QStringLiteral("ADD"), 0, row, &error, nullptr, &m_unanswered)
             : SaveOrderRecord(QStringLiteral("EDIT"),
                 vb::CLng(vb::Val(txtOrderNum->text())).value_or(0), row, &error,
-                m_opened ? &*m_opened : nullptr, &m_unanswered);
+                m_opened ? &*m_opened : nullptr, &m_unanswered, &changed);
         if (saved == 0) {
             cmdEdit->setEnabled(true);
-            MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
+            if (!changed) {
+                MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
+                return;
+            }
+            // Saved on another station since this editor opened it: the clerk chooses.
+            if (MsgBox(error, vbYesNo | vbExclamation, MessageText(21)) == vbYes)
+                ReloadStoredTrip();
             return;
         }
         txtAmtPaid->setText(amtPaid);
@@ -215,6 +224,17 @@ void frmEdit::cmdEdit_Click()
         cmdEdit->setEnabled(true);
         MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
     }
+}
+
+void frmEdit::ReloadStoredTrip()
+{
+    const QString number = txtOrderNum->text();
+    const auto selected = std::exchange(
+        TripListSelection::selectedTripText, [number] { return number; });
+    StoredTripSetup();
+    TripListSelection::selectedTripText = selected;
+    txtCurrentPay->clear();
+    DiscardGuard::MarkSaved(this);
 }
 
 void frmEdit::ClearAfterNewTrip(qint32 saved)

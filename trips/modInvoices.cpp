@@ -6,7 +6,9 @@
 #include "modMessages.h"
 #include "modNextNum.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
+#include "recordversion.h"
 #include "sqltext.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -272,23 +274,86 @@ bool CommitTripUnit(WriteUnit& unit, const QString& what, QString* error,
     }
 }
 
+// What the trip editor's cells name, in the order of LoadOrderRecordSQL.
+const QStringList& TripCaptions()
+{
+    static const QStringList captions = { QStringLiteral("Flat rate"), QStringLiteral("Trip"),
+        QStringLiteral("Invoice"), QStringLiteral("Tax %"), QStringLiteral("Tax"),
+        QStringLiteral("Pickup time"), QStringLiteral("Dismiss time"),
+        QStringLiteral("Gratuity %"), QStringLiteral("Gratuity override"),
+        QStringLiteral("Fuel surcharge override"), QStringLiteral("Driver"),
+        QStringLiteral("Vehicle"), QStringLiteral("Region"), QStringLiteral("Rate"),
+        QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("Last name"),
+        QStringLiteral("First name"), QStringLiteral("Ordered by"), QStringLiteral("From"),
+        QStringLiteral("To"), QStringLiteral("Amount"), QStringLiteral("Stop"),
+        QStringLiteral("Waiting"), QStringLiteral("Toll"), QStringLiteral("Phone"),
+        QStringLiteral("Misc"), QStringLiteral("Gratuity"), QStringLiteral("Total"),
+        QStringLiteral("Fuel surcharge"), QStringLiteral("Charge label 1"),
+        QStringLiteral("Charge label 2"), QStringLiteral("Charge label 3"),
+        QStringLiteral("Charge label 4"), QStringLiteral("Charge label 5"),
+        QStringLiteral("Notes"), QStringLiteral("Passenger"), QStringLiteral("Paid"),
+        QStringLiteral("Amount paid"), QStringLiteral("Commission override"),
+        QStringLiteral("Card"), QStringLiteral("Outstanding"), QStringLiteral("Commission"),
+        QStringLiteral("Employee ID"), QStringLiteral("Cost centre") };
+    return captions;
+}
+
+constexpr int kTripCells = 45;
+
+QStringList TripCells(const QueryResult& table)
+{
+    QStringList cells;
+    for (int c = 1; c <= kTripCells; ++c)
+        cells << table.Value(1, c);
+    return cells;
+}
+
+// A rewrite that lost: the trip as stored now, told against the trip as opened.
+QString LostRewriteText(qint32 orderNum, const TripOpened& opened, bool* gone)
+{
+    QueryResult stored;
+    LoadOrderRecord(orderNum, stored);
+    if (!Answered())
+        return Failure(QStringLiteral("Trip %1 was not saved: another station changed it, and "
+                                      "it could not be read again")
+                           .arg(orderNum));
+    *gone = !stored.HasRows();
+    return LostSaveQuestion(QStringLiteral("Trip %1").arg(orderNum),
+        *gone ? QString() : ChangedFields(TripCaptions(), opened.cells, TripCells(stored)), *gone);
+}
+
 qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const TripOpened* opened,
-    TripUnanswered* unanswered)
+    TripUnanswered* unanswered, bool* changed)
 {
     const QStringList statements = TripRewriteSQL(row, orderNum, opened);
+    const QString key = RecordKey(orderNum);
     WriteUnit unit;
+    const bool versioned = opened && opened->version > 0;
+    if (versioned)
+        guardVersion(unit, QStringLiteral("Invoices"), key, opened->version,
+            QStringLiteral("trip %1 as opened").arg(orderNum));
     if (opened)
         unit.guard(statements.first(), 1, QStringLiteral("trip %1 as opened").arg(orderNum));
     else
         unit.add(statements.first());
     for (qsizetype k = 1; k < statements.size(); ++k)
         unit.add(statements[k]);
+    readVersionBack(unit, QStringLiteral("Invoices"), key);
     const QString what = QStringLiteral("Trip %1").arg(orderNum);
-    const TripOpened written { row.AmtPaid, opened ? opened->invoiceNum : QStringLiteral("0") };
+    TripOpened written { row.AmtPaid, opened ? opened->invoiceNum : QStringLiteral("0") };
+    if (opened)
+        written.cells = opened->cells;
     if (CommitTripUnit(unit, what, error, unanswered, orderNum, written))
         return orderNum;
     if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
         return 0;
+    if (versioned) {
+        bool gone = false;
+        SetError(error, LostRewriteText(orderNum, *opened, &gone));
+        if (changed)
+            *changed = !gone;
+        return 0;
+    }
     // Gone (nothing to write, as unguarded), or paid or invoiced since.
     QueryResult trip;
     GetOnlineRecords(
@@ -307,19 +372,48 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
     return 0;
 }
 
+// An add whose number was held: by this station's own earlier send of the same trip (its
+// record of units pruned since), or by another trip.
+bool TripIsThisOne(qint32 number, const TripRow& row)
+{
+    QueryResult stored;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT OrderNum FROM Invoices") + Where(number)
+            + QStringLiteral(" AND AccountID = ") + SqlText(row.AccountID)
+            + QStringLiteral(" AND [Date] = ") + Int(row.Date)
+            + QStringLiteral(" AND PickupTime = ") + SqlText(row.PickupTime)
+            + QStringLiteral(" AND Notes = ") + SqlText(row.Notes)
+            + QStringLiteral(" AND LocationFrom = ") + SqlText(row.LocationFrom),
+        stored);
+    return stored.HasRows();
+}
+
 } // namespace
 
+TripOpened OpenedTrip(const QueryResult& table)
+{
+    TripOpened opened { table.Value(1, 39), table.Value(1, 3) };
+    opened.version = ReadRecordVersion(table.Value(1, kTripCells + 1));
+    opened.cells = TripCells(table);
+    return opened;
+}
+
 qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row, QString* error,
-    const TripOpened* opened, TripUnanswered* unanswered)
+    const TripOpened* opened, TripUnanswered* unanswered, bool* changed)
 {
     SetError(error, QString());
+    if (changed)
+        *changed = false;
     // The save before got no answer: written, this one writes over what it wrote.
     qint32 number = 0;
     if (unanswered && unanswered->unit) {
         switch (unanswered->unit->ask()) {
         case WriteUnit::Outcome::Done: {
-            const TripUnanswered before = std::exchange(*unanswered, {});
-            return RewriteTrip(before.number, row, error, &before.written, unanswered);
+            // Its reply, kept by the service, holds the count it left.
+            TripUnanswered before = std::exchange(*unanswered, {});
+            before.written.version
+                = ReadRecordVersion(before.unit->value(before.unit->count()));
+            return RewriteTrip(before.number, row, error, &before.written, unanswered, changed);
         }
         case WriteUnit::Outcome::NotApplied:
             // An add not written keeps its number.
@@ -332,7 +426,7 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
         }
     }
     if (mode != u"ADD")
-        return RewriteTrip(orderNum, row, error, opened, unanswered);
+        return RewriteTrip(orderNum, row, error, opened, unanswered, changed);
 
     if (number == 0) {
         try {
@@ -343,14 +437,28 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
         }
     }
     WriteUnit unit;
-    unit.add(TripInsertSQL(row, number));
+    // Only where the number is free: a send of this add again after the service pruned its
+    // record of the unit finds its own trip there and adds nothing.
+    unit.guard(TripInsertOnceSQL(row, number, 0, {}), 1, QStringLiteral("trip %1 free").arg(number));
     if (lngCrtAcctReservNum != 0)
         unit.guard(MarkConvertedSQL(lngCrtAcctReservNum, number, SqlText(row.AccountID))
                 + RelatedAsRead(lngCrtAcctReservRelated),
             1, QStringLiteral("reservation %1 as read").arg(lngCrtAcctReservNum));
+    readVersionBack(unit, QStringLiteral("Invoices"), RecordKey(number));
     const QString what = QStringLiteral("Trip %1").arg(number);
     if (CommitTripUnit(unit, what, error, unanswered, number, { row.AmtPaid, QStringLiteral("0") }))
         return number;
+    if (unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.failedGuard() == 1) {
+        if (TripIsThisOne(number, row))
+            return number;
+        SetError(error,
+            Answered()
+                ? QStringLiteral("Trip %1 was not added: another trip holds its number. Nothing "
+                                 "was written; Save again to add it under a new number.")
+                      .arg(number)
+                : Failure(what + QStringLiteral(" may or may not be saved")));
+        return 0;
+    }
     if (unit.outcome() == WriteUnit::Outcome::GuardFailed)
         SetError(error,
             QStringLiteral("Trip %1 was not added: reservation %2 was settled or deleted on "
@@ -367,16 +475,35 @@ bool DeleteOrderRecord(qint32 orderNum, QString* error)
     if (MsgBox(MessageText(322), vbYesNo | vbQuestion) != vbYes)
         return false;
     WriteUnit unit;
+    // The list showed it open: invoiced or paid since on another station, it stays.
+    unit.guard(QStringLiteral("SELECT OrderNum FROM Invoices") + Where(orderNum)
+            + QStringLiteral(" AND (InvoiceNum <> 0 OR Abs(AmtPaid) >= 0.001)"),
+        0, QStringLiteral("trip %1 open").arg(orderNum));
     unit.add(QStringLiteral("DELETE FROM Invoices") + Where(orderNum));
     unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
         + Int(orderNum));
-    if (unit.commit() == WriteUnit::Outcome::Done)
+    switch (unit.commit()) {
+    case WriteUnit::Outcome::Done:
         return true;
-    SetError(error,
-        unit.outcome() == WriteUnit::Outcome::NoAnswer
-            ? TripNoAnswer(QStringLiteral("the delete of trip %1").arg(orderNum))
-            : QStringLiteral("Trip %1 could not be deleted: ").arg(orderNum) + unit.error());
-    return false;
+    case WriteUnit::Outcome::GuardFailed: {
+        QueryResult now;
+        GetOnlineRecords(gstrCompanyID,
+            QStringLiteral("SELECT InvoiceNum, AmtPaid FROM Invoices") + Where(orderNum), now);
+        SetError(error,
+            QStringLiteral("Trip %1 was not deleted: it was invoiced or paid on another station "
+                           "since the list was read (invoice %2, paid %3). Fetch the list again "
+                           "to see it.")
+                .arg(orderNum)
+                .arg(now.Value(1, 1), money::FormattedText(now.Value(1, 2))));
+        return false;
+    }
+    case WriteUnit::Outcome::NoAnswer:
+        SetError(error, TripNoAnswer(QStringLiteral("the delete of trip %1").arg(orderNum)));
+        return false;
+    default:
+        SetError(error, QStringLiteral("Trip %1 could not be deleted: ").arg(orderNum) + unit.error());
+        return false;
+    }
 }
 
 QString LoadOrderRecordSQL(qint32 orderNum)
@@ -390,9 +517,10 @@ QString LoadOrderRecordSQL(qint32 orderNum)
                "I.TotalAmount, I.OtherAmount1, I.UserDefinedRef1, I.UserDefinedRef2, "
                "I.UserDefinedRef3, I.UserDefinedRef4, I.UserDefinedRef5, I.Notes, I.Passenger, "
                "I.PaidYN, I.AmtPaid, I.UserDefinedAmount3, I.UserDefinedRef15, "
-               "I.AmtOutstanding, I.DriverCommission, I.UserDefinedRef7, I.UserDefinedRef8 "
-               "FROM Invoices as I, Accounts as A WHERE I.AccountID = A.AccountID AND "
-               "I.OrderNum = ")
+               "I.AmtOutstanding, I.DriverCommission, I.UserDefinedRef7, I.UserDefinedRef8, ")
+        + RecordVersionSql(QStringLiteral("Invoices"), RecordKey(orderNum))
+        + QStringLiteral(" FROM Invoices as I, Accounts as A WHERE I.AccountID = A.AccountID AND "
+                         "I.OrderNum = ")
         + Int(orderNum);
 }
 

@@ -83,7 +83,13 @@ QString TripInsertOnceSQL(
 struct TripOpened {
     QString amtPaid;
     QString invoiceNum;
+    // The trip's change count as opened (0: not known, then only the two above guard), and
+    // the cells of LoadOrderRecordSQL as opened, to tell what another station changed.
+    qint64 version = 0;
+    QStringList cells {};
 };
+// TripOpened of a trip read by LoadOrderRecordSQL (row 1).
+TripOpened OpenedTrip(const QueryResult& table);
 QStringList TripRewriteSQL(const TripRow& row, qint32 orderNum, const TripOpened* opened = nullptr);
 
 // A save of the trip editor that got no answer: its next save first asks whether it was
@@ -100,17 +106,23 @@ struct TripUnanswered {
 // with the reason in error and nothing written: a reservation settled on another station
 // meanwhile, or a rewrite given opened of a trip paid or invoiced since. A save without an
 // answer is kept in unanswered (when given), for the next save to ask about.
+// A rewrite given opened with its version writes only over the trip as opened: one saved,
+// paid or invoiced on another station since is refused with what changed in error, and
+// *changed (when given) set, so the editor may offer to load the stored trip; an add takes
+// its number only where no trip holds it.
 qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     QString* error = nullptr, const TripOpened* opened = nullptr,
-    TripUnanswered* unanswered = nullptr);
+    TripUnanswered* unanswered = nullptr, bool* changed = nullptr);
 
 // Asks message 322; on Yes deletes the trip and unlinks the reservation that it settled,
-// in one unit.
-// False when the user declined or the delete was not answered OK (reason in error).
+// in one unit, only while the trip is not invoiced, nothing is paid on it and no receipt
+// names its invoice. False when the user declined or the delete was not written (reason in
+// error: a trip invoiced or paid on another station since the list was read is named so).
 bool DeleteOrderRecord(qint32 orderNum, QString* error = nullptr);
 
-// The 45 columns of the trip editor, the trip joined to its account, into table; cell
-// (1, 1) is empty when there is no such trip (or its account row is missing).
+// The 45 columns of the trip editor, the trip joined to its account, and its change count
+// (column 46) into table; cell (1, 1) is empty when there is no such trip (or its account
+// row is missing).
 QString LoadOrderRecordSQL(qint32 orderNum);
 void LoadOrderRecord(qint32 orderNum, QueryResult& table);
 

@@ -1,6 +1,7 @@
 #include "cardprocessor.h"
 #include "companyfixture.h"
 #include "companystatements.h"
+#include "faultproxy.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modCreditCardPayment.h"
@@ -315,6 +316,31 @@ private Q_SLOTS:
         QVERIFY(!DeleteAccount("TRIPS"));
         QCOMPARE(AccountRowCount("TRIPS"), 1);
         QVERIFY(msgbox::ShownPrompts().last().contains("still has trips or reservations"));
+    }
+
+    // A trip of the account stored on another station after the count: the delete's unit
+    // is guarded, so the account stays and inactivation is offered.
+    void aTripAddedMeanwhileKeepsTheAccount()
+    {
+        Run("DELETE FROM Invoices");
+        AccountCardFields card;
+        QVERIFY(SaveAccount(Fields("LATE"), card));
+        Option<QCheckBox>("chkDeleteAcct")->setChecked(true);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.otherFirstAt(1, [this] {
+            OperatorStatement(service, gstrCompanyID,
+                "INSERT INTO Invoices (OrderNum, AccountID, Amount) VALUES (6, 'LATE', 80)");
+        }, gstrCompanyID, "UNI");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbNo);
+        QVERIFY(!DeleteAccount("LATE"));
+        QVERIFY(proxy.failed());
+        QCOMPARE(AccountRowCount("LATE"), 1);
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE AccountID = 'LATE'"), QString("1"));
+        QVERIFY2(msgbox::ShownPrompts().last().contains("still has trips or reservations"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
     }
 
     void unansweredServiceWritesNothing()

@@ -1,4 +1,6 @@
 #include "companyfixture.h"
+#include "companystatements.h"
+#include "faultproxy.h"
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
 #include "modMessages.h"
@@ -157,6 +159,32 @@ private Q_SLOTS:
         QCOMPARE(msgbox::Shown().first().title, MessageText(202));
         QCOMPARE(Regions(), (QStringList { "1 - Default|36.66|22", "North|71.5|99" }));
         QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    // Two managers apply the same 10% at once: the other's update lands after this window
+    // read the rates and before its own write, which is then refused and says so; the
+    // rates are raised once.
+    void aSecondManagersUpdateIsRefused()
+    {
+        frmMassRegionRateUpdate window;
+        window.show();
+        window.Text1->setText("1.1");
+        window.chkHourlyRate->setChecked(true);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.otherFirstAt(1, [this] {
+            OperatorStatement(service, gstrCompanyID,
+                "UPDATE Locations SET RegionRate = Round(RegionRate * 1.1, 2)");
+        }, gstrCompanyID, "UNI");
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        window.cmdOK_Click();
+        QVERIFY(proxy.failed());
+        QCOMPARE(Regions(), (QStringList { "1 - Default|11|20", "North|55|4" }));
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QVERIFY2(msgbox::ShownPrompts().last().contains("was changed on another station"),
+            qPrintable(msgbox::ShownPrompts().last()));
+        QVERIFY(window.isVisible());
     }
 
     void amountOnTheFeeOnly()

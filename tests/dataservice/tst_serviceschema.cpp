@@ -187,6 +187,75 @@ private Q_SLOTS:
 
     // A receipt file of version 2 gets the booking column last; its receipts keep their
     // values and read as booked in full (null).
+    // Every write of a versioned record raises its count, whoever writes it; its delete
+    // leaves the count negated, so the key used again goes on counting. A key of two
+    // columns is their texts joined by "|".
+    void everyWriteRaisesTheRecordsCount_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("insert") << "INSERT INTO VendorMaster (VendorID) VALUES ('V1')"
+                                << "VendorMaster|v1|1";
+        QTest::newRow("update") << "UPDATE VendorMaster SET City = 'Ely' WHERE VendorID = 'V1'"
+                                << "VendorMaster|v1|2";
+        QTest::newRow("delete") << "DELETE FROM VendorMaster WHERE VendorID = 'V1'"
+                                << "VendorMaster|v1|-3";
+        QTest::newRow("the key again") << "INSERT INTO VendorMaster (VendorID) VALUES ('V1')"
+                                       << "VendorMaster|v1|4";
+        QTest::newRow("renamed") << "UPDATE VendorMaster SET VendorID = 'V2' WHERE VendorID = 'V1'"
+                                 << "VendorMaster|v1|-5";
+        QTest::newRow("two columns")
+            << "INSERT INTO VehicleServiceHistory (VehicleID, SequenceNo) VALUES ('CAR', 3)"
+            << "VehicleServiceHistory|CAR|3|1";
+        QTest::newRow("a number") << "INSERT INTO Invoices (OrderNum) VALUES (77)"
+                                  << "Invoices|77|1";
+    }
+    void everyWriteRaisesTheRecordsCount()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, version);
+        QCOMPARE(m_service.request(m_id, "EXE", sql).left(4), QByteArray("OK||"));
+        const QString table = version.section('|', 0, 0);
+        const QString key = version.section('|', 1, -2);
+        QCOMPARE(QString::fromUtf8(m_service.request(m_id, "SIN",
+                     "SELECT ChangeCount FROM RecordVersions WHERE TableName = '" + table
+                         + "' AND RecordKey = '" + key + "'")),
+            version.section('|', -1));
+    }
+
+    // Records stored before the counts are counted once by the upgrade, which may run
+    // again without counting them twice; later writes raise them.
+    void upgradeCountsTheStoredRecords()
+    {
+        const QString path = testenv::Dir() + "/oldversions.db";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        jet::RegisterExtensions(db);
+        QCOMPARE(sqlite3_exec(db,
+                     "CREATE TABLE Invoices (Date INTEGER, AccountID TEXT, OrderNum INTEGER); "
+                     "INSERT INTO Invoices VALUES (20260105, 'A', 1), (20260105, 'A', 2)",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        std::string error;
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 6", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        QCOMPARE(sqlite3_exec(db, "UPDATE Invoices SET AccountID = 'B' WHERE OrderNum = 2", nullptr,
+                     nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+            "SELECT group_concat(RecordKey || ':' || ChangeCount, ',') FROM (SELECT * FROM "
+            "RecordVersions WHERE TableName = 'Invoices' ORDER BY RecordKey)",
+            -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        const QString counts
+            = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        QCOMPARE(counts, QString("1:1,2:2"));
+    }
+
     void upgradeAddsTheReceiptBooking()
     {
         const QString path = testenv::Dir() + "/oldreceipts.db";

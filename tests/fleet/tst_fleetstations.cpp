@@ -165,6 +165,38 @@ private Q_SLOTS:
         QCOMPARE(other.answer(), "Stretch " + id + "|1");
     }
 
+    // Save twice on the record just added updates it: one record, holding what the second
+    // Save wrote. A record changed on another station since this window loaded it is not
+    // written over; what was typed stays.
+    void aSecondSaveUpdatesTheRecordItAdded()
+    {
+        frmAddVehicle editor;
+        const QString id = editor.txtVehicleID->text();
+        editor.txtVehicleDescription->setText("Coupe " + id);
+        TypeServiceRecord(editor, "tyres");
+        editor.SaveServiceRecord();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        editor.txtDetails->setText("tyres and brakes");
+        editor.SaveServiceRecord();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        const QString records = "SELECT Count(*) FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'";
+        QCOMPARE(Value(records), "1");
+        QCOMPARE(Value("SELECT Details FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'"),
+            QString("tyres and brakes"));
+        QCOMPARE(ListedRecords(editor), 1);
+
+        RunAsOperator(service, "UPDATE VehicleServiceHistory SET Details = 'theirs' WHERE VehicleID = '" + id + "'");
+        editor.txtDetails->setText("mine");
+        msgbox::QueueAnswer(vbOK);
+        editor.SaveServiceRecord();
+        QVERIFY2(msgbox::ShownPrompts().join(" ").contains("changed or deleted on another station"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(editor.txtDetails->text(), QString("mine"));
+        QCOMPARE(Value("SELECT Details FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'"),
+            QString("theirs"));
+        QCOMPARE(Value(records), "1");
+    }
+
     // Two stations adding a record to one vehicle at the same moment: both kept, each under
     // its own sequence number, so editing or deleting one never touches the other.
     void twoStationsAddRecordsToOneVehicleAtOnce()

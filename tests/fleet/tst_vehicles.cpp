@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "Tessalin.h"
 #include "companystatements.h"
 #include "fleetwindows.h"
@@ -306,12 +307,28 @@ private Q_SLOTS:
         list.RefreshVehicleGrid();
         QCOMPARE(list.CustomGrid1->TextMatrix(1, 2), QString("SUV XL"));
 
-        // Delete asks first, and removes the vehicle row alone.
+        // A vehicle with a service record and a booking is not deleted: the question says
+        // what refers to it and offers Set Inactive.
         Run("INSERT INTO VehicleServiceHistory VALUES ('" + id
             + "', 1, #1/2/2024#, 'Repair', '', 'Open', 10, #1/3/2024#, 100)");
+        Run("INSERT INTO Reservations (ID, cboVehicleType) VALUES (9201, 'SUV XL')");
         list.CustomGrid1->setRow(0);
         list.cmdDelete_Click();
         QCOMPARE(msgbox::Shown().size(), 0);
+        list.CustomGrid1->setRow(1);
+        msgbox::QueueAnswer(vbNo);
+        list.cmdDelete_Click();
+        QCOMPARE(VehicleRows(), 1);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown().first().prompt.contains(
+                     "cannot be deleted, as other records refer to it: 1 service record, 1 reservation.")
+                && msgbox::Shown().first().prompt.contains("Set it inactive"),
+            qPrintable(msgbox::Shown().first().prompt));
+        SaveBoxScreen(&list, "vehiclelist-referred");
+        // Once nothing refers to it, Delete asks first and removes the vehicle row.
+        Run("DELETE FROM VehicleServiceHistory");
+        Run("DELETE FROM Reservations");
+        msgbox::ClearShown();
         list.CustomGrid1->setRow(1);
         msgbox::QueueAnswer(vbCancel);
         list.cmdDelete_Click();
@@ -323,7 +340,6 @@ private Q_SLOTS:
         list.cmdDelete_Click();
         QCOMPARE(VehicleRows(), 0);
         QCOMPARE(list.CustomGrid1->Rows(), 1);
-        QCOMPARE(Value("SELECT COUNT(*) FROM VehicleServiceHistory"), QString("1"));
     }
 
     void refusedDeleteIsTold()

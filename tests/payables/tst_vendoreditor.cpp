@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "companystatements.h"
 #include "frmAddVendor.h"
 #include "frmCalendar.h"
@@ -330,6 +331,52 @@ private Q_SLOTS:
         QCOMPARE(drivers("Invoices").mid(2), QStringList({ "Ann Smith", "Ann Smith" }));
         QCOMPARE(drivers("Reservations").mid(2), QStringList({ "Ann Smith", "Ann Smith" }));
         QCOMPARE(msgbox::Shown().size(), 1);
+    }
+
+    // The editor opened a driver that another station then deleted or saved: OK writes
+    // nothing over it (and inserts no driver in its place), keeps what was typed, and after
+    // a save elsewhere loads the stored driver when asked.
+    void aVendorDeletedOrSavedMeanwhileIsNotSavedOver_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("deleted") << "DELETE FROM VendorMaster WHERE VendorID = '530'"
+                                 << "was deleted on another station";
+        QTest::newRow("saved") << "UPDATE VendorMaster SET LastName = 'Theirs' WHERE VendorID = '530'"
+                               << "was saved on another station";
+    }
+    void aVendorDeletedOrSavedMeanwhileIsNotSavedOver()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        AddDriver("530", "Opal", "Opened");
+        gstrEditVendorID = "530";
+        frmAddVendor editor;
+        editor.show();
+        QCOMPARE(editor.txtLastName->text(), QString("Opened"));
+        Run(meanwhile);
+        editor.txtLastName->setText("Mine");
+        msgbox::QueueAnswer(vbNo);
+        editor.cmdOK_Click();
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.txtLastName->text(), QString("Mine"));
+        QVERIFY2(msgbox::Shown().last().prompt.contains(told),
+            qPrintable(msgbox::Shown().last().prompt));
+        SaveBoxScreen(&editor,
+            meanwhile.startsWith("DELETE") ? "vendoreditor-deletedelsewhere" : "vendoreditor-savedelsewhere");
+        const bool deleted = meanwhile.startsWith("DELETE");
+        QCOMPARE(VendorRows(), deleted ? 0 : 1);
+        if (deleted)
+            return;
+        QCOMPARE(Value("SELECT LastName FROM VendorMaster WHERE VendorID = '530'"), QString("Theirs"));
+        msgbox::QueueAnswer(vbYes);
+        editor.cmdOK_Click();
+        QCOMPARE(editor.txtLastName->text(), QString("Theirs"));
+        editor.txtFirstName->setText("Opaline");
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Value("SELECT FirstName & '/' & LastName FROM VendorMaster WHERE VendorID = '530'"),
+            QString("Opaline/Theirs"));
     }
 
     void failedRequestsKeepTheEditorOpen()

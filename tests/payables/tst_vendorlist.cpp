@@ -1,4 +1,6 @@
+#include "boxscreen.h"
 #include "companystatements.h"
+#include "faultproxy.h"
 #include "Tessalin.h"
 #include "frmAddVendor.h"
 #include "frmBrowseVendors.h"
@@ -157,6 +159,73 @@ private Q_SLOTS:
         list.cmdDelete_Click();
         QCOMPARE(Ids(list), QStringList({ "101" }));
         QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("0"));
+    }
+
+    // A driver that something refers to is not deleted: the question names what refers to
+    // it and offers Set Inactive.
+    void aReferredDriverIsOfferedSetInactive_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a trip") << "INSERT INTO Invoices (OrderNum, DriverID) VALUES (9001, 'Sev En')"
+                                << "1 trip";
+        QTest::newRow("a dispatched reservation")
+            << "INSERT INTO Reservations (ID, DriverID) VALUES (9002, 'Sev En')" << "1 reservation";
+        QTest::newRow("an open payable")
+            << "INSERT INTO PaymentsHeader (PaymentID, Payee, Amount) VALUES (9003, '007', 20)"
+            << "1 payable";
+        QTest::newRow("a GPS device")
+            << "UPDATE VendorMaster SET UserDefinedRef2 = 'DEV-1' WHERE VendorID = '007'"
+            << "a GPS device";
+    }
+    void aReferredDriverIsOfferedSetInactive()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, told);
+        Run("DELETE FROM Invoices");
+        Run("DELETE FROM Reservations");
+        Run("DELETE FROM PaymentsHeader");
+        Run(reference);
+        frmBrowseVendors list;
+        list.CustomGrid1->setRow(RowOf(list, "007"));
+        msgbox::QueueAnswer(vbNo);
+        list.cmdDelete_Click();
+        QCOMPARE(msgbox::Shown().size(), 1);
+        const QString prompt = msgbox::Shown().first().prompt;
+        QVERIFY2(prompt.contains("cannot be deleted, as other records refer to it: " + told + ".") && prompt.contains("Set it inactive"),
+            qPrintable(prompt));
+        if (told == "1 trip")
+            SaveBoxScreen(&list, "vendorlist-referred");
+        QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
+        msgbox::QueueAnswer(vbYes);
+        list.cmdDelete_Click();
+        QCOMPARE(Active("007"), QString("N"));
+        QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
+    }
+
+    // A trip that names the driver, added on another station after the list read that
+    // nothing did, keeps the driver: the delete's unit is guarded, and the list says so.
+    void aTripAddedMeanwhileKeepsTheDriver()
+    {
+        Run("DELETE FROM Invoices");
+        Run("DELETE FROM Reservations");
+        Run("DELETE FROM PaymentsHeader");
+        frmBrowseVendors list;
+        list.CustomGrid1->setRow(RowOf(list, "007"));
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.otherFirstAt(1, [this] {
+            OperatorStatement(service, gstrCompanyID,
+                "INSERT INTO Invoices (OrderNum, DriverID) VALUES (9101, 'Sev En')");
+        }, gstrCompanyID, "UNI");
+        msgbox::QueueAnswer(vbOK);
+        msgbox::QueueAnswer(vbNo);
+        list.cmdDelete_Click();
+        QVERIFY(proxy.failed());
+        QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QVERIFY2(msgbox::Shown().last().prompt.contains("refer to it: 1 trip."),
+            qPrintable(msgbox::Shown().last().prompt));
     }
 
     void addReloadsEditDoesNot()

@@ -326,6 +326,26 @@ private slots:
         QCOMPARE(Options().txtGSTPercent->text(), QString("8"));
     }
 
+    // Another station changes one option while this window is open; this window's Apply of
+    // another option writes only what it changed, so the other station's value stays.
+    void applyKeepsAnotherStationsChangeOfAnotherOption()
+    {
+        StoreRow("txtGSTPercent", "5");
+        StoreRow("txtTaxName", "GST");
+        frmOptions& options = Options();
+        QVERIFY(options.cmdApply_Click()); // every row stored once
+        QCOMPARE(options.txtTaxName->text(), QString("GST"));
+        StoreRow("txtTaxName", "HST"); // the other station
+        options.txtGSTPercent->setText("13");
+        QVERIFY(options.cmdApply_Click());
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("13"));
+        QCOMPARE(StoredRows().value("txtTaxName"), QString("HST"));
+        // Set back to what this window first read, it is written again.
+        options.txtGSTPercent->setText("5");
+        QVERIFY(options.cmdApply_Click());
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("5"));
+    }
+
     // A save the service refuses is reported; what was typed stays for the next Apply.
     void applyThatWasNotWrittenIsReported()
     {

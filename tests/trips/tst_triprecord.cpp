@@ -132,13 +132,14 @@ private Q_SLOTS:
         QCOMPARE(StoredTrip(second), expected);
     }
 
-    // The editor reads the cells by position.
+    // The editor reads the cells by position, the trip's change count last.
     void loadGivesTheEditorColumns()
     {
         const qint32 number = AddSample();
         QueryResult table;
         LoadOrderRecord(number, table);
-        QCOMPARE(table.Columns(), 45);
+        QCOMPARE(table.Columns(), 46);
+        QVERIFY2(table.Value(1, 46).toInt() >= 1, qPrintable(table.Value(1, 46)));
         const QStringList expected = { "1", QString::number(number), "0", "5", "7", "22:00",
             "01:30", "15", "1", "1", "Jo Ann Smith", "Sedan", "1 - Default", "85.5", "20260704",
             "O'NEIL", "O'Neil Ltd", "Pat", "Mr. D'Arcy", "O'Hare Airport", "1 King's Road",

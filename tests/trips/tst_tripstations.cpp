@@ -1,6 +1,9 @@
+#include "boxscreen.h"
 #include "faultproxy.h"
 #include "killedsave.h"
+#include "frmDataEntry.h"
 #include "frmEdit.h"
+#include "flexgrid.h"
 #include "installation.h"
 #include "modInvoices.h"
 #include "modReservations.h"
@@ -83,7 +86,7 @@ class TestTripStations : public QObject {
     DataServiceFixture service;
 
     // A reservation to settle, and for a rewrite the stored trip (its editor's opening).
-    QString Prepare(bool settling)
+    QString Prepare(bool settling, const QString& paid = "50")
     {
         TripExec("DELETE FROM Invoices");
         TripExec("DELETE FROM Reservations");
@@ -106,7 +109,7 @@ class TestTripStations : public QObject {
         row.DismissTime = "11:00";
         row.Region = "A Region";
         row.RegionRate = "50";
-        row.AmtPaid = "50";
+        row.AmtPaid = paid;
         row.Notes = "Old";
         row.LocationFrom = "Old from";
         const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
@@ -114,8 +117,106 @@ class TestTripStations : public QObject {
         return QString("U%1").arg(number);
     }
 
+    // This station's own editor on a stored trip ("U<n>"), as the trips list opens it.
+    static std::unique_ptr<frmEdit> OpenHere(const QString& opening)
+    {
+        const QString number = opening.mid(1);
+        TripListSelection::selectedTripText = [number] { return number; };
+        gstrTripEditMode = "U";
+        auto editor = std::make_unique<frmEdit>();
+        editor->show();
+        return editor;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(StartTripEditorCompany(service)); }
+
+    // Two editors on one trip: the other station saves first; this one's save is refused
+    // with what changed, keeps what was typed, and loads the stored trip when asked.
+    void aSecondEditorIsToldWhatChanged()
+    {
+        const QString opening = Prepare(false);
+        auto mine = OpenHere(opening);
+        QCOMPARE(mine->txtNotes->text(), QString("Old"));
+        StationProcess station;
+        QVERIFY(station.start(service, gstrCompanyID));
+        station.send("open " + opening);
+        QVERIFY(station.answer().startsWith("opened"));
+        station.send("save Theirs");
+        QCOMPARE(station.answer(), QString("saved"));
+
+        mine->txtAmount[3]->setText("12.00"); // the toll
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbNo);
+        mine->cmdEdit_Click();
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(told.contains("changed on another station") && told.contains("Notes (now \"Theirs\")")
+                && told.contains("Amount paid (now \"60\")") && told.contains("From (now"),
+            qPrintable(told));
+        QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:60"));
+        SaveBoxScreen(mine.get(), "tripeditor-changedelsewhere");
+        QVERIFY(mine->isVisible());
+        QCOMPARE(mine->txtAmount[3]->text(), QString("12.00"));
+        QCOMPARE(mine->txtNotes->text(), QString("Old"));
+
+        // Asked again, the clerk loads the stored trip and saves the toll on it.
+        msgbox::QueueAnswer(vbYes);
+        mine->cmdEdit_Click();
+        QCOMPARE(mine->txtNotes->text(), QString("Theirs"));
+        QCOMPARE(mine->txtAmtPaid->text(), QString("60.00"));
+        mine->txtAmount[3]->setText("12.00");
+        msgbox::ClearShown();
+        mine->cmdEdit_Click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:60"));
+        QCOMPARE(FirstRowCells("SELECT Toll FROM Invoices").value(0), QString("12"));
+    }
+
+    // The trips list shows an open trip; another station then takes a payment on it (its
+    // editor) or invoices it: this list's Delete leaves it and says why.
+    void aTripPaidOrInvoicedElsewhereIsNotDeleted_data()
+    {
+        QTest::addColumn<bool>("paying");
+        QTest::newRow("paid on another station") << true;
+        QTest::newRow("invoiced on another station") << false;
+    }
+    void aTripPaidOrInvoicedElsewhereIsNotDeleted()
+    {
+        QFETCH(bool, paying);
+        const QString opening = Prepare(false, "0");
+        const QString number = opening.mid(1);
+        frmDataEntry list;
+        list.txtFilterDate->setText("05/01/2026");
+        list.txtFilterDateTO->setText("05/31/2026");
+        list.cmdFetch_Click();
+        int row = 0;
+        for (int r = 1; r < list.Grid1->Rows(); ++r)
+            if (list.Grid1->TextMatrix(r, 1) == number)
+                row = r;
+        QVERIFY(row > 0);
+        QCOMPARE(list.Grid1->TextMatrix(row, 11).toDouble(), 0.0);
+        if (paying) {
+            StationProcess station;
+            QVERIFY(station.start(service, gstrCompanyID));
+            station.send("open " + opening);
+            QVERIFY(station.answer().startsWith("opened"));
+            station.send("save Paid");
+            QCOMPARE(station.answer(), QString("saved"));
+        } else {
+            TripExec("UPDATE Invoices SET InvoiceNum = 3100 WHERE OrderNum = " + number);
+        }
+        list.Grid1->setRow(row);
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        list.DeleteSelectedTrip();
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QCOMPARE(FirstRowCells("SELECT Count(*) FROM Invoices WHERE OrderNum = " + number),
+            QStringList { "1" });
+        QVERIFY2(told.contains("was not deleted: it was invoiced or paid on another station"),
+            qPrintable(told));
+        if (paying)
+            SaveBoxScreen(&list, "triplist-deleterefused");
+    }
 
     void stationKilledAfterEachRequestOfItsSave_data()
     {

@@ -1,4 +1,6 @@
 #include "companyfixture.h"
+#include "faultproxy.h"
+#include "sqlitedb.h"
 #include "globals.h"
 #include "modInvoices.h"
 #include "modReservations.h"
@@ -162,6 +164,46 @@ private Q_SLOTS:
         QCOMPARE(Save(true, 0, second, error), 0);
         QVERIFY2(error.contains("settled or deleted on another station"), qPrintable(error));
         QCOMPARE(UnitValue("SELECT COUNT(*) FROM Invoices"), QString("1"));
+    }
+
+    // An add applied whose reply was lost, and the service's record of the unit pruned
+    // before the editor's next save asks about it: that save sends the add again, which
+    // finds its own trip under the number and adds nothing.
+    void anAddSentAgainAfterItsRecordWasPrunedIsStoredOnce_data()
+    {
+        QTest::addColumn<bool>("settling");
+        QTest::newRow("plain add") << false;
+        QTest::newRow("add that settles a reservation") << true;
+    }
+    void anAddSentAgainAfterItsRecordWasPrunedIsStoredOnce()
+    {
+        QFETCH(bool, settling);
+        Reset();
+        lngCrtAcctReservNum = settling ? kSettled : 0;
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
+        TripUnanswered unanswered;
+        QString error;
+        QCOMPARE(SaveOrderRecord("ADD", 0, UnitTrip("Once"), &error, nullptr, &unanswered), 0);
+        QVERIFY(proxy.failed());
+        QVERIFY(unanswered.unit.has_value());
+        service.kill();
+        {
+            SqliteDb db;
+            QVERIFY(db.open(service.dataDir() + "/" + gstrCompanyID + ".db"));
+            QVERIFY(db.exec("DELETE FROM WriteUnits"));
+        }
+        QVERIFY(service.restart());
+        const qint32 number
+            = SaveOrderRecord("ADD", 0, UnitTrip("Once"), &error, nullptr, &unanswered);
+        QVERIFY2(number > 0, qPrintable(error));
+        QCOMPARE(UnitValue("SELECT COUNT(*) FROM Invoices WHERE Notes = 'Once'"), QString("1"));
+        QCOMPARE(UnitValue("SELECT OrderNum FROM Invoices"), QString::number(number));
+        if (settling)
+            QCOMPARE(UnitValue(QString("SELECT RelatedOrderNum FROM Reservations WHERE ID = %1")
+                                   .arg(kSettled)),
+                QString::number(number));
     }
 };
 

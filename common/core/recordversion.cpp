@@ -1,0 +1,107 @@
+#include "recordversion.h"
+
+#include "sqltext.h"
+#include "vbruntime.h"
+
+namespace {
+
+QString VersionRow(const QString& table, const QString& key)
+{
+    return QStringLiteral("FROM RecordVersions WHERE TableName = ") + SqlText(table)
+        + QStringLiteral(" AND RecordKey = ") + SqlText(key);
+}
+
+} // namespace
+
+QString RecordKey(qint64 number)
+{
+    return QString::number(number);
+}
+
+QString RecordKey(const QString& text)
+{
+    return text;
+}
+
+QString RecordKey(const QString& first, qint64 second)
+{
+    return first + QLatin1Char('|') + QString::number(second);
+}
+
+QString RecordVersionSql(const QString& table, const QString& key)
+{
+    return QStringLiteral("(SELECT ChangeCount ") + VersionRow(table, key)
+        + QStringLiteral(") AS RecordVersion");
+}
+
+QString RecordVersionOfSql(const QString& table, const QString& keyColumn)
+{
+    return QStringLiteral("(SELECT ChangeCount FROM RecordVersions WHERE TableName = ")
+        + SqlText(table) + QStringLiteral(" AND RecordKey = ") + keyColumn
+        + QStringLiteral(") AS RecordVersion");
+}
+
+qint64 ReadRecordVersion(const QString& cell)
+{
+    const qint64 count = static_cast<qint64>(vb::Val(cell));
+    return count > 0 ? count : 0;
+}
+
+int guardVersion(
+    WriteUnit& unit, const QString& table, const QString& key, qint64 loaded, const QString& why)
+{
+    if (loaded <= 0)
+        return unit.guard(QStringLiteral("SELECT ChangeCount ") + VersionRow(table, key)
+                + QStringLiteral(" AND ChangeCount > 0"),
+            0, why);
+    return unit.guard(QStringLiteral("SELECT ChangeCount ") + VersionRow(table, key)
+            + QStringLiteral(" AND ChangeCount = ") + QString::number(loaded),
+        1, why);
+}
+
+int guardNone(WriteUnit& unit, const QString& table, const QString& where, const QString& why)
+{
+    // One row at most, whatever the count.
+    return unit.guard(QStringLiteral("SELECT Count(*) FROM ") + table + QStringLiteral(" WHERE ")
+            + where + QStringLiteral(" HAVING Count(*) > 0"),
+        0, why);
+}
+
+int readVersionBack(WriteUnit& unit, const QString& table, const QString& key)
+{
+    return unit.add(QStringLiteral("SELECT ChangeCount ") + VersionRow(table, key));
+}
+
+QString ChangedFields(
+    const QStringList& captions, const QStringList& loaded, const QStringList& stored)
+{
+    QStringList changes;
+    for (qsizetype k = 0; k < captions.size(); ++k) {
+        const QString before = vb::Trim(loaded.value(k));
+        const QString now = vb::Trim(stored.value(k));
+        if (before == now)
+            continue;
+        // A long text is named only; a short value is shown with the one stored now.
+        changes << (now.size() > 24 || now.contains(QLatin1Char('\n'))
+                ? captions[k]
+                : QStringLiteral("%1 (now %2)").arg(captions[k],
+                    now.isEmpty() ? QStringLiteral("blank") : QStringLiteral("\"%1\"").arg(now)));
+    }
+    return changes.join(QStringLiteral(", "));
+}
+
+QString LostSaveQuestion(const QString& what, const QString& changes, bool gone)
+{
+    const QString head = gone
+        ? QStringLiteral("%1 was deleted on another station since you opened it.").arg(what)
+        : changes.isEmpty()
+        ? QStringLiteral("%1 was saved on another station since you opened it.").arg(what)
+        : QStringLiteral("%1 was changed on another station since you opened it: %2.")
+              .arg(what, changes);
+    if (gone)
+        return head + QStringLiteral("\n\nNothing was saved, and what you typed is kept.");
+    return head
+        + QStringLiteral("\n\nNothing was saved over it, and what you typed is kept. Load the "
+                         "stored record now? (Yes: load it, what you typed is dropped; No: keep "
+                         "what you typed.)");
+}

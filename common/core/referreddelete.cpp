@@ -1,0 +1,65 @@
+#include "referreddelete.h"
+
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "msgbox.h"
+#include "recordversion.h"
+#include "writeunit.h"
+
+int DeleteUnreferred(const QString& table, const QString& key, qint64 version,
+    const Referrers& referrers, const QString& deleteSql, QString* error)
+{
+    WriteUnit unit;
+    guardVersion(unit, table, key, version, QStringLiteral("record as read"));
+    for (const auto& [referrer, where] : referrers)
+        guardNone(unit, referrer, where);
+    unit.add(deleteSql);
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        return 1;
+    case WriteUnit::Outcome::GuardFailed:
+        return 0;
+    case WriteUnit::Outcome::NoAnswer:
+        if (error)
+            *error = OnlineFailureMessage(QStringLiteral("It may or may not be deleted."));
+        return -1;
+    default:
+        if (error)
+            *error = unit.error();
+        return -1;
+    }
+}
+
+void DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps)
+{
+    const QString title = MessageText(27);
+    // A second round only after a reference was added between the read and the delete.
+    for (int round = 0; round < 2; ++round) {
+        const std::optional<RecordReferences> refs = steps.read();
+        if (!refs) {
+            MsgBox(OnlineFailureMessage(QStringLiteral("%1 was not deleted.").arg(what)),
+                vbOKOnly | vbExclamation, title);
+            return;
+        }
+        QString error;
+        if (!refs->words.isEmpty()) {
+            if (MsgBox(QStringLiteral("%1 cannot be deleted, as other records refer to it: "
+                                      "%2.\n\nSet it inactive instead?")
+                           .arg(what, refs->words),
+                    vbYesNo | vbExclamation, title)
+                == vbYes
+                && !steps.setInactive(&error))
+                MsgBox(QStringLiteral("%1 was not set inactive: %2").arg(what, error),
+                    vbOKOnly | vbExclamation, title);
+            return;
+        }
+        if (round == 0 && MsgBox(MessageText(26), vbOKCancel | vbQuestion, title) != vbOK)
+            return;
+        const int deleted = steps.remove(*refs, &error);
+        if (deleted < 0)
+            MsgBox(QStringLiteral("%1 was not deleted: %2").arg(what, error),
+                vbOKOnly | vbExclamation, title);
+        if (deleted != 0)
+            return;
+    }
+}

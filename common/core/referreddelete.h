@@ -1,0 +1,33 @@
+#pragma once
+// The delete of a record that other rows may refer to (a driver named by trips, a vehicle
+// by its service records): the list says what refers to it and offers Set Inactive, and
+// deletes only what nothing refers to, in one unit guarded by what it read.
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+
+// The (table, where) of each kind of row that would refer to the record.
+using Referrers = QList<std::pair<QString, QString>>;
+
+// The delete in one unit, while the record has the count read (versioned table, key) and
+// no referrer row exists. 1 deleted, 0 referred or changed since (nothing deleted), -1 not
+// written (the reason in error).
+int DeleteUnreferred(const QString& table, const QString& key, qint64 version,
+    const Referrers& referrers, const QString& deleteSql, QString* error);
+
+// What a list read of the record before its delete.
+struct RecordReferences {
+    qint64 version = 0;
+    QString words; // "3 trips, a GPS device"; empty: nothing refers to it
+};
+struct ReferredDeleteSteps {
+    std::function<std::optional<RecordReferences>()> read; // nothing: not answered
+    std::function<int(const RecordReferences& read, QString* error)> remove;
+    std::function<bool(QString* error)> setInactive;
+};
+// A list's Delete of what ("The vehicle 7"): referred, it names the rows and offers Set
+// Inactive; else it asks message 26 and deletes, and a reference added meanwhile is read
+// again and said. Every message has title message 27.
+void DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps);
