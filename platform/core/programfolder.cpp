@@ -209,7 +209,15 @@ bool Fill(const QString& folder, const QString& source)
     const QString newList = delivered.join(QLatin1Char('\n')) + QLatin1Char('\n');
     if ((fresh || newList != listText) && !WriteText(listPath, newList))
         ok = false;
+    // A new folder keeps its company, service and station in its own settings alone.
+    if (fresh && !WriteText(folder + QLatin1Char('/') + QLatin1String(kOwnSettingsMarker), {}))
+        ok = false;
     return ok;
+}
+
+bool KeepsOwnSettings()
+{
+    return QFile::exists(Path(QLatin1String(kOwnSettingsMarker)));
 }
 
 QString Path()
