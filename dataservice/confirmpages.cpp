@@ -1,6 +1,7 @@
 #include "confirmpages.h"
 
 #include "dispatchmark.h"
+#include "linkkeys.h"
 #include "reportpages.h"
 #include "responselinks.h"
 
@@ -18,6 +19,11 @@ namespace {
 
 constexpr std::string_view kAnswerPage = "/kp/Confirm_Status.asp";
 constexpr std::string_view kFetchPage = "/kp/Confirm_Status_Get.asp";
+constexpr std::string_view kSignPage = "/kp/Confirm_Sign.asp";
+// The short link of a text message: the token alone, the values kept by the service.
+constexpr std::string_view kShortPage = "/kp/A.asp";
+// Links one signing request may ask for; the station sends more in further requests.
+constexpr int kMostSignedLinks = 64;
 constexpr const char* kAnswerFile = "/ConfirmStatus.sqlite";
 // Longer than any status text of the dispatch e-mails; a link cannot fill the store.
 constexpr qsizetype kMaxText = 100;
@@ -209,30 +215,49 @@ AnsweredJob ReadAnsweredJob(CompanyStore& store, const std::string& id, sqlite3_
     return job;
 }
 
-ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
-    const std::map<std::string, std::string>& link, ServiceReply reply)
+// The values a link carries, as the service reads them.
+LinkValues ValuesOfLink(const std::map<std::string, std::string>& link, std::string_view suffix = {})
 {
     auto value = [&](const char* name) {
-        auto it = link.find(name);
+        auto it = link.find(std::string(name) + std::string(suffix));
         return it == link.end() ? std::string() : LinkTextToUtf8(it->second);
     };
-    reply.action = "answer";
-    const sqlite3_int64 reservation = ReservationNumber(value("r"));
-    const std::string action = KnownAction(value("a"));
-    const std::string status = CleanAnswerText(value("st"));
-    if (!reservation || action.empty() || status.empty())
-        return Refused(std::move(reply), 400, "bad link", "This response link is not complete.");
-    // Only a link as the dispatch e-mail wrote it records an answer.
-    const std::string mark = value("dm");
-    const ResponseLinkValues signedValues { QString::fromStdString(reply.id), reservation,
-        QString::fromStdString(value("em")), QString::fromStdString(value("dr")),
-        QString::fromStdString(action), QString::fromStdString(value("st")),
-        QString::fromStdString(mark) };
-    const auto sig = link.find("sig");
-    if (!ResponseLinkSignatureHolds(config.responseLinkKey, signedValues,
-            sig == link.end() ? QString() : QString::fromStdString(sig->second)))
-        return Refused(std::move(reply), 403, "invalid link signature",
-            "This response link is not valid.");
+    return { {}, ReservationNumber(value("r")), value("em"), value("dr"), KnownAction(value("a")),
+        value("st"), value("dm") };
+}
+
+bool CompleteLink(const LinkValues& v)
+{
+    return v.reservation && !v.action.empty() && !CleanAnswerText(v.status).empty();
+}
+
+ResponseLinkValues SignedValuesOf(const LinkValues& v)
+{
+    return { QString::fromStdString(v.company), static_cast<qint64>(v.reservation),
+        QString::fromStdString(v.dispatcherEmail), QString::fromStdString(v.driver),
+        QString::fromStdString(v.action), QString::fromStdString(v.status),
+        QString::fromStdString(v.dispatchMark) };
+}
+
+// A link holds under the company's key, or under the service's own ResponseLinkKey, with
+// which the links of the stations that shared it were signed before the company had one.
+bool LinkSignatureHolds(const ServiceConfig& config, const LinkValues& v, const std::string& sig)
+{
+    const ResponseLinkValues values = SignedValuesOf(v);
+    const QString signature = QString::fromStdString(sig);
+    const QString companyKey = QString::fromStdString(CompanyLinkKey(config, v.company, false));
+    return ResponseLinkSignatureHolds(companyKey, values, signature)
+        || ResponseLinkSignatureHolds(config.responseLinkKey, values, signature);
+}
+
+// A link whose values hold (its signature, or its token): the answer recorded once for the
+// job's current dispatch. followed names the link in the record of links followed.
+ServiceReply RecordAnswer(CompanyStore& store, const ServiceConfig& config, const LinkValues& v,
+    const std::string& followed, ServiceReply reply)
+{
+    const sqlite3_int64 reservation = v.reservation;
+    const std::string status = CleanAnswerText(v.status);
+    const std::string& mark = v.dispatchMark;
     const AnsweredJob job = ReadAnsweredJob(store, reply.id, reservation);
     switch (job.state) {
     case AnsweredJob::Missing:
@@ -261,7 +286,7 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
     if (stored) {
         Statement follow(answers.db, "INSERT OR IGNORE INTO Followed (Sig) VALUES (?)");
         if (follow)
-            follow.bind(1, sig->second);
+            follow.bind(1, followed);
         stored = follow && sqlite3_step(follow.stmt) == SQLITE_DONE;
         again = stored && sqlite3_changes(answers.db) == 0;
     }
@@ -272,10 +297,10 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
         if (insert) {
             insert.bind(1, reply.id);
             insert.bind(2, reservation);
-            insert.bind(3, action);
+            insert.bind(3, v.action);
             insert.bind(4, status);
-            insert.bind(5, CleanAnswerText(value("dr")));
-            insert.bind(6, CleanAnswerText(value("em")));
+            insert.bind(5, CleanAnswerText(v.driver));
+            insert.bind(6, CleanAnswerText(v.dispatcherEmail));
             insert.bind(7, QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString());
             insert.bind(8, CleanAnswerText(mark));
         }
@@ -294,6 +319,83 @@ ServiceReply RecordAnswer(const ServiceConfig& config, CompanyStore& store,
         "Your response \"" + status + "\" to "
             + (dispatch ? "dispatch " + std::to_string(dispatch) + " of " : std::string())
             + "reservation #" + std::to_string(reservation) + " has been recorded.");
+    return reply;
+}
+
+ServiceReply AnswerThroughLink(const ServiceConfig& config, CompanyStore& store,
+    const std::map<std::string, std::string>& link, ServiceReply reply)
+{
+    reply.action = "answer";
+    LinkValues values = ValuesOfLink(link);
+    values.company = reply.id;
+    if (!CompleteLink(values))
+        return Refused(std::move(reply), 400, "bad link", "This response link is not complete.");
+    // Only a link as the service signed it records an answer.
+    const auto sig = link.find("sig");
+    if (sig == link.end() || !LinkSignatureHolds(config, values, sig->second))
+        return Refused(std::move(reply), 403, "invalid link signature",
+            "This response link is not valid. If it came with an earlier dispatch message, "
+            "please ask the dispatcher to send the job again.");
+    return RecordAnswer(store, config, values, sig->second, std::move(reply));
+}
+
+ServiceReply AnswerThroughShortLink(const ServiceConfig& config, CompanyStore& store,
+    const std::map<std::string, std::string>& link, ServiceReply reply)
+{
+    reply.page = "confirm status";
+    reply.action = "answer";
+    const auto token = link.find("t");
+    const std::optional<LinkValues> values
+        = token == link.end() ? std::nullopt : FindShortLink(config, token->second);
+    if (!values || !KnownCompany(store, values->company)) {
+        reply.id = "(invalid)";
+        return Refused(std::move(reply), 404, "unknown short link",
+            "This response link is not valid. If it came with an earlier dispatch message, "
+            "please ask the dispatcher to send the job again.");
+    }
+    reply.id = values->company;
+    return RecordAnswer(store, config, *values, "t:" + token->second, std::move(reply));
+}
+
+// The company's signed request for the signatures of its links ("link") or short tokens
+// ("short"): "OK|honoured|v1|...|vn", honoured "1" when the request's "was" is the probe
+// of the service's own ResponseLinkKey (links a station signed with it still answer).
+ServiceReply SignLinks(const ServiceConfig& config, const std::map<std::string, std::string>& link,
+    ServiceReply reply)
+{
+    reply.action = "sign";
+    reply.contentType = "text/plain; charset=utf-8";
+    const auto count = link.find("n");
+    const int n = count == link.end() ? 0 : static_cast<int>(ReservationNumber(count->second));
+    if (n < 1 || n > kMostSignedLinks)
+        return Refused(std::move(reply), 400, "bad request", "The links to sign are not given.");
+    const std::string key = CompanyLinkKey(config, reply.id, true);
+    if (key.empty())
+        return Refused(std::move(reply), 500, "no key", "The links could not be signed.");
+    const auto was = link.find("was");
+    const bool honoured = was != link.end() && !config.responseLinkKey.isEmpty()
+        && RetiredKeyProbe(config.responseLinkKey, QString::fromStdString(reply.id))
+            == QString::fromStdString(was->second);
+    std::string body = std::string("OK|") + (honoured ? "1" : "0");
+    for (int k = 1; k <= n; ++k) {
+        const std::string suffix = std::to_string(k);
+        LinkValues values = ValuesOfLink(link, suffix);
+        values.company = reply.id;
+        const auto kind = link.find("k" + suffix);
+        const bool shortLink = kind != link.end() && kind->second == "short";
+        if (!CompleteLink(values))
+            return Refused(std::move(reply), 400, "bad link " + suffix,
+                "Link " + suffix + " is not complete.");
+        std::string made = shortLink ? KeepShortLink(config, values)
+                                     : ResponseLinkSignature(QString::fromStdString(key),
+                                         SignedValuesOf(values))
+                                           .toStdString();
+        if (made.empty())
+            return Refused(std::move(reply), 500, "not kept", "The links could not be signed.");
+        body += '|' + made;
+    }
+    reply.outcome = "signed " + std::to_string(n);
+    reply.body = body;
     return reply;
 }
 
@@ -367,7 +469,8 @@ ServiceReply HandOut(const ServiceConfig& config, ServiceReply reply)
 
 bool IsConfirmPage(std::string_view path)
 {
-    return SameNoCase(path, kAnswerPage) || SameNoCase(path, kFetchPage);
+    return SameNoCase(path, kAnswerPage) || SameNoCase(path, kFetchPage)
+        || SameNoCase(path, kSignPage) || SameNoCase(path, kShortPage);
 }
 
 std::string CleanAnswerText(std::string_view utf8)
@@ -394,8 +497,11 @@ ServiceReply ConfirmPage(
 {
     const auto link = ParseLink(query);
     ServiceReply reply;
+    if (SameNoCase(path, kShortPage))
+        return AnswerThroughShortLink(config, store, link, std::move(reply));
     const bool fetch = SameNoCase(path, kFetchPage);
-    reply.page = fetch ? "confirm status get" : "confirm status";
+    const bool sign = SameNoCase(path, kSignPage);
+    reply.page = fetch ? "confirm status get" : sign ? "confirm sign" : "confirm status";
     auto it = link.find("i");
     const std::string id = it == link.end() ? std::string() : it->second;
     if (!KnownCompany(store, id)) {
@@ -405,17 +511,19 @@ ServiceReply ConfirmPage(
     }
     reply.id = id;
     it = link.find("a");
-    const bool remove = !fetch && it != link.end() && SameNoCase(it->second, "Delete");
-    if (fetch || remove) {
-        // The answers are the company's: only its own program, signing as for its
-        // statements, reads or deletes them.
+    const bool remove = !fetch && !sign && it != link.end() && SameNoCase(it->second, "Delete");
+    if (fetch || remove || sign) {
+        // The answers and the links are the company's: only its own program, signing as
+        // for its statements, signs links, reads or deletes answers.
         it = link.find("md5");
         if (!RequestSignatureOk(config, id, it == link.end() ? std::string() : it->second)) {
-            reply.action = fetch ? "fetch" : "delete";
+            reply.action = fetch ? "fetch" : sign ? "sign" : "delete";
             return Refused(std::move(reply), 403, "invalid signature",
                 "This request is not signed for the company.");
         }
+        if (sign)
+            return SignLinks(config, link, std::move(reply));
         return fetch ? HandOut(config, std::move(reply)) : DeleteHandedOut(config, std::move(reply));
     }
-    return RecordAnswer(config, store, link, std::move(reply));
+    return AnswerThroughLink(config, store, link, std::move(reply));
 }

@@ -20,8 +20,14 @@ bool IsConfirmPage(std::string_view path);
 //                                                driver a page; an earlier dispatch is 409;
 //  Confirm_Status.asp?i=&md5=&a=Delete           deletes the answers already handed out;
 //  Confirm_Status_Get.asp?i=&md5=                the answers not yet deleted, each record
-//                                                "number,reservation,status,action,mark|".
+//                                                "number,reservation,status,action,mark|";
+//  Confirm_Sign.asp?i=&md5=&n=&k1=&r1=&em1=&dr1=&a1=&st1=&dm1=...[&was=]
+//                                                the company's signatures (k "link") or
+//                                                short tokens (k "short") of n links:
+//                                                "OK|honoured|v1|...|vn" (linkkeys.h);
+//  A.asp?t=                                      a short link's answer, as Confirm_Status.
 // md5 is the company's request signature, as on the statement page; without it 403.
+// A link's sig holds under the company's key or the service's own ResponseLinkKey.
 ServiceReply ConfirmPage(const ServiceConfig& config, CompanyStore& store, std::string_view path,
     std::string_view query);
 

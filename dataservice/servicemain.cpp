@@ -111,15 +111,13 @@ int main(int argc, char** argv)
     if (config.signaturePrefix.empty() || config.signatureSuffix.empty())
         std::fprintf(stderr, "dataservice: SignaturePrefix or SignatureSuffix is not set in %s\n",
             qPrintable(installation::File()));
+    // The answer links are signed under each company's own key; ResponseLinkKey is only the
+    // key of links signed before, which is never the shipped one.
     if (config.responseLinkKeyShipped)
         std::fprintf(stderr,
             "dataservice: ResponseLinkKey in %s is the shipped value, which anyone holding the "
-            "program's files knows: no driver's answer is recorded until it is set to this "
-            "installation's own key (the one its programs sign the links with)\n",
-            qPrintable(installation::File()));
-    else if (config.responseLinkKey.isEmpty())
-        std::fprintf(stderr,
-            "dataservice: ResponseLinkKey is not set in %s: no driver's answer can be recorded\n",
+            "program's files knows: links signed with it are not honoured (links the service "
+            "signs under each company's key are)\n",
             qPrintable(installation::File()));
 
     CompanyStore store(config);

@@ -1,9 +1,12 @@
 #include "modResponseAddress.h"
 
+#include "installation.h"
+
+#include <QDate>
 #include <QUrl>
 
 QString ResponseLinkAddress(
-    const QString& serverBase, const ResponseLinkValues& values, const QString& key)
+    const QString& serverBase, const ResponseLinkValues& values, const QString& signature)
 {
     const auto encoded
         = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
@@ -17,5 +20,23 @@ QString ResponseLinkAddress(
         + encoded(values.status);
     if (!values.dispatchMark.isEmpty())
         address += QStringLiteral("&dm=") + encoded(values.dispatchMark);
-    return address + QStringLiteral("&sig=") + ResponseLinkSignature(key, values);
+    return address + QStringLiteral("&sig=") + signature;
+}
+
+QString ShortResponseLinkAddress(const QString& serverBase, const QString& token)
+{
+    return serverBase + QStringLiteral("/kp/A.asp?t=") + token;
+}
+
+QString TakeOldLinksNotice(bool ownKeyRefused)
+{
+    const QString told = QStringLiteral("OldLinksNoticeGiven");
+    if (!ownKeyRefused
+        || !installation::Value(QStringLiteral("Installation"), told).toString().isEmpty())
+        return {};
+    installation::SetValue(
+        QStringLiteral("Installation"), told, QDate::currentDate().toString(Qt::ISODate));
+    return QStringLiteral("The answer links sent from this computer before today were signed "
+                          "with a key of its own, which the data service does not honour: "
+                          "dispatch again the jobs still waiting for a driver's answer.");
 }

@@ -54,6 +54,30 @@ bool frmOptions::LoadOptionsOrQuit()
             if (!named || !m_loaded.IsNoAnswer())
                 return true;
         }
+        // The service answered: the company is not there, which no retry mends.
+        if (named && LastOnlineStatus() == OnlineStatus::SqlError
+            && LastOnlineError() == QLatin1String("unknown company")) {
+            const QString prompt
+                = QStringLiteral("The data service at %1 answered, but it holds no company %2 "
+                                 "(unknown company), which this program folder names.\n\n"
+                                 "If this computer is to work for another company, or the id "
+                                 "was mistyped, choose Yes to set the company up again. If "
+                                 "the office's data service is another one, set ServiceHost in "
+                                 "%3 to it and choose No to try again. Cancel quits the "
+                                 "program.")
+                      .arg(installation::ServiceBase(), stored,
+                          programfolder::Path(QStringLiteral("installation.ini")));
+            const int answer = MsgBox(prompt, vbYesNoCancel | vbExclamation, MessageText(21));
+            if (answer == vbYes) {
+                txtCompanyHashID->clear();
+                return true;
+            }
+            if (answer != vbNo) {
+                EndProgram();
+                return false;
+            }
+            continue;
+        }
         QString prompt = ServiceUnreachableText();
         // The reason, unless it is that same sentence.
         if (const QString why = OnlineFailureReason(); named && !prompt.contains(why))

@@ -11,6 +11,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "smtpmail.h"
 #include "translateform.h"
 #include "vbruntime.h"
 
@@ -190,7 +191,7 @@ void frmScheduler::cmdSave_Click()
         return;
     }
     const std::optional<QTime> time = TypedReminderTime();
-    if (!time)
+    if (!time || !TypedDefaultAddress())
         return;
     ShowStatus(MessageText(265), QColor(100, 100, 255));
     SaveStoredSetting(
@@ -213,9 +214,25 @@ std::optional<QTime> frmScheduler::TypedReminderTime()
     return time;
 }
 
+// The jobs without a driver go to this address: one that is no e-mail address would lose
+// them at every run.
+bool frmScheduler::TypedDefaultAddress()
+{
+    const QString entry = smtpmail::FirstNonAddress(txtDefaultEmail->text());
+    SetBackColor(txtDefaultEmail, entry.isEmpty() ? QColor(255, 255, 255) : QColor(255, 0, 0));
+    if (entry.isEmpty())
+        return true;
+    txtDefaultEmail->setFocus();
+    MsgBox(QStringLiteral("The Default Driver Address must be an e-mail address such as "
+                          "dispatch@example.com: \"%1\" is not one. Nothing was saved.")
+               .arg(entry),
+        vbOKOnly | vbExclamation, windowTitle());
+    return false;
+}
+
 void frmScheduler::cmdStart_Click()
 {
-    if (!TypedReminderTime())
+    if (!TypedReminderTime() || !TypedDefaultAddress())
         return;
     cmdSave_Click();
     if (!CreatePellmarkTask())

@@ -61,6 +61,7 @@ private:
     // The reminder time of the box; none, with the box marked and the reason shown, when
     // it is no time.
     std::optional<QTime> TypedReminderTime();
+    bool TypedDefaultAddress();
 
     bool m_settingsUnread = false; // the defaults shown must not be saved over them
 };

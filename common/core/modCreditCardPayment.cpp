@@ -60,5 +60,8 @@ QString ReservationCardClear(const QString& number, const QString& expiry)
 
 QString ProtectReservationCard(const QString& clear)
 {
+    // Blanks scrambled are the key's own characters shifted by one: no card is stored empty.
+    if (clear.trimmed().isEmpty())
+        return {};
     return ScrambleText(clear, CardScrambleKey());
 }

@@ -15,7 +15,8 @@ QString MailScrambleKey();
 
 // A reservation's or a trip's card field: the number padded with blanks or cut to
 // kCardNumberWidth characters, then the expiry as typed (30 characters for a four-character
-// expiry), stored scrambled with the card key.
+// expiry), stored scrambled with the card key; a field of blanks only (no card) is stored
+// empty, since scrambled blanks would show the key.
 inline constexpr int kCardNumberWidth = 26;
 QString ReservationCardClear(const QString& number, const QString& expiry);
 QString ProtectReservationCard(const QString& clear);

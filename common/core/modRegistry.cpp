@@ -2,6 +2,7 @@
 
 #include "ansi.h"
 #include "installation.h"
+#include "programfolder.h"
 #include "msgbox.h"
 #include "vbruntime.h"
 
@@ -49,12 +50,7 @@ void SetRegistryValue(const QString& keyPath, const QString& valueName, const QS
 
 QString ProgramFolderCompanyID(RegistryTrim trim)
 {
-    QString stored
-        = installation::Value(QStringLiteral("Station"), QStringLiteral("CompanyID")).toString();
-    stored = trim == RegistryTrim::Both ? vb::Trim(stored) : vb::RTrim(stored);
-    if (stored.isEmpty())
-        return GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), trim);
-    return stored.left(kCompanyIdLength);
+    return GetRegistryValue(ProgramKeyPath(), QStringLiteral("txtLocationDB"), trim);
 }
 
 QString GetRegistryValue(const QString& keyPath, const QString& valueName, RegistryTrim trim)
@@ -62,6 +58,19 @@ QString GetRegistryValue(const QString& keyPath, const QString& valueName, Regis
     const KeyPath path = ParseKeyPath(keyPath);
     if (!path.wellFormed || !path.root)
         return {};
+    // The folder's company wins over the user's shared value, which may be another
+    // folder's; a folder made before it kept its own takes the shared one in at once.
+    const bool company = valueName == u"txtLocationDB" && keyPath == ProgramKeyPath();
+    if (company) {
+        const QString own
+            = installation::Value(QStringLiteral("Station"), QStringLiteral("CompanyID")).toString();
+        if (!vb::Trim(own).isEmpty()) {
+            const QString value = trim == RegistryTrim::Both ? vb::Trim(own) : vb::RTrim(own);
+            return value.left(kCompanyIdLength);
+        }
+        if (programfolder::KeepsOwnSettings())
+            return QStringLiteral("Error");
+    }
     const auto stored = registry::ReadValue(*path.root, path.subKey, valueName);
     if (!stored || ansi::Encode(*stored).size() > kReadBuffer)
         return QStringLiteral("Error");
@@ -71,5 +80,7 @@ QString GetRegistryValue(const QString& keyPath, const QString& valueName, Regis
     value = trim == RegistryTrim::Both ? vb::Trim(value) : vb::RTrim(value);
     if (valueName == u"txtLocationDB")
         value.truncate(kCompanyIdLength);
+    if (company && !vb::Trim(value).isEmpty())
+        installation::SetValue(QStringLiteral("Station"), QStringLiteral("CompanyID"), *stored);
     return value;
 }

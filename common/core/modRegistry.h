@@ -30,9 +30,11 @@ void SetRegistryValue(const QString& keyPath, const QString& valueName, const QS
 // and Mendrel drop leading ones too.
 enum class RegistryTrim { Trailing, Both };
 
-// The company of the program folder this program serves: the id the main program last
-// stored (it keeps a copy in installation.ini, [Station] CompanyID, beside the user's
-// registry value), else the registry value. Two program folders of one user keep two
+// The company of the program folder this program serves, as GetRegistryValue reads
+// txtLocationDB of ProgramKeyPath(): the folder's own ([Station] CompanyID of its
+// installation.ini, written with the user's registry value) wins; a folder made by this
+// version never takes the user's shared value (another folder's); an older folder takes it
+// and keeps it in its own settings at once. Two program folders of one user keep two
 // companies apart.
 QString ProgramFolderCompanyID(RegistryTrim trim);
 

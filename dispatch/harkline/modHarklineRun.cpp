@@ -110,9 +110,10 @@ int frmHarklineMain::Form_Load(const QString& commandLine)
     }
     LoadTranslations();
     if (vb::Trim(settings.userName).isEmpty()) {
+        // The scheduled run did not do its work: its status says so.
         LogHarkline(QStringLiteral("Nothing was sent: no SMS gateway user name is set up "
                                    "(Tavelle: Options, SMS tab, \"SMS Global Username\")."));
-        return 0;
+        return 1;
     }
     return sqlGetOpenReservations() ? 0 : 1;
 }
@@ -137,6 +138,7 @@ bool frmHarklineMain::sqlGetOpenReservations()
     const QTimeZone gatewayZone = SmsGatewayZone();
     const QList<SmsJob> jobs = SmsJobsFromResult(rows);
     int sent = 0;
+    bool linksRefused = false;
     for (const SmsJob& job : jobs) {
         const SmsSendDecision decision = DecideSmsSend(job, settings.leadHours, pickupZone, now);
         if (!decision.moment) {
@@ -162,10 +164,21 @@ bool frmHarklineMain::sqlGetOpenReservations()
                     + kept.error + QLatin1Char('.'));
                 continue;
             }
-            acceptLink = ResponseLinkAddress(installation::ServiceBase(),
-                { settings.hashId, id, QString(), vb::Trim(job.DriverID),
-                    QStringLiteral("Accept"), texts.Text(14), kept.mark },
-                ResponseLinkKey());
+            // A short link, which the service keeps the values of, fits the usual 160
+            // characters; a text whose link the service would refuse is not sent.
+            const SignedLinks link = SignResponseLinks(settings.hashId,
+                { { { settings.hashId, id, QString(), vb::Trim(job.DriverID),
+                        QStringLiteral("Accept"), texts.Text(14), kept.mark },
+                    LinkForm::Short } });
+            if (!link.ok) {
+                LogHarkline(QStringLiteral("Not sent: ") + SmsJobName(job) + QStringLiteral(": ")
+                    + link.error + QLatin1Char('.'));
+                linksRefused = true;
+                continue;
+            }
+            if (const QString notice = TakeOldLinksNotice(link.ownKeyRefused); !notice.isEmpty())
+                LogHarkline(notice);
+            acceptLink = ShortResponseLinkAddress(installation::ServiceBase(), link.made.first());
         }
         const QString address = SmsRequestAddress(SmsGatewayUrl(),
             { settings.userName, settings.password, to, settings.fromPhone,
@@ -189,7 +202,7 @@ bool frmHarklineMain::sqlGetOpenReservations()
             .arg(jobs.size())
             .arg(now.date().toString(QStringLiteral("MM/dd/yyyy")))
             .arg(settings.leadHours, 2, 10, QLatin1Char('0')));
-    return true;
+    return !linksRefused;
 }
 
 bool frmHarklineMain::SendSMS(const QString& vURL)

@@ -8,6 +8,7 @@
 #include "installation.h"
 #include "modDateFunctions.h"
 #include "jobdispatchmark.h"
+#include "modResponseAddress.h"
 #include "modRegistry.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -190,8 +191,11 @@ void frmPellmarkMain::BuildMessage(const QString& driverName, qint32 driverNumbe
     const QString& layout, const QStringList& unassigned)
 {
     blnCancelled = false;
+    // The service signs the links under the company's key once the message is written.
+    ResponseLinkSigner signer(settings.hashId);
     MessageContext context { texts, settings, !command.commandLine.isEmpty(),
-        installation::ServiceBase(), ResponseLinkKey() };
+        installation::ServiceBase(),
+        [&signer](const ResponseLinkValues& values) { return signer.placeholder(values); } };
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID,
         DriverMessageSQL(driverName, unassigned, command.reservationText,
@@ -219,6 +223,15 @@ void frmPellmarkMain::BuildMessage(const QString& driverName, qint32 driverNumbe
     const DriverMessage message = BuildDriverMessage(
         context, driverName, driverNumber, layout, command.reservationText, jobs);
     messageBuffer = message.text;
+    // A message whose links the service would refuse is not sent: its driver could not answer.
+    if (!signer.sign(messageBuffer)) {
+        Failed(QStringLiteral(" -- Not sent: the message of ") + driverName + QStringLiteral(": ")
+            + signer.error());
+        messageBuffer = kNothingToSend;
+        return;
+    }
+    if (const QString notice = TakeOldLinksNotice(signer.ownKeyRefused()); !notice.isEmpty())
+        AppendSchedulerLog({ QStringLiteral(" -- ") + notice }, true);
     if (!message.ids.isEmpty())
         reservationIds = message.ids;
     // Per message: a summary after a detailed message goes out as the plain text it is.

@@ -258,12 +258,9 @@ void frmPellmarkMain::LogRecipient()
 
 bool frmPellmarkMain::CheckTestAddresses()
 {
-    static const QRegularExpression address(QStringLiteral("^[^@\\s]+@[^@\\s]+$"));
     for (auto [box, caption] :
         { std::pair { txtSendTo, "To" }, std::pair { txtCC, "CC" }, std::pair { txtBCC, "BCC" } }) {
-        for (const QString& entry : smtpmail::SplitAddresses(box->text())) {
-            if (address.match(smtpmail::BareAddress(entry)).hasMatch())
-                continue;
+        if (const QString entry = smtpmail::FirstNonAddress(box->text()); !entry.isEmpty()) {
             SetBackColor(box, QColor(255, 0, 0));
             box->setFocus();
             RefuseSend(QStringLiteral("the %1 box holds \"%2\", which is no e-mail address")

@@ -275,7 +275,7 @@ QString ResponseLink(const MessageContext& c, ResponseAction action, qint32 rese
         acknowledgement ? QString() : c.settings.dispatcherEmail,
         acknowledgement ? QString() : driverName, QLatin1String(form.name),
         c.texts.Text(form.statusText), dispatchMark };
-    const QString href = ResponseLinkAddress(c.serverBase, values, c.linkKey)
+    const QString href = ResponseLinkAddress(c.serverBase, values, c.linkSignature(values))
                              .replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     return QStringLiteral("<a href=\"") + href + QStringLiteral("\"><img src=\"") + c.serverBase
         + QStringLiteral("/Kp/Images/") + QLatin1String(form.image) + Encoded(c.settings.language)

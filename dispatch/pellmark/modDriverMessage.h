@@ -6,12 +6,14 @@
 #include "modDispatchTexts.h"
 #include "modPellmarkSettings.h"
 #include "queryresult.h"
+#include "responselinks.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 // A message buffer that holds this holds nothing to send.
 inline const QString kNothingToSend = QStringLiteral("XXXOOOXXX");
@@ -56,7 +58,8 @@ struct MessageContext {
     PellmarkSettings settings;
     bool responses = false; // the program has a command line: response links and notices
     QString serverBase; // scheme and host of the response page and its images
-    QString linkKey; // the response links are signed with it (responselinks.h)
+    // The signature of a response link's values (ResponseLinkSigner::placeholder).
+    std::function<QString(const ResponseLinkValues&)> linkSignature;
 };
 
 struct DriverMessage {

@@ -24,7 +24,7 @@ QString File();
 void SetValue(const QString& group, const QString& key, const QVariant& value);
 
 // A key of [Installation] as the programs ship it (the compiled-in file); empty when none.
-// A key that each installation makes its own (ResponseLinkKey) must not hold it.
+// The data service honours no answer link signed with the shipped ResponseLinkKey.
 QString ShippedSetting(const QString& key);
 
 // ServiceScheme + "://" + ServiceHost, the start of every address built from the host.

@@ -5,7 +5,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMutex>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
@@ -64,55 +63,6 @@ QString KeyOf(const QString& trimmed)
 bool IsSecret(const QString& relative)
 {
     return relative == QLatin1String(kSettingsFile) || relative == QLatin1String(kFirstRunMarker);
-}
-
-// Keys of [Installation] that each installation makes its own: the shipped value, which
-// everyone holding the program's files knows, is replaced by a random one when the
-// settings are delivered, or at the first start of an installation that still holds it.
-const char* const kOwnKeys[] = { "ResponseLinkKey" };
-
-QString ValueOf(const QString& trimmed)
-{
-    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-    return equals <= 0 ? QString() : trimmed.mid(equals + 1).trimmed();
-}
-
-// The settings text with each of kOwnKeys that holds its shipped value given a new one.
-QString WithOwnKeys(const QString& installed, const QString& shipped)
-{
-    QHash<QString, QString> shippedValues;
-    QString group;
-    for (const QString& line : shipped.split(QLatin1Char('\n'))) {
-        const QString t = line.trimmed();
-        if (IsGroup(t))
-            group = GroupOf(t);
-        else if (group == QLatin1String("Installation") && !IsComment(t))
-            shippedValues.insert(KeyOf(t), ValueOf(t));
-    }
-    QStringList lines = installed.split(QLatin1Char('\n'));
-    bool changed = false;
-    group.clear();
-    for (QString& line : lines) {
-        const QString t = line.trimmed();
-        if (IsGroup(t)) {
-            group = GroupOf(t);
-            continue;
-        }
-        if (group != QLatin1String("Installation") || IsComment(t))
-            continue;
-        const QString key = KeyOf(t);
-        for (const char* own : kOwnKeys) {
-            if (key != QLatin1String(own) || ValueOf(t) != shippedValues.value(key))
-                continue;
-            QByteArray random(32, Qt::Uninitialized);
-            QRandomGenerator::system()->generate(random.begin(), random.end());
-            const bool crlf = line.endsWith(QLatin1Char('\r'));
-            line = key + QLatin1Char('=') + QString::fromLatin1(random.toHex())
-                + (crlf ? QStringLiteral("\r") : QString());
-            changed = true;
-        }
-    }
-    return changed ? lines.join(QLatin1Char('\n')) : installed;
 }
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
@@ -230,8 +180,9 @@ bool Fill(const QString& folder, const QString& source)
         if (IsSecret(relative) && !KeepPrivate(target))
             ok = false;
         if (relative == QLatin1String(kSettingsFile)) {
-            // The settings gain what a later version added; no value is changed but the
-            // installation's own keys.
+            // The settings gain what a later version added; no value is changed. The
+            // answer links' key is the company's, held by the data service: no station makes
+            // one (a key a folder made before stays, the service may hold it too).
             const bool had = QFile::exists(target);
             if (!had && !Deliver(shipped, target, true)) {
                 ok = false;
@@ -239,8 +190,7 @@ bool Fill(const QString& folder, const QString& source)
             }
             const QString installed = ReadText(target);
             const QString shippedText = ReadText(shipped);
-            const QString merged = WithOwnKeys(
-                had ? MergeMissingKeys(installed, shippedText) : installed, shippedText);
+            const QString merged = had ? MergeMissingKeys(installed, shippedText) : installed;
             if (merged != installed && !WriteText(target, merged))
                 ok = false;
         } else if (listed && relative != QLatin1String(kSettingsFile)) {
@@ -259,7 +209,15 @@ bool Fill(const QString& folder, const QString& source)
     const QString newList = delivered.join(QLatin1Char('\n')) + QLatin1Char('\n');
     if ((fresh || newList != listText) && !WriteText(listPath, newList))
         ok = false;
+    // A new folder keeps its company, service and station in its own settings alone.
+    if (fresh && !WriteText(folder + QLatin1Char('/') + QLatin1String(kOwnSettingsMarker), {}))
+        ok = false;
     return ok;
+}
+
+bool KeepsOwnSettings()
+{
+    return QFile::exists(Path(QLatin1String(kOwnSettingsMarker)));
 }
 
 QString Path()

@@ -23,6 +23,12 @@ QString Executable(const QString& name);
 // ".filled" lists what was delivered. False when a file could not be written.
 bool Fill(const QString& folder, const QString& source);
 
+// Whether the folder was made by a version that keeps the station's company in its own
+// settings alone (".ownsettings", made when Fill makes the folder): the user's shared
+// settings of another folder are then never taken for its own.
+inline constexpr const char* kOwnSettingsMarker = ".ownsettings";
+bool KeepsOwnSettings();
+
 // The text of installation.ini with the keys of shipped that it lacks added at the end of
 // their group (with the comment lines above them in shipped), or a new group at the end.
 QString MergeMissingKeys(const QString& installed, const QString& shipped);

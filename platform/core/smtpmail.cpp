@@ -13,6 +13,15 @@
 
 namespace smtpmail {
 
+QString FirstNonAddress(const QString& list)
+{
+    static const QRegularExpression address(QStringLiteral("^[^@\\s]+@[^@\\s]+$"));
+    for (const QString& entry : SplitAddresses(list))
+        if (!address.match(BareAddress(entry)).hasMatch())
+            return entry;
+    return {};
+}
+
 QString BareAddress(const QString& text)
 {
     const qsizetype open = text.lastIndexOf(QLatin1Char('<'));

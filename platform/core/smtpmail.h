@@ -66,6 +66,10 @@ namespace smtpmail {
 // The bare address of "name <address>" or of a plain address, trimmed.
 QString BareAddress(const QString& text);
 
+// The first address of the list that is no e-mail address (one "@" with text on both sides,
+// no blank), as written; empty when every one is.
+QString FirstNonAddress(const QString& list);
+
 // The addresses of a list separated by ";" or "," (outside quotes and angle brackets),
 // each trimmed and empty ones dropped, as written.
 QStringList SplitAddresses(const QString& text);

@@ -350,6 +350,14 @@ Outcome RunTaskNow(const QString& name)
         return Failure(QStringLiteral("There is no scheduled task named %1.").arg(name));
     QStringList environment;
     const QStringList words = CommandWords(line, &environment);
+    // The run is this station's: a line another program folder of the user wrote under the
+    // same name runs here with this folder and settings, and writes this folder's log.
+    for (QString& variable : environment) {
+        if (variable.startsWith(QLatin1String("TAVELLE_HOME=")))
+            variable = QStringLiteral("TAVELLE_HOME=") + programfolder::Path();
+        else if (variable.startsWith(QLatin1String("XDG_CONFIG_HOME=")))
+            variable = QStringLiteral("XDG_CONFIG_HOME=") + qEnvironmentVariable("XDG_CONFIG_HOME");
+    }
     if (words.isEmpty() || !QFileInfo(words.first()).isExecutable())
         return Failure(QStringLiteral("The program of the task %1 cannot be found: %2")
                            .arg(name, words.value(0)));

@@ -42,7 +42,8 @@ struct WeeklyTask : DailyTask {
 Outcome CreateWeeklyTask(const WeeklyTask& task);
 // Removes the task's line; a task that is not there is no failure.
 Outcome DeleteTask(const QString& name);
-// Starts the task's program at once, with the environment of its line, without waiting.
+// Starts the task's program at once, with the environment of its line, without waiting; the
+// program folder and settings folder are this program's, whichever folder wrote the line.
 Outcome RunTaskNow(const QString& name);
 // ok with exists set, or the reason the table could not be read.
 Outcome TaskExists(const QString& name, bool& exists);

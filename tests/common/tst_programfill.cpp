@@ -150,39 +150,21 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.filePath("Customers.rpt")));
     }
 
-    // The answer-link key is the installation's own: made when the settings are delivered,
-    // or at the first start of a folder that still holds the shipped one; never made again.
-    void ownKeyMadeOnce()
+    // The answer links' key is the company's, held by the data service: a station makes no
+    // key of its own, and a key its settings hold (made by an earlier version, perhaps the
+    // service's too) stays as it is.
+    void noAnswerKeyMade()
     {
         QTemporaryDir shipped, fresh, older;
-        QVERIFY(testenv::WriteFile(shipped.filePath("installation.ini"),
-            "[Installation]\n; The key.\nResponseLinkKey=ShippedKey\nCrontab=crontab\n"));
-        const auto keyOf = [](const QTemporaryDir& folder) {
-            return QSettings(folder.filePath("installation.ini"), QSettings::IniFormat)
-                .value("Installation/ResponseLinkKey")
-                .toString();
-        };
+        const QByteArray shippedIni
+            = "[Installation]\n; The key.\nResponseLinkKey=ShippedKey\nCrontab=crontab\n";
+        QVERIFY(testenv::WriteFile(shipped.filePath("installation.ini"), shippedIni));
         QVERIFY(programfolder::Fill(fresh.path(), shipped.path()));
-        const QString made = keyOf(fresh);
-        QVERIFY2(made.size() == 64 && made != "ShippedKey", qPrintable(made));
-        QVERIFY(testenv::ReadFile(fresh.filePath("installation.ini")).contains("; The key.\n"));
-        QVERIFY(programfolder::Fill(fresh.path(), shipped.path()));
-        QCOMPARE(keyOf(fresh), made);
-
-        QVERIFY(testenv::WriteFile(older.filePath("installation.ini"),
-            "[Installation]\r\nResponseLinkKey=ShippedKey\r\n"));
+        QCOMPARE(testenv::ReadFile(fresh.filePath("installation.ini")), shippedIni);
+        const QByteArray own = "[Installation]\r\nResponseLinkKey=OfficeKey\r\nCrontab=crontab\r\n";
+        QVERIFY(testenv::WriteFile(older.filePath("installation.ini"), own));
         QVERIFY(programfolder::Fill(older.path(), shipped.path()));
-        const QString own = keyOf(older);
-        QVERIFY(own.size() == 64 && own != made);
-        QVERIFY(!testenv::ReadFile(older.filePath("installation.ini")).contains("ShippedKey"));
-        QVERIFY(
-            testenv::ReadFile(older.filePath("installation.ini")).contains("Crontab=crontab\r\n"));
-
-        // A key set by hand stays.
-        QVERIFY(testenv::WriteFile(older.filePath("installation.ini"),
-            "[Installation]\nResponseLinkKey=OfficeKey\nCrontab=crontab\n"));
-        QVERIFY(programfolder::Fill(older.path(), shipped.path()));
-        QCOMPARE(keyOf(older), QString("OfficeKey"));
+        QCOMPARE(testenv::ReadFile(older.filePath("installation.ini")), own);
     }
 
     // A folder filled before the delivered files were listed has an empty ".filled".

@@ -3,10 +3,13 @@
 #include "modGetSystemInfo.h"
 #include "modRegistry.h"
 #include "msgbox.h"
+#include "programfolder.h"
 #include "registry.h"
 #include "testenv.h"
 #include "usersettings.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
@@ -58,6 +61,38 @@ private Q_SLOTS:
         SetRegistryValue(kProgram, "txtLocationDB", "  ACME01  ");
         QCOMPARE(GetRegistryValue(kProgram, "txtLocationDB"), "  ACME01");
         QCOMPARE(GetRegistryValue(kProgram, "txtLocationDB", RegistryTrim::Both), "ACME01");
+    }
+
+    // The program folder's company wins over the user's shared value, which another folder
+    // of the user may have written; a folder of this version never takes that one, an
+    // older folder takes it and keeps it as its own at once.
+    void folderCompanyWins()
+    {
+        const auto shared = [](const QString& id) {
+            registry::WriteValue(registry::Root::CurrentUser, registry::kProgramKey,
+                "txtLocationDB", id);
+        };
+        const auto own = [] {
+            return installation::Value("Station", "CompanyID").toString();
+        };
+        SetRegistryValue(kProgram, "txtLocationDB", "OwnCompany01");
+        shared("OtherFolder02");
+        QCOMPARE(ProgramFolderCompanyID(RegistryTrim::Both), QString("OwnCompany01"));
+        QCOMPARE(GetRegistryValue(kProgram, "txtLocationDB"), QString("OwnCompany01"));
+        // A new folder, no company of its own yet: the set-up asks, as for a new user.
+        installation::SetValue("Station", "CompanyID", "");
+        QVERIFY(programfolder::KeepsOwnSettings());
+        QCOMPARE(ProgramFolderCompanyID(RegistryTrim::Both), QString("Error"));
+        QCOMPARE(own(), QString());
+        // A folder made before folders kept their own.
+        QVERIFY(QFile::remove(programfolder::Path(programfolder::kOwnSettingsMarker)));
+        auto restore = qScopeGuard([] {
+            testenv::WriteFile(programfolder::Path(programfolder::kOwnSettingsMarker), {});
+        });
+        QCOMPARE(ProgramFolderCompanyID(RegistryTrim::Both), QString("OtherFolder02"));
+        QCOMPARE(own(), QString("OtherFolder02"));
+        shared("ThirdFolder03");
+        QCOMPARE(ProgramFolderCompanyID(RegistryTrim::Both), QString("OtherFolder02"));
     }
 
     void badPath_data()

@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(reply.body.contains("Order Accepted"));
         QVERIFY(reply.body.contains("#101"));
         // The acknowledgement link carries no e-mail and no driver; names in any case.
-        const QByteArray sig = ResponseLinkSignature(ResponseLinkKey(),
+        const QByteArray sig = answerlinks::ServiceSignature(
             { id, 102, "", "", "AcknowledgeCancellation", "Cancel Seen" }).toLatin1();
         reply = service.get("/kp/confirm_status.asp?I=" + id.toLatin1()
             + "&R=102&A=acknowledgecancellation&ST=Cancel+Seen&SIG=" + sig);
@@ -144,13 +144,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, target);
         QFETCH(int, status);
         if (target.startsWith('&')) {
-            // Signed as the e-mail would, so that what is refused is the link's content.
+            // Signed by the service as a dispatch's link (an incomplete one it signs not), so
+            // that what is refused is the link's content.
             const QUrlQuery query(QString::fromLatin1(target.mid(1)));
             const QString value = query.queryItemValue("st", QUrl::FullyDecoded);
             target = "/kp/Confirm_Status.asp?i=" + id.toLatin1() + target + "&sig="
-                + ResponseLinkSignature(ResponseLinkKey(),
-                    { id, query.queryItemValue("r").toLongLong(), "", "",
-                        query.queryItemValue("a"), value })
+                + answerlinks::ServiceSignature({ id, query.queryItemValue("r").toLongLong(), "",
+                                                    "", query.queryItemValue("a"), value })
                       .toLatin1();
         }
         const auto reply = service.get(target);

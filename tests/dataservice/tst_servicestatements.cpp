@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <memory>
 #include <vector>
@@ -219,31 +220,64 @@ private Q_SLOTS:
         QCOMPARE(service.request(id, "SEL", sql), answer);
     }
 
-    // The installation's answer-link key is its own, made when its settings were delivered;
-    // a service holding the shipped one records no answer and says so at start.
-    void shippedAnswerKeyRefused()
+    // The answer links are signed by the service under the company's key. A service whose
+    // settings hold the shipped ResponseLinkKey says so at start and honours no link signed
+    // with it; one whose settings hold a key of the office's own (with which its stations
+    // signed before) still honours those links, and tells a station whose own key differs.
+    void answerKeysOfServiceAndStations()
     {
-        const QString own = ResponseLinkKey();
+        const QString before = ResponseLinkKey();
         const QString shipped = installation::ShippedSetting(QStringLiteral("ResponseLinkKey"));
-        QVERIFY(!own.isEmpty() && !shipped.isEmpty() && own != shipped);
-        installation::SetValue(
-            QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), shipped);
+        QVERIFY(!shipped.isEmpty());
+        auto restore = qScopeGuard([&] {
+            installation::SetValue(
+                QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), before);
+        });
+        const auto startWithKey = [](DataServiceFixture& service, const QString& key) {
+            installation::SetValue(
+                QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), key);
+            return service.start();
+        };
         DataServiceFixture service;
-        const bool started = service.start();
-        installation::SetValue(
-            QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), own);
-        QVERIFY(started);
+        QVERIFY(startWithKey(service, shipped));
         const QString id = service.createCompany();
         QVERIFY(!id.isEmpty());
         QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
                     .startsWith("OK||"));
         const ResponseLinkValues values { id, 101, "dispatch@example.com", "Jo", "Accept",
             "Accepted" };
-        const QByteArray forged = answerlinks::AnswerTarget(values, shipped);
-        QCOMPARE(service.get(forged).status, 403);
+        QCOMPARE(service.get(answerlinks::AnswerTarget(values, shipped)).status, 403);
         QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
         QVERIFY(testenv::ReadFile(service.logFile()).contains("ResponseLinkKey"));
         QVERIFY(testenv::ReadFile(service.logFile()).contains("shipped value"));
+        // The company's own signature answers; the key is made once and kept.
+        const QString signature = answerlinks::ServiceSignature(values);
+        QCOMPARE(signature.size(), 64);
+        QCOMPARE(answerlinks::ServiceSignature(values), signature);
+        QCOMPARE(service.get(answerlinks::LinkTarget(values, signature)).status, 200);
+
+        DataServiceFixture office;
+        QVERIFY(startWithKey(office, "OfficeKeyOfBefore"));
+        const QString officeId = office.createCompany();
+        QVERIFY(office.request(officeId, "EXE", "INSERT INTO Reservations (ID) VALUES (7)")
+                    .startsWith("OK||"));
+        const ResponseLinkValues sent { officeId, 7, "", "Jo", "Accept", "Accepted" };
+        QCOMPARE(office.get(answerlinks::AnswerTarget(sent, "OtherStationKey")).status, 403);
+        QVERIFY(office.get(answerlinks::AnswerTarget(sent, "OtherStationKey"))
+                    .body.contains("ask the dispatcher to send the job again"));
+        QCOMPARE(office.get(answerlinks::AnswerTarget(sent, "OfficeKeyOfBefore")).status, 200);
+        // Another company's key signs nothing of this one.
+        QCOMPARE(office.get(answerlinks::LinkTarget(sent, signature)).status, 403);
+        // The station's own key, told to the service as a probe only.
+        const auto refusedOwnKey = [&](const QString& stationKey) {
+            installation::SetValue(
+                QStringLiteral("Installation"), QStringLiteral("ResponseLinkKey"), stationKey);
+            const SignedLinks links = SignResponseLinks(officeId, { { sent } });
+            return links.ok ? QString::number(links.ownKeyRefused) : links.error;
+        };
+        QCOMPARE(refusedOwnKey("OfficeKeyOfBefore"), QString("0"));
+        QCOMPARE(refusedOwnKey("OtherStationKey"), QString("1"));
+        QCOMPARE(refusedOwnKey(shipped), QString("0"));
     }
 
     // A genuine link followed again, before or after the office fetched and deleted its

@@ -10,6 +10,7 @@
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "programfolder.h"
+#include "smsgateway.h"
 #include "sqltext.h"
 #include "testenv.h"
 
@@ -19,53 +20,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-// The SMS gateway on loopback: records each request's decoded query and answers with a
-// one-line acknowledgement; a recipient ending in 500 is answered 500, one ending in 999
-// never.
-class FakeGateway : public QObject {
-public:
-    QList<QMap<QString, QString>> requests;
-
-    bool start()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-        });
-        return m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString url() const
-    {
-        return QString("http://127.0.0.1:%1/http-api.php").arg(m_server.serverPort());
-    }
-
-private:
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        const QByteArray target = buffer.split(' ').value(1);
-        const QUrlQuery query(QString::fromLatin1(target.mid(target.indexOf('?') + 1)));
-        QMap<QString, QString> values;
-        for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
-            values[key] = value;
-        requests << values;
-        const QString to = values.value("to");
-        if (to.endsWith("999"))
-            return;
-        const QByteArray body = to.endsWith("500") ? "ERROR" : "OK: 0; Sent queued message ID: 1\n";
-        socket->write((to.endsWith("500") ? "HTTP/1.1 500 Internal Server Error" : "HTTP/1.1 200 OK")
-            + QByteArray("\r\nContent-Length: ") + QByteArray::number(body.size())
-            + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
-};
 
 void Exec(const QString& sql)
 {
@@ -389,10 +343,11 @@ private Q_SLOTS:
         QVERIFY(!testenv::ReadFile(programfolder::Path("SMSURL.txt")).contains("s3cret"));
     }
 
+    // A scheduled run that had no account to send with did not do its work: status 1.
     void noUserNameSendsNothing()
     {
         SaveStoredSetting(ProgramKeyPath(), "txtSMSUsername", "  ");
-        QCOMPARE(StartHarkline({}), 0);
+        QCOMPARE(StartHarkline({}), 1);
         SaveStoredSetting(ProgramKeyPath(), "txtSMSUsername", "acct");
         QVERIFY(gateway.requests.isEmpty());
         QVERIFY2(HarklineLog().contains(" -- Nothing was sent: no SMS gateway user name is set up "
@@ -435,37 +390,44 @@ private Q_SLOTS:
         QCOMPARE(URLEncode(text, false), encoded);
     }
 
-    // Texted, changed, texted again: the new text's link records the driver's answer, which
-    // the office takes into the job; the first text's link is refused and records nothing.
+    // Texted within the usual 160 characters, changed, texted again: each text carries a
+    // short link whole, the new text's link records the driver's answer (followed as a
+    // phone would, a plain GET), which the office takes into the job; the first text's link
+    // is refused and records nothing.
     void retextedJobAnswersThroughTheNewLinkOnly()
     {
         SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", gstrCompanyID);
+        SaveStoredSetting(ProgramKeyPath(), "txtMaxMessageLength", "160");
         auto restore = qScopeGuard([] {
             SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", "");
+            SaveStoredSetting(ProgramKeyPath(), "txtMaxMessageLength", "0");
             Exec("UPDATE Reservations SET txtPickupTime1 = '14:30', DispatchMark = Null, "
                  "UserDefinedRef11 = Null WHERE ID = 1");
         });
         const auto acceptOfJob1 = [this] {
             for (const auto& request : gateway.requests) {
                 const QString text = request.value("text");
-                if (text.contains(" - From 1 "))
+                if (text.contains(" - From 1 ")) {
+                    if (text.size() > 160)
+                        return QString("longer than 160: ") + text;
                     return text.mid(text.indexOf(" Accept: ") + 9);
+                }
             }
             return QString();
         };
         const auto target = [](const QString& link) {
-            return link.mid(link.indexOf("/Kp/")).toLatin1();
+            return link.mid(link.indexOf("/kp/")).toLatin1();
         };
         QCOMPARE(StartHarkline({}), 0);
         const QString first = acceptOfJob1();
-        QVERIFY2(first.startsWith("http://" + service.host() + "/Kp/Confirm_Status.asp?i="),
-            qPrintable(first));
-        QVERIFY2(first.contains("&a=Accept&st=Accepted&dm=1-"), qPrintable(first));
+        const QRegularExpression shortLink(
+            "^http://" + QRegularExpression::escape(service.host()) + "/kp/A\\.asp\\?t=[A-Za-z0-9]{12}$");
+        QVERIFY2(shortLink.match(first).hasMatch(), qPrintable(first));
         Exec("UPDATE Reservations SET txtPickupTime1 = '15:30' WHERE ID = 1");
         gateway.requests.clear();
         QCOMPARE(StartHarkline({}), 0);
         const QString second = acceptOfJob1();
-        QVERIFY2(second.contains("&dm=2-"), qPrintable(second));
+        QVERIFY2(shortLink.match(second).hasMatch() && second != first, qPrintable(second));
         const auto refused = service.get(target(first));
         QCOMPARE(refused.status, 409);
         QVERIFY(refused.body.contains("Reservation #1 has changed since this message was sent"));
@@ -473,12 +435,28 @@ private Q_SLOTS:
         const auto recorded = service.get(target(second));
         QCOMPARE(recorded.status, 200);
         QVERIFY(recorded.body.contains("to dispatch 2 of reservation #1 has been recorded"));
+        // Followed again (a phone's preview and the driver's tap) it records nothing more.
+        QCOMPARE(service.get(target(second)).status, 200);
         SyncConfirmationStatuses(gstrCompanyID);
         QueryResult row;
         GetOnlineRecords(gstrCompanyID,
             "SELECT UserDefinedRef11, DispatchMark FROM Reservations WHERE ID = 1", row);
         QCOMPARE(row.Value(1, 1), QString("Accepted"));
-        QVERIFY(second.contains("dm=" + row.Value(1, 2) + "&"));
+        QVERIFY(row.Value(1, 2).startsWith("2-"));
+        QCOMPARE(service.get("/kp/A.asp?t=AAAAAAAAAAAA").status, 404);
+    }
+
+    // A text whose link the service would not sign is not sent, and the run fails.
+    void unsignedLinkIsNoSend()
+    {
+        SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", "NoSuchCompany1");
+        auto restore
+            = qScopeGuard([] { SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", ""); });
+        QCOMPARE(StartHarkline({}), 1);
+        QVERIFY(gateway.requests.isEmpty());
+        QVERIFY2(HarklineLog().contains(": the data service did not sign the answer links "
+                                        "(HTTP status 404)."),
+            qPrintable(HarklineLog()));
     }
 
     // What the driver reads: a part without a value, or with the editor's placeholder of

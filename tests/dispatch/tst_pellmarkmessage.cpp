@@ -44,7 +44,7 @@ MessageContext Context(bool responses)
     c.settings.hashId = "HASH 1";
     c.responses = responses;
     c.serverBase = "http://svc";
-    c.linkKey = "link key";
+    c.linkSignature = [](const ResponseLinkValues& v) { return ResponseLinkSignature("link key", v); };
     return c;
 }
 

@@ -271,6 +271,24 @@ private Q_SLOTS:
         QCOMPARE(service.get("/Kp/Images/_accept_Deutsch.gif").status, 404);
     }
 
+    // Links the service would refuse (the company's id in the settings names no company of
+    // the service, so it signs none) are no send: no mail goes, the run fails and says why.
+    void unsignedLinksAreNoSend()
+    {
+        SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", "NoSuchCompany1");
+        auto restore = qScopeGuard(
+            [] { SaveStoredSetting(ProgramKeyPath(), "txtCompanyHashID", gstrCompanyID); });
+        const qsizetype before = smtp.messages().size();
+        QCOMPARE(run("12 #346"), std::optional<int>(1));
+        QCOMPARE(smtp.messages().size(), before);
+        QFile log(programfolder::Path(kSchedulerLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.contains("Not sent: the message of John Smith: the data service did not "
+                               "sign the answer links (HTTP status 404)"),
+            text.constData());
+    }
+
     // Dispatched, changed, dispatched again: the new mail's link records the driver's
     // answer, which the office takes in and the list shows with the dispatch it answers; the
     // first mail's link is refused and records nothing, before and after the new mail.

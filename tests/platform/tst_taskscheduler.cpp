@@ -231,13 +231,22 @@ private slots:
             "XDG_CONFIG_HOME=" + qEnvironmentVariable("XDG_CONFIG_HOME"),
             "QT_QPA_PLATFORM=offscreen", program, "DEBUG" };
         QCOMPARE(run.arguments, expected);
+        // The line another program folder of this user wrote runs for this station.
+        const QString table = Table();
+        QVERIFY(table.contains("TAVELLE_HOME='" + programfolder::Path() + "'"));
+        SetTable(QString(table).replace(
+            "TAVELLE_HOME='" + programfolder::Path() + "'", "TAVELLE_HOME='/station1'"));
+        QVERIFY(RunTaskNow("Harkline"));
+        QCOMPARE(recording.launches().size(), 2);
+        QCOMPARE(recording.launches().last().arguments, expected);
+        recording.clear();
 
         const Outcome missing = RunTaskNow("Pellmark");
         QVERIFY(!missing);
         QVERIFY(missing.error.contains("Pellmark"));
         QVERIFY(CreateDailyTask(Task("Pellmark", testenv::Dir() + "/pellmark")));
         QVERIFY(!RunTaskNow("Pellmark")); // not built: said, not started
-        QCOMPARE(recording.launches().size(), 1);
+        QCOMPARE(recording.launches().size(), 0);
     }
 };
 

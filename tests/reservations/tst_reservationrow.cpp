@@ -143,6 +143,15 @@ private Q_SLOTS:
         QCOMPARE(stored, ScrambleText(clear, CardScrambleKey()));
         QCOMPARE(ReadReservationCardField(stored), clear);
     }
+    // No card, no key material: the field is stored empty, whoever reads the company file.
+    void emptyCardStoresNothing()
+    {
+        QCOMPARE(ProtectReservationCard(ReservationCardClear("", "")), QString());
+        QCOMPARE(ProtectReservationCard(ReservationCardClear(" ", " ")), QString());
+        QCOMPARE(ReadReservationCardField(ProtectReservationCard(QString(30, ' '))).trimmed(),
+            QString());
+        QVERIFY(!ProtectReservationCard(ReservationCardClear("", "0927")).isEmpty());
+    }
     void cardFieldOfOlderRows()
     {
         // Rows written before the card was protected hold it in clear.

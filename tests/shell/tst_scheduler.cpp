@@ -189,6 +189,45 @@ private slots:
         QTest::mouseClick(again.cmdStop, Qt::LeftButton);
     }
 
+    // The jobs without a driver go to the default address: one that is no e-mail address is
+    // refused by Save and by Start, naming it, and nothing is saved or scheduled.
+    void defaultDriverAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refused"); // "" when saved
+        QTest::newRow("an address") << "night@cars.test" << "";
+        QTest::newRow("two addresses") << "night@cars.test; Day <day@cars.test>" << "";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("not an email") << "not an email" << "not an email";
+        QTest::newRow("second of two") << "night@cars.test, dispatch" << "dispatch";
+    }
+    void defaultDriverAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refused);
+        QFile::remove(m_table);
+        Exec("DELETE FROM UserDefinedCodes WHERE System = 'DI'");
+        frmScheduler window;
+        window.txtDefaultEmail->setText(typed);
+        QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+        if (refused.isEmpty()) {
+            QVERIFY(msgbox::Shown().isEmpty());
+            QCOMPARE(Row("DI", "SchedRecip"), typed);
+            return;
+        }
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().contains(
+                     "The Default Driver Address must be an e-mail address")
+                && msgbox::ShownPrompts().first().contains("\"" + refused + "\""),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QCOMPARE(Row("DI", "SchedRecip"), QString());
+        QCOMPARE(window.txtDefaultEmail->text(), typed);
+        QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+        QCOMPARE(msgbox::ShownPrompts().size(), 2);
+        QVERIFY(PellmarkLines().isEmpty());
+        QCOMPARE(Row("DI", "SchedRecip"), QString());
+    }
+
     void failingSchedulerChangesNothing()
     {
         QFile::remove(m_table);

@@ -1,0 +1,132 @@
+#include "linkkeys.h"
+
+#include "companystore.h"
+#include "sqlitedb.h"
+
+#include <QDateTime>
+#include <random>
+
+namespace {
+
+constexpr const char* kLinkKeyFile = "/LinkKeys.sqlite";
+constexpr std::size_t kTokenLength = 12;
+constexpr std::string_view kTokenAlphabet
+    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool OpenLinkKeys(const ServiceConfig& config, SqliteDb& db)
+{
+    const std::string path = config.dataDir + kLinkKeyFile;
+    if (!CreatePrivateFile(path) || !db.open(QString::fromStdString(path)))
+        return false;
+    sqlite3_busy_timeout(db.handle(), config.busyTimeoutMs);
+    return db.exec("PRAGMA journal_mode=WAL;"
+                   "CREATE TABLE IF NOT EXISTS CompanyKeys (Instance TEXT PRIMARY KEY,"
+                   " LinkKey TEXT NOT NULL, Made TEXT NOT NULL) WITHOUT ROWID;"
+                   "CREATE TABLE IF NOT EXISTS ShortLinks (Token TEXT PRIMARY KEY,"
+                   " Instance TEXT NOT NULL, ReservationID INTEGER NOT NULL,"
+                   " DispatcherEmail TEXT, Driver TEXT, Action TEXT NOT NULL,"
+                   " Status TEXT NOT NULL, DispatchMark TEXT, Made TEXT NOT NULL);"
+                   "CREATE INDEX IF NOT EXISTS ShortLinksByAge ON ShortLinks (Made);");
+}
+
+std::string RandomText(std::size_t length, std::string_view alphabet)
+{
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string text;
+    text.reserve(length);
+    for (std::size_t k = 0; k < length; ++k)
+        text += alphabet[pick(random)];
+    return text;
+}
+
+std::string NowText(qint64 daysBack = 0)
+{
+    return QDateTime::currentDateTimeUtc().addDays(-daysBack).toString(Qt::ISODate).toStdString();
+}
+
+std::string ReadKey(SqliteDb& db, const std::string& id)
+{
+    SqliteStatement read(db.handle(), "SELECT LinkKey FROM CompanyKeys WHERE Instance = ?");
+    if (!read.isValid())
+        return {};
+    read.bind(1, std::string_view(id));
+    return read.step() == SQLITE_ROW ? std::string(read.utf8(0)) : std::string();
+}
+
+} // namespace
+
+std::string CompanyLinkKey(const ServiceConfig& config, const std::string& id, bool make)
+{
+    SqliteDb db;
+    if (!OpenLinkKeys(config, db))
+        return {};
+    std::string key = ReadKey(db, id);
+    if (!key.empty() || !make)
+        return key;
+    // Two requests making the first key at once keep the one written first.
+    SqliteStatement insert(db.handle(),
+        "INSERT OR IGNORE INTO CompanyKeys (Instance, LinkKey, Made) VALUES (?, ?, ?)");
+    if (!insert.isValid())
+        return {};
+    insert.bind(1, std::string_view(id));
+    insert.bind(2, std::string_view(RandomText(64, "0123456789abcdef")));
+    insert.bind(3, std::string_view(NowText()));
+    if (insert.step() != SQLITE_DONE)
+        return {};
+    return ReadKey(db, id);
+}
+
+std::string KeepShortLink(const ServiceConfig& config, const LinkValues& values)
+{
+    SqliteDb db;
+    if (!OpenLinkKeys(config, db) || !db.exec("BEGIN IMMEDIATE"))
+        return {};
+    SqliteStatement prune(db.handle(), "DELETE FROM ShortLinks WHERE Made < ?");
+    SqliteStatement insert(db.handle(),
+        "INSERT OR IGNORE INTO ShortLinks (Token, Instance, ReservationID, DispatcherEmail,"
+        " Driver, Action, Status, DispatchMark, Made) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::string token;
+    bool ok = prune.isValid() && insert.isValid();
+    if (ok) {
+        prune.bind(1, std::string_view(NowText(kShortLinkDays)));
+        ok = prune.step() == SQLITE_DONE;
+    }
+    if (ok) {
+        token = RandomText(kTokenLength, kTokenAlphabet);
+        insert.bind(1, std::string_view(token));
+        insert.bind(2, std::string_view(values.company));
+        insert.bind(3, static_cast<qint64>(values.reservation));
+        insert.bind(4, std::string_view(values.dispatcherEmail));
+        insert.bind(5, std::string_view(values.driver));
+        insert.bind(6, std::string_view(values.action));
+        insert.bind(7, std::string_view(values.status));
+        insert.bind(8, std::string_view(values.dispatchMark));
+        insert.bind(9, std::string_view(NowText()));
+        // 62^12 tokens: one already taken is a fault of the random source, never a retry.
+        ok = insert.step() == SQLITE_DONE && db.changes() == 1;
+    }
+    ok = db.exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+    return ok ? token : std::string();
+}
+
+std::optional<LinkValues> FindShortLink(const ServiceConfig& config, std::string_view token)
+{
+    if (token.size() != kTokenLength
+        || token.find_first_not_of(kTokenAlphabet) != std::string_view::npos)
+        return std::nullopt;
+    SqliteDb db;
+    if (!OpenLinkKeys(config, db))
+        return std::nullopt;
+    SqliteStatement read(db.handle(),
+        "SELECT Instance, ReservationID, IFNULL(DispatcherEmail, ''), IFNULL(Driver, ''),"
+        " Action, Status, IFNULL(DispatchMark, '') FROM ShortLinks WHERE Token = ?");
+    if (!read.isValid())
+        return std::nullopt;
+    read.bind(1, token);
+    if (read.step() != SQLITE_ROW)
+        return std::nullopt;
+    return LinkValues { std::string(read.utf8(0)), read.integer(1), std::string(read.utf8(2)),
+        std::string(read.utf8(3)), std::string(read.utf8(4)), std::string(read.utf8(5)),
+        std::string(read.utf8(6)) };
+}
