@@ -220,6 +220,7 @@ bool frmChargeInput::ValidateAmount()
         if (auto* ask = qobject_cast<frmOverageReason*>(LoadWindow(QStringLiteral("frmOverageReason")))) {
             if (TransType == QLatin1String("CASHPURCHASE"))
                 ask->OfferCreditOnly();
+            const frmReceivePayment* payments = Payments();
             ask->lblOverageNotification->setText(OverpaymentText(
                 payments ? payments->lngInvoiceNum : 0, limit, CentsOf(txtAmount->text())));
         }

@@ -466,8 +466,9 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             lngARReceiptNum = NextReceiptNum();
             OpenAskedCents = -1;
             QStringList told;
-            bool booked = false;
+            bool booked = false, attempted = false;
             bookCashAtAccept = [&](QString& why) {
+                attempted = true;
                 // Booked on the open amount the clerk was shown: another station's payment
                 // meanwhile makes the booking ask again.
                 PaymentRequest in { lngInvoiceNum, MessageText(95), money::Cents(PaymentAmount),
@@ -493,6 +494,11 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             };
             auto forget = qScopeGuard([this] { bookCashAtAccept = {}; });
             OpenCashPurchaseDialog(QString(), QString(), openText);
+            // A terminal that took the cash without booking it at ACCEPT: booked now.
+            if (!attempted && !ApprovalCode.isEmpty()) {
+                QString why;
+                bookCashAtAccept(why);
+            }
             if (!booked) {
                 GetInvoices();
                 return;
@@ -637,9 +643,10 @@ void frmReceivePayment::voidChosen(bool cash)
     // Cash is claimed as a card is: two clerks never both pay out one receipt.
     const QString claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum, cash);
     QStringList cashTold;
-    bool cashBooked = false;
+    bool cashBooked = false, cashAttempted = false;
     if (cash)
         bookCashAtAccept = [&](QString& why) {
+            cashAttempted = true;
             try {
                 cashTold = VoidInvoicePayment(lngInvoiceNum, ApprovalCode,
                     qMin(PaymentAmount, receipt), lngARReceiptNum, claim);
@@ -660,6 +667,10 @@ void frmReceivePayment::voidChosen(bool cash)
     auto forget = qScopeGuard([this] { bookCashAtAccept = {}; });
     const TerminalOutcome outcome = cash ? OpenCashVoidDialog(QString(), QString(), amount)
                                          : OpenCardVoidDialog(strCC, strCCExpiry, amount);
+    if (cash && !cashAttempted && !ApprovalCode.isEmpty()) {
+        QString why;
+        bookCashAtAccept(why);
+    }
     if (cash) {
         // Not booked (closed, or refused): the claim is given back; an unanswered void keeps
         // its claim, and it is asked about by the claim at the next void of the receipt.

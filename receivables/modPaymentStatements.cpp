@@ -457,7 +457,7 @@ QString BooksGap(qint32 invoiceNum)
         "InvoiceNum = %1 AND (Voided IS NULL OR Voided <> 'VOIDED') AND (PendingBooking IS NULL "
         "OR PendingBooking NOT LIKE 'SALE:%'))")
                                  .arg(invoiceNum);
-    return QStringLiteral("IIf(%1 Is Null, 0, %1) - Sum(IIf(AmtPaid Is Null, 0, AmtPaid))")
+    return QStringLiteral("IIf(%1 Is Null, 0, %1) - IIf(Sum(AmtPaid) Is Null, 0, Sum(AmtPaid))")
         .arg(receipts);
 }
 
@@ -465,16 +465,16 @@ QString BooksGap(qint32 invoiceNum)
 
 QString BooksGapSQL(qint32 invoiceNum)
 {
-    return QStringLiteral("SELECT ROUND(%1, 2) FROM Invoices WHERE InvoiceNum = %2 GROUP BY "
-                          "InvoiceNum")
+    // An aggregate without GROUP BY: one row, an invoice without trips too.
+    return QStringLiteral("SELECT ROUND(%1, 2) FROM Invoices WHERE InvoiceNum = %2")
         .arg(BooksGap(invoiceNum))
         .arg(invoiceNum);
 }
 
 QString BooksHoldSQL(qint32 invoiceNum, int gapStatement, qint64 changeCents)
 {
-    return QStringLiteral("SELECT InvoiceNum FROM Invoices WHERE InvoiceNum = %1 GROUP BY "
-                          "InvoiceNum HAVING Abs(%2 - ({{%3}} + %4)) < 0.005")
+    return QStringLiteral("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1 HAVING "
+                          "Abs(%2 - ({{%3}} + %4)) < 0.005")
         .arg(invoiceNum)
         .arg(BooksGap(invoiceNum))
         .arg(gapStatement)

@@ -362,7 +362,7 @@ private Q_SLOTS:
         const QString open = QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE AccountID = "
                                      "'%1' AND InvoiceNum = 0")
                                  .arg(account);
-        QVERIFY(vb::Val(Value(open)) > -0.005);
+        QVERIFY(Value(open).toDouble() > -0.005);
         QCOMPARE(Value(QString("SELECT AmtOutstanding FROM Invoices WHERE OrderNum = %1")
                            .arg(result.orderNum)),
             lowered ? "-30" : "-80");

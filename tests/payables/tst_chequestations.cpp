@@ -382,6 +382,11 @@ private Q_SLOTS:
         } clerk;
         clerk.service = &service;
         clerk.retry = retry;
+        // Answers earlier tests left queued would answer this test's boxes instead.
+        while (msgbox::PendingAnswers() > 0) {
+            MsgBox(QString());
+            InputBox(QString());
+        }
         msgbox::SetPresenter(&clerk);
         proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
         details->txtChequeNumber->setText("5000");

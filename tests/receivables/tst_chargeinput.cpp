@@ -299,9 +299,12 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             msgbox::QueueAnswer(vbOK);
         run("CCPURCH", [](frmChargeInput*) {});
-        const auto sales = TransactionCalls();
-        QCOMPARE(sales.size(), 3);
-        const QStringList& sale = sales[secondCard ? 2 : 0].arguments;
+        QList<cardprocessor::Call> sales;
+        for (const auto& call : TransactionCalls())
+            if (call.method == "XCSale")
+                sales << call;
+        QCOMPARE(sales.size(), 2);
+        const QStringList& sale = sales[secondCard ? 1 : 0].arguments;
         const QString token = secondCard ? sale[9] : sale[7];
         const qint32 receipt = secondCard ? window->PartialApprovalReceiptNumber : window->lngARReceiptNum;
         QCOMPARE(sale[6], QString::number(receipt));
