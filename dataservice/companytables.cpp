@@ -85,7 +85,7 @@ VehicleServiceHistory: VehicleID TEXT, SequenceNo INTEGER, ServiceDate DATETIME,
     ServiceMileage REAL
 ARReceipts: InvoiceNum INTEGER, ReceiptNum INTEGER, ReceiptDate DATETIME, Amount REAL,
     ApprovalCode TEXT, Voided TEXT, CreditCardNumber TEXT, CreditCardExpiryMMYY TEXT,
-    PendingBooking TEXT
+    PendingBooking TEXT, CreditBooked REAL DEFAULT 0
 PaymentsHeader: PaymentID INTEGER, Payee TEXT, Amount REAL, PaymentDate DATETIME, Notes TEXT,
     PaymentStatus TEXT, ChequeNumber INTEGER, PayeeName TEXT, ChangeCount INTEGER DEFAULT 0
 APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt REAL,

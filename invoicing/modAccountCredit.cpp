@@ -116,6 +116,17 @@ QString TakeAccountCreditSQL(const QString& accountId, qint64 grossCents)
         + QStringLiteral(" AND AccountCredit > %1").arg(money::PlainText(-grossCents - 1));
 }
 
+QString OpenTotalHoldsSQL(const QString& accountId, int fromDate, int toDate,
+    InvoiceNumber invoiceNum, qint64 openCents)
+{
+    const QString total = QStringLiteral("(") + OpenTotalSQL(accountId, fromDate, toDate, invoiceNum)
+            .replace(QStringLiteral(", SUM(Gratuity) as [TOTGRAT]"), QString())
+        + QStringLiteral(")");
+    return QStringLiteral("SELECT AccountID FROM Accounts WHERE AccountID = ") + SqlText(accountId)
+        + QStringLiteral(" AND Abs(IIf(%1 Is Null, 0, %1) - %2) < 0.005")
+              .arg(total, money::PlainText(openCents));
+}
+
 CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate)
 {
@@ -165,6 +176,9 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
         WriteUnit unit;
         unit.guard(TakeAccountCreditSQL(accountId, result.line.gross), 1,
             QStringLiteral("the credit of account %1 as measured").arg(accountId));
+        unit.guard(OpenTotalHoldsSQL(accountId, range.from, range.to, invoiceNum,
+                       Cents(figures.openTotal)),
+            1, QStringLiteral("the open total of account %1 as measured").arg(accountId));
         unit.add(TripInsertSQL(result.row, orderNum));
         WriteUnit::Outcome outcome = unit.commitOrAsk();
         switch (outcome) {

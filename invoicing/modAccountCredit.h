@@ -43,6 +43,11 @@ QString AccountCreditSQL(const QString& accountId);
 QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, InvoiceNumber invoiceNum);
 QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents);
 QString TakeAccountCreditSQL(const QString& accountId, qint64 grossCents);
+// The trips the line is measured against still total what was measured (openCents): a trip
+// lowered or paid on another station meanwhile makes the unit measure again, so the line is
+// never larger than what is open. One row while it holds.
+QString OpenTotalHoldsSQL(const QString& accountId, int fromDate, int toDate,
+    InvoiceNumber invoiceNum, qint64 openCents);
 
 enum class CreditOutcome {
     Nothing, // no credit, or nothing open to apply it against

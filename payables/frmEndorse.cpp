@@ -340,7 +340,7 @@ void frmEndorse::DataGrid1_AfterColEdit(int row, int column)
         // A line amount that is no number is marked at once; the save refuses it.
         if (item)
             item->setBackground(IsNumberEntry(item->text()) ? QBrush() : QBrush(QColor(255, 0, 0)));
-        txtChequeAmt->setText(vb::CStr(SumLineAmounts()));
+        txtChequeAmt->setText(money::FormattedWithZero(SumLineAmounts()));
     }
     // A filled last line makes room for the next one.
     if (row == DataGrid1->rowCount() - 1 && item && !item->text().trimmed().isEmpty()) {
@@ -417,6 +417,16 @@ bool frmEndorse::GatherPayment(PaymentRecord& payment)
             txtChequeNumber, QStringLiteral("Cheque Number"), 0, kLargestChequeNumber)
         || !CheckDateBox(txtChequeDate, QStringLiteral("Cheque Date")))
         return false;
+    // A cheque pays out: one below zero is no cheque (a credit note is no payment).
+    if (LeadingNumber(txtChequeAmt->text()) < 0) {
+        MsgBox(QStringLiteral("The amount of payment %1 is %2: a cheque cannot be for less than "
+                              "zero. Mend the amount or its lines; nothing was saved or printed.")
+                   .arg(n)
+                   .arg(txtChequeAmt->text().trimmed()),
+            vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+        txtChequeAmt->setFocus();
+        return false;
+    }
     if (txtChequeDate->text().isEmpty())
         txtChequeDate->setText(TodayInFormat(CurrentDisplayOptions().appDateFormat));
     const std::optional<Payee> payee = FindPayee(cboVendors->currentText());
@@ -515,8 +525,36 @@ void frmEndorse::PrintPaymentCheque()
     // Saved and marked printed in one unit before the cheque is printed: the cheque shows
     // what is stored, and a station whose unit finds the payment changed prints nothing.
     QString error;
+    // No answer: the unit is asked about by its id, and again while the clerk says so, before
+    // the window says anything; nothing prints until its mark is known to stand.
+    const auto askAgain = [&payment, &value] {
+        return MsgBox(QStringLiteral("The data service did not answer: it is not known whether "
+                                     "payment %1 was marked printed with cheque number %2. No "
+                                     "cheque was printed.\n\nAsk the data service again?")
+                          .arg(payment.paymentId)
+                          .arg(qint64(value)),
+                   vbRetryCancel | vbExclamation, MessageText(202))
+            == vbRetry;
+    };
     const WriteUnit::Outcome outcome = WritePrintedPayment(
-        payment, m_stored ? &m_loaded : nullptr, qint64(value), &error);
+        payment, m_stored ? &m_loaded : nullptr, qint64(value), &error, askAgain);
+    if (outcome == WriteUnit::Outcome::NoAnswer) {
+        MsgBox(QStringLiteral("No cheque was printed. It is not known whether payment %1 was "
+                              "marked printed with cheque number %2. Once the data service "
+                              "answers, open the payment: shown Printed with cheque %2, print it "
+                              "again (no cheque of it exists); otherwise print it as usual.")
+                   .arg(payment.paymentId)
+                   .arg(qint64(value)),
+            vbOKOnly | vbExclamation, MessageText(202));
+        return done();
+    }
+    if (outcome == WriteUnit::Outcome::NotApplied) {
+        MsgBox(QStringLiteral("The cheque of payment %1 was not printed, and nothing was "
+                              "written: the payment stands as it was.")
+                   .arg(payment.paymentId),
+            vbOKOnly | vbExclamation, MessageText(202));
+        return done();
+    }
     if (!Written(outcome, payment,
             QStringLiteral("The cheque of payment %1 was not printed").arg(payment.paymentId),
             error))

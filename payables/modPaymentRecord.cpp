@@ -20,13 +20,15 @@ QString CountIs(int count)
 }
 
 WriteUnit::Outcome CommitPaymentUnit(const QStringList& statements, const QString& why,
-    PaymentRecord& payment, QString* error)
+    PaymentRecord& payment, QString* error, const std::function<bool()>& askAgain = {})
 {
     WriteUnit unit;
     unit.guard(statements.first(), 1, why);
     for (const QString& sql : statements.mid(1))
         unit.add(sql);
-    const WriteUnit::Outcome outcome = unit.commit();
+    WriteUnit::Outcome outcome = askAgain ? unit.commitOrAsk() : unit.commit();
+    while (outcome == WriteUnit::Outcome::NoAnswer && askAgain && askAgain())
+        outcome = unit.ask();
     if (outcome == WriteUnit::Outcome::Done)
         ++payment.changeCount;
     else if (error)
@@ -105,19 +107,29 @@ QString SavedPaymentStatus(const PaymentRecord* loaded, bool voiding, const QStr
     return openStatus;
 }
 
-WriteUnit::Outcome WritePayment(PaymentRecord& payment, const PaymentRecord* loaded, QString* error)
+namespace {
+
+WriteUnit::Outcome WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loaded,
+    QString* error, const std::function<bool()>& askAgain)
 {
     payment.changeCount = loaded ? loaded->changeCount : -1;
     return CommitPaymentUnit(SavePaymentSQL(payment, loaded),
-        QStringLiteral("payment %1 as loaded").arg(payment.paymentId), payment, error);
+        QStringLiteral("payment %1 as loaded").arg(payment.paymentId), payment, error, askAgain);
 }
 
-WriteUnit::Outcome WritePrintedPayment(
-    PaymentRecord& payment, const PaymentRecord* loaded, qint64 chequeNumber, QString* error)
+} // namespace
+
+WriteUnit::Outcome WritePayment(PaymentRecord& payment, const PaymentRecord* loaded, QString* error)
+{
+    return WritePaymentAsking(payment, loaded, error, {});
+}
+
+WriteUnit::Outcome WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
+    qint64 chequeNumber, QString* error, const std::function<bool()>& askAgain)
 {
     payment.status = QString::fromLatin1(kPaymentPrinted);
     payment.chequeNumber = QString::number(chequeNumber);
-    return WritePayment(payment, loaded, error);
+    return WritePaymentAsking(payment, loaded, error, askAgain);
 }
 
 QString UnmarkPrintedSQL(const PaymentRecord& marked, const QString& status, const QString& number)

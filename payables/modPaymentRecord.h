@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct PaymentLine {
     QString amount; // as typed; an empty amount is not written but keeps its line number
@@ -53,8 +54,11 @@ WriteUnit::Outcome WritePayment(PaymentRecord& payment, const PaymentRecord* loa
 // the cheque is printed only from lines stored with it, and only by the one station whose
 // unit found the payment as it loaded it: two stations never give one payment two cheques.
 // A payment loaded printed is marked again only on a reprint the user asked for.
-WriteUnit::Outcome WritePrintedPayment(
-    PaymentRecord& payment, const PaymentRecord* loaded, qint64 chequeNumber, QString* error);
+// With no answer the unit is asked about by its id at once, and again while askAgain says
+// so: Done (the mark stands), NotApplied (nothing was written) or, only when no answer came
+// at all, NoAnswer.
+WriteUnit::Outcome WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
+    qint64 chequeNumber, QString* error, const std::function<bool()>& askAgain = {});
 // Takes the mark back after a cheque that did not print, while the payment is still the one
 // this station marked: status and cheque number as before.
 WriteUnit::Outcome UnmarkPrintedPayment(

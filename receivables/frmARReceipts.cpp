@@ -9,6 +9,7 @@
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
+#include "msgbox.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -117,8 +118,13 @@ void frmARReceipts::CustomGrid1_DblClick()
     if (listEmpty() || row < 1)
         return;
     // The stored mark, whatever the language's word for it.
-    if (CustomGrid1->TextMatrix(row, 6).trimmed().compare(QLatin1String("VOIDED"), Qt::CaseInsensitive) == 0)
+    if (CustomGrid1->TextMatrix(row, 6).trimmed().compare(QLatin1String("VOIDED"), Qt::CaseInsensitive) == 0) {
+        MsgBox(QStringLiteral("Receipt %1 is voided already: nothing of it is left to give back. "
+                              "Choose a receipt that stands.")
+                   .arg(CustomGrid1->TextMatrix(row, 2).trimmed()),
+            vbInformation, QStringLiteral("A/R Receipts"));
         return;
+    }
     if (frmReceivePayment* window = payments()) {
         window->lngARReceiptNum = qint32(vb::Val(CustomGrid1->TextMatrix(row, 2)));
         window->dblARReceiptAmount = vb::Val(CustomGrid1->TextMatrix(row, 4));

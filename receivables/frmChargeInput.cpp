@@ -212,14 +212,18 @@ bool frmChargeInput::ValidateAmount()
             // The typed amount stays, marked, for the clerk to mend: nothing is given back.
             MsgBox(Msg(101) + QStringLiteral("\n\nThe most this void can give back is %1.")
                                   .arg(money::FormattedWithZero(money::Amount(limit))),
-                vbExclamation, Msg(100));
+                vbExclamation, QStringLiteral("Void Amount"));
             txtAmount->setFocus();
             txtAmount->selectAll();
             return false;
         }
-        if (auto* ask = qobject_cast<frmOverageReason*>(LoadWindow(QStringLiteral("frmOverageReason"))))
+        if (auto* ask = qobject_cast<frmOverageReason*>(LoadWindow(QStringLiteral("frmOverageReason")))) {
             if (TransType == QLatin1String("CASHPURCHASE"))
                 ask->OfferCreditOnly();
+            const frmReceivePayment* payments = Payments();
+            ask->lblOverageNotification->setText(OverpaymentText(
+                payments ? payments->lngInvoiceNum : 0, limit, CentsOf(txtAmount->text())));
+        }
         ShowWindow(QStringLiteral("frmOverageReason"), ShowMode::Modal);
     }
     return true;
@@ -316,7 +320,7 @@ void frmChargeInput::EmailPaymentReceipt(frmReceivePayment& payments)
         mail.sendTo = recipient;
         mail.subject = in.companyName + u' ' + Msg(106);
         mail.htmlBody = body;
-        mail.textBody = body;
+        mail.textBody = PaymentReceiptText(body);
         mail.onStatusChanged = [](const QString& status) {
             AppendStampedMailLog(kSmtpLog, {QStringLiteral(" -- ") + status});
         };
@@ -457,21 +461,24 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
     }
     const QString path = GetXChargeLocalTranPath();
     const QString receipt = QString::number(payments.lngARReceiptNum);
-    const QString vaultId = SelectedVaultId(payments);
     const QString expiry = ExpiryYYMM(txtCCExpiry->text());
     const QString amount = txtAmount->text();
     CardSale a;
     try {
-        tran->XCVoid(Handle(), path, Msg(92), true, false, kTerminalClerk, receipt, vaultId, expiry,
-            QString(), amount, a.result, a.code, a.approved);
+        // Back to the card that was charged; part of a receipt only as a return.
+        const CardGiveBack plan = PlanCardGiveBack(*tran, path, payments.lngARReceiptNum,
+            money::Cents(payments.dblARReceiptAmount), CentsOf(amount), SelectedVaultId(payments));
+        if (plan.voidFirst)
+            tran->XCVoid(Handle(), path, Msg(92), true, false, kTerminalClerk, receipt, plan.token,
+                expiry, QString(), amount, a.result, a.code, a.approved);
         if (a.approved) {
             AppendLog(Msg(79) + u' ' + a.code);
             cmdAccept->setEnabled(false);
             cmdPrintReceipt->setEnabled(true);
         } else {
             a = {};
-            tran->XCReturn(Handle(), path, Msg(93), true, false, kTerminalClerk, receipt, vaultId,
-                expiry, QString(), amount, a.result, a.code, a.approved);
+            tran->XCReturn(Handle(), path, Msg(93), true, false, kTerminalClerk, receipt,
+                plan.token, expiry, QString(), amount, a.result, a.code, a.approved);
             if (a.approved) {
                 AppendLog(Msg(79) + u' ' + a.code);
                 cmdAccept->setEnabled(false);
@@ -498,6 +505,15 @@ void frmChargeInput::ProcessCash(frmReceivePayment& payments, int line)
 {
     payments.ApprovalCode = Msg(95);
     payments.PaymentAmount = vb::Val(txtAmount->text());
+    // The payment or void is booked here, so a receipt prints only for one that stands.
+    QString why;
+    if (payments.bookCashAtAccept && !payments.bookCashAtAccept(why)) {
+        payments.ApprovalCode.clear();
+        bSendPaymentReceipt = false;
+        if (!why.isEmpty())
+            AppendLog(why);
+        return;
+    }
     AppendLog(Msg(96) + kCrLf + u'\r');
     AppendLog(Msg(line));
     cmdAccept->setEnabled(false);

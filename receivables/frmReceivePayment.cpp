@@ -46,6 +46,8 @@
 
 namespace {
 const QSize kPaymentsSize(1000, 560);
+// What a booking tells is no warning: it is titled as the window is.
+const QString kToldTitle = QStringLiteral("Receive Customer Payments");
 const int kRowTwips = 320;
 const int kMarkerTwips = 240;
 const int kWidths[] = {1100, 1300, 1400, 1400, 1000, 4000, 0, 0};
@@ -60,7 +62,7 @@ void tell(const QStringList& told, const QStringList& failed)
     if (!failed.isEmpty())
         MsgBox((failed + told).join(QStringLiteral("\n\n")), vbExclamation, MessageText(21));
     else if (!told.isEmpty())
-        MsgBox(told.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+        MsgBox(told.join(QStringLiteral("\n\n")), vbInformation, kToldTitle);
 }
 
 // Told with a booking whose unit got no answer.
@@ -169,7 +171,7 @@ void frmReceivePayment::showEvent(QShowEvent* event)
         // What this station left of card sales and voids when it stopped is finished first.
         try {
             if (const QStringList left = FinishOwnCardWork(StationCardCheck()); !left.isEmpty())
-                MsgBox(left.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+                MsgBox(left.join(QStringLiteral("\n\n")), vbInformation, kToldTitle);
         } catch (const VbError& error) {
             MsgBox(error.displayText(), vbExclamation, MessageText(21));
         }
@@ -341,7 +343,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     try {
         const QStringList finished = FinishUnbookedReceipts(lngInvoiceNum);
         if (!finished.isEmpty()) {
-            MsgBox(finished.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+            MsgBox(finished.join(QStringLiteral("\n\n")), vbInformation, kToldTitle);
             GetInvoices();
             if (action != QLatin1String("RECEIPTS"))
                 return;
@@ -351,13 +353,13 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
         QStringList underWay;
         if (const QStringList left = FinishCardWork(lngInvoiceNum, StationCardCheck(), &underWay);
             !left.isEmpty()) {
-            MsgBox(left.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+            MsgBox(left.join(QStringLiteral("\n\n")), vbInformation, kToldTitle);
             GetInvoices();
             if (action != QLatin1String("RECEIPTS"))
                 return;
         }
         if (!underWay.isEmpty())
-            MsgBox(underWay.join(QStringLiteral("\n\n")), vbInformation, MessageText(21));
+            MsgBox(underWay.join(QStringLiteral("\n\n")), vbInformation, kToldTitle);
     } catch (const VbError& error) {
         MsgBox(error.displayText(), vbExclamation, MessageText(21));
         return;
@@ -433,30 +435,41 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             // The number is taken before the terminal opens, so its receipt shows the one stored.
             lngARReceiptNum = NextReceiptNum();
             OpenAskedCents = -1;
-            OpenCashPurchaseDialog(QString(), QString(), openText);
-            if (ApprovalCode.isEmpty())
-                return;
-            // Booked on the open amount the clerk was shown: another station's payment
-            // meanwhile makes the booking ask again.
-            PaymentRequest in { lngInvoiceNum, MessageText(95), money::Cents(PaymentAmount),
-                lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" "), SurplusChoice(),
-                OpenAskedCents >= 0 ? OpenAskedCents : money::Cents(open) };
             QStringList told;
-            bool booked = false;
-            try {
-                booked = bookAsked(in, false, told);
-            } catch (const BookingNotKnown& error) {
-                keepUnanswered(in, false);
-                MsgBox(error.displayText() + QStringLiteral("\n\n") + KeptText(in.invoiceNum, in.receiptNum),
-                    vbExclamation, MessageText(21));
-                return;
+            bool booked = false, attempted = false;
+            bookCashAtAccept = [&](QString& why) {
+                attempted = true;
+                // Booked on the open amount the clerk was shown: another station's payment
+                // meanwhile makes the booking ask again.
+                PaymentRequest in { lngInvoiceNum, MessageText(95), money::Cents(PaymentAmount),
+                    lngARReceiptNum, QStringLiteral(" "), QStringLiteral(" "), SurplusChoice(),
+                    OpenAskedCents >= 0 ? OpenAskedCents : money::Cents(open) };
+                try {
+                    booked = bookAsked(in, false, told);
+                } catch (const BookingNotKnown& error) {
+                    keepUnanswered(in, false);
+                    why = error.displayText() + QStringLiteral("\n\n")
+                        + KeptText(in.invoiceNum, in.receiptNum);
+                } catch (const VbError& error) {
+                    why = error.displayText();
+                }
+                if (!booked && why.isEmpty())
+                    why = QStringLiteral("The cash payment of %1 was not booked on invoice %2: "
+                                         "nothing was written.")
+                              .arg(money::Formatted(PaymentAmount))
+                              .arg(lngInvoiceNum);
+                if (!booked)
+                    MsgBox(why, vbExclamation, MessageText(21));
+                return booked;
+            };
+            auto forget = qScopeGuard([this] { bookCashAtAccept = {}; });
+            OpenCashPurchaseDialog(QString(), QString(), openText);
+            // A terminal that took the cash without booking it at ACCEPT: booked now.
+            if (!attempted && !ApprovalCode.isEmpty()) {
+                QString why;
+                bookCashAtAccept(why);
             }
             if (!booked) {
-                MsgBox(QStringLiteral("The cash payment of %1 was not booked on invoice %2: "
-                                      "nothing was written.")
-                           .arg(money::Formatted(PaymentAmount))
-                           .arg(lngInvoiceNum),
-                    vbInformation, MessageText(21));
                 GetInvoices();
                 return;
             }
@@ -597,9 +610,54 @@ void frmReceivePayment::voidChosen(bool cash)
         MsgBox(refused, vbExclamation, MessageText(21));
         return;
     }
-    const QString claim = cash ? QString() : ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum);
+    // Cash is claimed as a card is: two clerks never both pay out one receipt.
+    const QString claim = ClaimReceiptForVoid(lngInvoiceNum, lngARReceiptNum, cash);
+    QStringList cashTold;
+    bool cashBooked = false, cashAttempted = false;
+    if (cash)
+        bookCashAtAccept = [&](QString& why) {
+            cashAttempted = true;
+            try {
+                cashTold = VoidInvoicePayment(lngInvoiceNum, ApprovalCode,
+                    qMin(PaymentAmount, receipt), lngARReceiptNum, claim);
+                cashBooked = true;
+            } catch (const BookingNotKnown& error) {
+                why = error.displayText();
+                MsgBox(why + QStringLiteral("\n\nPay out no cash until the receipts list shows "
+                                            "receipt %1 voided.")
+                                 .arg(lngARReceiptNum),
+                    vbExclamation, MessageText(21));
+            } catch (const VbError& error) {
+                why = error.displayText();
+                MsgBox(QStringLiteral("No cash is to be paid out: %1").arg(why), vbExclamation,
+                    MessageText(21));
+            }
+            return cashBooked;
+        };
+    auto forget = qScopeGuard([this] { bookCashAtAccept = {}; });
     const TerminalOutcome outcome = cash ? OpenCashVoidDialog(QString(), QString(), amount)
                                          : OpenCardVoidDialog(strCC, strCCExpiry, amount);
+    if (cash && !cashAttempted && !ApprovalCode.isEmpty()) {
+        QString why;
+        bookCashAtAccept(why);
+    }
+    if (cash) {
+        // Not booked (closed, or refused): the claim is given back; an unanswered void keeps
+        // its claim, and it is asked about by the claim at the next void of the receipt.
+        if (cashBooked) {
+            tell(cashTold, {});
+            afterBooking();
+        } else {
+            try {
+                if (!ReceiptVoided(lngInvoiceNum, lngARReceiptNum))
+                    ReleaseReceiptClaim(lngInvoiceNum, lngARReceiptNum, claim);
+            } catch (const VbError& error) {
+                MsgBox(error.displayText(), vbExclamation, MessageText(21));
+            }
+            afterBooking();
+        }
+        return;
+    }
     if (ApprovalCode.isEmpty()) {
         if (!outcome.processorFailure.isEmpty()) {
             // The card may have been given back before the processor failed: the claim goes

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -54,6 +55,9 @@ public:
     QString PartialApprovalCCType;
     // The open amount in cents the terminal showed the clerk at ACCEPT; -1: none.
     qint64 OpenAskedCents = -1;
+    // A cash payment or void is booked at the terminal's ACCEPT, before a receipt can print:
+    // false when it was not booked (why: what the terminal logs; the clerk was told).
+    std::function<bool(QString& why)> bookCashAtAccept;
 
     QLabel* Label1;
     QLineEdit* txtAccountFilter;

@@ -120,3 +120,19 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
     }
     return out;
 }
+
+CardGiveBack PlanCardGiveBack(CardTransaction& processor, const QString& connection,
+    qint32 receiptNum, qint64 receiptCents, qint64 cents, const QString& onFile)
+{
+    CardGiveBack plan;
+    plan.token = onFile;
+    const CardTransaction::Outcome record
+        = processor.XCLookup(connection, QString::number(receiptNum));
+    if (!record.answered)
+        return plan; // unknown: a return of the amount is safe on any sale
+    if (!record.saleToken.trimmed().isEmpty())
+        plan.token = record.saleToken;
+    plan.voidFirst = record.givenBackCents == 0 && cents == receiptCents
+        && record.chargedCents == receiptCents;
+    return plan;
+}

@@ -28,6 +28,9 @@ namespace {
 // another station moved the same booking on.
 constexpr int kRounds = 40;
 
+// A cash void's claim mark begins so (marks are lower-case otherwise).
+constexpr char kCashClaim[] = "CASH";
+
 [[noreturn]] void Raise(const QString& what)
 {
     throw VbError(VbError::ServiceUnavailable, what + QStringLiteral(": ") + OnlineFailureReason());
@@ -80,6 +83,7 @@ struct Receipt {
     bool voided = false;
     QString booking; // PendingBooking as stored
     QString reference;
+    qint64 credit = 0; // the account credit it made
 };
 
 Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
@@ -94,6 +98,7 @@ Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
     r.voided = vb::Trim(table.Value(1, 3)) == QLatin1String("VOIDED");
     r.booking = table.Value(1, 4);
     r.reference = table.Value(1, 5);
+    r.credit = money::CentsOf(table.Value(1, 6));
     return r;
 }
 
@@ -544,6 +549,22 @@ QString HeldForVoidElsewhere(qint32 receiptNum)
         .arg(receiptNum);
 }
 
+QString BooksWhy(qint32 invoiceNum)
+{
+    return QStringLiteral("the books of invoice %1").arg(invoiceNum);
+}
+
+QString CreditSpent(qint32 invoiceNum, qint32 receiptNum, qint64 credit)
+{
+    return QStringLiteral("Receipt %1 of invoice %2 made %3 of account credit, and the account no "
+                          "longer holds it: the credit was spent since (on a later invoice's "
+                          "credit line). Nothing was voided or given back. Give back only what "
+                          "the trips hold, or settle the credit with the customer first.")
+        .arg(receiptNum)
+        .arg(invoiceNum)
+        .arg(Money(credit));
+}
+
 QString NoOutcomeYet(qint32 receiptNum)
 {
     return QStringLiteral("Receipt %1 is a card sale whose outcome is not recorded yet; nothing "
@@ -577,8 +598,9 @@ struct OpenAsRead {
     qint64 open() const
     {
         qint64 open = -pending;
+        // A credit line on the invoice lowers what is open, as the list shows it.
         for (const OpenTrip& t : trips.open)
-            open += std::max<qint64>(0, t.gross - t.paid);
+            open += t.gross < 0 && t.paid == 0 ? t.gross : std::max<qint64>(0, t.gross - t.paid);
         return std::max<qint64>(0, open);
     }
     void guard(WriteUnit& unit, qint32 invoiceNum, qint32 receiptNum) const
@@ -661,7 +683,21 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
     for (int round = 0; round < kRounds; ++round) {
         // A receipt of this number already written is this payment, booked by a send whose
         // answer was lost (or by the station that took over its card sale).
-        const Receipt existing = ReadReceipt(invoiceNum, receiptNum);
+        Receipt existing;
+        OpenAsRead read;
+        try {
+            existing = ReadReceipt(invoiceNum, receiptNum);
+            if (!existing.found || DecodeBooking(existing.booking).kind == BookingState::Sale)
+                read = ReadOpen(invoiceNum, receiptNum);
+        } catch (const VbError&) {
+            // Nothing is written before these reads: the clerk takes the payment again.
+            Stop(QStringLiteral("The payment of %1 on invoice %2 was not booked: the data service "
+                                "did not answer (%3). Nothing was written; take the payment "
+                                "again once the data service answers.")
+                     .arg(Money(in.cents))
+                     .arg(invoiceNum)
+                     .arg(OnlineFailureReason()));
+        }
         const bool sale
             = existing.found && DecodeBooking(existing.booking).kind == BookingState::Sale;
         PaymentBooking out;
@@ -671,7 +707,6 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
             out.before = true;
             return out;
         }
-        const OpenAsRead read = ReadOpen(invoiceNum, receiptNum);
         out.openNow = read.open();
         if (!SurplusAsAsked(in.cents, out.openNow, in.askedOpen))
             return out;
@@ -680,6 +715,9 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
         const PaymentSpread spread = SpreadPayment(read.trips.open, usable);
         const qint64 surplus = in.cents - usable;
         WriteUnit unit;
+        const int gap = unit.add(BooksGapSQL(invoiceNum));
+        // What stays on the receipt alone: a surplus with no use, or no account to take it.
+        qint64 onReceiptOnly = surplus;
         read.guard(unit, invoiceNum, receiptNum);
         if (sale)
             unit.guard(SaleApprovedSQL(invoiceNum, receiptNum, in.cents, in.reference, in.cardText,
@@ -702,10 +740,15 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
             } else if (in.surplus == 'C') {
                 unit.guard(CreditAddSQL(account, surplus), 1,
                     QStringLiteral("the credit of account %1").arg(account));
+                // Kept with the receipt, so that its void takes the credit back.
+                unit.guard(ReceiptCreditSQL(invoiceNum, receiptNum, surplus), 1,
+                    QStringLiteral("receipt %1").arg(receiptNum));
+                onReceiptOnly = 0;
             } else {
                 unit.guard(SurchargeLineSQL(invoiceNum, account, surplus, InvoiceDate(invoiceNum),
                                NextOrderNum()),
                     1, QStringLiteral("the surcharge line"));
+                onReceiptOnly = 0;
             }
         } else if (surplus > 0) {
             out.notes << QStringLiteral(
@@ -716,6 +759,7 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
                              .arg(invoiceNum)
                              .arg(Money(surplus));
         }
+        unit.guard(BooksHoldSQL(invoiceNum, gap, onReceiptOnly), 1, BooksWhy(invoiceNum));
         if (unit.commit() == WriteUnit::Outcome::Done) {
             out.booked = true;
             return out;
@@ -793,23 +837,53 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
             FinishBooking(invoiceNum, receiptNum, notes);
             continue;
         }
-        // The receipt marked voided and its trips given back in one unit, each trip only
-        // while it holds what was read.
+        // The receipt marked voided (or, given back in part, standing for the rest), the
+        // credit it made taken back first, and its trips given back, in one unit, each trip
+        // only while it holds what was read.
+        const qint64 give = std::min(money::Cents(amount), receipt.amount);
+        const qint64 creditBack = std::min(give, receipt.credit);
+        const bool whole = give >= receipt.amount;
+        const QString account = creditBack > 0 ? InvoiceAccount(invoiceNum) : QString();
         const TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
         WriteUnit unit;
+        const int gap = unit.add(BooksGapSQL(invoiceNum));
         // The paid trips are those read (checked before any is given back).
         unit.guard(PaidTripsSQL(invoiceNum), int(trips.paid.size()),
             QStringLiteral("the paid trips of invoice %1").arg(invoiceNum));
-        unit.guard(VoidReceiptSQL(invoiceNum, receiptNum, claim), 1,
-            QStringLiteral("receipt %1").arg(receiptNum));
-        for (const TripRefund& r :
-            SpreadVoid(trips.paid, std::min(money::Cents(amount), receipt.amount))) {
+        unit.guard(whole ? VoidReceiptSQL(invoiceNum, receiptNum, claim)
+                         : PartVoidReceiptSQL(
+                             invoiceNum, receiptNum, claim, receipt.amount, give, creditBack),
+            1, QStringLiteral("receipt %1").arg(receiptNum));
+        const QString creditWhy = QStringLiteral("the credit receipt %1 made").arg(receiptNum);
+        if (creditBack > 0)
+            unit.guard(CreditTakenBackSQL(account, creditBack), 1, creditWhy);
+        qint64 fromTrips = 0;
+        for (const TripRefund& r : SpreadVoid(trips.paid, give - creditBack)) {
             const BookingStep step { r.orderNum, trips.before.value(r.orderNum), r.taken, r.cleared };
             unit.guard(BookingStepSQL(invoiceNum, receiptNum, step, false, QString(), QString()), 1,
                 QStringLiteral("trip %1").arg(r.orderNum));
+            fromTrips += r.taken;
         }
-        if (unit.commit() == WriteUnit::Outcome::Done)
+        // What the trips did not hold (a surplus that stood on the receipt alone) leaves with it.
+        unit.guard(BooksHoldSQL(invoiceNum, gap, fromTrips + creditBack - give), 1,
+            BooksWhy(invoiceNum));
+        if (unit.commit() == WriteUnit::Outcome::Done) {
+            if (creditBack > 0)
+                notes << QStringLiteral("%1 of it was the account credit that receipt %2 made: "
+                                        "it is taken off account %3's credit.")
+                             .arg(Money(creditBack))
+                             .arg(receiptNum)
+                             .arg(account);
+            if (!whole)
+                notes << QStringLiteral("%1 of receipt %2 was given back; the receipt stands for "
+                                        "the other %3 and may be voided again.")
+                             .arg(Money(give))
+                             .arg(receiptNum)
+                             .arg(Money(receipt.amount - give));
             return notes;
+        }
+        if (unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.failedGuardWhy() == creditWhy)
+            Stop(CreditSpent(invoiceNum, receiptNum, receipt.credit));
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
             RaiseUnit(unit, QStringLiteral("The void of receipt %1 was not booked").arg(receiptNum),
                 QStringLiteral("the void of receipt %1 was booked").arg(receiptNum),
@@ -848,7 +922,7 @@ QStringList FinishUnbookedReceipts(qint32 invoiceNum)
     return told + notes;
 }
 
-QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum)
+QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash)
 {
     QStringList notes;
     for (int round = 0; round < kRounds; ++round) {
@@ -870,7 +944,7 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum)
             continue;
         }
         BookingState claim = HeldByThisStation(BookingState::Claim);
-        claim.mark = NewMark();
+        claim.mark = (cash ? QLatin1String(kCashClaim) : QLatin1String()) + NewMark();
         const QString text = EncodeBooking(claim);
         if (WriteCount(ClaimReceiptSQL(invoiceNum, receiptNum, text),
                 QStringLiteral("Receipt %1 could not be taken for its void").arg(receiptNum))
@@ -897,6 +971,13 @@ QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum)
         return HeldForVoidElsewhere(receiptNum);
     if (state.kind == BookingState::Sale)
         return NoOutcomeYet(receiptNum);
+    if (receipt.credit > 0) {
+        const QString account = InvoiceAccount(invoiceNum);
+        const QueryResult credit = Read(AccountCreditSQL(account),
+            QStringLiteral("The credit of account %1 could not be read").arg(account));
+        if (money::CentsOf(credit.Value(1, 1)) < receipt.credit)
+            return CreditSpent(invoiceNum, receiptNum, receipt.credit);
+    }
     return {};
 }
 
@@ -1014,6 +1095,18 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
             .arg(receiptNum)
             .arg(Holder(state), Clock(state.since), Clock(from));
     const QString who = mine ? QStringLiteral("this station") : Holder(state);
+    // No processor knows a cash void: one not booked paid nothing out, the receipt goes free.
+    if (!sale && state.mark.startsWith(QLatin1String(kCashClaim))) {
+        if (WriteCount(SaleRemovedSQL(invoiceNum, receiptNum, text),
+                QStringLiteral("The cash void on receipt %1 could not be cleared").arg(receiptNum))
+            == 0)
+            return {};
+        return QStringLiteral("The cash void of receipt %1 on invoice %2, left by %3, was never "
+                              "booked: the receipt stands as it was and may be voided again.")
+            .arg(receiptNum)
+            .arg(invoiceNum)
+            .arg(who);
+    }
     if (!check.lookup)
         return QStringLiteral("The card work on receipt %1 of invoice %2 left by %3 could not "
                               "be finished: the card software is not available.")

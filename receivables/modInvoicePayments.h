@@ -75,11 +75,13 @@ QStringList ApplyInvoicePayment(qint32 invoiceNum, const QString& reference,
 // at 23:59, as the trip save writes it, on the invoice from the start.
 void AddSurchargeLine(qint32 invoiceNum, const QString& accountId, double amount);
 
-// Takes amount back off the invoice's paid trips and marks the receipt 'VOIDED': first
-// from the trips that carry the receipt's number, newest first, then from the other paid
-// trips oldest first. The amount taken is at most the receipt's own amount; a receipt
-// already voided, or one that does not exist, raises and changes nothing. reference is
-// accepted and not used. Gives what the user must know of the finished void, as the payment.
+// Gives amount of the receipt back: the account credit the receipt made first (refused,
+// with nothing changed, when the account no longer holds it), then off the invoice's paid
+// trips: first from the trips that carry the receipt's number, newest first, then from the
+// other paid trips oldest first. All of the receipt marks it 'VOIDED'; part of it leaves the
+// receipt standing for the rest. The amount taken is at most the receipt's own amount; a
+// receipt already voided, or one that does not exist, raises and changes nothing. The unit
+// ends with the invoice's books checked. reference is accepted and not used. Gives what the user must know of the finished void, as the payment.
 // claim: the one this station took for a card void (ClaimReceiptForVoid); any other void of
 // a claimed receipt is refused.
 QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, double amount,
@@ -90,7 +92,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
 // receipt is voided already or being voided elsewhere. The receipt's own payment is
 // finished first. A claim whose void did not go through is given back by
 // ReleaseReceiptClaim; one whose void went through is ended by VoidInvoicePayment.
-QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum);
+// cash: a cash void's claim, which no processor knows of: left by a stopped station, it is
+// given back (its void was not booked, so no cash was paid out of it).
+QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash = false);
 // Why a void of the receipt cannot begin now (voided already, voided on another station, a
 // card sale not booked yet), or empty.
 QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum);

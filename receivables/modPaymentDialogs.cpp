@@ -137,6 +137,16 @@ void TellProcessorFailure(qint32 invoiceNum, const QString& failure, const QStri
         vbExclamation, MessageText(21));
 }
 
+QString OverpaymentText(qint32 invoiceNum, qint64 openCents, qint64 cents)
+{
+    return QStringLiteral("This payment of %1 is %2 more than the %3 open on invoice %4. Choose "
+                          "where the %2 goes, or Cancel to change the amount.")
+        .arg(money::FormattedWithZero(money::Amount(cents)),
+            money::FormattedWithZero(money::Amount(cents - openCents)),
+            money::FormattedWithZero(money::Amount(openCents)))
+        .arg(invoiceNum);
+}
+
 bool AskWhereSurplusGoes(QWidget* parent, qint32 invoiceNum, qint64 openNow, qint64 cents,
     bool charged)
 {

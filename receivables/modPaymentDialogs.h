@@ -39,6 +39,9 @@ CardWorkCheck StationCardCheck();
 // the clerk with the failure; nothing: the line when no card work was left.
 void TellProcessorFailure(qint32 invoiceNum, const QString& failure, const QString& nothing);
 
+// The overpayment question's words: the payment, what is open, and the surplus, in figures.
+QString OverpaymentText(qint32 invoiceNum, qint64 openCents, qint64 cents);
+
 // Asks the clerk where the surplus of a payment of cents goes, now that invoiceNum has only
 // openNow open (another station took a payment meanwhile); charged: the card was charged
 // already (Cancel then leaves the surplus on the receipt). The answer is in gstrOverageReason;

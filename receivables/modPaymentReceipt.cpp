@@ -3,6 +3,8 @@
 #include "money.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <utility>
 #include <QStringList>
 
 namespace {
@@ -33,7 +35,8 @@ QString FillPaymentReceipt(QString html, const PaymentReceiptInput& in)
     put("%RECEIPTNUMBER%", E(in.receiptNumber));
     put("%RECEIPTDATE%", E(in.receiptDate));
     QString method = E(in.caption);
-    if (in.card)
+    // A card box with no number in it (the card software gave none) says nothing.
+    if (in.card && in.cardText.contains(QRegularExpression(QStringLiteral("\\d"))))
         method += kBr + E(in.cardText);
     if (two)
         method += kBr + E(in.secondType) + QStringLiteral(" - ") + E(in.secondMasked);
@@ -57,6 +60,33 @@ QString FillPaymentReceipt(QString html, const PaymentReceiptInput& in)
         put("%ACCOUNTID%", E(in.account->accountId));
     }
     return html;
+}
+
+QString PaymentReceiptText(const QString& html)
+{
+    static const QRegularExpression breaks(QStringLiteral("<(br|/p|/tr|/div|/h[1-6]|/table)\\b[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cells(QStringLiteral("</t[dh]>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression head(QStringLiteral("<(style|script|title)\\b.*?</\\1>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    text.remove(head);
+    text.replace(breaks, QStringLiteral("\n"));
+    text.replace(cells, QStringLiteral(" "));
+    text.remove(tags);
+    // What FillPaymentReceipt escapes, and the template's blanks; &amp; last.
+    static const std::pair<const char*, const char*> entities[] = { { "&lt;", "<" },
+        { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" }, { "&nbsp;", " " }, { "&amp;", "&" } };
+    for (const auto& [entity, character] : entities)
+        text.replace(QLatin1String(entity), QLatin1String(character), Qt::CaseInsensitive);
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString kept = line.simplified();
+        if (!kept.isEmpty())
+            lines << kept;
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 std::optional<QString> ReadPaymentReceiptTemplate(const QString& path)

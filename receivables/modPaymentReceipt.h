@@ -22,5 +22,8 @@ struct PaymentReceiptInput {
 // Every occurrence of the 17 placeholders replaced (case-sensitive); every value put in is
 // HTML-escaped, and only the "<br>" joins are markup.
 QString FillPaymentReceipt(QString html, const PaymentReceiptInput& in);
+// The receipt as plain text, for the mail's text part: lines where the markup breaks them,
+// no tags, entities read back.
+QString PaymentReceiptText(const QString& html);
 // The lines of the template file joined with nothing between them; nullopt when missing.
 std::optional<QString> ReadPaymentReceiptTemplate(const QString& path);

@@ -9,6 +9,15 @@ PaymentSpread SpreadPayment(const QList<OpenTrip>& trips, qint64 amount)
 {
     PaymentSpread spread;
     qint64 remaining = amount;
+    // A credit line (a negative line not yet settled) is settled with the payment: what it
+    // gives goes onto the trips with the money, so the trips' AmtPaid together rise by the
+    // payment and the invoice's open amount falls by as much.
+    if (amount > 0)
+        for (const OpenTrip& trip : trips)
+            if (trip.gross < 0 && trip.paid == 0) {
+                spread.trips << TripPayment { trip.orderNum, true, trip.gross, trip.gross };
+                remaining -= trip.gross;
+            }
     for (const OpenTrip& trip : trips) {
         if (remaining <= 0)
             break;

@@ -22,7 +22,8 @@ struct PaymentSpread {
     qint64 surplus = 0; // what no trip took
 };
 // The trips in order (oldest first) take their open amount until the payment is used up;
-// a trip with nothing open takes nothing.
+// a trip with nothing open takes nothing. Credit lines (negative, unpaid) are settled first
+// and add to what the trips take, so the payment should be at most the net open amount.
 PaymentSpread SpreadPayment(const QList<OpenTrip>& trips, qint64 amount);
 
 // A paid trip as the void reads it.

@@ -82,7 +82,8 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
 QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum)
 {
     return QStringLiteral(
-               "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode FROM ARReceipts")
+               "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode, CreditBooked FROM "
+               "ARReceipts")
         + ReceiptKey(invoiceNum, receiptNum);
 }
 
@@ -118,7 +119,7 @@ QString OpenTripsSQL(qint32 invoiceNum)
 {
     return QStringLiteral(
         "SELECT OrderNum, %1 as AmtOut, AccountID, AmtPaid FROM Invoices WHERE InvoiceNum = %2 "
-        "AND AmtOutstanding > 0 ORDER BY Date, PickupTime, OrderNum")
+        "AND AmtOutstanding <> 0 ORDER BY Date, PickupTime, OrderNum")
         .arg(TripGrossSql())
         .arg(invoiceNum);
 }
@@ -344,7 +345,7 @@ namespace {
 QString OpenTripRows(qint32 invoiceNum)
 {
     return QStringLiteral(
-        "SELECT OrderNum FROM Invoices WHERE InvoiceNum = %1 AND AmtOutstanding > 0")
+        "SELECT OrderNum FROM Invoices WHERE InvoiceNum = %1 AND AmtOutstanding <> 0")
         .arg(invoiceNum);
 }
 
@@ -419,6 +420,65 @@ QString VoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& clai
 {
     return QStringLiteral("UPDATE ARReceipts SET Voided = 'VOIDED', PendingBooking = ''")
         + ReceiptKey(invoiceNum, receiptNum) + VoidableCondition(invoiceNum, receiptNum, claim);
+}
+
+QString PartVoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim,
+    qint64 amountRead, qint64 cents, qint64 creditCents)
+{
+    return QStringLiteral("UPDATE ARReceipts SET Amount = ") + money::SqlLiteral(amountRead - cents)
+        + QStringLiteral(", CreditBooked = ROUND(IIf(CreditBooked Is Null, 0, CreditBooked) - ")
+        + money::SqlLiteral(creditCents) + QStringLiteral(", 2), PendingBooking = ''")
+        + ReceiptKey(invoiceNum, receiptNum) + QStringLiteral(" AND ")
+        + SqlStillHolds(QStringLiteral("Amount"), money::Amount(amountRead))
+        + VoidableCondition(invoiceNum, receiptNum, claim);
+}
+
+QString ReceiptCreditSQL(qint32 invoiceNum, qint32 receiptNum, qint64 cents)
+{
+    return QStringLiteral("UPDATE ARReceipts SET CreditBooked = ") + money::SqlLiteral(cents)
+        + ReceiptKey(invoiceNum, receiptNum);
+}
+
+QString CreditTakenBackSQL(const QString& accountId, qint64 cents)
+{
+    return QStringLiteral("UPDATE Accounts SET AccountCredit = ROUND(AccountCredit - ")
+        + money::SqlLiteral(cents) + QStringLiteral(", 2) WHERE AccountID = ") + SqlText(accountId)
+        + QStringLiteral(" AND AccountCredit > ") + money::SqlLiteral(cents)
+        + QStringLiteral(" - 0.005");
+}
+
+namespace {
+
+// Standing receipts less their credit, less the trips' AmtPaid, over the invoice's trips.
+QString BooksGap(qint32 invoiceNum)
+{
+    const QString receipts = QStringLiteral(
+        "(SELECT Sum(Amount - IIf(CreditBooked Is Null, 0, CreditBooked)) FROM ARReceipts WHERE "
+        "InvoiceNum = %1 AND (Voided IS NULL OR Voided <> 'VOIDED') AND (PendingBooking IS NULL "
+        "OR PendingBooking NOT LIKE 'SALE:%'))")
+                                 .arg(invoiceNum);
+    return QStringLiteral("IIf(%1 Is Null, 0, %1) - IIf(Sum(AmtPaid) Is Null, 0, Sum(AmtPaid))")
+        .arg(receipts);
+}
+
+} // namespace
+
+QString BooksGapSQL(qint32 invoiceNum)
+{
+    // An aggregate without GROUP BY: one row, an invoice without trips too.
+    return QStringLiteral("SELECT ROUND(%1, 2) FROM Invoices WHERE InvoiceNum = %2")
+        .arg(BooksGap(invoiceNum))
+        .arg(invoiceNum);
+}
+
+QString BooksHoldSQL(qint32 invoiceNum, int gapStatement, qint64 changeCents)
+{
+    return QStringLiteral("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1 HAVING "
+                          "Abs(%2 - ({{%3}} + %4)) < 0.005")
+        .arg(invoiceNum)
+        .arg(BooksGap(invoiceNum))
+        .arg(gapStatement)
+        .arg(money::SqlLiteral(changeCents));
 }
 
 QString SaleRemovedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& sale)

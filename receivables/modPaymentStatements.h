@@ -15,7 +15,7 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,
     const QString& booking);
 // The receipt as a booking reads it: ReceiptNum, Amount, Voided, PendingBooking,
-// ApprovalCode.
+// ApprovalCode, CreditBooked (the account credit it made).
 QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum);
 
 // The invoice's card sales recorded before the processor was asked and not answered since
@@ -116,6 +116,22 @@ QString ReceiptInsertOnceSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount
 QString CreditAddSQL(const QString& accountId, qint64 cents);
 // Marks the receipt voided while it is voidable (VoidableCondition).
 QString VoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
+// A void of part of the receipt: it stands for the rest (amount as read less cents, its
+// credit less creditCents), free again, while it is voidable and holds the amount read.
+QString PartVoidReceiptSQL(qint32 invoiceNum, qint32 receiptNum, const QString& claim,
+    qint64 amountRead, qint64 cents, qint64 creditCents);
+// The credit the receipt made, stored with it.
+QString ReceiptCreditSQL(qint32 invoiceNum, qint32 receiptNum, qint64 cents);
+// Takes cents off the account's credit only while it holds them (a void of a receipt whose
+// credit was spent since is refused).
+QString CreditTakenBackSQL(const QString& accountId, qint64 cents);
+
+// The books of an invoice: its standing receipts less the credit they made, less what its
+// trips hold paid, one row (the invoice's). A unit reads it first and ends with the guard
+// that it moved by exactly changeCents (what a booking leaves on the receipt alone): the
+// statement number of the read is first.
+QString BooksGapSQL(qint32 invoiceNum);
+QString BooksHoldSQL(qint32 invoiceNum, int gapStatement, qint64 changeCents);
 // A card sale or claim given up: while the receipt still holds exactly that text, the sale's
 // row goes, the claim's receipt is free again.
 QString SaleRemovedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& sale);

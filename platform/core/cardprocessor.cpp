@@ -581,13 +581,15 @@ public:
         if (!Open(db, connection, out.result))
             return out;
         SqliteStatement sales(db.handle(),
-            "SELECT Cents, Reversed, ApprovalCode FROM Sales WHERE ReceiptNum = ?1 ORDER BY Ref");
+            "SELECT Cents, Reversed, ApprovalCode, Token FROM Sales WHERE ReceiptNum = ?1 ORDER "
+            "BY Ref");
         sales.bind(1, receiptNum.trimmed());
         while (sales.step() == SQLITE_ROW) {
             out.seen = true;
             if (sales.integer(1) == 0) {
                 out.chargedCents += sales.integer(0);
                 out.saleCode = sales.text(2);
+                out.saleToken = sales.text(3);
             }
         }
         SqliteStatement back(db.handle(),

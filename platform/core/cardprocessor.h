@@ -117,6 +117,7 @@ public:
         qint64 chargedCents = 0; // approved sales that still stand
         qint64 givenBackCents = 0; // voids and returns
         QString saleCode; // the approval of the sale that stands
+        QString saleToken; // the card that sale was charged to
         QString givenBackCode; // the approval of the last void or return
         QString result;
     };

@@ -276,12 +276,13 @@ private Q_SLOTS:
         sqlite3_prepare_v2(
             db, "SELECT *, typeof(PendingBooking) FROM ARReceipts", -1, &stmt, nullptr);
         QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
-        QCOMPARE(sqlite3_column_count(stmt), 10);
+        QCOMPARE(sqlite3_column_count(stmt), 11);
         QCOMPARE(QString::fromUtf8(sqlite3_column_name(stmt, 8)), QStringLiteral("PendingBooking"));
+        QCOMPARE(QString::fromUtf8(sqlite3_column_name(stmt, 9)), QStringLiteral("CreditBooked"));
         QCOMPARE(sqlite3_column_double(stmt, 3), 25.5);
         QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4))),
             QStringLiteral("A1"));
-        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 9))),
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 10))),
             QStringLiteral("null"));
         sqlite3_finalize(stmt);
         sqlite3_close(db);

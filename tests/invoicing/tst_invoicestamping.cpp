@@ -330,6 +330,45 @@ private Q_SLOTS:
         QCOMPARE(Value(lines) + ":" + Credit(account), QString("1:0"));
     }
 
+    // Another station lowers the trip from 100.00 to 30.00 after the credit of 80.00 was
+    // measured, before the unit arrives: the line is measured again, never larger than what
+    // is open, and the account keeps the rest of its credit.
+    void creditLineNeverLargerThanWhatIsOpen_data()
+    {
+        QTest::addColumn<int>("request"); // the unit request the other station comes before
+        QTest::newRow("before the first unit") << 1;
+        QTest::newRow("before the second unit") << 2;
+    }
+    void creditLineNeverLargerThanWhatIsOpen()
+    {
+        QFETCH(int, request);
+        const QString account = QString("STALE %1").arg(request);
+        AddAccount(account, 80);
+        const qint32 trip = AddTrip(account, { .date = 20260710 });
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.otherFirstAt(request,
+            [&] {
+                OperatorStatement(service, gstrCompanyID,
+                    QString("UPDATE Invoices SET Amount = 30, AmtOutstanding = 30 WHERE "
+                            "OrderNum = %1")
+                        .arg(trip));
+            },
+            gstrCompanyID, "UNI");
+        const CreditResult result = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026");
+        const bool lowered = proxy.failed();
+        proxy.disarm();
+        QVERIFY2(result.outcome == CreditOutcome::Applied, qPrintable(result.error));
+        const QString open = QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE AccountID = "
+                                     "'%1' AND InvoiceNum = 0")
+                                 .arg(account);
+        QVERIFY(Value(open).toDouble() > -0.005);
+        QCOMPARE(Value(QString("SELECT AmtOutstanding FROM Invoices WHERE OrderNum = %1")
+                           .arg(result.orderNum)),
+            lowered ? "-30" : "-80");
+        QCOMPARE(Credit(account), lowered ? "50" : "0");
+    }
+
     void simulationWritesNothingAndStagesTheLine()
     {
         AddAccount("SIMULATED", 50);

@@ -347,6 +347,103 @@ private Q_SLOTS:
         qInfo("cut at each of %d requests", k - 2);
     }
 
+    // The print's unit applied, its reply lost and the service gone: the window asks about
+    // the unit by its id before it says anything or prints. Asked again once the service is
+    // back (Retry), the cheque prints once; with Cancel nothing prints, and the clerk is told
+    // that the payment may stand marked printed with that number.
+    void printUnansweredIsAskedByItsId_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("asked again") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void printUnansweredIsAskedByItsId()
+    {
+        QFETCH(bool, retry);
+        MakePayment();
+        std::unique_ptr<frmEndorse> details = OpenDetails(1);
+        QVERIFY(details->Opened());
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        struct Clerk : msgbox::Presenter {
+            DataServiceFixture* service = nullptr;
+            bool retry = false;
+            QStringList seen;
+            VbMsgBoxResult showMessage(const msgbox::Box& box) override
+            {
+                seen << box.prompt;
+                if ((box.buttons & 7) != vbRetryCancel)
+                    return vbOK;
+                service->restart();
+                return retry ? vbRetry : vbCancel;
+            }
+            bool showInput(const msgbox::Box&, QString&) override { return false; }
+            void setBusy(bool) override {}
+        } clerk;
+        clerk.service = &service;
+        clerk.retry = retry;
+        // Answers earlier tests left queued would answer this test's boxes instead.
+        while (msgbox::PendingAnswers() > 0) {
+            MsgBox(QString());
+            InputBox(QString());
+        }
+        msgbox::SetPresenter(&clerk);
+        proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
+        details->txtChequeNumber->setText("5000");
+        details->PrintPaymentCheque();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY(proxy.failed());
+        proxy.disarm();
+        if (!service.isRunning())
+            QVERIFY(service.restart());
+        const QString told = clerk.seen.join(" | ");
+        QVERIFY2(!clerk.seen.isEmpty() && clerk.seen[0].startsWith("The data service did not answer"),
+            qPrintable(told));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+            QString("Printed|5000"));
+        if (retry) {
+            QCOMPARE(Cheques().size(), 1);
+            QCOMPARE(clerk.seen.size(), 1);
+        } else {
+            QVERIFY(Cheques().isEmpty());
+            QVERIFY2(told.contains("No cheque was printed. It is not known whether payment 1 was "
+                                   "marked printed with cheque number 5000"),
+                qPrintable(told));
+        }
+        CheckRound("asked by its id");
+    }
+
+    // A cheque below zero is refused at Save and at Print, saying why; nothing is written.
+    void chequeBelowZeroIsRefused_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("save") << false;
+        QTest::newRow("print") << true;
+    }
+    void chequeBelowZeroIsRefused()
+    {
+        QFETCH(bool, print);
+        MakePayment();
+        std::unique_ptr<frmEndorse> details = OpenDetails(1);
+        QVERIFY(details->Opened());
+        SetLines(*details, { "100.00", "-250.00" });
+        QCOMPARE(details->txtChequeAmt->text(), QString("-150.00"));
+        msgbox::QueueAnswer(vbOK);
+        if (print) {
+            details->txtChequeNumber->setText("5000");
+            details->PrintPaymentCheque();
+        } else {
+            QVERIFY(!details->SavePayment());
+        }
+        QVERIFY2(msgbox::ShownPrompts().join(" ").contains("a cheque cannot be for less than zero"),
+            qPrintable(msgbox::ShownPrompts().join(" ")));
+        QVERIFY(Cheques().isEmpty());
+        QCOMPARE(Rows("SELECT Amount, PaymentStatus FROM PaymentsHeader"), QString("15.75|Open"));
+        // Lines that add up above zero show their cents.
+        SetLines(*details, { "200.25", "50.25" });
+        QCOMPARE(details->txtChequeAmt->text(), QString("250.50"));
+    }
+
     // Three stations one after another print the payment's cheque: the first prints, the
     // others are asked whether to print it again (and say No).
     void printedPaymentAsksBeforeAReprint()

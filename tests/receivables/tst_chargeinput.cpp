@@ -267,11 +267,63 @@ private Q_SLOTS:
         terminal->setProperty("Amount", "10.00");
         terminal->txtAmount->setText("10.00");
         terminal->cmdAccept->click();
-        QCOMPARE(CallMethods(), (QStringList{"XCVoid", "XCReturn"}));
+        // The processor holds no sale of the receipt: the amount is returned to the card.
+        QCOMPARE(CallMethods(), (QStringList{"XCLookup", "XCReturn"}));
         QVERIFY(!window->ApprovalCode.isEmpty());
         QVERIFY(!terminal->cmdAccept->isEnabled());
         QVERIFY(!terminal->cmdPrintReceipt->isEnabled());
         QVERIFY(terminal->bSendPaymentReceipt);
+        terminal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A card void gives back to the card the receipt's sale was charged to, the second card
+    // of a split sale too; a void only for the whole of an untouched sale, else a return.
+    void cardVoidGoesToTheCardCharged_data()
+    {
+        QTest::addColumn<bool>("secondCard");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("methods");
+        QTest::newRow("first card, all of it") << false << "30.00" << QStringList{"XCLookup", "XCVoid"};
+        QTest::newRow("first card, part of it") << false << "10.00" << QStringList{"XCLookup", "XCReturn"};
+        QTest::newRow("second card, all of it") << true << "20.00" << QStringList{"XCLookup", "XCVoid"};
+        QTest::newRow("second card, part of it") << true << "5.00" << QStringList{"XCLookup", "XCReturn"};
+    }
+    void cardVoidGoesToTheCardCharged()
+    {
+        QFETCH(bool, secondCard);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, methods);
+        invoiceFor("4000000000000051"); // takes 30.00 of the 50.00
+        cardprocessor::QueueCardEntry(cardprocessor::EnteredCard{"4111111111111111", "08", "28", "MasterCard", "K"});
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        run("CCPURCH", [](frmChargeInput*) {});
+        QList<cardprocessor::Call> sales;
+        for (const auto& call : TransactionCalls())
+            if (call.method == "XCSale")
+                sales << call;
+        QCOMPARE(sales.size(), 2);
+        const QStringList& sale = sales[secondCard ? 1 : 0].arguments;
+        const QString token = secondCard ? sale[9] : sale[7];
+        const qint32 receipt = secondCard ? window->PartialApprovalReceiptNumber : window->lngARReceiptNum;
+        QCOMPARE(sale[6], QString::number(receipt));
+
+        cardprocessor::ClearCalls();
+        window->lngARReceiptNum = receipt;
+        window->dblARReceiptAmount = secondCard ? 20 : 30;
+        auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
+        QVERIFY(terminal);
+        terminal->setProperty("TransType", "CCVOID");
+        terminal->setProperty("Amount", typed);
+        terminal->txtAmount->setText(typed);
+        terminal->cmdAccept->click();
+        QCOMPARE(CallMethods(), methods);
+        const QStringList given = TransactionCalls().last().arguments;
+        QCOMPARE(given[6], QString::number(receipt));
+        QCOMPARE(given[7], token);
+        QCOMPARE(given[10], typed);
+        QVERIFY(!window->ApprovalCode.isEmpty());
         terminal->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -318,6 +370,10 @@ private Q_SLOTS:
         QVERIFY(mails[0].html.contains("3131"));
         QVERIFY(mails[0].html.contains(QString::number(invoice)));
         QVERIFY(!mails[0].html.contains("%"));
+        // The text part is the receipt's text, not its markup.
+        QVERIFY2(!mails[0].text.contains('<') && mails[0].text.contains("(50.00)")
+                && mails[0].text.contains("Pat & Lee Test"),
+            qPrintable(mails[0].text));
         terminal->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile log(programfolder::Path(kSmtpLog));

@@ -290,7 +290,13 @@ private Q_SLOTS:
         VoidInvoicePayment(invoice, "VOID1", amount, receipts[voided]);
         QCOMPARE(States(orders), states);
         const QString receiptSql = QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1");
-        QCOMPARE(Value(receiptSql.arg(receipts[voided])), "VOIDED");
+        // Part of a receipt given back leaves it standing for the rest.
+        const double left = payments[voided] - amount;
+        QCOMPARE(Value(receiptSql.arg(receipts[voided])), left > 0 ? " " : "VOIDED");
+        if (left > 0)
+            QCOMPARE(Value(QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1")
+                               .arg(receipts[voided])),
+                QString::number(left));
         for (int i = 0; i < receipts.size(); ++i)
             if (i != voided)
                 QCOMPARE(Value(receiptSql.arg(receipts[i])), " ");

@@ -2,6 +2,8 @@
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "installation.h"
+#include "faultproxy.h"
+#include "modAccountCredit.h"
 #include "modInvoicePayments.h"
 #include "modInvoices.h"
 #include "modNextNum.h"
@@ -210,6 +212,134 @@ private Q_SLOTS:
             }
             checkBookedOnce(invoice, account, QString("round %1").arg(round));
         }
+    }
+
+    // An invoice's standing receipts, less the credit they made, equal what its trips hold
+    // paid; and the account holds the credit its receipts made.
+    void checkBooks(qint32 invoice, const QString& account, const QString& round)
+    {
+        const QString standing
+            = QString(" FROM ARReceipts WHERE InvoiceNum = %1 AND Voided <> 'VOIDED'").arg(invoice);
+        const double received = Number("SELECT Sum(Amount - CreditBooked)" + standing);
+        const double paid = Number(
+            QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice));
+        QVERIFY2(Same(received, paid),
+            qPrintable(QString("%1: receipts %2, trips %3").arg(round).arg(received).arg(paid)));
+        QVERIFY2(Same(Number("SELECT Sum(CreditBooked)" + standing), vb::Val(Credit(account))),
+            qPrintable(QString("%1: credit %2").arg(round, Credit(account))));
+    }
+
+    // 100.00 on an 82.58 invoice makes 17.42 of credit; the void on the other station gives
+    // back the credit first, then the trips: all of it, or part (the receipt standing for the
+    // rest, which the first station voids in turn).
+    void voidGivesBackTheCreditItMade_data()
+    {
+        QTest::addColumn<double>("voided");
+        QTest::addColumn<double>("creditAfter");
+        QTest::addColumn<double>("paidAfter");
+        QTest::newRow("all of it") << 100.0 << 0.0 << 0.0;
+        QTest::newRow("part, more than the credit") << 20.0 << 0.0 << 80.0;
+        QTest::newRow("part, less than the credit") << 10.0 << 7.42 << 82.58;
+    }
+    void voidGivesBackTheCreditItMade()
+    {
+        QFETCH(double, voided);
+        QFETCH(double, creditAfter);
+        QFETCH(double, paidAfter);
+        QString account;
+        const qint32 invoice = makeInvoice({ 82.58 }, account);
+        first.send(QString("pay %1 100 ACCOUNTCREDIT").arg(invoice));
+        const QString paid = first.answer();
+        QVERIFY2(paid.startsWith("ok "), qPrintable(paid));
+        const qint32 receipt = paid.mid(3).toInt();
+        QVERIFY(Same(vb::Val(Credit(account)), 17.42));
+        checkBooks(invoice, account, "paid");
+        const QString tripsPaid
+            = QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice);
+        const QString receiptRow
+            = QString("SELECT Amount, Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt);
+
+        second.send(QString("void %1 %2 %3").arg(invoice).arg(receipt).arg(voided));
+        QCOMPARE(second.answer(), "ok " + QString::number(receipt));
+        QVERIFY2(Same(vb::Val(Credit(account)), creditAfter), qPrintable(Credit(account)));
+        QVERIFY2(Same(Number(tripsPaid), paidAfter), qPrintable(Value(tripsPaid)));
+        checkBooks(invoice, account, "after the first void");
+        checkBookedOnce(invoice, account, "after the first void");
+        if (voided < 100) {
+            QCOMPARE(Row(receiptRow), (QStringList { QString::number(100 - voided), " " }));
+            first.send(QString("void %1 %2 %3").arg(invoice).arg(receipt).arg(100 - voided));
+            QCOMPARE(first.answer(), "ok " + QString::number(receipt));
+        }
+        QCOMPARE(Row(receiptRow).value(1), "VOIDED");
+        QVERIFY(Same(vb::Val(Credit(account)), 0));
+        QVERIFY(Same(Number(tripsPaid), 0));
+        checkBookedOnce(invoice, account, "voided");
+        // A second void of it is told and changes nothing.
+        second.send(QString("void %1 %2 1").arg(invoice).arg(receipt));
+        QVERIFY(second.answer().contains("is voided already"));
+    }
+
+    // The credit a receipt made was spent on the account's next invoice (its credit line)
+    // before the void: the void is refused, saying so, and nothing changes.
+    void voidOfSpentCreditIsRefused()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 82.58 }, account);
+        const qint32 receipt = pay(invoice, 100, "ACCOUNTCREDIT");
+        Trip later;
+        later.amount = 50;
+        AddTrip(account, later);
+        QCOMPARE(ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026").outcome,
+            CreditOutcome::Applied);
+        QVERIFY(Same(vb::Val(Credit(account)), 0));
+        second.send(QString("void %1 %2 100").arg(invoice).arg(receipt));
+        const QString told = second.answer();
+        QVERIFY2(told.startsWith("error ") && told.contains("the credit was spent"), qPrintable(told));
+        QCOMPARE(Row(QString("SELECT Amount, Voided, CreditBooked FROM ARReceipts WHERE "
+                             "ReceiptNum = %1")
+                         .arg(receipt)),
+            (QStringList { "100", " ", "17.42" }));
+        QVERIFY(Same(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                                .arg(invoice)),
+            82.58));
+    }
+
+    // The service killed after it ran each request of a part void of an overpaid receipt
+    // (its reply lost): the void stands whole or not at all, and sent again it is made once.
+    void partVoidKilledAtEveryRequest()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QString account;
+        qint32 invoice = 0, receipt = 0;
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, {},
+            [&](int k) {
+                account.clear();
+                proxy.disarm();
+                invoice = makeInvoice({ 82.58 }, account);
+                receipt = pay(invoice, 100, "ACCOUNTCREDIT");
+                proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+                try {
+                    VoidInvoicePayment(invoice, "VOID", 20, receipt);
+                } catch (const VbError&) {
+                }
+            },
+            [&](int k) {
+                const QString round = QString("round %1").arg(k);
+                checkBooks(invoice, account, round);
+                const double standing = Number(
+                    QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt));
+                QVERIFY2(Same(standing, 100) || Same(standing, 80), qPrintable(round));
+                if (Same(standing, 100))
+                    VoidInvoicePayment(invoice, "VOID", 20, receipt);
+                QVERIFY(Same(Number(QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1")
+                                        .arg(receipt)),
+                    80));
+                QVERIFY(Same(vb::Val(Credit(account)), 0));
+                checkBooks(invoice, account, round + ", sent again");
+            });
+        QVERIFY2(rounds >= 3, qPrintable(QString::number(rounds)));
     }
 
     // Two invoices of one account paid at once on two stations, each paying more than is
@@ -500,6 +630,7 @@ private Q_SLOTS:
         service.stop();
         // The file is brought to a version before the column last: an operator's command
         // upgrades an older file as the service does.
+        RunAsOperator(service, "ALTER TABLE ARReceipts DROP COLUMN CreditBooked");
         RunAsOperator(service, "ALTER TABLE ARReceipts DROP COLUMN PendingBooking");
         RunAsOperator(service,
             QString("INSERT INTO ARReceipts VALUES (%1, 900, '07/31/2026', 60, 'OLD', ' ', "

@@ -197,12 +197,17 @@ void MeetAtAccept(const QString& dir, const QString& me, const QString& other)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Whether the terminal's Print Receipt was offered once ACCEPT had run, in the last payment
+// or void through the window.
+bool gPrintOffered = false;
+
 // A payment of all that is open through the window and the real terminal, as the clerk makes
 // it: the invoice chosen in the list of open invoices, ACCEPT (at the barrier, when one is
 // given), the overpayment question answered with choice. The questions the clerk was asked.
 int PayThroughTheWindow(qint32 invoice, bool card, int choice, const QString& barrier = {},
     const QString& me = "a", const QString& other = "b")
 {
+    gPrintOffered = false;
     frmReceivePayment* window = PaymentsWindow();
     window->txtAccountFilter->clear();
     window->txtInvoiceFilter->setText(QString::number(invoice));
@@ -217,11 +222,40 @@ int PayThroughTheWindow(qint32 invoice, bool card, int choice, const QString& ba
     Clerk clerk;
     clerk.onTerminal = [&](QDialog* dialog) {
         MeetAtAccept(barrier, me, other);
-        static_cast<frmChargeInput*>(dialog)->cmdAccept->click();
+        auto* terminal = static_cast<frmChargeInput*>(dialog);
+        terminal->cmdAccept->click();
+        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
     };
     clerk.answerOverage(choice, asked);
     window->ProcessPaymentAction(card ? "CCPURCH" : "CASHPURCH");
     return asked;
+}
+
+// The cash void of all of receipt through the window, as the clerk makes it: the invoice
+// chosen among all, the receipt in its list, ACCEPT at the barrier. Whether the terminal
+// offered its receipt (the cash paid out). A clerk refused before any terminal opens says
+// so at the barrier too.
+bool CashVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& barrier,
+    const QString& me, const QString& other)
+{
+    gPrintOffered = false;
+    frmReceivePayment* window = PaymentsWindow();
+    window->txtAccountFilter->clear();
+    window->txtInvoiceFilter->setText(QString::number(invoice));
+    window->chkShowPaid->setChecked(true);
+    window->GetInvoices();
+    window->CustomGrid1->setRow(1);
+    Clerk clerk;
+    clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
+    clerk.onTerminal = [&](QDialog* dialog) {
+        MeetAtAccept(barrier, me, other);
+        auto* terminal = static_cast<frmChargeInput*>(dialog);
+        terminal->cmdAccept->click();
+        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
+    };
+    window->ProcessPaymentAction("CASHVOID");
+    testenv::WriteFile(barrier + "/" + me, "ready");
+    return gPrintOffered;
 }
 
 // What the card processor holds of the receipts: its standing sales less its returns, in
@@ -302,7 +336,16 @@ int RunStation(const QString& host, const QString& company)
                     msgbox::QueueAnswer(vbOK);
                 const int asked = PayThroughTheWindow(
                     w.value(1).toInt(), w.value(2) == "card", w.value(3).toInt(), w.value(4));
-                return QString("asked %1 | told ").arg(asked)
+                return QString("asked %1 print %2 | told ").arg(asked).arg(int(gPrintOffered))
+                    + msgbox::ShownPrompts().join(' ').simplified();
+            }
+            if (w.value(0) == "windowcashvoid") {
+                msgbox::ClearShown();
+                for (int i = 0; i < 6; ++i)
+                    msgbox::QueueAnswer(vbOK);
+                const bool paidOut = CashVoidThroughTheWindow(
+                    w.value(1).toInt(), w.value(2).toInt(), w.value(3), "a", "b");
+                return QString("paidout %1 | told ").arg(int(paidOut))
                     + msgbox::ShownPrompts().join(' ').simplified();
             }
             if (w.value(0) == "finish") {
@@ -902,6 +945,70 @@ private Q_SLOTS:
                 200.0);
             QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), 100.0);
             checkBooksAndProcessor(invoice, account, fromRef, where);
+        }
+    }
+
+    // Two clerks take all of one invoice in cash at the same moment, accepting as the other
+    // does, and the second cancels the surplus question: a receipt is offered for print only
+    // by the terminal whose payment was booked.
+    void cashReceiptPrintsOnlyForABookedPayment()
+    {
+        const int n = rounds(3);
+        for (int round = 0; round < n; ++round) {
+            QString account;
+            const qint32 invoice = makeInvoice({ 91.16 }, account);
+            const QString barrier = testenv::Dir() + QString("/print-%1").arg(invoice);
+            QDir().mkpath(barrier);
+            other.send(QString("windowpay %1 cash -1 %2").arg(invoice).arg(barrier));
+            msgbox::ClearShown();
+            for (int i = 0; i < 6; ++i)
+                msgbox::QueueAnswer(vbOK);
+            PayThroughTheWindow(invoice, false, -1, barrier, "b", "a");
+            const bool here = gPrintOffered;
+            const QString theirs = other.answer();
+            const QString where = QString("round %1: here print %2 (%3); there %4")
+                                      .arg(round)
+                                      .arg(int(here))
+                                      .arg(msgbox::ShownPrompts().join(" | "), theirs);
+            const int receipts
+                = Value(QString("SELECT Count(*) FROM ARReceipts WHERE InvoiceNum = %1").arg(invoice))
+                      .toInt();
+            QVERIFY2(receipts == 1, qPrintable(where));
+            QVERIFY2(int(here) + theirs.section(' ', 3, 3).toInt() == receipts, qPrintable(where));
+            checkBooked(invoice, account, where);
+        }
+    }
+
+    // Two clerks give one cash receipt back at the same moment, each accepting as the other
+    // does: only one terminal pays the cash out, the other clerk is told before any opens.
+    void cashVoidOnTwoStationsAtOnce()
+    {
+        const int n = rounds(3);
+        for (int round = 0; round < n; ++round) {
+            QString account;
+            const qint32 invoice = makeInvoice({ 60 }, account);
+            qint32 receipt = 0;
+            gstrOverageReason.clear();
+            ApplyInvoicePayment(invoice, "Cash", 60.0, receipt, " ", " ");
+            const QString barrier = testenv::Dir() + QString("/cashvoid-%1").arg(invoice);
+            QDir().mkpath(barrier);
+            other.send(QString("windowcashvoid %1 %2 %3").arg(invoice).arg(receipt).arg(barrier));
+            msgbox::ClearShown();
+            for (int i = 0; i < 6; ++i)
+                msgbox::QueueAnswer(vbOK);
+            const bool here = CashVoidThroughTheWindow(invoice, receipt, barrier, "b", "a");
+            const QString theirs = other.answer();
+            const QString where = QString("round %1: here paid out %2 (%3); there %4")
+                                      .arg(round)
+                                      .arg(int(here))
+                                      .arg(msgbox::ShownPrompts().join(" | "), theirs);
+            QVERIFY2(int(here) + theirs.section(' ', 1, 1).toInt() == 1, qPrintable(where));
+            QCOMPARE(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt)),
+                QString("VOIDED"));
+            QVERIFY(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
+                               .arg(invoice))
+                < 0.005);
+            checkBooked(invoice, account, where);
         }
     }
 

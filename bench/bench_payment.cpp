@@ -1,0 +1,127 @@
+// A cash payment that overpays an invoice (its surplus booked as account credit) and the
+// void of that receipt, through the program's own booking functions against a real data
+// service: the time of each action and the requests it sends (requests counter), so that
+// what the books' guards add is seen per action.
+#include "dataservicefixture.h"
+#include "frmOverageReason.h"
+#include "globals.h"
+#include "modInvoicePayments.h"
+#include "modLocalDatabase.h"
+#include "modTQOnline.h"
+#include "testenv.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Company {
+    DataServiceFixture service;
+    bool ready = false;
+    qint32 next = 0;
+    Company()
+    {
+        if (!service.start())
+            return;
+        gstrCompanyID = service.createCompany();
+        gstrLanguage = "English";
+        OpenLocalDatabases();
+        ready = ExecuteOnlineSQL(gstrCompanyID,
+            "INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN, AccountCredit) "
+            "VALUES ('BENCH', 'Lee', 'Ann', 'Y', 0)")
+                    .startsWith("OK||");
+    }
+    // A fresh invoice of one trip of 82.58.
+    qint32 invoice()
+    {
+        const qint32 n = 5000 + ++next;
+        ExecuteOnlineSQL(gstrCompanyID,
+            QString("INSERT INTO Invoices ([Date], AccountID, PickupTime, DismissTime, Amount, "
+                    "Stop, Waiting, Toll, PhoneUse, Gratuity, MiscAmount, TaxAmount, "
+                    "OtherAmount1, PaidYN, AmtPaid, AmtOutstanding, OrderNum, InvoiceNum, "
+                    "OrderStatus, UserDefinedAmount2) VALUES (20260701, 'BENCH', '09:00', "
+                    "'10:00', 82.58, 0, 0, 0, 0, 0, 0, 0, 0, 'NIL', 0, 82.58, %1, %1, "
+                    "'Invoiced', 20260731)")
+                .arg(n));
+        return n;
+    }
+    int requests() const
+    {
+        int n = 0;
+        for (const char* action : { "SEL", "SIN", "EXE", "UNI", "UNQ" })
+            n += service.loggedRequests(gstrCompanyID, action);
+        return n;
+    }
+};
+
+Company& TheCompany()
+{
+    static Company company;
+    return company;
+}
+
+qint32 Pay(qint32 invoice)
+{
+    gstrOverageReason = "ACCOUNTCREDIT";
+    qint32 receipt = 0;
+    ApplyInvoicePayment(invoice, "Cash", 100.0, receipt, " ", " ");
+    return receipt;
+}
+
+void CashPaymentWithCredit(benchmark::State& state)
+{
+    Company& company = TheCompany();
+    if (!company.ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    int requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint32 invoice = company.invoice();
+        const int before = company.requests();
+        state.ResumeTiming();
+        Pay(invoice);
+        state.PauseTiming();
+        requests += company.requests() - before;
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = double(requests) / double(state.iterations());
+}
+
+void VoidWithCredit(benchmark::State& state)
+{
+    Company& company = TheCompany();
+    if (!company.ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    int requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint32 invoice = company.invoice();
+        const qint32 receipt = Pay(invoice);
+        const int before = company.requests();
+        state.ResumeTiming();
+        VoidInvoicePayment(invoice, "Cash", 100.0, receipt);
+        state.PauseTiming();
+        requests += company.requests() - before;
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = double(requests) / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(CashPaymentWithCredit)->Unit(benchmark::kMillisecond);
+BENCHMARK(VoidWithCredit)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    testenv::Init();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
