@@ -1,5 +1,6 @@
 #include "companyfixture.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "faultproxy.h"
 #include "globals.h"
 #include "installation.h"

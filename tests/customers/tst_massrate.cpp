@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
 #include "modMessages.h"
