@@ -2,6 +2,7 @@
 // from the Run Report click to the filled grid (summary and order view), next to the
 // service's own time to return the order view's rows.
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmARAging.h"
 #include "globals.h"
 #include "installation.h"

@@ -3,6 +3,7 @@
 // to the painted grid, next to parsing the month's reply alone.
 #include "benchreply.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "flexgrid.h"
 #include "frmEditReservations.h"
 #include "frmVehicleAvailability.h"

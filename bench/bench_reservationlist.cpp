@@ -4,6 +4,7 @@
 #include "Tessalin.h"
 #include "benchreply.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmBrowseReservations.h"
 #include "globals.h"
 #include "installation.h"

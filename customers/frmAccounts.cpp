@@ -3,6 +3,7 @@
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
 #include "columnfit.h"
+#include "directwrite.h"
 #include "flexgrid.h"
 #include "frmAddAccount.h"
 #include "globals.h"

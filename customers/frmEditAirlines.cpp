@@ -4,16 +4,15 @@
 #include "discardguard.h"
 #include "formcontrols.h"
 #include "globals.h"
+#include "modAirlines.h"
 #include "modGrid.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "optionboxes.h"
-#include "sqltext.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
-#include "writeunit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,12 +23,6 @@
 
 namespace {
 
-bool WriteDone(const QString& sql)
-{
-    ExecuteOnlineSQL(gstrCompanyID, sql);
-    return LastOnlineStatus() == OnlineStatus::Done;
-}
-
 void ShowWriteFailure()
 {
     MsgBox(OnlineFailureMessage(QStringLiteral("The airline list was not changed.")),
@@ -37,43 +30,6 @@ void ShowWriteFailure()
 }
 
 } // namespace
-
-QString AirlineText(const QString& text)
-{
-    return QString(text).remove(QLatin1Char('\''));
-}
-
-QString AirlinesSQL()
-{
-    return QStringLiteral("SELECT * FROM AirlineMaster ORDER BY Airline");
-}
-
-QString AirlineDeleteSQL(const QString& name)
-{
-    return QStringLiteral("DELETE FROM AirlineMaster WHERE Airline = ") + SqlText(name);
-}
-
-QString AirlineInsertSQL(const QString& name, const QString& code)
-{
-    return QStringLiteral("INSERT INTO AirlineMaster VALUES (") + SqlText(name)
-        + QStringLiteral(", ") + SqlText(code) + QStringLiteral(")");
-}
-
-AirlineWrite ReplaceAirlineRows(
-    const QString& oldName, const QString& name, const QString& code, bool rename)
-{
-    WriteUnit unit;
-    if (rename)
-        unit.guard(QStringLiteral("SELECT DISTINCT Airline FROM AirlineMaster WHERE Airline = ")
-                + SqlText(oldName),
-            1, QStringLiteral("airline %1").arg(oldName));
-    unit.add(AirlineDeleteSQL(oldName));
-    unit.add(AirlineInsertSQL(name, code));
-    WriteUnit::Outcome outcome = unit.commitOrAsk();
-    return outcome == WriteUnit::Outcome::Done ? AirlineWrite::Written
-        : outcome == WriteUnit::Outcome::GuardFailed ? AirlineWrite::Gone
-                                                      : AirlineWrite::Failed;
-}
 
 frmEditAirlines::frmEditAirlines(QWidget* parent) : QDialog(parent)
 {
@@ -211,7 +167,7 @@ void frmEditAirlines::cmdDelete_Click()
         return;
     if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
         return;
-    const bool deleted = WriteDone(AirlineDeleteSQL(SelectedName()));
+    const bool deleted = DeleteAirline(SelectedName());
     if (!deleted)
         ShowWriteFailure();
     LoadAirlines(deleted);

@@ -1,6 +1,6 @@
 #pragma once
 // "Edit Airlines": the reference list that the reservation editor offers in its flight
-// box. Rows are replaced and deleted by name (AirlineMaster: Airline, Code).
+// box; its rows are written by modAirlines.
 #include <QDialog>
 #include <QString>
 
@@ -9,17 +9,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Tessalin;
-
-// Names and codes are kept free of apostrophes.
-QString AirlineText(const QString& text);
-QString AirlinesSQL();
-QString AirlineDeleteSQL(const QString& name);
-QString AirlineInsertSQL(const QString& name, const QString& code);
-// Replaces the rows named oldName by one of name and code, in one unit; a rename only while
-// a row of oldName is still there (Gone: changed or deleted on another station).
-enum class AirlineWrite { Written, Gone, Failed };
-AirlineWrite ReplaceAirlineRows(
-    const QString& oldName, const QString& name, const QString& code, bool rename);
 
 class frmEditAirlines : public QDialog {
     Q_OBJECT

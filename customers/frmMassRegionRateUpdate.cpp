@@ -1,5 +1,6 @@
 #include "frmMassRegionRateUpdate.h"
 
+#include "directwrite.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"

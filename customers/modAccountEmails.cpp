@@ -1,5 +1,6 @@
 #include "modAccountEmails.h"
 
+#include "directwrite.h"
 #include "globals.h"
 #include "keyedsave.h"
 #include "modTQOnline.h"

@@ -1,5 +1,6 @@
 #include "modAccounts.h"
 
+#include "directwrite.h"
 #include "frmAccounts.h"
 #include "globals.h"
 #include "installation.h"

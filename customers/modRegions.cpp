@@ -1,5 +1,6 @@
 #include "modRegions.h"
 
+#include "directwrite.h"
 #include "globals.h"
 #include "modTQOnline.h"
 #include "money.h"

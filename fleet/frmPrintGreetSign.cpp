@@ -52,11 +52,10 @@ bool StageSignAccountName(const QString& accountId, SqliteDb& db, QString* error
     const QString name = AccountDisplayName(row(1, 1), row(1, 2));
     if (!row.HasRows() || vb::Trim(name).isEmpty())
         return true;
-    SqliteStatement update(db.handle(), "UPDATE RESERVATIONS SET txtCompany = ?1");
-    if (update.isValid())
-        update.bind(1, name);
-    if (!update.isValid() || update.step() != SQLITE_DONE) {
-        *error = QStringLiteral("The account name could not be staged: ") + db.errorText();
+    try {
+        SetStagedReservationCompany(db, name);
+    } catch (const VbError& e) {
+        *error = QStringLiteral("The account name could not be staged: ") + e.description();
         return false;
     }
     return true;

@@ -5,8 +5,10 @@
 #include "modTQOnline.h"
 #include "reservationcolumns.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vberror.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 #include <cmath>
 
@@ -156,9 +158,12 @@ qint32 ReservationOfMessage(const QString& companyId, const QString& messageId)
 
 void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what)
 {
-    const QString reply = ExecuteOnlineSQL(companyId, statement);
-    if (LastOnlineStatus() != OnlineStatus::Done || reply != QLatin1String("OK||1"))
+    const WriteUnit unit = WriteUnit::sendOne(statement, companyId);
+    if (unit.outcome() != WriteUnit::Outcome::Done)
+        throw VbError(kErrorReservationNotSaved, UnitOutcomeText(unit, what));
+    if (unit.rows(1) != 1)
         throw VbError(kErrorReservationNotSaved,
-            QStringLiteral("%1 was not saved: %2")
-                .arg(what, LastOnlineError().isEmpty() ? reply : LastOnlineError()));
+            QStringLiteral("%1 was not saved: the data service wrote %2 rows of it.")
+                .arg(what)
+                .arg(unit.rows(1)));
 }

@@ -5,12 +5,14 @@
 #include "formcontrols.h"
 #include "globals.h"
 #include "modAutoSend.h"
+#include "modFailedEmail.h"
 #include "modGrid.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceTools.h"
 #include "modMessages.h"
+#include "modReservations.h"
 #include "modTQOnline.h"
-#include "sqltext.h"
+#include "msgbox.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -123,12 +125,10 @@ void frmFailedEmails::cmdDelete_Click()
     if (!row)
         return;
     // The cells as shown, edits included: an edited address matches no stored row.
-    ExecuteOnlineSQL(gstrCompanyID,
-        QStringLiteral("DELETE FROM FailedEmail WHERE MessageType = ")
-            + SqlText(CustomGrid1->TextMatrix(row, kType))
-            + QStringLiteral(" AND EmailAddress = ") + SqlText(CustomGrid1->TextMatrix(row, kEmail))
-            + QStringLiteral(" AND AttachmentFile = ")
-            + SqlText(CustomGrid1->TextMatrix(row, kAttachment)));
+    if (QString error; !DeleteFailedEmail(CustomGrid1->TextMatrix(row, kType),
+            CustomGrid1->TextMatrix(row, kEmail), CustomGrid1->TextMatrix(row, kAttachment),
+            &error))
+        MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
     RefreshGrid();
 }
 
@@ -164,10 +164,9 @@ void frmFailedEmails::cmdResend_Click()
         QString rest = attachment;
         rest.remove(MessageText(153));
         const qint32 reservation = vb::CLng(vb::Val(rest)).value_or(0);
-        ExecuteOnlineSQL(gstrCompanyID,
-            QStringLiteral("UPDATE Reservations SET txtBillToEmail = ")
-                + SqlText(txtEmailEdit->text()) + QStringLiteral(" WHERE ID = ")
-                + QString::number(reservation));
+        // The editor opens on the address typed; one not stored is told first.
+        if (QString error; !StoreReservationBillToEmail(reservation, txtEmailEdit->text(), &error))
+            MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
         RunCommand(QStringLiteral("EditReservation"), { reservation });
     }
     RefreshGrid();

@@ -529,9 +529,7 @@ bool frmInvoice::StageForReport(const QueryResult& trips)
         // The mirror keeps the old rows for an empty result: an earlier run's trips would
         // show on this document.
         if (trips.IsNoRows()) {
-            CreateStagingTables(db);
-            if (!db.exec("DELETE FROM Invoices"))
-                return fail(db.errorText());
+            ClearInvoiceRows(db);
         } else {
             MirrorInvoiceRows(trips, db);
         }

@@ -7,6 +7,7 @@
 #include "msgbox.h"
 #include "sqltext.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 #include <QStringList>
 #include <cmath>
@@ -100,7 +101,7 @@ QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId,
     const DateRange range = InvoiceDateRange(fromDate, toDate);
     int changed = 0;
     if (invoiceNum > 0) {
-        changed = ExecuteOnlineSQLCount(gstrCompanyID,
+        changed = WriteUnit::sendOneRows(
             InvoiceStampSQL(invoiceNum, accountId, range, orderStatus, InvoiceDateNumber()));
         if (changed < 0 && error)
             *error = QStringLiteral("Invoice %1 was not stamped on the trips: %2")
@@ -187,7 +188,7 @@ bool CancelInvoiceNumber(InvoiceNumber invoiceNum)
     if (*before > 0)
         return paid();
     // A payment may settle a trip after the count: the release tests it again itself.
-    const int released = ExecuteOnlineSQLCount(gstrCompanyID,
+    const int released = WriteUnit::sendOneRows(
         QStringLiteral(
             "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
             + number + QStringLiteral(" AND NOT EXISTS (SELECT 1 ") + paidTrips

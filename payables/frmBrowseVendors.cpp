@@ -1,6 +1,7 @@
 #include "frmBrowseVendors.h"
 
 #include "Tessalin.h"
+#include "directwrite.h"
 #include "formcontrols.h"
 #include "frmAddVendor.h"
 #include "globals.h"

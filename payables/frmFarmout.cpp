@@ -319,8 +319,7 @@ void frmFarmout::CreateCommissionPayable()
         MsgBox(MessageText(212), vbOKOnly | vbInformation, MessageText(21));
         return;
     case CommissionOutcome::Failed:
-        MsgBox(QStringLiteral("The payable was not created.\n\n") + outcome.error,
-            vbOKOnly | vbExclamation, MessageText(21));
+        MsgBox(outcome.error, vbOKOnly | vbExclamation, MessageText(21));
         return;
     case CommissionOutcome::Created:
         break;

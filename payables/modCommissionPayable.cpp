@@ -8,6 +8,7 @@
 #include "modPayables.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vberror.h"
 
 namespace {
@@ -30,6 +31,11 @@ bool ReadTotal(const QString& sql, QString* text)
         return false;
     *text = result(1, 1);
     return true;
+}
+
+QString NotCreated(const QString& reason)
+{
+    return QStringLiteral("The payable was not created.\n\n") + reason;
 }
 
 } // namespace
@@ -118,12 +124,12 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
     CommissionOutcome outcome;
     const CommissionDates dates = CommissionRangeDates(range, appDateFormat, today);
     if (!dates.ok) {
-        outcome.error = dates.error;
+        outcome.error = NotCreated(dates.error);
         return outcome;
     }
     QString total;
     if (!ReadTotal(UnpaidCommissionSQL(range.driver, dates.fromNumber, dates.toNumber), &total)) {
-        outcome.error = PaymentServiceReason();
+        outcome.error = NotCreated(PaymentServiceReason());
         return outcome;
     }
     if (total.isEmpty() || LeadingNumber(total) == 0) {
@@ -134,13 +140,13 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
     // payment without its payee.
     const std::optional<Payee> payee = FindPayee(range.driver);
     if (!payee) {
-        outcome.error = PaymentServiceReason();
+        outcome.error = NotCreated(PaymentServiceReason());
         return outcome;
     }
     try {
         outcome.paymentId = NextPaymentNum();
     } catch (const VbError& e) {
-        outcome.error = e.displayText();
+        outcome.error = NotCreated(e.displayText());
         return outcome;
     }
     const int n = outcome.paymentId;
@@ -166,16 +172,20 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
             outcome.kind = CommissionOutcome::NothingToPay;
             return outcome;
         }
-        outcome.error = QStringLiteral("Payment number %1 is held by a payment already: the "
-                                       "payment number counter is behind the payments.")
-                            .arg(n);
+        outcome.error = NotCreated(QStringLiteral("Payment number %1 is held by a payment "
+                                                  "already: the payment number counter is "
+                                                  "behind the payments.")
+                                       .arg(n));
         return outcome;
     case WriteUnit::Outcome::NoAnswer:
-        outcome.error = UnitFailureReason(unit);
+        outcome.error
+            = UnitOutcomeText(unit, QStringLiteral("payment %1").arg(n), QStringLiteral("written"),
+                QStringLiteral("Look for it in the payments once the service answers."));
         return outcome;
     default:
         GiveBackPaymentNum(n);
-        outcome.error = UnitFailureReason(unit);
+        outcome.error
+            = UnitOutcomeText(unit, QStringLiteral("payment %1").arg(n), QStringLiteral("written"));
         return outcome;
     }
 }

@@ -51,7 +51,7 @@ struct CommissionOutcome {
     enum Kind { NothingToPay, Created, Failed } kind = Failed;
     int paymentId = 0;
     QString totalText; // as the service returned it
-    QString error;
+    QString error; // after Failed: the clerk's message, what was not done and why
 };
 
 // Writes the payable: checks that there is something to pay, takes the payment number,

@@ -194,8 +194,10 @@ bool DeletePayment(int paymentId)
                                    "meanwhile");
             break;
         default:
-            error = UnitFailureReason(unit);
-            break;
+            MsgBox(UnitOutcomeText(unit, QStringLiteral("payment %1").arg(paymentId),
+                       QStringLiteral("deleted")),
+                vbOKOnly | vbExclamation, MessageText(21));
+            return false;
         }
     }
     MsgBox(QStringLiteral("Payment %1 was not deleted.\n\n%2").arg(paymentId).arg(error),

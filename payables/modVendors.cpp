@@ -1,5 +1,6 @@
 #include "modVendors.h"
 
+#include "directwrite.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modInvoicesStaging.h"

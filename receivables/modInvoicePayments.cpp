@@ -1,5 +1,6 @@
 #include "modInvoicePayments.h"
 
+#include "directwrite.h"
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "modAccountCredit.h"

@@ -10,6 +10,7 @@
 #include "optionboxes.h"
 #include "sqltext.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -134,9 +135,9 @@ void SyncConfirmationStatuses(const QString& instanceId)
             if (!job.asDispatched() || job.stored != answer.dispatchMark)
                 continue;
         }
-        ExecuteOnlineSQL(gstrCompanyID, ConfirmationStatusStatement(answer));
         // A status that did not reach the reservation must not be deleted at the service.
-        if (LastOnlineStatus() != OnlineStatus::Done)
+        if (WriteUnit::sendOne(ConfirmationStatusStatement(answer)).outcome()
+            != WriteUnit::Outcome::Done)
             allApplied = false;
     }
     if (reply.deleteAfter && allApplied) {

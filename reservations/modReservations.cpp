@@ -6,6 +6,7 @@
 #include "modTQOnline.h"
 #include "reservationcolumns.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vbruntime.h"
 
 #include <algorithm>
@@ -372,13 +373,10 @@ WriteUnit SaveUnit(const ReservationRow& row, const ReservationSeen& seen, const
     return unit;
 }
 
-QString NoAnswerText(qint32 id)
+QString SaveOutcomeText(const WriteUnit& unit, qint32 id)
 {
-    return QStringLiteral("No answer came from the data service (%1), so reservation %2 may or "
-                          "may not be saved. What you typed is kept; Save again once the "
-                          "service answers.")
-        .arg(OnlineFailureReason())
-        .arg(id);
+    return UnitOutcomeText(unit, QStringLiteral("reservation %1").arg(id), QStringLiteral("saved"),
+        QStringLiteral("What you typed is kept; Save again once the service answers."));
 }
 
 } // namespace
@@ -427,7 +425,7 @@ ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QStr
         case WriteUnit::Outcome::NotApplied:
             break;
         default:
-            SetError(error, NoAnswerText(row.ID));
+            SetError(error, SaveOutcomeText(*seen.unanswered, row.ID));
             return ReservationSave::NoAnswer;
         }
         seen.unanswered.reset();
@@ -456,11 +454,10 @@ ReservationSave SaveReservation(ReservationRow& row, ReservationSeen& seen, QStr
         return ReservationSave::Changed;
     case WriteUnit::Outcome::NoAnswer:
         seen.unanswered = unit;
-        SetError(error, NoAnswerText(row.ID));
+        SetError(error, SaveOutcomeText(unit, row.ID));
         return ReservationSave::NoAnswer;
     default:
-        SetError(error, QStringLiteral("The data service refused the save, nothing was written: ")
-                + unit.error());
+        SetError(error, SaveOutcomeText(unit, row.ID));
         return ReservationSave::Failed;
     }
 }
@@ -524,4 +521,15 @@ bool LoadReservation(qint32 id, ReservationRow& row)
         return false;
     row = ReservationFromRecord(table, 1, CurrentDisplayOptions().appDateFormat);
     return true;
+}
+
+bool StoreReservationBillToEmail(qint32 id, const QString& email, QString* error)
+{
+    const WriteUnit unit = WriteUnit::sendOne(QStringLiteral("UPDATE Reservations SET "
+                                                             "txtBillToEmail = ")
+        + SqlText(email) + QStringLiteral(" WHERE ID = ") + QString::number(id));
+    if (unit.outcome() == WriteUnit::Outcome::Done)
+        return true;
+    SetError(error, UnitOutcomeText(unit, QStringLiteral("the address of reservation %1").arg(id)));
+    return false;
 }

@@ -5,15 +5,13 @@
 #include "modCreditCardPayment.h"
 #include "queryresult.h"
 #include "reservationcolumns.h"
+#include "writeunit.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <array>
-
-#include "writeunit.h"
-
 #include <optional>
 
 // One reservation, one member per column of the stored row, named after it.
@@ -117,6 +115,10 @@ bool ReadReservationSeen(qint32 id, ReservationSeen& seen);
 // save: seen takes the row as it is now when it differs from what was seen in its status
 // alone. A change of another station is not taken, so the next save is still told.
 void AdoptReservationStatus(qint32 id, ReservationSeen& seen, const QString& savedStatus);
+
+// Stores the bill-to address typed for a mail sent again (the failed-mail queue), a unit of
+// one; false with the clerk's words in error when it was not written.
+bool StoreReservationBillToEmail(qint32 id, const QString& email, QString* error);
 
 int ReservationVersionColumn();
 // The query of LoadReservationRecord.

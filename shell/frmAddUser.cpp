@@ -1,5 +1,6 @@
 #include "frmAddUser.h"
 
+#include "directwrite.h"
 #include "discardguard.h"
 #include "globals.h"
 #include "modLogin.h"

@@ -4,9 +4,9 @@
 #include "formcontrols.h"
 #include "globals.h"
 #include "modMessages.h"
+#include "modNextNum.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-#include "sqltext.h"
 #include "translateform.h"
 #include "vbruntime.h"
 
@@ -27,19 +27,6 @@ namespace {
 constexpr qint64 kLargestNextNumber = 2147483647;
 
 } // namespace
-
-QString NextNumberUpdate(const QString& newValue, const QString& currentValue, bool account)
-{
-    const double next = vb::Val(newValue);
-    if (next < vb::Val(currentValue))
-        return {};
-    // Only while no station has taken numbers past the new one: a lower counter would give
-    // a number out twice.
-    return QStringLiteral("UPDATE NextNumber SET NextNum = ") + SqlNumber(next)
-        + (account ? QStringLiteral(" WHERE Type = 'AccountNum'")
-                   : QStringLiteral(" WHERE Type = 'InvoiceNum'"))
-        + QStringLiteral(" AND NextNum <= ") + SqlNumber(next);
-}
 
 frmModifyNN::frmModifyNN(QWidget* parent) : QDialog(parent)
 {
@@ -128,19 +115,18 @@ void frmModifyNN::cmdOK_Click()
     const QString caption = m_account ? Option2->text() : Option1->text();
     if (!CheckWholeNumberBox(txtNextNumber, caption, 1, kLargestNextNumber))
         return;
-    const QString statement = NextNumberUpdate(txtNextNumber->text(), m_current, m_account);
-    if (statement.isEmpty()) {
+    QString error;
+    const CounterSet set = SetNextNumber(txtNextNumber->text(), m_current, m_account, &error);
+    if (set == CounterSet::Lower) {
         MsgBox(MessageText(240), vbOKOnly | vbCritical, MessageText(21));
         return;
     }
-    const int changed = ExecuteOnlineSQLCount(gstrCompanyID, statement);
-    if (changed < 0) {
+    if (set == CounterSet::Failed) {
         // Saying the number changed when it did not would let two invoices share one.
-        MsgBox(QStringLiteral("The number could not be changed: ") + LastOnlineError(),
-            vbOKOnly | vbCritical, MessageText(21));
+        MsgBox(error, vbOKOnly | vbCritical, MessageText(21));
         return;
     }
-    if (changed == 0) {
+    if (set == CounterSet::TakenPast) {
         const QString typed = txtNextNumber->text();
         ReadCounter(m_account);
         MsgBox(QStringLiteral("The number was not changed: another station has taken numbers "

@@ -12,10 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The statement that sets the counter, or "" when the new value is lower than the
-// current one (both read as VB's Val reads them). account: the account-id counter.
-QString NextNumberUpdate(const QString& newValue, const QString& currentValue, bool account);
-
 class frmModifyNN : public QDialog {
     Q_OBJECT
 

@@ -6,10 +6,9 @@
 #include "modAccounts.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
+#include "modPurge.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-#include "writeunit.h"
-#include "sqltext.h"
 #include "translateform.h"
 #include "windowregistry.h"
 
@@ -31,19 +30,6 @@ QString WithoutLeadingBlanks(QString text)
 }
 
 } // namespace
-
-PurgeStatements PurgeSql(const QDate& cutoff, const QString& accountId)
-{
-    const QString account = accountId.isEmpty()
-        ? QString()
-        : QStringLiteral(" AND AccountID = ") + SqlText(accountId);
-    PurgeStatements sql;
-    sql.trips = QStringLiteral("DELETE FROM Invoices WHERE [Date] <= ")
-        + cutoff.toString(QStringLiteral("yyyyMMdd")) + account;
-    sql.reservations = QStringLiteral("DELETE FROM Reservations WHERE EventDate <= #")
-        + cutoff.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('#') + account;
-    return sql;
-}
 
 QString PurgeQuestion(const QString& cutoffText, const QString& accountId)
 {
@@ -173,16 +159,8 @@ void frmPurge::cmdPurge_Click()
     if (MsgBox(PurgeQuestion(cutoffText, account), vbYesNo | vbQuestion, MessageText(202)) != vbYes)
         return;
 
-    const PurgeStatements sql = PurgeSql(cutoff, account);
-    // Trips and reservations go together or not at all.
-    WriteUnit unit;
-    unit.add(sql.trips);
-    unit.add(sql.reservations);
-    const bool done = unit.commit() == WriteUnit::Outcome::Done;
-    const QString error = unit.error();
-    if (done)
+    if (QString error; PurgeTripsAndReservations(cutoff, account, &error))
         MsgBox(MessageText(262), vbOKOnly | vbInformation, MessageText(218));
     else
-        MsgBox(QStringLiteral("The purge could not be completed. ") + error, vbOKOnly | vbCritical,
-            MessageText(218));
+        MsgBox(error, vbOKOnly | vbCritical, MessageText(218));
 }

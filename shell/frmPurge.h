@@ -1,20 +1,12 @@
 #pragma once
 // The purge window: deletes the trips and reservations up to and including a cut-off day,
-// of every account or of one.
+// of every account or of one (modPurge writes them).
 #include <QDate>
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// The two deletes of a purge; the account goes in as an SQL text, the day as a date
-// number and a month-first date literal.
-struct PurgeStatements {
-    QString trips;
-    QString reservations;
-};
-PurgeStatements PurgeSql(const QDate& cutoff, const QString& accountId);
 
 // The question asked before a purge (messages 259 to 261).
 QString PurgeQuestion(const QString& cutoffText, const QString& accountId);

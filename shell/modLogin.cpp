@@ -13,6 +13,7 @@
 #include "programfolder.h"
 #include "sqltext.h"
 #include "windowregistry.h"
+#include "writeunit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -90,7 +91,7 @@ bool ProvisionFirstRun()
         : plain;
     // Every station that joins the company brings its own first-run file: only the one that
     // made the administrator tells its password and sets the company's login security.
-    const int made = ExecuteOnlineSQLCount(gstrCompanyID,
+    const int made = WriteUnit::sendOneRows(
         QStringLiteral("INSERT INTO UserMaster SELECT 'ADMIN', %1, ' ', ' ', ' ' WHERE NOT "
                        "EXISTS (SELECT UserID FROM UserMaster WHERE UserID = 'ADMIN')")
             .arg(SqlText(HashPassword(adminPassword))));

@@ -6,6 +6,7 @@
 #include "modTQOnline.h"
 #include "queryresult.h"
 #include "sqltext.h"
+#include "writeunit.h"
 
 #include <QDate>
 #include <QStringList>
@@ -55,15 +56,18 @@ KeptDispatchMark KeepDispatchMark(qint32 reservation)
             return { {}, state.error };
         if (state.asDispatched())
             return { state.current, {} };
-        const int written = ExecuteOnlineSQLCount(gstrCompanyID,
-            QStringLiteral("UPDATE Reservations SET DispatchMark = ") + SqlText(state.current)
-                + QStringLiteral(" WHERE ID = ") + QString::number(reservation)
-                + QStringLiteral(" AND Nz(DispatchMark) = ") + SqlText(state.stored));
-        if (written > 0)
+        WriteUnit unit;
+        unit.guard(QStringLiteral("UPDATE Reservations SET DispatchMark = ")
+                + SqlText(state.current) + QStringLiteral(" WHERE ID = ")
+                + QString::number(reservation) + QStringLiteral(" AND Nz(DispatchMark) = ")
+                + SqlText(state.stored),
+            1, QStringLiteral("the dispatch mark as read"));
+        const WriteUnit::Outcome outcome = unit.commit();
+        if (outcome == WriteUnit::Outcome::Done)
             return { state.current, {} };
-        if (written < 0)
-            return { {}, QStringLiteral("its dispatch mark could not be written: ")
-                    + OnlineFailureReason() };
+        if (outcome != WriteUnit::Outcome::GuardFailed)
+            return { {},
+                QStringLiteral("its dispatch mark could not be written: ") + unit.error() };
     }
     return { {}, QStringLiteral("its dispatch mark kept changing while it was written") };
 }

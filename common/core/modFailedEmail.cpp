@@ -4,7 +4,9 @@
 #include "keyedsave.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 namespace {
 
@@ -43,8 +45,22 @@ bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
         != KeyedSave::Failed;
 }
 
+bool DeleteFailedEmail(const QString& messageType, const QString& emailAddress,
+    const QString& attachmentFile, QString* error)
+{
+    const WriteUnit unit = WriteUnit::sendOne(QStringLiteral("DELETE FROM FailedEmail WHERE ")
+        + MailKey(messageType, attachmentFile) + QStringLiteral(" AND EmailAddress = ")
+        + SqlText(emailAddress));
+    if (unit.outcome() == WriteUnit::Outcome::Done)
+        return true;
+    if (error)
+        *error = UnitOutcomeText(unit, QStringLiteral("the mail to %1").arg(emailAddress),
+            QStringLiteral("deleted from the queue"));
+    return false;
+}
+
 void ClearFailedEmail(const QString& messageType, const QString& attachmentFile)
 {
-    ExecuteOnlineSQL(gstrCompanyID,
+    WriteUnit::sendOne(
         QStringLiteral("DELETE FROM FailedEmail WHERE ") + MailKey(messageType, attachmentFile));
 }

@@ -8,5 +8,9 @@
 // False when the service did not answer the count or the write OK.
 bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
     const QDate& attemptDate, const QString& statusText, const QString& attachmentFile);
+// Removes the mail's rows of type, address and attachment (the queue window's Delete); false
+// with the clerk's words in error when it was not written.
+bool DeleteFailedEmail(const QString& messageType, const QString& emailAddress,
+    const QString& attachmentFile, QString* error);
 // Removes the mail's row after a successful send.
 void ClearFailedEmail(const QString& messageType, const QString& attachmentFile);

@@ -340,6 +340,22 @@ void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db)
     });
 }
 
+void ClearInvoiceRows(SqliteDb& db)
+{
+    CreateStagingTables(db);
+    Exec(db, "DELETE FROM Invoices");
+}
+
+void SetStagedReservationCompany(SqliteDb& db, const QString& company)
+{
+    SqliteStatement update(db.handle(), "UPDATE RESERVATIONS SET txtCompany = ?1");
+    if (!update.isValid())
+        RaiseSql(db);
+    update.bind(1, company);
+    if (update.step() != SQLITE_DONE)
+        RaiseSql(db);
+}
+
 namespace {
 void StageAccountRows(QueryResult& rows, SqliteDb& db)
 {

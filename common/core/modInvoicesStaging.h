@@ -23,12 +23,17 @@ void CreateStagingTables(SqliteDb& db);
 // Trip rows of 59 columns into Invoices; a result without rows (or the row-limit
 // marker) keeps the rows the table had.
 void MirrorInvoiceRows(const QueryResult& rows, SqliteDb& db);
+// Empties Invoices (the tables made when missing): a document of no trips shows none of an
+// earlier run's.
+void ClearInvoiceRows(SqliteDb& db);
 // Whole Accounts rows (27 columns) into Accounts. Doubles the apostrophes of the
 // caller's cells in place, as the callers that reuse the texts in SQL expect.
 void MirrorAccountRows(QueryResult& rows, SqliteDb& db);
 // Whole Reservations rows (82 columns) into RESERVATIONS. Doubles apostrophes in place
 // and rewrites column 34 (the event date, month/day/year) as an ISO date.
 void MirrorReservationRows(QueryResult& rows, SqliteDb& db);
+// The account's name in every staged RESERVATIONS row's txtCompany (the sign's account).
+void SetStagedReservationCompany(SqliteDb& db, const QString& company);
 // One local Invoices row, values in the order of LocalInvoiceColumns().
 void InsertLocalInvoiceRow(SqliteDb& db, const QVariantList& values);
 

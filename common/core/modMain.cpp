@@ -4,6 +4,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
+#include "writeunit.h"
 
 namespace {
 
@@ -14,9 +15,10 @@ QString firstValue(const QString& sql)
     return gastrQueryResult.Value(1, 1);
 }
 
-bool execute(const QString& sql)
+// One statement by its key, a unit of one.
+bool WriteByKey(const QString& sql)
 {
-    return ExecuteOnlineSQLOK(gstrCompanyID, sql);
+    return WriteUnit::sendOne(sql).outcome() == WriteUnit::Outcome::Done;
 }
 
 } // namespace
@@ -118,34 +120,35 @@ QString GetAccountAttention(const QString& accountId)
 
 void DeleteReservation(int reservationId)
 {
-    execute(
+    WriteByKey(
         QStringLiteral("DELETE FROM Reservations WHERE ID = ") + QString::number(reservationId));
 }
 
 void DeleteVendor(const QString& vendorId)
 {
-    execute(QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId));
+    WriteByKey(QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId));
 }
 
 void DeletePassenger(const QString& passengerId)
 {
-    execute(QStringLiteral("DELETE FROM PassPickupLocation WHERE PassengerID = ")
+    WriteByKey(QStringLiteral("DELETE FROM PassPickupLocation WHERE PassengerID = ")
         + SqlText(passengerId));
 }
 
 void DeleteAccountEmail(const QString& emailAddress)
 {
-    execute(
+    WriteByKey(
         QStringLiteral("DELETE FROM AccountEmails WHERE EmailAddress = ") + SqlText(emailAddress));
 }
 
 bool DeleteVehicle(const QString& vehicle)
 {
-    return execute(QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(vehicle));
+    return WriteByKey(
+        QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(vehicle));
 }
 
 bool SetConfirmationStatus(int reservationId, const QString& status)
 {
-    return execute(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(status)
-        + QStringLiteral(" WHERE ID = ") + QString::number(reservationId));
+    return WriteByKey(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ")
+        + SqlText(status) + QStringLiteral(" WHERE ID = ") + QString::number(reservationId));
 }

@@ -3,8 +3,10 @@
 #include "globals.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vberror.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 #include <limits>
 
@@ -56,9 +58,9 @@ void RequireAnswer(const QString& what)
     throw VbError(VbError::ServiceUnavailable, what + QStringLiteral(": ") + reason);
 }
 
-void Execute(const QString& sql, const QString& what)
+void PrepareStep(const QString& sql, const QString& what)
 {
-    ExecuteOnlineSQL(gstrCompanyID, sql);
+    WriteUnit::sendOne(sql);
     RequireAnswer(what);
 }
 
@@ -71,16 +73,17 @@ void PrepareCounter(const Counter& c)
     const QString what = CounterFailure(c);
     if (c.missing == Missing::NotCreated)
         return;
-    Execute(QStringLiteral("INSERT INTO NextNumber (Type, NextNum) SELECT %1, %2 WHERE NOT EXISTS "
-                           "(SELECT 1 FROM NextNumber WHERE Type = %1)")
-                .arg(type)
-                .arg(c.start),
+    PrepareStep(
+        QStringLiteral("INSERT INTO NextNumber (Type, NextNum) SELECT %1, %2 WHERE NOT EXISTS "
+                       "(SELECT 1 FROM NextNumber WHERE Type = %1)")
+            .arg(type)
+            .arg(c.start),
         what);
     if (c.missing == Missing::WhenNotPositive) {
-        Execute(QStringLiteral("UPDATE NextNumber SET NextNum = %2 WHERE Type = %1 AND "
-                               "(NextNum IS NULL OR Val(NextNum) <= 0)")
-                    .arg(type)
-                    .arg(c.start),
+        PrepareStep(QStringLiteral("UPDATE NextNumber SET NextNum = %2 WHERE Type = %1 AND "
+                                   "(NextNum IS NULL OR Val(NextNum) <= 0)")
+                        .arg(type)
+                        .arg(c.start),
             what);
     }
 }
@@ -89,14 +92,13 @@ void PrepareCounter(const Counter& c)
 int RaiseCounter(const Counter& c)
 {
     const QString what = CounterFailure(c);
-    QueryResult taken;
-    GetOnlineRecords(gstrCompanyID,
+    // A unit of one: sent again after a lost reply, the counter is still raised once.
+    const WriteUnit taken = WriteUnit::sendOne(
         QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = %1 RETURNING "
                        "NextNum - 1 AS NN")
-            .arg(SqlText(QString::fromLatin1(c.type))),
-        taken);
+            .arg(SqlText(QString::fromLatin1(c.type))));
     RequireAnswer(what);
-    const QString cell = taken.Value(1, 1);
+    const QString cell = taken.value(1);
     if (cell.isEmpty())
         throw VbError(VbError::TypeMismatch, what + QStringLiteral(": its counter is missing from the company's data."));
     const std::optional<qint32> number = vb::CLng(cell);
@@ -122,25 +124,26 @@ int NextInvoiceNum()
 }
 namespace {
 
-bool GiveBack(const Counter& c, int number)
+bool GiveBackNumber(const Counter& c, int number)
 {
-    return ExecuteOnlineSQLCount(gstrCompanyID,
-               QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = %2 AND NextNum = %3")
+    WriteUnit unit;
+    unit.guard(QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = %2 AND NextNum = %3")
                    .arg(number)
                    .arg(SqlText(QString::fromLatin1(c.type)))
-                   .arg(qint64(number) + 1))
-        == 1;
+                   .arg(qint64(number) + 1),
+        1, QStringLiteral("no number taken since"));
+    return unit.commit() == WriteUnit::Outcome::Done;
 }
 
 } // namespace
 
 bool GiveBackInvoiceNum(int number)
 {
-    return GiveBack(kInvoice, number);
+    return GiveBackNumber(kInvoice, number);
 }
 bool GiveBackPaymentNum(int number)
 {
-    return GiveBack(kPayment, number);
+    return GiveBackNumber(kPayment, number);
 }
 int NextOrderNum()
 {
@@ -159,10 +162,10 @@ int NextVehicleNum()
     // A counter behind the stored vehicles (ids typed by hand, rows brought in) first moves
     // past them, in one guarded statement: a new vehicle never takes a stored one's id.
     PrepareCounter(kVehicle);
-    Execute(QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
-                           "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
-                           "Max(Val(Vehicle)) FROM VehicleMaster)")
-                .arg(SqlText(QString::fromLatin1(kVehicle.type))),
+    PrepareStep(QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
+                               "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
+                               "Max(Val(Vehicle)) FROM VehicleMaster)")
+                    .arg(SqlText(QString::fromLatin1(kVehicle.type))),
         QStringLiteral("Next number VehicleNum"));
     return RaiseCounter(kVehicle);
 }
@@ -201,8 +204,35 @@ QString NextAccountNum(const QString& increment)
         ++n;
     }
     if (increment == QLatin1String("Y"))
-        Execute(QStringLiteral(
-                    "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'AccountNum';"),
+        PrepareStep(QStringLiteral(
+                        "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'AccountNum';"),
             what);
     return QString::number(n);
+}
+
+QString NextNumberUpdate(const QString& newValue, const QString& currentValue, bool account)
+{
+    const double next = vb::Val(newValue);
+    if (next < vb::Val(currentValue))
+        return {};
+    // Only while no station has taken numbers past the new one: a lower counter would give
+    // a number out twice.
+    return QStringLiteral("UPDATE NextNumber SET NextNum = ") + SqlNumber(next)
+        + (account ? QStringLiteral(" WHERE Type = 'AccountNum'")
+                   : QStringLiteral(" WHERE Type = 'InvoiceNum'"))
+        + QStringLiteral(" AND NextNum <= ") + SqlNumber(next);
+}
+
+CounterSet SetNextNumber(
+    const QString& newValue, const QString& currentValue, bool account, QString* error)
+{
+    const QString statement = NextNumberUpdate(newValue, currentValue, account);
+    if (statement.isEmpty())
+        return CounterSet::Lower;
+    const WriteUnit unit = WriteUnit::sendOne(statement);
+    if (unit.outcome() == WriteUnit::Outcome::Done)
+        return unit.rows(1) > 0 ? CounterSet::Set : CounterSet::TakenPast;
+    if (error)
+        *error = UnitOutcomeText(unit, QStringLiteral("the number"), QStringLiteral("changed"));
+    return CounterSet::Failed;
 }

@@ -22,3 +22,14 @@ int NextPassengerNum();
 int NextPaymentNum();
 // The same as GiveBackInvoiceNum for payment number n.
 bool GiveBackPaymentNum(int number);
+
+// The statement that sets the counter, or "" when the new value is lower than the
+// current one (both read as VB's Val reads them). account: the account-id counter.
+QString NextNumberUpdate(const QString& newValue, const QString& currentValue, bool account);
+// Raises the next invoice number or account id to newValue (Modify Next Number), a unit of
+// one, never lowering it: Lower when newValue is below currentValue, TakenPast when another
+// station took numbers past it meanwhile (nothing written), Failed with the clerk's words in
+// error.
+enum class CounterSet { Set, Lower, TakenPast, Failed };
+CounterSet SetNextNumber(
+    const QString& newValue, const QString& currentValue, bool account, QString* error);

@@ -1,6 +1,7 @@
 #include "modTQOnline.h"
 
 #include "ansi.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"

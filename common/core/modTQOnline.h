@@ -46,22 +46,6 @@ QStringList GetOnlineValue(const QString& sql);
 // records) or no answer (busy, unreachable, a page not the service's, the signature or
 // the statement refused, the row limit, whose table holds "EXCEEDED").
 void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult& result);
-// An action statement ("EXE"); the reply text: "OK||<rows changed>" or "ERROR||<message>",
-// "" when the service could not be reached.
-QString ExecuteOnlineSQL(const QString& databaseId, const QString& sql);
-// The same, true only when the service answered it "OK||".
-bool ExecuteOnlineSQLOK(const QString& databaseId, const QString& sql);
-// The same with the rows it changed: n of an "OK||n" answer, -1 for any other outcome. A
-// guarded write that changed nothing answers 0.
-int ExecuteOnlineSQLCount(const QString& databaseId, const QString& sql);
-
-// A signed statement-page request whose own pairs follow the action ("uid=...&n=...&s1=..."),
-// logged and sent as the others. The status is set from the reply: "ERROR||" is SqlError, a
-// reply that begins with one of answers Done, any other no answer (Unreachable). The reply
-// text, "" when none came.
-QString SendOnlineRequest(const QString& databaseId, const QString& action, const QString& pairs,
-    const QStringList& answers);
-
 // One marked control of a settings window, in the window's control order. value is the
 // control's own text for "RegistryText", "0"/"1"/"2" for "RegistryCheckbox", "True" or
 // "False" for "RegistryOption".

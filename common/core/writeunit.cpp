@@ -1,5 +1,6 @@
 #include "writeunit.h"
 
+#include "directwrite.h"
 #include "globals.h"
 #include "httpclient.h"
 #include "modTQOnline.h"
@@ -80,6 +81,20 @@ bool WriteUnit::ValidId(const QString& id)
         return (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-')
             || c == QLatin1Char('_');
     });
+}
+
+WriteUnit WriteUnit::sendOne(const QString& sql, const QString& databaseId)
+{
+    WriteUnit unit(databaseId);
+    unit.add(sql);
+    unit.commit();
+    return unit;
+}
+
+int WriteUnit::sendOneRows(const QString& sql, const QString& databaseId)
+{
+    const WriteUnit unit = sendOne(sql, databaseId);
+    return unit.outcome() == Outcome::Done ? unit.rows(1) : -1;
 }
 
 WriteUnit::Outcome WriteUnit::commit()

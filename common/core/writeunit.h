@@ -10,6 +10,9 @@
 //     unit.add("INSERT INTO ARReceipts ...");
 //     switch (unit.commit()) { ... }
 //
+// A single statement is a unit of one (sendOne). The client's direct write requests
+// (directwrite.h) are for this class, the tests and Mendrel only.
+//
 // A statement may use the value of an earlier one: {{k}} (k counted from 1) is replaced, in
 // the service, by the first column of the first row that statement k returned (a SELECT, or
 // a write with RETURNING), as a literal; not inside a text or date literal or a bracketed
@@ -37,6 +40,13 @@ public:
     int add(const QString& sql);
     // A statement that must touch exactly rows rows; why names it for the caller's message.
     int guard(const QString& sql, int rows = 1, const QString& why = {});
+
+    // A single statement as a unit of one, sent by commit(): outcome(), rows(1) and value(1)
+    // as any unit's. A write whose changed rows matter counts rows(1) or is a guard().
+    static WriteUnit sendOne(const QString& sql, const QString& databaseId = {});
+    // The same, for a statement whose changed rows are its outcome (guarded in the statement,
+    // an insert only where none is): the rows it changed, -1 when it was not written.
+    static int sendOneRows(const QString& sql, const QString& databaseId = {});
 
     // Sends the unit. With no answer it asks again by the id (the same request: the service
     // answers an id it holds from its record), and gives NoAnswer only when none came.

@@ -1,14 +1,16 @@
 #include "onlinewrite.h"
 
+#include "directwrite.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "writeunit.h"
 
 bool WriteOnline(const QString& sql)
 {
-    ExecuteOnlineSQL(gstrCompanyID, sql);
-    return LastOnlineStatus() == OnlineStatus::Done;
+    // A unit of one, so that its few remaining callers' writes are applied once too.
+    return WriteUnit::sendOne(sql).outcome() == WriteUnit::Outcome::Done;
 }
 
 bool OnlineRequestDone(const QString& notDone)

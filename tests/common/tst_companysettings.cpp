@@ -1,4 +1,6 @@
 #include "companyfixture.h"
+#include "directwrite.h"
+#include "faultproxy.h"
 #include "globals.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"
@@ -176,6 +178,34 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'"), QString("100"));
         QCOMPARE(NextAccountNum("Y"), QString("102"));
         QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'"), QString("101"));
+    }
+
+    // The reply of each request of a take lost in turn (the counter made, then raised): the
+    // raise is sent again under its unit's id, so the number taken is handed out, and the
+    // counter rises once.
+    void aLostReplyTakesOneNumber_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::newRow("counter made") << 1;
+        QTest::newRow("counter raised") << 2;
+    }
+    void aLostReplyTakesOneNumber()
+    {
+        QFETCH(int, request);
+        QCOMPARE(NextReservationNum(), 1);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.failAt(request, FaultProxy::Point::ReplyLost, 0, gstrCompanyID);
+        int taken = 0;
+        try {
+            taken = NextReservationNum();
+        } catch (const VbError& e) {
+            QFAIL(qPrintable(e.displayText()));
+        }
+        QVERIFY(proxy.failed());
+        QCOMPARE(taken, 2);
+        QCOMPARE(
+            Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReservationNum'"), QString("3"));
     }
 
     void unreachableServiceRaises()

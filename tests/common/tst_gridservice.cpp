@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "modGrid.h"
 #include "modTQOnline.h"

@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "modTQOnline.h"
 #include "testenv.h"

@@ -1,3 +1,4 @@
+#include "directwrite.h"
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"

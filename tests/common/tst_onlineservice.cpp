@@ -1,5 +1,6 @@
 #include "companyfixture.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "installation.h"
 #include "modTQOnline.h"

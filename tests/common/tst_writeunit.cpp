@@ -1,5 +1,6 @@
 #include "companyfixture.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "faultproxy.h"
 #include "globals.h"
 #include "installation.h"
@@ -7,6 +8,7 @@
 #include "onlinestatusmeta.h"
 #include "stationprocess.h"
 #include "testenv.h"
+#include "unitwords.h"
 #include "writeunit.h"
 
 #include <optional>
@@ -80,8 +82,11 @@ private Q_SLOTS:
         QCOMPARE(value("SELECT IIf(Count(*) = 0, '', Min(Airline) & ':' & Min(Code)) FROM "
                        "AirlineMaster"),
             stored);
+        // The clerk's words: what happened to it, and the guard's or the service's why.
+        const QString words = UnitOutcomeText(unit, "airline u1");
         switch (outcome) {
         case WriteUnit::Outcome::Done:
+            QCOMPARE(words, QString("Airline u1 was saved."));
             QCOMPARE(unit.rows(1), 1);
             QCOMPARE(unit.rows(2), 1);
             QCOMPARE(unit.ask(), WriteUnit::Outcome::Done);
@@ -90,10 +95,17 @@ private Q_SLOTS:
             QCOMPARE(unit.failedGuard(), 2);
             QCOMPARE(unit.failedGuardRows(), 0);
             QCOMPARE(unit.failedGuardWhy(), QString("the airline is there"));
+            QCOMPARE(words, QString("Airline u1 was not saved: it was changed on another station "
+                                    "meanwhile (the airline is there). Nothing was written."));
             QCOMPARE(unit.ask(), WriteUnit::Outcome::NotApplied);
+            QVERIFY2(UnitOutcomeText(unit, "airline u1").contains("never received"),
+                qPrintable(UnitOutcomeText(unit, "airline u1")));
             break;
         default:
             QVERIFY2(unit.error().startsWith("statement 2: "), qPrintable(unit.error()));
+            QVERIFY2(words.startsWith("Airline u1 was not saved; the data service refused it and "
+                                      "nothing was written: statement 2: "),
+                qPrintable(words));
             QCOMPARE(unit.ask(), WriteUnit::Outcome::NotApplied);
         }
     }
@@ -152,6 +164,11 @@ private Q_SLOTS:
             QVERIFY(NoOnlineAnswer());
             QVERIFY2(OnlineFailureMessage("The payment was not saved.").contains("cannot be reached"),
                 qPrintable(OnlineFailureMessage("The payment was not saved.")));
+            const QString words = UnitOutcomeText(unit, "the count", "raised", "Ask again.");
+            QVERIFY2(words.startsWith("No answer came from the data service (")
+                    && words.contains("cannot be reached")
+                    && words.endsWith("so it is not known whether the count was raised. Ask again."),
+                qPrintable(words));
             QVERIFY(service.restart());
             QCOMPARE(unit.ask(), asked);
             QCOMPARE(value(counter).toInt(), before + applied);

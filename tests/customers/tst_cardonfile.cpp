@@ -3,6 +3,7 @@
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
+#include "directwrite.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "globals.h"

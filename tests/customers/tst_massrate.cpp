@@ -1,6 +1,10 @@
 #include "companyfixture.h"
+<<<<<<< HEAD
 #include "companystatements.h"
 #include "faultproxy.h"
+=======
+#include "directwrite.h"
+>>>>>>> door
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
 #include "modMessages.h"

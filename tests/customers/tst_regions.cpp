@@ -1,6 +1,7 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
 #include "customerwindows.h"
+#include "directwrite.h"
 #include "frmAddLocation.h"
 #include "frmLocations.h"
 #include "frmMassRegionRateUpdate.h"

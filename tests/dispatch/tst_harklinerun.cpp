@@ -1,5 +1,6 @@
 #include "answerlinks.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"

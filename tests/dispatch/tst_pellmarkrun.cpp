@@ -1,6 +1,7 @@
 #include "ansi.h"
 #include "answerlinks.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmPellmarkMain.h"
 #include "frmSchedulerLog.h"
 #include "globals.h"

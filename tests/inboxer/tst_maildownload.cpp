@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "inboxerglobals.h"
 #include "inboxerwindows.h"
 #include "installation.h"

@@ -2,6 +2,7 @@
 #include "ansi.h"
 #include "companyfixture.h"
 #include "desktopmailaccounts.h"
+#include "directwrite.h"
 #include "formcontrols.h"
 #include "frmAutoSendMain.h"
 #include "frmSendToPrinter.h"

@@ -209,6 +209,42 @@ private slots:
         window->close();
     }
 
+    // A write the service refuses is told with its reason; the queue and the reservation
+    // keep what they hold.
+    void refusedWritesAreTold_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("resend");
+        QTest::newRow("delete") << "DELETE" << "FailedEmail" << false;
+        QTest::newRow("resend's address") << "UPDATE" << "Reservations" << true;
+    }
+    void refusedWritesAreTold()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        QFETCH(bool, resend);
+        const QString address = Value("SELECT txtBillToEmail FROM Reservations WHERE ID = 77");
+        frmFailedEmails* window = Open();
+        window->CustomGrid1->setRow(RowOf(window->CustomGrid1, QString(kReservationKey) + "77"));
+        window->CustomGrid1_Click();
+        if (resend) // the delete matches the cells as shown
+            window->txtEmailEdit->setText("new@example.com");
+        {
+            RefusedWrites refused(m_service, kind, table, "held for audit");
+            msgbox::QueueAnswer(vbOK);
+            (resend ? window->cmdResend : window->cmdDelete)->click();
+        }
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown().first().prompt.contains("refused")
+                && msgbox::Shown().first().prompt.contains("held for audit"),
+            qPrintable(msgbox::Shown().first().prompt));
+        QCOMPARE(Column("SELECT EmailAddress FROM FailedEmail").size(), 2);
+        QCOMPARE(Value("SELECT txtBillToEmail FROM Reservations WHERE ID = 77"), address);
+        QCOMPARE(m_edited, resend ? QList<int> { 77 } : QList<int> {});
+        window->close();
+    }
+
     void invoiceNumberOfDocument_data()
     {
         QTest::addColumn<QString>("path");

@@ -1,3 +1,4 @@
+#include "directwrite.h"
 #include "frmChequeMain.h"
 #include "frmEndorse.h"
 #include "globals.h"

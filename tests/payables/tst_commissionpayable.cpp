@@ -1,3 +1,4 @@
+#include "directwrite.h"
 #include "globals.h"
 #include "modCommissionPayable.h"
 #include "modDateFunctions.h"

@@ -1,6 +1,7 @@
 #include "answerlinks.h"
 #include "commandregistry.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "installation.h"
 #include "modConfirmStatus.h"

@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "formcontrols.h"
 #include "frmAccounts.h"
 #include "frmAddPassPickupLoc.h"

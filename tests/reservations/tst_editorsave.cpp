@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "discardguard.h"
 #include "frmEditReservations.h"
 #include "globals.h"

@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "discardcheck.h"
 #include "fleetwindows.h"
 #include "flexgrid.h"

@@ -1,5 +1,6 @@
 #include "commandregistry.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmBrowseReservations.h"
 #include "frmEditReservations.h"
 #include "globals.h"

@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "frmAddLocation.h"

@@ -2,6 +2,7 @@
 #include "Tessalin.h"
 #include "commandregistry.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmBrowseReservations.h"
 #include "globals.h"
 #include "launcher.h"

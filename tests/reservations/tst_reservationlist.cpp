@@ -1,6 +1,7 @@
 #include "Tessalin.h"
 #include "answerlinks.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmBrowseReservations.h"
 #include "frmCalendar.h"
 #include "globals.h"

@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmBackupLocation.h"
 #include "frmOptions.h"
 #include "globals.h"

@@ -1,5 +1,6 @@
 #include "closedport.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmOptions.h"
 #include "globals.h"
 #include "installation.h"

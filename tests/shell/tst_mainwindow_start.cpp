@@ -1,5 +1,6 @@
 #include "commandregistry.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmOptions.h"
 #include "frmSplash.h"
 #include "frmSystemMessages.h"

@@ -1,6 +1,7 @@
 #include "commandregistry.h"
 #include "companystatements.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "discardcheck.h"
 #include "frmOptions.h"
 #include "globals.h"

@@ -1,4 +1,5 @@
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmCalendar.h"
 #include "frmOptions.h"
 #include "frmPurge.h"

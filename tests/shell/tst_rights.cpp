@@ -1,4 +1,5 @@
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmAddUser.h"
 #include "frmMenus.h"
 #include "frmOverview.h"

@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmScheduler.h"
 #include "globals.h"
 #include "installation.h"

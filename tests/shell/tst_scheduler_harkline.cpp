@@ -1,4 +1,5 @@
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmOptions.h"
 #include "frmSchTasksLogin.h"
 #include "globals.h"

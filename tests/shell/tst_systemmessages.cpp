@@ -1,4 +1,5 @@
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmSystemMessages.h"
 #include "globals.h"
 #include "modDateFunctions.h"

@@ -1,5 +1,6 @@
 #include "closedport.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "frmCheckUpdates.h"
 #include "frmOptions.h"
 #include "ftpserverfixture.h"

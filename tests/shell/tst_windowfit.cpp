@@ -3,6 +3,7 @@
 // also saved there as PNG files (run under Xvfb for the documentation's pictures).
 #include "Tessalin.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "flexgrid.h"
 #include "frmARAging.h"
 #include "frmAccounts.h"

@@ -2,6 +2,7 @@
 // Statements on the test company, and the operator's command for what the service's own
 // requests refuse (a trigger that makes it refuse a write).
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "modTQOnline.h"
 #include "programfolder.h"
 

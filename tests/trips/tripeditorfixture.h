@@ -2,6 +2,7 @@
 // What the trip editor and trips list tests share: the options window's live boxes, the
 // message texts, the display options and two known regions.
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "modDateFunctions.h"
 #include "modRegions.h"
 #include "modTQOnline.h"

@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"

@@ -1,6 +1,10 @@
 #include "companyfixture.h"
+<<<<<<< HEAD
 #include "faultproxy.h"
 #include "sqlitedb.h"
+=======
+#include "directwrite.h"
+>>>>>>> door
 #include "globals.h"
 #include "modInvoices.h"
 #include "modReservations.h"

@@ -1,0 +1,15 @@
+#pragma once
+// A sent unit's outcome in the clerk's words, told the same way by every module: what was
+// done, what was not and why, or that it is not known.
+#include "writeunit.h"
+
+#include <QString>
+
+// what names the change ("trip 12", "the delete of payment 7"); done is the verb's
+// participle ("saved", "deleted"). After Done: "Trip 12 was saved." After GuardFailed: not
+// done, changed on another station, with the guard's why; Refused: not done, with the
+// service's words; NoAnswer: not known whether it was done, with why no answer came, then
+// afterNoAnswer (by default: look again once the service answers); NotApplied: not done,
+// the service never received it.
+QString UnitOutcomeText(const WriteUnit& unit, const QString& what,
+    const QString& done = QStringLiteral("saved"), const QString& afterNoAnswer = {});
