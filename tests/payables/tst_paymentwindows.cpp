@@ -488,6 +488,11 @@ private Q_SLOTS:
             << "Bob Baker has no trips from 11/11/2026 to 11/30/2026.\n\nThere is nothing to pay.";
         QTest::newRow("no date") << kPaidDriver << "someday"
                                  << "The from date \"someday\" is not a date.";
+        // Digits in the form of a date that name no day: told, not read as an empty range.
+        QTest::newRow("no such day") << kPaidDriver << "13/45/2026"
+                                     << "The from date \"13/45/2026\" is not a date.";
+        QTest::newRow("no 31st of November") << kPaidDriver << "11/31/2026"
+                                             << "The from date \"11/31/2026\" is not a date.";
     }
     void driverServicesRefusals()
     {
@@ -499,6 +504,32 @@ private Q_SLOTS:
         window.txtDateFrom->setText(from);
         QVERIFY(!window.RunDriverServicesReport());
         QCOMPARE(msgbox::ShownPrompts(), QStringList({ shown }));
+    }
+
+    // Create A/P with a date that is none: told once, asked nothing, nothing written.
+    void createPayableRefusesADateThatIsNone()
+    {
+        frmFarmout window;
+        window.cboVendor->setEditText(kPaidDriver);
+        window.txtDateFrom->setText("13/45/2026");
+        window.Toolbar1_ButtonClick(3);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "The from date \"13/45/2026\" is not a date." }));
+        QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0" }));
+        QCOMPARE(Rows("SELECT count(*) FROM PaymentsHeader"), QString("0"));
+    }
+
+    // A driver without an address shows no lone commas, on the window or the report.
+    void driverWithoutAnAddress()
+    {
+        frmFarmout window;
+        window.cboVendor->setEditText("Bob Baker");
+        window.ShowDriverDetails();
+        QCOMPARE(window.txtDriverAddress->text(), QString(" "));
+        QCOMPARE(window.txtDriverCityZipPostal->text(), QString(" "));
+        Run("UPDATE VendorMaster SET City = 'Portside', PostalCode = '4000' WHERE VendorID = '102'");
+        window.ShowDriverDetails();
+        QCOMPARE(window.txtDriverCityZipPostal->text(), QString("Portside, 4000"));
     }
 
     // A driver whose only trip of the range is on the marker account: no trip to report,
