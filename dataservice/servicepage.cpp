@@ -40,17 +40,26 @@ int HexDigit(char c)
 
 // The bytes a reply value carries as they are: ASCII other than TAB, CR, "|" and, where
 // brackets are escaped, "<" and ">".
+// In a UTF-8 reply every byte past ASCII is kept too.
 struct PlainBytes {
     std::array<bool, 256> bracketsKept {};
     std::array<bool, 256> bracketsEscaped {};
+    std::array<bool, 256> utf8BracketsKept {};
+    std::array<bool, 256> utf8BracketsEscaped {};
     PlainBytes()
     {
         for (int b = 0; b < 0x80; ++b)
             bracketsKept[b] = bracketsEscaped[b] = b != '\t' && b != '\r' && b != '|';
         bracketsEscaped['<'] = bracketsEscaped['>'] = false;
+        utf8BracketsKept = bracketsKept;
+        utf8BracketsEscaped = bracketsEscaped;
+        for (int b = 0x80; b < 0x100; ++b)
+            utf8BracketsKept[b] = utf8BracketsEscaped[b] = true;
     }
 };
 const PlainBytes kPlain;
+
+thread_local WireText tReplyText = WireText::Windows1252;
 
 template <class Out> void AppendEscapedByte(Out& out, unsigned char b, bool brackets)
 {
@@ -112,7 +121,10 @@ unsigned char AnsiByte(char32_t cp)
 
 template <class Out> void AppendText(Out& out, std::string_view utf8, bool brackets)
 {
-    const std::array<bool, 256>& plain = brackets ? kPlain.bracketsEscaped : kPlain.bracketsKept;
+    const bool keepUtf8 = tReplyText == WireText::Utf8;
+    const std::array<bool, 256>& plain = keepUtf8
+        ? (brackets ? kPlain.utf8BracketsEscaped : kPlain.utf8BracketsKept)
+        : (brackets ? kPlain.bracketsEscaped : kPlain.bracketsKept);
     for (std::size_t i = 0; i < utf8.size();) {
         // Values are mostly plain ASCII: runs of it are copied whole.
         std::size_t end = i;
@@ -186,6 +198,26 @@ std::string Utf8ToAnsi(std::string_view utf8)
         out += static_cast<char>(AnsiByte(NextCodePoint(utf8, i)));
     }
     return out;
+}
+
+WireText WireTextOf(const std::string* mark)
+{
+    return mark && SameNoCase(*mark, "utf-8") ? WireText::Utf8 : WireText::Windows1252;
+}
+
+std::string RequestText(std::string_view bytes, WireText wire)
+{
+    return wire == WireText::Utf8 ? std::string(bytes) : AnsiToUtf8(bytes);
+}
+
+ReplyTextScope::ReplyTextScope(WireText wire) : m_before(tReplyText)
+{
+    tReplyText = wire;
+}
+
+ReplyTextScope::~ReplyTextScope()
+{
+    tReplyText = m_before;
 }
 
 void AppendReplyText(std::string& out, std::string_view utf8, bool brackets)

@@ -30,7 +30,27 @@ std::string PercentDecode(std::string_view text);
 std::string AnsiToUtf8(std::string_view bytes);
 std::string Utf8ToAnsi(std::string_view utf8);
 
-// A value as the reply carries it: Windows-1252, with TAB, CR and "|" as &#9;, &#13;
+// How the text of a statement request travels. Stations mark their requests "cs=utf-8"
+// and get their replies so; a request without the mark (an older station) is read, and
+// answered, as Windows-1252.
+enum class WireText { Windows1252, Utf8 };
+WireText WireTextOf(const std::string* mark);
+// A request's text as UTF-8, the form the databases hold.
+std::string RequestText(std::string_view bytes, WireText wire);
+// The reply values of this thread's request are written in wire while the scope lives
+// (Windows-1252 outside any scope).
+class ReplyTextScope {
+public:
+    explicit ReplyTextScope(WireText wire);
+    ~ReplyTextScope();
+    ReplyTextScope(const ReplyTextScope&) = delete;
+    ReplyTextScope& operator=(const ReplyTextScope&) = delete;
+
+private:
+    WireText m_before;
+};
+
+// A value as the reply carries it: Windows-1252 (or UTF-8 in a ReplyTextScope), with TAB, CR and "|" as &#9;, &#13;
 // and &#124; (and "<", ">" as &lt;, &gt; when brackets is set). The bytes form escapes a
 // value that is already bytes (a blob) without reading it as UTF-8.
 void AppendReplyText(std::string& out, std::string_view utf8, bool brackets);

@@ -77,6 +77,10 @@ public:
         const std::string* v = find(name);
         return v ? *v : none;
     }
+    // A text pair (a statement, a setting) as UTF-8, whichever way the request sent it.
+    std::string text(std::string_view name) const { return RequestText(value(name), wire()); }
+    std::string utf8(std::string_view bytes) const { return RequestText(bytes, wire()); }
+    WireText wire() const { return WireTextOf(find("cs")); }
     template <class Each> void eachName(Each each) const
     {
         for (const Pair& pair : m_values)
@@ -352,8 +356,8 @@ std::string RunSettings(const ServiceConfig& config, ServiceConnection& conn, co
             error = "pair " + std::to_string(n) + " is missing";
             break;
         }
-        const std::string codeText = AnsiToUtf8(*code);
-        const std::string valueText = AnsiToUtf8(*value);
+        const std::string codeText = query.utf8(*code);
+        const std::string valueText = query.utf8(*value);
         if (code->find('\0') != std::string::npos || value->find('\0') != std::string::npos) {
             error = "a setting may not hold a NUL character";
             break;
@@ -688,7 +692,7 @@ std::string RunUnit(
     std::string sql;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string number = std::to_string(i + 1);
-        if (!SubstituteValues(AnsiToUtf8(*unit.statements[i]), static_cast<int>(i + 1), literals,
+        if (!SubstituteValues(query.utf8(*unit.statements[i]), static_cast<int>(i + 1), literals,
                 hasRow, sql, error))
             return fail(ErrorReply("statement " + number + ": " + error), "failed");
         error = RunUnitStatement(config, conn, sql, steps[i]);
@@ -743,6 +747,8 @@ bool StatementHead(const ServiceConfig& config, const Query& query, ServiceReply
     reply.page = "statement";
     reply.id = query.value("id");
     reply.action = query.value("axn");
+    if (query.wire() == WireText::Utf8)
+        reply.contentType = "text/html; charset=utf-8";
     if (!RequestSignatureOk(config, reply.id, query.value("md5"))) {
         reply.body = "Invalid MD5";
         reply.outcome = "invalid signature";
@@ -786,6 +792,7 @@ CompanyStore::Lease SignedLease(CompanyStore& store, std::string_view id, std::s
 void RunStatement(
     const ServiceConfig& config, ServiceConnection& conn, const Query& query, ServiceReply& reply)
 {
+    const ReplyTextScope replyText(query.wire());
     if (conn.readOnly
         && (reply.action == "EXE" || reply.action == "OPT" || reply.action == "UNI"
             || reply.action == "UNQ")) {
@@ -801,7 +808,7 @@ void RunStatement(
     if (reply.action == "OPT") {
         reply.body = RunSettings(config, conn, query);
     } else {
-        const std::string sql = AnsiToUtf8(query.value("q"));
+        const std::string sql = query.text("q");
         if (reply.action == "SEL")
             reply.body = RunSelect(config, conn, sql);
         else if (reply.action == "EXE")

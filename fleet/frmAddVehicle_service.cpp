@@ -105,13 +105,16 @@ QWidget* frmAddVehicle::BuildServiceTab()
     connect(cmdDelete, &QPushButton::clicked, this, &frmAddVehicle::DeleteServiceRecord);
     connect(cmdCalendarTO, &QPushButton::clicked, this, &frmAddVehicle::cmdCalendarTO_Click);
     connect(cmdCalendarAvail, &QPushButton::clicked, this, &frmAddVehicle::cmdCalendarAvail_Click);
-    // A typed date is shown as a date; a text that is none stays as typed, marked, for the
-    // save to name.
+    // A typed date is shown as the list shows it ("12/1/2026" as "12/01/2026"); a text that
+    // is none stays as typed, marked, for the save to name.
     for (QLineEdit* box : { txtServiceDate, txtAvailableDate })
         OnFocusOut(box, [box] {
             const QString date = ParseDateInput(box->text());
             if (!date.isEmpty())
                 box->setText(date);
+            if (const std::optional<QDate> shown = ServiceBoxDate(box->text(), AppDateFormat());
+                shown && !TodayInFormat(AppDateFormat(), *shown).isEmpty())
+                box->setText(TodayInFormat(AppDateFormat(), *shown));
             SetBackColor(box,
                 IsDateEntry(box->text()) ? QColor(Qt::white) : QColor(255, 0, 0));
         });

@@ -107,8 +107,27 @@ frmVehicleAvailability::frmVehicleAvailability(QWidget* parent) : QDialog(parent
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdClose);
+    fraHalfDays = new QWidget(this);
+    fraHalfDays->setObjectName(QStringLiteral("fraHalfDays"));
+    lblMorning = NewLabel(fraHalfDays, "lblMorning", QStringLiteral("AM"));
+    lblAfternoon = NewLabel(fraHalfDays, "lblAfternoon", QStringLiteral("PM"));
+    auto* halves = new QHBoxLayout(fraHalfDays);
+    halves->setContentsMargins(0, 0, 0, 0);
+    halves->setSpacing(0);
+    for (QLabel* half : { lblMorning, lblAfternoon }) {
+        half->setAlignment(Qt::AlignCenter);
+        QFont bold = half->font();
+        bold.setBold(true);
+        half->setFont(bold);
+        half->setFrameShape(QFrame::Box);
+    }
+    halves->addSpacing(0);
+    halves->addWidget(lblMorning);
+    halves->addWidget(lblAfternoon);
+    halves->addStretch();
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(choosers);
+    outer->addWidget(fraHalfDays);
     outer->addWidget(MSHFlexGrid1, 1);
     outer->addWidget(lblSelection, 0, Qt::AlignHCenter);
     outer->addLayout(pick);
@@ -182,6 +201,14 @@ void frmVehicleAvailability::SetUpGrid()
     const int height = grid->horizontalHeader()->sizeHint().height()
         + 33 * kRowTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
     grid->setFixedSize(width, height);
+    int before = grid->frameWidth() + grid->verticalHeader()->sizeHint().width() * !grid->verticalHeader()->isHidden();
+    for (int col = 0; col < kBoardFirstHourCol; ++col)
+        before += grid->columnWidth(col);
+    static_cast<QHBoxLayout*>(fraHalfDays->layout())->itemAt(0)->spacerItem()->changeSize(before, 0);
+    lblMorning->setFixedWidth(12 * grid->columnWidth(kBoardFirstHourCol));
+    lblAfternoon->setFixedWidth(12 * grid->columnWidth(kBoardFirstHourCol + 12));
+    fraHalfDays->setFixedWidth(width);
+    fraHalfDays->setVisible(CurrentDisplayOptions().standardTime);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

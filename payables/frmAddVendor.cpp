@@ -131,7 +131,7 @@ QWidget* frmAddVendor::BuildContactTab()
     tab->setObjectName(QStringLiteral("tabContactInfo"));
     auto* frame = new QGroupBox(QStringLiteral("Contact Info"), tab);
     frame->setObjectName(QStringLiteral("Frame1"));
-    const int limits[] = { 50, 20, 2, 10, 20 };
+    const int limits[] = { 50, 20, kProvinceLength, 10, 20 };
     for (int i = 0; i < 5; ++i)
         txtContactInfo[i] = NewBox(frame, "txtContactInfo", limits[i]);
     for (const int i : { 5, 10, 6, 9 })

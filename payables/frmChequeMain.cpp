@@ -92,7 +92,8 @@ frmChequeMain::frmChequeMain(QWidget* parent) : QWidget(parent)
 
 void frmChequeMain::Form_Load()
 {
-    FillVendors(cboVendors);
+    // The names the cheques are made out to, the names the list filters by.
+    FillPayees(cboVendors);
     cboVendors->insertItem(0, QString());
     cboVendors->setCurrentIndex(0);
     RefreshPaymentGrid();

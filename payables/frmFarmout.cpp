@@ -249,6 +249,16 @@ void frmFarmout::ShowReport(const QString& driver, int fromNumber, int toNumber)
     CRViewer1->zoom(100);
 }
 
+bool frmFarmout::DatesAreDates()
+{
+    const DriverServicesRange range = DriverServicesDates(
+        txtDateFrom->text(), txtDateTo->text(), CurrentDisplayOptions().appDateFormat);
+    if (range.error.isEmpty())
+        return true;
+    MsgBox(range.error, vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
+    return false;
+}
+
 bool frmFarmout::RunDriverServicesReport()
 {
     lblProcessing->setText(MessageText(210));
@@ -259,13 +269,12 @@ bool frmFarmout::RunDriverServicesReport()
         TellError(QStringLiteral("The report's labels could not be prepared: ") + error);
         return false;
     }
-    const DriverServicesRange range = DriverServicesDates(
-        txtDateFrom->text(), txtDateTo->text(), CurrentDisplayOptions().appDateFormat);
-    if (!range.error.isEmpty()) {
+    if (!DatesAreDates()) {
         lblProcessing->setText(QStringLiteral(" "));
-        MsgBox(range.error, vbOKOnly | vbExclamation, QStringLiteral("Invalid Entry"));
         return false;
     }
+    const DriverServicesRange range = DriverServicesDates(
+        txtDateFrom->text(), txtDateTo->text(), CurrentDisplayOptions().appDateFormat);
     if (cboVendor->currentText().isEmpty())
         cboVendor->setEditText(kNoDriver);
     const QString driver = cboVendor->currentText();
@@ -342,8 +351,11 @@ void frmFarmout::Toolbar1_ButtonClick(int index)
         PrintDriverServicesReport();
         break;
     case 3:
-        RunDriverServicesReport();
-        CreateCommissionPayable();
+        // A date that is none stops here, told once, before any question of a payable.
+        if (DatesAreDates()) {
+            RunDriverServicesReport();
+            CreateCommissionPayable();
+        }
         break;
     case 4:
         close();

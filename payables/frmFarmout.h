@@ -37,6 +37,8 @@ public:
     // Stages the driver's trips and shows the report; false (the user told) when nothing
     // was staged.
     bool RunDriverServicesReport();
+    // Whether From and To are empty or days of the calendar; else the window says which not.
+    bool DatesAreDates();
     void PrintDriverServicesReport();
     void CreateCommissionPayable();
     void ShowDriverDetails();

@@ -59,8 +59,8 @@ CommissionDates CommissionRangeDates(
                                                            : range.fromBox.trimmed();
     const QString to = range.toBox.trimmed().isEmpty() ? TodayInFormat(appDateFormat, today)
                                                        : range.toBox.trimmed();
-    dates.fromNumber = DateTextToNumber(from, appDateFormat);
-    dates.toNumber = DateTextToNumber(to, appDateFormat, &dates.toMonthFirst);
+    dates.fromNumber = CalendarDateNumber(from, appDateFormat);
+    dates.toNumber = CalendarDateNumber(to, appDateFormat, &dates.toMonthFirst);
     if (dates.fromNumber == 0)
         dates.error = QStringLiteral("The from date \"%1\" is not a date.").arg(range.fromBox);
     else if (dates.toNumber == 0)

@@ -6,6 +6,8 @@
 #include "sqltext.h"
 #include "vbruntime.h"
 
+#include <QStringList>
+
 namespace {
 
 constexpr int kLogoTwips = 1300;
@@ -24,19 +26,23 @@ QString Blank(const QString& text)
 
 QString DriverDetailsSQL(const QString& driver)
 {
-    return QStringLiteral("SELECT Company, Address, City & ', ' & Province & ', ' & PostalCode as "
-                          "CityZipPostal, Telephone, Email FROM VendorMaster WHERE FirstName & "
-                          "' ' & LastName = ")
+    return QStringLiteral("SELECT Company, Address, City, Province, PostalCode, Telephone, Email "
+                          "FROM VendorMaster WHERE FirstName & ' ' & LastName = ")
         + SqlText(driver);
 }
 
 DriverDetails DriverDetailsFromResult(const QueryResult& rows)
 {
     // A driver without a company is a row like any other.
-    if (!rows.HasRows() || rows.Columns() < 5)
+    if (!rows.HasRows() || rows.Columns() < 7)
         return {};
+    // The parts a driver has, so one without an address prints no ", ,".
+    QStringList place;
+    for (const int col : { 3, 4, 5 })
+        if (!rows(1, col).trimmed().isEmpty())
+            place << rows(1, col).trimmed();
     return { QStringLiteral("[") + rows(1, 1) + QStringLiteral("]"), Blank(rows(1, 2)),
-        Blank(rows(1, 3)), Blank(rows(1, 4)), Blank(rows(1, 5)) };
+        Blank(place.join(QStringLiteral(", "))), Blank(rows(1, 6)), Blank(rows(1, 7)) };
 }
 
 DriverServicesRange DriverServicesDates(
@@ -44,8 +50,9 @@ DriverServicesRange DriverServicesDates(
 {
     DriverServicesRange range;
     range.fromNumber
-        = fromBox.trimmed().isEmpty() ? 19900101 : DateTextToNumber(fromBox, appDateFormat);
-    range.toNumber = toBox.trimmed().isEmpty() ? 99991231 : DateTextToNumber(toBox, appDateFormat);
+        = fromBox.trimmed().isEmpty() ? 19900101 : CalendarDateNumber(fromBox, appDateFormat);
+    range.toNumber
+        = toBox.trimmed().isEmpty() ? 99991231 : CalendarDateNumber(toBox, appDateFormat);
     if (range.fromNumber == 0)
         range.error = QStringLiteral("The from date \"%1\" is not a date.").arg(fromBox);
     else if (range.toNumber == 0)

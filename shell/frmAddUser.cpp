@@ -8,7 +8,6 @@
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "msgbox.h"
-#include "onlinewrite.h"
 #include "sqltext.h"
 #include "translateform.h"
 
@@ -90,6 +89,7 @@ void frmAddUser::SetUser(const QString& userId, bool locked)
 {
     txtUserID->setText(userId);
     txtUserID->setEnabled(!locked);
+    m_adding = !locked;
     setWindowTitle(locked ? QStringLiteral("Edit User Login") : QStringLiteral("Add User"));
 }
 
@@ -100,7 +100,13 @@ void frmAddUser::cmdOK_Click()
         MsgBox(MessageText(refusal), vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
-    const QString user = txtUserID->text();
+    // "ADMIN " is ADMIN, as the login reads it: never a second user beside it.
+    const QString user = NormalizedUserId(txtUserID->text());
+    if (user.isEmpty()) {
+        MsgBox(QStringLiteral("Type the user's id."), vbOKOnly | vbExclamation, MessageText(21));
+        txtUserID->setFocus();
+        return;
+    }
     // Only the administrator changes the administrator's password, once one exists.
     if (user == u"ADMIN" && gstrUserID != u"ADMIN" && AdminExists()) {
         MsgBox(QStringLiteral("Only the administrator may change the ADMIN user."),
@@ -108,19 +114,27 @@ void frmAddUser::cmdOK_Click()
         return;
     }
     const QString hashed = HashPassword(txtNewPassword->text().trimmed());
+    // Compared as the login compares: the same look-up of the stored ids.
     const QStringList count = GetOnlineValue(
         QStringLiteral("SELECT count(*) FROM UserMaster WHERE UserID = %1").arg(SqlText(user)));
     if (!OnlineRequestDone(QStringLiteral("The password was not saved.")))
         return;
     const bool known = count.value(0) != u"0";
-    if (known) {
-        if (!WriteOnline(QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
-                             .arg(SqlText(hashed), SqlText(user)))) {
-            OnlineRequestDone(QStringLiteral("The password was not saved."));
-            return;
-        }
-    } else if (QString why; !AddUserWithoutRights(user, hashed, &why)) {
-        MsgBox(QStringLiteral("The user %1 was not added: %2").arg(user, why),
+    if (known && m_adding) {
+        MsgBox(QStringLiteral("The user %1 already exists. Choose the user in the list and click "
+                              "Edit User to change the password.")
+                   .arg(user),
+            vbOKOnly | vbExclamation, MessageText(21));
+        txtUserID->setFocus();
+        txtUserID->selectAll();
+        return;
+    }
+    QString why;
+    if (known ? !ChangeUserPassword(user, hashed, &why)
+              : !AddUserWithoutRights(user, hashed, &why)) {
+        MsgBox((known ? QStringLiteral("The password of %1 was not changed: %2")
+                      : QStringLiteral("The user %1 was not added: %2"))
+                   .arg(user, why),
             vbOKOnly | vbCritical, MessageText(21));
         return;
     }

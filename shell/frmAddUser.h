@@ -17,7 +17,8 @@ class frmAddUser : public QDialog {
 public:
     explicit frmAddUser(QWidget* parent = nullptr);
 
-    // The user id to edit; a locked id cannot be changed.
+    // The user id to edit; a locked id cannot be changed. An id not locked is a new user:
+    // one that exists already is refused, never given a new password.
     void SetUser(const QString& userId, bool locked);
 
     void cmdOK_Click();
@@ -29,4 +30,7 @@ public:
     QLineEdit* txtConfirmPassword = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+
+private:
+    bool m_adding = true;
 };

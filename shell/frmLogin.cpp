@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "modCompanySetup.h"
+#include "modUserRights.h"
 #include "translateform.h"
 
 #include <QGridLayout>
@@ -66,7 +67,7 @@ void frmLogin::cmdOK_Click()
 {
     m_password = txtPassword->text();
     m_accepted = true;
-    gstrUserID = txtUserName->text();
+    gstrUserID = NormalizedUserId(txtUserName->text());
     accept();
 }
 

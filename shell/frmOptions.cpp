@@ -525,7 +525,9 @@ void frmOptions::Form_Load()
         return;
     if (vb::Trim(txtCompanyHashID->text()).size() < 5)
         CompanySetup();
-    cmdCancel->setEnabled(txtFirstRunYN->text() == QLatin1String("N"));
+    // Cancel also on a company never applied: it undoes this visit's edits as the title
+    // bar's close does, and nothing unsaved stays in force either way.
+    cmdCancel->setEnabled(true);
 
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->geometry();

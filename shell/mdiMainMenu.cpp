@@ -8,6 +8,7 @@
 #include "frmAccounts.h"
 #include "frmBackupLocation.h"
 #include "frmCheckUpdates.h"
+#include "frmAddUser.h"
 #include "frmConfirmConverted.h"
 #include "frmEditReservations.h"
 #include "frmGeneralReport.h"
@@ -371,9 +372,9 @@ void mdiMainMenu::buildMenus()
             ShowWindow(QStringLiteral("frmAddUser"));
             return;
         }
-        if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserID"))) {
-            box->setText(gstrUserID);
-            box->setEnabled(false);
+        if (auto* change = qobject_cast<frmAddUser*>(dialog)) {
+            change->SetUser(gstrUserID, true);
+            change->setWindowTitle(QStringLiteral("Change Password"));
         }
         OpenModal(QStringLiteral("frmAddUser"));
     });

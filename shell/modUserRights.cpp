@@ -327,6 +327,20 @@ bool AddUserWithoutRights(const QString& user, const QString& storedPassword, QS
     return CommitUsersUnit(unit, user, error);
 }
 
+bool ChangeUserPassword(const QString& user, const QString& storedPassword, QString* error)
+{
+    WriteUnit unit;
+    unit.guard(QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
+                   .arg(SqlText(storedPassword), SqlText(user)),
+        1, QStringLiteral("user %1").arg(user));
+    return CommitUsersUnit(unit, user, error);
+}
+
+QString NormalizedUserId(const QString& typed)
+{
+    return typed.trimmed().toUpper();
+}
+
 void RegisterUserWindows()
 {
     RegisterWindow(QStringLiteral("frmMenus"), [] { return new frmMenus; });

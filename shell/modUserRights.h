@@ -61,6 +61,12 @@ bool DeleteUserWithRights(const QString& user, QString* error);
 // A new user with its stored password and a row 'N' for every catalogue entry, so that
 // nobody has a right before the administrator gives it (ADMIN gets no rows: every right).
 bool AddUserWithoutRights(const QString& user, const QString& storedPassword, QString* error);
+// Sets the stored password of a user who exists (guarded: one row).
+bool ChangeUserPassword(const QString& user, const QString& storedPassword, QString* error);
+
+// A user id as typed, as it is stored and looked up: without the blanks around it, in
+// capitals. The login and the users window both read typed ids through it.
+QString NormalizedUserId(const QString& typed);
 
 // The windows frmMenus, frmAddUser and frmModifyNN and the commands "checkADMIN",
 // "LoginUser" and "ApplyUserRights" (which finds the main window by name), by name.

@@ -187,6 +187,12 @@ int DateTextToNumber(const QString& text, QString* rewritten)
     return DateTextToNumber(text, CurrentDisplayOptions().appDateFormat, rewritten);
 }
 
+int CalendarDateNumber(const QString& text, const QString& appDateFormat, QString* rewritten)
+{
+    const int number = DateTextToNumber(text, appDateFormat, rewritten);
+    return QDate(number / 10000, number / 100 % 100, number % 100).isValid() ? number : 0;
+}
+
 void PreviousMonthRange(const QDate& today, QString& from, QString& to)
 {
     const QDate monthAgo = today.addMonths(-1);

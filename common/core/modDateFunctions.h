@@ -43,6 +43,9 @@ QString DateNumberToText(int dateNumber);
 int DateTextToNumber(
     const QString& text, const QString& appDateFormat, QString* rewritten = nullptr);
 int DateTextToNumber(const QString& text, QString* rewritten = nullptr);
+// The same, 0 also when the digits name no day of the calendar ("13/45/2026"): for a range
+// that would otherwise select nothing, in silence.
+int CalendarDateNumber(const QString& text, const QString& appDateFormat, QString* rewritten = nullptr);
 
 // First and last day of the previous month, month-first.
 void PreviousMonthRange(const QDate& today, QString& from, QString& to);

@@ -22,6 +22,7 @@ constexpr qsizetype kBatchLimit = 1500;
 OnlineStatus gStatus = OnlineStatus::Done;
 QString gError;
 int gHttpStatus = 0;
+bool gSent = false;
 bool gRequestLog = false;
 
 void SetStatus(OnlineStatus status, const QString& error = {})
@@ -57,11 +58,13 @@ template <size_t N> QString EscapeWith(const QString& text, const Escape (&set)[
     return out;
 }
 
-// The address up to and with "axn=<action>&"; the action's own pairs follow.
+// The address up to and with "axn=<action>&cs=utf-8&"; the action's own pairs follow. The
+// text travels as UTF-8, so what the office types is stored as typed (the service reads a
+// request without the mark as Windows-1252).
 QString SignedStart(const QString& databaseId, const QString& signature, const QString& action)
 {
     return OnlineServiceAddress() + QStringLiteral("id=") + databaseId + QStringLiteral("&md5=")
-        + signature + QStringLiteral("&axn=") + action + QLatin1Char('&');
+        + signature + QStringLiteral("&axn=") + action + QStringLiteral("&cs=utf-8&");
 }
 
 QString AddressWith(const QString& databaseId, const QString& signature, const QString& action,
@@ -92,9 +95,11 @@ struct Fetched {
 
 Fetched Fetch(const QString& address)
 {
-    const httpclient::Response response = httpclient::Get(address);
+    const httpclient::Response response
+        = httpclient::Get(address, httpclient::TotalTimeoutMs(), httpclient::AddressText::Utf8);
     Fetched fetched;
     gHttpStatus = response.status;
+    gSent = response.sent;
     if (response.outcome == httpclient::Outcome::Busy) {
         SetStatus(OnlineStatus::Busy, response.error);
         return fetched;
@@ -108,7 +113,7 @@ Fetched Fetch(const QString& address)
     }
     fetched.replied = true;
     fetched.httpStatus = response.status;
-    fetched.text = ansi::Decode(response.body);
+    fetched.text = httpclient::BodyText(response);
     return fetched;
 }
 
@@ -186,6 +191,11 @@ QString LastOnlineError()
 int LastOnlineHttpStatus()
 {
     return gHttpStatus;
+}
+
+bool LastOnlineRequestSent()
+{
+    return gSent;
 }
 
 QString EncodeSQLForValue(const QString& sql)

@@ -38,6 +38,9 @@ QString OnlineFailureSentence();
 QString OnlineFailureMessage(const QString& notDone);
 // The HTTP status of the last reply; 0 when none came.
 int LastOnlineHttpStatus();
+// Whether the last request left the station: false when the connection was refused or the
+// host not found, so the service cannot have run it.
+bool LastOnlineRequestSent();
 
 // One value ("SIN") on gstrCompanyID: the reply cut at every "||"; the first part is the
 // value. An empty reply gives an empty list.

@@ -119,7 +119,12 @@ WriteUnit::Outcome WriteUnit::ask()
 
 WriteUnit::Outcome WriteUnit::commitOrAsk()
 {
-    return commit() == Outcome::NoAnswer ? ask() : m_outcome;
+    if (commit() != Outcome::NoAnswer)
+        return m_outcome;
+    // Refused at every connect: the service never saw the unit, so it is not written.
+    if (!m_sent)
+        return m_outcome = Outcome::NotApplied;
+    return ask();
 }
 
 WriteUnit::Outcome WriteUnit::send(const QString& action)
@@ -144,6 +149,8 @@ WriteUnit::Outcome WriteUnit::send(const QString& action)
     static const QLatin1String kNone("NONE||");
     const QString reply = SendOnlineRequest(m_databaseId, action, pairs,
         action == QLatin1String("UNI") ? QStringList { kOk, kGuard } : QStringList { kOk, kNone });
+    if (action == QLatin1String("UNI") && LastOnlineRequestSent())
+        m_sent = true;
     switch (LastOnlineStatus()) {
     case OnlineStatus::Done:
         break;

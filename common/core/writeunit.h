@@ -30,7 +30,8 @@ public:
         GuardFailed, // a guard touched other rows than it names: nothing applied
         Refused, // the service could not run a statement (error() says why): nothing applied
         NoAnswer, // no reply even after asking again by the id: applied or not, unknown
-        NotApplied, // only from ask(): the service holds no unit of this id
+        NotApplied, // from ask(): the service holds no unit of this id; from commitOrAsk()
+                    // also when no send of it left the station (the connection refused)
     };
 
     // Begins a unit on databaseId (gstrCompanyID when empty) with a fresh id.
@@ -88,6 +89,7 @@ private:
     Outcome m_outcome = Outcome::NoAnswer;
     int m_failedGuard = 0;
     int m_failedGuardRows = -1;
+    bool m_sent = false; // a send of the unit left the station at least once
     QVector<int> m_rows;
     QStringList m_values;
     QString m_error;

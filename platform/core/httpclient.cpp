@@ -74,11 +74,17 @@ Response Perform(const Request& request)
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
     }
     const CURLcode code = curl_easy_perform(curl);
+    long requestBytes = 0;
+    response.sent = curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes) == CURLE_OK
+        && requestBytes > 0;
     if (code == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.outcome = Outcome::Ok;
         response.status = int(status);
+        const char* type = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+            response.contentType = type;
     } else {
         response.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
         // A body cut off by the time-out is not a reply.
@@ -139,9 +145,10 @@ int TotalTimeoutMs()
     return SecondsSetting("ServiceTimeout", kDefaultTotalSeconds);
 }
 
-QByteArray TransportAddress(const QString& address)
+QByteArray TransportAddress(const QString& address, AddressText text)
 {
-    const QByteArray bytes = ansi::Encode(address);
+    const QByteArray bytes
+        = text == AddressText::Utf8 ? address.toUtf8() : ansi::Encode(address);
     // The host part stays as written: an IPv6 host is in brackets.
     qsizetype from = bytes.indexOf("://");
     from = from < 0 ? 0 : from + 3;
@@ -168,14 +175,27 @@ Response Get(const QString& address)
     return Get(address, TotalTimeoutMs());
 }
 
-Response Get(const QString& address, int totalMs)
+Response Get(const QString& address, int totalMs, AddressText text)
 {
     Request request;
-    request.url = TransportAddress(address);
+    request.url = TransportAddress(address, text);
     request.userAgent = ansi::Encode(installation::Setting(QStringLiteral("ServiceUserAgent")));
     request.connectMs = std::min(ConnectTimeoutMs(), totalMs);
     request.totalMs = totalMs;
     return Wait(request);
+}
+
+QString BodyText(const Response& response)
+{
+    const QByteArray type = response.contentType.toLower();
+    const qsizetype at = type.indexOf("charset=");
+    if (at >= 0) {
+        QByteArray charset = type.mid(at + 8).trimmed();
+        charset = charset.left(charset.indexOf(';')).trimmed();
+        if (charset == "utf-8" || charset == "\"utf-8\"")
+            return QString::fromUtf8(response.body);
+    }
+    return ansi::Decode(response.body);
 }
 
 bool IsBusy()

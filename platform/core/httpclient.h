@@ -20,13 +20,23 @@ struct Response {
     Outcome outcome = Outcome::Failed;
     int status = 0; // the HTTP status of the final reply; 0 without a reply
     QByteArray body; // the body as received, also of an error page
+    QByteArray contentType; // the reply's Content-Type, as sent
     QString error; // why nothing was read
+    bool sent = false; // whether the request left the station (not when refused at connect)
 };
+
+// How the characters of an address beyond ASCII travel: Windows-1252 to the peers of old
+// (gateways, the maker's pages), UTF-8 to the data service's statement page, which the
+// request tells so.
+enum class AddressText { Windows1252, Utf8 };
 
 // Fetches the address. An HTTP error page is a reply like any other.
 Response Get(const QString& address);
 // The same with its own time-out for the whole transfer, in milliseconds.
-Response Get(const QString& address, int totalMs);
+Response Get(const QString& address, int totalMs, AddressText text = AddressText::Windows1252);
+
+// The body as text: UTF-8 where the Content-Type names that charset, else Windows-1252.
+QString BodyText(const Response& response);
 
 // Whether a request of this thread is waiting for its reply.
 bool IsBusy();
@@ -36,9 +46,10 @@ bool IsBusy();
 bool CheckConnection(const QString& address);
 
 // The address as bytes curl accepts: characters that may not stand in an address (the
-// space, quotes, "<", ">", "[", "]", "|", controls, bytes above 127 as Windows-1252)
+// space, quotes, "<", ">", "[", "]", "|", controls, bytes above 127 in the text's form)
 // after the host are percent-escaped. "%" stays, so escapes already made are kept.
-QByteArray TransportAddress(const QString& address);
+QByteArray TransportAddress(
+    const QString& address, AddressText text = AddressText::Windows1252);
 
 // The time-outs in milliseconds, from the installation settings.
 int ConnectTimeoutMs();

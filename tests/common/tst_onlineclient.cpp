@@ -132,7 +132,7 @@ private Q_SLOTS:
             ExecuteOnlineSQL(kId, kStatement);
         const QString address = "http://" + server->host()
             + "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=ACME01&md5=" + kSignature
-            + "&axn=" + action + "&q=" + query;
+            + "&axn=" + action + "&cs=utf-8&q=" + query;
         QCOMPARE(OnlineRequestAddress(kId, action,
                      action == "SIN"       ? EncodeSQLForValue(kStatement)
                          : action == "SEL" ? EncodeSQLForRecords(kStatement)
@@ -479,7 +479,7 @@ private Q_SLOTS:
         QCOMPARE(server->targets.size(), 2);
         const QByteArray start
             = "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=ACME01&md5="
-            + kSignature.toLatin1() + "&axn=OPT&q=NOQUERY&";
+            + kSignature.toLatin1() + "&axn=OPT&cs=utf-8&q=NOQUERY&";
         QVERIFY(server->targets[0].startsWith(start + "1a=t01&1b=vvv"));
         QVERIFY(server->targets[0].endsWith("&CNT=25"));
         QVERIFY(server->targets[1].startsWith(start + "1a=t26&1b=vvv"));
@@ -526,7 +526,7 @@ private Q_SLOTS:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString base = "\"http://" + server->host()
             + "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id=ACME01&md5="
-            + QString(32, '*') + "&axn=SEL&q=";
+            + QString(32, '*') + "&axn=SEL&cs=utf-8&q=";
         QCOMPARE(QString::fromLatin1(log.readAll()),
             base + "SELECT a%2Fb\"\r\n" + base + "SELECT 2\"\r\n");
     }

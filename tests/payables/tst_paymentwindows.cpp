@@ -1,6 +1,8 @@
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
+#include "frmAddVendor.h"
+#include "frmBrowseVendors.h"
 #include "frmChequeMain.h"
 #include "frmEndorse.h"
 #include "frmFarmout.h"
@@ -488,6 +490,11 @@ private Q_SLOTS:
             << "Bob Baker has no trips from 11/11/2026 to 11/30/2026.\n\nThere is nothing to pay.";
         QTest::newRow("no date") << kPaidDriver << "someday"
                                  << "The from date \"someday\" is not a date.";
+        // Digits in the form of a date that name no day: told, not read as an empty range.
+        QTest::newRow("no such day") << kPaidDriver << "13/45/2026"
+                                     << "The from date \"13/45/2026\" is not a date.";
+        QTest::newRow("no 31st of November") << kPaidDriver << "11/31/2026"
+                                             << "The from date \"11/31/2026\" is not a date.";
     }
     void driverServicesRefusals()
     {
@@ -499,6 +506,98 @@ private Q_SLOTS:
         window.txtDateFrom->setText(from);
         QVERIFY(!window.RunDriverServicesReport());
         QCOMPARE(msgbox::ShownPrompts(), QStringList({ shown }));
+    }
+
+    // What the office types in any script is saved as typed, listed, printed and held so in
+    // the company's file; the Province box takes a state's three letters.
+    void officeTextRoundTrip_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("city");
+        QTest::newRow("Latin with accents") << "Crème Cars" << "12 Rue de l'Église" << "Besançon";
+        QTest::newRow("Polish") << "Żółta Taxi" << "ul. Piotrkowska 5" << "Łódź";
+        QTest::newRow("Greek") << "Ωmega Λιμουζίνες" << "οδός Ερμού 3" << "Αθήνα";
+        QTest::newRow("Japanese") << "東京ハイヤー" << "丸の内1-1" << "東京";
+    }
+    void officeTextRoundTrip()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, address);
+        QFETCH(QString, city);
+        gstrEditVendorID = "101";
+        {
+            frmAddVendor editor;
+            QVERIFY(editor.Opened());
+            editor.txtCompany->setText(company);
+            editor.txtContactInfo[0]->setText(address);
+            editor.txtContactInfo[1]->setText(city);
+            QTest::keyClicks(editor.txtContactInfo[2], "QLD");
+            QCOMPARE(editor.txtContactInfo[2]->text(), QString("QLD"));
+            editor.cmdOK_Click();
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+
+        // The file, read with SQLite itself.
+        {
+            SqliteDb file;
+            QVERIFY(file.open(service.dataDir() + "/" + gstrCompanyID + ".db", SQLITE_OPEN_READONLY));
+            SqliteStatement row(file.handle(),
+                "SELECT Company, Address, City, Province FROM VendorMaster WHERE VendorID = '101'");
+            QVERIFY(row.step() == SQLITE_ROW);
+            QCOMPARE(QStringList({ row.text(0), row.text(1), row.text(2), row.text(3) }),
+                QStringList({ company, address, city, "QLD" }));
+        }
+
+        // The list.
+        frmBrowseVendors list;
+        bool listed = false;
+        for (int r = 1; r < list.CustomGrid1->Rows(); ++r)
+            for (int c = 1; c < list.CustomGrid1->Cols(); ++c)
+                listed = listed || list.CustomGrid1->TextMatrix(r, c) == company;
+        QVERIFY2(listed, qPrintable(company));
+
+        // The print.
+        frmFarmout window;
+        window.cboVendor->setEditText(kPaidDriver);
+        window.ShowDriverDetails();
+        QCOMPARE(window.txtDriverCityZipPostal->text(), city + ", QLD, K1A");
+        QVERIFY(window.RunDriverServicesReport());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("driverservices.pdf");
+        QString error;
+        QVERIFY2(window.CRViewer1->reportSource()->exportTo(pdf, report::ExportFormat::Pdf, &error),
+            qPrintable(error));
+        const QString out = PdfToText(pdf);
+        for (const QString& shown : { "[" + company + "]", address, city + ", QLD, K1A" })
+            QVERIFY2(out.contains(shown), qPrintable(shown + " not in:\n" + out));
+    }
+
+    // Create A/P with a date that is none: told once, asked nothing, nothing written.
+    void createPayableRefusesADateThatIsNone()
+    {
+        frmFarmout window;
+        window.cboVendor->setEditText(kPaidDriver);
+        window.txtDateFrom->setText("13/45/2026");
+        window.Toolbar1_ButtonClick(3);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "The from date \"13/45/2026\" is not a date." }));
+        QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0" }));
+        QCOMPARE(Rows("SELECT count(*) FROM PaymentsHeader"), QString("0"));
+    }
+
+    // A driver without an address shows no lone commas, on the window or the report.
+    void driverWithoutAnAddress()
+    {
+        frmFarmout window;
+        window.cboVendor->setEditText("Bob Baker");
+        window.ShowDriverDetails();
+        QCOMPARE(window.txtDriverAddress->text(), QString(" "));
+        QCOMPARE(window.txtDriverCityZipPostal->text(), QString(" "));
+        Run("UPDATE VendorMaster SET City = 'Portside', PostalCode = '4000' WHERE VendorID = '102'");
+        window.ShowDriverDetails();
+        QCOMPARE(window.txtDriverCityZipPostal->text(), QString("Portside, 4000"));
     }
 
     // A driver whose only trip of the range is on the marker account: no trip to report,

@@ -294,7 +294,7 @@ private slots:
     void applyStoresEveryMarkedControl()
     {
         frmOptions& options = Options();
-        QVERIFY(!options.cmdCancel->isEnabled()); // never applied yet
+        QVERIFY(options.cmdCancel->isEnabled()); // also never applied yet
         options.txtGSTPercent->setText("8");
         options.chkDeleteAcct->setChecked(true);
         options.optModeFlatRate->setChecked(true);
@@ -345,6 +345,20 @@ private slots:
         options.txtGSTPercent->setText("5");
         QVERIFY(options.cmdApply_Click());
         QCOMPARE(StoredRows().value("txtGSTPercent"), QString("5"));
+    }
+
+    // On a company never applied, an edit is undone by Cancel and nothing is stored.
+    void cancelOfAFirstVisitUndoesTheEdit()
+    {
+        frmOptions& options = Options();
+        options.show();
+        const QString before = options.txtGSTPercent->text();
+        QVERIFY(options.cmdCancel->isEnabled());
+        QTest::keyClicks(options.txtGSTPercent, "7");
+        options.cmdCancel->click();
+        QVERIFY(options.isHidden());
+        QCOMPARE(options.txtGSTPercent->text(), before);
+        QVERIFY(!StoredRows().contains("txtGSTPercent"));
     }
 
     // A save the service refuses is reported; what was typed stays for the next Apply.

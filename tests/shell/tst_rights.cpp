@@ -336,6 +336,82 @@ private slots:
         QCOMPARE(rows(1, 1), QString("6"));
     }
 
+    // Ids typed like one that exists are that user, as the login reads them: never a second
+    // row, never a new password given through Add User.
+    void lookAlikeAddsMakeNoSecondUser_data()
+    {
+        QTest::addColumn<QString>("clerk"); // who adds: one with only the User Security right
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("ADMIN with a trailing blank")
+            << "CLERK" << "ADMIN " << "Only the administrator may change the ADMIN user.";
+        QTest::newRow("ADMIN with blanks, by ADMIN") << "ADMIN" << "  ADMIN "
+                                                     << "The user ADMIN already exists.";
+        QTest::newRow("clerk while CLERK exists") << "ADMIN" << "clerk"
+                                                  << "The user CLERK already exists.";
+        QTest::newRow("CLERK with a leading blank") << "CLERK" << " CLERK"
+                                                    << "The user CLERK already exists.";
+    }
+    void lookAlikeAddsMakeNoSecondUser()
+    {
+        QFETCH(QString, clerk);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'a', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'c', ' ', ' ', ' ')");
+        gstrUserID = clerk;
+        SetModalRunner([&](QDialog& dialog) {
+            auto* add = qobject_cast<frmAddUser*>(&dialog);
+            QVERIFY(add);
+            QTest::keyClicks(add->txtUserID, typed);
+            add->txtNewPassword->setText("pw1");
+            add->txtConfirmPassword->setText("pw1");
+            add->cmdOK->click();
+            dialog.reject();
+        });
+        frmMenus window;
+        window.Form_Load();
+        msgbox::QueueAnswer(vbOK);
+        window.cmdAddUser->click();
+        QVERIFY2(msgbox::ShownPrompts().value(0).startsWith(told),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+        QueryResult rows;
+        GetOnlineRecords(
+            gstrCompanyID, "SELECT '[' & UserID & ']' & Password FROM UserMaster ORDER BY 1", rows);
+        QStringList users;
+        for (int r = 1; rows.HasRows() && r <= rows.Rows(); ++r)
+            users << rows(r, 1);
+        QCOMPARE(users, QStringList({ "[ADMIN]a", "[CLERK]c" }));
+        QCOMPARE(window.Combo1->count(), 2);
+    }
+
+    // Typed with blanks around it, the id logs in as the user it names.
+    void loginTrimsTheTypedId()
+    {
+        QCOMPARE(NormalizedUserId(" clerk "), QString("CLERK"));
+        QCOMPARE(NormalizedUserId("ADMIN "), QString("ADMIN"));
+    }
+
+    // With the service stopped the connection is refused: nothing can have been written,
+    // and the window says so, not that it may or may not be.
+    void rightsSavedWithTheServiceStopped()
+    {
+        FixtureCatalogue();
+        Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
+        Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        frmMenus window;
+        window.Form_Load();
+        window.Combo1->activated(window.Combo1->findText("CLERK"));
+        m_service.stop();
+        msgbox::QueueAnswer(vbOK);
+        window.cmdAccept->click();
+        QVERIFY(m_service.start(m_service.dataDir()));
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(!told.contains("may or may not") && told.contains("cannot be reached"),
+            qPrintable(told));
+    }
+
     // The list offers only what the main window shows: no right for a hidden command.
     void rightsListOffersOnlyShownCommands()
     {

@@ -177,6 +177,22 @@ private Q_SLOTS:
             QByteArray("Z\xfcrich \x80"));
     }
 
+    // Text beyond Windows-1252 is stored as the script holds it: a status 0 means that.
+    void scriptTextOfEveryScriptIsStoredAsWritten()
+    {
+        publish("SELECT 1", {});
+        const QString table = nextTable();
+        const QString words = "東京 Łódź Ωmega Crème";
+        QVERIFY(testenv::WriteFile(programfolder::Path("own.sql"),
+            ("CREATE TABLE " + table + " (Note TEXT)\r\nINSERT INTO " + table + " VALUES ('"
+                + words + "')\r\n")
+                .toUtf8()));
+        const MendrelRun run = RunMendrel("own.sql");
+        QCOMPARE(run.failed, 0);
+        QCOMPARE(run.ExitStatus(), 0);
+        QCOMPARE(GetOnlineValue("SELECT Note FROM " + table), QStringList { words });
+    }
+
     void nothingRunsWithoutAPatchOrScript()
     {
         QFile::remove(published());
