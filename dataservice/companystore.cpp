@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -334,7 +335,7 @@ bool StatementGate::turnOver(const ServiceConnection& conn, Clock::time_point no
     const auto turn = now - conn.turnFrom;
     if (conn.held + turn < kFresh)
         return turn >= kFreshTurn && m_waiting.load(std::memory_order_relaxed) > 0;
-    return m_freshWaiting.load(std::memory_order_relaxed) > 0
+    return conn.yieldNow.load(std::memory_order_relaxed)
         || (turn >= kSlice && m_waiting.load(std::memory_order_relaxed) > 0);
 }
 
@@ -342,11 +343,14 @@ void StatementGate::take(ServiceConnection& conn)
 {
     --m_free;
     ++m_companySlots[conn.company];
+    m_holders.push_back(&conn);
 }
 
 void StatementGate::give(ServiceConnection& conn)
 {
     ++m_free;
+    conn.yieldNow.store(false, std::memory_order_relaxed);
+    m_holders.erase(std::find(m_holders.begin(), m_holders.end(), &conn));
     const auto company = m_companySlots.find(conn.company);
     if (company != m_companySlots.end() && --company->second <= 0)
         m_companySlots.erase(company);
@@ -428,14 +432,32 @@ void StatementGate::grant()
         next->granted = true;
         next->gateWake.notify_one();
     }
-    // Only a fresh statement of a company holding no slot ends a long one's turn early: one
-    // whose company holds some would not be given the slot, and the long one would stop
-    // at each of its progress calls for nothing.
-    m_freshWaiting.store(static_cast<int>(std::count_if(m_line.begin(), m_line.end(),
-                             [&](const ServiceConnection* conn) {
-                                 return conn->held < kFresh && !m_companySlots.contains(conn->company);
-                             })),
-        std::memory_order_relaxed);
+    // Each fresh statement still waiting ends one long statement's turn at once: the one
+    // whose slot it would be given (of its own company, or of the company holding the
+    // most, more than its own). No other: it would stop for nothing and take its slot back.
+    for (const ServiceConnection* waiter : m_line) {
+        if (waiter->held >= kFresh)
+            continue;
+        const auto slotsOf = [&](const void* company) {
+            const auto found = m_companySlots.find(company);
+            return found == m_companySlots.end() ? 0 : found->second;
+        };
+        ServiceConnection* yielding = nullptr;
+        int most = 0;
+        for (ServiceConnection* holder : m_holders) {
+            if (holder->held < kFresh || holder->yieldNow.load(std::memory_order_relaxed))
+                continue;
+            const int margin = holder->company == waiter->company
+                ? std::numeric_limits<int>::max()
+                : slotsOf(holder->company) - 1 - slotsOf(waiter->company);
+            if (margin >= 0 && (!yielding || margin > most)) {
+                yielding = holder;
+                most = margin;
+            }
+        }
+        if (yielding)
+            yielding->yieldNow.store(true, std::memory_order_relaxed);
+    }
     m_waiting.store(static_cast<int>(m_line.size()), std::memory_order_relaxed);
 }
 

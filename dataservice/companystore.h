@@ -33,7 +33,8 @@ struct ServiceConnection;
 // order of arrival, else to the one that has held slots the least time: so no company
 // holds more than its share while another waits, and a statement that needs t waits
 // behind none that already ran longer (least attained service). A long statement's turn
-// ends at kSlice while others wait, or as soon as a fresh one waits. A statement waits for
+// ends at kSlice while others wait, or as soon as a fresh one waits that would take its
+// slot (of its own company, or of one holding fewer). A statement waits for
 // its turn inside its progress calls; its deadline counts meanwhile.
 class StatementGate {
 public:
@@ -64,10 +65,9 @@ private:
     std::mutex m_mutex;
     int m_free;
     std::vector<ServiceConnection*> m_line; // waiting, in order of arrival
+    std::vector<ServiceConnection*> m_holders;
     std::map<const void*, int> m_companySlots; // the slots each company holds
-    // The line's length and its fresh statements, read without the lock by the statements
-    // that hold a slot.
-    std::atomic<int> m_freshWaiting { 0 };
+    // The line's length, read without the lock by the statements that hold a slot.
     std::atomic<int> m_waiting { 0 };
 };
 
@@ -95,6 +95,8 @@ struct ServiceConnection {
     StatementGate::Clock::time_point turnFrom;
     StatementGate::Clock::duration held {}; // in slots, before this turn
     bool granted = false; // a slot was handed to it while it waited (under the gate's lock)
+    // A fresh statement waits that would be let in before this long one: its turn is over.
+    std::atomic<bool> yieldNow { false };
     std::condition_variable gateWake;
     // Asked by the calls of the Jet functions that loop over long values: the deadline,
     // or the budget of a read on an I/O thread.
