@@ -375,8 +375,13 @@ std::string CreateIndexSql(const SchemaIndex& index)
 {
     std::string sql = std::string(index.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX")
         + " IF NOT EXISTS " + Quoted(index.name) + " ON " + Quoted(index.table) + " (";
-    for (std::size_t i = 0; i < index.columns.size(); ++i)
-        sql += (i ? ", " : "") + Quoted(index.columns[i]);
+    for (std::size_t i = 0; i < index.columns.size(); ++i) {
+        // A column may name its collation: "UnitID COLLATE BINARY".
+        const std::string& column = index.columns[i];
+        const auto blank = column.find(' ');
+        sql += (i ? ", " : "") + Quoted(column.substr(0, blank))
+            + (blank == std::string::npos ? "" : column.substr(blank));
+    }
     sql += ")";
     return index.where.empty() ? sql : sql + " WHERE " + index.where;
 }
@@ -432,7 +437,9 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
             if (!lacking.empty() && !Exec(db, DefaultsTriggerSql(t, lacking), error))
                 return false;
         }
-        return FoldDuplicateUsers(db, error) && CreateCompanyIndexes(db, error)
-            && CreateVersionTriggers(db, true, error);
+        // Schema 7: the unit id's index of the folding collation gave way to an exact one.
+        return FoldDuplicateUsers(db, error)
+            && Exec(db, "DROP INDEX IF EXISTS \"WriteUnits_UnitID\"", error)
+            && CreateCompanyIndexes(db, error) && CreateVersionTriggers(db, true, error);
     });
 }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,12 +42,28 @@ std::string RandomIdText(std::size_t length)
     return id;
 }
 
-// The folder's key for issued ids, made once (0600) when there is no file of that name. A
-// file that cannot be read whole is left as it is and stops the start: a new key would make
-// every id issued and not yet used an unknown company.
-bool LoadIdKey(const std::string& path, std::string& key, std::string& error)
+// The company databases of a folder (the shared translations not counted).
+int CompanyFiles(const std::string& dataDir)
+{
+    int count = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dataDir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".db") && !name.starts_with(".")
+            && name != std::string(kTranslationId) + ".db")
+            ++count;
+    }
+    return count;
+}
+
+// The folder's key for issued ids, made once (0600) when there is no file of that name and
+// mayMake. A file that cannot be read whole is left as it is and stops the start: a new key
+// would make every id issued and not yet used an unknown company.
+bool LoadIdKey(
+    const std::string& path, std::string& key, std::string& error, bool mayMake, bool& made)
 {
     key.clear();
+    made = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         char buffer[kIdKeyBytes + 1];
@@ -75,10 +92,17 @@ bool LoadIdKey(const std::string& path, std::string& key, std::string& error)
         error = path + ": cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
+    if (!mayMake) {
+        error = path + " is missing from a folder that holds databases: put the file back "
+                       "(from the folder's backup), or start once with --new-id-key to make a "
+                       "new one, which refuses every company id issued before and not yet used "
+                       "by a station (the company files go on as before)";
+        return false;
+    }
     std::random_device random;
-    std::string made;
-    while (made.size() < kIdKeyBytes)
-        made += static_cast<char>(random() & 0xff);
+    std::string fresh;
+    while (fresh.size() < kIdKeyBytes)
+        fresh += static_cast<char>(random() & 0xff);
     const std::string temp = path + ".new";
     ::unlink(temp.c_str());
     const int out
@@ -87,8 +111,8 @@ bool LoadIdKey(const std::string& path, std::string& key, std::string& error)
         error = "cannot make " + path + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = ::write(out, made.data(), made.size())
-            == static_cast<ssize_t>(made.size())
+    const bool written = ::write(out, fresh.data(), fresh.size())
+            == static_cast<ssize_t>(fresh.size())
         && ::fsync(out) == 0;
     ::close(out);
     // The rename reaches the disk with the folder's own fsync.
@@ -103,7 +127,8 @@ bool LoadIdKey(const std::string& path, std::string& key, std::string& error)
         ::unlink(temp.c_str());
         return false;
     }
-    key = std::move(made);
+    key = std::move(fresh);
+    made = true;
     return true;
 }
 
@@ -310,8 +335,25 @@ bool StatementGate::turnOver(const ServiceConnection& conn, Clock::time_point no
     const auto turn = now - conn.turnFrom;
     if (conn.held + turn < kFresh)
         return turn >= kFreshTurn && m_waiting.load(std::memory_order_relaxed) > 0;
-    return m_freshWaiting.load(std::memory_order_relaxed) > 0
+    return conn.yieldNow.load(std::memory_order_relaxed)
         || (turn >= kSlice && m_waiting.load(std::memory_order_relaxed) > 0);
+}
+
+void StatementGate::take(ServiceConnection& conn)
+{
+    --m_free;
+    ++m_companySlots[conn.company];
+    m_holders.push_back(&conn);
+}
+
+void StatementGate::give(ServiceConnection& conn)
+{
+    ++m_free;
+    conn.yieldNow.store(false, std::memory_order_relaxed);
+    m_holders.erase(std::find(m_holders.begin(), m_holders.end(), &conn));
+    const auto company = m_companySlots.find(conn.company);
+    if (company != m_companySlots.end() && --company->second <= 0)
+        m_companySlots.erase(company);
 }
 
 bool StatementGate::pass(ServiceConnection& conn, Clock::time_point now)
@@ -320,26 +362,25 @@ bool StatementGate::pass(ServiceConnection& conn, Clock::time_point now)
     if (conn.holdsSlot) {
         conn.held += now - conn.turnFrom;
         conn.holdsSlot = false;
-        ++m_free;
+        give(conn);
     }
-    if (m_free > 0 && m_fresh.empty() && m_long.empty()) {
+    if (m_free > 0 && m_line.empty()) {
         // Nobody waits (any more): a new turn at once.
-        --m_free;
+        take(conn);
         conn.holdsSlot = true;
         conn.turnFrom = now;
         return true;
     }
     conn.granted = false;
-    (conn.held < kFresh ? m_fresh : m_long).push_back(&conn);
+    m_line.push_back(&conn);
     grant();
     while (!conn.granted) {
         if (conn.deadline == Clock::time_point::max()) {
             conn.gateWake.wait(lock);
         } else if (conn.gateWake.wait_until(lock, conn.deadline) == std::cv_status::timeout
             && !conn.granted) {
-            auto& line = conn.held < kFresh ? m_fresh : m_long;
-            line.erase(std::find(line.begin(), line.end(), &conn));
-            grant(); // counts the lines again
+            m_line.erase(std::find(m_line.begin(), m_line.end(), &conn));
+            grant(); // counts the line again
             return false;
         }
     }
@@ -354,23 +395,70 @@ void StatementGate::leave(ServiceConnection& conn)
         return;
     std::lock_guard lock(m_mutex);
     conn.holdsSlot = false;
-    ++m_free;
+    give(conn);
     grant();
 }
 
-// The fresh line first; the lines' lengths kept for turnOver.
+// Each free slot to the company holding the fewest, and within that to its fresh statements
+// in order of arrival, then to the one that has held slots the least time.
 void StatementGate::grant()
 {
-    while (m_free > 0 && !(m_fresh.empty() && m_long.empty())) {
-        auto& line = m_fresh.empty() ? m_long : m_fresh;
-        ServiceConnection* next = line.front();
-        line.pop_front();
-        --m_free;
+    while (m_free > 0 && !m_line.empty()) {
+        const auto slotsOf = [&](const ServiceConnection* conn) {
+            const auto company = m_companySlots.find(conn->company);
+            return company == m_companySlots.end() ? 0 : company->second;
+        };
+        const auto before = [&](const ServiceConnection* a, int slotsA, const ServiceConnection* b,
+                                int slotsB) {
+            if (slotsA != slotsB)
+                return slotsA < slotsB;
+            const bool freshA = a->held < kFresh;
+            if (freshA != (b->held < kFresh))
+                return freshA;
+            return !freshA && a->held < b->held;
+        };
+        std::size_t best = 0;
+        int bestSlots = slotsOf(m_line[0]);
+        for (std::size_t i = 1; i < m_line.size(); ++i) {
+            const int held = slotsOf(m_line[i]);
+            if (before(m_line[i], held, m_line[best], bestSlots)) {
+                best = i;
+                bestSlots = held;
+            }
+        }
+        ServiceConnection* next = m_line[best];
+        m_line.erase(m_line.begin() + static_cast<std::ptrdiff_t>(best));
+        take(*next);
         next->granted = true;
         next->gateWake.notify_one();
     }
-    m_freshWaiting.store(static_cast<int>(m_fresh.size()), std::memory_order_relaxed);
-    m_waiting.store(static_cast<int>(m_fresh.size() + m_long.size()), std::memory_order_relaxed);
+    // Each fresh statement still waiting ends one long statement's turn at once: the one
+    // whose slot it would be given (of its own company, or of the company holding the
+    // most, more than its own). No other: it would stop for nothing and take its slot back.
+    for (const ServiceConnection* waiter : m_line) {
+        if (waiter->held >= kFresh)
+            continue;
+        const auto slotsOf = [&](const void* company) {
+            const auto found = m_companySlots.find(company);
+            return found == m_companySlots.end() ? 0 : found->second;
+        };
+        ServiceConnection* yielding = nullptr;
+        int most = 0;
+        for (ServiceConnection* holder : m_holders) {
+            if (holder->held < kFresh || holder->yieldNow.load(std::memory_order_relaxed))
+                continue;
+            const int margin = holder->company == waiter->company
+                ? std::numeric_limits<int>::max()
+                : slotsOf(holder->company) - 1 - slotsOf(waiter->company);
+            if (margin >= 0 && (!yielding || margin > most)) {
+                yielding = holder;
+                most = margin;
+            }
+        }
+        if (yielding)
+            yielding->yieldNow.store(true, std::memory_order_relaxed);
+    }
+    m_waiting.store(static_cast<int>(m_line.size()), std::memory_order_relaxed);
 }
 
 void BeginStatement(ServiceConnection& conn, int deadlineMs)
@@ -486,7 +574,7 @@ bool CompanyStore::exists(std::string_view id) const
     return ValidCompanyId(id) && ::stat(pathOf(id).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool CompanyStore::prepare(std::string* error)
+bool CompanyStore::prepare(std::string* error, std::string* notice)
 {
     std::error_code ec;
     fs::create_directories(m_config.dataDir, ec);
@@ -497,12 +585,23 @@ bool CompanyStore::prepare(std::string* error)
     }
     // Company files hold every station's data: readable by the service's user alone.
     TightenDataFiles(m_config.dataDir);
+    // A new key only where no id can have been issued yet: in a folder without databases,
+    // or when the operator asks for one.
     std::string keyError;
-    if (!LoadIdKey(m_config.dataDir + "/" + kIdKeyFile, m_idKey, keyError)) {
+    const std::string keyPath = m_config.dataDir + "/" + kIdKeyFile;
+    const int companies = CompanyFiles(m_config.dataDir);
+    const bool used = companies > 0 || fs::exists(pathOf(kTranslationId), ec);
+    bool made = false;
+    if (!LoadIdKey(keyPath, m_idKey, keyError, !used || m_config.newIdKey, made)) {
         if (error)
             *error = keyError;
         return false;
     }
+    if (made && used && notice)
+        *notice = "made a new key for company ids, " + keyPath
+            + ": every id issued before and not yet used by a station is refused from now on; "
+              "the "
+            + std::to_string(companies) + " company files go on as before";
     const std::string path = pathOf(kTranslationId);
     if (fs::exists(path, ec)) {
         // An existing database gains the shipped rows it lacks; its own rows stay.
@@ -602,6 +701,7 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
         if (lease.m_conn) {
             LimitStatements(lease.m_conn->db, m_config);
             lease.m_conn->gate = &m_gate;
+            lease.m_conn->company = lease.m_pool.get();
         }
         else if (error)
             *error = message;

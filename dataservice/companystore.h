@@ -28,10 +28,14 @@ struct ServiceConnection;
 // past its first kFree a statement runs only while it holds one, so however many
 // companies run long statements the processors are shared among a few of them, not spread
 // by the system over hundreds of threads, among which a short request would get its turn
-// late. A fresh statement (one that has held a slot for less than kFresh in all) is let in
-// before the long ones, and a long one gives its slot up as soon as a fresh one waits: a
-// short statement waits for a few fresh turns at most, never for a long one's. A
-// statement waits for its turn inside its progress calls; its deadline counts meanwhile.
+// late. A free slot goes to the waiting statement whose company holds the fewest slots,
+// and among those to a fresh one (that has held a slot for less than kFresh in all) in
+// order of arrival, else to the one that has held slots the least time: so no company
+// holds more than its share while another waits, and a statement that needs t waits
+// behind none that already ran longer (least attained service). A long statement's turn
+// ends at kSlice while others wait, or as soon as a fresh one waits that would take its
+// slot (of its own company, or of one holding fewer). A statement waits for
+// its turn inside its progress calls; its deadline counts meanwhile.
 class StatementGate {
 public:
     using Clock = std::chrono::steady_clock;
@@ -50,16 +54,20 @@ public:
     bool pass(ServiceConnection& conn, Clock::time_point now);
     // The statement ended: its slot, if it held one, goes to the next in line.
     void leave(ServiceConnection& conn);
+    // The statements waiting for a slot.
+    int waiting() const { return m_waiting.load(std::memory_order_relaxed); }
 
 private:
     void grant(); // with m_mutex held
+    void take(ServiceConnection& conn); // a slot to conn, with m_mutex held
+    void give(ServiceConnection& conn); // conn's slot back, with m_mutex held
 
     std::mutex m_mutex;
     int m_free;
-    std::deque<ServiceConnection*> m_fresh; // waiting, each line in its order of arrival
-    std::deque<ServiceConnection*> m_long;
-    // The lines' lengths, read without the lock by the statements that hold a slot.
-    std::atomic<int> m_freshWaiting { 0 };
+    std::vector<ServiceConnection*> m_line; // waiting, in order of arrival
+    std::vector<ServiceConnection*> m_holders;
+    std::map<const void*, int> m_companySlots; // the slots each company holds
+    // The line's length, read without the lock by the statements that hold a slot.
     std::atomic<int> m_waiting { 0 };
 };
 
@@ -81,11 +89,14 @@ struct ServiceConnection {
     // The gate the statements pass (request connections of workers; none on an I/O
     // thread, whose budget is shorter), and the running statement's place at it.
     StatementGate* gate = nullptr;
+    const void* company = nullptr; // whose statements share the gate as one (its pool)
     StatementGate::Clock::time_point started = StatementGate::Clock::time_point::max();
     bool holdsSlot = false; // since turnFrom
     StatementGate::Clock::time_point turnFrom;
     StatementGate::Clock::duration held {}; // in slots, before this turn
     bool granted = false; // a slot was handed to it while it waited (under the gate's lock)
+    // A fresh statement waits that would be let in before this long one: its turn is over.
+    std::atomic<bool> yieldNow { false };
     std::condition_variable gateWake;
     // Asked by the calls of the Jet functions that loop over long values: the deadline,
     // or the budget of a read on an I/O thread.
@@ -134,8 +145,10 @@ class CompanyStore {
 public:
     explicit CompanyStore(const ServiceConfig& config);
 
-    // Creates the data folder and the shared translation database when missing.
-    bool prepare(std::string* error);
+    // Creates the data folder and the shared translation database when missing. The key of
+    // issued ids is made only in a folder without databases (or on config.newIdKey, which
+    // notice then tells the operator about); missing elsewhere, it stops the start.
+    bool prepare(std::string* error, std::string* notice = nullptr);
 
     class Lease {
     public:

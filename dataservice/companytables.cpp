@@ -91,8 +91,9 @@ PaymentsHeader: PaymentID INTEGER, Payee TEXT, Amount REAL, PaymentDate DATETIME
 APLedger: DocumentNumber INTEGER, VendorInvoice TEXT, Description TEXT, GrossAmt REAL,
     Payee TEXT, Status TEXT, DateCreated DATETIME, PaymentID INTEGER
 PaymentsDetail: PaymentID INTEGER
-# The service's own: the write units applied this week, each with the reply it was given.
-WriteUnits: UnitID TEXT, Reply TEXT, AppliedAt INTEGER
+# The service's own: the write units applied this week, each with the reply it was given
+# and the digest of its statements (none in records made before schema 7).
+WriteUnits: UnitID TEXT, Reply TEXT, AppliedAt INTEGER, Digest TEXT
 # The change count of each record a window edits, kept by the triggers of the versioned
 # tables (below): a deleted record keeps its count, negated, so a number used again goes on.
 RecordVersions: TableName TEXT, RecordKey TEXT, ChangeCount INTEGER
@@ -148,8 +149,9 @@ Invoices_CommissionPaymentID: Invoices (CommissionPaymentID) WHERE CommissionPay
 # One payment's header and lines: its save, cheque mark, delete and details.
 PaymentsHeader_PaymentID: PaymentsHeader (PaymentID)
 APLedger_PaymentID: APLedger (PaymentID)
-# A unit sent again or asked about, and the week's pruning.
-WriteUnits_UnitID: WriteUnits (UnitID)
+# A unit sent again or asked about (its id exactly, not as the column's collation folds
+# it), and the week's pruning.
+WriteUnits_UnitIDExact: WriteUnits (UnitID COLLATE BINARY)
 WriteUnits_AppliedAt: WriteUnits (AppliedAt)
 # A web mail's reservation, by the mail's Message-ID: the same mail twice is one booking.
 Reservations_WebMessageID: UNIQUE Reservations (WebMessageID) WHERE WebMessageID IS NOT NULL AND WebMessageID <> ''

@@ -44,13 +44,23 @@ RequestLog& RequestLog::standardError()
 
 void RequestLog::add(std::string_view line)
 {
-    std::unique_lock lock(m_mutex);
-    if (m_waiting.size() > kMostWaiting) {
+    queue(line);
+    write();
+}
+
+void RequestLog::queue(std::string_view line)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_waiting.size() > kMostWaiting)
         ++m_dropped;
-        return;
-    }
-    m_waiting.append(line);
-    if (m_writing)
+    else
+        m_waiting.append(line);
+}
+
+void RequestLog::write()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_writing || m_waiting.empty())
         return;
     m_writing = true;
     writeWaiting(lock, kBatchesOfAnAdder);

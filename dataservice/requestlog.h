@@ -36,6 +36,11 @@ public:
 
     // line: one whole line, its "\n" included.
     void add(std::string_view line);
+    // add in two steps: the line takes its place before its reply leaves (so a client that
+    // saw a reply and then sees a later request's line knows the reply's line is written),
+    // the writing after.
+    void queue(std::string_view line);
+    void write();
 
 private:
     // Writes what waits, at most `batches` batches; the lock is held on entry and on return.

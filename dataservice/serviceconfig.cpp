@@ -5,6 +5,11 @@
 #include "responselinks.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sched.h>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -23,7 +28,80 @@ int IntValue(const char* key, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+// The first line of a small file of the kernel's; empty when it cannot be read.
+std::string FirstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The processors the quota of this process's control group allows; 0 when none is set.
+int ControlGroupProcessors()
+{
+    std::ifstream groups("/proc/self/cgroup");
+    std::string line;
+    while (std::getline(groups, line)) {
+        // "0::/path" (v2) or "N:cpu,cpuacct:/path" (v1).
+        const auto first = line.find(':');
+        const auto second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const std::string path = line.substr(second + 1);
+        if (controllers.empty()) {
+            std::istringstream max(FirstLine("/sys/fs/cgroup" + path + "/cpu.max"));
+            std::string quota;
+            long long period = 0;
+            if (max >> quota >> period && quota != "max")
+                return QuotaProcessors(std::atoll(quota.c_str()), period);
+            continue;
+        }
+        std::istringstream names(controllers);
+        for (std::string name; std::getline(names, name, ',');) {
+            if (name != "cpu")
+                continue;
+            for (const std::string mount : { "/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct" }) {
+                const std::string quota = FirstLine(mount + path + "/cpu.cfs_quota_us");
+                const std::string period = FirstLine(mount + path + "/cpu.cfs_period_us");
+                if (!quota.empty() && !period.empty())
+                    return QuotaProcessors(std::atoll(quota.c_str()), std::atoll(period.c_str()));
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
+
+int QuotaProcessors(long long quota, long long period)
+{
+    if (quota <= 0 || period <= 0)
+        return 0;
+    return static_cast<int>((quota + period - 1) / period);
+}
+
+int UsableProcessors()
+{
+    int count = 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        count = CPU_COUNT(&set);
+    if (count <= 0)
+        count = static_cast<int>(std::thread::hardware_concurrency());
+    if (const int quota = ControlGroupProcessors(); quota > 0)
+        count = std::min(count, quota);
+    return std::max(1, count);
+}
+
+int ServiceConfig::threadCount() const
+{
+    // Asked at start by each part; the answer stays for the process's life.
+    static const int usable = UsableProcessors();
+    return threads > 0 ? threads : usable;
+}
 
 ServiceConfig LoadServiceConfig()
 {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 struct ServiceConfig {
     std::string dataDir;
@@ -21,7 +20,7 @@ struct ServiceConfig {
     int statementDeadlineMs = 30000;
     std::size_t maxRequestBytes = 1024 * 1024; // whole statements travel in the URL
     std::size_t maxReplyBytes = 64 * 1024 * 1024;
-    int threads = 0; // 0: one per hardware thread
+    int threads = 0; // 0: one per processor this process may use (UsableProcessors)
     int connectionsPerCompany = 8;
     int busyTimeoutMs = 10000;
     std::string tlsCertificate;
@@ -30,14 +29,21 @@ struct ServiceConfig {
     int headerTimeoutMs = 15000;
     // New company ids one client address may take a minute (and at once).
     int newIdsPerMinute = 10;
+    // --new-id-key: a missing key of issued ids is made again although companies exist.
+    bool newIdKey = false;
 
-    // The I/O threads, and the readers and the writers of the statements, each.
-    int threadCount() const
-    {
-        return threads > 0 ? threads
-                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    }
+    // The I/O threads, the readers and the writers of the statements each, and the
+    // statements' slots.
+    int threadCount() const;
 };
+
+// The processors this process may use: those of its affinity, fewer when its control
+// group's quota allows less time (rounded up), at least one. The machine's count would
+// give eight slots to a process held to two cores, each statement getting a quarter of one.
+int UsableProcessors();
+// The quota's share of cgroup's "cpu.max" (v2: "200000 100000", "max 100000") or of v1's
+// quota and period in microseconds (quota -1: none); 0 when there is none.
+int QuotaProcessors(long long quota, long long period);
 
 // Reads [Installation] and [DataService] of the installation settings file in use
 // (installation::File()); the listen address and data folder come from the command line.

@@ -37,12 +37,13 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// A request's line of the log, made while its reply is at hand and added once the reply
-// has left (the log's thread is woken then, not before the client's answer).
+// A request's line of the log, made while its reply is at hand and queued before the reply
+// leaves, so a test that saw the reply finds the line ahead of any later request's; it is
+// written once the reply has left (the log's thread is woken then, not before the
+// client's answer).
 struct RequestLine {
     char text[512];
     std::size_t size = 0;
-    void log() const { RequestLog::standardError().add(std::string_view(text, size)); }
 };
 
 RequestLine LineOf(
@@ -79,6 +80,20 @@ RequestLine LineOf(
     line[size] = '\n';
     out.size = size + 1;
     return out;
+}
+
+// The request's line in its place in the log, before the reply leaves.
+void QueueLine(
+    const std::string& remote, const ServiceReply& reply, std::chrono::steady_clock::duration took)
+{
+    const RequestLine line = LineOf(remote, reply, took);
+    RequestLog::standardError().queue(std::string_view(line.text, line.size));
+}
+
+// After the reply has left: the queued lines are written.
+void WriteLog()
+{
+    RequestLog::standardError().write();
 }
 
 // The status line and headers of a reply, written into out (whose room is kept for the
@@ -555,9 +570,9 @@ private:
             reply.status = 405;
             reply.page = "method";
             reply.outcome = "not allowed";
-            const RequestLine line = LineOf(m_remote, reply, {});
+            QueueLine(m_remote, reply, {});
             respond(std::move(reply), version, keepAlive);
-            line.log();
+            WriteLog();
             return;
         }
         std::string target = std::move(m_parser->target);
@@ -571,10 +586,10 @@ private:
             // ends with the answer.
             ServiceReply reply = RefusalReply(
                 500, "failed", std::string("ERROR||the request failed: ") + e.what());
-            const RequestLine line = LineOf(m_remote, reply, {});
+            QueueLine(m_remote, reply, {});
             m_atWork = false;
             respond(std::move(reply), version, false);
-            line.log();
+            WriteLog();
         }
     }
 
@@ -587,9 +602,9 @@ private:
         if (IsNewIdPage(path) && !m_shared.newIds.take(m_client)) {
             ServiceReply reply = RefusalReply(429, "too many new ids from this address", {});
             reply.page = "new id";
-            const RequestLine line = LineOf(m_remote, reply, {});
+            QueueLine(m_remote, reply, {});
             respond(std::move(reply), version, keepAlive);
-            line.log();
+            WriteLog();
             return;
         }
         RequestRoute route = RouteOf(target);
@@ -618,10 +633,9 @@ private:
                     lastHandedOver = route.company;
                 }
                 if (!reply.handedOver) {
-                    const RequestLine line
-                        = LineOf(m_remote, reply, std::chrono::steady_clock::now() - started);
+                    QueueLine(m_remote, reply, std::chrono::steady_clock::now() - started);
                     respond(std::move(reply), version, keepAlive);
-                    line.log();
+                    WriteLog();
                     return;
                 }
             }
@@ -635,10 +649,10 @@ private:
                 try {
                     if (learnText)
                         self->m_learned = std::make_pair(*learnText, reply.workerCpu);
-                    const RequestLine line = LineOf(
+                    QueueLine(
                         self->m_remote, reply, std::chrono::steady_clock::now() - started);
                     self->respond(std::move(reply), version, keepAlive, true);
-                    line.log();
+                    WriteLog();
                 } catch (const std::exception&) {
                     // Out of memory on the worker: the connection ends without its answer.
                     asio::post(self->m_stream.get_executor(), [self] {
@@ -685,9 +699,9 @@ private:
         m_buffer.clear();
         m_buffer.shrink_to_fit();
         m_headOnly = false;
-        const RequestLine line = LineOf(m_remote, reply, {});
+        QueueLine(m_remote, reply, {});
         respond(std::move(reply), version, false);
-        line.log();
+        WriteLog();
     }
 
     // On the I/O thread or on the worker that has the reply. Head and body blocks leave in

@@ -1,4 +1,4 @@
-// dataservice --data DIR [--listen HOST:PORT] [--settings FILE]
+// dataservice --data DIR [--listen HOST:PORT] [--settings FILE] [--new-id-key]
 // dataservice --data DIR [--settings FILE] --exec ID "SQL"   (operators: one statement)
 #include "companyschema.h"
 #include "companystore.h"
@@ -19,7 +19,8 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-        "usage: dataservice --data DIR [--listen 127.0.0.1:PORT] [--settings FILE]\n"
+        "usage: dataservice --data DIR [--listen 127.0.0.1:PORT] [--settings FILE] "
+        "[--new-id-key]\n"
         "       dataservice --data DIR [--settings FILE] --exec ID \"SQL\"\n");
     return 2;
 }
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     std::string execId;
     std::string execSql;
     bool exec = false;
+    bool newIdKey = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -90,6 +92,8 @@ int main(int argc, char** argv)
             listen = argv[++i];
         else if (arg == "--settings" && hasValue)
             settings = argv[++i];
+        else if (arg == "--new-id-key")
+            newIdKey = true;
         else if (arg == "--exec" && i + 2 < argc) {
             exec = true;
             execId = argv[++i];
@@ -104,6 +108,7 @@ int main(int argc, char** argv)
 
     ServiceConfig config = LoadServiceConfig();
     config.dataDir = data;
+    config.newIdKey = newIdKey;
     if (!listen.empty() && !ParseListen(listen, config)) {
         std::fprintf(stderr, "dataservice: --listen wants HOST:PORT, not %s\n", listen.c_str());
         return 2;
@@ -122,11 +127,17 @@ int main(int argc, char** argv)
 
     CompanyStore store(config);
     std::string error;
-    if (!store.prepare(&error)) {
+    std::string notice;
+    if (!store.prepare(&error, &notice)) {
         std::fprintf(stderr, "dataservice: %s\n", error.c_str());
         return 1;
     }
+    if (!notice.empty())
+        std::fprintf(stderr, "dataservice: %s\n", notice.c_str());
     if (exec)
         return ExecCommand(config, store, execId, execSql);
+    std::fprintf(stderr, "dataservice: %d statement slots and %d threads of each kind (%s)\n",
+        config.threadCount(), config.threadCount(),
+        config.threads > 0 ? "Threads in [DataService]" : "the processors this process may use");
     return RunHttpService(config, store);
 }

@@ -9,6 +9,8 @@
 #include "updatepages.h"
 #include "writeunit.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -427,11 +429,14 @@ private:
 };
 
 // The reply of a unit applied before: true with it, false when none is held or on failure
-// (error says which).
+// (error says which). The id compares exactly: the column's own collation folds case.
+// digest: the stored unit's digest of its statements (empty for a record made before
+// records kept one).
 bool StoredUnitReply(ServiceConnection& conn, std::string_view uid, std::string& reply,
-    std::string& error)
+    std::string& error, std::string* digest = nullptr)
 {
-    OwnStatement find(conn, "SELECT Reply FROM WriteUnits WHERE UnitID = ?1 LIMIT 1");
+    OwnStatement find(conn,
+        "SELECT Reply, Digest FROM WriteUnits WHERE UnitID = ?1 COLLATE BINARY LIMIT 1");
     if (!find.stmt || !find.bindText(1, uid)) {
         error = sqlite3_errmsg(conn.db);
         return false;
@@ -440,6 +445,10 @@ bool StoredUnitReply(ServiceConnection& conn, std::string_view uid, std::string&
     if (rc == SQLITE_ROW) {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(find.stmt, 0));
         reply.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(find.stmt, 0)));
+        if (digest) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 1));
+            digest->assign(text ? text : "");
+        }
         return true;
     }
     if (rc != SQLITE_DONE)
@@ -449,7 +458,7 @@ bool StoredUnitReply(ServiceConnection& conn, std::string_view uid, std::string&
 
 // The unit's id and reply, in the unit's own transaction; the records past a week go.
 bool RecordUnit(ServiceConnection& conn, std::string_view uid, std::string_view reply,
-    std::string& error)
+    std::string_view digest, std::string& error)
 {
     constexpr long long kKeptSeconds = 7 * 24 * 3600;
     const long long now = static_cast<long long>(std::time(nullptr));
@@ -461,9 +470,10 @@ bool RecordUnit(ServiceConnection& conn, std::string_view uid, std::string_view 
             return false;
         }
     }
-    OwnStatement add(conn, "INSERT INTO WriteUnits (UnitID, Reply, AppliedAt) VALUES (?1, ?2, ?3)");
+    OwnStatement add(conn,
+        "INSERT INTO WriteUnits (UnitID, Reply, AppliedAt, Digest) VALUES (?1, ?2, ?3, ?4)");
     // The reply is kept as the bytes it went out as (Windows-1252).
-    if (!add.stmt || !add.bindText(1, uid)
+    if (!add.stmt || !add.bindText(1, uid) || !add.bindText(4, digest)
         || sqlite3_bind_blob(add.stmt, 2, reply.data(), static_cast<int>(reply.size()),
                SQLITE_STATIC)
             != SQLITE_OK
@@ -518,9 +528,10 @@ std::string JetLiteral(sqlite3_stmt* stmt, int i)
 }
 
 // The statement with each {{k}} of an earlier statement replaced by its literal, in one
-// pass (a value that holds "{{" stays as it is). Only outside text and date literals and
-// bracketed names: a typed text that holds "{{1}}" must stay text, not end its literal
-// with a value spliced in. False with error for a k of no earlier statement.
+// pass (a value that holds "{{" stays as it is). Only outside text and date literals,
+// bracketed names and comments, read as the translator reads them: a typed text that holds
+// "{{1}}" must stay text, not end its literal with a value spliced in. False with error
+// for a k of no earlier statement.
 bool SubstituteValues(std::string_view sql, int current, const std::vector<std::string>& literals,
     const std::vector<char>& hasRow, std::string& out, std::string& error)
 {
@@ -543,6 +554,16 @@ bool SubstituteValues(std::string_view sql, int current, const std::vector<std::
         if (c == '\'' || c == '"' || c == '#' || c == '[') {
             closing = c == '[' ? ']' : c;
             out += sql[i++];
+            continue;
+        }
+        // A comment is copied whole, as the translator skips it: an apostrophe in it
+        // opens no text, and a {{k}} in it is no value.
+        if ((c == '-' || c == '/') && i + 1 < sql.size() && sql[i + 1] == (c == '-' ? '-' : '*')) {
+            const std::size_t end = c == '-' ? sql.find('\n', i) : sql.find("*/", i + 2);
+            const std::size_t next
+                = end == std::string_view::npos ? sql.size() : end + (c == '-' ? 1 : 2);
+            out.append(sql.substr(i, next - i));
+            i = next;
             continue;
         }
         const auto close = sql.substr(i, 2) == "{{" ? sql.find("}}", i + 2) : std::string_view::npos;
@@ -579,11 +600,13 @@ struct UnitStep {
     bool hasRow = false;
     std::string value; // the first row's first column, as a SIN reply shows it
     std::string literal; // the same for {{k}}
+    bool tooLarge = false; // the first value would not fit the reply: not read
 };
 
 // One statement of a unit, in the unit's transaction; the error, empty when it ran.
-std::string RunUnitStatement(
-    const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, UnitStep& step)
+// room: the bytes its first value may take in the reply.
+std::string RunUnitStatement(const ServiceConfig& config, ServiceConnection& conn,
+    std::string_view jetSql, UnitStep& step, std::size_t room)
 {
     const auto deadline = conn.deadline; // the whole unit's, which PrepareOne would renew
     Prepared p;
@@ -601,6 +624,10 @@ std::string RunUnitStatement(
     int rc;
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
         if (returned++ == 0 && sqlite3_column_count(p.stmt) > 0) {
+            if (static_cast<std::size_t>(sqlite3_column_bytes(p.stmt, 0)) > room) {
+                step.tooLarge = true;
+                return {};
+            }
             step.hasRow = true;
             AppendColumnValue(step.value, p.stmt, 0, IsDateColumn(p.stmt, 0), false);
             step.literal = JetLiteral(p.stmt, 0);
@@ -652,54 +679,107 @@ std::string ReadUnitRequest(const Query& query, UnitRequest& unit)
     return {};
 }
 
+// What the unit's statements were sent as, for telling a resend from another unit that
+// took a known id: each statement with its length, and its guard.
+std::string UnitDigest(const UnitRequest& unit)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (std::size_t k = 0; k < unit.statements.size(); ++k) {
+        const std::string head = std::to_string(unit.statements[k]->size()) + ":"
+            + std::to_string(unit.guards[k]) + ":";
+        hash.addData(QByteArrayView(head.data(), static_cast<qsizetype>(head.size())));
+        hash.addData(QByteArrayView(
+            unit.statements[k]->data(), static_cast<qsizetype>(unit.statements[k]->size())));
+    }
+    return hash.result().toHex().toStdString();
+}
+
+// A unit's failure met before its id was looked up (the file, the transaction, memory)
+// says nothing of an earlier send of it: answered as no answer, so the station asks
+// again instead of taking it for "ran nothing".
+void UnitOutcomeUnknown(ServiceReply& reply)
+{
+    if (reply.action == "UNI" || reply.action == "UNQ")
+        reply.status = kUnitUnknownStatus;
+}
+
 // UNI: every statement of the unit in one transaction (a savepoint of a batch), or none.
 // The unit's id and reply are written with it, so a unit sent again gets its reply and
-// runs nothing.
-std::string RunUnit(
-    const ServiceConfig& config, ServiceConnection& conn, const Query& query, std::string& outcome)
+// runs nothing; the same id with other statements is refused.
+void RunUnit(
+    const ServiceConfig& config, ServiceConnection& conn, const Query& query, ServiceReply& out)
 {
     UnitRequest unit;
     if (const std::string error = ReadUnitRequest(query, unit); !error.empty()) {
-        outcome = "failed";
-        return ErrorReply(error);
+        out.outcome = "failed";
+        out.body = ErrorReply(error);
+        return;
     }
     const std::string& uid = query.value("uid");
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
     WriteScope scope(conn.db);
     if (!scope.begin()) {
-        outcome = "failed";
-        return ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
+        out.outcome = "failed";
+        out.body = ErrorReply(EngineError(config, conn, sqlite3_errcode(conn.db)));
+        UnitOutcomeUnknown(out);
+        return;
     }
+    const std::string digest = UnitDigest(unit);
     std::string reply;
     std::string error;
-    if (StoredUnitReply(conn, uid, reply, error)) {
+    std::string stored;
+    if (StoredUnitReply(conn, uid, reply, error, &stored)) {
         scope.commit();
-        outcome = "repeated";
-        return reply;
+        if (!stored.empty() && stored != digest) {
+            out.outcome = "another unit";
+            out.body = ErrorReply("the unit id was applied before with other statements");
+            return;
+        }
+        out.outcome = "repeated";
+        out.body = std::move(reply);
+        return;
     }
     const auto fail = [&](std::string message, std::string why) {
         scope.rollback();
-        outcome = std::move(why);
-        return message;
+        out.outcome = std::move(why);
+        out.body = std::move(message);
     };
-    if (!error.empty())
-        return fail(ErrorReply(error), "failed");
+    if (!error.empty()) {
+        fail(ErrorReply(error), "failed");
+        UnitOutcomeUnknown(out);
+        return;
+    }
     const std::size_t n = unit.statements.size();
     std::vector<UnitStep> steps(n);
     std::vector<std::string> literals(n);
     std::vector<char> hasRow(n, 0);
+    // What the reply's values, and the literals handed on, hold so far: each bounded by
+    // the reply's cap as the unit runs, not once every statement's value is held.
+    std::size_t held = 0;
+    std::size_t heldLiterals = 0;
+    const auto tooLarge = [&] {
+        return ErrorReply(
+            "the unit's reply would pass " + std::to_string(config.maxReplyBytes) + " bytes");
+    };
     std::string sql;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string number = std::to_string(i + 1);
         if (!SubstituteValues(query.utf8(*unit.statements[i]), static_cast<int>(i + 1), literals,
                 hasRow, sql, error))
             return fail(ErrorReply("statement " + number + ": " + error), "failed");
-        error = RunUnitStatement(config, conn, sql, steps[i]);
+        error = RunUnitStatement(
+            config, conn, sql, steps[i], config.maxReplyBytes - std::min(held, config.maxReplyBytes));
         if (!error.empty())
             return fail(ErrorReply("statement " + number + ": " + error), "failed");
+        if (steps[i].tooLarge)
+            return fail(tooLarge(), "failed");
         if (unit.guards[i] >= 0 && steps[i].rows != unit.guards[i])
             return fail("GUARD||" + number + "||" + std::to_string(steps[i].rows), "guard " + number);
+        held += steps[i].value.size() + 24;
+        heldLiterals += steps[i].literal.size();
+        if (held > config.maxReplyBytes || heldLiterals > config.maxReplyBytes)
+            return fail(tooLarge(), "failed");
         literals[i] = std::move(steps[i].literal);
         hasRow[i] = steps[i].hasRow;
     }
@@ -710,34 +790,39 @@ std::string RunUnit(
         reply += "||" + step.value;
     // Kept in the record as well: no larger than any other reply may be.
     if (reply.size() > config.maxReplyBytes)
-        return fail(ErrorReply("the unit's reply would pass " + std::to_string(config.maxReplyBytes)
-                        + " bytes"),
-            "failed");
-    if (!RecordUnit(conn, uid, reply, error))
+        return fail(tooLarge(), "failed");
+    if (!RecordUnit(conn, uid, reply, digest, error))
         return fail(ErrorReply(error), "failed");
     if (!scope.commit()) {
         error = EngineError(config, conn, sqlite3_errcode(conn.db));
-        return fail(ErrorReply(error), "failed");
+        fail(ErrorReply(error), "failed");
+        UnitOutcomeUnknown(out);
+        return;
     }
-    return reply;
+    out.body = std::move(reply);
 }
 
 // UNQ: the reply of a unit applied before, or "NONE||" when none of the id is held.
-std::string AskUnit(ServiceConnection& conn, const Query& query, std::string& outcome)
+void AskUnit(ServiceConnection& conn, const Query& query, ServiceReply& out)
 {
     const std::string& uid = query.value("uid");
     std::string reply;
     std::string error;
-    if (!ValidUnitId(uid))
+    if (!ValidUnitId(uid)) {
         error = "the unit id is not valid";
-    else if (StoredUnitReply(conn, uid, reply, error))
-        return reply;
-    if (!error.empty()) {
-        outcome = "failed";
-        return ErrorReply(error);
+    } else if (StoredUnitReply(conn, uid, reply, error)) {
+        out.body = std::move(reply);
+        return;
     }
-    outcome = "none";
-    return "NONE||";
+    if (!error.empty()) {
+        out.outcome = "failed";
+        out.body = ErrorReply(error);
+        if (ValidUnitId(uid))
+            UnitOutcomeUnknown(out);
+        return;
+    }
+    out.outcome = "none";
+    out.body = "NONE||";
 }
 
 // The statement page up to the database: false, with the reply, when the request stops
@@ -771,10 +856,20 @@ void Fail(ServiceReply& reply, const std::string& outcome, const std::string& me
     reply.body = reply.action == "SIN" ? std::string() : ErrorReply(message);
 }
 
+// The same for a failure of the whole batch or file, which a unit cannot tell from a
+// failure before its id was looked up.
+void FailBeforeUnit(ServiceReply& reply, const std::string& outcome, const std::string& message)
+{
+    Fail(reply, outcome, message);
+    UnitOutcomeUnknown(reply);
+}
+
 void NoCompany(ServiceReply& reply, const std::string& openError)
 {
-    Fail(reply, openError.empty() ? "unknown company" : "open failed: " + openError,
-        openError.empty() ? "unknown company" : openError);
+    if (openError.empty())
+        Fail(reply, "unknown company", "unknown company");
+    else
+        FailBeforeUnit(reply, "open failed: " + openError, openError);
     if (!ValidCompanyId(reply.id))
         reply.id = "(invalid)";
 }
@@ -800,9 +895,12 @@ void RunStatement(
         reply.outcome = "read-only";
         return;
     }
-    if (reply.action == "UNI" || reply.action == "UNQ") {
-        reply.body = reply.action == "UNI" ? RunUnit(config, conn, query, reply.outcome)
-                                           : AskUnit(conn, query, reply.outcome);
+    if (reply.action == "UNI") {
+        RunUnit(config, conn, query, reply);
+        return;
+    }
+    if (reply.action == "UNQ") {
+        AskUnit(conn, query, reply);
         return;
     }
     if (reply.action == "OPT") {
@@ -892,7 +990,7 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
         if (!Exec(conn.db, "BEGIN IMMEDIATE")) {
             const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
             for (std::size_t job : jobs)
-                Fail(replies[job], "failed", error);
+                FailBeforeUnit(replies[job], "failed", error);
             return queries.size();
         }
         std::size_t done = 0;
@@ -917,7 +1015,7 @@ std::size_t RunBatch(const ServiceConfig& config, ServiceConnection& conn,
             const std::string error = EngineError(config, conn, sqlite3_errcode(conn.db));
             Exec(conn.db, "ROLLBACK");
             for (std::size_t k = 0; k < done; ++k)
-                Fail(replies[jobs[k]], "failed", error);
+                FailBeforeUnit(replies[jobs[k]], "failed", error);
         }
         jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(done));
         mustRun = 0;

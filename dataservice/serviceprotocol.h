@@ -17,6 +17,11 @@
 // batch is 1.5 KB): one past it is refused before it is translated.
 inline constexpr std::size_t kLongestStatementBytes = 512 * 1024;
 
+// The status of a write unit's reply (UNI, UNQ) when it failed before its id was looked up
+// or its transaction's end is not known (the file, BEGIN, COMMIT, memory): whether an
+// earlier send of it was applied is not known, so it is no answer, not a refusal.
+inline constexpr int kUnitUnknownStatus = 503;
+
 // inlineBudget (statement-page reads): how long the statement may run before it is stopped
 // and answered handedOver; zero for no such limit.
 ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& store,

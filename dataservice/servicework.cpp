@@ -224,6 +224,8 @@ void ServiceWork::runWrites(CompanyQueue& queue, std::unique_lock<std::mutex>& l
         replies.clear();
         replies.resize(targets.size());
         for (ServiceReply& reply : replies) {
+            // Where the batch stopped is not known: no answer for a unit's station.
+            reply.status = kUnitUnknownStatus;
             reply.body = "ERROR||out of memory";
             reply.outcome = "failed: out of memory";
         }

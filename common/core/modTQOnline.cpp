@@ -123,16 +123,18 @@ bool IsHttpSuccess(int status)
 }
 
 // What the status of a reply without rows is: the service's refusal, its error text, or
-// a page of the web server in place of the service.
+// a page of the web server in place of the service. An error under a failure status is
+// no answer: the service could not tell what it did (a unit's resend that met it before
+// its id was looked up may have been applied the first time).
 void SetReplyStatus(const Fetched& fetched, const QString& text, bool okMeansDone)
 {
     static const QString kError = QStringLiteral("ERROR||");
     if (text.contains(QLatin1String("Invalid MD5")))
         SetStatus(OnlineStatus::SignatureRefused, QStringLiteral("Invalid MD5"));
-    else if (text.startsWith(kError))
-        SetStatus(OnlineStatus::SqlError, DecodeOnlineValue(QStringView(text).mid(kError.size())));
     else if (!IsHttpSuccess(fetched.httpStatus))
         SetStatus(OnlineStatus::Unreachable, QStringLiteral("HTTP %1").arg(fetched.httpStatus));
+    else if (text.startsWith(kError))
+        SetStatus(OnlineStatus::SqlError, DecodeOnlineValue(QStringView(text).mid(kError.size())));
     else if (okMeansDone && !text.startsWith(QLatin1String("OK||")))
         SetStatus(OnlineStatus::Unreachable, QStringLiteral("unexpected reply"));
     else

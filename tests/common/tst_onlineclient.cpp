@@ -274,6 +274,10 @@ private Q_SLOTS:
         QTest::newRow("SQL error")
             << QByteArray("200 OK") << QByteArray("ERROR||no such table: &lt;X&gt;") << ""
             << OnlineStatus::SqlError << "no such table: <X>";
+        // The service could not tell what it did (a unit's resend before its look-up).
+        QTest::newRow("service's error under a failure status")
+            << QByteArray("503 Service Unavailable") << QByteArray("ERROR||database is locked")
+            << "" << OnlineStatus::Unreachable << "HTTP 503";
         QTest::newRow("web server's error page")
             << QByteArray("500 Internal Server Error") << QByteArray("<html>oops</html>") << ""
             << OnlineStatus::Unreachable << "HTTP 500";
@@ -349,6 +353,10 @@ private Q_SLOTS:
                                            << QueryOutcome::NoAnswer << true << false;
         QTest::newRow("unreachable")
             << "closed port" << ok << QByteArray() << QueryOutcome::NoAnswer << true << false;
+        // The service could not tell what it did (a unit's resend before its look-up).
+        QTest::newRow("service's error under a failure status")
+            << QByteArray("503 Service Unavailable") << QByteArray("ERROR||database is locked")
+            << "" << OnlineStatus::Unreachable << "HTTP 503";
         QTest::newRow("web server's error page")
             << "reply" << QByteArray("502 Bad Gateway") << QByteArray("<html>down</html>")
             << QueryOutcome::NoAnswer << true << false;

@@ -2,6 +2,7 @@
 #include "dataservicefixture.h"
 #include "installation.h"
 #include "programfolder.h"
+#include "serviceconfig.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -290,6 +291,73 @@ private Q_SLOTS:
         QVERIFY(testenv::WriteFile(path, key));
         QVERIFY(service.start(service.dataDir()));
         QCOMPARE(service.request(issued, "SIN", "SELECT 1"), QByteArray("1"));
+    }
+
+    // A key of ids missing from a folder with companies stops the start, named with what to
+    // do; --new-id-key makes a new one and says what it refuses: the ids issued and not yet
+    // used, while the companies go on.
+    void missingIdKeyStopsTheStart()
+    {
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString company = service.createCompany();
+        QVERIFY(!company.isEmpty());
+        const QString issued = QString::fromLatin1(service.get("/Kp/GtUnqCmpHsh.asp").body);
+        QCOMPARE(issued.size(), 20);
+        service.stop();
+        const QString path = service.dataDir() + "/.companyids.key";
+        QVERIFY(QFile::remove(path));
+        QVERIFY(!service.start(service.dataDir()));
+        const QByteArray refused = testenv::ReadFile(service.logFile());
+        QVERIFY2(refused.contains((path + " is missing").toUtf8()) && refused.contains("--new-id-key"),
+            refused.constData());
+        QVERIFY(!QFile::exists(path));
+        service.setExtraArguments({ "--new-id-key" });
+        QVERIFY(service.start(service.dataDir()));
+        service.setExtraArguments({});
+        QVERIFY2(testenv::ReadFile(service.logFile())
+                     .contains("every id issued before and not yet used by a station is refused"),
+            testenv::ReadFile(service.logFile()).constData());
+        QCOMPARE(testenv::ReadFile(path).size(), 32);
+        QCOMPARE(service.request(company, "SIN", "SELECT 1"), QByteArray("1"));
+        QCOMPARE(service.get(DataServiceFixture::validateTarget(issued)).body, QByteArray("False"));
+        QCOMPARE(service.request(issued, "SIN", "SELECT 1"), QByteArray());
+        QVERIFY(service.restart());
+        QCOMPARE(service.request(company, "SIN", "SELECT 1"), QByteArray("1"));
+    }
+
+    // The statement slots and the threads follow the processors the service may use, not
+    // the machine's count: two under `taskset -c 0,1`.
+    void slotsFollowTheProcessors()
+    {
+        if (UsableProcessors() < 2)
+            QSKIP("the test runs on one processor");
+        DataServiceFixture service;
+        service.setProcessors({ 0, 1 });
+        QVERIFY(service.start());
+        const QByteArray log = testenv::ReadFile(service.logFile());
+        QVERIFY2(log.contains("dataservice: 2 statement slots and 2 threads of each kind (the "
+                              "processors this process may use)"),
+            log.constData());
+    }
+
+    // The quota of a control group, rounded up to whole processors.
+    void quotaProcessors_data()
+    {
+        QTest::addColumn<long long>("quota");
+        QTest::addColumn<long long>("period");
+        QTest::addColumn<int>("processors");
+        QTest::newRow("none (v1)") << -1LL << 100000LL << 0;
+        QTest::newRow("two") << 200000LL << 100000LL << 2;
+        QTest::newRow("a half") << 50000LL << 100000LL << 1;
+        QTest::newRow("one and a half") << 150000LL << 100000LL << 2;
+    }
+    void quotaProcessors()
+    {
+        QFETCH(long long, quota);
+        QFETCH(long long, period);
+        QFETCH(int, processors);
+        QCOMPARE(QuotaProcessors(quota, period), processors);
     }
 
     // The operator's command: one statement, the service's collation loaded.

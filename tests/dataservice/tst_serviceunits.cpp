@@ -5,10 +5,25 @@
 #include "serviceprotocol.h"
 #include "testenv.h"
 
+#include <QFile>
 #include <QSet>
+
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
+
+// The process's data segment and private mappings in use now (VmData), in bytes.
+rlim_t DataInUse()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').value(0).toULongLong() * 1024;
+    return 0;
+}
 
 // A unit's statement and its guard (-1: none).
 struct UnitPart {
@@ -95,6 +110,7 @@ private Q_SLOTS:
         m_config.dataDir = (testenv::Dir() + "/data").toStdString();
         m_config.statementDeadlineMs = 1500;
         m_config.maxReplyBytes = 64 * 1024;
+        m_config.busyTimeoutMs = 100; // resendAfterAnEarlyError holds the write lock
         m_store = std::make_unique<CompanyStore>(m_config);
         std::string error;
         QVERIFY2(m_store->prepare(&error), error.c_str());
@@ -150,15 +166,106 @@ private Q_SLOTS:
     }
 
     // The same id again: the first reply, from the record, and nothing runs; the ask too.
+    // Another unit under a known id is refused, not given the first one's reply; an id
+    // that differs in case only is another unit.
+    void sameIdAnsweredFromTheRecord_data()
+    {
+        QTest::addColumn<QByteArray>("again"); // the id sent the second time
+        QTest::addColumn<QList<UnitPart>>("parts"); // sent the second time
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("stored");
+        const QList<UnitPart> first { { kInsertA }, { "SELECT Count(*) FROM AirlineMaster" } };
+        QTest::newRow("the same unit") << QByteArray() << first << "OK||1,1||||2" << "A1,O1";
+        QTest::newRow("other statements")
+            << QByteArray() << QList<UnitPart> { { "INSERT INTO AirlineMaster VALUES ('B', 'B1')" } }
+            << "ERROR||the unit id was applied before with other statements" << "A1,O1";
+        QTest::newRow("another guard")
+            << QByteArray() << QList<UnitPart> { { kInsertA, 1 }, first[1] }
+            << "ERROR||the unit id was applied before with other statements" << "A1,O1";
+        QTest::newRow("the id in other case")
+            << QByteArray("UNIT-SAME-ID-") << QList<UnitPart> { { "INSERT INTO AirlineMaster VALUES ('B', 'B1')" } }
+            << "OK||1||" << "A1,B1,O1";
+    }
     void sameIdAnsweredFromTheRecord()
     {
-        const QByteArray id = uid();
+        QFETCH(QByteArray, again);
+        QFETCH(QList<UnitPart>, parts);
+        QFETCH(QString, reply);
+        QFETCH(QString, stored);
+        const QByteArray id = "unit-same-id-" + QByteArray::number(++m_units);
+        const QByteArray second = again.isEmpty() ? id : again + QByteArray::number(m_units);
         QCOMPARE(run(AskTarget(m_id, id)), std::string("NONE||"));
         const std::string first = unit(id, { { kInsertA }, { "SELECT Count(*) FROM AirlineMaster" } });
         QCOMPARE(first, std::string("OK||1,1||||2"));
-        QCOMPARE(unit(id, { { "INSERT INTO AirlineMaster VALUES ('B', 'B1')" } }), first);
+        QCOMPARE(QString::fromStdString(unit(second, parts)), reply);
         QCOMPARE(run(AskTarget(m_id, id)), first);
+        QCOMPARE(QString::fromStdString(run(AskTarget(m_id, second))),
+            reply.startsWith("ERROR||") ? QString::fromStdString(first) : reply);
+        QCOMPARE(codes(), stored);
+    }
+
+    // A resend that fails before its id is looked up (here its transaction cannot begin:
+    // another connection holds the write lock) says nothing of the first send: the
+    // station must not read it as "ran nothing". Once the lock goes, the record answers.
+    void resendAfterAnEarlyError()
+    {
+        const QByteArray id = uid();
+        const QList<UnitPart> parts { { kInsertA } };
+        const std::string first = unit(id, parts);
+        QCOMPARE(first, std::string("OK||1||"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(m_store->pathOf(m_id.toStdString()).c_str(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const QByteArray& target : { UnitTarget(m_id, id, parts), AskTarget(m_id, id) }) {
+            std::vector<ServiceReply> replies = HandleWriteBatch(
+                m_config, *m_store, m_id.toStdString(), { target.toStdString() });
+            const ServiceReply& reply = replies.front();
+            QVERIFY2(reply.body.str().starts_with("ERROR||"), reply.body.str().c_str());
+            QCOMPARE(reply.status, kUnitUnknownStatus);
+        }
+        // A plain write that met it is refused as before: it ran nothing.
+        std::vector<ServiceReply> replies = HandleWriteBatch(m_config, *m_store,
+            m_id.toStdString(),
+            { DataServiceFixture::statementTarget(m_id, "EXE", kInsertA).toStdString() });
+        const ServiceReply& exe = replies.front();
+        QCOMPARE(exe.status, 200);
+        QVERIFY(exe.body.str().starts_with("ERROR||"));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(unit(id, parts), first);
         QCOMPARE(codes(), QString("A1,O1"));
+    }
+
+    // The values a unit holds are bounded by the reply's cap as it runs: 256 statements of
+    // 8 MB each (4 GB held to the end before) fail under a gigabyte of memory.
+    void largeValuesBoundedAsTheUnitRuns()
+    {
+        // The service's own cap, on a store of its own (a store's connections take the cap
+        // as their longest value).
+        ServiceConfig config = m_config;
+        config.maxReplyBytes = 64 * 1024 * 1024;
+        CompanyStore store(config);
+        std::string error;
+        QVERIFY2(store.prepare(&error), error.c_str());
+        const QString id = QString::fromStdString(store.createCompany(&error));
+        QVERIFY2(!id.isEmpty(), error.c_str());
+        QList<UnitPart> parts;
+        for (int k = 0; k < 256; ++k) // the most a unit may hold
+            parts.append({ "SELECT hex(zeroblob(4000000)) AS v" });
+        const std::string target = UnitTarget(id, uid(), parts).toStdString();
+        rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_DATA, &limit), 0);
+        const rlimit kept = limit;
+        limit.rlim_cur = DataInUse() + (1ull << 30);
+        QCOMPARE(setrlimit(RLIMIT_DATA, &limit), 0);
+        std::string reply;
+        try {
+            reply = HandleWriteBatch(config, store, id.toStdString(), { target }).front().body.str();
+        } catch (const std::bad_alloc&) {
+            reply = "out of memory";
+        }
+        QCOMPARE(setrlimit(RLIMIT_DATA, &kept), 0);
+        QCOMPARE(reply, std::string("ERROR||the unit's reply would pass 67108864 bytes"));
     }
 
     // In a batch each unit is a savepoint of its own beside the single writes; a unit
@@ -231,6 +338,22 @@ private Q_SLOTS:
             << QStringList { "SELECT 'it''s' AS v",
                    "SELECT '{{1}} and ''{{1}}''' & \"{{1}}\" & {{1}} & [v] FROM (SELECT 1 AS v)" }
             << "OK||1,1||it's||{{1}} and '{{1}}'{{1}}it's1";
+        // Comments are skipped as the translator skips them: an apostrophe in one opens
+        // no text (the typed '{{1}}' after it was replaced before).
+        QTest::newRow("an apostrophe in a line comment")
+            << QStringList { "SELECT 'Old' AS v",
+                   "SELECT Count(*) FROM AirlineMaster -- the clerk's note\n"
+                   "WHERE Airline = '{{1}}' OR Airline = {{1}} & 'x'" }
+            << "OK||1,1||Old||0";
+        QTest::newRow("an apostrophe in a block comment")
+            << QStringList { "SELECT 'Old' AS v",
+                   "SELECT /* it's */ '{{1}}' & /* {{1}} */ {{1}} AS v" }
+            << "OK||1,1||Old||{{1}}Old";
+        QTest::newRow("a delete after a comment")
+            << QStringList { "SELECT Airline FROM AirlineMaster WHERE Code = 'O1'",
+                   "DELETE FROM AirlineMaster /* the customer's */ WHERE Airline <> '{{1}}' "
+                   "AND Airline <> {{1}}" }
+            << "OK||1,0||Old||";
         QTest::newRow("a later statement named")
             << QStringList { "SELECT {{2}} AS v", "SELECT 1" }
             << "ERROR||statement 1: {{2}} names no earlier statement";

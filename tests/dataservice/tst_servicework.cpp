@@ -12,7 +12,9 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <map>
 #include <thread>
+#include <tuple>
 
 // Where the statements run: reads at once beside any write, the writes of a company one
 // batch at a time in arrival order, each statement of a batch kept apart from the others;
@@ -364,6 +366,92 @@ private Q_SLOTS:
         longThread.join();
         QCOMPARE(freshAt, 1);
         QCOMPARE(longAt, 2);
+    }
+
+    // Past their fresh time the statements are let in by the time they have held slots,
+    // the least first (least attained service), not by their arrival.
+    void gateLetsTheLeastAttainedFirst()
+    {
+        using Clock = StatementGate::Clock;
+        using std::chrono::milliseconds;
+        StatementGate gate(1);
+        const int companies[4] = {};
+        ServiceConnection holder, longest, shortest, middle;
+        holder.held = StatementGate::kFresh;
+        holder.company = &companies[0];
+        QVERIFY(gate.pass(holder, Clock::now()));
+        std::atomic<int> order = 0;
+        std::vector<std::thread> threads;
+        std::map<const ServiceConnection*, int> at;
+        for (auto [conn, held, company] :
+            { std::tuple { &longest, milliseconds(900), 1 }, std::tuple { &shortest, milliseconds(30), 2 },
+                std::tuple { &middle, milliseconds(200), 3 } }) {
+            conn->held = held;
+            conn->company = &companies[company];
+            at[conn] = 0;
+            threads.emplace_back([&gate, &order, &at, conn = conn] {
+                const bool passed = gate.pass(*conn, Clock::now());
+                at[conn] = passed ? ++order : -1; // each thread its own entry
+                gate.leave(*conn);
+            });
+            QTRY_COMPARE(gate.waiting(), static_cast<int>(threads.size()));
+        }
+        gate.leave(holder);
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(at[&shortest], 1);
+        QCOMPARE(at[&middle], 2);
+        QCOMPARE(at[&longest], 3);
+    }
+
+    // No company holds more than its share of the slots while another waits: a freed slot
+    // goes to the company holding fewer, even to a statement that has run longer; a fresh
+    // statement ends the turn of its own company's long one at once, not another's that
+    // holds no more than its share.
+    void gateKeepsEachCompanyToItsShare()
+    {
+        using Clock = StatementGate::Clock;
+        StatementGate gate(2);
+        const int x = 0, y = 0;
+        ServiceConnection x1, x2, x3, y1;
+        for (ServiceConnection* conn : { &x1, &x2, &x3 })
+            conn->company = &x;
+        y1.company = &y;
+        x1.held = x2.held = StatementGate::kFresh;
+        x3.held = 2 * StatementGate::kFresh;
+        y1.held = 100 * StatementGate::kFresh;
+        QVERIFY(gate.pass(x1, Clock::now()));
+        QVERIFY(gate.pass(x2, Clock::now()));
+        std::atomic<int> order = 0;
+        std::atomic<int> x3At = 0;
+        std::atomic<int> y1At = 0;
+        std::thread x3Thread([&] {
+            x3At = gate.pass(x3, Clock::now()) ? ++order : -1;
+        });
+        QTRY_COMPARE(gate.waiting(), 1);
+        std::thread y1Thread([&] {
+            y1At = gate.pass(y1, Clock::now()) ? ++order : -1;
+        });
+        QTRY_COMPARE(gate.waiting(), 2);
+        gate.leave(x1);
+        QTRY_COMPARE(y1At.load(), 1);
+        QCOMPARE(x3At.load(), 0);
+        // x2 and y1 hold a slot each; a fresh statement of x waits.
+        ServiceConnection fresh;
+        fresh.company = &x;
+        std::thread freshThread([&] {
+            if (gate.pass(fresh, Clock::now()))
+                gate.leave(fresh);
+        });
+        QTRY_VERIFY(gate.turnOver(x2, x2.turnFrom));
+        QVERIFY(!gate.turnOver(y1, y1.turnFrom));
+        gate.leave(x2);
+        freshThread.join();
+        QTRY_COMPARE(x3At.load(), 2);
+        gate.leave(x3);
+        gate.leave(y1);
+        x3Thread.join();
+        y1Thread.join();
     }
 
     // A text goes to a worker at once only while its run there costs more than half the

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QThread>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -41,7 +42,14 @@ bool DataServiceFixture::start(const QString& dataDir, quint16 port)
             QStringLiteral("DataService"), QStringLiteral("NewIdsPerMinute"), 100000);
     const rlim_t limit = static_cast<rlim_t>(m_descriptorLimit);
     const rlim_t space = static_cast<rlim_t>(m_addressSpaceLimit);
-    m_process.setChildProcessModifier([limit, space] {
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    for (int processor : m_processors)
+        CPU_SET(processor, &processors);
+    const bool pinned = !m_processors.isEmpty();
+    m_process.setChildProcessModifier([limit, space, processors, pinned] {
+        if (pinned)
+            ::sched_setaffinity(0, sizeof processors, &processors);
         if (limit > 0) {
             const struct rlimit descriptors {
                 limit, limit
@@ -56,9 +64,10 @@ bool DataServiceFixture::start(const QString& dataDir, quint16 port)
         }
     });
     m_process.start(programfolder::Executable(QStringLiteral("dataservice")),
-        { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
+        QStringList { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
             QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--settings"),
-            installation::File() });
+            installation::File() }
+            + m_extraArguments);
     if (!m_process.waitForStarted(10000)) {
         qWarning("dataservice did not start: %s", qPrintable(m_process.errorString()));
         return false;
@@ -181,8 +190,9 @@ QByteArray DataServiceFixture::request(
 
 int DataServiceFixture::loggedRequests(const QString& id, const char* action) const
 {
-    // A request's line is written a moment after its reply, perhaps by another thread: a
-    // request of the fixture's own, once logged, shows every earlier line written.
+    // A request's line is written a moment after its reply, perhaps by another thread; but
+    // it takes its place in the log before the reply leaves, so a request of the fixture's
+    // own, once logged, shows every line of a reply received before it.
     if (isRunning()) {
         static int marks = 0;
         const QString markId = QStringLiteral("logmark%1").arg(++marks);

@@ -13,8 +13,10 @@
 // NewIdsPerMinute is all but unbounded unless the test set it.
 // The service's log goes to logFile(). The destructor stops the service.
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class DataServiceFixture {
 public:
@@ -42,6 +44,11 @@ public:
     void setDescriptorLimit(int limit) { m_descriptorLimit = limit; }
     // From the next start the service's address space is at most bytes (RLIMIT_AS); 0: none.
     void setAddressSpaceLimit(qint64 bytes) { m_addressSpaceLimit = bytes; }
+    // From the next start the service may run on these processors only (as under
+    // `taskset -c 0,1`); empty: the test's own.
+    void setProcessors(const QList<int>& processors) { m_processors = processors; }
+    // From the next start these arguments follow the usual ones ("--new-id-key").
+    void setExtraArguments(const QStringList& arguments) { m_extraArguments = arguments; }
     qint64 processId() const { return m_process.processId(); }
     // SIGTERM and wait; kill() is SIGKILL (for durability tests).
     void stop();
@@ -78,4 +85,6 @@ private:
     QString m_logFile;
     int m_descriptorLimit = 0;
     qint64 m_addressSpaceLimit = 0;
+    QList<int> m_processors;
+    QStringList m_extraArguments;
 };
