@@ -7,6 +7,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "modUserRights.h"
+#include "onlinewrite.h"
 #include "msgbox.h"
 #include "sqltext.h"
 #include "translateform.h"

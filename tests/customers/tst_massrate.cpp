@@ -1,10 +1,7 @@
 #include "companyfixture.h"
-<<<<<<< HEAD
 #include "companystatements.h"
-#include "faultproxy.h"
-=======
 #include "directwrite.h"
->>>>>>> door
+#include "faultproxy.h"
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
 #include "modMessages.h"

@@ -1,5 +1,6 @@
 #include "ansi.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "modTQOnline.h"
 #include "sqlitedb.h"

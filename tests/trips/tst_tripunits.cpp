@@ -1,10 +1,7 @@
 #include "companyfixture.h"
-<<<<<<< HEAD
+#include "directwrite.h"
 #include "faultproxy.h"
 #include "sqlitedb.h"
-=======
-#include "directwrite.h"
->>>>>>> door
 #include "globals.h"
 #include "modInvoices.h"
 #include "modReservations.h"
