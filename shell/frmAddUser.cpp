@@ -1,6 +1,5 @@
 #include "frmAddUser.h"
 
-#include "directwrite.h"
 #include "discardguard.h"
 #include "globals.h"
 #include "modLogin.h"
