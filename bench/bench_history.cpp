@@ -87,52 +87,9 @@ int DateNumber(const QDate& d)
     return d.year() * 10000 + d.month() * 100 + d.day();
 }
 
-void Exec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "fill: %s in %s\n", message, sql);
-        std::abort();
-    }
-}
-
-class Insert {
-public:
-    Insert(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-    ~Insert() { sqlite3_finalize(m_stmt); }
-    Insert& text(int k, const std::string& value)
-    {
-        sqlite3_bind_text(
-            m_stmt, k, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Insert& number(int k, double value)
-    {
-        sqlite3_bind_double(m_stmt, k, value);
-        return *this;
-    }
-    Insert& integer(int k, sqlite3_int64 value)
-    {
-        sqlite3_bind_int64(m_stmt, k, value);
-        return *this;
-    }
-    void run()
-    {
-        if (sqlite3_step(m_stmt) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(m_stmt);
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-std::string Two(int n)
-{
-    char text[4];
-    std::snprintf(text, sizeof text, "%02d", n % 100);
-    return text;
-}
+using historyfixture::Exec;
+using historyfixture::Insert;
+using historyfixture::Two;
 
 std::string AccountOf(int i)
 {

@@ -20,58 +20,6 @@ const int kAhead = 50000;
 const QDate kFirst(2021, 8, 1);
 const int kFirstInvoice = 100000;
 
-void Exec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "fixture: %s in %s\n", message, sql);
-        std::abort();
-    }
-}
-
-class Insert {
-public:
-    Insert(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "fixture: %s in %s\n", sqlite3_errmsg(db), sql);
-            std::abort();
-        }
-    }
-    ~Insert() { sqlite3_finalize(m_stmt); }
-    Insert& text(int k, const std::string& value)
-    {
-        sqlite3_bind_text(m_stmt, k, value.data(), int(value.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Insert& number(int k, double value)
-    {
-        sqlite3_bind_double(m_stmt, k, value);
-        return *this;
-    }
-    Insert& integer(int k, sqlite3_int64 value)
-    {
-        sqlite3_bind_int64(m_stmt, k, value);
-        return *this;
-    }
-    void run()
-    {
-        if (sqlite3_step(m_stmt) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(m_stmt);
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-std::string Two(int n)
-{
-    char text[4];
-    std::snprintf(text, sizeof text, "%02d", n % 100);
-    return text;
-}
-
 int Ymd(const QDate& d)
 {
     return d.year() * 10000 + d.month() * 100 + d.day();

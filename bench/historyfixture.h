@@ -7,6 +7,9 @@
 // the trips. Written into a company file whose schema is made already.
 #include <QDate>
 #include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
 #include <string>
 
 namespace historyfixture {
@@ -26,6 +29,59 @@ struct Counts {
 
 // Fills the file (its indexes made again after the rows); aborts on any failure.
 Counts Fill(const std::string& path);
+
+// The fill's statements: any failure ends the program with what SQLite said.
+inline void Exec(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "fill: %s in %s\n", message, sql);
+        std::abort();
+    }
+}
+
+class Insert {
+public:
+    Insert(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "fill: %s in %s\n", sqlite3_errmsg(db), sql);
+            std::abort();
+        }
+    }
+    ~Insert() { sqlite3_finalize(m_stmt); }
+    Insert& text(int k, const std::string& value)
+    {
+        sqlite3_bind_text(m_stmt, k, value.data(), int(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Insert& number(int k, double value)
+    {
+        sqlite3_bind_double(m_stmt, k, value);
+        return *this;
+    }
+    Insert& integer(int k, sqlite3_int64 value)
+    {
+        sqlite3_bind_int64(m_stmt, k, value);
+        return *this;
+    }
+    void run()
+    {
+        if (sqlite3_step(m_stmt) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(m_stmt);
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+inline std::string Two(int n)
+{
+    char text[4];
+    std::snprintf(text, sizeof text, "%02d", n % 100);
+    return text;
+}
 
 // An account of the fixture, "ACC00001" to "ACC19999".
 QString AccountOf(int index);

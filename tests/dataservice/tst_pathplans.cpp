@@ -207,8 +207,11 @@ private Q_SLOTS:
         const QString tripsByPayment = QStringLiteral(
             "SEARCH Invoices USING INDEX Invoices_CommissionPaymentID (CommissionPaymentID=?)");
         // The commission range's unpaid trips: by date, not by the payment index's zeros.
-        const QString commissionRange = QStringLiteral(
-            "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)");
+        // Its sub-select of accounts walks the accounts' index once: a list as long as the
+        // accounts, not the trips.
+        const QStringList commissionRange = { QStringLiteral(
+            "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)"),
+            QStringLiteral("SCAN Accounts USING COVERING INDEX Accounts_AccountID") };
         const QString accountById
             = QStringLiteral("SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)");
         const QList<Path> paths = {
@@ -298,7 +301,10 @@ private Q_SLOTS:
                 { receiptByInvoice } },
             { "card sales under way", PendingSaleRowsSQL(77, 1001), { receiptByInvoice } },
             { "card work of an invoice", CardWorkSQL(77), { receiptByInvoice } },
-            { "card work of a station", CardWorkSQL(0, QStringLiteral("m1")), {} },
+            // A walk of every receipt's booking, each time Receive Payments opens: no index
+            // answers a station named inside the booking text.
+            { "card work of a station", CardWorkSQL(0, QStringLiteral("m1")),
+                { "SCAN ARReceipts USING INDEX ARReceipts_InvoiceNum" } },
             { "open trips as read",
                 OpenTripsAsReadGuards(77, { { 5, QStringLiteral("0"), QStringLiteral("120") } })
                     .value(0)
@@ -363,10 +369,10 @@ private Q_SLOTS:
             { "commission stamped", StampedCommissionSQL(42), { tripsByPayment } },
             { "commission to pay",
                 UnpaidCommissionSQL(QStringLiteral("Ann Lee"), 20260701, 20260731),
-                { commissionRange } },
+                commissionRange },
             { "commission stamp",
                 CommissionStampSQL(42, QStringLiteral("Ann Lee"), 20260701, 20260731),
-                { commissionRange } },
+                commissionRange },
             { "cancel invoice",
                 QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
                                "InvoiceNum = 77"),
@@ -442,7 +448,7 @@ private Q_SLOTS:
                 { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
             { "receive payments, every account open", ReceivePaymentQuery({}, {}, false),
                 { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)",
-                    "LIST SUBQUERY 1", "SCAN Invoices USING COVERING INDEX Invoices_Open",
+                    "LIST SUBQUERY 1", "SEARCH Invoices USING INDEX Invoices_Open (InvoiceNum>?)",
                     byAccount } },
             { "receive payments, every account from a number",
                 ReceivePaymentQuery({}, QStringLiteral("1000"), true),
