@@ -201,6 +201,28 @@ void MeetAtAccept(const QString& dir, const QString& me, const QString& other)
 // or void through the window.
 bool gPrintOffered = false;
 
+// The payments window listing invoice alone (among the paid ones too, when showPaid).
+frmReceivePayment* ListInvoice(qint32 invoice, bool showPaid)
+{
+    frmReceivePayment* window = PaymentsWindow();
+    window->txtAccountFilter->clear();
+    window->txtInvoiceFilter->setText(QString::number(invoice));
+    window->chkShowPaid->setChecked(showPaid);
+    window->GetInvoices();
+    return window;
+}
+
+// The clerk accepts at the barrier, and sees whether the terminal then offers its receipt.
+void AcceptAtBarrier(Clerk& clerk, const QString& barrier, const QString& me, const QString& other)
+{
+    clerk.onTerminal = [barrier, me, other](QDialog* dialog) {
+        MeetAtAccept(barrier, me, other);
+        auto* terminal = static_cast<frmChargeInput*>(dialog);
+        terminal->cmdAccept->click();
+        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
+    };
+}
+
 // A payment of all that is open through the window and the real terminal, as the clerk makes
 // it: the invoice chosen in the list of open invoices, ACCEPT (at the barrier, when one is
 // given), the overpayment question answered with choice. The questions the clerk was asked.
@@ -208,11 +230,7 @@ int PayThroughTheWindow(qint32 invoice, bool card, int choice, const QString& ba
     const QString& me = "a", const QString& other = "b")
 {
     gPrintOffered = false;
-    frmReceivePayment* window = PaymentsWindow();
-    window->txtAccountFilter->clear();
-    window->txtInvoiceFilter->setText(QString::number(invoice));
-    window->chkShowPaid->setChecked(false);
-    window->GetInvoices();
+    frmReceivePayment* window = ListInvoice(invoice, false);
     if (window->CustomGrid1->TextMatrix(1, 1) != QString::number(invoice)) {
         MeetAtAccept(barrier, me, other);
         return 0; // paid before this clerk began: nothing to do
@@ -220,12 +238,7 @@ int PayThroughTheWindow(qint32 invoice, bool card, int choice, const QString& ba
     window->CustomGrid1->setRow(1);
     int asked = 0;
     Clerk clerk;
-    clerk.onTerminal = [&](QDialog* dialog) {
-        MeetAtAccept(barrier, me, other);
-        auto* terminal = static_cast<frmChargeInput*>(dialog);
-        terminal->cmdAccept->click();
-        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
-    };
+    AcceptAtBarrier(clerk, barrier, me, other);
     clerk.answerOverage(choice, asked);
     window->ProcessPaymentAction(card ? "CCPURCH" : "CASHPURCH");
     return asked;
@@ -239,20 +252,11 @@ bool CashVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& bar
     const QString& me, const QString& other)
 {
     gPrintOffered = false;
-    frmReceivePayment* window = PaymentsWindow();
-    window->txtAccountFilter->clear();
-    window->txtInvoiceFilter->setText(QString::number(invoice));
-    window->chkShowPaid->setChecked(true);
-    window->GetInvoices();
+    frmReceivePayment* window = ListInvoice(invoice, true);
     window->CustomGrid1->setRow(1);
     Clerk clerk;
     clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
-    clerk.onTerminal = [&](QDialog* dialog) {
-        MeetAtAccept(barrier, me, other);
-        auto* terminal = static_cast<frmChargeInput*>(dialog);
-        terminal->cmdAccept->click();
-        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
-    };
+    AcceptAtBarrier(clerk, barrier, me, other);
     window->ProcessPaymentAction("CASHVOID");
     testenv::WriteFile(barrier + "/" + me, "ready");
     return gPrintOffered;
