@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -68,7 +69,10 @@ qint32 Pay(qint32 invoice)
     return receipt;
 }
 
-void CashPaymentWithCredit(benchmark::State& state)
+// Each iteration times act on a fresh invoice (prepared by ready, untimed) and counts its
+// requests.
+void Measure(benchmark::State& state, const std::function<qint32(qint32)>& ready,
+    const std::function<void(qint32, qint32)>& act)
 {
     Company& company = TheCompany();
     if (!company.ready) {
@@ -79,9 +83,10 @@ void CashPaymentWithCredit(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const qint32 invoice = company.invoice();
+        const qint32 receipt = ready(invoice);
         const int before = company.requests();
         state.ResumeTiming();
-        Pay(invoice);
+        act(invoice, receipt);
         state.PauseTiming();
         requests += company.requests() - before;
         state.ResumeTiming();
@@ -89,26 +94,16 @@ void CashPaymentWithCredit(benchmark::State& state)
     state.counters["requests"] = double(requests) / double(state.iterations());
 }
 
+void CashPaymentWithCredit(benchmark::State& state)
+{
+    Measure(state, [](qint32) { return 0; }, [](qint32 invoice, qint32) { Pay(invoice); });
+}
+
 void VoidWithCredit(benchmark::State& state)
 {
-    Company& company = TheCompany();
-    if (!company.ready) {
-        state.SkipWithError("no data service");
-        return;
-    }
-    int requests = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const qint32 invoice = company.invoice();
-        const qint32 receipt = Pay(invoice);
-        const int before = company.requests();
-        state.ResumeTiming();
+    Measure(state, Pay, [](qint32 invoice, qint32 receipt) {
         VoidInvoicePayment(invoice, "Cash", 100.0, receipt);
-        state.PauseTiming();
-        requests += company.requests() - before;
-        state.ResumeTiming();
-    }
-    state.counters["requests"] = double(requests) / double(state.iterations());
+    });
 }
 
 } // namespace

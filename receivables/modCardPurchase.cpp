@@ -126,13 +126,17 @@ CardGiveBack PlanCardGiveBack(CardTransaction& processor, const QString& connect
 {
     CardGiveBack plan;
     plan.token = onFile;
+    plan.voidFirst = cents == receiptCents;
     const CardTransaction::Outcome record
         = processor.XCLookup(connection, QString::number(receiptNum));
     if (!record.answered)
         return plan; // unknown: a return of the amount is safe on any sale
     if (!record.saleToken.trimmed().isEmpty())
         plan.token = record.saleToken;
-    plan.voidFirst = record.givenBackCents == 0 && cents == receiptCents
-        && record.chargedCents == receiptCents;
+    // A sale given back in part before stands for less than it charged: only a return then.
+    // With no sale on record a void is tried as ever, the return its fallback.
+    plan.voidFirst = cents == receiptCents
+        && (record.chargedCents == 0
+            || (record.chargedCents == receiptCents && record.givenBackCents == 0));
     return plan;
 }

@@ -61,8 +61,8 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& input);
 // How a receipt's card is given back, from the processor's record of its number (lookup)
 // and the amounts in cents: to the card the sale was charged to (a second card of a split
 // payment is not the card on file, onFile, which serves only when the record names none);
-// a void (falling back to a return) only for the whole of a sale nothing was given back of,
-// else a return of just the amount, so the receipt keeps standing for the rest.
+// a void (falling back to a return) only for the whole receipt of a sale nothing was given
+// back of, else a return of just the amount, so the receipt keeps standing for the rest.
 struct CardGiveBack {
     QString token;
     bool voidFirst = false;

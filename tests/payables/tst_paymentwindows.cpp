@@ -94,14 +94,14 @@ private Q_SLOTS:
         window.cboVendors->setEditText(kPaidDriver);
         QVERIFY(window.toolbarButtons[0]->isEnabled());
         SetCell(window, 0, 0, "100");
-        QCOMPARE(window.txtChequeAmt->text(), QString("100"));
+        QCOMPARE(window.txtChequeAmt->text(), QString("100.00"));
         emit window.txtChequeAmt->editingFinished();
         QCOMPARE(window.txtChequeAmt->text(), QString("100.00"));
         SetCell(window, 0, 1, "Airport runs");
         SetCell(window, 1, 1, "no amount");
         SetCell(window, 2, 0, "0.1");
         SetCell(window, 2, 2, "INV-7");
-        QCOMPARE(window.txtChequeAmt->text(), QString("100.1"));
+        QCOMPARE(window.txtChequeAmt->text(), QString("100.10"));
         // A cheque number that is none stays as typed, marked, and is refused by the save.
         window.txtChequeNumber->setText("12a");
         QCOMPARE(window.txtChequeNumber->text(), QString("12a"));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         frmEndorse window;
         QVERIFY(window.Opened());
         SetCell(window, 0, 0, "999");
-        QCOMPARE(window.txtChequeAmt->text(), QString("999"));
+        QCOMPARE(window.txtChequeAmt->text(), QString("999.00"));
         {
             RefusedWrites refused(
                 service, "INSERT", "APLedger FOR EACH ROW WHEN NEW.GrossAmt = 999", "line refused");

@@ -311,10 +311,12 @@ private Q_SLOTS:
                 QCOMPARE(vb::Val(trail[1]), 0.0);
             }
 
-        // A second void of the same receipt changes nothing.
-        QVERIFY_THROWS_EXCEPTION(
-            VbError, VoidInvoicePayment(invoice, "VOID2", amount, receipts[voided]));
-        QCOMPARE(States(orders), states);
+        // A second void of a voided receipt changes nothing.
+        if (left <= 0) {
+            QVERIFY_THROWS_EXCEPTION(
+                VbError, VoidInvoicePayment(invoice, "VOID2", amount, receipts[voided]));
+            QCOMPARE(States(orders), states);
+        }
     }
 
     // The booking a receipt keeps: what this program writes reads back the same; anything

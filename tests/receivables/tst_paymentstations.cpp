@@ -201,6 +201,28 @@ void MeetAtAccept(const QString& dir, const QString& me, const QString& other)
 // or void through the window.
 bool gPrintOffered = false;
 
+// The payments window listing invoice alone (among the paid ones too, when showPaid).
+frmReceivePayment* ListInvoice(qint32 invoice, bool showPaid)
+{
+    frmReceivePayment* window = PaymentsWindow();
+    window->txtAccountFilter->clear();
+    window->txtInvoiceFilter->setText(QString::number(invoice));
+    window->chkShowPaid->setChecked(showPaid);
+    window->GetInvoices();
+    return window;
+}
+
+// The clerk accepts at the barrier, and sees whether the terminal then offers its receipt.
+void AcceptAtBarrier(Clerk& clerk, const QString& barrier, const QString& me, const QString& other)
+{
+    clerk.onTerminal = [barrier, me, other](QDialog* dialog) {
+        MeetAtAccept(barrier, me, other);
+        auto* terminal = static_cast<frmChargeInput*>(dialog);
+        terminal->cmdAccept->click();
+        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
+    };
+}
+
 // A payment of all that is open through the window and the real terminal, as the clerk makes
 // it: the invoice chosen in the list of open invoices, ACCEPT (at the barrier, when one is
 // given), the overpayment question answered with choice. The questions the clerk was asked.
@@ -208,11 +230,7 @@ int PayThroughTheWindow(qint32 invoice, bool card, int choice, const QString& ba
     const QString& me = "a", const QString& other = "b")
 {
     gPrintOffered = false;
-    frmReceivePayment* window = PaymentsWindow();
-    window->txtAccountFilter->clear();
-    window->txtInvoiceFilter->setText(QString::number(invoice));
-    window->chkShowPaid->setChecked(false);
-    window->GetInvoices();
+    frmReceivePayment* window = ListInvoice(invoice, false);
     if (window->CustomGrid1->TextMatrix(1, 1) != QString::number(invoice)) {
         MeetAtAccept(barrier, me, other);
         return 0; // paid before this clerk began: nothing to do
@@ -220,12 +238,7 @@ int PayThroughTheWindow(qint32 invoice, bool card, int choice, const QString& ba
     window->CustomGrid1->setRow(1);
     int asked = 0;
     Clerk clerk;
-    clerk.onTerminal = [&](QDialog* dialog) {
-        MeetAtAccept(barrier, me, other);
-        auto* terminal = static_cast<frmChargeInput*>(dialog);
-        terminal->cmdAccept->click();
-        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
-    };
+    AcceptAtBarrier(clerk, barrier, me, other);
     clerk.answerOverage(choice, asked);
     window->ProcessPaymentAction(card ? "CCPURCH" : "CASHPURCH");
     return asked;
@@ -239,20 +252,11 @@ bool CashVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& bar
     const QString& me, const QString& other)
 {
     gPrintOffered = false;
-    frmReceivePayment* window = PaymentsWindow();
-    window->txtAccountFilter->clear();
-    window->txtInvoiceFilter->setText(QString::number(invoice));
-    window->chkShowPaid->setChecked(true);
-    window->GetInvoices();
+    frmReceivePayment* window = ListInvoice(invoice, true);
     window->CustomGrid1->setRow(1);
     Clerk clerk;
     clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
-    clerk.onTerminal = [&](QDialog* dialog) {
-        MeetAtAccept(barrier, me, other);
-        auto* terminal = static_cast<frmChargeInput*>(dialog);
-        terminal->cmdAccept->click();
-        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
-    };
+    AcceptAtBarrier(clerk, barrier, me, other);
     window->ProcessPaymentAction("CASHVOID");
     testenv::WriteFile(barrier + "/" + me, "ready");
     return gPrintOffered;
@@ -478,18 +482,20 @@ private Q_SLOTS:
                                                       << "before" << 0 << 0 << 0.0 << 0.0;
         QTest::newRow("paid while the terminal is open") << QList<double> { 100 } << 100.0 << ""
                                                          << "terminal" << 0 << 1 << 100.0 << 100.0;
+        // Cash is booked at ACCEPT: a payment the other station takes after it is the one
+        // over, booked as the other station's credit; this clerk is asked nothing.
         QTest::newRow("paid after ACCEPT") << QList<double> { 100 } << 100.0 << ""
-                                           << "accepted" << 0 << 1 << 100.0 << 100.0;
+                                           << "accepted" << 0 << 0 << 100.0 << 100.0;
         QTest::newRow("paid after ACCEPT, as a surcharge") << QList<double> { 100 } << 100.0 << ""
-                                                           << "accepted" << 1 << 1 << 100.0 << 0.0;
+                                                           << "accepted" << 1 << 0 << 100.0 << 100.0;
         QTest::newRow("paid after ACCEPT, cancelled") << QList<double> { 100 } << 100.0 << ""
-                                                      << "accepted" << -1 << 1 << 0.0 << 0.0;
+                                                      << "accepted" << -1 << 0 << 100.0 << 100.0;
         QTest::newRow("60 then 55 over three trips, terminal open")
             << QList<double> { 50, 30, 20 } << 60.0 << "55"
             << "terminal" << 0 << 1 << 55.0 << 15.0;
         QTest::newRow("60 then 55 over three trips, after ACCEPT")
             << QList<double> { 50, 30, 20 } << 60.0 << "55"
-            << "accepted" << 0 << 1 << 55.0 << 15.0;
+            << "accepted" << 0 << 0 << 55.0 << 15.0;
         QTest::newRow("60 then 40: nothing over") << QList<double> { 50, 30, 20 } << 60.0 << "40"
                                                   << "accepted" << 0 << 0 << 40.0 << 0.0;
     }
@@ -545,10 +551,10 @@ private Q_SLOTS:
         checkBooked(invoice, account, QTest::currentDataTag());
         if (when == "before")
             QCOMPARE(told, QStringList { "Nothing is open on this invoice." });
-        if (choice < 0)
+        if (choice < 0 && asked > 0)
             QVERIFY2(told.join(' ').contains("was not booked"), qPrintable(told.join(" | ")));
         // A surcharge line carries what was over, paid.
-        if (choice == 1)
+        if (choice == 1 && asked > 0)
             QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1 AND "
                                     "UserDefinedAmount1 = 1")
                                 .arg(invoice)),
@@ -695,13 +701,17 @@ private Q_SLOTS:
         gstrOverageReason.clear();
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        // A void of all of it or of part (the receipt standing for the rest) refused alike.
         RunAsOperator(service,
             "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.Voided = 'VOIDED' "
-            "BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
+            "OR NEW.Amount <> OLD.Amount BEGIN SELECT RAISE(ABORT, 'voids closed'); END");
         msgbox::ClearShown();
         for (int i = 0; i < 2; ++i)
             msgbox::QueueAnswer(vbOK);
-        QCOMPARE(CardVoidThroughTheWindow(invoice, receipt, typed), QString("XCVoid XCReturn"));
+        // No sale of the receipt to void: all of it is returned after the void fails; part of
+        // it is only ever returned.
+        QCOMPARE(CardVoidThroughTheWindow(invoice, receipt, typed),
+            QString(typed.isEmpty() ? "XCVoid XCReturn" : "XCReturn"));
         RunAsOperator(service, "DROP TRIGGER refused_void");
         const QString told = msgbox::ShownPrompts().join(" | ");
         QVERIFY2(told.contains("The card was given back") && told.contains("voids closed"),
@@ -717,7 +727,7 @@ private Q_SLOTS:
         QCOMPARE(Value(QString("SELECT Voided & '|' & PendingBooking FROM ARReceipts WHERE "
                                "ReceiptNum = %1")
                            .arg(receipt)),
-            QString("VOIDED|"));
+            QString(typed.isEmpty() ? "VOIDED|" : " |"));
         QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
                             .arg(invoice)),
             paidAfter);
@@ -1221,7 +1231,9 @@ private Q_SLOTS:
             QCOMPARE(Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1")
                                 .arg(invoice)),
                 0.0);
-            QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), 30.0);
+            // The void takes back the credit its receipt made, once.
+            QCOMPARE(vb::RoundHalfAway(vb::Val(Credit(account)), 2), 0.0);
+            checkBooked(invoice, account, QString("void, request %1").arg(k));
         }
         QVERIFY(voidRounds >= 2);
         qInfo("payment stopped at %d requests, its void at %d", payRounds, voidRounds);
