@@ -442,8 +442,12 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         const QStringList plan = Plan(upgraded ? m_upgraded : m_new, sql);
         const QString shown = u'\n' + plan.join(u'\n');
+        // A table with triggers (the record counts) is changed in two passes, its rows first
+        // found by a covering read of the same index.
+        QStringList steps1 = plan;
+        steps1.replaceInStrings(QStringLiteral(" USING COVERING INDEX "), QStringLiteral(" USING INDEX "));
         for (const QString& step : steps)
-            QVERIFY2(plan.contains(step), qPrintable("no \"" + step + "\" in" + shown));
+            QVERIFY2(steps1.contains(step), qPrintable("no \"" + step + "\" in" + shown));
         for (const QString& line : plan) {
             // A table walked without an index, or an index SQLite builds for one statement.
             // An INSERT ... SELECT without a table reads its one constant row.
