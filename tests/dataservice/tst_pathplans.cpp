@@ -444,10 +444,13 @@ private Q_SLOTS:
         const QString shown = u'\n' + plan.join(u'\n');
         // A table with triggers (the record counts) is changed in two passes, its rows first
         // found by a covering read of the same index.
-        QStringList steps1 = plan;
-        steps1.replaceInStrings(QStringLiteral(" USING COVERING INDEX "), QStringLiteral(" USING INDEX "));
-        for (const QString& step : steps)
-            QVERIFY2(steps1.contains(step), qPrintable("no \"" + step + "\" in" + shown));
+        const auto byIndex = [](QStringList lines) {
+            return lines.replaceInStrings(
+                QStringLiteral(" USING COVERING INDEX "), QStringLiteral(" USING INDEX "));
+        };
+        const QStringList planned = byIndex(plan);
+        for (const QString& step : byIndex(steps))
+            QVERIFY2(planned.contains(step), qPrintable("no \"" + step + "\" in" + shown));
         for (const QString& line : plan) {
             // A table walked without an index, or an index SQLite builds for one statement.
             // An INSERT ... SELECT without a table reads its one constant row.
