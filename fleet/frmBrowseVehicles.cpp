@@ -127,7 +127,7 @@ void frmBrowseVehicles::cmdDelete_Click()
     // Read first, so the question says what refers to the vehicle; the delete's guards hold
     // it against a booking or service record added on another station since.
     std::optional<VehicleReferences> last;
-    DeleteOrOfferInactive(QStringLiteral("The vehicle %1").arg(id),
+    const bool written = DeleteOrOfferInactive(QStringLiteral("The vehicle %1").arg(id),
         { [&]() -> std::optional<RecordReferences> {
              last = ReadVehicleReferences(id);
              if (!last)
@@ -138,7 +138,8 @@ void frmBrowseVehicles::cmdDelete_Click()
                 return DeleteUnreferredVehicle(id, *last, error);
             },
             [&](QString* error) { return SetVehicleInactive(id, error); } });
-    RefreshVehicleGrid();
+    if (written)
+        RefreshVehicleGrid();
 }
 
 void frmBrowseVehicles::cmdClose_Click()

@@ -230,7 +230,7 @@ void frmBrowseVendors::cmdDelete_Click()
     // Read first, so the question says what refers to the record; the delete's guards hold
     // it against a reference added on another station since.
     std::optional<VendorReferences> last;
-    DeleteOrOfferInactive(QStringLiteral("The driver or vendor %1").arg(id),
+    const bool written = DeleteOrOfferInactive(QStringLiteral("The driver or vendor %1").arg(id),
         { [&]() -> std::optional<RecordReferences> {
              last = ReadVendorReferences(id);
              if (!last)
@@ -241,7 +241,8 @@ void frmBrowseVendors::cmdDelete_Click()
                 return DeleteUnreferredVendor(id, *last, error);
             },
             [&](QString* error) { return SetVendorInactive(id, error); } });
-    RefreshVendorGrid();
+    if (written)
+        RefreshVendorGrid();
 }
 
 void frmBrowseVendors::mnuGPSAssign_Click()

@@ -392,7 +392,8 @@ void frmDataEntry::DeleteSelectedTrip()
         return;
     }
     QString error;
-    if (!DeleteOrderRecord(vb::CLng(vb::Val(Grid1->TextMatrix(row, 1))).value_or(0), &error)) {
+    if (!DeleteOrderRecord(vb::CLng(vb::Val(Grid1->TextMatrix(row, 1))).value_or(0), &error,
+            vb::Val(Grid1->TextMatrix(row, 15)))) {
         if (!error.isEmpty())
             MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
         return;

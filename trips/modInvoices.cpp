@@ -469,7 +469,7 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     return 0;
 }
 
-bool DeleteOrderRecord(qint32 orderNum, QString* error)
+bool DeleteOrderRecord(qint32 orderNum, QString* error, std::optional<double> paidAsListed)
 {
     SetError(error, QString());
     if (MsgBox(MessageText(322), vbYesNo | vbQuestion) != vbYes)
@@ -477,8 +477,12 @@ bool DeleteOrderRecord(qint32 orderNum, QString* error)
     WriteUnit unit;
     // The list showed it open: invoiced or paid since on another station, it stays.
     unit.guard(QStringLiteral("SELECT OrderNum FROM Invoices") + Where(orderNum)
-            + QStringLiteral(" AND (InvoiceNum <> 0 OR Abs(AmtPaid) >= 0.001)"),
-        0, QStringLiteral("trip %1 open").arg(orderNum));
+            + QStringLiteral(" AND (InvoiceNum <> 0")
+            + (paidAsListed
+                    ? QStringLiteral(" OR NOT ") + SqlStillHolds(QStringLiteral("AmtPaid"), *paidAsListed)
+                    : QString())
+            + QLatin1Char(')'),
+        0, QStringLiteral("trip %1 as listed").arg(orderNum));
     unit.add(QStringLiteral("DELETE FROM Invoices") + Where(orderNum));
     unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
         + Int(orderNum));

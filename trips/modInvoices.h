@@ -115,10 +115,12 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     TripUnanswered* unanswered = nullptr, bool* changed = nullptr);
 
 // Asks message 322; on Yes deletes the trip and unlinks the reservation that it settled,
-// in one unit, only while the trip is not invoiced, nothing is paid on it and no receipt
-// names its invoice. False when the user declined or the delete was not written (reason in
+// in one unit, only while the trip is not invoiced and (given paidAsListed) holds the amount
+// paid that the list showed. False when the user declined or the delete was not written (reason in
 // error: a trip invoiced or paid on another station since the list was read is named so).
-bool DeleteOrderRecord(qint32 orderNum, QString* error = nullptr);
+// paidAsListed: the amount paid the list showed; a payment booked since keeps the trip.
+bool DeleteOrderRecord(
+    qint32 orderNum, QString* error = nullptr, std::optional<double> paidAsListed = std::nullopt);
 
 // The 45 columns of the trip editor, the trip joined to its account, and its change count
 // (column 46) into table; cell (1, 1) is empty when there is no such trip (or its account

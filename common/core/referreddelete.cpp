@@ -30,7 +30,7 @@ int DeleteUnreferred(const QString& table, const QString& key, qint64 version,
     }
 }
 
-void DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps)
+bool DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps)
 {
     const QString title = MessageText(27);
     // A second round only after a reference was added between the read and the delete.
@@ -39,7 +39,7 @@ void DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps
         if (!refs) {
             MsgBox(OnlineFailureMessage(QStringLiteral("%1 was not deleted.").arg(what)),
                 vbOKOnly | vbExclamation, title);
-            return;
+            return false;
         }
         QString error;
         if (!refs->words.isEmpty()) {
@@ -47,19 +47,22 @@ void DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps
                                       "%2.\n\nSet it inactive instead?")
                            .arg(what, refs->words),
                     vbYesNo | vbExclamation, title)
-                == vbYes
-                && !steps.setInactive(&error))
-                MsgBox(QStringLiteral("%1 was not set inactive: %2").arg(what, error),
-                    vbOKOnly | vbExclamation, title);
-            return;
+                != vbYes)
+                return false;
+            if (steps.setInactive(&error))
+                return true;
+            MsgBox(QStringLiteral("%1 was not set inactive: %2").arg(what, error),
+                vbOKOnly | vbExclamation, title);
+            return false;
         }
         if (round == 0 && MsgBox(MessageText(26), vbOKCancel | vbQuestion, title) != vbOK)
-            return;
+            return false;
         const int deleted = steps.remove(*refs, &error);
         if (deleted < 0)
             MsgBox(QStringLiteral("%1 was not deleted: %2").arg(what, error),
                 vbOKOnly | vbExclamation, title);
         if (deleted != 0)
-            return;
+            return deleted > 0;
     }
+    return false;
 }

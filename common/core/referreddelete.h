@@ -29,5 +29,6 @@ struct ReferredDeleteSteps {
 };
 // A list's Delete of what ("The vehicle 7"): referred, it names the rows and offers Set
 // Inactive; else it asks message 26 and deletes, and a reference added meanwhile is read
-// again and said. Every message has title message 27.
-void DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps);
+// again and said. Every message has title message 27. True when it deleted the record or
+// set it inactive: the list is then read again.
+bool DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps);

@@ -173,10 +173,11 @@ private Q_SLOTS:
         window.chkHourlyRate->setChecked(true);
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
-        proxy.otherFirstAt(1, [this] {
+        // The window's second request is its write: the first reads the rates it shows.
+        proxy.otherFirstAt(2, [this] {
             OperatorStatement(service, gstrCompanyID,
                 "UPDATE Locations SET RegionRate = Round(RegionRate * 1.1, 2)");
-        }, gstrCompanyID, "UNI");
+        }, gstrCompanyID);
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbOK);
         window.cmdOK_Click();

@@ -475,8 +475,15 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         const QStringList plan = Plan(upgraded ? m_upgraded : m_new, sql);
         const QString shown = u'\n' + plan.join(u'\n');
-        for (const QString& step : steps)
-            QVERIFY2(plan.contains(step), qPrintable("no \"" + step + "\" in" + shown));
+        // A table with triggers (the record counts) is changed in two passes, its rows first
+        // found by a covering read of the same index.
+        const auto byIndex = [](QStringList lines) {
+            return lines.replaceInStrings(
+                QStringLiteral(" USING COVERING INDEX "), QStringLiteral(" USING INDEX "));
+        };
+        const QStringList planned = byIndex(plan);
+        for (const QString& step : byIndex(steps))
+            QVERIFY2(planned.contains(step), qPrintable("no \"" + step + "\" in" + shown));
         for (const QString& line : plan) {
             // A table walked without an index, or an index SQLite builds for one statement.
             // An INSERT ... SELECT without a table reads its one constant row. A walk of a

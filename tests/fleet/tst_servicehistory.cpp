@@ -292,8 +292,11 @@ private Q_SLOTS:
         editor.SaveServiceRecord();
         QCOMPARE(Records("5").size(), 3);
         msgbox::ClearShown();
+        // The saved record stays chosen: each new one is typed on the new-record row.
+        editor.CustomGrid1->setRow(1);
         EnterRecord(editor, "07/01/2024", "07/02/2024", MessageText(44), MessageText(42));
         editor.SaveServiceRecord();
+        editor.CustomGrid1->setRow(1);
         EnterRecord(editor, "08/01/2024", "08/02/2024", MessageText(46), MessageText(43));
         editor.SaveServiceRecord();
         QCOMPARE(msgbox::Shown().size(), 0);

@@ -311,13 +311,15 @@ private Q_SLOTS:
         }
         QCOMPARE(drivers("Reservations"), renamed);
 
-        // Only the telephone changed: the update alone is sent.
+        // Only the telephone changed: the guarded update alone is sent, no rename.
         {
             frmAddVendor editor;
             editor.txtContactInfo[5]->setText("905-555-0101");
             const int sent = service.loggedRequests(gstrCompanyID, "EXE");
+            const int units = service.loggedRequests(gstrCompanyID, "UNI");
             editor.cmdOK_Click();
-            QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent + 1);
+            QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
+            QCOMPARE(service.loggedRequests(gstrCompanyID, "UNI"), units + 1);
         }
 
         // A name loaded with trailing blanks is saved trimmed, and its trips follow.

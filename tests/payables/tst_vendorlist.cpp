@@ -221,7 +221,7 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbOK);
         msgbox::QueueAnswer(vbNo);
         list.cmdDelete_Click();
-        QVERIFY(proxy.failed());
+        QVERIFY2(proxy.failed(), qPrintable(msgbox::ShownPrompts().join(" | ")));
         QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
         QCOMPARE(msgbox::Shown().size(), 2);
         QVERIFY2(msgbox::Shown().last().prompt.contains("refer to it: 1 trip."),

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QtTest>
 
 inline void SaveBoxScreen(QWidget* window, const QString& name)
 {
@@ -26,8 +27,11 @@ inline void SaveBoxScreen(QWidget* window, const QString& name)
         WaitUntilPlaced(window->window());
     }
     OnNextModal([&](QDialog* box) {
+        // Mapped, framed and painted before the screen is taken.
+        (void)QTest::qWaitForWindowExposed(box);
         WaitUntilPlaced(box);
         DrawNow(box);
+        QTest::qWait(300);
         QPixmap screen = QGuiApplication::platformName() == u"xcb"
             ? box->screen()->grabWindow(0)
             : box->grab();

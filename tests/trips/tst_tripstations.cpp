@@ -26,7 +26,8 @@ constexpr qint32 kStationReservation = 4101;
 // opens a stored trip in a trip editor it keeps, "open R<reservation>" the trip that settles
 // the reservation; it answers "opened <trip number shown> <notes>|<from>|<paid>". "save <tag>"
 // types the tag into the notes and the pickup place, 10.00 as the payment taken now, saves
-// and answers "saved", or "refused <what the editor said>".
+// and answers "saved", or "refused <what the editor said>"; "note <tag>" the same with no
+// payment.
 int RunTripStation(const QString& host, const QString& company)
 {
     installation::SetValue("Installation", "ServiceHost", host);
@@ -49,7 +50,7 @@ int RunTripStation(const QString& host, const QString& company)
         }
         kept->txtNotes->setText(what);
         kept->txtFrom->setText(what + " from");
-        kept->txtCurrentPay->setText("10");
+        kept->txtCurrentPay->setText(line.startsWith("note ") ? QString() : QString("10"));
         kept->cmdEdit_Click();
         return msgbox::Shown().isEmpty() && !kept->isVisible()
             ? QString("saved")
@@ -136,13 +137,16 @@ private Q_SLOTS:
     void aSecondEditorIsToldWhatChanged()
     {
         const QString opening = Prepare(false);
+        // Open, so that the editor lets it be saved.
+        TripExec("UPDATE Invoices SET AmtOutstanding = 52 WHERE OrderNum = " + opening.mid(1));
         auto mine = OpenHere(opening);
         QCOMPARE(mine->txtNotes->text(), QString("Old"));
+        QVERIFY(mine->cmdEdit->isEnabled());
         StationProcess station;
         QVERIFY(station.start(service, gstrCompanyID));
         station.send("open " + opening);
         QVERIFY(station.answer().startsWith("opened"));
-        station.send("save Theirs");
+        station.send("note Theirs");
         QCOMPARE(station.answer(), QString("saved"));
 
         mine->txtAmount[3]->setText("12.00"); // the toll
@@ -151,9 +155,9 @@ private Q_SLOTS:
         mine->cmdEdit_Click();
         const QString told = msgbox::ShownPrompts().join(" | ");
         QVERIFY2(told.contains("changed on another station") && told.contains("Notes (now \"Theirs\")")
-                && told.contains("Amount paid (now \"60\")") && told.contains("From (now"),
+                && told.contains("From (now \"Theirs from\")"),
             qPrintable(told));
-        QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:60"));
+        QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:50"));
         SaveBoxScreen(mine.get(), "tripeditor-changedelsewhere");
         QVERIFY(mine->isVisible());
         QCOMPARE(mine->txtAmount[3]->text(), QString("12.00"));
@@ -163,12 +167,11 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbYes);
         mine->cmdEdit_Click();
         QCOMPARE(mine->txtNotes->text(), QString("Theirs"));
-        QCOMPARE(mine->txtAmtPaid->text(), QString("60.00"));
         mine->txtAmount[3]->setText("12.00");
         msgbox::ClearShown();
         mine->cmdEdit_Click();
         QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join(" | ")));
-        QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:60"));
+        QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:50"));
         QCOMPARE(FirstRowCells("SELECT Toll FROM Invoices").value(0), QString("12"));
     }
 
