@@ -789,7 +789,7 @@ private slots:
             QVERIFY(service.start(service.dataDir()));
         });
         w.cmdSave->click();
-        QCOMPARE(presenter.prompts.size(), 2);
+        QVERIFY2(presenter.prompts.size() == 2, qPrintable(presenter.prompts.join("|")));
         QVERIFY2(presenter.prompts[1].startsWith(
                      QString("The confirmation was not sent: reservation %1 could not be read.")
                          .arg(id))
