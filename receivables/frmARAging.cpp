@@ -231,13 +231,8 @@ void frmARAging::ShowLines(QList<QStringList> lines)
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < lines[r].size(); ++c)
             grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
-    // A column is at least as wide as its longest text: a cut customer name is no name. But
-    // the widest gives back what the columns would take past the window, down to its
-    // heading, so one long name never pushes the amounts out of sight (it is cut instead).
+    // A column is at least as wide as its longest text: a cut customer name is no name.
     const QFontMetrics metrics(grdARAging->font());
-    const QList<int> headed = m_baseWidths;
-    int total = 0;
-    int widestCol = 0;
     for (int c = 1; c < m_baseWidths.size(); ++c) {
         if (m_baseWidths[c] == 0)
             continue;
@@ -245,15 +240,7 @@ void frmARAging::ShowLines(QList<QStringList> lines)
         for (int r = 1; r < grdARAging->Rows(); ++r)
             widest = std::max(widest, metrics.horizontalAdvance(grdARAging->TextMatrix(r, c)));
         m_baseWidths[c] = std::max(m_baseWidths[c], widest + 12);
-        if (m_baseWidths[c] > m_baseWidths[widestCol])
-            widestCol = c;
     }
-    for (int width : std::as_const(m_baseWidths))
-        total += width;
-    const int room = grdARAging->viewport()->width();
-    if (widestCol > 0 && total > room)
-        m_baseWidths[widestCol]
-            = std::max(headed[widestCol], m_baseWidths[widestCol] - (total - room));
     SpreadColumns();
 }
 
