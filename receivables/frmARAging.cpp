@@ -231,18 +231,15 @@ void frmARAging::ShowLines(QList<QStringList> lines)
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < lines[r].size(); ++c)
             grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
-    // A column is at least as wide as its longest text: a cut customer name is no name. But
-    // no column takes more than a third of the window, so one long name never pushes the
-    // amounts out of sight (such a name is cut at its column's end).
+    // A column is at least as wide as its longest text: a cut customer name is no name.
     const QFontMetrics metrics(grdARAging->font());
-    const int widestAllowed = std::max(120, grdARAging->viewport()->width() / 3);
     for (int c = 1; c < m_baseWidths.size(); ++c) {
         if (m_baseWidths[c] == 0)
             continue;
         int widest = 0;
         for (int r = 1; r < grdARAging->Rows(); ++r)
             widest = std::max(widest, metrics.horizontalAdvance(grdARAging->TextMatrix(r, c)));
-        m_baseWidths[c] = std::max(m_baseWidths[c], std::min(widest + 12, widestAllowed));
+        m_baseWidths[c] = std::max(m_baseWidths[c], widest + 12);
     }
     SpreadColumns();
 }

@@ -250,12 +250,9 @@ void frmEdit::ClearAfterNewTrip(qint32 saved)
             box->setText(QStringLiteral("0.00"));
     }
     gstrClearingTrip = QStringLiteral("N");
-    // The next trip starts without the last one's account, at its region's rate.
+    // The next trip starts without the last one's account name.
     if (txtAccountID->text().isEmpty())
         lblAccountName->clear();
-    if (txtRegionRate->text().isEmpty())
-        SetTextOf(txtRegionRate,
-            RegionRateText(m_regions, cboRegions->currentIndex(), chkAirport->isChecked()));
     if (lngReservationNum != 0) {
         accept();
         return;

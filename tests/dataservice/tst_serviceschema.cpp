@@ -38,8 +38,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("columns");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("Reservations") << "Reservations" << 83 << "ID"
-                                      << "DispatchMark";
+        QTest::newRow("Reservations") << "Reservations" << 84 << "ID"
+                                      << "WebMessageID";
         QTest::newRow("Accounts") << "Accounts" << 27 << "AccountID"
                                   << "CCVaultAccountID";
         QTest::newRow("VendorMaster") << "VendorMaster" << 42 << "VendorID"

@@ -236,7 +236,7 @@ private Q_SLOTS:
                 "em=desk%40example.com&dr=Jo%20Ann%20O%27Neil&a=NoShow&st=NoShow");
         }));
         QVERIFY(lines.contains("Date/Time: 05/07/2024 -- 02:30 PM"));
-        QVERIFY(lines.contains("Account:A100 - Mary Major & Co"));
+        QVERIFY(lines.contains("Account: A100 - Mary Major & Co"));
         QVERIFY(lines.contains("To 1 King St <W>"));
         QVERIFY(lines.contains("Special Instructions: Sign: \"Major\""));
         QVERIFY(text.endsWith("Sign: \"Major\"" + CRLF));

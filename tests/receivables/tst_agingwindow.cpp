@@ -144,36 +144,15 @@ private Q_SLOTS:
             < w.grdARAging->columnWidth(2));
     }
 
-    // A name far too long for any screen takes no more than its share: every amount column
-    // stays in sight. An account with nothing open shows no row, not an empty one.
-    void hugeNameKeepsTheAmountsInSightAndNothingOpenShowsNoRow_data()
-    {
-        longNamesShowWhole_data();
-    }
-    void hugeNameKeepsTheAmountsInSightAndNothingOpenShowsNoRow()
+    // An account with nothing open shows no row, not an empty one.
+    void nothingOpenShowsNoRow_data() { longNamesShowWhole_data(); }
+    void nothingOpenShowsNoRow()
     {
         QFETCH(int, level);
-        if (Value("SELECT COUNT(*) FROM Accounts WHERE AccountID = 'HUGE'") == "0") {
-            AddAccount("HUGE");
-            Run("UPDATE Accounts SET FirstName = '" + QString(299, 'W')
-                + "', LastName = '' WHERE AccountID = 'HUGE'");
-            trip("HUGE", 41, 40, 10);
+        if (Value("SELECT COUNT(*) FROM Accounts WHERE AccountID = 'NONE'") == "0")
             AddAccount("NONE");
-        }
         frmARAging w;
-        w.resize(1000, 640);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         (level == 1 ? w.optSummary : level == 2 ? w.optDetail : w.optOrder)->setChecked(true);
-        w.txtAccountID->setText("HUGE");
-        w.Toolbar1_ButtonClick(1);
-        int right = 0;
-        for (int c = 0; c < w.grdARAging->Cols(); ++c)
-            if (!w.grdARAging->isColumnHidden(c))
-                right += w.grdARAging->columnWidth(c);
-        QVERIFY2(right <= w.grdARAging->viewport()->width(),
-            qPrintable(QString("%1 of %2").arg(right).arg(w.grdARAging->viewport()->width())));
-
         w.txtAccountID->setText("NONE");
         w.Toolbar1_ButtonClick(1);
         QCOMPARE(w.grdARAging->Rows(), 1);

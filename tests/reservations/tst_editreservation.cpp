@@ -780,7 +780,9 @@ private slots:
             void setBusy(bool) override { }
         } presenter;
         presenter.service = &service;
-        const qint32 id = SaveRow(SampleEditorRow(++nextId));
+        ReservationRow row = SampleEditorRow(++nextId);
+        row.EventDate = "09/14/2026"; // a day of its own: no conflict is said
+        const qint32 id = SaveRow(row);
         frmEditReservations::lngReserv = id;
         frmEditReservations w;
         w.show();
@@ -790,7 +792,8 @@ private slots:
             QVERIFY(service.start(service.dataDir()));
         });
         w.cmdSave->click();
-        QCOMPARE(presenter.prompts.size(), 2);
+        QVERIFY2(presenter.prompts.size() == 2 && presenter.prompts[0] == MessageText(149),
+            qPrintable(presenter.prompts.join("|")));
         QVERIFY2(presenter.prompts[1].startsWith(
                      QString("The confirmation was not sent: reservation %1 could not be read.")
                          .arg(id))

@@ -177,8 +177,10 @@ private Q_SLOTS:
         QCOMPARE(row.UserDefinedRef11, QString("Order Created"));
 
         QStringList cells = StoredRow(501);
-        QCOMPARE(cells.size(), 83); // the dispatch mark last: a saved row has none
+        // The dispatch mark and the web mail's Message-ID last: a saved row has neither.
+        QCOMPARE(cells.size(), 84);
         QCOMPARE(cells[82], QString());
+        QCOMPARE(cells[83], QString());
         QCOMPARE(cells[0], QString("501"));
         QCOMPARE(cells[3], QString("O'Brien"));
         QCOMPARE(cells[17], QString("O'Hare Airport"));

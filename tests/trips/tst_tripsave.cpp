@@ -537,9 +537,8 @@ private slots:
         // Cleared for the next trip.
         QVERIFY(QRegularExpression("^\\*\\* Trip \\d+ Added \\*\\*$").match(w.StatusBar1->currentMessage()).hasMatch());
         QCOMPARE(w.txtAccountID->text(), QString());
-        // Nor the last trip's account name; the rate is the region's again (A: 50).
+        // Nor the last trip's account name.
         QCOMPARE(w.lblAccountName->text(), QString());
-        QCOMPARE(vb::Val(w.txtRegionRate->text()), 50.0);
         QCOMPARE(w.txtMonth->text(), QString());
         QCOMPARE(w.txtTotalPlusGST->text(), QString("0.00"));
         QCOMPARE(w.txtCurrentPay->text(), QString());
