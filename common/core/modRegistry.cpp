@@ -62,10 +62,11 @@ QString GetRegistryValue(const QString& keyPath, const QString& valueName, Regis
     // folder's; a folder made before it kept its own takes the shared one in at once.
     const bool company = valueName == u"txtLocationDB" && keyPath == ProgramKeyPath();
     if (company) {
-        const QString own
-            = installation::Value(QStringLiteral("Station"), QStringLiteral("CompanyID")).toString();
-        if (!vb::Trim(own).isEmpty()) {
-            const QString value = trim == RegistryTrim::Both ? vb::Trim(own) : vb::RTrim(own);
+        const QVariant own
+            = installation::Value(QStringLiteral("Station"), QStringLiteral("CompanyID"));
+        if (own.isValid()) {
+            const QString text = own.toString();
+            const QString value = trim == RegistryTrim::Both ? vb::Trim(text) : vb::RTrim(text);
             return value.left(kCompanyIdLength);
         }
         if (programfolder::KeepsOwnSettings())

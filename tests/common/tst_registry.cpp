@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -80,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(ProgramFolderCompanyID(RegistryTrim::Both), QString("OwnCompany01"));
         QCOMPARE(GetRegistryValue(kProgram, "txtLocationDB"), QString("OwnCompany01"));
         // A new folder, no company of its own yet: the set-up asks, as for a new user.
-        installation::SetValue("Station", "CompanyID", "");
+        QSettings(installation::File(), QSettings::IniFormat).remove("Station/CompanyID");
         QVERIFY(programfolder::KeepsOwnSettings());
         QCOMPARE(ProgramFolderCompanyID(RegistryTrim::Both), QString("Error"));
         QCOMPARE(own(), QString());

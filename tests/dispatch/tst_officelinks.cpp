@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         const qsizetype before = smtp.messages().size();
         station2.send("pellmark 12 #501");
-        QCOMPARE(station2.answer(), QString("exit 0"));
+        QCOMPARE(station2.answerServing(), QString("exit 0"));
         QCOMPARE(smtp.messages().size(), before + 1);
         const QRegularExpression href("<a href=\"([^\"]*a=Accept[^\"]*)\">");
         const QString link
@@ -150,7 +150,7 @@ private Q_SLOTS:
     {
         gateway.requests.clear();
         station2.send("harkline " + gateway.url());
-        QCOMPARE(station2.answer(), QString("exit 0"));
+        QCOMPARE(station2.answerServing(), QString("exit 0"));
         QString text;
         for (const auto& request : gateway.requests)
             if (request.value("text").contains("From 502"))

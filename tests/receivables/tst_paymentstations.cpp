@@ -324,8 +324,12 @@ int RunStation(const QString& host, const QString& company)
                 return QFile::link(w.value(1), cardprocessor::VaultFile()) ? "ok" : "error link";
             }
             if (w.value(0) == "id") {
-                if (w.size() > 1)
+                // The same station started again: its id, bound to this process's folder
+                // (each start of the test's station has a folder of its own).
+                if (w.size() > 1) {
                     installation::SetValue("Station", "Id", w[1]);
+                    installation::SetValue("Station", "Bound", StationBinding());
+                }
                 return "id " + StationId();
             }
             if (w.value(0) == "takeover") {

@@ -55,3 +55,16 @@ QString StationProcess::answer()
     return m_process.canReadLine() ? QString::fromUtf8(m_process.readLine()).trimmed()
                                    : QStringLiteral("no answer from the station");
 }
+
+QString StationProcess::answerServing()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_process.canReadLine() && waited.elapsed() < 60000
+        && m_process.state() == QProcess::Running) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_process.waitForReadyRead(20);
+    }
+    return m_process.canReadLine() ? QString::fromUtf8(m_process.readLine()).trimmed()
+                                   : QStringLiteral("no answer from the station");
+}

@@ -42,6 +42,9 @@ public:
     void send(const QString& command);
     // The next line the station answered (a minute at most), or a text that says none came.
     QString answer();
+    // The same while this process's own servers (a mail or SMS gateway the station talks
+    // to) go on answering: events are processed as it waits.
+    QString answerServing();
 
 private:
     QProcess m_process;

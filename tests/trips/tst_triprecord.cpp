@@ -370,14 +370,15 @@ private Q_SLOTS:
         QCOMPARE(card.expiry, expiry);
     }
 
-    // The stored form: the scramble of the padded number and the expiry.
+    // The stored form: the scramble of the padded number and the expiry; no card is stored
+    // empty (scrambled blanks would be the card key's own characters).
     void cardStoredForm()
     {
         const QString clear = QString("4111111111111111") + QString(10, ' ') + "0927";
         QCOMPARE(ProtectTripCard("4111111111111111", "0927"),
             ScrambleText(clear, CardScrambleKey()));
-        QCOMPARE(ProtectTripCard("", ""), ScrambleText(QString(26, ' '), CardScrambleKey()));
-        QVERIFY(ProtectTripCard("", "") != QString(26, ' '));
+        QCOMPARE(ProtectTripCard("", ""), QString());
+        QCOMPARE(ReadTripCard(ProtectTripCard("", "")).number, QString());
     }
 };
 
