@@ -201,10 +201,14 @@ void frmVehicleAvailability::SetUpGrid()
     const int height = grid->horizontalHeader()->sizeHint().height()
         + 33 * kRowTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
     grid->setFixedSize(width, height);
-    int before = grid->frameWidth() + grid->verticalHeader()->sizeHint().width() * !grid->verticalHeader()->isHidden();
+    int before = grid->frameWidth();
+    if (!grid->verticalHeader()->isHidden())
+        before += grid->verticalHeader()->sizeHint().width();
     for (int col = 0; col < kBoardFirstHourCol; ++col)
         before += grid->columnWidth(col);
-    static_cast<QHBoxLayout*>(fraHalfDays->layout())->itemAt(0)->spacerItem()->changeSize(before, 0);
+    auto* halves = static_cast<QHBoxLayout*>(fraHalfDays->layout());
+    halves->itemAt(0)->spacerItem()->changeSize(before, 0);
+    halves->invalidate();
     lblMorning->setFixedWidth(12 * grid->columnWidth(kBoardFirstHourCol));
     lblAfternoon->setFixedWidth(12 * grid->columnWidth(kBoardFirstHourCol + 12));
     fraHalfDays->setFixedWidth(width);

@@ -7,6 +7,7 @@
 #include "modTQOnline.h"
 #include "modUserRights.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "sqltext.h"
 #include "translateform.h"
 

@@ -7,6 +7,7 @@
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "companystatements.h"
+#include "flexgrid.h"
 #include "frmAddUser.h"
 #include "frmCheckUpdates.h"
 #include "frmMenus.h"
@@ -227,6 +228,24 @@ private Q_SLOTS:
         user.show();
         QCOMPARE(user.windowTitle(), QString("Add User"));
         check(&user, "adduser");
+        user.hide();
+        // Options, Change Password: the user's own id, locked, under its own title.
+        gstrUserID = "CLERK";
+        QAction* change = nullptr;
+        mdiMainMenu main;
+        for (QAction* action : main.findChildren<QAction*>())
+            if (action->objectName() == "mnuOptionsPassword")
+                change = action;
+        QVERIFY(change);
+        QString title;
+        OnNextModal([&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            check(dialog, "changepassword");
+            dialog->reject();
+        });
+        change->trigger();
+        QTRY_VERIFY(!title.isEmpty());
+        QCOMPARE(title, QString("Change Password"));
     }
 
     // User Security opens on a user's rights, and offers none for a hidden command.
@@ -276,10 +295,19 @@ private Q_SLOTS:
     {
         gstrBoardVehicleType.clear();
         gstrBoardDriver.clear();
+        // An office on AM/PM reads which half of the day each "12 01 … 11" is.
+        const bool standardTime = Options().chkUseStandardTime->isChecked();
+        Options().chkUseStandardTime->setChecked(true);
+        const auto restore
+            = qScopeGuard([&] { Options().chkUseStandardTime->setChecked(standardTime); });
         frmVehicleAvailability board;
         board.show();
         QCOMPARE(board.Combo1->currentIndex(), Today().month() - 1);
         QCOMPARE(board.Combo3->currentText(), QString("Sedan 1"));
+        QVERIFY(board.lblMorning->isVisible() && board.lblAfternoon->isVisible());
+        const QPoint noon = board.MSHFlexGrid1->viewport()->mapTo(&board,
+            QPoint(board.MSHFlexGrid1->columnViewportPosition(14), 0));
+        QCOMPARE(board.lblAfternoon->mapTo(&board, QPoint(0, 0)).x(), noon.x());
         check(&board, "availabilityboard");
     }
 
