@@ -198,8 +198,10 @@ void frmVehicleAvailability::SetUpGrid()
 
     // The whole month without scrolling: 26 columns, the heading and 33 rows at most.
     const int width = grid->Cols() * kColTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
-    const int height = grid->horizontalHeader()->sizeHint().height()
-        + 33 * kRowTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
+    // A hidden heading takes no room: the AM/PM marks above the grid get it.
+    const int heading
+        = grid->horizontalHeader()->isHidden() ? 0 : grid->horizontalHeader()->sizeHint().height();
+    const int height = heading + 33 * kRowTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
     grid->setFixedSize(width, height);
     int before = grid->frameWidth();
     if (!grid->verticalHeader()->isHidden())
