@@ -199,9 +199,9 @@ void frmVehicleAvailability::SetUpGrid()
     // The whole month without scrolling: 26 columns, the heading and 33 rows at most.
     const int width = grid->Cols() * kColTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
     // A hidden heading takes no room: the AM/PM marks above the grid get it.
-    const int heading
+    const int headingRoom
         = grid->horizontalHeader()->isHidden() ? 0 : grid->horizontalHeader()->sizeHint().height();
-    const int height = heading + 33 * kRowTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
+    const int height = headingRoom + 33 * kRowTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
     grid->setFixedSize(width, height);
     int before = grid->frameWidth();
     if (!grid->verticalHeader()->isHidden())
