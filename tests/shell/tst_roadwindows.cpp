@@ -304,10 +304,12 @@ private Q_SLOTS:
         board.show();
         QCOMPARE(board.Combo1->currentIndex(), Today().month() - 1);
         QCOMPARE(board.Combo3->currentText(), QString("Sedan 1"));
-        QVERIFY(board.lblMorning->isVisible() && board.lblAfternoon->isVisible());
-        const QPoint noon = board.MSHFlexGrid1->viewport()->mapTo(&board,
-            QPoint(board.MSHFlexGrid1->columnViewportPosition(14), 0));
-        QCOMPARE(board.lblAfternoon->mapTo(&board, QPoint(0, 0)).x(), noon.x());
+        QCOMPARE(board.MSHFlexGrid1->TextMatrix(0, 2) + board.MSHFlexGrid1->TextMatrix(0, 3),
+            QString("AM"));
+        QCOMPARE(board.MSHFlexGrid1->TextMatrix(1, 2), QString("12"));
+        QCOMPARE(board.MSHFlexGrid1->TextMatrix(0, 14) + board.MSHFlexGrid1->TextMatrix(0, 15),
+            QString("PM"));
+        QCOMPARE(board.MSHFlexGrid1->TextMatrix(1, 14), QString("12"));
         check(&board, "availabilityboard");
     }
 
