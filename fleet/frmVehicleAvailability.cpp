@@ -107,27 +107,8 @@ frmVehicleAvailability::frmVehicleAvailability(QWidget* parent) : QDialog(parent
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdClose);
-    fraHalfDays = new QWidget(this);
-    fraHalfDays->setObjectName(QStringLiteral("fraHalfDays"));
-    lblMorning = NewLabel(fraHalfDays, "lblMorning", QStringLiteral("AM"));
-    lblAfternoon = NewLabel(fraHalfDays, "lblAfternoon", QStringLiteral("PM"));
-    auto* halves = new QHBoxLayout(fraHalfDays);
-    halves->setContentsMargins(0, 0, 0, 0);
-    halves->setSpacing(0);
-    for (QLabel* half : { lblMorning, lblAfternoon }) {
-        half->setAlignment(Qt::AlignCenter);
-        QFont bold = half->font();
-        bold.setBold(true);
-        half->setFont(bold);
-        half->setFrameShape(QFrame::Box);
-    }
-    halves->addSpacing(0);
-    halves->addWidget(lblMorning);
-    halves->addWidget(lblAfternoon);
-    halves->addStretch();
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(choosers);
-    outer->addWidget(fraHalfDays);
     outer->addWidget(MSHFlexGrid1, 1);
     outer->addWidget(lblSelection, 0, Qt::AlignHCenter);
     outer->addLayout(pick);
@@ -185,11 +166,21 @@ void frmVehicleAvailability::SetUpGrid()
         grid->setColAlignment(col, 4);
     }
     const QStringList heading { "T", "I", "M", "E", "", "O", "F", "", "D", "A", "Y" };
-    for (int i = 0; i < heading.size(); ++i)
-        grid->setTextMatrix(0, 8 + i, heading.at(i));
+    // On the 12-hour clock the labels read "12", "01" to "11" twice: the row above them says
+    // which half is which ("A M" over the morning's first hours, "P M" over the afternoon's)
+    // in place of the heading, one letter a cell as the heading is written.
+    const bool standardTime = CurrentDisplayOptions().standardTime;
+    if (standardTime) {
+        const QStringList halves { "A", "M", "P", "M" };
+        for (int i = 0; i < 4; ++i)
+            grid->setTextMatrix(0, kBoardFirstHourCol + (i / 2) * 12 + i % 2, halves.at(i));
+    } else {
+        for (int i = 0; i < heading.size(); ++i)
+            grid->setTextMatrix(0, 8 + i, heading.at(i));
+    }
     if (grid->Rows() < 2)
         grid->setRows(2);
-    const QStringList hours = BoardHourLabels(CurrentDisplayOptions().standardTime);
+    const QStringList hours = BoardHourLabels(standardTime);
     for (int i = 0; i < hours.size(); ++i)
         grid->setTextMatrix(1, kBoardFirstHourCol + i, hours.at(i));
     // The hour labels read as a heading, as the fixed columns do.
@@ -201,14 +192,6 @@ void frmVehicleAvailability::SetUpGrid()
     const int height = grid->horizontalHeader()->sizeHint().height()
         + 33 * kRowTwips / GridView::TwipsPerPixel + 2 * grid->frameWidth();
     grid->setFixedSize(width, height);
-    int before = grid->frameWidth() + grid->verticalHeader()->sizeHint().width() * !grid->verticalHeader()->isHidden();
-    for (int col = 0; col < kBoardFirstHourCol; ++col)
-        before += grid->columnWidth(col);
-    static_cast<QHBoxLayout*>(fraHalfDays->layout())->itemAt(0)->spacerItem()->changeSize(before, 0);
-    lblMorning->setFixedWidth(12 * grid->columnWidth(kBoardFirstHourCol));
-    lblAfternoon->setFixedWidth(12 * grid->columnWidth(kBoardFirstHourCol + 12));
-    fraHalfDays->setFixedWidth(width);
-    fraHalfDays->setVisible(CurrentDisplayOptions().standardTime);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

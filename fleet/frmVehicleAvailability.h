@@ -31,11 +31,6 @@ public:
     QLabel* lblTimeFrameNEW;
     QLabel* lblTimeFrameNEW2;
     QLabel* lblSelection;
-    // "AM" over the morning's hour columns, "PM" over the afternoon's, in 12-hour display,
-    // where the hour labels read "12", "01" to "11" twice.
-    QWidget* fraHalfDays = nullptr;
-    QLabel* lblMorning = nullptr;
-    QLabel* lblAfternoon = nullptr;
 
     void Combo1_Click();
     void Combo2_Click();

@@ -8,6 +8,7 @@
 #include "modUserRights.h"
 #include "onlinewrite.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "sqltext.h"
 #include "translateform.h"
 

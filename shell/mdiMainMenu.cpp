@@ -375,6 +375,9 @@ void mdiMainMenu::buildMenus()
         if (auto* change = qobject_cast<frmAddUser*>(dialog)) {
             change->SetUser(gstrUserID, true);
             change->setWindowTitle(QStringLiteral("Change Password"));
+        } else if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtUserID"))) {
+            box->setText(gstrUserID);
+            box->setEnabled(false);
         }
         OpenModal(QStringLiteral("frmAddUser"));
     });

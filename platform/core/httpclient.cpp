@@ -190,8 +190,10 @@ QString BodyText(const Response& response)
     const QByteArray type = response.contentType.toLower();
     const qsizetype at = type.indexOf("charset=");
     if (at >= 0) {
-        QByteArray charset = type.mid(at + 8).trimmed();
-        charset = charset.left(charset.indexOf(';')).trimmed();
+        QByteArray charset = type.mid(at + 8);
+        if (const qsizetype end = charset.indexOf(';'); end >= 0)
+            charset.truncate(end);
+        charset = charset.trimmed();
         if (charset == "utf-8" || charset == "\"utf-8\"")
             return QString::fromUtf8(response.body);
     }

@@ -52,7 +52,7 @@ QSet<QString> RowsOfFile(const QString& file)
         return rows;
     SqliteStatement all(db.handle(),
         "SELECT Code || '|' || Description1 || '|' || Description2 FROM UserDefinedCodes "
-        "WHERE System = 'BK'");
+        "WHERE System COLLATE BINARY = 'BK'");
     while (all.step() == SQLITE_ROW)
         rows.insert(all.text(0));
     return rows;
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ServiceCount() >= 40, 60000);
         // Every row answered before the copy began is in it.
         const QSet<QString> before = RowsOfService();
-        QVERIFY(Sqlite3(file, "VACUUM INTO '" + copy + "'"));
+        QVERIFY(Sqlite3(file, ".backup '" + copy + "'"));
         QCOMPARE(first.answer(), QString("250"));
         QCOMPARE(second.answer(), QString("250"));
         QCOMPARE(ServiceCount(), 500);

@@ -17,8 +17,9 @@ QString StoredInFile(const DataServiceFixture& service, const QString& id, const
     SqliteDb db;
     if (!db.open(service.dataDir() + "/" + id + ".db", SQLITE_OPEN_READONLY))
         return "the file cannot be opened";
-    SqliteStatement row(db.handle(),
-        "SELECT Description1 FROM UserDefinedCodes WHERE System = 'TX' AND Code = ?1");
+    SqliteStatement row(
+        db.handle(), "SELECT Description1 FROM UserDefinedCodes WHERE System COLLATE BINARY = 'TX' AND Code "
+        "COLLATE BINARY = ?1");
     row.bind(1, code);
     return row.step() == SQLITE_ROW ? row.text(0) : "no row";
 }
@@ -61,8 +62,9 @@ private Q_SLOTS:
         unit.add("DELETE FROM UserDefinedCodes WHERE System = 'TX'");
         unit.add("INSERT INTO UserDefinedCodes VALUES ('TX', 'U', " + quoted + ", '')");
         QCOMPARE(unit.commitOrAsk(), WriteUnit::Outcome::Done);
-        QVERIFY(ExecuteOnlineSQL(id, "INSERT INTO UserDefinedCodes VALUES ('TX', 'E', " + quoted
-            + ", '')").startsWith("OK||"));
+        QVERIFY(ExecuteOnlineSQL(
+            id, "INSERT INTO UserDefinedCodes VALUES ('TX', 'E', " + quoted + ", '')")
+                    .startsWith("OK||"));
 
         QCOMPARE(StoredInFile(service, id, "U"), text);
         QCOMPARE(StoredInFile(service, id, "E"), text);
@@ -77,7 +79,8 @@ private Q_SLOTS:
         // Characters, not bytes, as the boxes count them.
         QCOMPARE(rows(1, 2).toInt(), int(text.size()));
         QCOMPARE(GetOnlineValue("SELECT Description1 FROM UserDefinedCodes WHERE Code = 'U' AND "
-                                "Description1 = " + quoted),
+                                "Description1 = "
+                     + quoted),
             QStringList { text });
     }
 

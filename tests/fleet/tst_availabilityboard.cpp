@@ -189,7 +189,10 @@ private Q_SLOTS:
         QCOMPARE(grid->TextMatrix(32, 1), QString("31"));
         QCOMPARE(grid->TextMatrix(1, 2), QString("12"));
         QCOMPARE(grid->TextMatrix(1, 15), QString("01"));
-        QCOMPARE(grid->TextMatrix(0, 8) + grid->TextMatrix(0, 18), QString("TY"));
+        // On the 12-hour clock the row above the hours says which half is which.
+        QCOMPARE(grid->TextMatrix(0, 2) + grid->TextMatrix(0, 3) + grid->TextMatrix(0, 14)
+                + grid->TextMatrix(0, 15),
+            QString("AMPM"));
         QCOMPARE(grid->TextMatrix(11, 0) + grid->TextMatrix(17, 0), QString("JY"));
         QVERIFY(Marks(grid).contains("6:11-12"));
         QVERIFY(!board.cmdOK->isEnabled());

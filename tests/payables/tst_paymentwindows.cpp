@@ -532,6 +532,7 @@ private Q_SLOTS:
             editor.txtCompany->setText(company);
             editor.txtContactInfo[0]->setText(address);
             editor.txtContactInfo[1]->setText(city);
+            editor.txtContactInfo[2]->clear();
             QTest::keyClicks(editor.txtContactInfo[2], "QLD");
             QCOMPARE(editor.txtContactInfo[2]->text(), QString("QLD"));
             editor.cmdOK_Click();
@@ -544,7 +545,8 @@ private Q_SLOTS:
             SqliteDb file;
             QVERIFY(file.open(service.dataDir() + "/" + gstrCompanyID + ".db", SQLITE_OPEN_READONLY));
             SqliteStatement row(file.handle(),
-                "SELECT Company, Address, City, Province FROM VendorMaster WHERE VendorID = '101'");
+                "SELECT Company, Address, City, Province FROM VendorMaster WHERE VendorID COLLATE "
+                "BINARY = '101'");
             QVERIFY(row.step() == SQLITE_ROW);
             QCOMPARE(QStringList({ row.text(0), row.text(1), row.text(2), row.text(3) }),
                 QStringList({ company, address, city, "QLD" }));

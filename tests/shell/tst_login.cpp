@@ -211,7 +211,7 @@ private slots:
         QVERIFY(msgbox::ShownPrompts().first().contains("Password: " + initial));
         gstrUserID = "ADMIN";
         frmAddUser change;
-        change.SetUser("ADMIN", false);
+        change.SetUser("ADMIN", true);
         change.txtNewPassword->setText("Changed1");
         change.txtConfirmPassword->setText("Changed1");
         msgbox::QueueAnswer(vbOK);
@@ -322,7 +322,7 @@ private slots:
         InsertAdmin("pw");
         gstrUserID = "CLERK";
         frmAddUser dialog;
-        dialog.SetUser("ADMIN", false);
+        dialog.SetUser("ADMIN", true);
         dialog.txtNewPassword->setText("taken");
         dialog.txtConfirmPassword->setText("taken");
         msgbox::QueueAnswer(vbOK);
@@ -334,7 +334,9 @@ private slots:
         QVERIFY(VerifyPassword("taken", StoredPassword("ADMIN")));
     }
 
-    void addingAnExistingUserReplacesItsPassword()
+    // Add User of an id that exists is refused and keeps its password; Edit User (the id
+    // locked) changes it.
+    void addingAnExistingUserKeepsItsPassword()
     {
         gstrUserID = "ADMIN";
         for (const QString password : { "first1", " second2 " }) {
@@ -343,13 +345,22 @@ private slots:
             QCOMPARE(dialog.txtUserID->text(), QString("CLERK"));
             dialog.txtNewPassword->setText(password);
             dialog.txtConfirmPassword->setText(password.trimmed());
+            msgbox::QueueAnswer(vbOK);
             dialog.cmdOK->click();
         }
+        QVERIFY(msgbox::ShownPrompts().last().startsWith("The user CLERK already exists."));
         QueryResult rows;
         GetOnlineRecords(
             gstrCompanyID, "SELECT count(*) FROM UserMaster WHERE UserID = 'CLERK'", rows);
         QCOMPARE(rows(1, 1), QString("1"));
-        QVERIFY(VerifyPassword("second2", StoredPassword("CLERK")));
+        QVERIFY(VerifyPassword("first1", StoredPassword("CLERK")));
+        frmAddUser edit;
+        edit.SetUser("CLERK", true);
+        edit.txtNewPassword->setText("third3");
+        edit.txtConfirmPassword->setText("third3");
+        msgbox::QueueAnswer(vbOK);
+        edit.cmdOK->click();
+        QVERIFY(VerifyPassword("third3", StoredPassword("CLERK")));
     }
 
     void passwordPairs_data()

@@ -7,6 +7,7 @@
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "companystatements.h"
+#include "flexgrid.h"
 #include "frmAddUser.h"
 #include "frmCheckUpdates.h"
 #include "frmMenus.h"
@@ -227,6 +228,24 @@ private Q_SLOTS:
         user.show();
         QCOMPARE(user.windowTitle(), QString("Add User"));
         check(&user, "adduser");
+        user.hide();
+        // Options, Change Password: the user's own id, locked, under its own title.
+        gstrUserID = "CLERK";
+        QAction* change = nullptr;
+        mdiMainMenu main;
+        for (QAction* action : main.findChildren<QAction*>())
+            if (action->objectName() == "mnuOptionsPassword")
+                change = action;
+        QVERIFY(change);
+        QString title;
+        OnNextModal([&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            check(dialog, "changepassword");
+            dialog->reject();
+        });
+        change->trigger();
+        QTRY_VERIFY(!title.isEmpty());
+        QCOMPARE(title, QString("Change Password"));
     }
 
     // User Security opens on a user's rights, and offers none for a hidden command.
@@ -276,10 +295,21 @@ private Q_SLOTS:
     {
         gstrBoardVehicleType.clear();
         gstrBoardDriver.clear();
+        // An office on AM/PM reads which half of the day each "12 01 … 11" is.
+        const bool standardTime = Options().chkUseStandardTime->isChecked();
+        Options().chkUseStandardTime->setChecked(true);
+        const auto restore
+            = qScopeGuard([&] { Options().chkUseStandardTime->setChecked(standardTime); });
         frmVehicleAvailability board;
         board.show();
         QCOMPARE(board.Combo1->currentIndex(), Today().month() - 1);
         QCOMPARE(board.Combo3->currentText(), QString("Sedan 1"));
+        QCOMPARE(board.MSHFlexGrid1->TextMatrix(0, 2) + board.MSHFlexGrid1->TextMatrix(0, 3),
+            QString("AM"));
+        QCOMPARE(board.MSHFlexGrid1->TextMatrix(1, 2), QString("12"));
+        QCOMPARE(board.MSHFlexGrid1->TextMatrix(0, 14) + board.MSHFlexGrid1->TextMatrix(0, 15),
+            QString("PM"));
+        QCOMPARE(board.MSHFlexGrid1->TextMatrix(1, 14), QString("12"));
         check(&board, "availabilityboard");
     }
 

@@ -4,10 +4,12 @@
 #include "modDateFunctions.h"
 #include "programfolder.h"
 #include "testenv.h"
+#include "windowcheck.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 // The alert pop-up: its command line and the rows it leaves in Belcants.db.
@@ -121,8 +123,18 @@ private Q_SLOTS:
         QVERIFY(alert.width() <= 1280 && alert.height() <= 800);
         for (QPushButton* button : { alert.cmdClose, alert.cmdDismiss })
             QVERIFY(button->width() >= button->sizeHint().width());
-        if (const QByteArray dir = qgetenv("TAVELLE_SCREENS"); !dir.isEmpty())
-            alert.grab().save(QString::fromLocal8Bit(dir) + "/belcant.png");
+        // In the middle of the screen, where the dispatcher looks, with no close box: the
+        // alert ends through its two buttons.
+        QVERIFY(!(alert.windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(alert.windowFlags() & Qt::WindowSystemMenuHint));
+        const QPoint middle = alert.screen()->availableGeometry().center();
+        QVERIFY2((alert.geometry().center() - middle).manhattanLength() < 60,
+            qPrintable(QString("at %1,%2").arg(alert.x()).arg(alert.y())));
+        if (const QByteArray dir = qgetenv("TAVELLE_SCREENS"); !dir.isEmpty()) {
+            QVERIFY(WaitUntilPlaced(&alert));
+            DrawNow(&alert);
+            alert.screen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/belcant-800.png");
+        }
         alert.cmdClose->click();
     }
 };
