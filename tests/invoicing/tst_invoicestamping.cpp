@@ -478,7 +478,7 @@ private Q_SLOTS:
                             "'FULL' WHERE OrderNum = %1")
                         .arg(settled));
             },
-            gstrCompanyID, "EXE");
+            gstrCompanyID, "UNI");
         msgbox::ClearShown();
         QVERIFY(!CancelInvoiceNumber(36));
         QVERIFY(proxy.failed());
