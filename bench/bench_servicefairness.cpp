@@ -286,7 +286,8 @@ SizedService& TheSizedService()
 }
 
 // Arg 0: t in ms; arg 1: 0 alone, 1 beside 80 companies' long reads, 2 beside one
-// company's 8. The counters: the statement's ms, the median and the worst.
+// company's 8. The counters: the statement's ms, the median and the worst, and how many
+// runs its deadline stopped.
 void Sized(benchmark::State& state)
 {
     SizedService& service = TheSizedService();
@@ -294,6 +295,7 @@ void Sized(benchmark::State& state)
     const int beside = static_cast<int>(state.range(1));
     Client client(service.port);
     std::vector<double> took;
+    int stopped = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<OpenRequest>> longOnes;
         for (int i = 0; beside && i < (beside == 1 ? kBusyCompanies : 8); ++i)
@@ -302,8 +304,9 @@ void Sized(benchmark::State& state)
         if (beside) // past their first moments: they have run longer than it will
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const auto from = std::chrono::steady_clock::now();
+        // No value: stopped by its deadline.
         if (client.get(service.sized[ms]).empty())
-            state.SkipWithError("the sized read was not answered");
+            ++stopped;
         took.push_back(MsSince(from));
         state.SetIterationTime(took.back() / 1000);
         state.PauseTiming();
@@ -312,6 +315,7 @@ void Sized(benchmark::State& state)
     }
     state.counters["ms"] = Median(took);
     state.counters["worst_ms"] = *std::max_element(took.begin(), took.end());
+    state.counters["stopped"] = stopped;
 }
 
 } // namespace
