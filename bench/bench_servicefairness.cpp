@@ -2,7 +2,10 @@
 // dataservice (Threads=2, as on a two-core machine; run it under `taskset -c 0,1`):
 //   FirstRead/n:  n companies' long reads started together, then at once a company's first
 //                 read (its file opened by it) and ten one-row reads of a small company;
-//   SteadyRead/n: the same one-row reads while the n long reads have run a while.
+//   SteadyRead/n: the same one-row reads while the n long reads have run a while;
+//   Sized/t/b:    another company's read that takes t ms alone (b 0), beside 80 companies'
+//                 long reads (b 1) or one company's 8 (b 2) that have run 300 ms, on a
+//                 service whose slots follow the processors (run it under `taskset -c 0,1`).
 // Manual time is the first read's (FirstRead) or the slowest one-row read's (SteadyRead);
 // the counters give the first read and the slowest one-row read in ms, as the median and
 // the worst of the iterations. Each iteration waits for the long reads' deadline (2 s).
@@ -12,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -206,8 +210,121 @@ void SteadyRead(benchmark::State& state)
     Report(state, {}, oneRow);
 }
 
+// Another company's statement that takes about t ms alone, beside statements that have
+// already run longer: none, 80 companies' long reads, or one company's 8. Its own service,
+// whose slots follow the processors it may use (no Threads) and whose long reads run past
+// the slowest sized statement.
+constexpr int kSizedDeadlineMs = 4000;
+
+// Rows of a join of the rights catalogue (49 rows): k of a's rows times 49 of each other.
+std::string SizedRead(int tables, int k)
+{
+    std::string sql = "SELECT COUNT(*) AS n FROM Menus a";
+    std::string sum = "a.MenuID";
+    for (int i = 1; i < tables; ++i) {
+        const std::string name(1, static_cast<char>('a' + i));
+        sql += ", Menus " + name;
+        sum += " + " + name + ".MenuID";
+    }
+    return sql + " WHERE a.MenuID <= " + std::to_string(k) + " AND " + sum + " > 0";
+}
+
+struct SizedService : benchservice::ServiceProcess {
+    std::vector<std::string> busy;
+    std::string own;
+    std::map<int, std::string> sized; // by the ms it takes alone
+
+    SizedService()
+        : ServiceProcess("bench-sized",
+            "StatementDeadlineMs=" + std::to_string(kSizedDeadlineMs) + "\nNewIdsPerMinute=100000\n")
+    {
+        Client client(port);
+        const auto make = [&] {
+            std::string id(client.get("/Kp/GtUnqCmpHsh.asp"));
+            client.get(benchservice::NoticeTarget(id));
+            client.get(Service::target(id, "SIN", kOneRow));
+            return id;
+        };
+        for (int i = 0; i < kBusyCompanies; ++i)
+            busy.push_back(make());
+        own = make();
+        // Sized on this machine as it is now: the first of a ladder of joins whose median
+        // of three runs alone takes at least t.
+        std::vector<std::pair<int, int>> ladder; // tables, rows of a
+        for (const int k : { 1, 7, 49 })
+            ladder.emplace_back(3, k);
+        for (const int k : { 1, 2, 4, 8, 16, 32, 49 })
+            ladder.emplace_back(4, k);
+        for (const int k : { 1, 2, 4, 8, 16, 32, 49 })
+            ladder.emplace_back(5, k);
+        std::size_t rung = 0;
+        for (const int ms : { 1, 10, 45, 600 }) {
+            std::string target = Service::target(own, "SIN", kOneRow);
+            for (; rung < ladder.size(); ++rung) {
+                const std::string next
+                    = Service::target(own, "SIN", SizedRead(ladder[rung].first, ladder[rung].second));
+                std::vector<double> took;
+                for (int i = 0; i < 3; ++i) {
+                    const auto from = std::chrono::steady_clock::now();
+                    client.get(next);
+                    took.push_back(MsSince(from));
+                }
+                if (Median(took) >= ms * 0.9 || ms == 1) {
+                    target = next;
+                    break;
+                }
+            }
+            sized[ms] = target;
+        }
+    }
+};
+
+SizedService& TheSizedService()
+{
+    static SizedService service;
+    return service;
+}
+
+// Arg 0: t in ms; arg 1: 0 alone, 1 beside 80 companies' long reads, 2 beside one
+// company's 8. The counters: the statement's ms, the median and the worst, and how many
+// runs its deadline stopped.
+void Sized(benchmark::State& state)
+{
+    SizedService& service = TheSizedService();
+    const int ms = static_cast<int>(state.range(0));
+    const int beside = static_cast<int>(state.range(1));
+    Client client(service.port);
+    std::vector<double> took;
+    int stopped = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<OpenRequest>> longOnes;
+        for (int i = 0; beside && i < (beside == 1 ? kBusyCompanies : 8); ++i)
+            longOnes.push_back(std::make_unique<OpenRequest>(service.port,
+                Service::target(service.busy[beside == 1 ? i : 0], "SEL", kLongRead)));
+        if (beside) // past their first moments: they have run longer than it will
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto from = std::chrono::steady_clock::now();
+        // No value: stopped by its deadline.
+        if (client.get(service.sized[ms]).empty())
+            ++stopped;
+        took.push_back(MsSince(from));
+        state.SetIterationTime(took.back() / 1000);
+        state.PauseTiming();
+        EndLongReads(longOnes, state);
+        state.ResumeTiming();
+    }
+    state.counters["ms"] = Median(took);
+    state.counters["worst_ms"] = *std::max_element(took.begin(), took.end());
+    state.counters["stopped"] = stopped;
+}
+
 } // namespace
 
+BENCHMARK(Sized)
+    ->ArgsProduct({ { 1, 10, 45, 600 }, { 0, 1, 2 } })
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstRead)
     ->Arg(0)
     ->Arg(kBusyCompanies)

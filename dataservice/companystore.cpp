@@ -336,7 +336,10 @@ bool StatementGate::turnOver(const ServiceConnection& conn, Clock::time_point no
     if (conn.held + turn < kFresh)
         return turn >= kFreshTurn && m_waiting.load(std::memory_order_relaxed) > 0;
     return conn.yieldNow.load(std::memory_order_relaxed)
-        || (turn >= kSlice && m_waiting.load(std::memory_order_relaxed) > 0);
+        || (turn >= kSlice && m_waiting.load(std::memory_order_relaxed) > 0)
+        || (turn >= kFreshTurn
+            && (conn.held + turn - kFresh).count()
+                > m_leastWaitingHeld.load(std::memory_order_relaxed));
 }
 
 void StatementGate::take(ServiceConnection& conn)
@@ -459,6 +462,11 @@ void StatementGate::grant()
             yielding->yieldNow.store(true, std::memory_order_relaxed);
     }
     m_waiting.store(static_cast<int>(m_line.size()), std::memory_order_relaxed);
+    Clock::rep least = std::numeric_limits<Clock::rep>::max();
+    for (const ServiceConnection* waiter : m_line)
+        if (waiter->held >= kFresh)
+            least = std::min(least, waiter->held.count());
+    m_leastWaitingHeld.store(least, std::memory_order_relaxed);
 }
 
 void BeginStatement(ServiceConnection& conn, int deadlineMs)

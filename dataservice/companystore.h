@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,8 +34,9 @@ struct ServiceConnection;
 // order of arrival, else to the one that has held slots the least time: so no company
 // holds more than its share while another waits, and a statement that needs t waits
 // behind none that already ran longer (least attained service). A long statement's turn
-// ends at kSlice while others wait, or as soon as a fresh one waits that would take its
-// slot (of its own company, or of one holding fewer). A statement waits for
+// ends at kSlice while others wait, once it has held slots kFresh longer than a waiting
+// long one (so it does not run a whole slice ahead of those it overtook), or as soon as a
+// fresh one waits that would take its slot (of its own company, or of one holding fewer). A statement waits for
 // its turn inside its progress calls; its deadline counts meanwhile.
 class StatementGate {
 public:
@@ -67,8 +69,10 @@ private:
     std::vector<ServiceConnection*> m_line; // waiting, in order of arrival
     std::vector<ServiceConnection*> m_holders;
     std::map<const void*, int> m_companySlots; // the slots each company holds
-    // The line's length, read without the lock by the statements that hold a slot.
+    // The line's length and the least time a long statement of it has held slots, read
+    // without the lock by the statements that hold a slot.
     std::atomic<int> m_waiting { 0 };
+    std::atomic<Clock::rep> m_leastWaitingHeld { std::numeric_limits<Clock::rep>::max() };
 };
 
 // One open connection with the service's collation, functions, authorizer and deadline.

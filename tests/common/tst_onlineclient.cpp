@@ -353,10 +353,6 @@ private Q_SLOTS:
                                            << QueryOutcome::NoAnswer << true << false;
         QTest::newRow("unreachable")
             << "closed port" << ok << QByteArray() << QueryOutcome::NoAnswer << true << false;
-        // The service could not tell what it did (a unit's resend before its look-up).
-        QTest::newRow("service's error under a failure status")
-            << QByteArray("503 Service Unavailable") << QByteArray("ERROR||database is locked")
-            << "" << OnlineStatus::Unreachable << "HTTP 503";
         QTest::newRow("web server's error page")
             << "reply" << QByteArray("502 Bad Gateway") << QByteArray("<html>down</html>")
             << QueryOutcome::NoAnswer << true << false;

@@ -215,6 +215,8 @@ private Q_SLOTS:
         QCOMPARE(first, std::string("OK||1||"));
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(m_store->pathOf(m_id.toStdString()).c_str(), &db), SQLITE_OK);
+        // Closed (its lock given up) however the test ends.
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(db, sqlite3_close_v2);
         QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         for (const QByteArray& target : { UnitTarget(m_id, id, parts), AskTarget(m_id, id) }) {
             std::vector<ServiceReply> replies = HandleWriteBatch(
@@ -231,7 +233,6 @@ private Q_SLOTS:
         QCOMPARE(exe.status, 200);
         QVERIFY(exe.body.str().starts_with("ERROR||"));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
         QCOMPARE(unit(id, parts), first);
         QCOMPARE(codes(), QString("A1,O1"));
     }
