@@ -23,7 +23,6 @@ int ExecuteOnlineSQLCount(const QString& databaseId, const QString& sql);
 QString SendOnlineRequest(const QString& databaseId, const QString& action, const QString& pairs,
     const QStringList& answers);
 
-// One action statement on gstrCompanyID as a unit of one; true when it was written (defined
-// with the window helpers, common/ui/onlinewrite.cpp). Left for the windows whose writes
-// are still to move into their modules.
+// One action statement on gstrCompanyID; true when the service answered it OK (defined with
+// the window helpers, common/ui/onlinewrite.cpp).
 bool WriteOnline(const QString& sql);

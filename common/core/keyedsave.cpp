@@ -1,13 +1,14 @@
 #include "keyedsave.h"
 
+#include "directwrite.h"
 #include "globals.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
-#include "writeunit.h"
 
 KeyedSave InsertNewRow(const QString& insert, const QString& table, const QString& where)
 {
-    const int changed = WriteUnit::sendOneRows(SqlInsertIfMissing(insert, table, where));
+    const int changed
+        = ExecuteOnlineSQLCount(gstrCompanyID, SqlInsertIfMissing(insert, table, where));
     return changed < 0 ? KeyedSave::Failed : changed == 0 ? KeyedSave::Taken : KeyedSave::Saved;
 }
 
@@ -16,7 +17,7 @@ KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert
 {
     if (!stored)
         return InsertNewRow(insert, table, where);
-    return WriteUnit::sendOneRows(update) < 0 ? KeyedSave::Failed : KeyedSave::Saved;
+    return ExecuteOnlineSQLCount(gstrCompanyID, update) < 0 ? KeyedSave::Failed : KeyedSave::Saved;
 }
 
 QString TakenElsewhereText(const QString& what, const QString& key, const QString& next)

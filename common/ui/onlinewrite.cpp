@@ -5,12 +5,11 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-#include "writeunit.h"
 
 bool WriteOnline(const QString& sql)
 {
-    // A unit of one, so that its few remaining callers' writes are applied once too.
-    return WriteUnit::sendOne(sql).outcome() == WriteUnit::Outcome::Done;
+    ExecuteOnlineSQL(gstrCompanyID, sql);
+    return LastOnlineStatus() == OnlineStatus::Done;
 }
 
 bool OnlineRequestDone(const QString& notDone)
