@@ -3,7 +3,6 @@
 #include "ReportViewer.h"
 #include "ShowCrystalReport.h"
 #include "columnfit.h"
-#include "directwrite.h"
 #include "flexgrid.h"
 #include "frmAddAccount.h"
 #include "globals.h"
@@ -556,16 +555,14 @@ void frmAccounts::cmdDisable_Click()
     const bool inactivate = oldCaption == MessageText(14);
     cmdDisable->setText(MessageText(inactivate ? 15 : 14));
     grdAccounts->setTextMatrix(row, 4, inactivate ? QStringLiteral("N") : QStringLiteral("Y"));
-    ExecuteOnlineSQL(gstrCompanyID,
-        QStringLiteral("UPDATE Accounts SET ActiveYN = '%1' WHERE AccountID = %2")
-            .arg(inactivate ? QStringLiteral("N") : QStringLiteral("Y"), SqlText(accountId)));
-    if (LastOnlineStatus() != OnlineStatus::Done) {
+    QString error;
+    if (!SetAccountActive(accountId, !inactivate, &error)) {
         // The list must not show a state that was never stored.
         cmdDisable->setText(oldCaption);
         if (grdAccounts->TextMatrix(row, 1) == accountId)
             grdAccounts->setTextMatrix(row, 4, oldActive);
         MsgBox(QStringLiteral("The account %1 could not be changed: %2")
-                   .arg(accountId, LastOnlineError()),
+                   .arg(accountId, error),
             vbOKOnly | vbExclamation, MessageText(21));
     }
 }

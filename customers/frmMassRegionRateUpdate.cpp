@@ -1,6 +1,5 @@
 #include "frmMassRegionRateUpdate.h"
 
-#include "directwrite.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"

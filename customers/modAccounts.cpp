@@ -541,3 +541,15 @@ QString PickAccount()
     ShowWindow(QStringLiteral("frmAccounts"), ShowMode::Modal);
     return gstrAccountID;
 }
+
+bool SetAccountActive(const QString& accountId, bool active, QString* error)
+{
+    WriteUnit unit;
+    unit.add(QStringLiteral("UPDATE Accounts SET ActiveYN = '%1'").arg(active ? QStringLiteral("Y") : QStringLiteral("N"))
+        + WhereAccount(accountId));
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        return true;
+    if (error)
+        *error = unit.error();
+    return false;
+}

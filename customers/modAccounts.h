@@ -95,6 +95,8 @@ std::optional<QString> StoredAccountCredit(const QString& accountId);
 // user is offered inactivation instead. True when the row was deleted or inactivated and
 // the data service answered OK; false on No, on a refusal or on a failed statement.
 bool DeleteAccount(const QString& accountId);
+// The list's Disable/Enable: one update of ActiveYN by key; false, with why, when not written.
+bool SetAccountActive(const QString& accountId, bool active, QString* error);
 
 // Opens the account list as the picker and waits: the AccountID picked, or "" when the list
 // was closed without a pick or is not available (which it says).

@@ -1,7 +1,6 @@
 // The "Service History" tab of the vehicle editor: the records' grid, one record's boxes,
 // its save and delete, and the two maintenance rules.
 #include "Tessalin.h"
-#include "directwrite.h"
 #include "discardguard.h"
 #include "focushooks.h"
 #include "formcontrols.h"

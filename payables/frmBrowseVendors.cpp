@@ -1,7 +1,6 @@
 #include "frmBrowseVendors.h"
 
 #include "Tessalin.h"
-#include "directwrite.h"
 #include "formcontrols.h"
 #include "frmAddVendor.h"
 #include "globals.h"
@@ -204,11 +203,13 @@ void frmBrowseVendors::cmdSetActiveInactive_Click()
     const bool activate = before == QLatin1String("N");
     CustomGrid1->setTextMatrix(row, 6, activate ? QStringLiteral("Y") : QStringLiteral("N"));
     // The id as shown: read as a number, "007" would name no row.
-    if (!WriteOnline(VendorActiveSQL(id, activate))) {
+    QString error;
+    if (!SetVendorActive(id, activate, &error)) {
         // The list must not show a state that was never stored.
         if (vb::LTrim(CustomGrid1->TextMatrix(row, 1)) == id)
             CustomGrid1->setTextMatrix(row, 6, before);
-        OnlineRequestDone(QStringLiteral("The driver or vendor %1 was not changed.").arg(id));
+        MsgBox(QStringLiteral("The driver or vendor %1 was not changed: %2").arg(id, error),
+            vbOKOnly | vbExclamation, MessageText(21));
     }
 }
 

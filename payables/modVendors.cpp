@@ -419,8 +419,13 @@ int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QStr
 
 bool SetVendorInactive(const QString& id, QString* error)
 {
+    return SetVendorActive(id, false, error);
+}
+
+bool SetVendorActive(const QString& id, bool active, QString* error)
+{
     WriteUnit unit;
-    unit.add(VendorActiveSQL(id, false));
+    unit.add(VendorActiveSQL(id, active));
     if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
         return true;
     SetError(error, unit.error());

@@ -116,6 +116,8 @@ std::optional<VendorReferences> ReadVendorReferences(const QString& id);
 int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error);
 // Sets the record inactive (ActiveYN 'N'), a unit of one; false with the reason in error.
 bool SetVendorInactive(const QString& id, QString* error);
+// The list's Set Active/Inactive: one status update by key; false, with why, when not written.
+bool SetVendorActive(const QString& id, bool active, QString* error);
 
 // The list's filters as the boxes hold them; a filter of blanks filters too.
 struct VendorListFilters {

@@ -64,41 +64,44 @@ void PrepareStep(const QString& sql, const QString& what)
     RequireAnswer(what);
 }
 
-// Brings the counter row into the state from which the raise hands out the start value.
-// Both statements are single requests, so two stations creating the row at once still
-// end with one row.
-void PrepareCounter(const Counter& c)
+// The statements that bring the counter row into the state from which the raise hands out
+// the start value; each is harmless twice, so two stations creating the row end with one.
+QStringList PrepareStatements(const Counter& c)
 {
     const QString type = SqlText(QString::fromLatin1(c.type));
-    const QString what = CounterFailure(c);
+    QStringList statements;
     if (c.missing == Missing::NotCreated)
-        return;
-    PrepareStep(
-        QStringLiteral("INSERT INTO NextNumber (Type, NextNum) SELECT %1, %2 WHERE NOT EXISTS "
-                       "(SELECT 1 FROM NextNumber WHERE Type = %1)")
-            .arg(type)
-            .arg(c.start),
-        what);
-    if (c.missing == Missing::WhenNotPositive) {
-        PrepareStep(QStringLiteral("UPDATE NextNumber SET NextNum = %2 WHERE Type = %1 AND "
-                                   "(NextNum IS NULL OR Val(NextNum) <= 0)")
-                        .arg(type)
-                        .arg(c.start),
-            what);
-    }
+        return statements;
+    statements << QStringLiteral("INSERT INTO NextNumber (Type, NextNum) SELECT %1, %2 WHERE NOT "
+                                 "EXISTS (SELECT 1 FROM NextNumber WHERE Type = %1)")
+                      .arg(type)
+                      .arg(c.start);
+    if (c.missing == Missing::WhenNotPositive)
+        statements << QStringLiteral("UPDATE NextNumber SET NextNum = %2 WHERE Type = %1 AND "
+                                     "(NextNum IS NULL OR Val(NextNum) <= 0)")
+                          .arg(type)
+                          .arg(c.start);
+    return statements;
 }
 
-// The raise of a prepared counter: the number it held.
-int RaiseCounter(const Counter& c)
+// The counter made ready (and moved past what `before` sets) and raised in one unit, one
+// request: sent again after a lost reply, it is still raised once. The number it held.
+int TakeNumber(const Counter& c, const QStringList& before = {})
 {
     const QString what = CounterFailure(c);
-    // A unit of one: sent again after a lost reply, the counter is still raised once.
-    const WriteUnit taken = WriteUnit::sendOne(
+    WriteUnit unit;
+    for (const QString& sql : PrepareStatements(c) + before)
+        unit.add(sql);
+    const int raise = unit.add(
         QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = %1 RETURNING "
                        "NextNum - 1 AS NN")
             .arg(SqlText(QString::fromLatin1(c.type))));
+    unit.commit();
     RequireAnswer(what);
-    const QString cell = taken.value(1);
+    if (unit.outcome() != WriteUnit::Outcome::Done)
+        throw VbError(VbError::ServiceUnavailable,
+            what + QStringLiteral(": ") + UnitOutcomeText(unit, QString::fromLatin1(c.name), QStringLiteral("taken")));
+    const QString cell = unit.value(raise);
     if (cell.isEmpty())
         throw VbError(VbError::TypeMismatch, what + QStringLiteral(": its counter is missing from the company's data."));
     const std::optional<qint32> number = vb::CLng(cell);
@@ -108,12 +111,6 @@ int RaiseCounter(const Counter& c)
     if (c.sixteenBit && *number > std::numeric_limits<qint16>::max())
         throw VbError(VbError::Overflow, what + QStringLiteral(": the numbers are used up."));
     return *number;
-}
-
-int TakeNumber(const Counter& c)
-{
-    PrepareCounter(c);
-    return RaiseCounter(c);
 }
 
 } // namespace
@@ -160,14 +157,12 @@ int NextReceiptNum()
 int NextVehicleNum()
 {
     // A counter behind the stored vehicles (ids typed by hand, rows brought in) first moves
-    // past them, in one guarded statement: a new vehicle never takes a stored one's id.
-    PrepareCounter(kVehicle);
-    PrepareStep(QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
-                               "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
-                               "Max(Val(Vehicle)) FROM VehicleMaster)")
-                    .arg(SqlText(QString::fromLatin1(kVehicle.type))),
-        QStringLiteral("Next number VehicleNum"));
-    return RaiseCounter(kVehicle);
+    // past them, in the same unit: a new vehicle never takes a stored one's id.
+    return TakeNumber(kVehicle,
+        { QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
+                         "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
+                         "Max(Val(Vehicle)) FROM VehicleMaster)")
+                .arg(SqlText(QString::fromLatin1(kVehicle.type))) });
 }
 int NextVendorNum()
 {

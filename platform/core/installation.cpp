@@ -46,7 +46,10 @@ void SetValue(const QString& group, const QString& key, const QVariant& value)
 {
     QMutexLocker lock(&gMutex);
     QSettings ini(CurrentFile(), QSettings::IniFormat);
-    ini.setValue(group + QLatin1Char('/') + key, value);
+    if (value.isValid())
+        ini.setValue(group + QLatin1Char('/') + key, value);
+    else
+        ini.remove(group + QLatin1Char('/') + key);
 }
 
 QString ShippedSetting(const QString& key)

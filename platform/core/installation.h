@@ -20,7 +20,7 @@ QVariant Value(const QString& group, const QString& key, const QVariant& fallbac
 void UseFile(const QString& path);
 QString File();
 
-// Writes a key; tests and the set-up windows use it.
+// Writes a key (an invalid value removes it); tests and the set-up windows use it.
 void SetValue(const QString& group, const QString& key, const QVariant& value);
 
 // A key of [Installation] as the programs ship it (the compiled-in file); empty when none.

@@ -214,7 +214,7 @@ private slots:
         QTemporaryDir config;
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         const QVariant folderCompany = installation::Value("Station", "CompanyID");
-        installation::SetValue("Station", "CompanyID", QString());
+        installation::SetValue("Station", "CompanyID", QVariant());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         QCOMPARE(GetDatabaseLocation(), QString("Error"));
         QCOMPARE(StartInboxer({ "S" }), std::nullopt);

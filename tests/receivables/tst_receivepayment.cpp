@@ -712,7 +712,7 @@ private Q_SLOTS:
         terminal.approval = action == "CCPURCH" ? "APP-U" : "Cash";
         terminal.first = 40;
         const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point(point),
-            gstrCompanyID, [&] { window->ProcessPaymentAction(action); });
+            gstrCompanyID, [&] { window->ProcessPaymentAction(action); }, 2);
         QVERIFY2(lost.isEmpty(), qPrintable(lost));
         const qint32 receipt = window->lngARReceiptNum;
         QVERIFY2(msgbox::ShownPrompts().join(' ').contains("not known"),

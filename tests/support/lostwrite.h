@@ -1,5 +1,6 @@
 #pragma once
-// An action whose first write (UNI) of company the service never answers: the service is
+// An action whose k-th write (UNI, the first by default) of company the service never
+// answers (a number taken is a write of its own, before the writes that use it): the service is
 // killed there at point, the OK of up to three messages the action shows is queued, and the
 // service is started again afterwards. Empty when all went so, else what did not.
 //
@@ -14,12 +15,12 @@
 #include <functional>
 
 inline QString RunWithFirstWriteLost(DataServiceFixture& service, FaultProxy::Point point,
-    const QString& company, const std::function<void()>& action)
+    const QString& company, const std::function<void()>& action, int k = 1)
 {
     FaultProxy proxy(service);
     if (!proxy.start())
         return "the fault proxy did not start";
-    proxy.failAt(1, point, service.processId(), company, "UNI");
+    proxy.failAt(k, point, service.processId(), company, "UNI");
     msgbox::ClearShown();
     for (int i = 0; i < 3; ++i)
         msgbox::QueueAnswer(vbOK);

@@ -183,7 +183,8 @@ private Q_SLOTS:
         lngCrtAcctReservNum = settling ? kSettled : 0;
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
-        proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
+        // The first unit takes the trip's number; the second is the add.
+        proxy.failAt(2, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
         TripUnanswered unanswered;
         QString error;
         QCOMPARE(SaveOrderRecord("ADD", 0, UnitTrip("Once"), &error, nullptr, &unanswered), 0);
