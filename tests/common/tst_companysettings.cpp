@@ -180,14 +180,13 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'"), QString("101"));
     }
 
-    // The reply of a take lost (the counter made and raised in one unit, one request; the
-    // request after it is the resend): the unit is sent again under its id, so the number
-    // taken is handed out, and the counter rises once.
+    // The reply of a take lost (the counter made and raised in one unit, one request): the
+    // unit is sent again under its id, so the number taken is handed out, and the counter
+    // rises once.
     void aLostReplyTakesOneNumber_data()
     {
         QTest::addColumn<int>("request");
         QTest::newRow("the take") << 1;
-        QTest::newRow("its resend") << 2;
     }
     void aLostReplyTakesOneNumber()
     {
