@@ -128,7 +128,7 @@ frmFarmout::frmFarmout(QWidget* parent) : QWidget(parent)
     layout->addWidget(lblProcessing);
     layout->addWidget(Toolbar1);
 
-    resize(1000, 720);
+    resize(1000, 680);
 
     connect(cboVendor, &QComboBox::activated, this, &frmFarmout::ShowDriverDetails);
     connect(cmdSelectVendor, &QPushButton::clicked, this, &frmFarmout::cmdSelectVendor_Click);
