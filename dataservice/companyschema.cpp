@@ -66,16 +66,23 @@ std::vector<SchemaTable> ParseTables()
     return tables;
 }
 
+// Calls each with the trimmed lines of a list that are neither empty nor "#" comments.
+void ForEachListLine(const char* list, const auto& each)
+{
+    std::istringstream in(list);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string text = Trim(line);
+        if (!text.empty() && text[0] != '#')
+            each(text);
+    }
+}
+
 // "Name: Table (Column, ...) [WHERE condition]" lines.
 std::vector<SchemaIndex> ParseIndexes()
 {
     std::vector<SchemaIndex> indexes;
-    std::istringstream in(kCompanyIndexList);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string text = Trim(line);
-        if (text.empty() || text[0] == '#')
-            continue;
+    ForEachListLine(kCompanyIndexList, [&](const std::string& text) {
         const auto colon = text.find(':');
         const auto open = text.find('(', colon);
         SchemaIndex index;
@@ -94,7 +101,7 @@ std::vector<SchemaIndex> ParseIndexes()
         if (rest.starts_with("WHERE "))
             index.where = Trim(rest.substr(6));
         indexes.push_back(std::move(index));
-    }
+    });
     return indexes;
 }
 
@@ -106,12 +113,7 @@ std::string Quoted(const std::string& name)
 std::vector<VersionedTable> ParseVersionedTables()
 {
     std::vector<VersionedTable> tables;
-    std::istringstream in(kVersionedTableList);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string text = Trim(line);
-        if (text.empty() || text[0] == '#')
-            continue;
+    ForEachListLine(kVersionedTableList, [&](const std::string& text) {
         const auto colon = text.find(':');
         VersionedTable table;
         table.table = Trim(text.substr(0, colon));
@@ -120,7 +122,7 @@ std::vector<VersionedTable> ParseVersionedTables()
         while (std::getline(cols, col, ','))
             table.keyColumns.push_back(Trim(col));
         tables.push_back(std::move(table));
-    }
+    });
     return tables;
 }
 
