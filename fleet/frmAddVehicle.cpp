@@ -278,18 +278,13 @@ bool frmAddVehicle::SaveVehicle()
     vehicle.maintenanceFrequencyMiles = txtMaintFreqMiles->text();
 
     const QString notSaved = QStringLiteral("The vehicle was not saved.");
-    QueryResult count;
-    GetOnlineRecords(gstrCompanyID, VehicleCountSQL(vehicle.id), count);
-    if (!OnlineRequestDone(notSaved))
-        return false;
-    // Without the count it is not known whether to insert or update: nothing is written.
-    const std::optional<double> existing = vb::CDbl(count.Value(1, 1));
-    if (!existing) {
-        MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
+    const std::optional<KeyedSave> saved = SaveVehicleRecord(vehicle);
+    if (!saved) {
+        if (OnlineRequestDone(notSaved))
+            MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
-    switch (SaveKeyedRow(*existing != 0, VehicleUpdateSQL(vehicle), VehicleInsertSQL(vehicle),
-        QStringLiteral("VehicleMaster"), VehicleKeySQL(vehicle.id))) {
+    switch (*saved) {
     case KeyedSave::Saved:
         return true;
     case KeyedSave::Taken:

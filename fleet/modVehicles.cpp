@@ -180,3 +180,17 @@ bool SetVehicleInactive(const QString& id, QString* error)
         *error = unit.error();
     return false;
 }
+
+std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle)
+{
+    QueryResult count;
+    GetOnlineRecords(gstrCompanyID, VehicleCountSQL(vehicle.id), count);
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return std::nullopt;
+    // Without the count it is not known whether to insert or update: nothing is written.
+    const std::optional<double> existing = vb::CDbl(count.Value(1, 1));
+    if (!existing)
+        return std::nullopt;
+    return SaveKeyedRow(*existing != 0, VehicleUpdateSQL(vehicle), VehicleInsertSQL(vehicle),
+        QStringLiteral("VehicleMaster"), VehicleKeySQL(vehicle.id));
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The vehicle rows of VehicleMaster: the statements of the fleet list and of the vehicle
 // editor, built from the editor's texts. The id is a text column and is always quoted.
+#include "keyedsave.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -57,3 +59,7 @@ std::optional<VehicleReferences> ReadVehicleReferences(const QString& id);
 int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QString* error);
 // Sets the vehicle inactive (Status 0), a unit of one.
 bool SetVehicleInactive(const QString& id, QString* error);
+
+// The vehicle editor's save: the vehicle's row counted, then updated or inserted where no row
+// of its id is stored (keyedsave.h). Nothing when the count was not answered.
+std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle);

@@ -637,8 +637,7 @@ bool frmOptions::SaveOptions()
             const auto saved = m_saved.constFind(name);
             return saved != m_saved.cend() ? *saved : StoredSetting(m_loaded, name);
         });
-    if (!changed.isEmpty())
-        SaveOnlineSettings(changed, gstrCompanyID);
+    SaveChangedOptions(changed);
     if (LastOnlineStatus() != OnlineStatus::Done) {
         // What is typed stays, so that Apply can send it again.
         MsgBox(QStringLiteral("The options were not saved, or only in part: %1\n\nWhat you "

@@ -1,5 +1,6 @@
 #include "modOptions.h"
 
+#include "globals.h"
 #include "money.h"
 #include "vbruntime.h"
 
@@ -131,4 +132,10 @@ QList<OnlineSetting> SettingsToSave(const QList<OnlineSetting>& marked)
             settings.append(setting);
     }
     return settings;
+}
+
+void SaveChangedOptions(const QList<OnlineSetting>& changed)
+{
+    if (!changed.isEmpty())
+        SaveOnlineSettings(changed, gstrCompanyID);
 }

@@ -52,3 +52,7 @@ std::optional<QString> StoredSetting(const QueryResult& rows, const QString& cod
 // station changed, so a change made on another station to another option is kept.
 QList<OnlineSetting> ChangedSettings(const QList<OnlineSetting>& settings,
     const std::function<std::optional<QString>(const QString& name)>& stored);
+
+// The options window's Apply: only the settings it changed, through the settings page;
+// LastOnlineStatus() says whether all were written.
+void SaveChangedOptions(const QList<OnlineSetting>& changed);
