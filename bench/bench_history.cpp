@@ -103,14 +103,7 @@ std::string AccountOf(int i)
 // again after the rows, which sorts once instead of inserting a million times into each.
 void Fill(const std::string& path, int n)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        std::abort();
-    jet::RegisterExtensions(db);
-    Exec(db, "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144");
-    Exec(db, "BEGIN");
-    for (const SchemaIndex& index : CompanyIndexes())
-        Exec(db, ("DROP INDEX \"" + index.name + "\"").c_str());
+    sqlite3* db = historyfixture::BeginBulkFill(path);
     Insert account(db,
         "INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN, Email, InvoiceFormat, "
         "AutoSendInvoice, AccountCredit) VALUES (?1, ?2, 'Ann', 'Y', 'office@example.com', 0, 'N', "
@@ -184,11 +177,7 @@ void Fill(const std::string& path, int n)
             .text(12, i % 97 == 0 ? "07/01/2026" : "")
             .run();
     }
-    for (const SchemaIndex& index : CompanyIndexes())
-        Exec(db, CreateIndexSql(index).c_str());
-    Exec(db, "COMMIT");
-    Exec(db, "PRAGMA journal_mode=WAL");
-    sqlite3_close(db);
+    historyfixture::EndBulkFill(db);
 }
 
 struct Company {

@@ -32,7 +32,7 @@ QString AccountOf(int index)
     return QStringLiteral("ACC%1").arg(index, 5, 10, QLatin1Char('0'));
 }
 
-Counts Fill(const std::string& path)
+sqlite3* BeginBulkFill(const std::string& path)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -42,6 +42,21 @@ Counts Fill(const std::string& path)
     Exec(db, "BEGIN");
     for (const SchemaIndex& index : CompanyIndexes())
         Exec(db, ("DROP INDEX IF EXISTS \"" + index.name + "\"").c_str());
+    return db;
+}
+
+void EndBulkFill(sqlite3* db)
+{
+    for (const SchemaIndex& index : CompanyIndexes())
+        Exec(db, CreateIndexSql(index).c_str());
+    Exec(db, "COMMIT");
+    Exec(db, "PRAGMA journal_mode=WAL");
+    sqlite3_close(db);
+}
+
+Counts Fill(const std::string& path)
+{
+    sqlite3* db = BeginBulkFill(path);
     Counts counts;
 
     Insert account(db,
@@ -158,11 +173,7 @@ Counts Fill(const std::string& path)
             .run();
     }
     counts.reservations = kTrips + kAhead;
-    for (const SchemaIndex& index : CompanyIndexes())
-        Exec(db, CreateIndexSql(index).c_str());
-    Exec(db, "COMMIT");
-    Exec(db, "PRAGMA journal_mode=WAL");
-    sqlite3_close(db);
+    EndBulkFill(db);
     return counts;
 }
 

@@ -30,6 +30,13 @@ struct Counts {
 // Fills the file (its indexes made again after the rows); aborts on any failure.
 Counts Fill(const std::string& path);
 
+// A company file opened for a fill: the Jet functions registered, no journal to disk, one
+// transaction, the indexes dropped (sorting once afterwards beats inserting a million rows
+// into each). EndBulkFill makes the indexes again, commits, returns the file to WAL and
+// closes it.
+sqlite3* BeginBulkFill(const std::string& path);
+void EndBulkFill(sqlite3* db);
+
 // The fill's statements: any failure ends the program with what SQLite said.
 inline void Exec(sqlite3* db, const char* sql)
 {
