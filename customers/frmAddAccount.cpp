@@ -19,6 +19,7 @@
 #include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "optionboxes.h"
 #include "sqltext.h"
 #include "translateform.h"
@@ -327,7 +328,7 @@ void frmAddAccount::OpeningInitialisation()
 bool frmAddAccount::FillFromAccount()
 {
     QueryResult row;
-    GetAccount(row, gstrAccountID);
+    GetAccountWithVersion(row, gstrAccountID);
     if (LastOnlineStatus() != OnlineStatus::Done || row.IsNoRows()) {
         // Saving blank boxes here would overwrite the row, or bring back a deleted account.
         const QString reason = LastOnlineStatus() == OnlineStatus::Done
@@ -351,6 +352,9 @@ bool frmAddAccount::FillFromAccount()
     txtAccountCredit->setText(money::FormattedWithZero(vb::Val(row(1, 26))));
     m_loadedCredit = txtAccountCredit->text();
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
+    m_loadedCells = AccountCells(row);
+    m_version = KeyedVersion { QStringLiteral("Accounts"), gstrAccountID, ReadRecordVersion(row(1, 28)) };
+    m_creditUnknown = false;
     return true;
 }
 
@@ -398,10 +402,14 @@ void frmAddAccount::PeekAccountNumber()
 
 bool frmAddAccount::ReloadStoredCredit()
 {
-    const std::optional<QString> stored = StoredAccountCredit(txtAccountID->text());
+    // The count as well: the save that got no answer may have raised it.
+    qint64 version = 0;
+    const std::optional<QString> stored = StoredAccountCredit(txtAccountID->text(), &version);
     m_creditUnknown = !stored;
     if (stored)
         m_loadedCredit = money::FormattedText(*stored);
+    if (stored && m_version)
+        m_version->loaded = version;
     return stored.has_value();
 }
 
@@ -457,10 +465,17 @@ bool frmAddAccount::SaveFields()
     card.xcTran = XCTran;
     a.adding = !editing;
     AccountSaveMiss miss = AccountSaveMiss::Failed;
-    if (!SaveAccount(a, card, &miss)) {
+    if (!SaveAccount(a, card, &miss, editing && m_version ? &*m_version : nullptr)) {
         const bool maybeWritten = miss == AccountSaveMiss::MaybeWritten;
         if (miss == AccountSaveMiss::Taken)
             return TakenElsewhere(a.accountId);
+        if (miss == AccountSaveMiss::Changed) {
+            // Saved or deleted on another station since it was opened: the clerk chooses.
+            if (LoadStoredAfterLostSave(AccountLostSave(a.accountId, m_loadedCells))
+                && FillFromAccount())
+                DiscardGuard::MarkSaved(this);
+            return false;
+        }
         if (!editing && maybeWritten) {
             // The insert may have gone in with its reply lost: what is stored decides.
             QString storedName;

@@ -4,6 +4,7 @@
 // with gstrAccountEditMode "A" (add; pre-filled from the reservation lngReservationNum
 // when that is not 0) or "U" (edit gstrAccountID). After a successful add gstrAccountID
 // holds the new id; Cancel empties it.
+#include "keyedsave.h"
 #include "queryresult.h"
 
 #include <QDialog>
@@ -147,6 +148,10 @@ private:
     QString m_loadedCredit;
     // A save got no answer and the credit could not be read since: no save until it is.
     bool m_creditUnknown = false;
+    // The stored account as the editor opened it (AccountCells) and its count, which an
+    // edit's save is guarded by; after a save without an answer, the count read at once.
+    QStringList m_loadedCells;
+    std::optional<KeyedVersion> m_version;
     // An add whose answer was lost and whose row could not be read back: the next OK that
     // finds the id stored takes it as this window's.
     QString m_unconfirmedAdd;

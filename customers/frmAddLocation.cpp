@@ -8,6 +8,7 @@
 #include "modMessages.h"
 #include "modRegions.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "optionboxes.h"
 #include "translateform.h"
 #include "windowregistry.h"
@@ -80,6 +81,7 @@ void frmAddLocation::Form_Load(frmLocations* regions)
         txtRegionRate->setText(grid->TextMatrix(row, 2));
         txtAirport->setText(grid->TextMatrix(row, 3));
         txtRegion->setEnabled(false);
+        LoadStoredRegion();
     } else {
         cmdEdit->setText(MessageText(29));
         txtRegion->clear();
@@ -94,6 +96,19 @@ void frmAddLocation::Form_Load(frmLocations* regions)
     TranslateForm(this, gstrLanguage);
 }
 
+void frmAddLocation::LoadStoredRegion()
+{
+    // Not read: the grid's rates stay, and the save is not guarded, as before counts.
+    const std::optional<StoredRegion> stored = ReadRegion(txtRegion->text());
+    if (!stored || !stored->found)
+        return;
+    txtRegionRate->setText(stored->rate);
+    txtAirport->setText(stored->fee);
+    m_loadedRate = stored->rate;
+    m_loadedFee = stored->fee;
+    m_version = KeyedVersion { QStringLiteral("Locations"), txtRegion->text(), stored->version };
+}
+
 void frmAddLocation::cmdEdit_Click()
 {
     if (txtRegion->text().isEmpty()) {
@@ -106,9 +121,16 @@ void frmAddLocation::cmdEdit_Click()
         return;
     // A save the data service did not carry out keeps the dialog and its texts, so the
     // user can try again.
-    switch (SaveRegion(txtRegion->text(), txtRegionRate->text(), txtAirport->text())) {
+    switch (SaveRegion(txtRegion->text(), txtRegionRate->text(), txtAirport->text(),
+        m_version ? &*m_version : nullptr)) {
     case KeyedSave::Saved:
         break;
+    case KeyedSave::Changed:
+        if (LoadStoredAfterLostSave(RegionLostSave(txtRegion->text(), m_loadedRate, m_loadedFee))) {
+            LoadStoredRegion();
+            DiscardGuard::MarkSaved(this);
+        }
+        return;
     case KeyedSave::Taken:
         MsgBox(TakenElsewhereText(QStringLiteral("The region"), txtRegion->text(), SaveOverNextText()),
             vbOKOnly | vbExclamation, MessageText(21));

@@ -1,7 +1,10 @@
 #pragma once
 // "Billing Regions": adds a region, or updates the rates of the regions window's current
 // row (the name cannot change, so an update never renames a region).
+#include "keyedsave.h"
+
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -27,4 +30,12 @@ public:
     void Form_Load(frmLocations* regions);
     void cmdEdit_Click();
     void cmdClose_Click();
+
+private:
+    // The stored region's rates and count as this dialog loaded them: an update is written
+    // only over that region (none when it could not be read, as an add).
+    void LoadStoredRegion();
+    std::optional<KeyedVersion> m_version;
+    QString m_loadedRate;
+    QString m_loadedFee;
 };

@@ -185,8 +185,16 @@ void frmLocations::cmdDelete_Click()
         MsgBox(MessageText(233), vbOKOnly, MessageText(21));
         return;
     }
-    if (DeleteRegion(name) == RegionDelete::Failed)
+    switch (DeleteRegion(name)) {
+    case RegionDelete::Failed:
         MsgBox(RegionFailureText(true), vbOKOnly | vbExclamation, MessageText(21));
+        break;
+    case RegionDelete::Changed:
+        MsgBox(RegionChangedText(name), vbOKOnly | vbExclamation, MessageText(21));
+        break;
+    default:
+        break;
+    }
     cmdFetch_Click();
 }
 

@@ -1,11 +1,11 @@
 #include "modAccountEmails.h"
 
-#include "directwrite.h"
 #include "globals.h"
 #include "keyedsave.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 namespace {
 
@@ -18,12 +18,6 @@ QString SameKey(const QString& accountId, const QString& address)
 QString SameRow(const QString& accountId, const QString& address)
 {
     return QStringLiteral(" WHERE ") + SameKey(accountId, address);
-}
-
-bool Execute(const QString& sql)
-{
-    const QString reply = ExecuteOnlineSQL(gstrCompanyID, sql);
-    return reply.startsWith(QLatin1String("OK||")) && LastOnlineStatus() == OnlineStatus::Done;
 }
 
 } // namespace
@@ -76,6 +70,8 @@ KeyedSave SaveAccountEmail(const QString& accountId, const QString& address, con
 
 bool DeleteAccountEmail(const QString& accountId, const QString& address)
 {
-    return Execute(QStringLiteral("DELETE FROM AccountEmails WHERE AccountID = ")
-        + SqlText(accountId) + QStringLiteral(" AND EmailAddress = ") + SqlText(address));
+    return WriteUnit::sendOne(QStringLiteral("DELETE FROM AccountEmails WHERE AccountID = ")
+               + SqlText(accountId) + QStringLiteral(" AND EmailAddress = ") + SqlText(address))
+               .outcome()
+        == WriteUnit::Outcome::Done;
 }

@@ -1,6 +1,5 @@
 #include "modAccounts.h"
 
-#include "directwrite.h"
 #include "frmAccounts.h"
 #include "globals.h"
 #include "installation.h"
@@ -20,6 +19,7 @@
 #include "windowregistry.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
@@ -164,7 +164,60 @@ void GetAccount(QueryResult& result, const QString& accountId)
         gstrCompanyID, QStringLiteral("SELECT * FROM Accounts") + WhereAccount(accountId), result);
 }
 
-bool SaveAccount(const AccountFields& a, AccountCardFields& card, AccountSaveMiss* miss)
+void GetAccountWithVersion(QueryResult& result, const QString& accountId)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT *, ")
+            + RecordVersionSql(QStringLiteral("Accounts"), RecordKey(accountId))
+            + QStringLiteral(" FROM Accounts") + WhereAccount(accountId),
+        result);
+}
+
+namespace {
+
+const QStringList& AccountCaptions()
+{
+    static const QStringList captions = { QStringLiteral("Last name"),
+        QStringLiteral("First name"), QStringLiteral("Address"), QStringLiteral("City"),
+        QStringLiteral("State/Prov"), QStringLiteral("Zip/Postal"), QStringLiteral("Country"),
+        QStringLiteral("Telephone"), QStringLiteral("Fax"), QStringLiteral("Gratuity %"),
+        QStringLiteral("Active"), QStringLiteral("E-mail"), QStringLiteral("Discount %"),
+        QStringLiteral("Send receipts"), QStringLiteral("Suite"), QStringLiteral("Attention"),
+        QStringLiteral("Auto-send invoice"), QStringLiteral("Invoice format"),
+        QStringLiteral("Credit"), QStringLiteral("Card on file") };
+    return captions;
+}
+
+} // namespace
+
+QStringList AccountCells(const QueryResult& row)
+{
+    QStringList cells;
+    for (const int c : { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19, 20, 22, 23, 24, 25 })
+        cells << row.Value(1, c);
+    cells << money::FormattedWithZero(vb::Val(row.Value(1, 26)));
+    // The card's cells as a digest: long, so a change is named, its value never shown.
+    QString card;
+    for (const int c : { 14, 15, 16, 17, 27 })
+        card += row.Value(1, c) + QLatin1Char('|');
+    cells << QString::fromLatin1(
+        QCryptographicHash::hash(card.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return cells;
+}
+
+LostSave AccountLostSave(const QString& accountId, const QStringList& loaded)
+{
+    QueryResult row;
+    GetAccount(row, accountId);
+    std::optional<QStringList> stored;
+    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
+        stored = row.HasRows() ? AccountCells(row) : QStringList {};
+    return LostSaveOf(
+        QStringLiteral("Account %1").arg(accountId), AccountCaptions(), loaded, stored);
+}
+
+bool SaveAccount(
+    const AccountFields& a, AccountCardFields& card, AccountSaveMiss* miss, KeyedVersion* version)
 {
     AccountSaveMiss unused;
     AccountSaveMiss& why = miss ? *miss : unused;
@@ -233,24 +286,30 @@ bool SaveAccount(const AccountFields& a, AccountCardFields& card, AccountSaveMis
         sql = QStringLiteral("INSERT INTO Accounts VALUES (") + values.join(QStringLiteral(", "))
             + QStringLiteral(")");
     }
-    const KeyedSave saved = SaveKeyedRow(
-        *exists, sql, sql, QStringLiteral("Accounts"), QStringLiteral("AccountID = ") + SqlText(a.accountId));
+    const KeyedSave saved = SaveKeyedRow(*exists, sql, sql, QStringLiteral("Accounts"),
+        QStringLiteral("AccountID = ") + SqlText(a.accountId), version);
     if (saved == KeyedSave::Taken)
         why = AccountSaveMiss::Taken;
+    else if (saved == KeyedSave::Changed)
+        why = AccountSaveMiss::Changed;
     // A refusal or a busy client ran nothing; a reply that never came may follow a commit.
     else if (saved == KeyedSave::Failed && LastOnlineStatus() == OnlineStatus::Unreachable)
         why = AccountSaveMiss::MaybeWritten;
     return saved == KeyedSave::Saved;
 }
 
-std::optional<QString> StoredAccountCredit(const QString& accountId)
+std::optional<QString> StoredAccountCredit(const QString& accountId, qint64* version)
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT AccountID, AccountCredit FROM Accounts") + WhereAccount(accountId),
+        QStringLiteral("SELECT AccountID, AccountCredit, ")
+            + RecordVersionSql(QStringLiteral("Accounts"), RecordKey(accountId))
+            + QStringLiteral(" FROM Accounts") + WhereAccount(accountId),
         row);
     if (row.IsNoAnswer())
         return std::nullopt;
+    if (version)
+        *version = ReadRecordVersion(row.Value(1, 3));
     return row.Value(1, 2);
 }
 

@@ -6,7 +6,9 @@
 // overwrite gastrQueryResult. Settings come from the live options window ("frmOptions"):
 // cboMerchantProcessor, txtXChargeLocalTran, chkDeleteAcct, txtBaseCity.
 #include "cardprocessor.h"
+#include "keyedsave.h"
 #include "queryresult.h"
+#include "recordversion.h"
 
 #include <QString>
 #include <QUrl>
@@ -81,13 +83,24 @@ struct AccountCardFields {
 // the same (its credit change with it); Taken: a row of the id was stored first (an add of
 // an id that exists, or another station's row stored between this save's read and its
 // insert), and nothing was written.
-enum class AccountSaveMiss { Failed, MaybeWritten, Taken };
-bool SaveAccount(
-    const AccountFields& account, AccountCardFields& card, AccountSaveMiss* miss = nullptr);
+// With version (an edit: the count the editor loaded, KeyedVersion of "Accounts"): written
+// only over that account, and Changed when it was saved or deleted elsewhere since
+// (AccountLostSave tells what changed); after a save, version holds the count it left.
+enum class AccountSaveMiss { Failed, MaybeWritten, Taken, Changed };
+bool SaveAccount(const AccountFields& account, AccountCardFields& card,
+    AccountSaveMiss* miss = nullptr, KeyedVersion* version = nullptr);
+
+// GetAccount's 27 columns, then the account's change count (column 28).
+void GetAccountWithVersion(QueryResult& result, const QString& accountId);
+// What the account editor compares of a row of GetAccount: the fields it shows, the card
+// on file as one unreadable cell (never shown, only named).
+QStringList AccountCells(const QueryResult& row);
+// After Changed: the account read again, told against the cells the editor loaded.
+LostSave AccountLostSave(const QString& accountId, const QStringList& loaded);
 
 // The AccountCredit stored now, as the service sends it ("" for Null or no such account);
-// nothing when the service did not answer.
-std::optional<QString> StoredAccountCredit(const QString& accountId);
+// nothing when the service did not answer. version, when given, gets the account's count.
+std::optional<QString> StoredAccountCredit(const QString& accountId, qint64* version = nullptr);
 
 // Asks (message 316 + " " + id + "?", title 202), then deletes the row when the options'
 // chkDeleteAcct is ticked, else sets ActiveYN 'N'. A permanent delete is refused while

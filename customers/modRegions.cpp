@@ -1,6 +1,5 @@
 #include "modRegions.h"
 
-#include "directwrite.h"
 #include "globals.h"
 #include "modTQOnline.h"
 #include "money.h"
@@ -14,12 +13,6 @@ namespace {
 QString AmountSQL(const QString& text)
 {
     return SqlNumber(vb::Val(text));
-}
-
-bool RegionWriteDone(const QString& sql)
-{
-    ExecuteOnlineSQL(gstrCompanyID, sql);
-    return LastOnlineStatus() == OnlineStatus::Done;
 }
 
 } // namespace
@@ -76,7 +69,35 @@ void GetRegions(QueryResult& result)
     GetOnlineRecords(gstrCompanyID, RegionsSQL(), result);
 }
 
-KeyedSave SaveRegion(const QString& name, const QString& rateText, const QString& feeText)
+std::optional<StoredRegion> ReadRegion(const QString& name)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT RegionRate, AirportFee, ")
+            + RecordVersionSql(QStringLiteral("Locations"), RecordKey(name))
+            + QStringLiteral(" FROM Locations WHERE Region = ") + SqlText(name),
+        row);
+    if (LastOnlineStatus() != OnlineStatus::Done || row.IsNoAnswer())
+        return std::nullopt;
+    if (!row.HasRows())
+        return StoredRegion {};
+    return StoredRegion { true, RegionAmountText(row.Value(1, 1)), RegionAmountText(row.Value(1, 2)),
+        ReadRecordVersion(row.Value(1, 3)) };
+}
+
+LostSave RegionLostSave(const QString& name, const QString& loadedRate, const QString& loadedFee)
+{
+    const std::optional<StoredRegion> stored = ReadRegion(name);
+    std::optional<QStringList> cells;
+    if (stored)
+        cells = stored->found ? QStringList { stored->rate, stored->fee } : QStringList {};
+    return LostSaveOf(QStringLiteral("Region %1").arg(name),
+        { QStringLiteral("Rate"), QStringLiteral("Flat fee") },
+        { RegionAmountText(loadedRate), RegionAmountText(loadedFee) }, cells);
+}
+
+KeyedSave SaveRegion(
+    const QString& name, const QString& rateText, const QString& feeText, KeyedVersion* version)
 {
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, RegionCountSQL(name), count);
@@ -86,15 +107,36 @@ KeyedSave SaveRegion(const QString& name, const QString& rateText, const QString
         return KeyedSave::Failed;
     return SaveKeyedRow(vb::Val(count.Value(1, 1)) != 0, RegionUpdateSQL(name, rateText, feeText),
         RegionInsertSQL(name, rateText, feeText), QStringLiteral("Locations"),
-        QStringLiteral("Region = ") + SqlText(name));
+        QStringLiteral("Region = ") + SqlText(name), version);
 }
 
 RegionDelete DeleteRegion(const QString& name)
 {
+    // Read before the question, so a save made elsewhere while it waits keeps the region.
+    const std::optional<StoredRegion> read = ReadRegion(name);
     if (MsgBox(RegionDeletePrompt(name), vbYesNo | vbQuestion, QStringLiteral("Confirm Delete"))
         != vbYes)
         return RegionDelete::Cancelled;
-    return RegionWriteDone(RegionDeleteSQL(name)) ? RegionDelete::Deleted : RegionDelete::Failed;
+    WriteUnit unit;
+    if (read && read->found && read->version > 0)
+        guardVersion(unit, QStringLiteral("Locations"), name, read->version,
+            QStringLiteral("region %1 as asked").arg(name));
+    unit.add(RegionDeleteSQL(name));
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        return RegionDelete::Deleted;
+    case WriteUnit::Outcome::GuardFailed:
+        return RegionDelete::Changed;
+    default:
+        return RegionDelete::Failed;
+    }
+}
+
+QString RegionChangedText(const QString& name)
+{
+    return QStringLiteral("Region %1 was not deleted: it was saved on another station while "
+                          "the question waited. Look at its rates again.")
+        .arg(name);
 }
 
 QString RegionFailureText(bool deleting)

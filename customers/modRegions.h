@@ -4,6 +4,7 @@
 // the fallback region that trips, credits and surcharge lines are written with.
 #include "keyedsave.h"
 #include "queryresult.h"
+#include "recordversion.h"
 
 #include <QString>
 #include <optional>
@@ -19,10 +20,27 @@ void GetRegions(QueryResult& result);
 // Rate and fee are the numbers their texts start with, 0 when they start with none.
 // Failed when the data service did not carry it out (LastOnlineError() says why); Taken when
 // another station added the region between the count and the insert (nothing written).
-KeyedSave SaveRegion(const QString& name, const QString& rateText, const QString& feeText);
-enum class RegionDelete { Deleted, Cancelled, Failed };
+// With version (the count the editor loaded, KeyedVersion of "Locations"): Changed when the
+// region was saved or deleted on another station since; RegionLostSave tells what changed.
+KeyedSave SaveRegion(const QString& name, const QString& rateText, const QString& feeText,
+    KeyedVersion* version = nullptr);
+// A region as the editor opens it: its rates as the grid shows them and its change count;
+// found false when no region has the name; nothing when the service did not answer.
+struct StoredRegion {
+    bool found = false;
+    QString rate;
+    QString fee;
+    qint64 version = 0;
+};
+std::optional<StoredRegion> ReadRegion(const QString& name);
+// After Changed: the region read again, told against the rates the editor loaded.
+LostSave RegionLostSave(const QString& name, const QString& loadedRate, const QString& loadedFee);
+// Changed: saved on another station while the question waited (its count as read before
+// it), nothing deleted; RegionChangedText tells it.
+enum class RegionDelete { Deleted, Cancelled, Failed, Changed };
 // Asks, then deletes the region.
 RegionDelete DeleteRegion(const QString& name);
+QString RegionChangedText(const QString& name);
 // What the user is told when a save or delete was not carried out: the data service's
 // reason after the last request.
 QString RegionFailureText(bool deleting);

@@ -222,6 +222,10 @@ bool frmAddVehicle::LoadVehicle(const QString& id)
     if (const std::optional<int> status = vb::CInt(row(1, 13)); status && (*status == 0 || *status == 1))
         chkStatus->setChecked(*status == 1);
     txtMaintFreqMiles->setText(row(1, 14));
+    m_loadedCells.clear();
+    for (int c = 1; c <= 14; ++c)
+        m_loadedCells << row(1, c);
+    m_version = KeyedVersion { QStringLiteral("VehicleMaster"), id, ReadRecordVersion(row(1, 15)) };
     return true;
 }
 
@@ -278,7 +282,8 @@ bool frmAddVehicle::SaveVehicle()
     vehicle.maintenanceFrequencyMiles = txtMaintFreqMiles->text();
 
     const QString notSaved = QStringLiteral("The vehicle was not saved.");
-    const std::optional<KeyedSave> saved = SaveVehicleRecord(vehicle);
+    const std::optional<KeyedSave> saved
+        = SaveVehicleRecord(vehicle, m_version ? &*m_version : nullptr);
     if (!saved) {
         if (OnlineRequestDone(notSaved))
             MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
@@ -287,6 +292,11 @@ bool frmAddVehicle::SaveVehicle()
     switch (*saved) {
     case KeyedSave::Saved:
         return true;
+    case KeyedSave::Changed:
+        if (LoadStoredAfterLostSave(VehicleLostSave(vehicle.id, m_loadedCells))
+            && LoadVehicle(vehicle.id))
+            DiscardGuard::MarkSaved(this);
+        return false;
     case KeyedSave::Taken:
         MsgBox(TakenElsewhereText(QStringLiteral("The vehicle"), vehicle.id, SaveOverNextText()),
             vbOKOnly | vbExclamation, MessageText(21));

@@ -4,8 +4,12 @@
 // new id from the 'VehicleNum' counter at once (or, when the counter cannot be read, at
 // OK). The vehicle row is saved by OK; each service record is saved at once by its own
 // Save, after the vehicle row of a new vehicle, so no record names a missing vehicle.
+#include "keyedsave.h"
+
 #include <QDate>
 #include <QDialog>
+#include <QStringList>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -97,6 +101,10 @@ private:
     void ScheduleFollowUp(const QDate& availableDate);
 
     bool m_opened = true;
+    // The stored vehicle as LoadVehicle read it: its fourteen cells and its count, which a
+    // save is guarded by (none: a new vehicle, or one not read).
+    QStringList m_loadedCells;
+    std::optional<KeyedVersion> m_version;
     // The change count of the service record loaded in the service boxes; 0 for a new one.
     qint64 m_serviceVersion = 0;
 };

@@ -62,7 +62,8 @@ QString VehicleListSQL()
 
 QString VehicleLoadSQL(const QString& id)
 {
-    return QStringLiteral("SELECT ") + Columns().join(QStringLiteral(", "))
+    return QStringLiteral("SELECT ") + Columns().join(QStringLiteral(", ")) + QStringLiteral(", ")
+        + RecordVersionSql(QStringLiteral("VehicleMaster"), RecordKey(id))
         + QStringLiteral(" FROM VehicleMaster") + WhereVehicleIs(id);
 }
 
@@ -181,7 +182,25 @@ bool SetVehicleInactive(const QString& id, QString* error)
     return false;
 }
 
-std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle)
+LostSave VehicleLostSave(const QString& id, const QStringList& loaded)
+{
+    static const QStringList captions = { QStringLiteral("Code"), QStringLiteral("Description"),
+        QStringLiteral("Year"), QStringLiteral("Make"), QStringLiteral("Model"),
+        QStringLiteral("Colour"), QStringLiteral("Class"), QStringLiteral("Maintenance months"),
+        QStringLiteral("Seating capacity"), QStringLiteral("Licence plate"), QStringLiteral("VIN"),
+        QStringLiteral("Mileage"), QStringLiteral("Active"), QStringLiteral("Maintenance miles") };
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID, VehicleLoadSQL(id), row);
+    std::optional<QStringList> stored;
+    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer()) {
+        stored = QStringList {};
+        for (int c = 1; row.HasRows() && c <= captions.size(); ++c)
+            stored->append(row.Value(1, c));
+    }
+    return LostSaveOf(QStringLiteral("Vehicle %1").arg(id), captions, loaded, stored);
+}
+
+std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle, KeyedVersion* version)
 {
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, VehicleCountSQL(vehicle.id), count);
@@ -192,5 +211,5 @@ std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle)
     if (!existing)
         return std::nullopt;
     return SaveKeyedRow(*existing != 0, VehicleUpdateSQL(vehicle), VehicleInsertSQL(vehicle),
-        QStringLiteral("VehicleMaster"), VehicleKeySQL(vehicle.id));
+        QStringLiteral("VehicleMaster"), VehicleKeySQL(vehicle.id), version);
 }

@@ -2,6 +2,7 @@
 // The vehicle rows of VehicleMaster: the statements of the fleet list and of the vehicle
 // editor, built from the editor's texts. The id is a text column and is always quoted.
 #include "keyedsave.h"
+#include "recordversion.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ struct VehicleRecord {
 QString WithoutApostrophes(const QString& text);
 
 QString VehicleListSQL();
-// The fourteen columns after the id, in stored order.
+// The fourteen columns after the id, in stored order, then the vehicle's change count.
 QString VehicleLoadSQL(const QString& id);
 QString VehicleCountSQL(const QString& id);
 // The condition of the vehicle's row: "Vehicle = '<id>'".
@@ -61,5 +62,9 @@ int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QS
 bool SetVehicleInactive(const QString& id, QString* error);
 
 // The vehicle editor's save: the vehicle's row counted, then updated or inserted where no row
-// of its id is stored (keyedsave.h). Nothing when the count was not answered.
-std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle);
+// of its id is stored (keyedsave.h). Nothing when the count was not answered. With version
+// (the count the editor loaded): Changed when it was saved or deleted elsewhere since.
+std::optional<KeyedSave> SaveVehicleRecord(
+    const VehicleRecord& vehicle, KeyedVersion* version = nullptr);
+// After Changed: the vehicle read again, told against the fourteen cells the editor loaded.
+LostSave VehicleLostSave(const QString& id, const QStringList& loaded);

@@ -1,7 +1,7 @@
 #include "modVendors.h"
 
-#include "directwrite.h"
 #include "globals.h"
+#include "keyedsave.h"
 #include "modDateFunctions.h"
 #include "modInvoicesStaging.h"
 #include "modNextNum.h"
@@ -295,26 +295,48 @@ bool WriteVendorRecord(
         SetError(error, OnlineFailureSentence());
         return false;
     }
-    try {
-        // A counter set back hands out an id that a driver already has.
-        while (newRecord && *rows > 0) {
-            record.VendorID = QString::number(NextVendorNum());
-            rows = RowsOfId(record.VendorID);
-            if (!rows) {
-                SetError(error, OnlineFailureSentence());
-                return false;
+    for (;;) {
+        try {
+            // A counter set back hands out an id that a driver already has.
+            while (newRecord && *rows > 0) {
+                record.VendorID = QString::number(NextVendorNum());
+                rows = RowsOfId(record.VendorID);
+                if (!rows) {
+                    SetError(error, OnlineFailureSentence());
+                    return false;
+                }
             }
+        } catch (const VbError& e) {
+            SetError(error, e.displayText());
+            return false;
         }
-    } catch (const VbError& e) {
-        SetError(error, e.displayText());
-        return false;
+        // The insert goes in only while the id is free, the update only over a stored row.
+        const bool update = *rows > 0;
+        const QString where = QStringLiteral("VendorID = ") + SqlText(record.VendorID);
+        const int written = WriteUnit::sendOneRows(update
+                ? VendorUpdateSQL(record)
+                : SqlInsertIfMissing(VendorInsertSQL(record), QStringLiteral("VendorMaster"), where));
+        if (written < 0) {
+            SetError(error, OnlineFailureSentence());
+            return false;
+        }
+        if (written > 0)
+            return true;
+        if (update) {
+            if (lost)
+                *lost = VendorLost::Deleted;
+            SetError(error,
+                LostSaveQuestion(QStringLiteral("Driver or vendor %1").arg(record.VendorID), {}, true));
+            return false;
+        }
+        if (!newRecord) {
+            SetError(error, TakenElsewhereText(QStringLiteral("The driver or vendor"),
+                record.VendorID, SaveOverNextText()));
+            return false;
+        }
+        // Another station stored a driver under this id a moment ago: the next number.
+        rows = 1.0;
     }
-    if (!ExecuteOnlineSQLOK(
-            gstrCompanyID, *rows > 0 ? VendorUpdateSQL(record) : VendorInsertSQL(record))) {
-        SetError(error, OnlineFailureSentence());
-        return false;
-    }
-    return true;
 }
 
 QString VendorListSQL(const VendorListFilters& f)

@@ -597,6 +597,22 @@ void frmOptions::LoadOptions()
     txtSMSPassword->setText(UnscrambleText(txtSMSPasswordEncrypt->text(), MailScrambleKey()));
 }
 
+QString frmOptions::OptionCaption(const QString& name) const
+{
+    auto* control = findChild<QWidget*>(name);
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text().remove(QLatin1Char('&'));
+    // A box is named by the label beside it.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == control && !label->text().isEmpty())
+            return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    if (control && control->parentWidget())
+        if (auto* form = qobject_cast<QFormLayout*>(control->parentWidget()->layout()))
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(control)))
+                return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    return name;
+}
+
 QList<OnlineSetting> frmOptions::MarkedSettings() const
 {
     QList<OnlineSetting> settings;
@@ -632,18 +648,34 @@ bool frmOptions::SaveOptions()
         return false;
     }
     txtDateShowFrom->setText(ReformatUserDateFormat(txtDateShowFrom->text()));
-    const QList<OnlineSetting> changed = ChangedSettings(SettingsToSave(MarkedSettings()),
-        [this](const QString& name) -> std::optional<QString> {
-            const auto saved = m_saved.constFind(name);
-            return saved != m_saved.cend() ? *saved : StoredSetting(m_loaded, name);
-        });
-    SaveChangedOptions(changed);
-    if (LastOnlineStatus() != OnlineStatus::Done) {
+    const auto loaded = [this](const QString& name) -> std::optional<QString> {
+        const auto saved = m_saved.constFind(name);
+        return saved != m_saved.cend() ? *saved : StoredSetting(m_loaded, name);
+    };
+    const QList<OnlineSetting> changed = ChangedSettings(SettingsToSave(MarkedSettings()), loaded);
+    const OptionsApply applied = SaveChangedOptions(changed, loaded);
+    if (applied.outcome == OptionsApply::Outcome::Changed) {
+        const bool take = MsgBox(OptionsChangedQuestion(applied,
+                                     [this](const QString& name) { return OptionCaption(name); }),
+                              vbYesNo | vbExclamation, MessageText(21))
+            == vbYes;
+        // Either way the stored value is the one the next Apply writes over.
+        for (const OnlineSetting& stored : applied.storedElsewhere) {
+            m_saved.insert(stored.name, stored.value);
+            if (!take)
+                continue;
+            if (QWidget* control = findChild<QWidget*>(stored.name))
+                SetControlValue(control, control->property("tag").toString(), stored.value);
+        }
+        if (take) {
+            txtFTPPswdPLAIN->setText(UnscrambleText(txtFTPPswdEncrypt->text(), MailScrambleKey()));
+            txtSMSPassword->setText(UnscrambleText(txtSMSPasswordEncrypt->text(), MailScrambleKey()));
+        }
+        return false;
+    }
+    if (applied.outcome == OptionsApply::Outcome::Failed) {
         // What is typed stays, so that Apply can send it again.
-        MsgBox(QStringLiteral("The options were not saved, or only in part: %1\n\nWhat you "
-                              "typed stays; Apply again once the data service answers.")
-                   .arg(OnlineFailureReason()),
-            vbOKOnly | vbExclamation, MessageText(21));
+        MsgBox(applied.error, vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
     for (const OnlineSetting& setting : changed)

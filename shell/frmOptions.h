@@ -34,6 +34,8 @@ public:
 
     // The marked controls, in window order, with their current values.
     QList<OnlineSetting> MarkedSettings() const;
+    // What the clerk calls the setting of the control of that name: its text or its label.
+    QString OptionCaption(const QString& name) const;
 
     // False, nothing saved, when a number box holds no number (the box is shown and named)
     // or the stored options could not be read; the window stays as it is.

@@ -2,6 +2,8 @@
 
 #include "globals.h"
 #include "money.h"
+#include "recordversion.h"
+#include "sqltext.h"
 #include "vbruntime.h"
 
 #include <QRegularExpression>
@@ -134,8 +136,123 @@ QList<OnlineSetting> SettingsToSave(const QList<OnlineSetting>& marked)
     return settings;
 }
 
-void SaveChangedOptions(const QList<OnlineSetting>& changed)
+namespace {
+
+QString SettingWhere(const QString& code)
 {
-    if (!changed.isEmpty())
-        SaveOnlineSettings(changed, gstrCompanyID);
+    return QStringLiteral("System = 'RG' AND Code = ") + SqlText(code);
+}
+
+// The settings stored now; nothing when not answered.
+std::optional<QueryResult> StoredSettings()
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG'"), rows);
+    if (LastOnlineStatus() != OnlineStatus::Done || rows.IsNoAnswer())
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace
+
+OptionsApply SaveChangedOptions(const QList<OnlineSetting>& changed,
+    const std::function<std::optional<QString>(const QString& name)>& loaded)
+{
+    OptionsApply result;
+    WriteUnit unit;
+    QList<OnlineSetting> written;
+    for (const OnlineSetting& setting : changed) {
+        const std::optional<QString> value = SettingValueStored(setting);
+        if (!value)
+            continue;
+        const std::optional<QString> before = loaded(setting.name);
+        // A text compares trimmed, as the window compares it.
+        guardNone(unit, QStringLiteral("UserDefinedCodes"),
+            before ? SettingWhere(setting.name)
+                    + QStringLiteral(" AND IIf(Description1 Is Null, '', Trim(Description1)) <> ")
+                    + SqlText(vb::Trim(*before))
+                   : SettingWhere(setting.name),
+            setting.name);
+        unit.add(QStringLiteral("DELETE FROM UserDefinedCodes WHERE ") + SettingWhere(setting.name));
+        unit.add(QStringLiteral("INSERT INTO UserDefinedCodes (System, Code, Description1, "
+                                "Description2) VALUES ('RG', ")
+            + SqlText(setting.name) + QStringLiteral(", ") + SqlText(*value)
+            + QStringLiteral(", '')"));
+        written.append(setting);
+    }
+    if (written.isEmpty()) {
+        result.outcome = OptionsApply::Outcome::Saved;
+        return result;
+    }
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        result.outcome = OptionsApply::Outcome::Saved;
+        return result;
+    case WriteUnit::Outcome::GuardFailed: {
+        // Every option of this Apply that another station changed, read again.
+        const std::optional<QueryResult> stored = StoredSettings();
+        for (const OnlineSetting& setting : written) {
+            const std::optional<QString> before = loaded(setting.name);
+            const std::optional<QString> now
+                = stored ? StoredSetting(*stored, setting.name) : std::nullopt;
+            if (stored && now && (!before || vb::Trim(*now) != vb::Trim(*before))) {
+                result.storedElsewhere.append({ setting.tag, setting.name, *now });
+                result.loadedValues.append(before.value_or(QString()));
+            }
+        }
+        if (!result.storedElsewhere.isEmpty()) {
+            result.outcome = OptionsApply::Outcome::Changed;
+            return result;
+        }
+        result.error = QStringLiteral("The options were not saved: they were changed on another "
+                                      "station meanwhile. What you typed stays; close the window "
+                                      "and open it again to see what is stored.");
+        return result;
+    }
+    case WriteUnit::Outcome::NoAnswer:
+        result.error = QStringLiteral("The options may or may not be saved: no answer came from "
+                                      "the data service (%1).\n\nWhat you typed stays; Apply "
+                                      "again once the data service answers.")
+                           .arg(unit.error());
+        return result;
+    default:
+        result.error = QStringLiteral("The options were not saved: %1\n\nWhat you typed stays; "
+                                      "Apply again once the data service answers.")
+                           .arg(unit.error().isEmpty() ? OnlineFailureReason() : unit.error());
+        return result;
+    }
+}
+
+QString OptionsChangedQuestion(
+    const OptionsApply& changed, const std::function<QString(const QString& name)>& caption)
+{
+    QStringList names;
+    QStringList loaded;
+    QStringList now;
+    QStringList secrets;
+    for (qsizetype k = 0; k < changed.storedElsewhere.size(); ++k) {
+        const OnlineSetting& setting = changed.storedElsewhere[k];
+        // A password, even scrambled, is named only.
+        if (setting.name.endsWith(QLatin1String("Encrypt"))) {
+            secrets << caption(setting.name);
+            continue;
+        }
+        names << caption(setting.name);
+        loaded << changed.loadedValues.value(k);
+        now << setting.value;
+    }
+    // An option first stored elsewhere may hold what this window showed: still named.
+    QStringList parts;
+    const QString values = ChangedFields(names, loaded, now);
+    parts << (values.isEmpty() && !names.isEmpty() ? names.join(QStringLiteral(", ")) : values)
+          << secrets;
+    parts.removeAll(QString());
+    const QString changes = parts.join(QStringLiteral(", "));
+    return QStringLiteral("The options were not saved: on another station, %1 changed since this "
+                          "window read them.\n\nNothing was saved, and what you typed is kept. "
+                          "Take the stored values of these options now? (Yes: those options "
+                          "show what is stored, your other changes stay; No: keep what you "
+                          "typed, and Apply again saves it over theirs.)")
+        .arg(changes);
 }

@@ -53,6 +53,22 @@ std::optional<QString> StoredSetting(const QueryResult& rows, const QString& cod
 QList<OnlineSetting> ChangedSettings(const QList<OnlineSetting>& settings,
     const std::function<std::optional<QString>(const QString& name)>& stored);
 
-// The options window's Apply: only the settings it changed, through the settings page;
-// LastOnlineStatus() says whether all were written.
-void SaveChangedOptions(const QList<OnlineSetting>& changed);
+// The options window's Apply: the settings it changed, in one unit, each written only while
+// its stored value is still the one loaded(name) gives (as the window read or last applied
+// it; nothing: no row was stored), so another station's change of another option is kept
+// and one of the same option is told, nothing written.
+struct OptionsApply {
+    enum class Outcome { Saved, Changed, Failed };
+    Outcome outcome = Outcome::Failed;
+    // Changed: the options changed on another station since, with the values stored now,
+    // and the values this window had loaded for them.
+    QList<OnlineSetting> storedElsewhere;
+    QStringList loadedValues;
+    QString error; // Failed: the clerk's words
+};
+OptionsApply SaveChangedOptions(const QList<OnlineSetting>& changed,
+    const std::function<std::optional<QString>(const QString& name)>& loaded);
+// What the window asks after Changed: those options (caption(name), the value now stored),
+// and whether to take their stored values (Yes) or keep what was typed (No).
+QString OptionsChangedQuestion(
+    const OptionsApply& changed, const std::function<QString(const QString& name)>& caption);

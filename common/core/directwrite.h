@@ -22,7 +22,3 @@ int ExecuteOnlineSQLCount(const QString& databaseId, const QString& sql);
 // text, "" when none came.
 QString SendOnlineRequest(const QString& databaseId, const QString& action, const QString& pairs,
     const QStringList& answers);
-
-// One action statement on gstrCompanyID; true when the service answered it OK (defined with
-// the window helpers, common/ui/onlinewrite.cpp).
-bool WriteOnline(const QString& sql);

@@ -1,23 +1,43 @@
 #include "keyedsave.h"
 
-#include "directwrite.h"
 #include "globals.h"
 #include "modTQOnline.h"
+#include "recordversion.h"
 #include "sqltext.h"
+#include "writeunit.h"
 
 KeyedSave InsertNewRow(const QString& insert, const QString& table, const QString& where)
 {
-    const int changed
-        = ExecuteOnlineSQLCount(gstrCompanyID, SqlInsertIfMissing(insert, table, where));
+    const int changed = WriteUnit::sendOneRows(SqlInsertIfMissing(insert, table, where));
     return changed < 0 ? KeyedSave::Failed : changed == 0 ? KeyedSave::Taken : KeyedSave::Saved;
 }
 
 KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert,
-    const QString& table, const QString& where)
+    const QString& table, const QString& where, KeyedVersion* version)
 {
-    if (!stored)
-        return InsertNewRow(insert, table, where);
-    return ExecuteOnlineSQLCount(gstrCompanyID, update) < 0 ? KeyedSave::Failed : KeyedSave::Saved;
+    if (!version) {
+        if (!stored)
+            return InsertNewRow(insert, table, where);
+        return WriteUnit::sendOneRows(update) < 0 ? KeyedSave::Failed : KeyedSave::Saved;
+    }
+    WriteUnit unit;
+    // A record loaded without a count is only inserted where none is, as without a version.
+    if (version->loaded > 0)
+        guardVersion(unit, version->table, version->key, version->loaded,
+            QStringLiteral("%1 as loaded").arg(version->key));
+    const int write = unit.add(stored ? update : SqlInsertIfMissing(insert, table, where));
+    const int back = readVersionBack(unit, version->table, version->key);
+    switch (unit.commit()) {
+    case WriteUnit::Outcome::Done:
+        if (!stored && unit.rows(write) == 0)
+            return KeyedSave::Taken;
+        version->loaded = ReadRecordVersion(unit.value(back));
+        return KeyedSave::Saved;
+    case WriteUnit::Outcome::GuardFailed:
+        return KeyedSave::Changed;
+    default:
+        return KeyedSave::Failed;
+    }
 }
 
 QString TakenElsewhereText(const QString& what, const QString& key, const QString& next)

@@ -2,20 +2,32 @@
 // The save of a row by its key in a table without a unique key. Two stations adding one key
 // at the same moment must not both insert: the insert is written only while no row of the
 // key is stored (SqlInsertIfMissing), and the one that lost is told, with nothing written.
+// Each save is a unit of one (a record with a change count: with its guard, writeunit.h).
 #include <QString>
 
 enum class KeyedSave {
     Saved,
     Failed, // not answered or refused: LastOnlineStatus() and OnlineFailureReason() say why
     Taken, // a row of the key was stored (by another station) before this insert: not written
+    Changed, // the record's count is no longer the one loaded: saved or deleted on another
+             // station since, nothing written (LostSaveOf tells what changed)
+};
+
+// A record's change count as its window loaded it (recordversion.h): table and key as the
+// counts name them, loaded 0 when none was stored. A save given one is guarded by it, and
+// after Saved loaded is the count the save left, for the window's next save.
+struct KeyedVersion {
+    QString table;
+    QString key;
+    qint64 loaded = 0;
 };
 
 // The guarded insert on gstrCompanyID, its changed rows checked.
 KeyedSave InsertNewRow(const QString& insert, const QString& table, const QString& where);
 // A save that read whether the row exists: the update for a stored row (any rows), else the
-// guarded insert.
+// guarded insert; with version, only while the record's count is the one loaded.
 KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert,
-    const QString& table, const QString& where);
+    const QString& table, const QString& where, KeyedVersion* version = nullptr);
 
 // What the user is told after Taken ("The region", "North", what to do next): nothing was
 // written over the other station's row, and the window keeps what was typed.

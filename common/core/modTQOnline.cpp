@@ -388,6 +388,20 @@ QString SendOnlineRequest(const QString& databaseId, const QString& action, cons
     return text;
 }
 
+std::optional<QString> SettingValueStored(const OnlineSetting& control)
+{
+    if (control.tag == QLatin1String("RegistryText")) {
+        // The company database id stays in the registry only.
+        if (control.name == QLatin1String("txtLocationDB"))
+            return std::nullopt;
+        return vb::Trim(control.value);
+    }
+    if (control.tag == QLatin1String("RegistryCheckbox")
+        || control.tag == QLatin1String("RegistryOption"))
+        return control.value;
+    return std::nullopt;
+}
+
 QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
 {
     QStringList batches;
@@ -399,19 +413,10 @@ QStringList BuildSettingsBatches(const QList<OnlineSetting>& controls)
         n = 0;
     };
     for (const OnlineSetting& control : controls) {
-        QString value;
-        if (control.tag == QLatin1String("RegistryText")) {
-            // The company database id stays in the registry only.
-            if (control.name == QLatin1String("txtLocationDB"))
-                continue;
-            value = EncodeSQLForUrl(vb::Trim(control.value));
-        } else if (control.tag == QLatin1String("RegistryCheckbox")) {
-            value = EncodeSQLForUrl(control.value);
-        } else if (control.tag == QLatin1String("RegistryOption")) {
-            value = control.value;
-        } else {
+        const std::optional<QString> stored = SettingValueStored(control);
+        if (!stored)
             continue;
-        }
+        const QString value = EncodeSQLForUrl(*stored);
         ++n;
         const QString number = QString::number(n);
         pairs += number + QStringLiteral("a=") + EncodeSQLForUrl(vb::Trim(control.name))

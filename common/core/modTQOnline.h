@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 enum class OnlineStatus {
@@ -57,6 +58,9 @@ struct OnlineSetting {
     QString name;
     QString value;
 };
+// The value a control's setting is stored with (a text trimmed); nothing for a tag that is
+// not stored and for txtLocationDB, which stays in the registry.
+std::optional<QString> SettingValueStored(const OnlineSetting& control);
 // The settings batches ("OPT"): what follows "&q=NOQUERY&" in each request, pairs and
 // "CNT=n". A batch is closed after the control at which its pairs pass 1,500 characters;
 // the last batch is always sent, also when it holds no pair.

@@ -105,3 +105,12 @@ QString LostSaveQuestion(const QString& what, const QString& changes, bool gone)
                          "stored record now? (Yes: load it, what you typed is dropped; No: keep "
                          "what you typed.)");
 }
+
+LostSave LostSaveOf(const QString& what, const QStringList& captions, const QStringList& loaded,
+    const std::optional<QStringList>& stored)
+{
+    const bool gone = stored && stored->isEmpty();
+    // Not read again: saved elsewhere, what is not known.
+    const QString changes = stored && !gone ? ChangedFields(captions, loaded, *stored) : QString();
+    return { LostSaveQuestion(what, changes, gone), gone };
+}

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The key of a record as the triggers write it: the text of its key columns, joined by "|".
 QString RecordKey(qint64 number);
@@ -49,3 +50,14 @@ QString ChangedFields(
 // stored record (Yes) or keep the typed one (No). gone: the record was deleted meanwhile
 // (no question: an OK).
 QString LostSaveQuestion(const QString& what, const QString& changes, bool gone);
+
+// A save that lost to another station, as its module tells it to the window.
+struct LostSave {
+    QString text; // LostSaveQuestion's
+    bool gone = false; // deleted meanwhile: nothing to load
+};
+// The record read again after its save lost (stored: its cells in the captions' order, an
+// empty list when it is gone, nothing when the read was not answered), told against the
+// cells as loaded.
+LostSave LostSaveOf(const QString& what, const QStringList& captions, const QStringList& loaded,
+    const std::optional<QStringList>& stored);

@@ -1,16 +1,10 @@
 #include "onlinewrite.h"
 
-#include "directwrite.h"
 #include "globals.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
-
-bool WriteOnline(const QString& sql)
-{
-    ExecuteOnlineSQL(gstrCompanyID, sql);
-    return LastOnlineStatus() == OnlineStatus::Done;
-}
+#include "recordversion.h"
 
 bool OnlineRequestDone(const QString& notDone)
 {
@@ -18,4 +12,13 @@ bool OnlineRequestDone(const QString& notDone)
         return true;
     MsgBox(OnlineFailureMessage(notDone), vbOKOnly | vbExclamation, MessageText(21));
     return false;
+}
+
+bool LoadStoredAfterLostSave(const LostSave& lost)
+{
+    if (lost.gone) {
+        MsgBox(lost.text, vbOKOnly | vbExclamation, MessageText(21));
+        return false;
+    }
+    return MsgBox(lost.text, vbYesNo | vbExclamation, MessageText(21)) == vbYes;
 }

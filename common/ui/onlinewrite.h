@@ -3,6 +3,12 @@
 // service's reason, and the window keeps what was typed.
 #include <QString>
 
+struct LostSave;
+
 // True when the last request of the client was answered; else tells the user what was not
 // done ("The vehicle was not saved.") and why (OnlineFailureSentence).
 bool OnlineRequestDone(const QString& notDone);
+
+// Tells a save that lost to another station (LostSaveOf); true when the clerk chose to load
+// the record as stored now (Yes), false when what was typed stays (No, or it was deleted).
+bool LoadStoredAfterLostSave(const LostSave& lost);

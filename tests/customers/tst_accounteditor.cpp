@@ -3,6 +3,7 @@
 #include "companystatements.h"
 #include "customerwindows.h"
 #include "discardcheck.h"
+#include "faultproxy.h"
 #include "frmAccounts.h"
 #include "frmAddAccount.h"
 #include "globals.h"
@@ -19,9 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QUrl>
 
 namespace {
 
@@ -84,61 +82,6 @@ bool IsRedBox(QLineEdit* box)
 {
     return box->palette().color(QPalette::Base) == QColor(255, 0, 0);
 }
-
-// Between the client and the data service. Every request goes on to the service; the
-// next one whose decoded address holds losing.first() has its reply read from the service
-// (so its statement ran) and then lost on the way back: the client gets nothing.
-class LosingProxy : public QObject {
-public:
-    QStringList losing;
-
-    bool start(quint16 servicePort)
-    {
-        m_servicePort = servicePort;
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* client = m_server.nextPendingConnection())
-                connect(client, &QTcpSocket::readyRead, this, [this, client] { read(client); });
-        });
-        return m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString host() const { return QString("127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    void read(QTcpSocket* client)
-    {
-        QByteArray& request = m_requests[client];
-        request += client->readAll();
-        const qsizetype end = request.indexOf("\r\n\r\n");
-        if (end < 0 || client->property("forwarded").toBool())
-            return;
-        client->setProperty("forwarded", true);
-        const QString target = QUrl::fromPercentEncoding(request.split(' ').value(1));
-        const bool lose = !losing.isEmpty() && target.contains(losing.first());
-        if (lose)
-            losing.removeFirst();
-        // One request a connection, so the service's reply ends where its connection does.
-        const QByteArray sent = request.left(end) + "\r\nConnection: close\r\n\r\n";
-        auto* service = new QTcpSocket(client);
-        auto* reply = new QByteArray;
-        connect(service, &QTcpSocket::readyRead, this, [service, reply] { *reply += service->readAll(); });
-        connect(service, &QTcpSocket::disconnected, this, [client, service, reply, lose] {
-            *reply += service->readAll();
-            if (lose)
-                client->abort();
-            else {
-                client->write(*reply);
-                client->disconnectFromHost();
-            }
-            delete reply;
-        });
-        connect(service, &QTcpSocket::connected, this, [service, sent] { service->write(sent); });
-        service->connectToHost(QHostAddress::LocalHost, m_servicePort);
-    }
-
-    QTcpServer m_server;
-    quint16 m_servicePort = 0;
-    QHash<QTcpSocket*, QByteArray> m_requests;
-};
 
 } // namespace
 
@@ -355,6 +298,64 @@ private Q_SLOTS:
             Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'"), stored);
     }
 
+    // Another station saves or deletes the account while this editor is open on it: nothing
+    // is written over that, the clerk is told what changed and loads it (Yes) or keeps what
+    // was typed (No); a deleted account is told and not stored again.
+    void aSecondEditorIsToldWhatChanged_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("other"); // the other station's statement
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("told"); // how the message begins
+        QTest::addColumn<QString>("cityShown"); // after the answer
+        const QString city = "UPDATE Accounts SET City = 'Elsewhere' WHERE AccountID = '%1'";
+        const QString changed
+            = "Account %1 was changed on another station since you opened it: City (now "
+              "\"Elsewhere\").";
+        QTest::newRow("Yes loads it") << "VER1" << city << int(vbYes) << changed << "Elsewhere";
+        QTest::newRow("No keeps what was typed") << "VER2" << city << int(vbNo) << changed << "Typed";
+        QTest::newRow("deleted") << "VER3" << "DELETE FROM Accounts WHERE AccountID = '%1'"
+                                 << int(vbOK) << "Account %1 was deleted on another station"
+                                 << "Typed";
+    }
+    void aSecondEditorIsToldWhatChanged()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, other);
+        QFETCH(int, answer);
+        QFETCH(QString, told);
+        QFETCH(QString, cityShown);
+        AddEditorAccount(id, "Y");
+        QPointer<frmAddAccount> w = OpenEditor("U", id);
+        const auto close = qScopeGuard([&] { delete w; });
+        Run(other.arg(id));
+        w->txtContactInfo[1]->setText("Typed");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        w->cmdOK->click();
+        QVERIFY(!Closed(w));
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown()[0].prompt.startsWith(told.arg(id)),
+            qPrintable(msgbox::Shown()[0].prompt));
+        QCOMPARE(w->txtContactInfo[1]->text(), cityShown);
+        const QString stored = "SELECT City FROM Accounts WHERE AccountID = '" + id + "'";
+        QCOMPARE(AccountRows(id), answer == vbOK ? 0 : 1);
+        if (answer == vbOK)
+            return;
+        QCOMPARE(Value(stored), QString("Elsewhere"));
+        if (answer == vbYes) {
+            // Loaded, OK saves over the stored account.
+            msgbox::ClearShown();
+            w->txtContactInfo[5]->setText("555-0100");
+            w->cmdOK->click();
+            QVERIFY(Closed(w));
+            QCOMPARE(Value("SELECT Telephone FROM Accounts WHERE AccountID = '" + id + "'"),
+                QString("555-0100"));
+            QCOMPARE(Value(stored), QString("Elsewhere"));
+        }
+        msgbox::ClearShown();
+    }
+
     // An add whose reply was lost after its INSERT ran: what is stored is read back and
     // told, at once or, when that read got no answer either, at the next OK; never "already
     // exists" for the window's own account.
@@ -373,16 +374,13 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, losing);
         QFETCH(QStringList, prompts);
-        LosingProxy proxy;
-        QVERIFY(proxy.start(service.port()));
-        installation::SetValue("Installation", "ServiceHost", proxy.host());
-        const auto direct = qScopeGuard(
-            [this] { installation::SetValue("Installation", "ServiceHost", service.host()); });
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
         QPointer<frmAddAccount> w = OpenEditor("A");
         const QString id = QString("NEW-%1").arg(QTest::currentDataTag()).left(12);
         w->txtAccountID->setText(id);
         w->txtFirstName->setText("Initech");
-        proxy.losing = losing;
+        proxy.loseReplies(losing);
         msgbox::ClearShown();
         for (int i = 0; i < prompts.size() && !Closed(w); ++i)
             w->cmdOK->click();
@@ -394,7 +392,7 @@ private Q_SLOTS:
         for (int i = 0; i < prompts.size(); ++i)
             QVERIFY2(msgbox::Shown()[i].prompt.contains(prompts[i]),
                 qPrintable(msgbox::Shown()[i].prompt));
-        QVERIFY(proxy.losing.isEmpty());
+        QCOMPARE(proxy.repliesLeftToLose(), 0);
         QCOMPARE(AccountRows(id), 1);
         QCOMPARE(gstrAccountID, id);
         msgbox::ClearShown();
@@ -428,15 +426,12 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         const QString id = QString("LOST-%1").arg(QTest::currentDataTag()).left(12);
         AddEditorAccount(id, "Y", "0");
-        LosingProxy proxy;
-        QVERIFY(proxy.start(service.port()));
-        installation::SetValue("Installation", "ServiceHost", proxy.host());
-        const auto direct = qScopeGuard(
-            [this] { installation::SetValue("Installation", "ServiceHost", service.host()); });
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
         QPointer<frmAddAccount> w = OpenEditor("U", id);
         QCOMPARE(w->txtAccountCredit->text(), QString("0.00"));
         w->txtAccountCredit->setText("50.00");
-        proxy.losing = losing;
+        proxy.loseReplies(losing);
         const QString credit = "SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'";
         for (const QString& prompt : prompts) {
             w->cmdOK->click();
@@ -447,7 +442,7 @@ private Q_SLOTS:
             msgbox::ClearShown();
             QCOMPARE(Value(credit), QString("50"));
         }
-        QVERIFY(proxy.losing.isEmpty());
+        QCOMPARE(proxy.repliesLeftToLose(), 0);
         Run("UPDATE Accounts SET AccountCredit = AccountCredit + " + booked
             + " WHERE AccountID = '" + id + "'");
         w->cmdOK->click();

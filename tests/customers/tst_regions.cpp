@@ -1,7 +1,9 @@
 #include "Tessalin.h"
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "customerwindows.h"
 #include "directwrite.h"
+#include "faultproxy.h"
 #include "frmAddLocation.h"
 #include "frmLocations.h"
 #include "frmMassRegionRateUpdate.h"
@@ -154,6 +156,85 @@ private Q_SLOTS:
         window->cmdUpdate_Click();
         QCOMPARE(window->CustomGrid1->TextMatrix(RegionRowOf(window->CustomGrid1, "North"), 2),
             QString("60.00"));
+        window->close();
+    }
+
+    // Another station saves the region while this dialog is open on it: nothing is written
+    // over that save, the clerk is told what changed, and chooses to load it or keep typing.
+    void aRegionSavedElsewhereIsTold_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("rateShown"); // after the answer
+        QTest::addColumn<QString>("savedNext"); // the rate the next Update stores
+        QTest::newRow("Yes loads it") << int(vbYes) << "70.00" << "70";
+        QTest::newRow("No keeps the typed rate") << int(vbNo) << "60" << "70";
+    }
+    void aRegionSavedElsewhereIsTold()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, rateShown);
+        QFETCH(QString, savedNext);
+        QCOMPARE(SaveRegion("North", "55.5", "10"), KeyedSave::Saved);
+        frmLocations* window = Open();
+        window->CustomGrid1->setRow(RegionRowOf(window->CustomGrid1, "North"));
+        bool ran = false;
+        OnNextModal([&](QDialog* dialog) {
+            ran = true;
+            QVERIFY(OperatorStatement(service, gstrCompanyID,
+                "UPDATE Locations SET RegionRate = 70 WHERE Region = 'North'"));
+            auto* rate = dialog->findChild<QLineEdit*>("txtRegionRate");
+            rate->setText("60");
+            msgbox::QueueAnswer(VbMsgBoxResult(answer));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdEdit"), Qt::LeftButton);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(msgbox::ShownPrompts().size(), 1);
+            QVERIFY2(msgbox::ShownPrompts()[0].startsWith(
+                         "Region North was changed on another station since you opened it: "
+                         "Rate (now \"70.00\")."),
+                qPrintable(msgbox::ShownPrompts()[0]));
+            QCOMPARE(Rows("WHERE Region = 'North'").Value(1, 2), QString("70"));
+            QCOMPARE(rate->text(), rateShown);
+            // Loaded, the next Update saves over the stored region; kept, it is told again.
+            msgbox::ClearShown();
+            msgbox::QueueAnswer(vbNo);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdEdit"), Qt::LeftButton);
+            QCOMPARE(dialog->isVisible(), answer == vbNo);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        window->cmdUpdate_Click();
+        QVERIFY(ran);
+        QCOMPARE(Rows("WHERE Region = 'North'").Value(1, 2), savedNext);
+        window->close();
+    }
+
+    // A region saved on another station while the delete's question waits is kept, and told.
+    void aRegionSavedWhileTheQuestionWaitsIsKept()
+    {
+        QCOMPARE(SaveRegion("South", "40", "5"), KeyedSave::Saved);
+        frmLocations* window = Open();
+        window->CustomGrid1->setRow(RegionRowOf(window->CustomGrid1, "South"));
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.otherFirstAt(1,
+            [&] {
+                OperatorStatement(service, gstrCompanyID,
+                    "UPDATE Locations SET RegionRate = 45 WHERE Region = 'South'");
+            },
+            gstrCompanyID, "UNI");
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        window->cmdDelete_Click();
+        QVERIFY(proxy.failed());
+        QCOMPARE(msgbox::ShownPrompts().size(), 2);
+        QVERIFY2(msgbox::ShownPrompts()[1].startsWith("Region South was not deleted"),
+            qPrintable(msgbox::ShownPrompts()[1]));
+        QCOMPARE(Rows("WHERE Region = 'South'").Value(1, 2), QString("45"));
+        // Asked again, it goes.
+        proxy.disarm();
+        msgbox::QueueAnswer(vbYes);
+        window->cmdDelete_Click();
+        QVERIFY(!Rows("WHERE Region = 'South'").HasRows());
         window->close();
     }
 

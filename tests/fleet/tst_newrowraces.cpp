@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(proxy.start());
         const auto arm = [&] {
             proxy.otherFirstAt(1, [&] { OperatorStatement(service, gstrCompanyID, r.other); },
-                gstrCompanyID, "EXE");
+                gstrCompanyID, "UNI");
         };
         QCOMPARE(r.save(arm), KeyedSave::Taken);
         QVERIFY(proxy.failed());
@@ -191,7 +191,7 @@ private Q_SLOTS:
                     "INSERT INTO FailedEmail VALUES ('Invoice', 'o@x.com', '07/01/2026', ' ', "
                     "'R5.pdf')");
             },
-            gstrCompanyID, "EXE");
+            gstrCompanyID, "UNI");
         QVERIFY(LogFailedEmail("Invoice", "t@x.com", QDate(2026, 7, 2), " ", "R5.pdf"));
         QVERIFY(proxy.failed());
         QCOMPARE(Value("SELECT COUNT(*) FROM FailedEmail WHERE AttachmentFile = 'R5.pdf'"), "1");

@@ -132,6 +132,45 @@ private Q_SLOTS:
         QCOMPARE(StoredVehicle(id).section('|', 12, 12), QString("0"));
     }
 
+    // Another station saves the vehicle while this editor is open on it: nothing is written
+    // over that save, the clerk is told what changed, and loads it (Yes) or keeps typing (No).
+    void aVehicleSavedElsewhereIsTold_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("makeShown"); // after the answer
+        QTest::newRow("Yes loads it") << int(vbYes) << "Lincoln";
+        QTest::newRow("No keeps what was typed") << int(vbNo) << "Ford";
+    }
+    void aVehicleSavedElsewhereIsTold()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, makeShown);
+        Run("INSERT INTO VehicleMaster (Vehicle, Description, Make, Model) VALUES ('951', "
+            "'Sedan', 'Ford', 'Crown')");
+        frmBrowseVehicles::strVehicleNumber = "951";
+        frmAddVehicle editor;
+        QCOMPARE(editor.txtMake->text(), QString("Ford"));
+        Run("UPDATE VehicleMaster SET Make = 'Lincoln' WHERE Vehicle = '951'"); // the other station
+        editor.txtModel->setText("Typed");
+        msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        editor.cmdOK_Click();
+        QVERIFY(editor.result() != QDialog::Accepted);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].startsWith("Vehicle 951 was changed on another station "
+                                                      "since you opened it: Make (now \"Lincoln\")."),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        QCOMPARE(StoredVehicle("951").section('|', 3, 4), QString("Lincoln|Crown"));
+        QCOMPARE(editor.txtMake->text(), makeShown);
+        QCOMPARE(editor.txtModel->text(), answer == vbYes ? QString("Crown") : QString("Typed"));
+        if (answer == vbYes) {
+            // Loaded, OK saves over the stored vehicle.
+            editor.txtModel->setText("Continental");
+            editor.cmdOK_Click();
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+            QCOMPARE(StoredVehicle("951").section('|', 3, 4), QString("Lincoln|Continental"));
+        }
+    }
+
     void missingCodeTurnsTheBoxRedAndSavesNothing_data()
     {
         QTest::addColumn<QString>("code");

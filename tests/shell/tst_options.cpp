@@ -347,6 +347,48 @@ private slots:
         QCOMPARE(StoredRows().value("txtGSTPercent"), QString("5"));
     }
 
+    // Another station changes an option this window changes too: nothing of the Apply is
+    // written, the clerk is told the option and its stored value, and takes it (Yes: the
+    // window's other change stays) or keeps what was typed (No: the next Apply writes it).
+    void aChangeOfTheSameOptionIsTold_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("shown"); // the box after the answer
+        QTest::newRow("Yes takes the stored value") << int(vbYes) << "7";
+        QTest::newRow("No keeps what was typed") << int(vbNo) << "13";
+    }
+    void aChangeOfTheSameOptionIsTold()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        StoreRow("txtGSTPercent", "5");
+        StoreRow("txtTaxName", "GST");
+        frmOptions& options = Options();
+        QVERIFY(options.cmdApply_Click()); // every row stored once
+        StoreRow("txtGSTPercent", "7"); // the other station
+        options.txtGSTPercent->setText("13");
+        options.txtTaxName->setText("VAT");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        QVERIFY(!options.cmdApply_Click());
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].startsWith("The options were not saved: on another "
+                                                      "station, "),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        QVERIFY2(msgbox::ShownPrompts()[0].contains("(now \"7\")"),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        // All or nothing: neither option was written.
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("7"));
+        QCOMPARE(StoredRows().value("txtTaxName"), QString("GST"));
+        QCOMPARE(options.txtGSTPercent->text(), shown);
+        QCOMPARE(options.txtTaxName->text(), QString("VAT"));
+        msgbox::ClearShown();
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
+        QCOMPARE(StoredRows().value("txtGSTPercent"), shown);
+        QCOMPARE(StoredRows().value("txtTaxName"), QString("VAT"));
+    }
+
     // On a company never applied, an edit is undone by Cancel and nothing is stored.
     void cancelOfAFirstVisitUndoesTheEdit()
     {

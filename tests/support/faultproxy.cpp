@@ -3,6 +3,7 @@
 #include "dataservicefixture.h"
 #include "installation.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -138,9 +139,12 @@ struct FaultProxy::State {
     int seen = 0;
     bool failed = false;
     std::function<void()> other;
+    QStringList losing; // loseReplies' texts not met yet, under mutex
+    QSet<QByteArray> lostUnits; // the ids of the units lost whole, under mutex
     QString formerHost; // ServiceHost before start
 
     explicit State(const DataServiceFixture& service) : service(service) { }
+    bool LosesReply(const QByteArray& target); // under mutex
     void accept();
     void serve(int fd);
 };
@@ -166,6 +170,19 @@ void FaultProxy::State::accept()
     }
 }
 
+bool FaultProxy::State::LosesReply(const QByteArray& target)
+{
+    const QByteArray unit = ProxyQueryValue(target, "uid");
+    if (!unit.isEmpty() && lostUnits.contains(unit))
+        return true;
+    if (losing.isEmpty() || !QString::fromUtf8(QByteArray::fromPercentEncoding(target)).contains(losing.first()))
+        return false;
+    losing.removeFirst();
+    if (!unit.isEmpty())
+        lostUnits.insert(unit);
+    return true;
+}
+
 void FaultProxy::State::serve(int fd)
 {
     ProxySocket client(fd);
@@ -187,6 +204,10 @@ void FaultProxy::State::serve(int fd)
             at = point;
             pid = killPid;
             other = this->other;
+        }
+        if (statement && LosesReply(target)) {
+            fault = true;
+            at = Point::ReplyLost;
         }
     }
     if (other) {
@@ -287,6 +308,19 @@ void FaultProxy::otherFirstAt(
 void FaultProxy::disarm()
 {
     failAt(0, Point::AfterReply);
+}
+
+void FaultProxy::loseReplies(const QStringList& texts)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->losing = texts;
+    m_state->lostUnits.clear();
+}
+
+int FaultProxy::repliesLeftToLose() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return int(m_state->losing.size());
 }
 
 bool FaultProxy::failed() const

@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -55,6 +56,13 @@ public:
     // OperatorStatement), then the request goes on; failed() tells that it ran.
     void otherFirstAt(int k, std::function<void()> other, const QString& id = {},
         const QByteArray& action = {});
+    // Loses the replies of the next requests whose decoded address holds texts, one text
+    // each in turn ("INSERT INTO Accounts", "COUNT(*) AS Cnt"): the service runs each, its
+    // station hears nothing. A unit met so is lost whole: every later send and ask of its id
+    // loses its reply too, so its station is left without any answer. Beside failAt's fault.
+    void loseReplies(const QStringList& texts);
+    // The texts of loseReplies not met yet.
+    int repliesLeftToLose() const;
     // Whether the armed request came (and met its fault).
     bool failed() const;
     // The matching requests since failAt.
