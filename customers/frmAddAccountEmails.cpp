@@ -7,6 +7,7 @@
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "translateform.h"
 
 #include <QFormLayout>
@@ -58,6 +59,10 @@ void frmAddAccountEmails::Form_Load()
             txtEmail->setText(row(1, 1));
             txtName->setText(row(1, 2));
             txtCompany->setText(row(1, 3));
+            m_loadedAddress = row(1, 1);
+            m_loadedName = row(1, 2);
+            m_version = KeyedVersion { QStringLiteral("AccountEmails"),
+                RecordKey(row(1, 3), row(1, 1)), ReadRecordVersion(row(1, 4)) };
         } else {
             // The row is gone (or did not come back): what was handed over stays editable,
             // and OK stores it afresh.
@@ -74,9 +79,17 @@ void frmAddAccountEmails::Form_Load()
 void frmAddAccountEmails::cmdOK_Click()
 {
     // The typed recipient stays on screen instead of vanishing with a lost write.
-    switch (SaveAccountEmail(txtCompany->text(), txtEmail->text(), txtName->text())) {
+    switch (SaveAccountEmail(txtCompany->text(), txtEmail->text(), txtName->text(),
+        m_version ? &*m_version : nullptr)) {
     case KeyedSave::Saved:
         break;
+    case KeyedSave::Changed:
+        if (LoadStoredAfterLostSave(
+                AccountEmailLostSave(txtCompany->text(), m_loadedAddress, m_loadedName))) {
+            Form_Load();
+            DiscardGuard::MarkSaved(this);
+        }
+        return;
     case KeyedSave::Taken:
         MsgBox(TakenElsewhereText(QStringLiteral("The recipient"), txtEmail->text(), SaveOverNextText()),
             vbOKOnly | vbExclamation);

@@ -24,9 +24,11 @@ QString SameRow(const QString& accountId, const QString& address)
 
 QString AccountEmailLoadSQL(const QString& accountId, const QString& address)
 {
-    return QStringLiteral("SELECT EmailAddress, Name, AccountID FROM AccountEmails WHERE "
-                          "EmailAddress = ")
-        + SqlText(address) + QStringLiteral(" AND AccountID = ") + SqlText(accountId);
+    return QStringLiteral("SELECT EmailAddress, Name, AccountID, ")
+        + RecordVersionOfSql(QStringLiteral("AccountEmails"),
+            QStringLiteral("AccountEmails.AccountID & '|' & AccountEmails.EmailAddress"))
+        + QStringLiteral(" FROM AccountEmails WHERE EmailAddress = ") + SqlText(address)
+        + QStringLiteral(" AND AccountID = ") + SqlText(accountId);
 }
 
 QString AccountEmailCountSQL(const QString& accountId, const QString& address)
@@ -55,7 +57,20 @@ QString AccountEmailsListSQL(const QString& accountId)
         + SqlText(vb::LTrim(accountId)) + QStringLiteral(" ORDER BY Name");
 }
 
-KeyedSave SaveAccountEmail(const QString& accountId, const QString& address, const QString& name)
+LostSave AccountEmailLostSave(
+    const QString& accountId, const QString& loadedAddress, const QString& loadedName)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID, AccountEmailLoadSQL(accountId, loadedAddress), row);
+    std::optional<QStringList> stored;
+    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
+        stored = row.HasRows() ? QStringList { row.Value(1, 1), row.Value(1, 2) } : QStringList {};
+    return LostSaveOf(QStringLiteral("The recipient %1").arg(loadedAddress),
+        { QStringLiteral("E-mail"), QStringLiteral("Name") }, { loadedAddress, loadedName }, stored);
+}
+
+KeyedSave SaveAccountEmail(
+    const QString& accountId, const QString& address, const QString& name, KeyedVersion* version)
 {
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, AccountEmailCountSQL(accountId, address), count);
@@ -65,7 +80,7 @@ KeyedSave SaveAccountEmail(const QString& accountId, const QString& address, con
     return SaveKeyedRow(vb::Val(count.Value(1, 1)) != 0,
         AccountEmailUpdateSQL(accountId, address, name),
         AccountEmailInsertSQL(accountId, address, name), QStringLiteral("AccountEmails"),
-        SameKey(accountId, address));
+        SameKey(accountId, address), version);
 }
 
 bool DeleteAccountEmail(const QString& accountId, const QString& address)

@@ -3,10 +3,12 @@
 // address, the address compared without regard to case. Texts go in as typed; the
 // statements quote them.
 #include "keyedsave.h"
+#include "recordversion.h"
 
 #include <QString>
 
-// The row of that account with that address, for the recipient editor.
+// The row of that account with that address, for the recipient editor: EmailAddress, Name,
+// AccountID and the row's change count.
 QString AccountEmailLoadSQL(const QString& accountId, const QString& address);
 QString AccountEmailCountSQL(const QString& accountId, const QString& address);
 QString AccountEmailUpdateSQL(
@@ -20,6 +22,12 @@ QString AccountEmailsListSQL(const QString& accountId);
 // the name, or inserts one. Failed, writing nothing, when the count was not answered, and
 // when the write was not answered OK; Taken when another station stored the address between
 // the count and the insert (nothing written).
-KeyedSave SaveAccountEmail(const QString& accountId, const QString& address, const QString& name);
+// With version (the count the editor loaded, KeyedVersion of "AccountEmails"): Changed when
+// the recipient was saved or deleted on another station since.
+KeyedSave SaveAccountEmail(const QString& accountId, const QString& address, const QString& name,
+    KeyedVersion* version = nullptr);
+// After Changed: the recipient read again, told against the address and name loaded.
+LostSave AccountEmailLostSave(
+    const QString& accountId, const QString& loadedAddress, const QString& loadedName);
 // Deletes the row of that account with that address; true when the service answered OK.
 bool DeleteAccountEmail(const QString& accountId, const QString& address);

@@ -440,6 +440,7 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
                 return false;
         }
         // Schema 7: the unit id's index of the folding collation gave way to an exact one.
+        // Schema 8: account e-mails counted too (the version triggers, made again here).
         return FoldDuplicateUsers(db, error)
             && Exec(db, "DROP INDEX IF EXISTS \"WriteUnits_UnitID\"", error)
             && CreateCompanyIndexes(db, error) && CreateVersionTriggers(db, true, error);

@@ -110,6 +110,7 @@ VendorMaster: VendorID
 VehicleMaster: Vehicle
 VehicleServiceHistory: VehicleID, SequenceNo
 Locations: Region
+AccountEmails: AccountID, EmailAddress
 )";
 
 // Chosen by measuring each path on a company of a million trips: an equality column first,

@@ -28,6 +28,11 @@ QString RecordKey(const QString& first, qint64 second)
     return first + QLatin1Char('|') + QString::number(second);
 }
 
+QString RecordKey(const QString& first, const QString& second)
+{
+    return first + QLatin1Char('|') + second;
+}
+
 QString RecordVersionSql(const QString& table, const QString& key)
 {
     return QStringLiteral("(SELECT ChangeCount ") + VersionRow(table, key)

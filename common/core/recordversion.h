@@ -20,6 +20,7 @@
 QString RecordKey(qint64 number);
 QString RecordKey(const QString& text);
 QString RecordKey(const QString& first, qint64 second);
+QString RecordKey(const QString& first, const QString& second);
 
 // A column of a SELECT: the record's count, Null when it has none (never stored or deleted
 // before the count was kept).

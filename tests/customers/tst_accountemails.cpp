@@ -143,6 +143,33 @@ private Q_SLOTS:
         QVERIFY(Recipients("ACME").contains("billing@x.com|O'Neil"));
     }
 
+    // Another station renames the recipient while this editor is open on it: nothing is
+    // written over it, the clerk is told what changed and Yes loads it.
+    void aRecipientSavedElsewhereIsTold()
+    {
+        AddRecipient("ACME", "desk@x.com", "Desk");
+        QPointer<frmAddAccountEmails> w = OpenRecipient("ACME", "desk@x.com");
+        Run("UPDATE AccountEmails SET Name = 'Front' WHERE AccountID = 'ACME' AND EmailAddress = "
+            "'desk@x.com'");
+        w->txtName->setText("Typed");
+        msgbox::QueueAnswer(vbYes);
+        w->cmdOK_Click();
+        QVERIFY(w->result() != QDialog::Accepted);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].startsWith("The recipient desk@x.com was changed on "
+                                                      "another station since you opened it: "
+                                                      "Name (now \"Front\")."),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        QVERIFY(Recipients("ACME").contains("desk@x.com|Front"));
+        QCOMPARE(w->txtName->text(), QString("Front"));
+        // Loaded, OK saves over the stored recipient.
+        w->txtName->setText("Front desk");
+        w->cmdOK_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(Recipients("ACME").contains("desk@x.com|Front desk"));
+        delete w;
+    }
+
     void cancelAndAFailedSave()
     {
         QPointer<frmAddAccountEmails> w = OpenRecipient("ACME", {});
