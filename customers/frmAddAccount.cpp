@@ -471,9 +471,13 @@ bool frmAddAccount::SaveFields()
             return TakenElsewhere(a.accountId);
         if (miss == AccountSaveMiss::Changed) {
             // Saved or deleted on another station since it was opened: the clerk chooses.
-            if (LoadStoredAfterLostSave(AccountLostSave(a.accountId, m_loadedCells))
-                && FillFromAccount())
-                DiscardGuard::MarkSaved(this);
+            const LostSave lost = AccountLostSave(a.accountId, m_loadedCells);
+            if (LoadStoredAfterLostSave(lost)) {
+                if (FillFromAccount())
+                    DiscardGuard::MarkSaved(this);
+            } else if (lost.version > 0) {
+                m_version->loaded = lost.version;
+            }
             return false;
         }
         if (!editing && maybeWritten) {

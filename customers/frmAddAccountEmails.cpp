@@ -83,13 +83,16 @@ void frmAddAccountEmails::cmdOK_Click()
         m_version ? &*m_version : nullptr)) {
     case KeyedSave::Saved:
         break;
-    case KeyedSave::Changed:
-        if (LoadStoredAfterLostSave(
-                AccountEmailLostSave(txtCompany->text(), m_loadedAddress, m_loadedName))) {
+    case KeyedSave::Changed: {
+        const LostSave lost = AccountEmailLostSave(txtCompany->text(), m_loadedAddress, m_loadedName);
+        if (LoadStoredAfterLostSave(lost)) {
             Form_Load();
             DiscardGuard::MarkSaved(this);
+        } else if (lost.version > 0) {
+            m_version->loaded = lost.version;
         }
         return;
+    }
     case KeyedSave::Taken:
         MsgBox(TakenElsewhereText(QStringLiteral("The recipient"), txtEmail->text(), SaveOverNextText()),
             vbOKOnly | vbExclamation);

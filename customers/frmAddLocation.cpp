@@ -125,12 +125,16 @@ void frmAddLocation::cmdEdit_Click()
         m_version ? &*m_version : nullptr)) {
     case KeyedSave::Saved:
         break;
-    case KeyedSave::Changed:
-        if (LoadStoredAfterLostSave(RegionLostSave(txtRegion->text(), m_loadedRate, m_loadedFee))) {
+    case KeyedSave::Changed: {
+        const LostSave lost = RegionLostSave(txtRegion->text(), m_loadedRate, m_loadedFee);
+        if (LoadStoredAfterLostSave(lost)) {
             LoadStoredRegion();
             DiscardGuard::MarkSaved(this);
+        } else if (lost.version > 0) {
+            m_version->loaded = lost.version;
         }
         return;
+    }
     case KeyedSave::Taken:
         MsgBox(TakenElsewhereText(QStringLiteral("The region"), txtRegion->text(), SaveOverNextText()),
             vbOKOnly | vbExclamation, MessageText(21));

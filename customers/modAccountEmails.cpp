@@ -66,7 +66,8 @@ LostSave AccountEmailLostSave(
     if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
         stored = row.HasRows() ? QStringList { row.Value(1, 1), row.Value(1, 2) } : QStringList {};
     return LostSaveOf(QStringLiteral("The recipient %1").arg(loadedAddress),
-        { QStringLiteral("E-mail"), QStringLiteral("Name") }, { loadedAddress, loadedName }, stored);
+        { QStringLiteral("E-mail"), QStringLiteral("Name") }, { loadedAddress, loadedName }, stored,
+        row.HasRows() ? ReadRecordVersion(row.Value(1, 4)) : 0);
 }
 
 KeyedSave SaveAccountEmail(

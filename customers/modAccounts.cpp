@@ -208,12 +208,12 @@ QStringList AccountCells(const QueryResult& row)
 LostSave AccountLostSave(const QString& accountId, const QStringList& loaded)
 {
     QueryResult row;
-    GetAccount(row, accountId);
+    GetAccountWithVersion(row, accountId);
     std::optional<QStringList> stored;
     if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
         stored = row.HasRows() ? AccountCells(row) : QStringList {};
-    return LostSaveOf(
-        QStringLiteral("Account %1").arg(accountId), AccountCaptions(), loaded, stored);
+    return LostSaveOf(QStringLiteral("Account %1").arg(accountId), AccountCaptions(), loaded,
+        stored, row.HasRows() ? ReadRecordVersion(row.Value(1, 28)) : 0);
 }
 
 bool SaveAccount(

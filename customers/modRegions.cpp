@@ -93,7 +93,8 @@ LostSave RegionLostSave(const QString& name, const QString& loadedRate, const QS
         cells = stored->found ? QStringList { stored->rate, stored->fee } : QStringList {};
     return LostSaveOf(QStringLiteral("Region %1").arg(name),
         { QStringLiteral("Rate"), QStringLiteral("Flat fee") },
-        { RegionAmountText(loadedRate), RegionAmountText(loadedFee) }, cells);
+        { RegionAmountText(loadedRate), RegionAmountText(loadedFee) }, cells,
+        stored && stored->found ? stored->version : 0);
 }
 
 KeyedSave SaveRegion(

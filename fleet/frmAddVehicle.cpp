@@ -292,11 +292,16 @@ bool frmAddVehicle::SaveVehicle()
     switch (*saved) {
     case KeyedSave::Saved:
         return true;
-    case KeyedSave::Changed:
-        if (LoadStoredAfterLostSave(VehicleLostSave(vehicle.id, m_loadedCells))
-            && LoadVehicle(vehicle.id))
-            DiscardGuard::MarkSaved(this);
+    case KeyedSave::Changed: {
+        const LostSave lost = VehicleLostSave(vehicle.id, m_loadedCells);
+        if (LoadStoredAfterLostSave(lost)) {
+            if (LoadVehicle(vehicle.id))
+                DiscardGuard::MarkSaved(this);
+        } else if (lost.version > 0) {
+            m_version->loaded = lost.version;
+        }
         return false;
+    }
     case KeyedSave::Taken:
         MsgBox(TakenElsewhereText(QStringLiteral("The vehicle"), vehicle.id, SaveOverNextText()),
             vbOKOnly | vbExclamation, MessageText(21));

@@ -197,7 +197,8 @@ LostSave VehicleLostSave(const QString& id, const QStringList& loaded)
         for (int c = 1; row.HasRows() && c <= captions.size(); ++c)
             stored->append(row.Value(1, c));
     }
-    return LostSaveOf(QStringLiteral("Vehicle %1").arg(id), captions, loaded, stored);
+    return LostSaveOf(QStringLiteral("Vehicle %1").arg(id), captions, loaded, stored,
+        row.HasRows() ? ReadRecordVersion(row.Value(1, captions.size() + 1)) : 0);
 }
 
 std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle, KeyedVersion* version)

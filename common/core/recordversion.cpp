@@ -112,10 +112,13 @@ QString LostSaveQuestion(const QString& what, const QString& changes, bool gone)
 }
 
 LostSave LostSaveOf(const QString& what, const QStringList& captions, const QStringList& loaded,
-    const std::optional<QStringList>& stored)
+    const std::optional<QStringList>& stored, qint64 storedVersion)
 {
     const bool gone = stored && stored->isEmpty();
     // Not read again: saved elsewhere, what is not known.
     const QString changes = stored && !gone ? ChangedFields(captions, loaded, *stored) : QString();
-    return { LostSaveQuestion(what, changes, gone), gone };
+    LostSave lost { LostSaveQuestion(what, changes, gone), gone, gone ? 0 : storedVersion };
+    if (lost.version > 0)
+        lost.text += QStringLiteral(" With No, the next save writes what you typed over it.");
+    return lost;
 }

@@ -56,9 +56,12 @@ QString LostSaveQuestion(const QString& what, const QString& changes, bool gone)
 struct LostSave {
     QString text; // LostSaveQuestion's
     bool gone = false; // deleted meanwhile: nothing to load
+    // The count stored now (0: gone or not read): with No, the window takes it as loaded,
+    // so its next save writes what was typed over the stored record, knowingly.
+    qint64 version = 0;
 };
 // The record read again after its save lost (stored: its cells in the captions' order, an
-// empty list when it is gone, nothing when the read was not answered), told against the
-// cells as loaded.
+// empty list when it is gone, nothing when the read was not answered; storedVersion its
+// count), told against the cells as loaded.
 LostSave LostSaveOf(const QString& what, const QStringList& captions, const QStringList& loaded,
-    const std::optional<QStringList>& stored);
+    const std::optional<QStringList>& stored, qint64 storedVersion);

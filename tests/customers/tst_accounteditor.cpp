@@ -300,7 +300,8 @@ private Q_SLOTS:
 
     // Another station saves or deletes the account while this editor is open on it: nothing
     // is written over that, the clerk is told what changed and loads it (Yes) or keeps what
-    // was typed (No); a deleted account is told and not stored again.
+    // was typed (No), which the next OK then writes over it; a deleted account is told and
+    // not stored again.
     void aSecondEditorIsToldWhatChanged_data()
     {
         QTest::addColumn<QString>("id");
@@ -343,17 +344,15 @@ private Q_SLOTS:
         if (answer == vbOK)
             return;
         QCOMPARE(Value(stored), QString("Elsewhere"));
-        if (answer == vbYes) {
-            // Loaded, OK saves over the stored account.
-            msgbox::ClearShown();
-            w->txtContactInfo[5]->setText("555-0100");
-            w->cmdOK->click();
-            QVERIFY(Closed(w));
-            QCOMPARE(Value("SELECT Telephone FROM Accounts WHERE AccountID = '" + id + "'"),
-                QString("555-0100"));
-            QCOMPARE(Value(stored), QString("Elsewhere"));
-        }
+        // Either way the next OK saves what the editor shows, knowingly.
         msgbox::ClearShown();
+        w->txtContactInfo[5]->setText("555-0100");
+        w->cmdOK->click();
+        QVERIFY(Closed(w));
+        QVERIFY(msgbox::Shown().isEmpty());
+        QCOMPARE(Value("SELECT Telephone FROM Accounts WHERE AccountID = '" + id + "'"),
+            QString("555-0100"));
+        QCOMPARE(Value(stored), cityShown);
     }
 
     // An add whose reply was lost after its INSERT ran: what is stored is read back and
@@ -445,6 +444,15 @@ private Q_SLOTS:
         QCOMPARE(proxy.repliesLeftToLose(), 0);
         Run("UPDATE Accounts SET AccountCredit = AccountCredit + " + booked
             + " WHERE AccountID = '" + id + "'");
+        // The booking raised the account's count: told, and with No the next OK writes the
+        // typed boxes over it, the credit by the change typed.
+        msgbox::QueueAnswer(vbNo);
+        w->cmdOK->click();
+        QVERIFY(!Closed(w));
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown().first().prompt.contains("on another station since you opened it"),
+            qPrintable(msgbox::Shown().first().prompt));
+        msgbox::ClearShown();
         w->cmdOK->click();
         QVERIFY(Closed(w));
         QVERIFY(msgbox::Shown().isEmpty());
@@ -464,7 +472,14 @@ private Q_SLOTS:
         }
         QVERIFY(!Closed(w));
         QCOMPARE(msgbox::Shown().size(), 1);
+        msgbox::ClearShown();
         Run("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = 'REFUSED1'");
+        // Told that the account changed; No keeps the typed credit for the next OK.
+        msgbox::QueueAnswer(vbNo);
+        w->cmdOK->click();
+        QVERIFY(!Closed(w));
+        QVERIFY2(msgbox::Shown().first().prompt.contains("Credit (now \"20.00\")"),
+            qPrintable(msgbox::Shown().first().prompt));
         w->cmdOK->click();
         QVERIFY(Closed(w));
         QCOMPARE(Value("SELECT AccountCredit FROM Accounts WHERE AccountID = 'REFUSED1'"),

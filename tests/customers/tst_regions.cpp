@@ -160,14 +160,15 @@ private Q_SLOTS:
     }
 
     // Another station saves the region while this dialog is open on it: nothing is written
-    // over that save, the clerk is told what changed, and chooses to load it or keep typing.
+    // over that save, the clerk is told what changed, and loads it (Yes) or keeps what was
+    // typed (No), which the next Update then writes over it.
     void aRegionSavedElsewhereIsTold_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("rateShown"); // after the answer
         QTest::addColumn<QString>("savedNext"); // the rate the next Update stores
         QTest::newRow("Yes loads it") << int(vbYes) << "70.00" << "70";
-        QTest::newRow("No keeps the typed rate") << int(vbNo) << "60" << "70";
+        QTest::newRow("No keeps the typed rate") << int(vbNo) << "60" << "60";
     }
     void aRegionSavedElsewhereIsTold()
     {
@@ -194,13 +195,11 @@ private Q_SLOTS:
                 qPrintable(msgbox::ShownPrompts()[0]));
             QCOMPARE(Rows("WHERE Region = 'North'").Value(1, 2), QString("70"));
             QCOMPARE(rate->text(), rateShown);
-            // Loaded, the next Update saves over the stored region; kept, it is told again.
+            // Either way the next Update saves what the dialog shows, knowingly.
             msgbox::ClearShown();
-            msgbox::QueueAnswer(vbNo);
             QTest::mouseClick(dialog->findChild<QPushButton*>("cmdEdit"), Qt::LeftButton);
-            QCOMPARE(dialog->isVisible(), answer == vbNo);
-            if (dialog->isVisible())
-                dialog->reject();
+            QVERIFY(msgbox::ShownPrompts().isEmpty());
+            QVERIFY(!dialog->isVisible());
         });
         window->cmdUpdate_Click();
         QVERIFY(ran);

@@ -1,5 +1,6 @@
 #include "boxscreen.h"
 #include "companystatements.h"
+#include "faultproxy.h"
 #include "frmAddVendor.h"
 #include "frmCalendar.h"
 #include "globals.h"
@@ -437,6 +438,34 @@ private Q_SLOTS:
         QCOMPARE(Stored("701").value(3), QString("Old"));
         QCOMPARE(Stored("702").value(3), QString("New"));
         QCOMPARE(VendorRows(), 3);
+    }
+
+    // Another station stores a driver under the new id between this save's count and its
+    // insert: the insert meets it and writes nothing, and the new driver takes the next number.
+    void aDriverStoredUnderTheIdMeanwhileIsKept()
+    {
+        Run("DELETE FROM NextNumber WHERE Type = 'VendorNum'");
+        Run("INSERT INTO NextNumber VALUES ('VendorNum', 800)");
+        frmAddVendor editor;
+        QCOMPARE(editor.txtAccountID->text(), QString("800"));
+        editor.txtFirstName->setText("New");
+        editor.txtLastName->setText("Driver");
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.otherFirstAt(1,
+            [&] {
+                OperatorStatement(service, gstrCompanyID,
+                    "INSERT INTO VendorMaster (VendorID, FirstName, LastName) VALUES ('800', "
+                    "'Other', 'Station')");
+            },
+            gstrCompanyID, "UNI");
+        editor.cmdOK_Click();
+        QVERIFY(proxy.failed());
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(editor.txtAccountID->text(), QString("801"));
+        QCOMPARE(Stored("800").value(3), QString("Other"));
+        QCOMPARE(Stored("801").value(3), QString("New"));
+        QCOMPARE(VendorRows(), 2);
     }
 
     void savedPermitReadsBackMonthFirst_data()
