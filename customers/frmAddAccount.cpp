@@ -464,6 +464,7 @@ bool frmAddAccount::SaveFields()
     card.windowHandle = static_cast<qint32>(Window::HandleOf(this));
     card.xcTran = XCTran;
     a.adding = !editing;
+    a.loadedCells = m_loadedCells;
     AccountSaveMiss miss = AccountSaveMiss::Failed;
     if (!SaveAccount(a, card, &miss, editing && m_version ? &*m_version : nullptr)) {
         const bool maybeWritten = miss == AccountSaveMiss::MaybeWritten;

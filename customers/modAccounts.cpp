@@ -286,8 +286,23 @@ bool SaveAccount(
         sql = QStringLiteral("INSERT INTO Accounts VALUES (") + values.join(QStringLiteral(", "))
             + QStringLiteral(")");
     }
-    const KeyedSave saved = SaveKeyedRow(*exists, sql, sql, QStringLiteral("Accounts"),
-        QStringLiteral("AccountID = ") + SqlText(a.accountId), version);
+    const QString where = QStringLiteral("AccountID = ") + SqlText(a.accountId);
+    KeyedSave saved = SaveKeyedRow(*exists, sql, sql, QStringLiteral("Accounts"), where, version);
+    if (saved == KeyedSave::Changed && *exists && version && !a.loadedCells.isEmpty()) {
+        QueryResult row;
+        GetAccountWithVersion(row, a.accountId);
+        QStringList stored = row.HasRows() ? AccountCells(row) : QStringList {};
+        QStringList loaded = a.loadedCells;
+        constexpr int kCreditCell = 18;
+        if (stored.size() == loaded.size() && stored.size() > kCreditCell) {
+            stored.removeAt(kCreditCell);
+            loaded.removeAt(kCreditCell);
+            if (stored == loaded) {
+                version->loaded = ReadRecordVersion(row.Value(1, 28));
+                saved = SaveKeyedRow(true, sql, sql, QStringLiteral("Accounts"), where, version);
+            }
+        }
+    }
     if (saved == KeyedSave::Taken)
         why = AccountSaveMiss::Taken;
     else if (saved == KeyedSave::Changed)

@@ -62,6 +62,10 @@ struct AccountFields {
     qint16 sendReceipts = 0;
     // A new account: inserted only while no row of the id is stored, never written over one.
     bool adding = false;
+    // An edit with a version: AccountCells as the editor loaded them. A count raised only by
+    // a credit booked elsewhere (payments, invoice runs) is no change of what the editor
+    // writes: the save is sent again over it, the credit by the change typed.
+    QStringList loadedCells;
 };
 
 // The card group of the open account editor, which the vault step reads.

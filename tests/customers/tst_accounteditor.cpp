@@ -444,15 +444,6 @@ private Q_SLOTS:
         QCOMPARE(proxy.repliesLeftToLose(), 0);
         Run("UPDATE Accounts SET AccountCredit = AccountCredit + " + booked
             + " WHERE AccountID = '" + id + "'");
-        // The booking raised the account's count: told, and with No the next OK writes the
-        // typed boxes over it, the credit by the change typed.
-        msgbox::QueueAnswer(vbNo);
-        w->cmdOK->click();
-        QVERIFY(!Closed(w));
-        QCOMPARE(msgbox::Shown().size(), 1);
-        QVERIFY2(msgbox::Shown().first().prompt.contains("on another station since you opened it"),
-            qPrintable(msgbox::Shown().first().prompt));
-        msgbox::ClearShown();
         w->cmdOK->click();
         QVERIFY(Closed(w));
         QVERIFY(msgbox::Shown().isEmpty());
@@ -472,14 +463,7 @@ private Q_SLOTS:
         }
         QVERIFY(!Closed(w));
         QCOMPARE(msgbox::Shown().size(), 1);
-        msgbox::ClearShown();
         Run("UPDATE Accounts SET AccountCredit = AccountCredit + 20 WHERE AccountID = 'REFUSED1'");
-        // Told that the account changed; No keeps the typed credit for the next OK.
-        msgbox::QueueAnswer(vbNo);
-        w->cmdOK->click();
-        QVERIFY(!Closed(w));
-        QVERIFY2(msgbox::Shown().first().prompt.contains("Credit (now \"20.00\")"),
-            qPrintable(msgbox::Shown().first().prompt));
         w->cmdOK->click();
         QVERIFY(Closed(w));
         QCOMPARE(Value("SELECT AccountCredit FROM Accounts WHERE AccountID = 'REFUSED1'"),

@@ -231,8 +231,10 @@ private Q_SLOTS:
         QCOMPARE(Rows("WHERE Region = 'South'").Value(1, 2), QString("45"));
         // Asked again, it goes.
         proxy.disarm();
+        window->CustomGrid1->setRow(RegionRowOf(window->CustomGrid1, "South"));
         msgbox::QueueAnswer(vbYes);
         window->cmdDelete_Click();
+        QCOMPARE(msgbox::PendingAnswers(), 0);
         QVERIFY(!Rows("WHERE Region = 'South'").HasRows());
         window->close();
     }
