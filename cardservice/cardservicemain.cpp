@@ -57,13 +57,18 @@ int main(int argc, char** argv)
         return 1;
     }
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString prefix = installation::Setting(QStringLiteral("SignaturePrefix"));
-    const QString suffix = installation::Setting(QStringLiteral("SignatureSuffix"));
-    if (prefix.isEmpty() || suffix.isEmpty())
+    // The stations sign with their folder's parts, which a fresh folder takes from the
+    // shipped installation.ini: a settings file without them means those.
+    QString prefix = installation::Setting(QStringLiteral("SignaturePrefix"));
+    QString suffix = installation::Setting(QStringLiteral("SignatureSuffix"));
+    if (prefix.isEmpty() || suffix.isEmpty()) {
+        prefix = installation::ShippedSetting(QStringLiteral("SignaturePrefix"));
+        suffix = installation::ShippedSetting(QStringLiteral("SignatureSuffix"));
         std::fprintf(stderr,
-            "cardservice: SignaturePrefix or SignatureSuffix is not set in %s: every request is "
-            "refused\n",
+            "cardservice: SignaturePrefix or SignatureSuffix is not set in %s: the shipped ones "
+            "are checked, as a fresh station signs with them\n",
             qPrintable(installation::File()));
+    }
     ProcessorServer server(QDir(data).absolutePath(), prefix, suffix);
     if (!server.listen(host, quint16(port))) {
         std::fprintf(stderr, "cardservice: cannot listen on %s: %s%s\n", qPrintable(listen),

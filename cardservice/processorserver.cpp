@@ -39,7 +39,7 @@ ProcessorServer::ProcessorServer(
 
 bool ProcessorServer::listen(const QHostAddress& address, quint16 port)
 {
-    return m_server.listen(address, port);
+    return m_book.open(m_error) && m_server.listen(address, port);
 }
 
 void ProcessorServer::accept()

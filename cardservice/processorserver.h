@@ -18,8 +18,9 @@ class ProcessorServer : public QObject {
 public:
     // The book in dataDir/CardProcessor.db.
     ProcessorServer(const QString& dataDir, QString signaturePrefix, QString signatureSuffix);
+    // The book opened, then the address taken; else false (errorString says why).
     bool listen(const QHostAddress& address, quint16 port);
-    QString errorString() const { return m_server.errorString(); }
+    QString errorString() const { return m_error.isEmpty() ? m_server.errorString() : m_error; }
     quint16 port() const { return m_server.serverPort(); }
 
     // The reply frame's JSON to one request frame's JSON.
@@ -34,6 +35,7 @@ private:
     QString m_prefix;
     QString m_suffix;
     QHash<QTcpSocket*, QByteArray> m_received;
+    QString m_error;
 };
 
 // The most a request may hold, and the connections open at once.

@@ -189,7 +189,7 @@ Reply SendToService(const Address& to, const QString& connection, const QString&
     QTcpSocket socket;
     socket.connectToHost(to.host, to.port);
     if (!socket.waitForConnected(httpclient::ConnectTimeoutMs()))
-        throw NotSent { UnreachableText(connection) + u": " + socket.errorString()
+        throw NotSent { UnreachableText(connection) + QStringLiteral(": ") + socket.errorString()
             + QStringLiteral(". Start the office's card processor or correct its address in "
                              "Options.") };
     socket.write(frame);

@@ -117,9 +117,9 @@ struct StoredCard {
 };
 
 // The work of one company's call on the open file.
-class Call {
+class BookCall {
 public:
-    Call(SqliteDb& db, const QString& company, const QStringList& arguments)
+    BookCall(SqliteDb& db, const QString& company, const QStringList& arguments)
         : m_db(db), m_company(company), m_args(arguments)
     {
     }
@@ -559,7 +559,7 @@ Reply Book::handle(const QString& company, const QString& method, const QStringL
         return reply;
     }
     try {
-        reply.values = Call(m_db, company, arguments).run(method);
+        reply.values = BookCall(m_db, company, arguments).run(method);
     } catch (const Failed& failed) {
         reply.failure = failed.text;
     }

@@ -29,10 +29,10 @@ public:
     // of the rows of a station's vault of before the office processor). A call too short
     // for its method, an unknown method, any text: a failure, never a crash.
     Reply handle(const QString& company, const QString& method, const QStringList& arguments);
-
-private:
+    // The file open and its tables made; else false with the reason.
     bool open(QString& error);
 
+private:
     QString m_file;
     SqliteDb m_db;
 };

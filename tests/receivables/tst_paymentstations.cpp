@@ -1191,13 +1191,17 @@ private Q_SLOTS:
         }
         struct Card {
             QString number;
-            double amount;
-            bool voided;
+            double amount = 0;
+            bool voided = false;
             QString token, account;
             qint32 invoice = 0, receipt = 0;
         };
-        QList<Card> cards { { "4111111111111111", 40, true }, { "5500000000000004", 25, false },
-            { "4012888888881881", 60, true } };
+        QList<Card> cards(3);
+        const std::tuple<QString, double, bool> chosen[]
+            = { { "4111111111111111", 40, true }, { "5500000000000004", 25, false },
+                  { "4012888888881881", 60, true } };
+        for (qsizetype i = 0; i < cards.size(); ++i)
+            std::tie(cards[i].number, cards[i].amount, cards[i].voided) = chosen[i];
         for (Card& card : cards) {
             stations[0].send("savecard " + card.number);
             const QStringList saved = stations[0].answer().split(' ');
