@@ -351,6 +351,15 @@ int RunStation(const QString& host, const QString& company)
                                           .arg(id)
                                           .arg(int(QFile::exists(cardprocessor::VaultFile())));
             }
+            if (w.value(0) == "lookup") {
+                const auto record = CreateCardTransaction(kXChargeProgId)
+                                        ->XCLookup(GetXChargeLocalTranPath(), w.value(1));
+                return record.answered ? QString("charged %1 back %2 token %3")
+                                             .arg(record.chargedCents)
+                                             .arg(record.givenBackCents)
+                                             .arg(record.saleToken)
+                                       : "error " + record.result;
+            }
             if (w.value(0) == "id") {
                 // The same station started again: its id, bound to this process's folder
                 // (each start of the test's station has a folder of its own).
@@ -1223,8 +1232,7 @@ private Q_SLOTS:
                 QVERIFY2(voided.startsWith("calls XCVoid |"), qPrintable(voided));
             }
         }
-        UseOfficeProcessor(gstrCompanyID);
-        auto tran = CreateCardTransaction(kXChargeProgId);
+        // What the processor holds of each receipt, as a station asks it, against the books.
         for (const Card& card : cards) {
             const QString where = card.number.right(4);
             const QStringList books = Row(QString("SELECT Amount, Voided FROM ARReceipts WHERE "
@@ -1232,11 +1240,15 @@ private Q_SLOTS:
                                               .arg(card.receipt));
             const bool standing = books.value(1) != "VOIDED";
             QCOMPARE(standing, !card.voided);
-            const auto record = tran->XCLookup(processor.connection(), QString::number(card.receipt));
-            QVERIFY2(record.answered, qPrintable(where + ": " + record.result));
-            QCOMPARE(record.chargedCents, standing ? money::Cents(vb::Val(books.value(0))) : 0);
-            QCOMPARE(record.givenBackCents, card.voided ? qint64(card.amount * 100) : 0);
-            QCOMPARE(record.saleToken, standing ? card.token : QString());
+            const qint64 cents = money::Cents(vb::Val(books.value(0)));
+            QCOMPARE(cents, qint64(card.amount * 100));
+            stations[0].send("lookup " + QString::number(card.receipt));
+            QCOMPARE(stations[0].answer(),
+                QString("charged %1 back %2 token %3")
+                    .arg(standing ? cents : 0)
+                    .arg(card.voided ? cents : 0)
+                    .arg(standing ? card.token : QString())
+                    .trimmed());
             checkBooked(card.invoice, card.account, where);
         }
         // One sale a card in the processor's own file, under the company, on the card saved.
@@ -1252,7 +1264,6 @@ private Q_SLOTS:
             QCOMPARE(sales.integer(2), qint64(card.amount * 100));
         }
         QCOMPARE(sales.step(), SQLITE_DONE);
-        cardprocessor::UseLocalBook(cardprocessor::VaultFile());
     }
 
     // The service killed at each request of a cash payment and of its void in turn (before
