@@ -145,11 +145,17 @@ template <typename Send> void AdoptStationVault(const Send& send)
     if (tried || !QFile::exists(VaultFile()))
         return;
     tried = true;
-    const QString rows = StationVaultRows(VaultFile());
-    if (!rows.isEmpty()) {
+    const std::optional<QString> rows = StationVaultRows(VaultFile());
+    if (!rows) {
+        qWarning("card processor: the vault of this station (%s) cannot be read whole; it stays "
+                 "where it is",
+            qPrintable(VaultFile()));
+        return;
+    }
+    if (!rows->isEmpty()) {
         Reply reply;
         try {
-            reply = send(QStringLiteral("Adopt"), { rows });
+            reply = send(QStringLiteral("Adopt"), { *rows });
         } catch (const NoAnswer& lost) {
             reply.failure = lost.text; // asked again by the next program started
         }

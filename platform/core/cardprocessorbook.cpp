@@ -541,7 +541,7 @@ bool Book::open(QString& error)
         QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
     // Several processes may hold one file (a test's stations).
     sqlite3_busy_timeout(m_db.handle(), 10000);
-    if (!m_db.exec("PRAGMA journal_mode = WAL") || !m_db.exec(kSchema)) {
+    if (!m_db.exec(kSchema)) {
         m_db.close();
         error = QStringLiteral("The card vault cannot be opened");
         return false;
@@ -566,38 +566,60 @@ Reply Book::handle(const QString& company, const QString& method, const QStringL
     return reply;
 }
 
-QString StationVaultRows(const QString& file)
+std::optional<QString> StationVaultRows(const QString& file)
 {
     if (!QFile::exists(file))
-        return {};
+        return QString();
     SqliteDb db;
     if (!db.open(file, SQLITE_OPEN_READONLY))
-        return {};
+        return std::nullopt;
     QJsonArray rows;
-    const auto read = [&db, &rows](const char* kind, const char* sql, const QStringList& keys) {
-        SqliteStatement statement(db.handle(), sql);
-        while (statement.isValid() && statement.step() == SQLITE_ROW) {
-            QJsonObject row { { "t", QString::fromLatin1(kind) } };
-            for (int i = 0; i < keys.size(); ++i) {
-                if (statement.columnType(i) == SQLITE_INTEGER)
-                    row.insert(keys.at(i), double(statement.integer(i)));
-                else
-                    row.insert(keys.at(i), statement.text(i));
+    // A table the file lacks holds nothing; one that cannot be read keeps the file.
+    const auto read = [&db, &rows](const char* kind, const char* table,
+                          std::initializer_list<const char*> queries, const QStringList& keys) {
+        SqliteStatement exists(db.handle(), "SELECT 1 FROM sqlite_master WHERE name = ?1");
+        exists.bind(1, std::string_view(table));
+        if (exists.step() != SQLITE_ROW)
+            return true;
+        for (const char* sql : queries) {
+            SqliteStatement statement(db.handle(), sql);
+            if (!statement.isValid())
+                continue;
+            int rc = SQLITE_ROW;
+            while ((rc = statement.step()) == SQLITE_ROW) {
+                QJsonObject row { { "t", QString::fromLatin1(kind) } };
+                for (int i = 0; i < keys.size(); ++i) {
+                    if (statement.columnType(i) == SQLITE_INTEGER)
+                        row.insert(keys.at(i), double(statement.integer(i)));
+                    else
+                        row.insert(keys.at(i), statement.text(i));
+                }
+                rows.append(row);
             }
-            rows.append(row);
+            return rc == SQLITE_DONE;
         }
+        return false;
     };
-    read("vault", "SELECT VaultID, MaskedNumber, ExpiryYYMM, CardType, CardName FROM Vault",
-        { "id", "masked", "expiry", "type", "name" });
-    read("card",
-        "SELECT Code, MaskedNumber, ExpiryYYMM, CardType, CardName, Declined <> 0 FROM CardData",
-        { "id", "masked", "expiry", "type", "name", "declined" });
-    read("sale", "SELECT ReceiptNum, Token, Cents, Reversed <> 0, ApprovalCode FROM Sales",
-        { "receipt", "token", "cents", "reversed", "code" });
-    read("back", "SELECT ReceiptNum, Cents, ApprovalCode, Kind FROM GivenBack",
-        { "receipt", "cents", "code", "kind" });
+    const bool whole
+        = read("vault", "Vault",
+              { "SELECT VaultID, MaskedNumber, ExpiryYYMM, CardType, CardName FROM Vault" },
+              { "id", "masked", "expiry", "type", "name" })
+        && read("card", "CardData",
+            { "SELECT Code, MaskedNumber, ExpiryYYMM, CardType, CardName, Declined <> 0 FROM "
+              "CardData" },
+            { "id", "masked", "expiry", "type", "name", "declined" })
+        // A vault of before the record of approvals has no ApprovalCode.
+        && read("sale", "Sales",
+            { "SELECT ReceiptNum, Token, Cents, Reversed <> 0, ApprovalCode FROM Sales",
+                "SELECT ReceiptNum, Token, Cents, Reversed <> 0, '' FROM Sales" },
+            { "receipt", "token", "cents", "reversed", "code" })
+        && read("back", "GivenBack",
+            { "SELECT ReceiptNum, Cents, ApprovalCode, Kind FROM GivenBack" },
+            { "receipt", "cents", "code", "kind" });
+    if (!whole)
+        return std::nullopt;
     if (rows.isEmpty())
-        return {};
+        return QString();
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "sqlitedb.h"
 
@@ -41,7 +42,7 @@ private:
 QString NewCardId(const QString& prefix);
 
 // The rows of a station's vault file of before the office processor, as "Adopt" takes them;
-// empty when the file holds none.
-QString StationVaultRows(const QString& file);
+// empty when the file holds none; nullopt when it cannot be read whole.
+std::optional<QString> StationVaultRows(const QString& file);
 
 } // namespace cardprocessor
