@@ -40,6 +40,6 @@ private:
 
 // The most a request may hold, and the connections open at once.
 inline constexpr qint64 kMostRequestBytes = 8 << 20;
-inline constexpr int kMostConnections = 256;
+inline constexpr int kMostConnections = 64;
 // A connection that sends nothing for this long is closed.
 inline constexpr int kIdleMs = 20000;
