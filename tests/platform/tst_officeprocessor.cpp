@@ -9,8 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTcpSocket>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace officeprocessor {
 
@@ -54,6 +58,43 @@ Sale Charge(CardTransaction& tran, const QString& connection, const QString& rec
         s.reference, s.amount, u26, s.approved);
     return s;
 }
+
+// Takes each call, then ends without a word, as a processor killed inside the call. On a
+// thread of its own: the station's call waits without running this thread's events.
+class DyingProcessor {
+public:
+    DyingProcessor()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(m_fd, 4);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([fd = m_fd] {
+            for (int call; (call = ::accept(fd, nullptr, nullptr)) >= 0;) {
+                char request[64];
+                [[maybe_unused]] const auto got = ::recv(call, request, sizeof request, 0);
+                ::close(call);
+            }
+        });
+    }
+    ~DyingProcessor()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
 
 QByteArray Request(const QString& company, const QString& md5, const QString& method,
     const QStringList& args)
@@ -185,17 +226,8 @@ private Q_SLOTS:
         QVERIFY(!lookup.answered);
         QVERIFY(lookup.result.startsWith("Cannot reach the card processor"));
 
-        // Takes the call, then ends without a word, as a processor killed inside the call.
-        QTcpServer dying;
-        QVERIFY(dying.listen(QHostAddress::LocalHost));
-        connect(&dying, &QTcpServer::newConnection, &dying, [&dying] {
-            QTcpSocket* socket = dying.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                socket->readAll();
-                socket->abort();
-            });
-        });
-        const QString dead = QString("IP|127.0.0.1|%1").arg(dying.serverPort());
+        DyingProcessor dying;
+        const QString dead = QString("IP|127.0.0.1|%1").arg(dying.port());
         QElapsedTimer took;
         took.start();
         QString failure;
