@@ -13,16 +13,17 @@ namespace cardprocessor {
 
 namespace {
 
-// Every row names its company: one company's calls never see another's cards or sales.
+// Every row names its company: one company's calls never see another's cards or sales. A
+// test's own processor keeps its rows under no company ('').
 constexpr const char* kSchema
-    = "CREATE TABLE IF NOT EXISTS Vault (VaultID TEXT PRIMARY KEY, Company TEXT NOT NULL, "
+    = "CREATE TABLE IF NOT EXISTS Vault (VaultID TEXT PRIMARY KEY, Company TEXT NOT NULL DEFAULT '', "
       "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT);"
-      "CREATE TABLE IF NOT EXISTS CardData (Code TEXT PRIMARY KEY, Company TEXT NOT NULL, "
+      "CREATE TABLE IF NOT EXISTS CardData (Code TEXT PRIMARY KEY, Company TEXT NOT NULL DEFAULT '', "
       "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT, Declined INTEGER);"
-      "CREATE TABLE IF NOT EXISTS Sales (Ref INTEGER PRIMARY KEY, Company TEXT NOT NULL, "
+      "CREATE TABLE IF NOT EXISTS Sales (Ref INTEGER PRIMARY KEY, Company TEXT NOT NULL DEFAULT '', "
       "ReceiptNum TEXT, Token TEXT, Cents INTEGER, Reversed INTEGER, ApprovalCode TEXT);"
       "CREATE INDEX IF NOT EXISTS SalesByReceipt ON Sales (Company, ReceiptNum);"
-      "CREATE TABLE IF NOT EXISTS GivenBack (Ref INTEGER PRIMARY KEY, Company TEXT NOT NULL, "
+      "CREATE TABLE IF NOT EXISTS GivenBack (Ref INTEGER PRIMARY KEY, Company TEXT NOT NULL DEFAULT '', "
       "ReceiptNum TEXT, Cents INTEGER, ApprovalCode TEXT, Kind TEXT);"
       "CREATE INDEX IF NOT EXISTS GivenBackByReceipt ON GivenBack (Company, ReceiptNum);"
       "CREATE TABLE IF NOT EXISTS Approvals (N INTEGER PRIMARY KEY);"
