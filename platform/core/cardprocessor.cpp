@@ -196,8 +196,8 @@ Reply SendToService(const Address& to, const QString& connection, const QString&
     socket.connectToHost(to.host, to.port);
     if (!socket.waitForConnected(httpclient::ConnectTimeoutMs()))
         throw NotSent { UnreachableText(connection) + QStringLiteral(": ") + socket.errorString()
-            + QStringLiteral(". Start the office's card processor or correct its address in "
-                             "Options.") };
+            + QStringLiteral(". Start the office's card processor, or correct Payment Software IP "
+                             "in Options, Credit Card Processing.") };
     socket.write(frame);
     QElapsedTimer waited;
     waited.start();
