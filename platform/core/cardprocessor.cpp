@@ -327,9 +327,10 @@ public:
             digits.endsWith(QLatin1String(kDeclinedCardEnding)) ? QStringLiteral("1")
                                                                  : QStringLiteral("0"),
             code });
+        // A processor in this process needs no address: the card goes in at once.
         if (!LocalBookFile().isEmpty()) {
             QString error;
-            if (!send(QStringLiteral("IP|local|1"), {}, {}, error))
+            if (!send(QStringLiteral("IP|127.0.0.1|1"), {}, {}, error))
                 return;
         }
         cardData = code;
