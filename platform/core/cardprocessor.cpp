@@ -1,10 +1,16 @@
 #include "cardprocessor.h"
 
+#include "cardprocessorbook.h"
+#include "httpclient.h"
 #include "programfolder.h"
-#include "sqlitedb.h"
 
-#include <QRandomGenerator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTcpSocket>
+#include <QtEndian>
 #include <deque>
 
 QString FormatCardNumber(const QString& text)
@@ -76,15 +82,26 @@ void Log(const QString& method, const QStringList& arguments)
     Record().append(call);
 }
 
-bool ReachableConnection(const QString& connection)
+// A reply larger than any the processor gives is no reply.
+constexpr qint64 kMostReplyBytes = 1 << 20;
+
+struct Address {
+    QString host;
+    quint16 port = 0;
+};
+
+// "IP|<address>|<port>" with a numeric port; nullopt for any other text.
+std::optional<Address> AddressOf(const QString& connection)
 {
     const QStringList parts = connection.split(u'|');
     if (parts.size() != 3 || parts.at(0).trimmed().compare(u"IP", Qt::CaseInsensitive) != 0
         || parts.at(1).trimmed().isEmpty())
-        return false;
+        return std::nullopt;
     bool numeric = false;
     const int port = parts.at(2).trimmed().toInt(&numeric);
-    return numeric && port > 0 && port < 65536;
+    if (!numeric || port <= 0 || port >= 65536)
+        return std::nullopt;
+    return Address { parts.at(1).trimmed(), quint16(port) };
 }
 
 QString UnreachableText(const QString& connection)
@@ -92,261 +109,167 @@ QString UnreachableText(const QString& connection)
     return QStringLiteral("Cannot reach the card processor at ") + connection;
 }
 
-bool ValidExpiryYYMM(const QString& expiry)
+QString& LocalBookFile()
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{2}(0[1-9]|1[0-2])$"));
-    return pattern.match(expiry).hasMatch();
+    static QString file;
+    return file;
 }
 
-QString NewId(const QString& prefix)
+OfficeSource& Source()
 {
-    QString id = prefix;
-    for (int i = 0; i < 15; ++i)
-        id.append(QChar(u'0' + QRandomGenerator::global()->bounded(10)));
-    return id;
+    static OfficeSource source;
+    return source;
 }
 
-// The vault file, its tables created on first use.
-bool OpenVault(SqliteDb& db)
+// Cards entered and not yet given to the processor: the StoreCardData arguments.
+QList<QStringList>& PendingCards()
 {
-    if (!db.open(VaultFile()))
-        return false;
-    // Several stations reach one processor.
-    sqlite3_busy_timeout(db.handle(), 10000);
-    if (!db.exec("CREATE TABLE IF NOT EXISTS Vault (VaultID TEXT PRIMARY KEY, "
-                 "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT);"
-                 "CREATE TABLE IF NOT EXISTS CardData (Code TEXT PRIMARY KEY, "
-                 "MaskedNumber TEXT, ExpiryYYMM TEXT, CardType TEXT, CardName TEXT, "
-                 "Declined INTEGER);"
-                 "CREATE TABLE IF NOT EXISTS Sales (Ref INTEGER PRIMARY KEY, "
-                 "ReceiptNum TEXT, Token TEXT, Cents INTEGER, Reversed INTEGER);"
-                 "CREATE TABLE IF NOT EXISTS GivenBack (Ref INTEGER PRIMARY KEY, "
-                 "ReceiptNum TEXT, Cents INTEGER, ApprovalCode TEXT, Kind TEXT);"))
-        return false;
-    // A vault of before the record of approvals gets the column.
-    if (!SqliteStatement(db.handle(), "SELECT ApprovalCode FROM Sales LIMIT 0").isValid())
-        return db.exec("ALTER TABLE Sales ADD COLUMN ApprovalCode TEXT");
-    return true;
+    static QList<QStringList> cards;
+    return cards;
 }
 
-// The masked number held for a token: a vault entry first, then card data.
-std::optional<QString> MaskedOfToken(SqliteDb& db, const QString& token)
-{
-    for (const char* sql : { "SELECT MaskedNumber FROM Vault WHERE VaultID = ?1",
-             "SELECT MaskedNumber FROM CardData WHERE Code = ?1" }) {
-        SqliteStatement statement(db.handle(), sql);
-        statement.bind(1, token.trimmed());
-        if (statement.step() == SQLITE_ROW)
-            return statement.text(0);
-    }
-    return std::nullopt;
-}
-
-// "12.5", "1234.50" -> cents; nullopt when not a positive amount.
-std::optional<qint64> CentsOf(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || value <= 0)
-        return std::nullopt;
-    return qRound64(value * 100);
-}
-
-QString AmountText(qint64 cents)
-{
-    return QString::number(cents / 100) + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
-}
-
-QString Counted(const QString& prefix, qint64 n)
-{
-    return prefix + QString::number(n).rightJustified(6, u'0');
-}
-
-enum class Verdict { Approve, Decline, Partial, Error };
-
-Verdict VerdictOf(const QString& masked)
-{
-    if (masked.endsWith(QLatin1String(kSaleDeclinedEnding)))
-        return Verdict::Decline;
-    if (masked.endsWith(QLatin1String(kSalePartialEnding)))
-        return Verdict::Partial;
-    if (masked.endsWith(QLatin1String(kSaleErrorEnding)))
-        return Verdict::Error;
-    return Verdict::Approve;
-}
-
-qint64 NextApproval(SqliteDb& db)
-{
-    db.exec("CREATE TABLE IF NOT EXISTS Approvals (N INTEGER PRIMARY KEY);"
-            "INSERT INTO Approvals DEFAULT VALUES;");
-    SqliteStatement statement(db.handle(), "SELECT max(N) FROM Approvals");
-    statement.step();
-    return statement.integer(0);
-}
-
-// An approved call: the next approval code and the processor's word for what it did.
-void Approve(SqliteDb& db, const QString& word, QString& result, QString& approvalCode,
-    bool& approved)
-{
-    approvalCode = Counted(QStringLiteral("A"), NextApproval(db));
-    result = word;
-    approved = true;
-}
-
-// A sale taken back by a reversal or a void; unrecorded, it could be taken back twice.
-void MarkReversed(SqliteDb& db, qint64 ref)
-{
-    SqliteStatement mark(db.handle(), "UPDATE Sales SET Reversed = 1 WHERE Ref = ?1");
-    mark.bind(1, ref);
-    if (mark.step() != SQLITE_DONE)
-        throw ProcessorError("The card processor cannot record the reversal");
-}
-
-// A void or return, kept for the lookup by receipt number.
-void RecordGivenBack(SqliteDb& db, const QString& receiptNum, qint64 cents, const QString& code,
-    const char* kind)
-{
-    SqliteStatement row(db.handle(),
-        "INSERT INTO GivenBack (ReceiptNum, Cents, ApprovalCode, Kind) VALUES (?1, ?2, ?3, ?4)");
-    row.bind(1, receiptNum.trimmed());
-    row.bind(2, cents);
-    row.bind(3, code);
-    row.bind(4, QString::fromLatin1(kind));
-    if (row.step() != SQLITE_DONE)
-        throw ProcessorError("The card processor cannot record what it gave back");
-}
-
-// One transaction of the vault: the writes of one call stand or fall together.
-class Recorded {
-public:
-    Recorded(SqliteDb& db, const char* failure) : m_db(db)
-    {
-        if (!m_db.exec("BEGIN IMMEDIATE"))
-            throw ProcessorError(failure);
-    }
-    ~Recorded()
-    {
-        if (!m_done)
-            m_db.exec("ROLLBACK");
-    }
-    void commit()
-    {
-        if (!m_db.exec("COMMIT"))
-            throw ProcessorError("The card processor cannot record the call");
-        m_done = true;
-    }
-
-private:
-    SqliteDb& m_db;
-    bool m_done = false;
+// A call that could not be sent: nothing was done.
+struct NotSent {
+    QString text;
+};
+// A call sent whose answer never came: what the processor did is not known.
+struct NoAnswer {
+    QString text;
 };
 
-struct StoredCard {
-    QString masked;
-    QString expiry;
-    QString type;
-    QString name;
-    bool declined = false;
-};
-
-std::optional<StoredCard> ReadCard(SqliteDb& db, const char* sql, const QString& key)
+// A station's vault of before the office processor goes to the office's once; the file is
+// removed only when the processor took its rows, so no card is lost.
+template <typename Send> void AdoptStationVault(const Send& send)
 {
-    SqliteStatement statement(db.handle(), sql);
-    if (!statement.isValid())
-        return std::nullopt;
-    statement.bind(1, key);
-    if (statement.step() != SQLITE_ROW)
-        return std::nullopt;
-    StoredCard card { statement.text(0), statement.text(1), statement.text(2), statement.text(3),
-        statement.columnCount() > 4 && statement.integer(4) != 0 };
-    return card;
+    static bool tried = false;
+    if (tried || !QFile::exists(VaultFile()))
+        return;
+    tried = true;
+    const std::optional<QString> rows = StationVaultRows(VaultFile());
+    if (!rows) {
+        qWarning("card processor: the vault of this station (%s) cannot be read whole; it stays "
+                 "where it is",
+            qPrintable(VaultFile()));
+        return;
+    }
+    if (!rows->isEmpty()) {
+        Reply reply;
+        try {
+            reply = send(QStringLiteral("Adopt"), { *rows });
+        } catch (const NoAnswer& lost) {
+            reply.failure = lost.text; // asked again by the next program started
+        }
+        if (!reply.failure.isEmpty() || reply.values.contains(u"error")) {
+            qWarning("card processor: the vault of this station (%s) stays until the office's "
+                     "processor takes it: %s",
+                qPrintable(VaultFile()),
+                qPrintable(reply.failure + reply.values.value(u"error").toString()));
+            tried = false;
+            return;
+        }
+    }
+    for (const char* suffix : { "", "-wal", "-shm", "-journal" })
+        QFile::remove(VaultFile() + QLatin1String(suffix));
+    qWarning("card processor: the vault of this station (%s) went to the office's processor",
+        qPrintable(VaultFile()));
 }
 
-class LocalCardProcessor final : public CardTransaction {
+// One call over the connection: a frame of four bytes of length, then its JSON.
+Reply SendToService(const Address& to, const QString& connection, const QString& method,
+    const QStringList& arguments)
+{
+    const Office office = Source() ? Source()() : Office {};
+    if (office.company.isEmpty())
+        throw NotSent { QStringLiteral("The card processor is asked for no company: open the "
+                                       "company first") };
+    const QByteArray body = QJsonDocument(QJsonObject {
+        { "company", office.company },
+        { "md5", office.signature },
+        { "method", method },
+        { "args", QJsonArray::fromStringList(arguments) },
+    }).toJson(QJsonDocument::Compact);
+    QByteArray frame(4, '\0');
+    qToBigEndian(quint32(body.size()), frame.data());
+    frame.append(body);
+
+    QTcpSocket socket;
+    socket.connectToHost(to.host, to.port);
+    if (!socket.waitForConnected(httpclient::ConnectTimeoutMs()))
+        throw NotSent { UnreachableText(connection) + QStringLiteral(": ") + socket.errorString()
+            + QStringLiteral(". Start the office's card processor, or correct Payment Software IP "
+                             "in Options, Credit Card Processing.") };
+    socket.write(frame);
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 limit = httpclient::TotalTimeoutMs();
+    QByteArray received;
+    qint64 expected = -1;
+    while (expected < 0 || received.size() < expected + 4) {
+        if (socket.bytesAvailable() == 0) {
+            const qint64 left = limit - waited.elapsed();
+            if (left <= 0 || !socket.waitForReadyRead(int(left)))
+                break;
+        }
+        received.append(socket.readAll());
+        if (expected < 0 && received.size() >= 4) {
+            expected = qFromBigEndian<quint32>(received.constData());
+            if (expected > kMostReplyBytes)
+                break;
+        }
+    }
+    if (expected < 0 || received.size() < expected + 4)
+        throw NoAnswer { QStringLiteral("The card processor at ") + connection
+            + QStringLiteral(" stopped before it answered (") + socket.errorString()
+            + QStringLiteral("); what it did is asked again before anything is booked") };
+    const QJsonObject answer = QJsonDocument::fromJson(received.mid(4, expected)).object();
+    if (answer.contains(u"refused"))
+        throw NotSent { QStringLiteral("The card processor refused this station: ")
+            + answer.value(u"refused").toString() };
+    return { answer.value(u"values").toObject(), answer.value(u"failure").toString() };
+}
+
+// The one card transaction of the stations: the dialog and the masking here, every record
+// in the processor's book, the office's service or (tests) one in this process.
+class ProcessorClient final : public CardTransaction {
 public:
     bool XCArchiveVaultDelete(qint32 window, const QString& connection, QString& prompt,
         bool showProgress, bool keepOpen, QString& vaultId, QString&, QString&, QString&,
         QString&) override
     {
-        Log(QStringLiteral("XCArchiveVaultDelete"),
+        QString error;
+        const auto values = call(QStringLiteral("XCArchiveVaultDelete"),
             { QString::number(window), connection, prompt, Flag(showProgress), Flag(keepOpen),
-                vaultId });
-        if (!ReachableConnection(connection))
-            return false;
-        SqliteDb db;
-        if (!OpenVault(db))
-            return false;
-        SqliteStatement statement(db.handle(), "DELETE FROM Vault WHERE VaultID = ?1");
-        statement.bind(1, vaultId.trimmed());
-        return statement.step() == SQLITE_DONE;
+                vaultId },
+            error);
+        return values && values->value(u"ok").toBool();
     }
 
     void XCArchiveVaultUpdate(qint32 window, const QString& connection, const QString& title,
         bool showProgress, bool keepOpen, QString& vaultId, QString& expiryYYMM,
         const QString& today, QString&, QString&, QString&, QString& error) override
     {
-        Log(QStringLiteral("XCArchiveVaultUpdate"),
-            { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
-                vaultId, expiryYYMM, today });
-        SqliteDb db;
-        if (!Open(db, connection, error))
-            return;
-        if (!ValidExpiryYYMM(expiryYYMM)) {
-            error = QStringLiteral("Invalid expiry date");
-            return;
-        }
-        SqliteStatement statement(
-            db.handle(), "UPDATE Vault SET ExpiryYYMM = ?2 WHERE VaultID = ?1");
-        statement.bind(1, vaultId.trimmed());
-        statement.bind(2, expiryYYMM);
-        if (statement.step() != SQLITE_DONE)
-            error = QStringLiteral("The card vault cannot be written");
-        else if (db.changes() == 0)
-            error = QStringLiteral("No card in the vault under ") + vaultId.trimmed();
+        if (const auto values = call(QStringLiteral("XCArchiveVaultUpdate"),
+                { QString::number(window), connection, title, Flag(showProgress),
+                    Flag(keepOpen), vaultId, expiryYYMM, today },
+                error))
+            error = text(*values, "error");
     }
 
     void XCArchiveVaultAdd(qint32 window, const QString& connection, const QString& title,
         bool showProgress, bool keepOpen, const QString& cardData, QString& expiryYYMM,
         const QString& arg8, const QString& arg9, QString& vaultId, QString& error) override
     {
-        Log(QStringLiteral("XCArchiveVaultAdd"),
+        const auto values = call(QStringLiteral("XCArchiveVaultAdd"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
-                cardData, expiryYYMM, arg8, arg9 });
-        SqliteDb db;
-        if (!Open(db, connection, error))
+                cardData, expiryYYMM, arg8, arg9 },
+            error);
+        if (!values)
             return;
-        const auto card = ReadCard(db,
-            "SELECT MaskedNumber, ExpiryYYMM, CardType, CardName, Declined FROM CardData "
-            "WHERE Code = ?1",
-            cardData.trimmed());
-        if (!card) {
-            error = QStringLiteral("No card data: enter the card first");
-            return;
+        error = text(*values, "error");
+        if (error.isEmpty()) {
+            expiryYYMM = text(*values, "expiryYYMM");
+            vaultId = text(*values, "vaultId");
         }
-        if (card->declined) {
-            error = QStringLiteral("Card declined");
-            return;
-        }
-        const QString expiry = expiryYYMM.trimmed().isEmpty() ? card->expiry : expiryYYMM;
-        if (!ValidExpiryYYMM(expiry)) {
-            error = QStringLiteral("Invalid expiry date");
-            return;
-        }
-        const QString id = NewId(QStringLiteral("V"));
-        SqliteStatement statement(db.handle(),
-            "INSERT INTO Vault (VaultID, MaskedNumber, ExpiryYYMM, CardType, CardName) "
-            "VALUES (?1, ?2, ?3, ?4, ?5)");
-        statement.bind(1, id);
-        statement.bind(2, card->masked);
-        statement.bind(3, expiry);
-        statement.bind(4, card->type);
-        statement.bind(5, card->name);
-        if (statement.step() != SQLITE_DONE) {
-            error = QStringLiteral("The card vault cannot be written");
-            return;
-        }
-        expiryYYMM = expiry;
-        vaultId = id;
     }
 
     void XCArchiveVaultQuery(qint32& window, const QString& connection, QString& prompt,
@@ -354,22 +277,18 @@ public:
         QString& cardNumber, QString& expiryYYMM, QString& cardType, QString&,
         QString& error) override
     {
-        Log(QStringLiteral("XCArchiveVaultQuery"),
+        const auto values = call(QStringLiteral("XCArchiveVaultQuery"),
             { QString::number(window), connection, prompt, Flag(showProgress), Flag(keepOpen),
-                vaultId, arg7 });
-        SqliteDb db;
-        if (!Open(db, connection, error))
+                vaultId, arg7 },
+            error);
+        if (!values)
             return;
-        const auto card = ReadCard(db,
-            "SELECT MaskedNumber, ExpiryYYMM, CardType, CardName FROM Vault WHERE VaultID = ?1",
-            vaultId.trimmed());
-        if (!card) {
-            error = QStringLiteral("No card in the vault under ") + vaultId.trimmed();
-            return;
+        error = text(*values, "error");
+        if (error.isEmpty()) {
+            cardNumber = text(*values, "cardNumber");
+            expiryYYMM = text(*values, "expiryYYMM");
+            cardType = text(*values, "cardType");
         }
-        cardNumber = card->masked;
-        expiryYYMM = card->expiry;
-        cardType = card->type;
     }
 
     void CardEntryDialog(qint32 window, const QString& title, int arg3, int arg4, int arg5,
@@ -400,21 +319,20 @@ public:
         if (digits.size() < 12 || digits.size() > 19 || !HasValidCheckDigit(digits) || !monthOk
             || !yearOk)
             return;
-        SqliteDb db;
-        if (!OpenVault(db))
-            return;
-        const QString code = NewId(QStringLiteral("CD"));
-        SqliteStatement statement(db.handle(),
-            "INSERT INTO CardData (Code, MaskedNumber, ExpiryYYMM, CardType, CardName, "
-            "Declined) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-        statement.bind(1, code);
-        statement.bind(2, MaskCardNumber(digits));
-        statement.bind(3, answer->expiryYear + answer->expiryMonth);
-        statement.bind(4, answer->type);
-        statement.bind(5, answer->name);
-        statement.bind(6, digits.endsWith(QLatin1String(kDeclinedCardEnding)) ? 1 : 0);
-        if (statement.step() != SQLITE_DONE)
-            return;
+        // The full number stays here: the processor is given the masked card only, with the
+        // next call that names its address (the dialog is given none).
+        const QString code = NewCardId(QStringLiteral("CD"));
+        PendingCards().append({ MaskCardNumber(digits), answer->expiryYear + answer->expiryMonth,
+            answer->type, answer->name,
+            digits.endsWith(QLatin1String(kDeclinedCardEnding)) ? QStringLiteral("1")
+                                                                 : QStringLiteral("0"),
+            code });
+        // A processor in this process needs no address: the card goes in at once.
+        if (!LocalBookFile().isEmpty()) {
+            QString error;
+            if (!send(QStringLiteral("IP|127.0.0.1|1"), {}, {}, error))
+                return;
+        }
         cardData = code;
         cardNumber = MaskCardNumber(digits);
         expiryMonth = answer->expiryMonth;
@@ -431,43 +349,17 @@ public:
         bool arg19, QString& result, QString& approvalCode, QString&, QString&,
         QString& reference, QString& approvedAmount, QString&, bool& approved) override
     {
-        Log(QStringLiteral("XCSale"),
+        approved = false;
+        const auto values = money(QStringLiteral("XCSale"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
                 clerk, receiptNum, token, expiryYYMM, cardData, amount, arg12, arg13, arg14,
                 merchantAccount, accountType, QString::number(arg17), Flag(arg18),
-                Flag(arg19) });
-        approved = false;
-        SqliteDb db;
-        const QString card = token.trimmed().isEmpty() ? cardData : token;
-        const auto verdict = Decide(db, connection, card, amount, result);
-        if (!verdict)
-            return;
-        qint64 cents = *CentsOf(amount);
-        if (*verdict == Verdict::Decline) {
-            result = QStringLiteral("Card declined");
-            return;
+                Flag(arg19) },
+            result, approvalCode, approved);
+        if (values && approved) {
+            reference = text(*values, "reference");
+            approvedAmount = text(*values, "approvedAmount");
         }
-        if (*verdict == Verdict::Partial)
-            cents = std::min(cents, kSalePartialLimitCents);
-        // The sale and its approval are recorded together: the record is what a lookup tells.
-        Recorded recorded(db, "The card processor cannot record the sale");
-        QString code;
-        bool ok = false;
-        Approve(db, QStringLiteral("APPROVED"), result, code, ok);
-        SqliteStatement statement(db.handle(),
-            "INSERT INTO Sales (ReceiptNum, Token, Cents, Reversed, ApprovalCode) VALUES (?1, "
-            "?2, ?3, 0, ?4)");
-        statement.bind(1, receiptNum.trimmed());
-        statement.bind(2, card.trimmed());
-        statement.bind(3, cents);
-        statement.bind(4, code);
-        if (statement.step() != SQLITE_DONE)
-            throw ProcessorError("The card processor cannot record the sale");
-        reference = Counted(QStringLiteral("T"), sqlite3_last_insert_rowid(db.handle()));
-        recorded.commit();
-        approvedAmount = AmountText(cents);
-        approvalCode = code;
-        approved = ok;
     }
 
     void XCReversal(qint32 window, const QString& connection, const QString& title,
@@ -476,29 +368,10 @@ public:
         const QString& amount, const QString& arg13, const QString& accountType, QString& result,
         QString& approvalCode, QString&, bool& approved) override
     {
-        Log(QStringLiteral("XCReversal"),
+        money(QStringLiteral("XCReversal"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen),
-                clerk, receiptNum, arg8, arg9, arg10, reference, amount, arg13, accountType });
-        approved = false;
-        SqliteDb db;
-        if (!Open(db, connection, result))
-            return;
-        const auto cents = CentsOf(amount);
-        bool numeric = false;
-        const qint64 ref = reference.trimmed().mid(1).toLongLong(&numeric);
-        SqliteStatement sale(
-            db.handle(), "SELECT Cents FROM Sales WHERE Ref = ?1 AND Reversed = 0");
-        sale.bind(1, numeric ? ref : -1);
-        if (sale.step() != SQLITE_ROW) {
-            result = QStringLiteral("No standing sale under ") + reference;
-            return;
-        }
-        if (!cents || *cents > sale.integer(0)) {
-            result = QStringLiteral("Amount above the sale");
-            return;
-        }
-        MarkReversed(db, ref);
-        Approve(db, QStringLiteral("REVERSED"), result, approvalCode, approved);
+                clerk, receiptNum, arg8, arg9, arg10, reference, amount, arg13, accountType },
+            result, approvalCode, approved);
     }
 
     void XCVoid(qint32 window, const QString& connection, const QString& title,
@@ -506,7 +379,7 @@ public:
         const QString& token, const QString& expiryYYMM, const QString& arg10,
         const QString& amount, QString& result, QString& approvalCode, bool& approved) override
     {
-        TakeBack(TakeBackKind::Void,
+        money(QStringLiteral("XCVoid"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen), clerk,
                 receiptNum, token, expiryYYMM, arg10, amount },
             result, approvalCode, approved);
@@ -517,128 +390,101 @@ public:
         const QString& expiryYYMM, const QString& arg10, const QString& amount, QString& result,
         QString& approvalCode, bool& approved) override
     {
-        TakeBack(TakeBackKind::Return,
+        money(QStringLiteral("XCReturn"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen), clerk,
                 receiptNum, token, expiryYYMM, arg10, amount },
             result, approvalCode, approved);
     }
 
-private:
-    enum class TakeBackKind { Void, Return };
-    // The body of a void and a return, whose arguments (as the interface orders them) are
-    // logged alike: a void marks the receipt's sale on the card reversed (one not reversed yet,
-    // of at least the amount); a return pays the card back and needs no sale.
-    static void TakeBack(TakeBackKind kind, const QStringList& arguments, QString& result,
-        QString& approvalCode, bool& approved)
-    {
-        Log(kind == TakeBackKind::Void ? QStringLiteral("XCVoid") : QStringLiteral("XCReturn"),
-            arguments);
-        approved = false;
-        const QString& connection = arguments[1];
-        const QString& receiptNum = arguments[6];
-        const QString& token = arguments[7];
-        const QString& amount = arguments[10];
-        SqliteDb db;
-        const auto verdict = Decide(db, connection, token, amount, result);
-        if (!verdict)
-            return;
-        if (kind == TakeBackKind::Return) {
-            if (*verdict == Verdict::Decline) {
-                result = QStringLiteral("Card declined");
-                return;
-            }
-            Recorded recorded(db, "The card processor cannot record the return");
-            Approve(db, QStringLiteral("RETURNED"), result, approvalCode, approved);
-            RecordGivenBack(db, receiptNum, *CentsOf(amount), approvalCode, "RETURN");
-            recorded.commit();
-            return;
-        }
-        SqliteStatement sale(db.handle(),
-            "SELECT Ref FROM Sales WHERE ReceiptNum = ?1 AND Token = ?2 AND Reversed = 0 "
-            "AND Cents >= ?3 ORDER BY Ref LIMIT 1");
-        sale.bind(1, receiptNum.trimmed());
-        sale.bind(2, token.trimmed());
-        sale.bind(3, *CentsOf(amount));
-        if (*verdict == Verdict::Decline || sale.step() != SQLITE_ROW) {
-            result = QStringLiteral("No sale to void");
-            return;
-        }
-        const qint64 ref = sale.integer(0);
-        sale.reset();
-        Recorded recorded(db, "The card processor cannot record the void");
-        MarkReversed(db, ref);
-        Approve(db, QStringLiteral("VOIDED"), result, approvalCode, approved);
-        RecordGivenBack(db, receiptNum, *CentsOf(amount), approvalCode, "VOID");
-        recorded.commit();
-    }
-
-public:
     Outcome XCLookup(const QString& connection, const QString& receiptNum) override
     {
-        Log(QStringLiteral("XCLookup"), { connection, receiptNum });
         Outcome out;
-        SqliteDb db;
-        if (!Open(db, connection, out.result))
+        const auto values = call(QStringLiteral("XCLookup"), { connection, receiptNum }, out.result);
+        if (!values)
             return out;
-        SqliteStatement sales(db.handle(),
-            "SELECT Cents, Reversed, ApprovalCode, Token FROM Sales WHERE ReceiptNum = ?1 ORDER "
-            "BY Ref");
-        sales.bind(1, receiptNum.trimmed());
-        while (sales.step() == SQLITE_ROW) {
-            out.seen = true;
-            if (sales.integer(1) == 0) {
-                out.chargedCents += sales.integer(0);
-                out.saleCode = sales.text(2);
-                out.saleToken = sales.text(3);
-            }
-        }
-        SqliteStatement back(db.handle(),
-            "SELECT Cents, ApprovalCode FROM GivenBack WHERE ReceiptNum = ?1 ORDER BY Ref");
-        back.bind(1, receiptNum.trimmed());
-        while (back.step() == SQLITE_ROW) {
-            out.seen = true;
-            out.givenBackCents += back.integer(0);
-            out.givenBackCode = back.text(1);
-        }
-        out.answered = true;
+        out.answered = values->value(u"answered").toBool();
+        out.seen = values->value(u"seen").toBool();
+        out.chargedCents = text(*values, "chargedCents").toLongLong();
+        out.givenBackCents = text(*values, "givenBackCents").toLongLong();
+        out.saleCode = text(*values, "saleCode");
+        out.saleToken = text(*values, "saleToken");
+        out.givenBackCode = text(*values, "givenBackCode");
+        if (!out.answered)
+            out.result = text(*values, "error");
         return out;
     }
 
 private:
-
-    // The connection reached and the vault open; else false with the message.
-    static bool Open(SqliteDb& db, const QString& connection, QString& result)
+    static QString text(const QJsonObject& values, const char* key)
     {
-        if (!ReachableConnection(connection)) {
-            result = UnreachableText(connection);
-            return false;
-        }
-        if (!OpenVault(db)) {
-            result = QStringLiteral("The card vault cannot be opened");
-            return false;
-        }
-        return true;
+        return values.value(QLatin1String(key)).toString();
     }
 
-    // The card's verdict; nullopt (with the result message) for a call that cannot go on.
-    static std::optional<Verdict> Decide(SqliteDb& db, const QString& connection,
-        const QString& token, const QString& amount, QString& result)
+    // The call recorded, then made; nullopt with the error text when it could not be.
+    static std::optional<QJsonObject> call(
+        const QString& method, const QStringList& arguments, QString& error)
     {
-        if (!Open(db, connection, result))
-            return std::nullopt;
-        const auto masked = MaskedOfToken(db, token);
-        if (!masked) {
-            result = QStringLiteral("No card under ") + token.trimmed();
+        Log(method, arguments);
+        return send(arguments.value(method == u"XCLookup" ? 0 : 1), method, arguments, error);
+    }
+
+    // Sends the cards entered since, then the call (none when method is empty).
+    static std::optional<QJsonObject> send(const QString& connection, const QString& method,
+        const QStringList& arguments, QString& error, bool moneyCall = false)
+    {
+        const std::optional<Address> address = AddressOf(connection);
+        if (!address) {
+            error = UnreachableText(connection);
             return std::nullopt;
         }
-        const Verdict verdict = VerdictOf(*masked);
-        if (verdict == Verdict::Error)
-            throw ProcessorError("The card processor failed");
-        if (!CentsOf(amount)) {
-            result = QStringLiteral("Invalid amount");
+        const QString local = LocalBookFile();
+        const auto transport = [&](const QString& m, const QStringList& a) {
+            return local.isEmpty() ? SendToService(*address, connection, m, a)
+                                   : Book(local).handle(QString(), m, a);
+        };
+        Reply reply;
+        try {
+            if (local.isEmpty())
+                AdoptStationVault(transport);
+            while (!PendingCards().isEmpty()) {
+                const Reply stored = transport(QStringLiteral("StoreCardData"), PendingCards().first());
+                // Not kept: a later call naming that card is told there is no such card.
+                if (!stored.failure.isEmpty() || stored.values.contains(u"error"))
+                    qWarning("card processor: the card entered is not kept: %s",
+                        qPrintable(stored.failure + stored.values.value(u"error").toString()));
+                PendingCards().removeFirst();
+            }
+            if (method.isEmpty())
+                return QJsonObject {};
+            reply = transport(method, arguments);
+        } catch (const NotSent& failed) {
+            error = failed.text;
+            return std::nullopt;
+        } catch (const NoAnswer& failed) {
+            if (moneyCall)
+                throw ProcessorError(failed.text.toStdString());
+            error = failed.text;
             return std::nullopt;
         }
-        return verdict;
+        if (!reply.failure.isEmpty())
+            throw ProcessorError(reply.failure.toStdString());
+        return reply.values;
+    }
+
+    // A sale, reversal, void or return: what the processor answered, its approval.
+    static std::optional<QJsonObject> money(const QString& method, const QStringList& arguments,
+        QString& result, QString& approvalCode, bool& approved)
+    {
+        Log(method, arguments);
+        approved = false;
+        const auto values = send(arguments.value(1), method, arguments, result, true);
+        if (!values)
+            return values;
+        result = text(*values, "result");
+        approved = values->value(u"approved").toBool();
+        if (approved)
+            approvalCode = text(*values, "approvalCode");
+        return values;
     }
 };
 
@@ -674,6 +520,16 @@ void ClearCalls()
 {
     Record().clear();
     Queue().clear();
+}
+
+void UseLocalBook(const QString& file)
+{
+    LocalBookFile() = file;
+}
+
+void SetOfficeSource(OfficeSource source)
+{
+    Source() = std::move(source);
 }
 
 QString VaultFile()
@@ -719,7 +575,7 @@ std::shared_ptr<CardTransaction> CreateCardTransaction(const QString& progId)
 {
     if (cardprocessor::Installed()
         && progId.compare(QLatin1String(kXChargeProgId), Qt::CaseInsensitive) == 0)
-        return std::make_shared<cardprocessor::LocalCardProcessor>();
+        return std::make_shared<cardprocessor::ProcessorClient>();
     return nullptr;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The card-processing component that the account and payment windows drive: its card vault
-// and its card-entry dialog. The one processor here is a local one: it keeps its vault in
-// CardVault.db of the program folder and never holds a full card number there. Numbers
-// come back masked ("XXXX XXXX XXXX 1111"), so the windows only ever see and store the
-// masked form. Approvals are deterministic (see LocalCardProcessor below), and every call
-// is recorded with its arguments, card data masked, for tests.
+// and its card-entry dialog. The processor is the office's one, a service of its own
+// (cardservice) at the connection text's address, which keeps the vault and the record of
+// sales, voids and returns of every station (cardprocessorbook.h); a station keeps no card
+// data. The dialog runs on the station and hands the processor the masked card only: no
+// full card number leaves it. Numbers come back masked ("XXXX XXXX XXXX 1111"), so the
+// windows only ever see and store the masked form. Approvals are deterministic (the rules
+// below), and every call is recorded with its arguments, card data masked, for tests.
 //
 // Windows create the component by its class name, as the card software registers it:
 //     auto tran = CreateCardTransaction(kXChargeProgId);   // nullptr: not installed
@@ -171,8 +173,25 @@ struct Call {
 QList<Call> Calls();
 void ClearCalls();
 
-// The vault file, CardVault.db in the program folder.
+// Where a station kept its vault before the office had one processor: CardVault.db of the
+// program folder. The first call to the office's processor hands its rows over and
+// removes the file once they are taken (a lost answer: the rows are sent again, and taken
+// once). Also the file of a processor run in this process (UseLocalBook).
 QString VaultFile();
+
+// Tests: the processor's book kept in this process on that file (VaultFile() for the tests
+// of one process) instead of the office's service; empty: the service again.
+void UseLocalBook(const QString& file);
+
+// The company the calls are made for, and its request signature, which the service
+// checks as the data service does (no secret travels). The program sets the source once;
+// without a company every call fails with a message.
+struct Office {
+    QString company;
+    QString signature;
+};
+using OfficeSource = std::function<Office()>;
+void SetOfficeSource(OfficeSource source);
 
 // The masked form of a card number: "XXXX " for each group before the last four digits,
 // then those four ("XXXX XXXX XXXX 1111"). Fewer than five digits: all "X".
@@ -180,9 +199,11 @@ QString MaskCardNumber(const QString& number);
 // Check digit (Luhn) of the digits of the text; false without digits.
 bool HasValidCheckDigit(const QString& number);
 
-// The local processor's test rules:
+// The processor's rules (the stand-in's, for tests):
 //  - the connection text must be "IP|<address>|<port>" with a numeric port, else every
-//    call fails with "Cannot reach the card processor at <text>";
+//    call fails with "Cannot reach the card processor at <text>"; so does a call when
+//    nothing answers there (with what to do). A sale, reversal, void or return sent whose
+//    answer never came raises ProcessorError (the processor may have done it);
 //  - a card entry is refused (not entered) when the number fails the check digit or has
 //    fewer than 12 or more than 19 digits, or the expiry month is not 01-12;
 //  - a vault add of a card whose number ends in 0002 is declined;

@@ -14,6 +14,7 @@
 #include "modPaymentDialogs.h"
 #include "money.h"
 #include "msgbox.h"
+#include "processorfixture.h"
 #include "sqlitedb.h"
 #include "stationidentity.h"
 #include "receivableswindows.h"
@@ -179,6 +180,11 @@ QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& 
     return methods.join(' ');
 }
 
+void SetProcessorConnection(const QString& connection)
+{
+    LoadWindow("frmOptions")->findChild<QLineEdit*>("txtXChargeLocalTran")->setText(connection);
+}
+
 void SetTakeoverMinutes(const QString& minutes)
 {
     LoadWindow("frmOptions")->findChild<QLineEdit*>("txtCardTakeoverMinutes")->setText(minutes);
@@ -322,6 +328,37 @@ int RunStation(const QString& host, const QString& company)
                 // One card processor for every station: the vault is shared.
                 QFile::remove(cardprocessor::VaultFile());
                 return QFile::link(w.value(1), cardprocessor::VaultFile()) ? "ok" : "error link";
+            }
+            if (w.value(0) == "office") {
+                // The office's one processor, at the address the Options name.
+                UseOfficeProcessor(gstrCompanyID);
+                SetProcessorConnection(w.value(1));
+                return "ok";
+            }
+            if (w.value(0) == "savecard") {
+                // A card on file as the account window keeps it: entered, then in the vault.
+                auto tran = CreateCardTransaction(kXChargeProgId);
+                cardprocessor::QueueCardEntry(
+                    cardprocessor::EnteredCard { w.value(1), "08", "29", "Visa", "Office" });
+                QString data, u11, u12, masked, type, month, year, u18, u19, u20, expiry, id, error;
+                bool entered = false;
+                tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12,
+                    masked, type, month, year, "Office", u18, u19, u20, entered);
+                tran->XCArchiveVaultAdd(1, GetXChargeLocalTranPath(), "Saving", true, false, data,
+                    expiry, " ", "USEEXISTING", id, error);
+                return id.isEmpty() ? "error " + error
+                                    : QString("vault %1 here %2")
+                                          .arg(id)
+                                          .arg(int(QFile::exists(cardprocessor::VaultFile())));
+            }
+            if (w.value(0) == "lookup") {
+                const auto record = CreateCardTransaction(kXChargeProgId)
+                                        ->XCLookup(GetXChargeLocalTranPath(), w.value(1));
+                return record.answered ? QString("charged %1 back %2 token %3")
+                                             .arg(record.chargedCents)
+                                             .arg(record.givenBackCents)
+                                             .arg(record.saleToken)
+                                       : "error " + record.result;
             }
             if (w.value(0) == "id") {
                 // The same station started again: its id, bound to this process's folder
@@ -1145,6 +1182,88 @@ private Q_SLOTS:
         other.kill();
         QCOMPARE(startOtherWithVault(service), QString("ok"));
         qInfo("card void stopped at %d requests", killed);
+    }
+
+    // One office, one card processor: cards on file saved on station 1, charged through the
+    // window on station 2 and voided through the window on station 3, each a process with its
+    // own program folder, HOME and XDG folders; the processor's record matches the books
+    // card by card, and no station keeps card data.
+    void officeCardSavedChargedAndVoidedOnThreeStations()
+    {
+        ProcessorFixture processor;
+        QVERIFY(processor.start());
+        StationProcess stations[3];
+        for (StationProcess& station : stations) {
+            QVERIFY(station.start(service, gstrCompanyID));
+            station.send("office " + processor.connection());
+            QCOMPARE(station.answer(), QString("ok"));
+        }
+        struct Card {
+            QString number;
+            double amount = 0;
+            bool voided = false;
+            QString token, account;
+            qint32 invoice = 0, receipt = 0;
+        };
+        QList<Card> cards(3);
+        const std::tuple<QString, double, bool> chosen[]
+            = { { "4111111111111111", 40, true }, { "5500000000000004", 25, false },
+                  { "4012888888881881", 60, true } };
+        for (qsizetype i = 0; i < cards.size(); ++i)
+            std::tie(cards[i].number, cards[i].amount, cards[i].voided) = chosen[i];
+        for (Card& card : cards) {
+            stations[0].send("savecard " + card.number);
+            const QStringList saved = stations[0].answer().split(' ');
+            QVERIFY2(saved.value(0) == "vault" && saved.value(3) == "0", qPrintable(saved.join(' ')));
+            card.token = saved.value(1);
+            card.invoice = makeInvoice({ card.amount }, card.account);
+            Run(QString("UPDATE Accounts SET CCVaultAccountID = '%1' WHERE AccountID = '%2'")
+                    .arg(card.token, card.account));
+            stations[1].send(QString("windowpay %1 card 0").arg(card.invoice));
+            const QString paid = stations[1].answer();
+            QVERIFY2(paid.startsWith("asked 0 print 1"), qPrintable(paid));
+            card.receipt = Value(QString("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = %1")
+                                     .arg(card.invoice))
+                               .toInt();
+            QVERIFY(card.receipt > 0);
+            if (card.voided) {
+                stations[2].send(QString("cardvoid %1 %2 0").arg(card.invoice).arg(card.receipt));
+                const QString voided = stations[2].answer();
+                QVERIFY2(voided.startsWith("calls XCVoid |"), qPrintable(voided));
+            }
+        }
+        // What the processor holds of each receipt, as a station asks it, against the books.
+        for (const Card& card : cards) {
+            const QString where = card.number.right(4);
+            const QStringList books = Row(QString("SELECT Amount, Voided FROM ARReceipts WHERE "
+                                                  "ReceiptNum = %1")
+                                              .arg(card.receipt));
+            const bool standing = books.value(1) != "VOIDED";
+            QCOMPARE(standing, !card.voided);
+            const qint64 cents = money::Cents(vb::Val(books.value(0)));
+            QCOMPARE(cents, qint64(card.amount * 100));
+            stations[0].send("lookup " + QString::number(card.receipt));
+            QCOMPARE(stations[0].answer(),
+                QString("charged %1 back %2 token %3")
+                    .arg(standing ? cents : 0)
+                    .arg(card.voided ? cents : 0)
+                    .arg(standing ? card.token : QString())
+                    .trimmed());
+            checkBooked(card.invoice, card.account, where);
+        }
+        // One sale a card in the processor's own file, under the company, on the card saved.
+        SqliteDb db;
+        QVERIFY(db.open(processor.file(), SQLITE_OPEN_READONLY));
+        SqliteStatement sales(db.handle(),
+            "SELECT ReceiptNum, Token, Cents FROM Sales WHERE Company = ?1 ORDER BY Ref");
+        sales.bind(1, gstrCompanyID);
+        for (const Card& card : cards) {
+            QCOMPARE(sales.step(), SQLITE_ROW);
+            QCOMPARE(sales.text(0), QString::number(card.receipt));
+            QCOMPARE(sales.text(1), card.token);
+            QCOMPARE(sales.integer(2), qint64(card.amount * 100));
+        }
+        QCOMPARE(sales.step(), SQLITE_DONE);
     }
 
     // The service killed at each request of a cash payment and of its void in turn (before

@@ -1,5 +1,7 @@
 #include "testenv.h"
 
+#include "cardprocessor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,9 @@ void Init()
     qputenv("TAVELLE_HOME", (root + QStringLiteral("/home")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    // A test's card calls go to a processor in its own process, on its folder's file; the
+    // tests of the office's processor start the service (processorfixture.h).
+    cardprocessor::UseLocalBook(cardprocessor::VaultFile());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -1,0 +1,91 @@
+#include "processorfixture.h"
+
+#include "cardprocessor.h"
+#include "dataservicefixture.h"
+#include "installation.h"
+#include "programfolder.h"
+#include "serverprocess.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include <signal.h>
+
+namespace {
+int gStarts = 0;
+}
+
+ProcessorFixture::~ProcessorFixture()
+{
+    stop();
+}
+
+bool ProcessorFixture::start()
+{
+    stop();
+    if (m_dataDir.isEmpty())
+        m_dataDir = testenv::Dir() + QStringLiteral("/cardservice-%1").arg(++gStarts);
+    const QByteArray line = StartServerProcess(m_process,
+        programfolder::Executable(QStringLiteral("cardservice")),
+        { QStringLiteral("--data"), m_dataDir, QStringLiteral("--listen"),
+            QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("--settings"),
+            installation::File() },
+        "cardservice");
+    static const QByteArray prefix = "listening on ";
+    if (!line.startsWith(prefix)) {
+        stop();
+        return false;
+    }
+    m_port = static_cast<quint16>(line.mid(line.lastIndexOf(':') + 1).toUInt());
+    return true;
+}
+
+void ProcessorFixture::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        kill();
+}
+
+void ProcessorFixture::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+    m_process.waitForFinished(10000);
+}
+
+QString ProcessorFixture::connection() const
+{
+    return QStringLiteral("IP|127.0.0.1|%1").arg(m_port);
+}
+
+QByteArray ProcessorFixture::exchange(const QByteArray& body) const
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    if (!socket.waitForConnected(10000))
+        return {};
+    QByteArray frame(4, '\0');
+    qToBigEndian(quint32(body.size()), frame.data());
+    socket.write(frame + body);
+    QByteArray reply;
+    while (socket.waitForReadyRead(10000) || socket.bytesAvailable() > 0) {
+        reply += socket.readAll();
+        if (reply.size() >= 4 && reply.size() >= 4 + qFromBigEndian<quint32>(reply.constData()))
+            return reply.mid(4);
+    }
+    return {};
+}
+
+void UseOfficeProcessor(const QString& company)
+{
+    cardprocessor::UseLocalBook({});
+    cardprocessor::SetOfficeSource([company] {
+        return cardprocessor::Office { company, DataServiceFixture::signature(company) };
+    });
+}
