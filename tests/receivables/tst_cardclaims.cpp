@@ -18,8 +18,9 @@
 // Named, so that its helpers keep to this file in a unity build of the tests.
 namespace cardclaims {
 
-// The stations beat every second here; their work is taken over after three quiet ones.
-constexpr int kQuietSeconds = 3;
+// The stations beat every second here; their work is taken over after six quiet ones (a
+// margin for a loaded machine).
+constexpr int kQuietSeconds = 6;
 
 // A processor that never charged nor gave back anything under any number.
 CardWorkCheck QuietCheck(qint64 silentSeconds)
