@@ -2,6 +2,7 @@
 
 #include "adaptivemutex.h"
 #include "boundedcalls.h"
+#include "serviceclock.h"
 #include "companyschema.h"
 #include "jetsql.h"
 #include "translationseed.h"
@@ -529,6 +530,7 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(
         return nullptr;
     conn->stop = { [](void* data) { return Progress(data) != 0; }, conn.get() };
     jet::RegisterExtensions(conn->db, guarded ? &conn->stop : nullptr);
+    RegisterServiceClock(conn->db);
     if (guarded) {
         RegisterBoundedCalls(*conn);
         // Defensive mode keeps the schema and shadow tables out of a request's reach.

@@ -97,6 +97,10 @@ WriteUnits: UnitID TEXT, Reply TEXT, AppliedAt INTEGER, Digest TEXT
 # The change count of each record a window edits, kept by the triggers of the versioned
 # tables (below): a deleted record keeps its count, negated, so a number used again goes on.
 RecordVersions: TableName TEXT, RecordKey TEXT, ChangeCount INTEGER
+# The stations that hold card work: the fingerprint of the installation that took the id
+# (two that claim one id are told), and the service's time of its last sign of life (its
+# claim, or a beat while it waits for the card processor).
+Stations: StationID TEXT, Fingerprint TEXT, HostName TEXT, SignAt INTEGER
 )";
 
 // The records whose every write raises their count, each with its key's columns (two are
@@ -160,6 +164,11 @@ Reservations_WebMessageID: UNIQUE Reservations (WebMessageID) WHERE WebMessageID
 UserMaster_UserID: UNIQUE UserMaster (UserID)
 # A record's change count, read and raised by key.
 RecordVersions_Key: UNIQUE RecordVersions (TableName, RecordKey)
+# The receipts with a booking under way: a station's card work, looked for each time
+# Receive Payments opens, among them only (the station is named inside the text).
+ARReceipts_Pending: ARReceipts (InvoiceNum, ReceiptNum) WHERE PendingBooking > ''
+# A station's sign of life, read and written by its id.
+Stations_StationID: UNIQUE Stations (StationID)
 )";
 
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows()

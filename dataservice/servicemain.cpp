@@ -4,6 +4,7 @@
 #include "companystore.h"
 #include "installation.h"
 #include "jetsql.h"
+#include "serviceclock.h"
 #include "serviceconfig.h"
 #include "servicehttp.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
         installation::UseFile(QString::fromLocal8Bit(settings.c_str()));
 
     ServiceConfig config = LoadServiceConfig();
+    LoadServiceClock();
     config.dataDir = data;
     config.newIdKey = newIdKey;
     if (!listen.empty() && !ParseListen(listen, config)) {

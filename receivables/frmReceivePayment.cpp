@@ -409,8 +409,9 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                                   const QString& card, const QString& expiry) {
                 if (approved <= 0)
                     return;
+                // Its sale, if it no longer stands, leaves the charge to be measured now.
                 PaymentRequest in { lngInvoiceNum, code, money::Cents(approved), receipt, card,
-                    expiry, SurplusChoice(), -1 };
+                    expiry, SurplusChoice(), money::Cents(approved) };
                 const auto approvedButNot = [&](const VbError& error) {
                     return QStringLiteral("The card sale of %1 (approval %2) was approved: %3")
                         .arg(money::Formatted(approved), code, error.displayText());

@@ -4,6 +4,7 @@
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "modAccountCredit.h"
+#include "modCardWorkBeat.h"
 #include "modNextNum.h"
 #include "modPaymentSpread.h"
 #include "modPaymentStatements.h"
@@ -640,6 +641,39 @@ bool SurplusAsAsked(qint64 cents, qint64 openNow, qint64 askedOpen)
     return now == 0 || askedOpen < 0 || now == std::max<qint64>(0, cents - askedOpen);
 }
 
+// A unit that takes card work first makes this station's row in the service (its first
+// work) and stamps it with the service's time, while the row is this installation's.
+const QLatin1String kOtherInstallation("the station's id");
+
+void SignStation(WriteUnit& unit)
+{
+    const QString station = StationId();
+    unit.add(StationKnownSQL(station, StationFingerprint(), StationHostName()));
+    unit.guard(StationSignSQL(station, StationFingerprint()), 1, kOtherInstallation);
+}
+
+// Two installations under one id would take each other's work under way for their own:
+// the second one told takes a new id.
+[[noreturn]] void StationIdTaken()
+{
+    const QString id = StationId();
+    RenewStationId();
+    Stop(QStringLiteral(
+        "Another installation holds this station's id (%1): this program folder was copied "
+        "from another computer, or two computers share one machine id and folder. This "
+        "station takes a new id now. Nothing was charged or given back: begin again.")
+             .arg(id));
+}
+
+// A single statement whose changed rows are its outcome, as a unit of one.
+int UnitRows(const QString& sql, const QString& what)
+{
+    const int changed = WriteUnit::sendOneRows(sql);
+    if (changed < 0)
+        Raise(what);
+    return changed;
+}
+
 BookingState HeldByThisStation(BookingState::Kind kind)
 {
     BookingState state;
@@ -709,7 +743,9 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
             return out;
         }
         out.openNow = read.open();
-        if (!SurplusAsAsked(in.cents, out.openNow, in.askedOpen))
+        // A card sale that stands was held against the open amount when it was recorded; one
+        // gone meanwhile (taken over, as never charged) is measured now.
+        if (!SurplusAsAsked(in.cents, out.openNow, sale ? -1 : in.askedOpen))
             return out;
         // The trips take what is open but held by no card sale under way; the rest is surplus.
         const qint64 usable = std::min(in.cents, out.openNow);
@@ -947,10 +983,19 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash)
         BookingState claim = HeldByThisStation(BookingState::Claim);
         claim.mark = (cash ? QLatin1String(kCashClaim) : QLatin1String()) + NewMark();
         const QString text = EncodeBooking(claim);
-        if (WriteCount(ClaimReceiptSQL(invoiceNum, receiptNum, text),
-                QStringLiteral("Receipt %1 could not be taken for its void").arg(receiptNum))
-            == 1)
+        WriteUnit unit;
+        SignStation(unit);
+        const int taken = unit.add(ClaimReceiptSQL(invoiceNum, receiptNum, text));
+        if (unit.commit() == WriteUnit::Outcome::GuardFailed)
+            StationIdTaken();
+        if (unit.outcome() != WriteUnit::Outcome::Done)
+            Stop(QStringLiteral("Receipt %1 could not be taken for its void: %2")
+                     .arg(receiptNum)
+                     .arg(unit.error()));
+        if (unit.rows(taken) == 1) {
+            HoldCardWork({ invoiceNum, receiptNum, text });
             return text;
+        }
     }
     Stop(QStringLiteral("Receipt %1 of invoice %2 could not be taken for its void: the invoice "
                         "kept changing on other stations. Try again.")
@@ -984,10 +1029,11 @@ QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum)
 
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
 {
-    WriteCount(AdvanceBookingSQL(invoiceNum, receiptNum, claim, QString()),
+    UnitRows(AdvanceBookingSQL(invoiceNum, receiptNum, claim, QString()),
         QStringLiteral("Receipt %1 could not be given free again after its void did not go "
                        "through")
             .arg(receiptNum));
+    EndCardWork(invoiceNum, receiptNum);
 }
 
 bool ReceiptVoided(qint32 invoiceNum, qint32 receiptNum)
@@ -1017,14 +1063,18 @@ PaymentBooking RecordPendingSale(const PendingSaleRequest& in)
         if (!SurplusAsAsked(in.cents, out.openNow, in.askedOpen))
             return out;
         WriteUnit unit;
+        SignStation(unit);
         read.guard(unit, in.invoiceNum, in.receiptNum);
         unit.guard(ReceiptInsertOnceSQL(in.invoiceNum, in.receiptNum, in.cents, QString(),
                        in.cardText, in.expiryText, EncodeBooking(sale)),
             1, QStringLiteral("receipt %1").arg(in.receiptNum));
         if (unit.commit() == WriteUnit::Outcome::Done) {
+            HoldCardWork({ in.invoiceNum, in.receiptNum, EncodeBooking(sale) });
             out.booked = true;
             return out;
         }
+        if (unit.failedGuardWhy() == kOtherInstallation)
+            StationIdTaken();
         if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
             RaiseUnit(unit, notRecorded,
                 QStringLiteral("the card sale of receipt %1 was recorded").arg(in.receiptNum),
@@ -1047,6 +1097,7 @@ void RecordPendingSale(qint32 invoiceNum, qint32 receiptNum, double amount,
 
 void EndPendingSale(qint32 invoiceNum, qint32 receiptNum)
 {
+    EndCardWork(invoiceNum, receiptNum);
     WriteCount(SaleEndedSQL(invoiceNum, receiptNum),
         QStringLiteral("The record of the card sale of receipt %1, which took nothing, could not "
                        "be removed")
@@ -1074,31 +1125,63 @@ QStringList PendingSaleNotes(qint32 invoiceNum)
 
 namespace {
 
+// When work left on a receipt may be taken over: at once, or from a time of this station's
+// clock (from > now). Work of a station that signs in the service is aged by the service's
+// clock alone: it stands while the station's last sign (its claim, or a beat during the
+// processor call) is younger than the short wait. A station id alone proves nothing (two
+// installations may hold one), so this station's own work waits as any other's; work held
+// by this process is finished at once (it is asked for when that work is over, as after a
+// processor failure). Work of an earlier program, whose time is its
+// station's clock, waits the whole take-over time; a mark naming no station is old enough.
+struct WorkAge {
+    qint64 now = 0; // this station's clock
+    qint64 since = 0; // the last sign, by this station's clock
+    qint64 from = 0;
+};
+WorkAge AgeOf(const BookingState& state, qint64 serviceNow, const QHash<QString, qint64>& signs,
+    const CardWorkCheck& check)
+{
+    WorkAge age;
+    age.now = QDateTime::currentSecsSinceEpoch();
+    if (const auto sign = signs.constFind(state.station); sign != signs.cend()) {
+        const qint64 quiet = serviceNow - *sign;
+        age.since = age.now - quiet;
+        age.from = age.since + std::min(check.silentSeconds, check.takeoverSeconds);
+    } else if (state.since > 0) {
+        age.since = state.since;
+        age.from = state.since + check.takeoverSeconds;
+    }
+    return age;
+}
+
 // One sale or claim left on a receipt, finished by what the processor says it did.
 QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, const QString& text,
-    const CardWorkCheck& check)
+    const CardWorkCheck& check, qint64 serviceNow, const QHash<QString, qint64>& signs)
 {
     const BookingState state = DecodeBooking(text);
     const bool sale = state.kind == BookingState::Sale;
     const bool mine = state.station == StationId();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    // A mark of an earlier program names no station nor time: it is old enough.
-    const qint64 from = state.since + check.takeoverSeconds;
-    if (!mine && state.since > 0 && now < from)
+    const WorkAge age = AgeOf(state, serviceNow, signs, check);
+    const bool here = HoldsCardWork(invoiceNum, receiptNum, text);
+    if (here)
+        EndCardWork(invoiceNum, receiptNum);
+    else if (age.now < age.from)
         return u'~' + (sale ? QStringLiteral("A card sale of %1 on invoice %2 (receipt %3) is under way "
-                                      "on %4 since %5. If that station stopped, it is finished "
-                                      "from %6 on by the next payment or void of the invoice.")
-                     : QStringLiteral("Receipt %3 of invoice %2 (%1) is being voided on %4 since "
-                                      "%5. If that station stopped, its void is finished from %6 "
-                                      "on by the next payment or void of the invoice."))
+                                      "on %4, last heard from at %5. If that station stopped, it "
+                                      "is finished from %6 on by the next payment or void of the "
+                                      "invoice.")
+                     : QStringLiteral("Receipt %3 of invoice %2 (%1) is being voided on %4, last "
+                                      "heard from at %5. If that station stopped, its void is "
+                                      "finished from %6 on by the next payment or void of the "
+                                      "invoice."))
             .arg(Money(amount))
             .arg(invoiceNum)
             .arg(receiptNum)
-            .arg(Holder(state), Clock(state.since), Clock(from));
+            .arg(Holder(state), Clock(age.since), Clock(age.from));
     const QString who = mine ? QStringLiteral("this station") : Holder(state);
     // No processor knows a cash void: one not booked paid nothing out, the receipt goes free.
     if (!sale && state.mark.startsWith(QLatin1String(kCashClaim))) {
-        if (WriteCount(SaleRemovedSQL(invoiceNum, receiptNum, text),
+        if (UnitRows(SaleRemovedSQL(invoiceNum, receiptNum, text),
                 QStringLiteral("The cash void on receipt %1 could not be cleared").arg(receiptNum))
             == 0)
             return {};
@@ -1153,7 +1236,7 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
         return notes.join(u' ');
     }
     // The processor did nothing under the number: the record goes, nothing to book.
-    const int gone = WriteCount(SaleRemovedSQL(invoiceNum, receiptNum, text),
+    const int gone = UnitRows(SaleRemovedSQL(invoiceNum, receiptNum, text),
         QStringLiteral("The card work on receipt %1 could not be cleared").arg(receiptNum));
     if (gone == 0)
         return {}; // another station finished it first
@@ -1181,12 +1264,28 @@ QStringList FinishCardWorkOf(
     if (table.IsNoRows())
         return told;
     QList<QStringList> rows;
-    for (int r = 1; r <= table.Rows(); ++r)
+    QStringList stations;
+    for (int r = 1; r <= table.Rows(); ++r) {
         rows << QStringList { table.Value(r, 1), table.Value(r, 2), table.Value(r, 3),
             table.Value(r, 4) };
+        const QString station = DecodeBooking(table.Value(r, 4)).station;
+        if (!station.isEmpty() && !stations.contains(station))
+            stations << station;
+    }
+    const qint64 serviceNow = table.Value(1, 5).toLongLong();
+    // The last sign of each station named, in the service's time.
+    QHash<QString, qint64> signs;
+    if (!stations.isEmpty()) {
+        const QueryResult signed_ = Read(StationSignsSQL(stations),
+            QStringLiteral("The card sales and voids under way could not be read"));
+        if (!signed_.IsNoRows())
+            for (int r = 1; r <= signed_.Rows(); ++r)
+                signs.insert(signed_.Value(r, 1), signed_.Value(r, 2).toLongLong());
+    }
     for (const QStringList& row : rows) {
         const QString line = FinishLeftCardWork(vb::CLng(row[0]).value_or(0),
-            vb::CLng(row[1]).value_or(0), money::CentsOf(row[2]), row[3], check);
+            vb::CLng(row[1]).value_or(0), money::CentsOf(row[2]), row[3], check, serviceNow,
+            signs);
         if (line.startsWith(u'~')) {
             if (underWay)
                 *underWay << line.mid(1);

@@ -133,14 +133,20 @@ void EndPendingSale(qint32 invoiceNum, qint32 receiptNum);
 QStringList PendingSaleNotes(qint32 invoiceNum);
 
 // Card work left on receipts: sales recorded before the processor was asked and claims for
-// a card void. This station's own is finished at once; another station's once it is older
-// than takeoverSeconds (an earlier program's, which names no station, at once), by what the
-// processor says it did under the receipt number: a sale it charged is booked as a card
-// receipt with its approval, one it never charged is removed, a void it made is booked, a
-// claim it never gave back is released. One plain line per receipt for the clerk.
+// a card void. Work of a station is finished once the station has given no sign of life in
+// the service (its claim, its beat while it waits for the processor, modCardWorkBeat.h) for
+// silentSeconds (at most takeoverSeconds), by the service's clock; this station's own as
+// any other's, since an id may be held twice; an earlier program's, which only carries its
+// station's clock, once it is older than takeoverSeconds (one naming no station at once);
+// work this process holds at once (it is asked for when that work is over, as after a
+// processor failure). It is finished by what the processor says it did under the receipt
+// number: a sale it charged is booked as a card receipt with its approval, one it never
+// charged is removed, a void it made is booked, a claim it never gave back is released.
+// One plain line per receipt for the clerk.
 struct CardWorkCheck {
     std::function<CardTransaction::Outcome(qint32 receiptNum)> lookup; // empty: no software
     qint64 takeoverSeconds = 600;
+    qint64 silentSeconds = 60;
 };
 // underWay: the lines of work another station may still be at (too young to take over).
 QStringList FinishCardWork(

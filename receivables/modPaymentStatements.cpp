@@ -491,12 +491,46 @@ QString SaleRemovedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& sale
 
 QString CardWorkSQL(qint32 invoiceNum, const QString& station)
 {
-    QString sql = QStringLiteral("SELECT InvoiceNum, ReceiptNum, Amount, PendingBooking FROM "
-                                 "ARReceipts WHERE (PendingBooking LIKE 'SALE:%' OR "
-                                 "PendingBooking LIKE 'CLAIM:%')");
+    // "PendingBooking > ''" as the index of the bookings under way has it, so that a station's
+    // own work is looked for among those only.
+    QString sql = QStringLiteral("SELECT InvoiceNum, ReceiptNum, Amount, PendingBooking, "
+                                 "ServiceTime() FROM ARReceipts WHERE PendingBooking > '' AND "
+                                 "(PendingBooking LIKE 'SALE:%' OR PendingBooking LIKE 'CLAIM:%')");
     if (invoiceNum != 0)
         sql += QStringLiteral(" AND InvoiceNum = %1").arg(invoiceNum);
     else
         sql += QStringLiteral(" AND PendingBooking LIKE ") + SqlText(QStringLiteral("%:") + station + QStringLiteral(":%"));
     return sql + QStringLiteral(" ORDER BY InvoiceNum, ReceiptNum");
+}
+
+QString StationKnownSQL(const QString& station, const QString& fingerprint, const QString& host)
+{
+    return QStringLiteral("INSERT INTO Stations (StationID, Fingerprint, HostName, SignAt) SELECT ")
+        + SqlText(station) + QStringLiteral(", ") + SqlText(fingerprint) + QStringLiteral(", ")
+        + SqlText(host)
+        + QStringLiteral(", ServiceTime() WHERE NOT EXISTS (SELECT 1 FROM Stations WHERE "
+                         "StationID = ")
+        + SqlText(station) + u')';
+}
+
+QString StationSignSQL(
+    const QString& station, const QString& fingerprint, const QList<HeldCardWork>& holding)
+{
+    QString sql = QStringLiteral("UPDATE Stations SET SignAt = ServiceTime() WHERE StationID = ")
+        + SqlText(station) + QStringLiteral(" AND Fingerprint = ") + SqlText(fingerprint);
+    if (holding.isEmpty())
+        return sql;
+    QStringList held;
+    for (const HeldCardWork& work : holding)
+        held << HeldBy(work.invoiceNum, work.receiptNum, work.text);
+    return sql + QStringLiteral(" AND (") + held.join(QStringLiteral(" OR ")) + u')';
+}
+
+QString StationSignsSQL(const QStringList& stations)
+{
+    QStringList names;
+    for (const QString& station : stations)
+        names << SqlText(station);
+    return QStringLiteral("SELECT StationID, SignAt FROM Stations WHERE StationID IN (")
+        + names.join(QStringLiteral(", ")) + u')';
 }

@@ -136,6 +136,22 @@ QString BooksHoldSQL(qint32 invoiceNum, int gapStatement, qint64 changeCents);
 // row goes, the claim's receipt is free again.
 QString SaleRemovedSQL(qint32 invoiceNum, qint32 receiptNum, const QString& sale);
 // The receipts that hold card work of a station (InvoiceNum, ReceiptNum, Amount,
-// PendingBooking): sales under way and claims for a card void; of one invoice, or (0) of
-// every invoice, then only those whose text names station.
+// PendingBooking, and the service's time): sales under way and claims for a card void; of
+// one invoice, or (0) of every invoice, then only those whose text names station.
 QString CardWorkSQL(qint32 invoiceNum, const QString& station = {});
+
+// A station's signs of life, in the service's time (the Stations table): its row is made
+// at its first card work (0 or 1 rows), then stamped while the installation's fingerprint
+// is the one on it (1 row; 0: another installation holds the id). A beat names the card
+// work the station holds, each receipt with its exact text, and stamps only while one of
+// them stands.
+struct HeldCardWork {
+    qint32 invoiceNum = 0;
+    qint32 receiptNum = 0;
+    QString text;
+};
+QString StationKnownSQL(const QString& station, const QString& fingerprint, const QString& host);
+QString StationSignSQL(const QString& station, const QString& fingerprint,
+    const QList<HeldCardWork>& holding = {});
+// The last sign of each of the stations (StationID, SignAt).
+QString StationSignsSQL(const QStringList& stations);

@@ -19,10 +19,12 @@ const QString kServicePath
     = QStringLiteral("/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp");
 constexpr qsizetype kBatchLimit = 1500;
 
-OnlineStatus gStatus = OnlineStatus::Done;
-QString gError;
-int gHttpStatus = 0;
-bool gSent = false;
+// Per thread: a station's card-work beat sends from a thread of its own, and its outcome
+// must not stand for the window's last request.
+thread_local OnlineStatus gStatus = OnlineStatus::Done;
+thread_local QString gError;
+thread_local int gHttpStatus = 0;
+thread_local bool gSent = false;
 bool gRequestLog = false;
 
 void SetStatus(OnlineStatus status, const QString& error = {})

@@ -56,13 +56,27 @@ QString StationId()
     if (IsStationId(stored)
         && installation::Value(kStationGroup, kBindingKey).toString() == binding)
         return stored;
+    return RenewStationId();
+}
+
+QString RenewStationId()
+{
     static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString id;
     for (int i = 0; i < kStationIdLength; ++i)
         id += QChar::fromLatin1(kDigits[QRandomGenerator::system()->bounded(36)]);
     installation::SetValue(kStationGroup, kStationKey, id);
-    installation::SetValue(kStationGroup, kBindingKey, binding);
+    installation::SetValue(kStationGroup, kBindingKey, StationBinding());
     return id;
+}
+
+QString StationFingerprint()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((MachineId() + QLatin1Char('\n') + StationHostName()).toUtf8(),
+            QCryptographicHash::Sha256)
+            .toHex()
+            .left(32));
 }
 
 QString StationHostName()

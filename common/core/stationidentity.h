@@ -14,6 +14,13 @@ QString StationId();
 QString MachineId();
 // A digest of the machine id and the program folder's path.
 QString StationBinding();
+// What the service keeps of the installation that holds the id: a digest of the machine id
+// and the host name. Two computers that share a machine id (a cloned disk) make one id for
+// one folder's path; their host names tell them apart. The folder started again elsewhere
+// on the same computer under the same id (as tests do) is the same installation.
+QString StationFingerprint();
+// Gives this folder a new id, when the service says another installation holds this one.
+QString RenewStationId();
 // The computer's name as a mark may carry it: letters, digits, "." and "-" only.
 QString StationHostName();
 // Whether text is an id as StationId makes them.

@@ -16,6 +16,7 @@
 #include "modReservationList.h"
 #include "modRunSheets.h"
 #include "modTripListQuery.h"
+#include "serviceclock.h"
 #include "testenv.h"
 
 // The plans SQLite makes for the statements of the office's daily paths, as the programs
@@ -33,6 +34,7 @@ class TestPathPlans : public QObject {
         if (sqlite3_open((testenv::Dir() + u'/' + name).toUtf8().constData(), &db) != SQLITE_OK)
             return nullptr;
         jet::RegisterExtensions(db);
+        RegisterServiceClock(db);
         return db;
     }
 
@@ -300,11 +302,21 @@ private Q_SLOTS:
             { "card sale given up", SaleRemovedSQL(77, 1001, QStringLiteral("SALE:N")),
                 { receiptByInvoice } },
             { "card sales under way", PendingSaleRowsSQL(77, 1001), { receiptByInvoice } },
-            { "card work of an invoice", CardWorkSQL(77), { receiptByInvoice } },
-            // A walk of every receipt's booking, each time Receive Payments opens: no index
-            // answers a station named inside the booking text.
+            { "card work of an invoice", CardWorkSQL(77),
+                { "SEARCH ARReceipts USING INDEX ARReceipts_Pending (InvoiceNum=?)" } },
+            // Each time Receive Payments opens: only the receipts with a booking under way.
             { "card work of a station", CardWorkSQL(0, QStringLiteral("m1")),
-                { "SCAN ARReceipts USING INDEX ARReceipts_InvoiceNum" } },
+                { "SCAN ARReceipts USING INDEX ARReceipts_Pending" } },
+            { "a station's sign of life",
+                StationSignSQL(QStringLiteral("m1"), QStringLiteral("f"),
+                    { { 77, 1001, QStringLiteral("CLAIM:m1") } }),
+                { "SEARCH Stations USING INDEX Stations_StationID (StationID=?)",
+                    receiptByInvoice } },
+            { "a station's first card work",
+                StationKnownSQL(QStringLiteral("m1"), QStringLiteral("f"), QStringLiteral("host")),
+                { "SEARCH Stations USING INDEX Stations_StationID (StationID=?)" } },
+            { "the stations' last signs", StationSignsSQL({ QStringLiteral("m1") }),
+                { "SEARCH Stations USING INDEX Stations_StationID (StationID=?)" } },
             { "open trips as read",
                 OpenTripsAsReadGuards(77, { { 5, QStringLiteral("0"), QStringLiteral("120") } })
                     .value(0)

@@ -1108,6 +1108,9 @@ private Q_SLOTS:
             restart();
             const QString where = QString("killed after request %1").arg(k);
             if (byItself) {
+                // Its own work waits for the station's quiet time as any other's (0 here).
+                other.send("takeover 0");
+                QCOMPARE(other.answer(), QString("ok"));
                 other.send("finishown");
                 const QString notes = other.answer();
                 QVERIFY2(notes.startsWith("notes"), qPrintable(notes));
