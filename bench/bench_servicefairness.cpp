@@ -306,8 +306,12 @@ struct SizedService : benchservice::ServiceProcess {
     // longer than the probe needs, and the probe's run beside them.
     void useDeadline(int ms)
     {
-        if (ms == deadlineMs)
-            return;
+        if (ms != deadlineMs)
+            begin(ms);
+    }
+    // Served again from the start: what ran is ended.
+    void begin(int ms)
+    {
         restart(SizedSettings(ms));
         deadlineMs = ms;
         // Every company's file opened again, as before the restart.
@@ -345,8 +349,9 @@ SizedService& TheSizedService()
 // needs: the service's processor time since they began must reach their number times the
 // statement's own alone, and a quarter more (the gate shares the slots evenly among them,
 // the least attained first, so each has had about its part). The counters: the statement's
-// ms (median and worst), its time alone, the bound 2t + 50 ms, the warm-up's ms, and how
-// many runs its deadline stopped.
+// ms (median and worst), its time alone (measured in each run just before the long reads
+// begin), the runs within 2t + 50 ms of that, the warm-up's ms, and how many runs its
+// deadline stopped.
 void Sized(benchmark::State& state)
 {
     SizedService& service = TheSizedService();
@@ -355,31 +360,45 @@ void Sized(benchmark::State& state)
     const SizedService::Probe& probe = service.sized[ms];
     const int count = beside == 1 ? kBusyCompanies : beside == 2 ? kOwnLongReads : 0;
     const double needCpu = count * probe.cpuMs * 1.25;
-    // Half as much again as the warm-up would take if each slot ran as fast as the
-    // statement alone.
+    // Three times the warm-up it would take if each slot ran as fast as the statement alone
+    // (beside four busy loops the slots run slower, and the turns are handed on).
     service.useDeadline(count == 0 ? kSizedDeadlineMs
-                                   : static_cast<int>(1.5 * needCpu / probe.cpuMs * probe.ms
+                                   : static_cast<int>(3 * needCpu / probe.cpuMs * probe.ms
                                              / service.slotCount
                                          + 4 * probe.ms + 2000));
-    const double bound = 2 * probe.ms + 50;
-    Client client(service.port);
-    std::vector<double> took, warm;
+    std::vector<double> took, alone, warm;
     int stopped = 0;
+    int within = 0;
     for (auto _ : state) {
+        Client client(service.port);
+        // Alone, now (the machine's load moves): the second of two runs, as the first
+        // tells the I/O thread where the text goes.
+        double aloneNow = 0;
+        for (int i = 0; count > 0 && i < 2; ++i) {
+            const auto from = std::chrono::steady_clock::now();
+            client.get(probe.target);
+            aloneNow = MsSince(from);
+        }
         std::vector<std::unique_ptr<OpenRequest>> longOnes;
         const double cpuFrom = service.cpuMs();
         const auto warmFrom = std::chrono::steady_clock::now();
         for (int i = 0; i < count; ++i)
             longOnes.push_back(std::make_unique<OpenRequest>(service.port,
                 Service::target(service.busy[beside == 1 ? i : 0], "SEL", kLongRead)));
-        // Leave room for the probe's bound before the long reads' deadline.
-        const double latest = service.deadlineMs - bound - 500;
+        // Leave room for the statement's bound before the long reads' deadline.
+        const double latest = service.deadlineMs - 2 * aloneNow - 50 - 500;
+        bool warmed = true;
         while (count > 0 && service.cpuMs() - cpuFrom < needCpu) {
             if (MsSince(warmFrom) > latest) {
-                state.SkipWithError("the long reads had not run longer than the statement needs");
+                warmed = false;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!warmed) {
+            EndLongReads(longOnes, state);
+            state.SkipWithError("the long reads had not run longer than the statement needs");
+            break;
         }
         warm.push_back(MsSince(warmFrom));
         const auto from = std::chrono::steady_clock::now();
@@ -387,15 +406,26 @@ void Sized(benchmark::State& state)
         if (client.get(probe.target).empty())
             ++stopped;
         took.push_back(MsSince(from));
+        alone.push_back(count > 0 ? aloneNow : took.back());
+        within += took.back() <= 2 * alone.back() + 50;
         state.SetIterationTime(took.back() / 1000);
         state.PauseTiming();
-        EndLongReads(longOnes, state);
+        // The last run's long reads are stopped by their deadline; the others' end with
+        // the service, which saves waiting for it each time.
+        if (count == 0 || static_cast<int>(took.size()) == state.max_iterations)
+            EndLongReads(longOnes, state);
+        else {
+            longOnes.clear();
+            service.begin(service.deadlineMs);
+        }
         state.ResumeTiming();
     }
+    if (took.empty())
+        return;
     state.counters["ms"] = Median(took);
     state.counters["worst_ms"] = *std::max_element(took.begin(), took.end());
-    state.counters["alone_ms"] = probe.ms;
-    state.counters["bound_ms"] = bound;
+    state.counters["alone_ms"] = Median(alone);
+    state.counters["within"] = within; // runs within 2t + 50 ms of their time alone
     state.counters["warm_ms"] = Median(warm);
     state.counters["stopped"] = stopped;
 }

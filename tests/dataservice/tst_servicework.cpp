@@ -7,6 +7,7 @@
 #include "testenv.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <atomic>
@@ -297,6 +298,39 @@ private Q_SLOTS:
             target("SEL", "SELECT COUNT(*) AS n FROM Menus a, Menus b, Menus c"));
         QVERIFY(!after.handedOver);
         QCOMPARE(after.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
+    }
+
+    // A company whose file is removed or moved away while its connections are open reads
+    // as unknown (the store looks again at the file once the folder changed), and again as
+    // itself once the file is back.
+    void aCompanyFileGoneIsUnknown_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << true;
+        QTest::newRow("moved away") << false;
+    }
+    void aCompanyFileGoneIsUnknown()
+    {
+        QFETCH(bool, removed);
+        std::string error;
+        const QString id = QString::fromStdString(m_store->createCompany(&error));
+        QVERIFY2(!id.isEmpty(), error.c_str());
+        const std::string read = DataServiceFixture::statementTarget(
+            id, "SIN", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'")
+                                     .toStdString();
+        const auto known = [&] {
+            return HandleServiceRequest(m_config, *m_store, read).outcome != "unknown company";
+        };
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(known());
+        const QString path = QString::fromStdString(m_store->pathOf(id.toStdString()));
+        QVERIFY(removed ? QFile::remove(path) : QFile::rename(path, path + ".away"));
+        QTRY_VERIFY(!known());
+        QVERIFY(!known());
+        if (removed)
+            return;
+        QVERIFY(QFile::rename(path + ".away", path));
+        QVERIFY(known());
     }
 
     // An I/O thread's budget is its own time: a read whose clock budget ran out while the
