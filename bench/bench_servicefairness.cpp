@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -321,6 +323,25 @@ struct SizedService : benchservice::ServiceProcess {
         client.get(Service::target(own, "SIN", kOneRow));
     }
 
+    // The processor time each read worker of the service has used (its threads named
+    // "ds-reads"), in ms by thread: while long reads run, each one's own.
+    std::map<long, double> readerCpu() const
+    {
+        std::map<long, double> out;
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator(
+                 "/proc/" + std::to_string(pid) + "/task", ec)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            std::ifstream schedstat(task.path() / "schedstat");
+            double ns = 0;
+            if (name == "ds-reads" && schedstat >> ns)
+                out[std::stol(task.path().filename().string())] = ns / 1e6;
+        }
+        return out;
+    }
+
     // What the service said at start: "N statement slots and ...".
     int loggedSlots() const
     {
@@ -346,9 +367,9 @@ SizedService& TheSizedService()
 
 // Arg 0: t in ms; arg 1: 0 alone, 1 beside 80 companies' long reads, 2 beside one
 // company's 8. Before the statement is sent the long reads have each run longer than it
-// needs: the service's processor time since they began must reach their number times the
-// statement's own alone, and a quarter more (the gate shares the slots evenly among them,
-// the least attained first, so each has had about its part). The counters: the statement's
+// needs: each running one's worker has used a quarter more processor time than the whole
+// service used for the statement alone (the slots' holders share the processors alike, so
+// the time each has held slots is as much longer). The counters: the statement's
 // ms (median and worst), its time alone (measured in each run just before the long reads
 // begin), the runs within 2t + 50 ms of that, the warm-up's ms, and how many runs its
 // deadline stopped.
@@ -359,12 +380,15 @@ void Sized(benchmark::State& state)
     const int beside = static_cast<int>(state.range(1));
     const SizedService::Probe& probe = service.sized[ms];
     const int count = beside == 1 ? kBusyCompanies : beside == 2 ? kOwnLongReads : 0;
-    const double needCpu = count * probe.cpuMs * 1.25;
+    // Those that run at once: one company's reads take at most as many workers as slots.
+    const int running = beside == 2 ? std::min(count, service.slotCount) : count;
+    // Each running one's own time past the statement's whole time alone, by a quarter.
+    const double needCpu = probe.cpuMs * 1.25;
     // Three times the warm-up it would take if each slot ran as fast as the statement alone
     // (beside four busy loops the slots run slower, and the turns are handed on).
     service.useDeadline(count == 0 ? kSizedDeadlineMs
-                                   : static_cast<int>(3 * needCpu / probe.cpuMs * probe.ms
-                                             / service.slotCount
+                                   : static_cast<int>(3 * running * needCpu / probe.cpuMs
+                                             * probe.ms / service.slotCount
                                          + 4 * probe.ms + 2000));
     std::vector<double> took, alone, warm;
     int stopped = 0;
@@ -380,7 +404,15 @@ void Sized(benchmark::State& state)
             aloneNow = MsSince(from);
         }
         std::vector<std::unique_ptr<OpenRequest>> longOnes;
-        const double cpuFrom = service.cpuMs();
+        const std::map<long, double> cpuFrom = service.readerCpu();
+        const auto ranLongEnough = [&] {
+            int enough = 0;
+            for (const auto& [thread, ms] : service.readerCpu()) {
+                const auto before = cpuFrom.find(thread);
+                enough += ms - (before == cpuFrom.end() ? 0 : before->second) >= needCpu;
+            }
+            return enough >= running;
+        };
         const auto warmFrom = std::chrono::steady_clock::now();
         for (int i = 0; i < count; ++i)
             longOnes.push_back(std::make_unique<OpenRequest>(service.port,
@@ -388,12 +420,13 @@ void Sized(benchmark::State& state)
         // Leave room for the statement's bound before the long reads' deadline.
         const double latest = service.deadlineMs - 2 * aloneNow - 50 - 500;
         bool warmed = true;
-        while (count > 0 && service.cpuMs() - cpuFrom < needCpu) {
+        while (count > 0 && !ranLongEnough()) {
             if (MsSince(warmFrom) > latest) {
                 warmed = false;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // Not often: each look reads two files of every thread, on the same processors.
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         if (!warmed) {
             EndLongReads(longOnes, state);
