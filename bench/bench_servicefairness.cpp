@@ -4,17 +4,23 @@
 //                 read (its file opened by it) and ten one-row reads of a small company;
 //   SteadyRead/n: the same one-row reads while the n long reads have run a while;
 //   Sized/t/b:    another company's read that takes t ms alone (b 0), beside 80 companies'
-//                 long reads (b 1) or one company's 8 (b 2) that have run 300 ms, on a
-//                 service whose slots follow the processors (run it under `taskset -c 0,1`).
+//                 long reads (b 1) or one company's 8 (b 2) that have each run longer than
+//                 it needs, on a service whose slots follow the processors (run it under
+//                 `taskset -c 0,1`, beside four busy loops pinned there).
 // Manual time is the first read's (FirstRead) or the slowest one-row read's (SteadyRead);
 // the counters give the first read and the slowest one-row read in ms, as the median and
-// the worst of the iterations. Each iteration waits for the long reads' deadline (2 s).
+// the worst of the iterations. Each iteration waits for the long reads' deadline (2 s;
+// Sized: its case's).
 #include "benchservice.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -211,10 +217,10 @@ void SteadyRead(benchmark::State& state)
 }
 
 // Another company's statement that takes about t ms alone, beside statements that have
-// already run longer: none, 80 companies' long reads, or one company's 8. Its own service,
-// whose slots follow the processors it may use (no Threads) and whose long reads run past
-// the slowest sized statement.
+// already run longer than it needs: none, 80 companies' long reads, or one company's 8. Its
+// own service, whose slots follow the processors it may use (no Threads).
 constexpr int kSizedDeadlineMs = 4000;
+constexpr int kOwnLongReads = 8;
 
 // Rows of a join of the rights catalogue (49 rows): k of a's rows times 49 of each other.
 std::string SizedRead(int tables, int k)
@@ -229,15 +235,26 @@ std::string SizedRead(int tables, int k)
     return sql + " WHERE a.MenuID <= " + std::to_string(k) + " AND " + sum + " > 0";
 }
 
+std::string SizedSettings(int deadlineMs)
+{
+    return "StatementDeadlineMs=" + std::to_string(deadlineMs) + "\nNewIdsPerMinute=100000\n";
+}
+
 struct SizedService : benchservice::ServiceProcess {
+    struct Probe {
+        std::string target;
+        double ms = 0; // alone, by the clock
+        double cpuMs = 0; // alone, the service's processor time
+    };
     std::vector<std::string> busy;
     std::string own;
-    std::map<int, std::string> sized; // by the ms it takes alone
+    std::map<int, Probe> sized; // by the ms asked
+    int deadlineMs = kSizedDeadlineMs;
+    int slotCount = 0;
 
-    SizedService()
-        : ServiceProcess("bench-sized",
-            "StatementDeadlineMs=" + std::to_string(kSizedDeadlineMs) + "\nNewIdsPerMinute=100000\n")
+    SizedService() : ServiceProcess("bench-sized", SizedSettings(kSizedDeadlineMs))
     {
+        slotCount = loggedSlots();
         Client client(port);
         const auto make = [&] {
             std::string id(client.get("/Kp/GtUnqCmpHsh.asp"));
@@ -257,25 +274,88 @@ struct SizedService : benchservice::ServiceProcess {
             ladder.emplace_back(4, k);
         for (const int k : { 1, 2, 4, 8, 16, 32, 49 })
             ladder.emplace_back(5, k);
-        std::size_t rung = 0;
-        for (const int ms : { 1, 10, 45, 600 }) {
-            std::string target = Service::target(own, "SIN", kOneRow);
-            for (; rung < ladder.size(); ++rung) {
-                const std::string next
-                    = Service::target(own, "SIN", SizedRead(ladder[rung].first, ladder[rung].second));
-                std::vector<double> took;
-                for (int i = 0; i < 3; ++i) {
-                    const auto from = std::chrono::steady_clock::now();
-                    client.get(next);
-                    took.push_back(MsSince(from));
-                }
-                if (Median(took) >= ms * 0.9 || ms == 1) {
-                    target = next;
-                    break;
-                }
+        const auto measure = [&](const std::string& sql) {
+            Probe probe;
+            probe.target = Service::target(own, "SIN", sql);
+            std::vector<double> took, cpu;
+            for (int i = 0; i < 3; ++i) {
+                const double cpuFrom = cpuMs();
+                const auto from = std::chrono::steady_clock::now();
+                client.get(probe.target);
+                took.push_back(MsSince(from));
+                cpu.push_back(cpuMs() - cpuFrom);
             }
-            sized[ms] = target;
+            probe.ms = Median(took);
+            probe.cpuMs = Median(cpu);
+            return probe;
+        };
+        sized[1] = measure(kOneRow);
+        std::size_t rung = 0;
+        for (const int ms : { 10, 45, 600 }) {
+            // The next t may take the same rung; past the ladder, its last.
+            Probe probe;
+            for (; rung < ladder.size(); ++rung) {
+                probe = measure(SizedRead(ladder[rung].first, ladder[rung].second));
+                if (probe.ms >= ms * 0.9)
+                    break;
+            }
+            rung = std::min(rung, ladder.size() - 1);
+            sized[ms] = probe;
         }
+    }
+
+    // The long reads' deadline for a case: they must outlast the time they take to have run
+    // longer than the probe needs, and the probe's run beside them.
+    void useDeadline(int ms)
+    {
+        if (ms != deadlineMs)
+            begin(ms);
+    }
+    // Served again from the start: what ran is ended.
+    void begin(int ms)
+    {
+        restart(SizedSettings(ms));
+        deadlineMs = ms;
+        // Every company's file opened again, as before the restart.
+        Client client(port);
+        for (const std::string& id : busy)
+            client.get(Service::target(id, "SIN", kOneRow));
+        client.get(Service::target(own, "SIN", kOneRow));
+    }
+
+    // The processor time each read worker of the service has used (its threads named
+    // "ds-reads"), in ms by thread: while long reads run, each one's own.
+    std::map<long, double> readerCpu() const
+    {
+        std::map<long, double> out;
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator(
+                 "/proc/" + std::to_string(pid) + "/task", ec)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            std::ifstream schedstat(task.path() / "schedstat");
+            double ns = 0;
+            if (name == "ds-reads" && schedstat >> ns)
+                out[std::stol(task.path().filename().string())] = ns / 1e6;
+        }
+        return out;
+    }
+
+    // What the service said at start: "N statement slots and ...".
+    int loggedSlots() const
+    {
+        std::FILE* f = std::fopen((dir + "/service.log").c_str(), "r");
+        char line[512];
+        int found = 0;
+        while (f && std::fgets(line, sizeof line, f))
+            if (const char* at = std::strstr(line, "dataservice: "); at && std::strstr(line, " statement slots"))
+                found = std::atoi(at + std::strlen("dataservice: "));
+        if (f)
+            std::fclose(f);
+        if (found <= 0)
+            std::abort();
+        return found;
     }
 };
 
@@ -286,35 +366,100 @@ SizedService& TheSizedService()
 }
 
 // Arg 0: t in ms; arg 1: 0 alone, 1 beside 80 companies' long reads, 2 beside one
-// company's 8. The counters: the statement's ms, the median and the worst, and how many
-// runs its deadline stopped.
+// company's 8. Before the statement is sent the long reads have each run longer than it
+// needs: each running one's worker has used a quarter more processor time than the whole
+// service used for the statement alone (the slots' holders share the processors alike, so
+// the time each has held slots is as much longer). The counters: the statement's
+// ms (median and worst), its time alone (measured in each run just before the long reads
+// begin), the runs within 2t + 50 ms of that, the warm-up's ms, and how many runs its
+// deadline stopped.
 void Sized(benchmark::State& state)
 {
     SizedService& service = TheSizedService();
     const int ms = static_cast<int>(state.range(0));
     const int beside = static_cast<int>(state.range(1));
-    Client client(service.port);
-    std::vector<double> took;
+    const SizedService::Probe& probe = service.sized[ms];
+    const int count = beside == 1 ? kBusyCompanies : beside == 2 ? kOwnLongReads : 0;
+    // Those that run at once: one company's reads take at most as many workers as slots.
+    const int running = beside == 2 ? std::min(count, service.slotCount) : count;
+    // Each running one's own time past the statement's whole time alone, by a quarter.
+    const double needCpu = probe.cpuMs * 1.25;
+    // Three times the warm-up it would take if each slot ran as fast as the statement alone
+    // (beside four busy loops the slots run slower, and the turns are handed on).
+    service.useDeadline(count == 0 ? kSizedDeadlineMs
+                                   : static_cast<int>(3 * running * needCpu / probe.cpuMs
+                                             * probe.ms / service.slotCount
+                                         + 4 * probe.ms + 2000));
+    std::vector<double> took, alone, warm;
     int stopped = 0;
+    int within = 0;
     for (auto _ : state) {
+        Client client(service.port);
+        // Alone, now (the machine's load moves): the second of two runs, as the first
+        // tells the I/O thread where the text goes.
+        double aloneNow = 0;
+        for (int i = 0; count > 0 && i < 2; ++i) {
+            const auto from = std::chrono::steady_clock::now();
+            client.get(probe.target);
+            aloneNow = MsSince(from);
+        }
         std::vector<std::unique_ptr<OpenRequest>> longOnes;
-        for (int i = 0; beside && i < (beside == 1 ? kBusyCompanies : 8); ++i)
+        const std::map<long, double> cpuFrom = service.readerCpu();
+        const auto ranLongEnough = [&] {
+            int enough = 0;
+            for (const auto& [thread, ms] : service.readerCpu()) {
+                const auto before = cpuFrom.find(thread);
+                enough += ms - (before == cpuFrom.end() ? 0 : before->second) >= needCpu;
+            }
+            return enough >= running;
+        };
+        const auto warmFrom = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i)
             longOnes.push_back(std::make_unique<OpenRequest>(service.port,
                 Service::target(service.busy[beside == 1 ? i : 0], "SEL", kLongRead)));
-        if (beside) // past their first moments: they have run longer than it will
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Leave room for the statement's bound before the long reads' deadline.
+        const double latest = service.deadlineMs - 2 * aloneNow - 50 - 500;
+        bool warmed = true;
+        while (count > 0 && !ranLongEnough()) {
+            if (MsSince(warmFrom) > latest) {
+                warmed = false;
+                break;
+            }
+            // Not often: each look reads two files of every thread, on the same processors.
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        if (!warmed) {
+            EndLongReads(longOnes, state);
+            state.SkipWithError("the long reads had not run longer than the statement needs");
+            break;
+        }
+        warm.push_back(MsSince(warmFrom));
         const auto from = std::chrono::steady_clock::now();
         // No value: stopped by its deadline.
-        if (client.get(service.sized[ms]).empty())
+        if (client.get(probe.target).empty())
             ++stopped;
         took.push_back(MsSince(from));
+        alone.push_back(count > 0 ? aloneNow : took.back());
+        within += took.back() <= 2 * alone.back() + 50;
         state.SetIterationTime(took.back() / 1000);
         state.PauseTiming();
-        EndLongReads(longOnes, state);
+        // The last run's long reads are stopped by their deadline; the others' end with
+        // the service, which saves waiting for it each time.
+        if (count == 0 || static_cast<int>(took.size()) == state.max_iterations)
+            EndLongReads(longOnes, state);
+        else {
+            longOnes.clear();
+            service.begin(service.deadlineMs);
+        }
         state.ResumeTiming();
     }
+    if (took.empty())
+        return;
     state.counters["ms"] = Median(took);
     state.counters["worst_ms"] = *std::max_element(took.begin(), took.end());
+    state.counters["alone_ms"] = Median(alone);
+    state.counters["within"] = within; // runs within 2t + 50 ms of their time alone
+    state.counters["warm_ms"] = Median(warm);
     state.counters["stopped"] = stopped;
 }
 
@@ -339,7 +484,6 @@ BENCHMARK(SteadyRead)
 
 int main(int argc, char** argv)
 {
-    TheService();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

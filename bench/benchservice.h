@@ -18,6 +18,7 @@
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace benchservice {
@@ -152,6 +153,42 @@ struct ServiceProcess {
     {
         std::string pattern = "/tmp/" + name + "-XXXXXX";
         dir = mkdtemp(pattern.data());
+        start(settings);
+    }
+    ~ServiceProcess()
+    {
+        stop();
+        std::filesystem::remove_all(dir);
+    }
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    // The same folder served again under other settings (on another port): what ran is
+    // ended with the process.
+    void restart(const std::string& settings)
+    {
+        stop();
+        start(settings);
+    }
+
+    // The CPU time the service's threads have used in all, in ms (those gone included).
+    double cpuMs() const
+    {
+        clockid_t clock;
+        timespec ts {};
+        if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0)
+            std::abort();
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
+
+private:
+    void stop()
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    void start(const std::string& settings)
+    {
         const std::string ini = dir + "/installation.ini";
         FILE* f = std::fopen(ini.c_str(), "w");
         std::fprintf(f, "[Installation]\nSignaturePrefix=%s\nSignatureSuffix=%s\n[DataService]\n%s",
@@ -163,7 +200,8 @@ struct ServiceProcess {
         pid = fork();
         if (pid == 0) {
             dup2(out[1], 1);
-            const int log = ::open((dir + "/service.log").c_str(), O_WRONLY | O_CREAT, 0644);
+            const int log
+                = ::open((dir + "/service.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             dup2(log, 2);
             const std::string program = ProgramPath();
             const std::string data = dir + "/data";
@@ -176,20 +214,13 @@ struct ServiceProcess {
         char c;
         while (read(out[0], &c, 1) == 1 && c != '\n')
             line += c;
+        // Left open: the service's standard output must not meet a closed pipe.
         if (line.rfind("listening on ", 0) != 0) {
             std::fprintf(stderr, "dataservice did not start (%s)\n", ProgramPath().c_str());
             std::abort();
         }
         port = static_cast<unsigned short>(std::stoi(line.substr(line.rfind(':') + 1)));
     }
-    ~ServiceProcess()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        std::filesystem::remove_all(dir);
-    }
-    ServiceProcess(const ServiceProcess&) = delete;
-    ServiceProcess& operator=(const ServiceProcess&) = delete;
 };
 
 } // namespace benchservice

@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -546,6 +549,8 @@ struct CompanyStore::Lease::Pool {
     AdaptiveMutex mutex;
     std::vector<std::unique_ptr<ServiceConnection>> idle;
     std::size_t keep = 8;
+    // The folder's change count when the file was last found there.
+    std::atomic<unsigned long> foundAt { std::numeric_limits<unsigned long>::max() };
 };
 
 CompanyStore::Lease::~Lease()
@@ -570,6 +575,99 @@ CompanyStore::Lease::~Lease()
 CompanyStore::CompanyStore(const ServiceConfig& config)
     : m_config(config), m_gate(config.threadCount())
 {
+}
+
+CompanyStore::~CompanyStore()
+{
+    if (m_watcher.joinable()) {
+        const std::uint64_t one = 1;
+        if (::write(m_watchStop, &one, sizeof one) == sizeof one)
+            m_watcher.join();
+        else
+            m_watcher.detach();
+    }
+    if (m_watchFd >= 0)
+        ::close(m_watchFd);
+    if (m_watchStop >= 0)
+        ::close(m_watchStop);
+}
+
+void CompanyStore::watchFolder()
+{
+    std::call_once(m_watchBegun, [this] {
+        m_watchFd = ::inotify_init1(IN_CLOEXEC);
+        m_watchStop = ::eventfd(0, EFD_CLOEXEC);
+        // Without a watch (the user's instances used up) every request stats its file.
+        if (m_watchFd < 0 || m_watchStop < 0
+            || ::inotify_add_watch(m_watchFd, m_config.dataDir.c_str(),
+                   IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
+                       | IN_MOVE_SELF | IN_ONLYDIR)
+                < 0)
+            return;
+        m_watching.store(true, std::memory_order_release);
+        m_watcher = std::thread([this] {
+            alignas(inotify_event) char buffer[16 * 1024];
+            pollfd waits[2] = { { m_watchFd, POLLIN, 0 }, { m_watchStop, POLLIN, 0 } };
+            for (;;) {
+                if (::poll(waits, 2, -1) < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    break;
+                }
+                if (waits[1].revents != 0)
+                    return;
+                const ssize_t n = ::read(m_watchFd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    break;
+                }
+                bool changed = false;
+                bool folderGone = false;
+                for (ssize_t at = 0; at < n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                    if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))
+                        folderGone = true;
+                    // Lost events: any file may have gone.
+                    else if ((event->mask & IN_Q_OVERFLOW)
+                        || (event->len > 0 && std::string_view(event->name).ends_with(".db")))
+                        changed = true;
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+                if (folderGone)
+                    break;
+                if (changed)
+                    m_folderChanges.fetch_add(1, std::memory_order_release);
+            }
+            m_watching.store(false, std::memory_order_release);
+            m_folderChanges.fetch_add(1, std::memory_order_release);
+        });
+    });
+}
+
+bool CompanyStore::stillThere(Lease::Pool& pool)
+{
+    // Read before the stat: a change after it raises the count, so the next request looks.
+    const unsigned long changes = m_folderChanges.load(std::memory_order_acquire);
+    if (m_watching.load(std::memory_order_acquire)
+        && pool.foundAt.load(std::memory_order_relaxed) == changes)
+        return true;
+    struct stat st;
+    if (::stat(pool.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    pool.foundAt.store(changes, std::memory_order_relaxed);
+    return true;
+}
+
+std::shared_ptr<CompanyStore::Lease::Pool> CompanyStore::openedPool(std::string_view id)
+{
+    std::shared_ptr<Lease::Pool> pool;
+    {
+        std::shared_lock lock(m_mutex);
+        if (auto it = m_pools.find(id); it != m_pools.end())
+            pool = it->second;
+    }
+    return pool && stillThere(*pool) ? pool : nullptr;
 }
 
 std::string CompanyStore::pathOf(std::string_view id) const
@@ -668,6 +766,7 @@ std::shared_ptr<CompanyStore::Lease::Pool> CompanyStore::openPool(
         if (auto it = m_pools.find(id); it != m_pools.end())
             return it->second;
     }
+    watchFolder();
     auto pool = std::make_shared<Lease::Pool>();
     pool->path = pathOf(id);
     pool->keep = static_cast<std::size_t>(m_config.connectionsPerCompany);
@@ -691,11 +790,16 @@ std::shared_ptr<CompanyStore::Lease::Pool> CompanyStore::openPool(
 CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* error)
 {
     Lease lease;
-    if (!exists(id))
+    if (!ValidCompanyId(id))
         return lease;
-    lease.m_pool = openPool(id, error);
-    if (!lease.m_pool)
-        return lease;
+    lease.m_pool = openedPool(id);
+    if (!lease.m_pool) {
+        if (!exists(id))
+            return lease;
+        lease.m_pool = openPool(id, error);
+        if (!lease.m_pool)
+            return lease;
+    }
     {
         std::lock_guard lock(lease.m_pool->mutex);
         if (!lease.m_pool->idle.empty()) {

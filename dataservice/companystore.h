@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // [A-Za-z0-9_-]{1,32}: checked before any file is named, so no id reaches outside the folder.
@@ -148,6 +149,9 @@ std::unique_ptr<ServiceConnection> OpenServiceConnection(const std::string& path
 class CompanyStore {
 public:
     explicit CompanyStore(const ServiceConfig& config);
+    ~CompanyStore();
+    CompanyStore(const CompanyStore&) = delete;
+    CompanyStore& operator=(const CompanyStore&) = delete;
 
     // Creates the data folder and the shared translation database when missing. The key of
     // issued ids is made only in a folder without databases (or on config.newIdKey, which
@@ -193,6 +197,12 @@ public:
 
 private:
     std::shared_ptr<Lease::Pool> openPool(std::string_view id, std::string* error);
+    // The pool of an id already opened, or null; without the file's stat when nothing was
+    // removed or renamed in the folder since the pool's last.
+    std::shared_ptr<Lease::Pool> openedPool(std::string_view id);
+    bool stillThere(Lease::Pool& pool);
+    void watchFolder(); // once, before the first pool
+
     bool buildCompany(const std::string& id, std::string* error);
     std::string idTag(std::string_view random) const;
 
@@ -206,6 +216,15 @@ private:
     std::mutex m_adopting;
     std::string m_idKey; // the data folder's secret behind issued ids
     StatementGate m_gate;
+    // Raised by the folder's watch at each company file removed, renamed or made (a stat
+    // of the file on every request was a tenth of a one-row read); while the watch is
+    // off (not begun, failed, or the folder itself moved) every request stats the file.
+    std::atomic<unsigned long> m_folderChanges { 0 };
+    std::atomic<bool> m_watching { false };
+    std::once_flag m_watchBegun;
+    int m_watchFd = -1;
+    int m_watchStop = -1;
+    std::thread m_watcher;
 };
 
 inline constexpr const char* kTranslationId = "Translation";

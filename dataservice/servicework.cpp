@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <pthread.h>
 
 void LongReads::learn(std::size_t text, std::chrono::nanoseconds workerCpu)
 {
@@ -120,6 +121,9 @@ ServiceWork::CompanyQueue* ServiceWork::takeCompany(Workers& workers, Kind kind)
 
 void ServiceWork::work(Kind kind)
 {
+    // Named by kind, for top, perf and the benches, which read each worker's own time.
+    static const char* const kNames[kKinds] = { "ds-pages", "ds-reads", "ds-writes" };
+    pthread_setname_np(pthread_self(), kNames[kind]);
     Workers& workers = m_workers[kind];
     std::unique_lock lock(m_mutex);
     bool idleOut = false;

@@ -7,12 +7,14 @@
 #include "testenv.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <atomic>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <thread>
 #include <tuple>
 
@@ -298,6 +300,39 @@ private Q_SLOTS:
         QCOMPARE(after.body.str(), std::string("<xml><Rec><n>||117649</n></Rec></xml>"));
     }
 
+    // A company whose file is removed or moved away while its connections are open reads
+    // as unknown (the store looks again at the file once the folder changed), and again as
+    // itself once the file is back.
+    void aCompanyFileGoneIsUnknown_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << true;
+        QTest::newRow("moved away") << false;
+    }
+    void aCompanyFileGoneIsUnknown()
+    {
+        QFETCH(bool, removed);
+        std::string error;
+        const QString id = QString::fromStdString(m_store->createCompany(&error));
+        QVERIFY2(!id.isEmpty(), error.c_str());
+        const std::string read = DataServiceFixture::statementTarget(
+            id, "SIN", "SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'")
+                                     .toStdString();
+        const auto known = [&] {
+            return HandleServiceRequest(m_config, *m_store, read).outcome != "unknown company";
+        };
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(known());
+        const QString path = QString::fromStdString(m_store->pathOf(id.toStdString()));
+        QVERIFY(removed ? QFile::remove(path) : QFile::rename(path, path + ".away"));
+        QTRY_VERIFY(!known());
+        QVERIFY(!known());
+        if (removed)
+            return;
+        QVERIFY(QFile::rename(path + ".away", path));
+        QVERIFY(known());
+    }
+
     // An I/O thread's budget is its own time: a read whose clock budget ran out while the
     // system ran other threads goes on, one that spent the time itself or waited ten
     // budgets by the clock (for the disk) is handed over.
@@ -402,6 +437,48 @@ private Q_SLOTS:
         QCOMPARE(at[&shortest], 1);
         QCOMPARE(at[&middle], 2);
         QCOMPARE(at[&longest], 3);
+    }
+
+    // A statement that has held less than every waiting one is let in again at the end of
+    // each of its slices, before them all, and is not stopped for them before its slice
+    // ends: beside any number of statements that ran longer it holds a slot throughout.
+    void aStatementBesideLongerOnesKeepsItsSlot()
+    {
+        using Clock = StatementGate::Clock;
+        using std::chrono::milliseconds;
+        StatementGate gate(1);
+        const int companies[4] = {};
+        ServiceConnection probe;
+        probe.company = &companies[0];
+        probe.held = milliseconds(5);
+        QVERIFY(gate.pass(probe, Clock::now()));
+        std::atomic<int> passed = 0;
+        std::vector<std::unique_ptr<ServiceConnection>> longer;
+        std::vector<std::thread> threads;
+        for (int i = 1; i < 4; ++i) {
+            longer.push_back(std::make_unique<ServiceConnection>());
+            ServiceConnection& conn = *longer.back();
+            conn.company = &companies[i];
+            conn.held = milliseconds(200 + i);
+            threads.emplace_back([&gate, &passed, &conn] {
+                if (gate.pass(conn, Clock::now()))
+                    ++passed;
+                gate.leave(conn);
+            });
+            QTRY_COMPARE(gate.waiting(), i);
+        }
+        for (int slice = 0; slice < 3; ++slice) {
+            QVERIFY(!gate.turnOver(probe, probe.turnFrom + StatementGate::kSlice / 2));
+            const auto end = probe.turnFrom + StatementGate::kSlice;
+            QVERIFY(gate.turnOver(probe, end));
+            QVERIFY(gate.pass(probe, end));
+            QCOMPARE(gate.waiting(), 3);
+        }
+        QCOMPARE(passed.load(), 0);
+        gate.leave(probe);
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(passed.load(), 3);
     }
 
     // No company holds more than its share of the slots while another waits: a freed slot
