@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kCompanySchemaVersion = 7;
+inline constexpr int kCompanySchemaVersion = 8;
 
 struct SchemaColumn {
     std::string name;
