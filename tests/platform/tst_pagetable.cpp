@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY2(pages > 40 && pages < 100, qPrintable(QString::number(pages)));
         const QString text = PdfToText(pdf);
         QVERIFY2(text.contains("Revenue by Customer"), qPrintable(text.left(400)));
-        QCOMPARE(text.count("Customer\n"), pages); // the headings on every page
+        QCOMPARE(text.count("Customer\n"), pages + 1); // the title, and the headings on every page
         QVERIFY(text.contains("ACC02999") && text.contains("3999.50"));
         QVERIFY(text.contains(QStringLiteral("Page %1").arg(pages)));
         QVERIFY2(text.contains("Northwind Holdings") && text.contains("Limited"),
