@@ -127,7 +127,8 @@ Invoices_InvoiceNum: Invoices (InvoiceNum) WHERE InvoiceNum IS NOT NULL
 # those the list repeats, so that SQLite takes it.
 Invoices_Open: Invoices (InvoiceNum) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
 # One account's open trips: Receive Payments' list of an account, which reads its open
-# invoices and not its years of paid trips.
+# invoices and not its years of paid trips. It covers the list's sub-select, or SQLite takes
+# the account index and reads every trip of the account.
 Invoices_OpenAccount: Invoices (AccountID, InvoiceNum, AmtOutstanding) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
 # One trip: the trip editor, its charges and settling.
 Invoices_OrderNum: Invoices (OrderNum)
