@@ -27,11 +27,16 @@
 #include "modRunSheets.h"
 #include "modTripList.h"
 #include "modTripListQuery.h"
+#include "pagetable.h"
 #include "queryresult.h"
+#include "reportpages.h"
 #include "serviceprotocol.h"
 #include "sqlitedb.h"
 
-#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QDate>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -45,6 +50,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -203,7 +209,7 @@ Company& CompanyOf(int trips)
     const auto started = Clock::now();
     // Size 0: the five years' office.
     if (trips == 0) {
-        const historyfixture::Counts n = historyfixture::Fill(c.path);
+        const historyfixture::Counts n = historyfixture::FillOrCopy(c.path);
         c.trips = static_cast<int>(n.trips);
         std::fprintf(stderr,
             "five years: %ld trips, %ld invoices, %ld receipts, %ld reservations, %ld accounts, "
@@ -340,6 +346,37 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// One round trip to the service: a one-row statement through HTTP, the median of 50.
+double RoundTripMs(const Company& c)
+{
+    Client client(TheService().port);
+    const std::string target = TargetOf(c,
+        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'OrderNum'") });
+    std::vector<double> times;
+    for (int k = 0; k < 50; ++k) {
+        const auto started = Clock::now();
+        benchmark::DoNotOptimize(client.get(target).size());
+        times.push_back(Ms(Clock::now() - started));
+    }
+    return Median(times);
+}
+
+// The goals: a path's requests within 1.5 times SQLite's own time for its statements plus
+// one round trip; a window's action within twice its statements' time plus 0.2 s.
+void PathGoal(benchmark::State& state, const Company& c, double httpMs, double sqliteMs)
+{
+    const double goal = 1.5 * sqliteMs + RoundTripMs(c);
+    state.counters["goal_ms"] = goal;
+    state.counters["holds"] = httpMs <= goal ? 1 : 0;
+}
+
+void WindowGoal(benchmark::State& state, double actionMs, double statementsMs)
+{
+    const double goal = 2 * statementsMs + 200;
+    state.counters["goal_ms"] = goal;
+    state.counters["holds"] = actionMs <= goal ? 1 : 0;
+}
+
 // One path of reads: its requests through HTTP per iteration, beside SQLite's own time for them
 // and (for reads) the service's page in this process.
 void RunPath(benchmark::State& state, const std::vector<Request>& requests,
@@ -382,6 +419,7 @@ void RunPath(benchmark::State& state, const std::vector<Request>& requests,
     state.counters["http_ms"] = Median(http);
     state.counters["vs_sqlite"] = sqliteMs > 0 ? Median(http) / sqliteMs : 0;
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
+    PathGoal(state, c, Median(http), sqliteMs);
 }
 
 QString Ymd(const QDate& d)
@@ -474,6 +512,7 @@ void InvoiceRun(benchmark::State& state)
     state.counters["http_ms"] = Median(http);
     state.counters["vs_sqlite"] = Median(own) > 0 ? Median(http) / Median(own) : 0;
     state.counters["reply_MB"] = static_cast<double>(rows) / 1e6;
+    PathGoal(state, c, Median(http), Median(own));
 }
 
 void AgingOrder(benchmark::State& state)
@@ -646,20 +685,42 @@ void ReceivePaymentsAccountPaidToo(benchmark::State& state)
     RunPath(state, { { "SEL", ReceivePaymentQuery(kCorporate, {}, true) } }, "<xml><Rec>");
 }
 
-// The list as it was built before it chose its trips by account (the HAVING on the account
-// after grouping every invoiced trip): kept only as the figure it is measured against.
-void ReceivePaymentsAccountBefore(benchmark::State& state)
+// One account's open list as the last version built it: the account a WHERE term, every
+// trip of the account read for the HAVING; kept only as the figure it is measured against.
+QString AccountListLastVersion()
 {
-    const QString current = ReceivePaymentQuery(kCorporate, {}, false);
-    QString before = current;
-    before.replace(QStringLiteral("AND I.AccountID = '") + kCorporate + QStringLiteral("' "), QString());
-    before.replace(QStringLiteral("HAVING sum(AmtOutstanding) > 0.01"),
-        QStringLiteral("HAVING sum(AmtOutstanding) > 0.01 and max(I.AccountID) = '") + kCorporate
-            + QStringLiteral("'"));
-    if (before == current) {
+    QString sql = ReceivePaymentQuery(kCorporate, {}, true);
+    const QString paidTail = QStringLiteral("GROUP BY InvoiceNum ORDER BY Max(I.UserDefinedAmount2), InvoiceNum");
+    if (!sql.endsWith(paidTail))
+        return {};
+    sql.chop(paidTail.size());
+    return sql + QStringLiteral("GROUP BY InvoiceNum HAVING sum(AmtOutstanding) > 0.01 ORDER BY InvoiceNum");
+}
+
+void ReceivePaymentsAccountLastVersion(benchmark::State& state)
+{
+    const QString sql = AccountListLastVersion();
+    if (sql.isEmpty()) {
         state.SkipWithError("the statement changed: the figure before needs its form again");
         return;
     }
+    RunPath(state, { { "SEL", sql } }, "<xml><Rec>");
+}
+
+// And as it was first built: the account checked in a HAVING after grouping every invoiced
+// trip of the company.
+void ReceivePaymentsAccountBefore(benchmark::State& state)
+{
+    QString before = AccountListLastVersion();
+    const QString term = QStringLiteral("AND I.AccountID = '") + kCorporate + QStringLiteral("' ");
+    if (!before.contains(term)) {
+        state.SkipWithError("the statement changed: the figure before needs its form again");
+        return;
+    }
+    before.replace(term, QString());
+    before.replace(QStringLiteral("HAVING sum(AmtOutstanding) > 0.01"),
+        QStringLiteral("HAVING sum(AmtOutstanding) > 0.01 and max(I.AccountID) = '") + kCorporate
+            + QStringLiteral("'"));
     RunPath(state, { { "SEL", before } }, "<xml><Rec>");
 }
 
@@ -736,6 +797,7 @@ void RunStaged(benchmark::State& state, const QString& sql,
     state.counters["staging_ms"] = Median(staging);
     state.counters["action_ms"] = Median(whole);
     state.counters["rows"] = rows;
+    WindowGoal(state, Median(whole), Median(own));
 }
 
 // Customers, Export to File: every account read and mirrored into the local file the report
@@ -763,6 +825,70 @@ void AgingPrint(benchmark::State& state)
     });
 }
 
+// Reports, Revenue by Customer, Print to PDF: the page read from the service and its table
+// printed by the report pane's own painter into a file, beside the service's own time for
+// the page (its statement and its text, in this process).
+void RevenueByCustomerPrint(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    ServiceConfig config;
+    config.dataDir = TheService().dir + "/data";
+    config.signaturePrefix = benchservice::kPrefix;
+    config.signatureSuffix = benchservice::kSuffix;
+    config.rowLimit = 2000000;
+    CompanyStore store(config);
+    const std::string signedText = benchservice::kPrefix + c.id + benchservice::kSuffix;
+    const std::string query = "axn=CUST&LNG=English&id=" + c.id + "&md5="
+        + QCryptographicHash::hash(QByteArray::fromStdString(signedText), QCryptographicHash::Md5)
+              .toHex()
+              .toStdString();
+    const std::string page = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp";
+    Client client(TheService().port);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("revenue.pdf"));
+    const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+        QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+    std::vector<double> whole, own, printing;
+    int pages = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        std::optional<PageTable> table
+            = PageTableFromHtml(QString::fromLatin1(client.get(page + "?" + query)));
+        const auto read = Clock::now();
+        if (!table) {
+            state.SkipWithError("the report page is no table");
+            return;
+        }
+        rows = int(table->rows.size());
+        PageTablePrint job(std::move(*table), pdf, letter);
+        QString why;
+        if (!job.start(&why)) {
+            state.SkipWithError(qPrintable(why));
+            return;
+        }
+        while (job.printRows(200)) { }
+        if (!job.finish(&why)) {
+            state.SkipWithError(qPrintable(why));
+            return;
+        }
+        pages = job.pagesWritten();
+        whole.push_back(Ms(Clock::now() - started));
+        printing.push_back(Ms(Clock::now() - read));
+        state.PauseTiming();
+        const auto ownStarted = Clock::now();
+        benchmark::DoNotOptimize(ReportPage(config, store, page, query).body.size());
+        own.push_back(Ms(Clock::now() - ownStarted));
+        state.ResumeTiming();
+    }
+    state.counters["service_page_ms"] = Median(own);
+    state.counters["print_ms"] = Median(printing);
+    state.counters["action_ms"] = Median(whole);
+    state.counters["rows"] = rows;
+    state.counters["pages"] = pages;
+    WindowGoal(state, Median(whole), Median(own));
+}
+
 void FiveYears(benchmark::internal::Benchmark* b)
 {
     b->ArgName("fiveyears")->Arg(0)->Unit(benchmark::kMillisecond);
@@ -787,6 +913,7 @@ BENCHMARK(AgingOrder)->Apply(Sizes);
 BENCHMARK(ReceivePaymentsOpens)->Apply(FiveYears);
 BENCHMARK(ReceivePaymentsAccount)->Apply(FiveYears);
 BENCHMARK(ReceivePaymentsAccountPaidToo)->Apply(FiveYears);
+BENCHMARK(ReceivePaymentsAccountLastVersion)->Apply(FiveYears);
 BENCHMARK(ReceivePaymentsAccountBefore)->Apply(FiveYears)->Iterations(3);
 BENCHMARK(StartCounts)->Apply(FiveYears);
 BENCHMARK(TripHistoryOpens)->Apply(FiveYears);
@@ -794,6 +921,7 @@ BENCHMARK(TripHistoryTwoMonths)->Apply(FiveYears);
 BENCHMARK(CorporateTrips)->Apply(FiveYears);
 BENCHMARK(CustomerExport)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingPrint)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(RevenueByCustomerPrint)->Apply(FiveYears)->Iterations(3);
 BENCHMARK(ReadBesideWriters)->Apply(Sizes)->Iterations(1)->UseManualTime();
 BENCHMARK(CounterRaise)
     ->ArgNames({ "trips", "clients" })
@@ -808,7 +936,10 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     ConfigureSqliteForService();
-    QCoreApplication app(argc, argv);
+    // The report's print lays out text, which needs the fonts of a screen, none shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     TheService();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

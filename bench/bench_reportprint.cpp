@@ -21,20 +21,34 @@
 
 namespace {
 
-// The largest resident size so far of a process, in MB (VmHWM).
-double PeakMb(const QString& pid)
+// A size of a process from its status, in MB: VmHWM the largest resident size so far,
+// VmRSS the present one.
+double StatusMb(const QString& pid, const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
 }
 
-// The engine's processes: every process below this one.
-double LargestChildMb()
+double PeakMb(const QString& pid)
+{
+    return StatusMb(pid, "VmHWM");
+}
+
+// The largest resident size is counted again from now on (Linux: clear_refs 5).
+void ResetPeak(const QString& pid)
+{
+    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The processes below this one but the data service: the engine's.
+QStringList EngineProcesses(pid_t service)
 {
     QHash<QString, QString> parents;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -47,14 +61,23 @@ double LargestChildMb()
             parents.insert(pid, QString::fromLatin1(fields[1]));
     }
     const QString self = QString::number(getpid());
-    double largest = 0;
+    const QString serviceId = QString::number(service);
+    QStringList below;
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
         QString up = it.value();
         for (int depth = 0; depth < 6 && !up.isEmpty() && up != self; ++depth)
             up = parents.value(up);
-        if (up == self)
-            largest = std::max(largest, PeakMb(it.key()));
+        if (up == self && it.key() != serviceId)
+            below << it.key();
     }
+    return below;
+}
+
+double LargestOf(const QStringList& pids)
+{
+    double largest = 0;
+    for (const QString& pid : pids)
+        largest = std::max(largest, PeakMb(pid));
     return largest;
 }
 
@@ -70,8 +93,11 @@ int main(int argc, char** argv)
     client.get(benchservice::NoticeTarget(id));
     QElapsedTimer clock;
     clock.start();
-    historyfixture::Fill(service.dir + "/data/" + id + ".db");
+    historyfixture::FillOrCopy(service.dir + "/data/" + id + ".db");
     std::printf("fixture: %.1f s\n", clock.elapsed() / 1000.0);
+    const QString servicePid = QString::number(service.pid);
+    ResetPeak(QStringLiteral("self"));
+    ResetPeak(servicePid);
 
     const std::string signedText = benchservice::kPrefix + id + benchservice::kSuffix;
     const QString md5 = QString::fromLatin1(
@@ -91,6 +117,15 @@ int main(int argc, char** argv)
         return 1;
     }
     const double loadS = clock.elapsed() / 1000.0;
+    // Each process's largest size while the page loaded, then counted again for the print.
+    const double loadSelf = PeakMb(QStringLiteral("self"));
+    const double loadService = PeakMb(servicePid);
+    const double loadEngine = LargestOf(EngineProcesses(service.pid));
+    const double beforePrint = StatusMb(QStringLiteral("self"), "VmRSS");
+    ResetPeak(QStringLiteral("self"));
+    ResetPeak(servicePid);
+    for (const QString& pid : EngineProcesses(service.pid))
+        ResetPeak(pid);
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("revenue.pdf"));
@@ -117,10 +152,14 @@ int main(int argc, char** argv)
     for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
         if (line.startsWith("Pages:"))
             pages = line.mid(6).trimmed();
-    std::printf("load %.1f s, print %.1f s, %s pages, %.1f MB, text finds %s: %s, "
-                "memory: this process %.0f MB, the engine's largest %.0f MB\n",
+    std::printf("load %.1f s, print %.1f s, %s pages, %.1f MB, text finds %s: %s\n"
+                "largest memory while loading: this process %.0f MB, the data service %.0f MB, "
+                "the engine's largest process %.0f MB\n"
+                "largest memory while printing: this process %.0f MB (%.0f MB before), the data "
+                "service %.0f MB, the engine's largest process %.0f MB\n",
         loadS, printS, pages.constData(), QFileInfo(pdf).size() / 1e6,
         qPrintable(historyfixture::kCorporate), words.contains("Northwind Holdings") ? "yes" : "no",
-        PeakMb(QStringLiteral("self")), LargestChildMb());
+        loadSelf, loadService, loadEngine, PeakMb(QStringLiteral("self")), beforePrint,
+        PeakMb(servicePid), LargestOf(EngineProcesses(service.pid)));
     return 0;
 }

@@ -40,8 +40,11 @@ sqlite3* BeginBulkFill(const std::string& path)
     jet::RegisterExtensions(db);
     Exec(db, "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144");
     Exec(db, "BEGIN");
+    // The record counts' key stays: every row's trigger looks its count up by it, and a walk
+    // of the counts for each of two million rows never ends.
     for (const SchemaIndex& index : CompanyIndexes())
-        Exec(db, ("DROP INDEX IF EXISTS \"" + index.name + "\"").c_str());
+        if (index.table != "RecordVersions")
+            Exec(db, ("DROP INDEX IF EXISTS \"" + index.name + "\"").c_str());
     return db;
 }
 
@@ -174,6 +177,55 @@ Counts Fill(const std::string& path)
     }
     counts.reservations = kTrips + kAhead;
     EndBulkFill(db);
+    return counts;
+}
+
+namespace {
+
+long CountOf(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_ROW) {
+        std::fprintf(stderr, "fixture: %s in %s\n", sqlite3_errmsg(db), sql);
+        std::abort();
+    }
+    const long n = static_cast<long>(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    return n;
+}
+
+} // namespace
+
+Counts FillOrCopy(const std::string& path)
+{
+    const char* made = std::getenv("TAVELLE_HISTORY_FIXTURE");
+    if (!made || !*made)
+        return Fill(path);
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    if (sqlite3_open_v2(made, &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "fixture: %s cannot be copied\n", made);
+        std::abort();
+    }
+    jet::RegisterExtensions(to);
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy || sqlite3_backup_step(copy, -1) != SQLITE_DONE || sqlite3_backup_finish(copy) != SQLITE_OK) {
+        std::fprintf(stderr, "fixture: copy of %s: %s\n", made, sqlite3_errmsg(to));
+        std::abort();
+    }
+    sqlite3_close(from);
+    Counts counts;
+    counts.trips = CountOf(to, "SELECT COUNT(*) FROM Invoices");
+    counts.invoices = CountOf(to, "SELECT COUNT(DISTINCT InvoiceNum) FROM Invoices WHERE InvoiceNum > 0");
+    counts.openInvoices = CountOf(to,
+        "SELECT COUNT(DISTINCT InvoiceNum) FROM Invoices WHERE AmtOutstanding > 0 AND InvoiceNum > 0");
+    counts.receipts = CountOf(to, "SELECT COUNT(*) FROM ARReceipts");
+    counts.reservations = CountOf(to, "SELECT COUNT(*) FROM Reservations");
+    counts.accounts = CountOf(to, "SELECT COUNT(*) FROM Accounts");
+    counts.corporateTrips = CountOf(to,
+        ("SELECT COUNT(*) FROM Invoices WHERE AccountID = '" + kCorporate.toStdString() + "'").c_str());
+    sqlite3_close(to);
     return counts;
 }
 

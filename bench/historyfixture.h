@@ -29,10 +29,13 @@ struct Counts {
 
 // Fills the file (its indexes made again after the rows); aborts on any failure.
 Counts Fill(const std::string& path);
+// The same company copied from the file $TAVELLE_HISTORY_FIXTURE names (one that
+// make_history_fixture wrote), seconds in place of minutes; filled when it is not set.
+Counts FillOrCopy(const std::string& path);
 
 // A company file opened for a fill: the Jet functions registered, no journal to disk, one
-// transaction, the indexes dropped (sorting once afterwards beats inserting a million rows
-// into each). EndBulkFill makes the indexes again, commits, returns the file to WAL and
+// transaction, the indexes dropped but the record counts' key (sorting once afterwards beats
+// inserting a million rows into each). EndBulkFill makes the indexes again, commits, returns the file to WAL and
 // closes it.
 sqlite3* BeginBulkFill(const std::string& path);
 void EndBulkFill(sqlite3* db);

@@ -131,6 +131,10 @@ Invoices_InvoiceNum: Invoices (InvoiceNum) WHERE InvoiceNum IS NOT NULL
 # The open trips: Receive Payments' list of every account's open invoices. Its terms are
 # those the list repeats, so that SQLite takes it.
 Invoices_Open: Invoices (InvoiceNum) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
+# One account's open trips: Receive Payments' list of an account, which reads its open
+# invoices and not its years of paid trips. It covers the list's sub-select, or SQLite takes
+# the account index and reads every trip of the account.
+Invoices_OpenAccount: Invoices (AccountID, InvoiceNum, AmtOutstanding) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
 # One trip: the trip editor, its charges and settling.
 Invoices_OrderNum: Invoices (OrderNum)
 # The account of a trip in every join, and the account editor.

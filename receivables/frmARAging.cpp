@@ -25,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -313,8 +315,15 @@ void frmARAging::ShowAgingReport()
 
 void frmARAging::PrintAgingReport()
 {
+    // The printer is asked first: staging and laying out thousands of lines waits for the
+    // clerk's choice, and a cancelled print costs nothing.
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    WaitCursor wait;
     ShowAgingReport();
-    CRViewer->printReport();
+    CRViewer->printReport(printer);
 }
 
 void frmARAging::cmdAccount_Click()
@@ -333,11 +342,9 @@ void frmARAging::Toolbar1_ButtonClick(int index)
         toolbarButtons[1]->setEnabled(true);
         break;
     }
-    case 2: {
-        WaitCursor wait;
-        PrintAgingReport();
+    case 2:
+        PrintAgingReport(); // the wait cursor once the printer is chosen
         break;
-    }
     case 3:
         close();
         break;

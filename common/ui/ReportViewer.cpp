@@ -201,6 +201,13 @@ bool ReportViewer::printReport()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    return printReport(printer);
+}
+
+bool ReportViewer::printReport(QPrinter& printer)
+{
+    if (!m_source)
+        return false;
     QString error;
     if (!m_source->print(printer, &error)) {
         QMessageBox::warning(this, tr("Print"), error);

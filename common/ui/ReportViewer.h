@@ -34,6 +34,8 @@ public:
 
     // Asks for the printer, then prints; false when cancelled or failed.
     bool printReport();
+    // Prints on a printer already chosen (the caller asked first, to stage its rows for it).
+    bool printReport(QPrinter& printer);
     // Asks for the format and the file, then writes it; false when cancelled or failed.
     bool exportReport();
 

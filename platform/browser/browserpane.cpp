@@ -1,11 +1,14 @@
 #include "browserpane.h"
 
+#include "pagetable.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -17,7 +20,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +42,9 @@ protected:
 private:
     BrowserPane* m_pane;
 };
+
+// Rows laid out between two turns of the event loop: a few pages.
+constexpr int kPrintRowsAStep = 200;
 
 const char kProcessPathVariable[] = "QTWEBENGINE_PROCESS_PATH";
 const char kNoSandboxVariable[] = "QTWEBENGINE_DISABLE_SANDBOX";
@@ -167,9 +175,10 @@ void BrowserPane::printWithDialog()
     printTo(printer);
 }
 
-// The page goes out as the engine's own PDF, laid out for the chosen page: text, not a
-// picture of each page, and written by the engine's process, so this one holds no page.
-// To a real printer the file is spooled through the print system as it is.
+// A page that is one table (the report pages) is laid out here, a few pages at a time, onto
+// the chosen page: text, with the memory of its rows, however many pages it makes. Any other
+// page goes out as the engine's own PDF laid out for the chosen page. To a real printer the
+// file is spooled through the print system as it is.
 void BrowserPane::printTo(const QPrinter& printer)
 {
     if (!m_view || m_printing) {
@@ -190,12 +199,16 @@ void BrowserPane::printTo(const QPrinter& printer)
     const QString printerName = printer.printerName();
     const int copies = std::max(1, printer.copyCount());
     const QString pageTitle = title();
+    const QPageLayout layout = printer.pageLayout();
+    const QPageRanges ranges = printer.pageRanges();
 
     QPointer<QProgressDialog> progress = new QProgressDialog(
         QStringLiteral("Laying out the pages of \"%1\"...").arg(pageTitle), QStringLiteral("Cancel"), 0, 0, this);
     progress->setObjectName(QStringLiteral("dlgPrintProgress"));
     progress->setWindowTitle(QStringLiteral("Print"));
     progress->setMinimumDuration(500);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     auto cancelled = std::make_shared<bool>(false);
     connect(progress, &QProgressDialog::canceled, this, [cancelled] { *cancelled = true; });
@@ -206,47 +219,98 @@ void BrowserPane::printTo(const QPrinter& printer)
             progress->close();
         Q_EMIT printFinished(ok, why);
     };
-    connect(
-        m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
-        [=, this](const QString&, bool ok) {
+    // The file is written: done, or handed to the print system.
+    const auto send = [=, this] {
+        if (*cancelled) {
+            QFile::remove(file); // a cancelled print leaves nothing behind
+            return finish(false, QString());
+        }
+        if (toFile)
+            return finish(true, QString());
+        if (progress) {
+            progress->setRange(0, 0);
+            progress->setLabelText(QStringLiteral("Sending \"%1\" to %2...").arg(pageTitle, printerName));
+        }
+        auto* lp = new QProcess(this);
+        connect(progress, &QProgressDialog::canceled, lp, &QProcess::kill);
+        connect(lp, &QProcess::finished, this, [=, this](int code, QProcess::ExitStatus status) {
+            const QString said = QString::fromLocal8Bit(lp->readAllStandardError()).trimmed();
+            lp->deleteLater();
+            const bool sent = status == QProcess::NormalExit && code == 0;
+            (void)spool; // the file lives until the print system has its copy
+            finish(sent,
+                sent || *cancelled ? QString()
+                                   : QStringLiteral("The printer %1 did not take the page: %2")
+                                         .arg(printerName, said.isEmpty() ? QStringLiteral("no answer") : said));
+        });
+        connect(lp, &QProcess::errorOccurred, this, [=, this](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            lp->deleteLater();
+            finish(false, QStringLiteral("The print system's lp program could not be started."));
+        });
+        QStringList arguments;
+        if (!printerName.isEmpty())
+            arguments << QStringLiteral("-d") << printerName;
+        arguments << QStringLiteral("-n") << QString::number(copies) << QStringLiteral("-t")
+                  << (pageTitle.isEmpty() ? QStringLiteral("Report") : pageTitle)
+                  << QStringLiteral("--") << file;
+        lp->start(QStringLiteral("lp"), arguments);
+    };
+    const auto enginePrint = [=, this] {
+        connect(
+            m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
+            [=](const QString&, bool ok) {
+                if (!ok && !*cancelled)
+                    return finish(false, QStringLiteral("The page could not be laid out for printing to %1.").arg(file));
+                send();
+            },
+            Qt::SingleShotConnection);
+        m_view->page()->printToPdf(file, layout, ranges);
+    };
+    const auto tablePrint = [=, this](PageTable table) {
+        auto job = std::make_shared<PageTablePrint>(std::move(table), file, layout, ranges);
+        QString why;
+        if (!job->start(&why))
+            return finish(false, why);
+        if (progress)
+            progress->setRange(0, std::max(1, job->rowCount()));
+        // One step of rows at a time, the window painted and Cancel heard between them.
+        auto step = std::make_shared<std::function<void()>>();
+        *step = [=, this, weak = std::weak_ptr<std::function<void()>>(step)] {
             if (*cancelled) {
-                QFile::remove(file); // a cancelled print leaves nothing behind
+                job->abandon();
                 return finish(false, QString());
             }
-            if (!ok)
-                return finish(false, QStringLiteral("The page could not be laid out for printing to %1.").arg(file));
-            if (toFile)
-                return finish(true, QString());
-            if (progress)
-                progress->setLabelText(QStringLiteral("Sending \"%1\" to %2...").arg(pageTitle, printerName));
-            auto* lp = new QProcess(this);
-            connect(progress, &QProgressDialog::canceled, lp, &QProcess::kill);
-            connect(lp, &QProcess::finished, this, [=, this](int code, QProcess::ExitStatus status) {
-                const QString said = QString::fromLocal8Bit(lp->readAllStandardError()).trimmed();
-                lp->deleteLater();
-                const bool sent = status == QProcess::NormalExit && code == 0;
-                (void)spool; // the file lives until the print system has its copy
-                finish(sent,
-                    sent || *cancelled ? QString()
-                                       : QStringLiteral("The printer %1 did not take the page: %2")
-                                             .arg(printerName, said.isEmpty() ? QStringLiteral("no answer") : said));
-            });
-            connect(lp, &QProcess::errorOccurred, this, [=, this](QProcess::ProcessError error) {
-                if (error != QProcess::FailedToStart)
-                    return;
-                lp->deleteLater();
-                finish(false, QStringLiteral("The print system's lp program could not be started."));
-            });
-            QStringList arguments;
-            if (!printerName.isEmpty())
-                arguments << QStringLiteral("-d") << printerName;
-            arguments << QStringLiteral("-n") << QString::number(copies) << QStringLiteral("-t")
-                      << (pageTitle.isEmpty() ? QStringLiteral("Report") : pageTitle)
-                      << QStringLiteral("--") << file;
-            lp->start(QStringLiteral("lp"), arguments);
-        },
-        Qt::SingleShotConnection);
-    m_view->page()->printToPdf(file, printer.pageLayout(), printer.pageRanges());
+            const bool more = job->printRows(kPrintRowsAStep);
+            if (progress) {
+                progress->setValue(job->rowsDone());
+                progress->setLabelText(QStringLiteral("Printing \"%1\": page %2...")
+                                           .arg(pageTitle)
+                                           .arg(job->pagesWritten()));
+            }
+            if (more) {
+                if (const auto next = weak.lock())
+                    QTimer::singleShot(0, this, [next] { (*next)(); });
+                return;
+            }
+            QString failed;
+            if (!job->finish(&failed))
+                return finish(false, failed);
+            send();
+        };
+        QTimer::singleShot(0, this, [step] { (*step)(); });
+    };
+    m_view->page()->toHtml([=, self = QPointer<BrowserPane>(this)](const QString& html) {
+        if (!self)
+            return;
+        if (*cancelled)
+            return finish(false, QString());
+        if (std::optional<PageTable> table = PageTableFromHtml(html))
+            tablePrint(std::move(*table));
+        else
+            enginePrint();
+    });
 }
 
 void BrowserPane::readText(std::function<void(const QString&)> done) const

@@ -449,15 +449,23 @@ private Q_SLOTS:
                   "EventDate<?)" } },
             { "greeting sign", GreetSignSQL(4567),
                 { "SEARCH Reservations USING INDEX Reservations_ID (ID=?)" } },
-            // Receive Payments' list: one account's trips by the account, every account's
-            // open invoices by the open trips, a number skipped to by the invoice index.
+            // Receive Payments' list: one account's open invoices by its open trips, not its
+            // years of paid ones; with the paid ones its trips by the account; every
+            // account's open invoices by the open trips; a number skipped to by the invoice
+            // index.
             { "receive payments, one account open", ReceivePaymentQuery(account, {}, false),
-                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
+                { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", "LIST SUBQUERY 1",
+                    "SEARCH Invoices USING INDEX Invoices_OpenAccount (AccountID=? AND "
+                    "InvoiceNum>?)",
+                    byAccount } },
             { "receive payments, one account paid too", ReceivePaymentQuery(account, {}, true),
                 { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
             { "receive payments, one account from a number",
                 ReceivePaymentQuery(account, QStringLiteral("1000"), false),
-                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
+                { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", "LIST SUBQUERY 1",
+                    "SEARCH Invoices USING INDEX Invoices_OpenAccount (AccountID=? AND "
+                    "InvoiceNum>?)",
+                    byAccount } },
             { "receive payments, every account open", ReceivePaymentQuery({}, {}, false),
                 { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)",
                     "LIST SUBQUERY 1", "SEARCH Invoices USING INDEX Invoices_Open (InvoiceNum>?)",

@@ -1,0 +1,134 @@
+#include "pagetable.h"
+#include "pdftext.h"
+#include "testenv.h"
+
+#include <QFile>
+#include <QPageSize>
+
+// A report page printed by the program's own painter: which pages it takes, and what the
+// PDF holds however long the table is.
+class TestPageTable : public QObject {
+    Q_OBJECT
+
+    static QString ReportPage(int rows, const QString& longName = {})
+    {
+        // As the data service writes its report pages, and the engine hands them back.
+        QString html = QStringLiteral("<html><head><meta charset=\"windows-1252\"><title>Revenue "
+                                      "by Customer</title></head><body>\n<h1>Revenue by "
+                                      "Customer</h1>\n<table border=\"1\">\n<tbody><tr><th>Account"
+                                      "</th><th>Customer</th><th>Trips</th><th>Revenue</th></tr>\n");
+        for (int r = 0; r < rows; ++r)
+            html += QStringLiteral("<tr><td>ACC%1</td><td>%2</td><td>%3</td><td align=\"right\">"
+                                   "%4.50</td></tr>\n")
+                        .arg(r, 5, 10, QLatin1Char('0'))
+                        .arg(r == 1 && !longName.isEmpty() ? longName
+                                                           : QStringLiteral("Lee &amp; Sons %1").arg(r))
+                        .arg(r % 40)
+                        .arg(1000 + r);
+        return html + QStringLiteral("</tbody></table>\n</body></html>\n");
+    }
+
+    static PageTable Print(int rows, const QString& pdf, const QPageRanges& ranges = {},
+        const QString& longName = {})
+    {
+        const std::optional<PageTable> table = PageTableFromHtml(ReportPage(rows, longName));
+        if (!table)
+            return {};
+        QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+            QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+        PageTablePrint job(*table, pdf, layout, ranges);
+        QString why;
+        if (!job.start(&why))
+            return {};
+        while (job.printRows(50)) { }
+        return job.finish(&why) ? *table : PageTable();
+    }
+
+private Q_SLOTS:
+    void readsTheReportTable()
+    {
+        const std::optional<PageTable> table = PageTableFromHtml(ReportPage(3));
+        QVERIFY(table);
+        QCOMPARE(table->title, "Revenue by Customer");
+        QCOMPARE(table->headings, QStringList({ "Account", "Customer", "Trips", "Revenue" }));
+        QCOMPARE(table->rows.size(), 3);
+        QCOMPARE(table->rows[2], QStringList({ "ACC00002", "Lee & Sons 2", "2", "1002.50" }));
+        QCOMPARE(table->rightAligned, QList<bool>({ false, false, false, true }));
+    }
+
+    // Only a page that is all one table is printed so; any other keeps the engine's print.
+    void otherPagesAreNotTables_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("refusal") << QStringLiteral(
+            "<html><head><title>Report not available</title></head><body><p>The report request "
+            "is not signed correctly.</p></body></html>");
+        QTest::newRow("text beside the table") << QStringLiteral(
+            "<html><body><h1>T</h1><p>Totals below</p><table><tr><th>A</th></tr><tr><td>1</td>"
+            "</tr></table></body></html>");
+        QTest::newRow("two tables") << QStringLiteral(
+            "<html><body><table><tr><th>A</th></tr></table><table><tr><th>B</th></tr></table>"
+            "</body></html>");
+        QTest::newRow("no headings") << QStringLiteral(
+            "<html><body><table><tr><td>1</td><td>2</td></tr></table></body></html>");
+    }
+    void otherPagesAreNotTables()
+    {
+        QFETCH(QString, html);
+        QVERIFY(!PageTableFromHtml(html));
+    }
+
+    // Thousands of rows make as many pages, each with its headings and number, text that
+    // pdftotext reads back; a name wider than its column wraps and is printed whole.
+    void longTableIsPrintedAsText()
+    {
+        const QString pdf = testenv::Dir() + "/long.pdf";
+        const QString longName = QStringLiteral("Northwind Holdings ") + QString(240, u'x')
+            + QStringLiteral(" Limited");
+        QCOMPARE(Print(3000, pdf, {}, longName).rows.size(), 3000);
+        const int pages = PdfPageCount(pdf);
+        QVERIFY2(pages > 40 && pages < 100, qPrintable(QString::number(pages)));
+        const QString text = PdfToText(pdf);
+        QVERIFY2(text.contains("Revenue by Customer"), qPrintable(text.left(400)));
+        QCOMPARE(text.count("Customer\n"), pages + 1); // the title, and the headings on every page
+        QVERIFY(text.contains("ACC02999") && text.contains("3999.50"));
+        QVERIFY(text.contains(QStringLiteral("Page %1").arg(pages)));
+        QVERIFY2(text.contains("Northwind Holdings") && text.contains("Limited"),
+            qPrintable(text.left(2000)));
+        QVERIFY(QFileInfo(pdf).size() < 3000 * 200);
+    }
+
+    void pageRangesLeaveTheRestOut()
+    {
+        const QString pdf = testenv::Dir() + "/range.pdf";
+        QPageRanges second;
+        second.addPage(2);
+        QVERIFY(!Print(300, pdf, second).rows.isEmpty());
+        QCOMPARE(PdfPageCount(pdf), 1);
+        const QString text = PdfToText(pdf);
+        QVERIFY2(text.contains("Page 2") && !text.contains("ACC00000"), qPrintable(text.left(600)));
+    }
+
+    void abandonedPrintLeavesNoFile()
+    {
+        const QString pdf = testenv::Dir() + "/abandoned.pdf";
+        PageTablePrint job(*PageTableFromHtml(ReportPage(500)), pdf,
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QVERIFY(job.start(nullptr));
+        QVERIFY(job.printRows(100));
+        job.abandon();
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void unwritableFileIsSaid()
+    {
+        PageTablePrint job(*PageTableFromHtml(ReportPage(1)), "/nonexistent/folder/x.pdf",
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QString why;
+        QVERIFY(!job.start(&why));
+        QVERIFY2(why.contains("could not be written"), qPrintable(why));
+    }
+};
+
+TAVELLE_TEST_MAIN(TestPageTable)
+#include "tst_pagetable.moc"
