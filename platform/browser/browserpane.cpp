@@ -1,5 +1,7 @@
 #include "browserpane.h"
 
+#include "printdialog.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -154,8 +155,7 @@ void BrowserPane::printWithDialog()
     if (!m_view)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ExecPrintDialog(printer, this, QString()))
         return;
     connect(
         this, &BrowserPane::printFinished, this,
