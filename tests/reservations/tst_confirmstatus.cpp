@@ -240,13 +240,15 @@ private Q_SLOTS:
     void dispatcherHearsOfEachAnswer_data()
     {
         QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("driver"); // a link of its own for each row
         QTest::addColumn<bool>("mailed");
-        QTest::newRow("ticked") << "1" << true;
-        QTest::newRow("unticked since the dispatch") << "0" << false;
+        QTest::newRow("ticked") << "1" << "Jo Ann Smith" << true;
+        QTest::newRow("unticked since the dispatch") << "0" << "Ann Lee" << false;
     }
     void dispatcherHearsOfEachAnswer()
     {
         QFETCH(QString, option);
+        QFETCH(QString, driver);
         QFETCH(bool, mailed);
         SmtpServerFixture smtp;
         QVERIFY(smtp.start({}));
@@ -258,7 +260,7 @@ private Q_SLOTS:
             "UPDATE Reservations SET RelatedOrderNum = 7 WHERE ID = 103").startsWith("OK||"));
         const auto link = [&](int reservation, const QString& action, const QString& status) {
             const auto reply = service.get(answerlinks::AnswerTarget({ gstrCompanyID,
-                reservation, "dispatch@example.com", "Jo Ann Smith", action, status }));
+                reservation, "dispatch@example.com", driver, action, status }));
             QCOMPARE(reply.status, 200);
         };
         link(101, "Accept", "Order Accepted");
