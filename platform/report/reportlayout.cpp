@@ -25,18 +25,21 @@ QSize PaperSize(const PageSetup& page)
 
 namespace {
 
-// The smallest size a shrunk text is set in, still read on paper.
-constexpr double kSmallestShrunk = 6;
+// The smallest sizes a shrunk text is set in, still read on paper: on one line, and wrapped.
+constexpr double kSmallestLine = 5;
+constexpr double kSmallestWrapped = 6;
 
 // The size a text takes in its box: its own, else the largest (in half points) at which it
-// stands on one line or, wrapped at words, within the box's lines; the width spared as the
+// stands on one line or, wrapped at its blanks, within the box's lines. A text without a
+// blank (an e-mail address) is never broken, only set smaller. The width is spared as the
 // cut measure of the printed preview spares it.
 void FitToBox(PlacedItem& it)
 {
     if (it.text.isEmpty())
         return;
     const double room = it.rect.width() / 1.05;
-    for (double size = it.fontSize; size >= kSmallestShrunk; size -= 0.5) {
+    const bool words = it.text.trimmed().contains(QLatin1Char(' '));
+    for (double size = it.fontSize; size >= kSmallestLine; size -= 0.5) {
         QFont font(it.fontFamily.isEmpty() ? QStringLiteral("Sans Serif") : it.fontFamily);
         font.setPixelSize(qMax(1, qRound(size * 20)));
         font.setBold(it.bold);
@@ -46,6 +49,8 @@ void FitToBox(PlacedItem& it)
             it.fontSize = size;
             return;
         }
+        if (!words || size < kSmallestWrapped)
+            continue;
         const QRectF wrapped
             = metrics.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, it.text);
         if (wrapped.width() <= room && wrapped.height() <= it.rect.height()) {
@@ -54,8 +59,8 @@ void FitToBox(PlacedItem& it)
             return;
         }
     }
-    it.fontSize = std::min(it.fontSize, kSmallestShrunk);
-    it.wrap = true;
+    it.fontSize = std::min(it.fontSize, words ? kSmallestWrapped : kSmallestLine);
+    it.wrap = words;
 }
 
 const QRegularExpression& TokenPattern()
