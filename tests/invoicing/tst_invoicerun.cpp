@@ -529,7 +529,9 @@ private Q_SLOTS:
         QVERIFY2(result.written, qPrintable(result.failure));
         const QString text = PdfText(result.documentPath);
         QVERIFY2(text.contains("Total Due") && text.contains("82.58"), qPrintable(text));
-        QCOMPARE(text.contains("Credit on account (taken off your next invoice)"), credit > 0);
+        // (pdftotext gives "off" as its ligature)
+        QCOMPARE(text.contains(QRegularExpression("Credit on account \\(taken o.+ your next invoice\\)")),
+            credit > 0);
         QCOMPARE(text.contains("17.42"), credit > 0);
         QCOMPARE(Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + account + "'")
                      .toDouble(),
@@ -543,7 +545,7 @@ private Q_SLOTS:
         UnloadWindow("frmInvoice");
         AddAccount("ADDR", 0, "0");
         const QString from = "1234 North Harbour Road, Suite 1500, Halifax NS";
-        const QString to = "Halifax Stanfield International Airport, Door 7";
+        const QString to = "Halifax International Airport Arrivals, Door 7";
         const qint32 trip = AddTrip("ADDR", { .date = 20260716, .amount = 70, .from = from });
         Run(QString("UPDATE Invoices SET LocationTo = '%1' WHERE OrderNum = %2").arg(to).arg(trip));
         InvoiceRunInput in;
@@ -554,7 +556,8 @@ private Q_SLOTS:
         in.simulate = true;
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.written, qPrintable(result.failure));
-        QString text = PdfText(result.documentPath);
+        // In reading order a wrapped address reads as one once the line breaks are out.
+        QString text = PdfToText(result.documentPath);
         text.remove(QRegularExpression("\\s"));
         for (QString whole : { from, to })
             QVERIFY2(text.contains(whole.remove(' ')), qPrintable(whole + " in " + text));
