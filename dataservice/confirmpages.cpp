@@ -427,8 +427,9 @@ ServiceReply HandOut(const ServiceConfig& config, ServiceReply reply)
     int count = 0;
     if (ok) {
         Statement rows(answers.db,
-            "SELECT Seq, ReservationID, Status, Action, IFNULL(DispatchMark, '') FROM Answers"
-            " WHERE Instance = ? ORDER BY Seq");
+            "SELECT Seq, ReservationID, Status, Action, IFNULL(DispatchMark, ''),"
+            " CASE HandedOut WHEN 0 THEN IFNULL(DispatcherEmail, '') ELSE '' END,"
+            " IFNULL(Driver, '') FROM Answers WHERE Instance = ? ORDER BY Seq");
         ok = static_cast<bool>(rows);
         if (ok) {
             rows.bind(1, reply.id);
@@ -437,7 +438,11 @@ ServiceReply HandOut(const ServiceConfig& config, ServiceReply reply)
                 last = sqlite3_column_int64(rows.stmt, 0);
                 body += std::to_string(last) + ','
                     + std::to_string(sqlite3_column_int64(rows.stmt, 1)) + ',' + rows.text(2) + ','
-                    + rows.text(3) + ',' + rows.text(4) + '|';
+                    + rows.text(3) + ',' + rows.text(4);
+                // The dispatcher's address goes out once, so that one station mails him.
+                if (const std::string mailTo = rows.text(5); !mailTo.empty())
+                    body += ',' + mailTo + ',' + rows.text(6);
+                body += '|';
                 ++count;
             }
             ok = step == SQLITE_DONE;

@@ -2,11 +2,13 @@
 
 #include "documentformats.h"
 #include "formcontrols.h"
+#include "globals.h"
 #include "modAccounts.h"
 #include "modInvoiceFiles.h"
 #include "money.h"
 #include "optionboxes.h"
 #include "programfolder.h"
+#include "sqlitedb.h"
 #include "tripcolumns.h"
 #include "vbruntime.h"
 
@@ -25,6 +27,17 @@ report::ReportObject* ObjectOf(report::Section& section, const char* name)
         if (o.name == QLatin1String(name))
             return &o;
     return nullptr;
+}
+
+// The credit of the account staged for the document, in cents; 0 without one.
+qint64 StagedAccountCredit()
+{
+    if (!gdbInvoice || !gdbInvoice->isOpen())
+        return 0;
+    SqliteStatement read(gdbInvoice->handle(), "SELECT AccountCredit FROM Accounts");
+    if (!read.isValid() || read.step() != SQLITE_ROW)
+        return 0;
+    return money::Cents(vb::Val(read.text(0)));
 }
 
 } // namespace
@@ -102,7 +115,8 @@ QStringList InvoiceParameters(const InvoiceValues& v)
     QStringList p = { option::GstPercent(), option::GstRegistration(), option::TaxName(), dueText,
         CompanyName(), option::Address(), option::City(), option::Phone(), option::Email() };
     if (v.kind != u"I")
-        return p << QString::number(v.fromDate) << QString::number(v.toDate);
+        return p << QString::number(v.fromDate) << QString::number(v.toDate)
+                 << money::PlainText(v.accountCreditCents);
     p << v.comments << GetAccountCardDisplay(v.accountId) << QString::number(v.fromDate)
       << QString::number(v.toDate) << v.simulate << QString::number(v.invoiceNumber)
       << vb::LTrim(option::CurrencySymbol())
@@ -160,6 +174,17 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
         if (report::Section* totals = def.findSection(QStringLiteral("RFa")))
             if (report::ReportObject* o = ObjectOf(*totals, "TaxRegistration"))
                 o->suppressed = true;
+    // A statement names the credit the account holds beside what it owes: the credit is
+    // taken off the next invoice, not off the statement's Total Due.
+    InvoiceValues staged = values;
+    if (!invoice) {
+        staged.accountCreditCents = StagedAccountCredit();
+        if (staged.accountCreditCents <= 0)
+            if (report::Section* totals = def.findSection(QStringLiteral("RFa")))
+                for (const char* name : { "hCredit", "Credit" })
+                    if (report::ReportObject* o = ObjectOf(*totals, name))
+                        o->suppressed = true;
+    }
     if (vb::Trim(option::Logo()).isEmpty()) {
         for (const char* name : kCompanyBlock)
             if (report::ReportObject* o = ObjectOf(def.sections[1], name))
@@ -175,7 +200,7 @@ QString RenderInvoiceDocument(report::Report& report, const InvoiceValues& value
             if (o.kind == report::ObjectKind::Subreport)
                 if (const auto sub = def.subreport(o.subreportName); sub && !sub->tables.isEmpty())
                     sub->tables.first().location = staging;
-    const QStringList parameters = InvoiceParameters(values);
+    const QStringList parameters = InvoiceParameters(staged);
     for (int n = 1; n <= parameters.size(); ++n)
         report.setParameter(n, parameters[n - 1]);
     report.setSql(InvoiceReportQuery(values.select));

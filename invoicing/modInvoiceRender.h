@@ -33,10 +33,11 @@ struct InvoiceValues {
     QString simulate; // "1" or "0"
     InvoiceNumber invoiceNumber = 0; // parameter 15; 0 when none
     int format = 0; // 1 = spreadsheet, else PDF
+    qint64 accountCreditCents = 0; // a statement's parameter 12, read from the staged account
 };
 
 // The parameter values by position (1 = first): nine for both kinds, then eleven more
-// for an invoice or two for a statement.
+// for an invoice or three for a statement.
 QStringList InvoiceParameters(const InvoiceValues& values);
 
 // The spreadsheet's page set-up by kind: 0.4 inch left and right, top and bottom 0.5 inch

@@ -92,13 +92,13 @@ QString StampedCommissionSQL(int paymentId)
 }
 
 QString CommissionLedgerSQL(
-    int paymentId, const QString& total, const QString& payeeId, const QString& toMonthFirst)
+    int paymentId, const QString& total, const QString& payeeId, const QString& createdMonthFirst)
 {
     return QStringLiteral("INSERT INTO APLedger (DocumentNumber, VendorInvoice, Description, "
                           "GrossAmt, Payee, Status, DateCreated, PaymentID)  VALUES (1, '', "
                           "'Commission', ")
         + total + QStringLiteral(", ") + SqlText(payeeId) + QStringLiteral(", 'A', ")
-        + SqlText(toMonthFirst) + QStringLiteral(", ") + QString::number(paymentId)
+        + SqlText(createdMonthFirst) + QStringLiteral(", ") + QString::number(paymentId)
         + QStringLiteral(")");
 }
 
@@ -156,7 +156,10 @@ CommissionOutcome WriteCommissionPayable(const CommissionRange& range, const QSt
     unit.add(CommissionStampSQL(n, range.driver, dates.fromNumber, dates.toNumber));
     const int sum = unit.guard(StampedCommissionSQL(n), 1, QStringLiteral("something to pay"));
     const QString stamped = QStringLiteral("{{%1}}").arg(sum);
-    unit.add(CommissionLedgerSQL(n, stamped, payee->id, dates.toMonthFirst));
+    // The line is dated the day it is made, as its payment is: a range that ends later (or
+    // earlier) is the period it pays, which the header's notes name.
+    unit.add(CommissionLedgerSQL(
+        n, stamped, payee->id, today.toString(QStringLiteral("MM/dd/yyyy"))));
     unit.guard(CommissionHeaderSQL(n, stamped, *payee, range, today, openStatus), 1,
         QStringLiteral("payment number %1 free").arg(n));
     switch (unit.commit()) {

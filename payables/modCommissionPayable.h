@@ -35,9 +35,9 @@ QString UnpaidCommissionSQL(const QString& driver, int fromNumber, int toNumber)
 QString CommissionStampSQL(int paymentId, const QString& driver, int fromNumber, int toNumber);
 // The stamped trips' total to the cent, no row when it is none or 0.
 QString StampedCommissionSQL(int paymentId);
-// total: an SQL number, or the unit's {{k}} of the stamped total.
+// total: an SQL number, or the unit's {{k}} of the stamped total; created "MM/DD/YYYY".
 QString CommissionLedgerSQL(
-    int paymentId, const QString& total, const QString& payeeId, const QString& toMonthFirst);
+    int paymentId, const QString& total, const QString& payeeId, const QString& createdMonthFirst);
 // Written only while no payment holds the number; made out to the payee's cheque name.
 QString CommissionHeaderSQL(int paymentId, const QString& total, const Payee& payee,
     const CommissionRange& range, const QDate& today, const QString& openStatus);

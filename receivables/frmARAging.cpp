@@ -30,7 +30,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QHelpEvent>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -38,6 +40,8 @@ namespace {
 
 // The room the grid's columns need with every heading whole.
 const QSize kAgingSize(1000, 640);
+// The characters a column widens to for its longest text.
+constexpr int kLongestShownChars = 48;
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -96,6 +100,8 @@ frmARAging::frmARAging(QWidget* parent) : QWidget(parent)
     grdARAging = new MSHFlexGrid(this);
     grdARAging->setObjectName(QStringLiteral("grdARAging"));
     grdARAging->setMinimumHeight(200);
+    grdARAging->setTextElideMode(Qt::ElideRight);
+    grdARAging->viewport()->installEventFilter(this);
     CRViewer = new ReportViewer(this);
     CRViewer->setObjectName(QStringLiteral("CRViewer"));
     CRViewer->hide();
@@ -150,6 +156,23 @@ void frmARAging::resizeEvent(QResizeEvent* event)
     if (points > 0)
         grdARAging->setFontSize(points);
     SpreadColumns();
+}
+
+bool frmARAging::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdARAging->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = grdARAging->indexAt(help->pos());
+        const QString text = index.isValid() ? index.data().toString() : QString();
+        const int room = index.isValid() ? grdARAging->columnWidth(index.column()) : 0;
+        if (!text.isEmpty()
+            && QFontMetrics(grdARAging->font()).horizontalAdvance(text) + 6 > room)
+            QToolTip::showText(help->globalPos(), text, grdARAging->viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 AgingView frmARAging::SelectedView() const
@@ -233,15 +256,29 @@ void frmARAging::ShowLines(QList<QStringList> lines)
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < lines[r].size(); ++c)
             grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
-    // A column is at least as wide as its longest text: a cut customer name is no name.
+    const QList<int> headings = m_baseWidths;
+    // A column is as wide as its longest text up to about 48 characters: a longer name is
+    // elided (whole in its tooltip) rather than pushing the amounts off the screen.
     const QFontMetrics metrics(grdARAging->font());
+    const int longest = metrics.averageCharWidth() * kLongestShownChars;
     for (int c = 1; c < m_baseWidths.size(); ++c) {
         if (m_baseWidths[c] == 0)
             continue;
         int widest = 0;
         for (int r = 1; r < grdARAging->Rows(); ++r)
             widest = std::max(widest, metrics.horizontalAdvance(grdARAging->TextMatrix(r, c)));
-        m_baseWidths[c] = std::max(m_baseWidths[c], widest + 12);
+        m_baseWidths[c] = std::max(m_baseWidths[c], std::min(widest, longest) + 12);
+    }
+    // Where the window cannot hold them all, the widest column gives up room (its heading
+    // stays whole) so that the amounts stay in view.
+    const int room = grdARAging->viewport()->width();
+    int used = 0;
+    for (int width : std::as_const(m_baseWidths))
+        used += width;
+    if (used > room && m_baseWidths.size() > 1) {
+        const auto widest = std::max_element(m_baseWidths.begin() + 1, m_baseWidths.end());
+        const int c = int(widest - m_baseWidths.begin());
+        *widest = std::max(headings.value(c), *widest - (used - room));
     }
     SpreadColumns();
 }

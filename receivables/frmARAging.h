@@ -49,6 +49,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A cell whose text the column cuts shows the whole text as its tooltip.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     AgingView SelectedView() const;

@@ -373,6 +373,9 @@ void frmEditReservations::BuildWindow()
         = Named(new QLabel(QStringLiteral("Errors Found.  Please correct and try again."), this),
             QStringLiteral("lblErrors"));
     lblErrors->setStyleSheet(QStringLiteral("color: red;"));
+    // A long refusal wraps within the row instead of widening the window past the screen.
+    lblErrors->setWordWrap(true);
+    lblErrors->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblConvertedError = Named(
         new QLabel(QStringLiteral("Changes not allowed.  Reservation has been converted. "), this),
         QStringLiteral("lblConvertedError"));
@@ -401,6 +404,7 @@ void frmEditReservations::BuildWindow()
              lblConfirmationNo, lblConfirmationSend, lblDateCancelled, txtDateCancelled })
         bottom->addWidget(w);
     bottom->addStretch(1);
+    bottom->setStretchFactor(lblErrors, 4);
     for (QWidget* w : std::initializer_list<QWidget*> { lblErrors, lblConvertedError,
              lblConfirmationNo, lblConfirmationSend, lblDateCancelled, txtDateCancelled })
         w->setVisible(false);

@@ -5,6 +5,7 @@
 #include "httpclient.h"
 #include "installation.h"
 #include "jobdispatchmark.h"
+#include "modAnswerMail.h"
 #include "modMD5.h"
 #include "modTQOnline.h"
 #include "optionboxes.h"
@@ -67,6 +68,25 @@ bool FetchServiceText(const QString& address, QString& text)
     return true;
 }
 
+// Later also when the answer is to be fetched again.
+AnswerFate ApplyAnswer(const ConfirmationAnswer& answer)
+{
+    if (!answer.dispatchMark.isEmpty()) {
+        // The job may have changed since the driver answered: the answer is then his
+        // word on a job he no longer has, and the status stays as the office left it.
+        const JobDispatchState job = ReadJobDispatchState(answer.reservationId);
+        if (job.noAnswer)
+            return AnswerFate::Later;
+        if (!job.asDispatched() || job.stored != answer.dispatchMark)
+            return AnswerFate::PassedOver;
+    }
+    // A status that did not reach the reservation must not be deleted at the service.
+    const WriteUnit unit = WriteUnit::sendOne(ConfirmationStatusStatement(answer));
+    if (unit.outcome() != WriteUnit::Outcome::Done)
+        return AnswerFate::Later;
+    return unit.rows(1) > 0 ? AnswerFate::Taken : AnswerFate::PassedOver;
+}
+
 } // namespace
 
 ConfirmationReply ParseConfirmationReply(const QString& text)
@@ -78,8 +98,8 @@ ConfirmationReply ParseConfirmationReply(const QString& text)
         const QStringList fields = piece.split(QLatin1Char(','));
         if (fields.size() < 3)
             continue;
-        reply.answers.append(
-            { LeadingNumber(fields[1]), vb::Trim(fields[2]), vb::Trim(fields.value(4)) });
+        reply.answers.append({ LeadingNumber(fields[1]), vb::Trim(fields[2]),
+            vb::Trim(fields.value(4)), vb::Trim(fields.value(5)), vb::Trim(fields.value(6)) });
     }
     return reply;
 }
@@ -124,21 +144,12 @@ void SyncConfirmationStatuses(const QString& instanceId)
     const ConfirmationReply reply = ParseConfirmationReply(text);
     bool allApplied = true;
     for (const ConfirmationAnswer& answer : reply.answers) {
-        if (!answer.dispatchMark.isEmpty()) {
-            // The job may have changed since the driver answered: the answer is then his
-            // word on a job he no longer has, and the status stays as the office left it.
-            const JobDispatchState job = ReadJobDispatchState(answer.reservationId);
-            if (job.noAnswer) {
-                allApplied = false;
-                continue;
-            }
-            if (!job.asDispatched() || job.stored != answer.dispatchMark)
-                continue;
-        }
-        // A status that did not reach the reservation must not be deleted at the service.
-        if (WriteUnit::sendOne(ConfirmationStatusStatement(answer)).outcome()
-            != WriteUnit::Outcome::Done)
+        const AnswerFate fate = ApplyAnswer(answer);
+        if (fate == AnswerFate::Later)
             allApplied = false;
+        if (!answer.mailTo.isEmpty())
+            MailAnswerToDispatcher({ answer.reservationId, answer.status, answer.driver,
+                answer.dispatchMark, answer.mailTo, fate });
     }
     if (reply.deleteAfter && allApplied) {
         QString ignored;

@@ -9,6 +9,8 @@ struct ConfirmationAnswer {
     qint32 reservationId = 0; // 0 when the record's second field holds no number
     QString status; // without leading and trailing blanks
     QString dispatchMark; // the dispatch answered (dispatchmark.h); empty for an unmarked link
+    QString mailTo; // the dispatcher to be told of it; given by the first fetch only
+    QString driver;
 };
 
 struct ConfirmationReply {
@@ -18,7 +20,8 @@ struct ConfirmationReply {
 
 // The fetch reply: records cut at "|", fields at ","; records of fewer than three fields
 // are skipped. The reservation is the number that the second field's leading digits form;
-// the fifth field, when there, is the dispatch mark.
+// the fifth field, when there, is the dispatch mark, the sixth and seventh the dispatcher's
+// address and the driver.
 ConfirmationReply ParseConfirmationReply(const QString& text);
 // The status statement of one answer: it writes only while the job still carries the
 // answered dispatch's mark (no mark for an unmarked answer).
@@ -38,6 +41,7 @@ QString ConfirmationInstanceID();
 // it returns at once; a reply that is not the service's (an HTTP status other than 200,
 // or a page with "<") is neither applied nor deleted; when a status update fails, the
 // answers are kept at the service for the next pull. An answer to a dispatch the job no
-// longer stands as (changed or dispatched again since) is passed over.
+// longer stands as (changed or dispatched again since) is passed over. An answer that names
+// a dispatcher is mailed to him (modAnswerMail), taken in or not.
 void SyncConfirmationStatuses(const QString& instanceId);
 void SyncConfirmationStatuses();

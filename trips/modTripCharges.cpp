@@ -232,7 +232,12 @@ QStringList FlatRateRateTexts(bool ticked, const RegionList& regions, int region
         return {};
     if (ticked) {
         remembered = rateNow;
-        return { RegionRateText(regions, regionItem - 1, true) };
+        // A region without a flat fee has none to offer: the rate typed is the flat rate.
+        const int index = regionItem - 1;
+        if (index >= 0 && index < regions.flatFees.size() && regions.flatFees[index] == 0
+            && vb::Val(rateNow) != 0)
+            return { rateNow };
+        return { RegionRateText(regions, index, true) };
     }
     return { remembered, RegionRateText(regions, regionItem - 1, false) };
 }

@@ -1,6 +1,7 @@
 #include "ReportViewer.h"
 
 #include "msgbox.h"
+#include "printdialog.h"
 #include "reportengine.h"
 #include "reportpainter.h"
 
@@ -10,7 +11,6 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScrollBar>
@@ -198,8 +198,7 @@ bool ReportViewer::printReport()
     if (!m_source)
         return false;
     QPrinter printer(QPrinter::HighResolution); // the default printer of the system
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ExecPrintDialog(printer, this, QString()))
         return false;
     return printReport(printer);
 }

@@ -1,10 +1,10 @@
 #include "printchoice.h"
 
 #include "launcher.h"
+#include "printdialog.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
@@ -52,9 +52,7 @@ void SetPrintDialogRunner(PrintDialogRunner runner)
 void InstallPrintDialog()
 {
     SetPrintDialogRunner([](QPrinter& printer, QWidget* parent) {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(QStringLiteral("Print: no default printer"));
-        return dialog.exec() == QDialog::Accepted;
+        return ExecPrintDialog(printer, parent, QStringLiteral("Print: no default printer"));
     });
 }
 

@@ -82,6 +82,15 @@ private:
             shift.setX(available.left() - frame.left());
         else if (frame.right() > available.right() && frame.width() <= available.width())
             shift.setX(available.right() - frame.right());
+        // A frame taller than guessed stands past the bottom: moved up where there is room
+        // above, else the window is made as much shorter.
+        const int below = frame.bottom() + shift.y() - available.bottom();
+        if (below > 0) {
+            const int up = std::max(0, std::min(below, frame.top() + shift.y() - available.top()));
+            shift.ry() -= up;
+            if (below > up && window->height() - (below - up) >= window->minimumHeight())
+                window->resize(window->width(), window->height() - (below - up));
+        }
         if (!shift.isNull())
             window->move(window->pos() + shift);
     }

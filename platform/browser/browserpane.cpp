@@ -1,6 +1,7 @@
 #include "browserpane.h"
 
 #include "pagetable.h"
+#include "printdialog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -162,8 +162,7 @@ void BrowserPane::printWithDialog()
     if (!m_view)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ExecPrintDialog(printer, this, QString()))
         return;
     connect(
         this, &BrowserPane::printFinished, this,

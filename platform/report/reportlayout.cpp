@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageSize>
 #include <QRegularExpression>
@@ -22,6 +24,44 @@ QSize PaperSize(const PageSetup& page)
 }
 
 namespace {
+
+// The smallest sizes a shrunk text is set in, still read on paper: on one line, and wrapped.
+constexpr double kSmallestLine = 5;
+constexpr double kSmallestWrapped = 6;
+
+// The size a text takes in its box: its own, else the largest (in half points) at which it
+// stands on one line or, wrapped at its blanks, within the box's lines. A text without a
+// blank (an e-mail address) is never broken, only set smaller. The width is spared as the
+// cut measure of the printed preview spares it.
+void FitToBox(PlacedItem& it)
+{
+    if (it.text.isEmpty())
+        return;
+    const double room = it.rect.width() / 1.05;
+    const bool words = it.text.trimmed().contains(QLatin1Char(' '));
+    for (double size = it.fontSize; size >= kSmallestLine; size -= 0.5) {
+        QFont font(it.fontFamily.isEmpty() ? QStringLiteral("Sans Serif") : it.fontFamily);
+        font.setPixelSize(qMax(1, qRound(size * 20)));
+        font.setBold(it.bold);
+        font.setItalic(it.italic);
+        const QFontMetricsF metrics(font);
+        if (metrics.horizontalAdvance(it.text) <= room) {
+            it.fontSize = size;
+            return;
+        }
+        if (!words || size < kSmallestWrapped)
+            continue;
+        const QRectF wrapped
+            = metrics.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, it.text);
+        if (wrapped.width() <= room && wrapped.height() <= it.rect.height()) {
+            it.fontSize = size;
+            it.wrap = true;
+            return;
+        }
+    }
+    it.fontSize = std::min(it.fontSize, words ? kSmallestWrapped : kSmallestLine);
+    it.wrap = words;
+}
 
 const QRegularExpression& TokenPattern()
 {
@@ -192,6 +232,8 @@ public:
             default:
                 break;
             }
+            if (o.shrink)
+                FitToBox(it);
             items.append(it);
         }
         return items;

@@ -204,6 +204,7 @@ private:
         o.bold = flag("bold");
         o.italic = flag("italic");
         o.wrap = flag("wrap");
+        o.shrink = flag("shrink");
         o.pictureFile = text("file");
         o.subreportName = text("report");
         if (o.kind == ObjectKind::Field && o.column.isEmpty())

@@ -38,6 +38,9 @@ struct ReportObject {
     QString fontFamily;
     double fontSize = 9;
     bool bold = false, italic = false, wrap = false;
+    // A text too long for its box is set smaller, wrapped where the box has room for more
+    // lines, rather than cut.
+    bool shrink = false;
     QString pictureFile; // pictures: relative to the template's folder
     QString subreportName; // subreport objects
 };

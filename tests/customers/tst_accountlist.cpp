@@ -14,6 +14,8 @@
 #include "modaldriver.h"
 #include "msgbox.h"
 #include "pdftext.h"
+#include "reportcuts.h"
+#include "reportengine.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -25,6 +27,8 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
@@ -466,6 +470,33 @@ private Q_SLOTS:
         // The second account name has its own column.
         for (const char* expected : { "Account Name 2", "Smith", "Kelly", "Brown" })
             QVERIFY2(content.contains(expected), expected);
+    }
+
+    // The printed list is whole where the workbook is: a long name or e-mail address is set
+    // smaller, on two lines where it needs them, never cut at its column's edge.
+    void customerListPrintsLongTextsWhole()
+    {
+        const QString name = "Harbourview Legal Litigation Partners LLP";
+        const QString email = "accounts.payable@harbourview-legal.example";
+        Run("UPDATE Accounts SET FirstName = '" + name + "', Email = '" + email
+            + "', Address = '1234 North Harbour Road, Suite 1500' WHERE AccountID = 'ON1'");
+        auto restore = qScopeGuard([] {
+            Run("UPDATE Accounts SET FirstName = 'O''Neil Co', Email = '', Address = '' WHERE "
+                "AccountID = 'ON1'");
+        });
+        const QString target = testenv::Dir() + "/customers-long.pdf";
+        ReportViewer::setExportPrompt([&](QWidget*) { return target; });
+        frmAccounts w;
+        w.cmdExport_Click();
+        ReportViewer::setExportPrompt(nullptr);
+        QCOMPARE(w.CRViewer->errorText(), QString());
+        const QStringList cut = CutTexts(w.CRViewer->reportSource()->document());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        // A wrapped text reads as one once the line breaks are taken out.
+        QString text = PdfToText(target);
+        text.remove(QRegularExpression("\\s"));
+        for (const QString& whole : { name, email, QString("1234 North Harbour Road, Suite 1500") })
+            QVERIFY2(text.contains(QString(whole).remove(' ')), qPrintable(whole));
     }
 
     void printWithoutReadableAccountsTellsAndShowsNothing()

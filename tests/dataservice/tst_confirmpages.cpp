@@ -93,11 +93,16 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 200);
         reply = service.get(Answer(id, 103, "OnRoute", "Driver's, on|route"));
         QCOMPARE(reply.status, 200);
+        // The dispatcher's address and the driver go out with the first fetch only: one
+        // station mails the dispatcher of each answer.
+        QCOMPARE(fetch(),
+            QByteArray("1,101,Order Accepted,Accept,,dispatch@example.com,Jo Ann Smith|"
+                       "2,102,Cancel Seen,AcknowledgeCancellation,|"
+                       "3,103,Driver's onroute,OnRoute,,dispatch@example.com,Jo Ann Smith|"));
+        // Fetched again until deleted.
         QCOMPARE(fetch(),
             QByteArray("1,101,Order Accepted,Accept,|2,102,Cancel Seen,AcknowledgeCancellation,|"
                        "3,103,Driver's onroute,OnRoute,|"));
-        // Fetched again until deleted.
-        QVERIFY(fetch().startsWith("1,101,"));
     }
 
     void deleteKeepsAnswersThatCameAfterTheFetch()
@@ -107,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(service.get(Answer(id, 102, "JobCompleted", "Completed")).status, 200);
         removeHandedOut();
         const QByteArray left = fetch();
-        QVERIFY2(left.endsWith(",102,Completed,JobCompleted,|"), left.constData());
+        QVERIFY2(left.endsWith(",102,Completed,JobCompleted,,dispatch@example.com,Jo Ann Smith|"),
+            left.constData());
         QCOMPARE(left.count('|'), 1);
         removeHandedOut();
         QCOMPARE(fetch(), QByteArray());
@@ -120,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(service.get(Answer(id, 101, "NoShow", "No Show")).status, 200);
         QCOMPARE(service.get(answerlinks::FetchTarget(other)).body, QByteArray());
         QCOMPARE(service.get(answerlinks::DeleteTarget(other)).status, 200);
-        QVERIFY(fetch().contains(",101,No Show,NoShow,|"));
+        QVERIFY(fetch().contains(",101,No Show,NoShow,,dispatch@example.com,Jo Ann Smith|"));
     }
 
     void badLinks_data()
@@ -192,7 +198,8 @@ private Q_SLOTS:
         // The link as it was written records its answer.
         QCOMPARE(service.get(genuine).status, 200);
         const QByteArray recorded = fetchRow();
-        QVERIFY2(recorded.endsWith(",101,Accepted,Accept,|") && recorded.count('|') == 1,
+        QVERIFY2(recorded.endsWith(",101,Accepted,Accept,,dispatch@example.com,Jo Ann Smith|")
+                && recorded.count('|') == 1,
             recorded.constData());
     }
 

@@ -504,6 +504,65 @@ private Q_SLOTS:
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
     }
 
+    // A statement does not take the credit off its Total Due (the next invoice does), so it
+    // names the credit beside it.
+    void statementNamesTheCreditOnAccount_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<double>("credit");
+        QTest::newRow("credit") << "CREDST" << 17.42;
+        QTest::newRow("none") << "NOCRED" << 0.0;
+    }
+    void statementNamesTheCreditOnAccount()
+    {
+        QFETCH(QString, account);
+        QFETCH(double, credit);
+        UnloadWindow("frmInvoice");
+        AddAccount(account, credit, "0");
+        AddTrip(account, { .date = 20260716, .amount = 82.58 });
+        InvoiceRunInput in;
+        in.kind = "S";
+        in.accountId = account;
+        in.fromText = "07/01/2026";
+        in.toText = "07/31/2026";
+        const InvoiceRunResult result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        const QString text = PdfText(result.documentPath);
+        QVERIFY2(text.contains("Total Due") && text.contains("82.58"), qPrintable(text));
+        // (pdftotext gives "off" as its ligature)
+        QCOMPARE(text.contains(QRegularExpression("Credit on account \\(taken o.+ your next invoice\\)")),
+            credit > 0);
+        QCOMPARE(text.contains("17.42"), credit > 0);
+        QCOMPARE(Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + account + "'")
+                     .toDouble(),
+            credit);
+    }
+
+    // Long pickup and drop-off addresses print whole (smaller, on two lines), not clipped
+    // at their column's edge.
+    void invoicePrintsLongAddressesWhole()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("ADDR", 0, "0");
+        const QString from = "1234 North Harbour Road, Suite 1500, Halifax NS";
+        const QString to = "Halifax International Airport Arrivals, Door 7";
+        const qint32 trip = AddTrip("ADDR", { .date = 20260716, .amount = 70, .from = from });
+        Run(QString("UPDATE Invoices SET LocationTo = '%1' WHERE OrderNum = %2").arg(to).arg(trip));
+        InvoiceRunInput in;
+        in.kind = "I";
+        in.accountId = "ADDR";
+        in.fromText = "07/01/2026";
+        in.toText = "07/31/2026";
+        in.simulate = true;
+        const InvoiceRunResult result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        // In reading order a wrapped address reads as one once the line breaks are out.
+        QString text = PdfToText(result.documentPath);
+        text.remove(QRegularExpression("\\s"));
+        for (QString whole : { from, to })
+            QVERIFY2(text.contains(whole.remove(' ')), qPrintable(whole + " in " + text));
+    }
+
     void pastNumberMustBeChosen()
     {
         Search("ACME");

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.totalText, QString("15.75"));
         QCOMPARE(Rows("SELECT DocumentNumber, VendorInvoice, Description, GrossAmt, Payee, Status, "
                       "DateCreated, PaymentID FROM APLedger"),
-            QString("1||Commission|15.75|101|A|11/30/2026|1"));
+            QString("1||Commission|15.75|101|A|12/15/2026|1")); // made today, as its payment
         QCOMPARE(Rows("SELECT PaymentID, Payee, Amount, PaymentDate, Notes, PaymentStatus, "
                       "ChequeNumber, PayeeName FROM PaymentsHeader"),
             QString("1|101|15.75|12/15/2026|Vendor Services %1 - %2|Open|0|Ann O'Able")

@@ -12,7 +12,9 @@
 #include "sqlitedb.h"
 #include "testenv.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -42,6 +44,15 @@ QStringList Stored()
     return lines;
 }
 
+// The first grid row whose name column shows the name; 0 when none.
+int RowOfName(const MSHFlexGrid* grid, const QString& name)
+{
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 2).trimmed() == name)
+            return r;
+    return 0;
+}
+
 } // namespace
 
 // The aging window over the real data service, and its print through the local table.
@@ -58,6 +69,29 @@ class TestAgingWindow : public QObject {
         Run(QString("UPDATE Invoices SET UserDefinedAmount2 = %1 WHERE OrderNum = %2")
                 .arg(kWindowToday.addDays(-daysAgo).toString("yyyyMMdd"))
                 .arg(order));
+    }
+
+    // An account of that name with one open invoice, made once.
+    void namedAccount(const QString& account, const QString& name, qint32 invoice)
+    {
+        if (Value("SELECT COUNT(*) FROM Accounts WHERE AccountID = '" + account + "'") != "0")
+            return;
+        AddAccount(account);
+        Run("UPDATE Accounts SET FirstName = '" + name + "', LastName = '' WHERE AccountID = '"
+            + account + "'");
+        trip(account, invoice, 40, 10);
+    }
+
+    // The window at its own size, shown, run for the account at the level (1 summary, 2 by
+    // invoice, 3 by order).
+    void runShown(frmARAging& w, int level, const QString& account)
+    {
+        w.resize(1000, 640);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        (level == 1 ? w.optSummary : level == 2 ? w.optDetail : w.optOrder)->setChecked(true);
+        w.txtAccountID->setText(account);
+        w.Toolbar1_ButtonClick(1);
     }
 
 private Q_SLOTS:
@@ -121,27 +155,40 @@ private Q_SLOTS:
     {
         QFETCH(int, level);
         const QString name = "Harbourview Legal Litigation Partners LLP";
-        if (Value("SELECT COUNT(*) FROM Accounts WHERE AccountID = 'LONG'") == "0") {
-            AddAccount("LONG");
-            Run("UPDATE Accounts SET FirstName = '" + name
-                + "', LastName = '' "
-                  "WHERE AccountID = 'LONG'");
-            trip("LONG", 31, 40, 10);
-        }
+        namedAccount("LONG", name, 31);
         frmARAging w;
-        w.resize(1000, 640);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        (level == 1 ? w.optSummary : level == 2 ? w.optDetail : w.optOrder)->setChecked(true);
-        w.txtAccountID->setText("LONG");
-        w.Toolbar1_ButtonClick(1);
-        int shownAt = 0;
-        for (int r = 1; r < w.grdARAging->Rows() && !shownAt; ++r)
-            if (w.grdARAging->TextMatrix(r, 2).trimmed() == name)
-                shownAt = r;
+        runShown(w, level, "LONG");
+        const int shownAt = RowOfName(w.grdARAging, name);
         QVERIFY2(shownAt > 0, qPrintable(GridRow(w.grdARAging, 1).join("|")));
         QVERIFY(QFontMetrics(w.grdARAging->font()).horizontalAdvance(name)
             < w.grdARAging->columnWidth(2));
+    }
+
+    // A name far longer than any column is elided, whole in its tooltip, and every amount
+    // stays in the window.
+    void overlongNameKeepsTheAmountsInView_data() { longNamesShowWhole_data(); }
+    void overlongNameKeepsTheAmountsInView()
+    {
+        QFETCH(int, level);
+        const QString name = "Harbourview " + QString("Legal Litigation Partners ").repeated(11)
+            + "LLP";
+        QCOMPARE(name.size(), 300);
+        namedAccount("HUGE", name, 32);
+        frmARAging w;
+        runShown(w, level, "HUGE");
+        MSHFlexGrid* grid = w.grdARAging;
+        const int shownAt = RowOfName(grid, name);
+        QVERIFY(shownAt > 0);
+        int right = 0;
+        for (int c = 0; c < grid->Cols(); ++c)
+            right += grid->columnWidth(c);
+        QVERIFY2(right <= grid->viewport()->width(),
+            qPrintable(QString("columns %1 px in %2 px").arg(right).arg(grid->viewport()->width())));
+        const QRect cell = grid->visualRect(grid->gridModel()->index(shownAt - 1, 2));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QCOMPARE(QToolTip::text(), name);
+        QToolTip::hideText();
     }
 
     // An account with nothing open shows no row, not an empty one.

@@ -5,8 +5,10 @@
 #include "globals.h"
 #include "installation.h"
 #include "modConfirmStatus.h"
+#include "modStoredSettings.h"
 #include "modTQOnline.h"
 #include "reservationwindows.h"
+#include "smtpserverfixture.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>
@@ -231,6 +233,57 @@ private Q_SLOTS:
         // Only the fetch was sent: no status update, no delete.
         QCOMPARE(web.requests.size(), 1);
         QVERIFY(web.requests[0].startsWith("GET /kp/Confirm_Status_Get.asp?i="));
+    }
+
+    // "Receive Emails for Each Driver Dispatch Response": one mail per answer to the
+    // dispatcher its link names, also for an answer passed over.
+    void dispatcherHearsOfEachAnswer_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("driver"); // a link of its own for each row
+        QTest::addColumn<bool>("mailed");
+        QTest::newRow("ticked") << "1" << "Jo Ann Smith" << true;
+        QTest::newRow("unticked since the dispatch") << "0" << "Ann Lee" << false;
+    }
+    void dispatcherHearsOfEachAnswer()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, driver);
+        QFETCH(bool, mailed);
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({}));
+        QVERIFY(SaveSmtpSettings(
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 }));
+        SaveDispatchSettings({ "dispatch@example.com", "12", option });
+        setStatuses("Order Created");
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            "UPDATE Reservations SET RelatedOrderNum = 7 WHERE ID = 103").startsWith("OK||"));
+        const auto link = [&](int reservation, const QString& action, const QString& status) {
+            const auto reply = service.get(answerlinks::AnswerTarget({ gstrCompanyID,
+                reservation, "dispatch@example.com", driver, action, status }));
+            QCOMPARE(reply.status, 200);
+        };
+        link(101, "Accept", "Order Accepted");
+        link(102, "Decline", "Declined");
+        link(103, "JobCompleted", "Job Completed"); // settled meanwhile: passed over
+        SyncConfirmationStatuses(gstrCompanyID);
+        SyncConfirmationStatuses(gstrCompanyID);
+        QCOMPARE(StatusOf(101), QString("Order Accepted"));
+        QCOMPARE(StatusOf(103), QString("Order Created"));
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            "UPDATE Reservations SET RelatedOrderNum = 0 WHERE ID = 103").startsWith("OK||"));
+        const auto mails = smtp.messages();
+        if (!mailed) {
+            QCOMPARE(mails.size(), 0);
+            return;
+        }
+        QCOMPARE(mails.size(), 3);
+        QCOMPARE(mails[0].to, QStringList({ "dispatch@example.com" }));
+        QCOMPARE(mails[0].subject, QString("Reservation #101: Order Accepted (Jo Ann Smith)"));
+        QVERIFY2(mails[0].text.contains("Jo Ann Smith answered reservation #101: Order Accepted."),
+            qPrintable(mails[0].text));
+        QCOMPARE(mails[1].subject, QString("Reservation #102: Declined (Jo Ann Smith)"));
+        QVERIFY2(mails[2].text.contains("was not changed"), qPrintable(mails[2].text));
     }
 
     void unreachableServiceReturnsAtOnce()

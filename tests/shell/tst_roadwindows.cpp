@@ -54,6 +54,7 @@
 #include "windowregistry.h"
 
 #include <QAbstractItemView>
+#include <QPrintDialog>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -336,6 +337,31 @@ private Q_SLOTS:
         QVERIFY(view);
         QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
         check(&sheets, "runsheets-detail");
+    }
+
+    // The run sheets' Print opens the print dialog over the run-sheet window, as every
+    // print dialog of the programs opens.
+    void runSheetPrintDialogOverItsWindow()
+    {
+        frmPrintRunSheets sheets;
+        sheets.chkSelectAll->setChecked(true);
+        sheets.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheets));
+        QVERIFY(WaitUntilPlaced(&sheets));
+        QPoint dialogCentre;
+        bool offered = false;
+        OnNextModal([&](QDialog* dialog) {
+            offered = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+            check(dialog, "runsheets-printdialog");
+            dialogCentre = dialog->frameGeometry().center();
+            dialog->reject();
+        });
+        sheets.Toolbar1_ButtonClick(2);
+        QVERIFY2(offered, "the print dialog is offered");
+        const QPoint apart = dialogCentre - sheets.frameGeometry().center();
+        // Over the window: a dialog kept on the screen may stand a little aside.
+        QVERIFY2(apart.manhattanLength() < 80,
+            qPrintable(QString("%1 px, %2 px from the window's centre").arg(apart.x()).arg(apart.y())));
     }
 
     void greetSign()

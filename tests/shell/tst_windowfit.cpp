@@ -669,6 +669,51 @@ private slots:
         QVERIFY(m_service.start(m_service.dataDir()));
     }
 
+    // A save refused while the service is stopped says why below; the editor stays within
+    // the screen's free area.
+    void reservationEditorAfterARefusedSave()
+    {
+        frmEditReservations::lngReserv = 0;
+        frmEditReservations editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(WaitUntilPlaced(&editor));
+        const int width = editor.frameGeometry().width();
+        QTest::keyClicks(editor.Text1[1], "Dan");
+        editor.txtPickupTime[0]->setText("10:00");
+        m_service.stop();
+        InstallWidgetPresenter();
+        QStringList told;
+        for (int box = 0; box < 3; ++box)
+            OnNextModal([&](QDialog* dialog) {
+                if (auto* message = qobject_cast<QMessageBox*>(dialog)) {
+                    told << message->text();
+                    message->button(message->buttons().contains(message->button(QMessageBox::Ok))
+                            ? QMessageBox::Ok
+                            : QMessageBox::No)
+                        ->click();
+                } else {
+                    dialog->reject();
+                }
+            });
+        editor.cmdSave->click();
+        msgbox::SetPresenter(nullptr);
+        QVERIFY2(editor.lblErrors->isVisible() && editor.lblErrors->text().startsWith("Not saved"),
+            qPrintable(editor.lblErrors->text() + " / " + told.join(" / ")));
+        check(&editor, "reservationeditor-refused");
+        const QRect available = editor.screen()->availableGeometry();
+        QTRY_VERIFY2(available.contains(editor.frameGeometry()),
+            qPrintable(QString("frame %1,%2 %3x%4 in %5x%6")
+                           .arg(editor.frameGeometry().x())
+                           .arg(editor.frameGeometry().y())
+                           .arg(editor.frameGeometry().width())
+                           .arg(editor.frameGeometry().height())
+                           .arg(available.width())
+                           .arg(available.height())));
+        QCOMPARE(editor.frameGeometry().width(), width);
+        QVERIFY(m_service.start(m_service.dataDir()));
+    }
+
     // The first start asks in the shipped English texts when the service cannot be reached,
     // in a box whose title is whole.
     void firstStartQuestionWithoutService()

@@ -372,6 +372,14 @@ private Q_SLOTS:
         QCOMPARE(FlatRateLabel(false), QString("/Hour"));
         QVERIFY(FlatRateRateTexts(true, list, 2, "1", remembered, true).isEmpty());
         QVERIFY(FlatRateRateTexts(true, RegionList(), 1, "1", remembered, false).isEmpty());
+        // A region without a flat fee keeps the rate typed, not ".00"; clearing gives the
+        // hourly rate back.
+        const RegionList noFee { { "Hotel" }, { "50" }, { 0.0f } };
+        QCOMPARE(FlatRateRateTexts(true, noFee, 1, "120.00", remembered, false),
+            QStringList({ "120.00" }));
+        QCOMPARE(FlatRateRateTexts(false, noFee, 1, "120.00", remembered, false),
+            QStringList({ "120.00", "50.00" }));
+        QCOMPARE(FlatRateRateTexts(true, noFee, 1, "", remembered, false), QStringList({ ".00" }));
     }
 
     void commission_data()
