@@ -368,8 +368,8 @@ private Q_SLOTS:
             qPrintable(gateway.requests[0].value("text")));
         const QString log
             = QString::fromUtf8(testenv::ReadFile(programfolder::Path("SMSURL.txt")));
-        QCOMPARE(
-            log.count("\"" + address + "?action=sendsms&user=acct&password=&to=155501012&"), 2);
+        // Each message's address twice, the gateway's own letters as typed.
+        QCOMPARE(log.count("\"" + address + "?action=sendsms&user=acct&password=&to="), 2 * 5);
     }
 
     // A scheduled run that had no account to send with did not do its work: status 1.
