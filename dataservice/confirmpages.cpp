@@ -69,19 +69,21 @@ std::string LinkTextToUtf8(const std::string& bytes)
     return AnsiToUtf8(bytes);
 }
 
-std::string Page(std::string_view title, std::string_view message)
+// The page the driver's phone or browser shows: UTF-8, as its charset says, so a status or
+// name in any script reads as the office wrote it.
+void ShowPage(ServiceReply& reply, std::string_view title, std::string_view message)
 {
-    const std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>"
-        + HtmlEscape(title) + "</title></head><body><h2>" + HtmlEscape(title) + "</h2><p>"
-        + HtmlEscape(message) + "</p></body></html>\n";
-    return Utf8ToAnsi(html);
+    reply.contentType = kUtf8Page;
+    reply.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(title)
+        + "</title></head><body><h2>" + HtmlEscape(title) + "</h2><p>" + HtmlEscape(message)
+        + "</p></body></html>\n";
 }
 
 ServiceReply Refused(ServiceReply reply, int status, std::string outcome, std::string_view message)
 {
     reply.status = status;
     reply.outcome = std::move(outcome);
-    reply.body = Page("Response not recorded", message);
+    ShowPage(reply, "Response not recorded", message);
     return reply;
 }
 
@@ -315,7 +317,7 @@ ServiceReply RecordAnswer(CompanyStore& store, const ServiceConfig& config, cons
             "The response could not be recorded. Please try again later.");
     reply.outcome = again ? "recorded before" : "recorded";
     const int dispatch = DispatchMarkNumber(QString::fromStdString(mark));
-    reply.body = Page("Thank you",
+    ShowPage(reply, "Thank you",
         "Your response \"" + status + "\" to "
             + (dispatch ? "dispatch " + std::to_string(dispatch) + " of " : std::string())
             + "reservation #" + std::to_string(reservation) + " has been recorded.");
@@ -416,7 +418,9 @@ ServiceReply DeleteHandedOut(const ServiceConfig& config, ServiceReply reply)
     return reply;
 }
 
-ServiceReply HandOut(const ServiceConfig& config, ServiceReply reply)
+// The answers for the company's station: UTF-8 where its request says so ("cs=utf-8"), else
+// Windows-1252 as older stations read them.
+ServiceReply HandOut(const ServiceConfig& config, WireText wire, ServiceReply reply)
 {
     reply.action = "fetch";
     AnswerStore answers;
@@ -466,7 +470,12 @@ ServiceReply HandOut(const ServiceConfig& config, ServiceReply reply)
         return Refused(std::move(reply), 500, "store unreadable", "The answers could not be read.");
     }
     reply.outcome = "handed out " + std::to_string(count);
-    reply.body = Utf8ToAnsi(body);
+    if (wire == WireText::Utf8) {
+        reply.contentType = "text/plain; charset=utf-8";
+        reply.body = body;
+    } else {
+        reply.body = Utf8ToAnsi(body);
+    }
     return reply;
 }
 
@@ -528,7 +537,11 @@ ServiceReply ConfirmPage(
         }
         if (sign)
             return SignLinks(config, link, std::move(reply));
-        return fetch ? HandOut(config, std::move(reply)) : DeleteHandedOut(config, std::move(reply));
+        if (!fetch)
+            return DeleteHandedOut(config, std::move(reply));
+        const auto mark = link.find("cs");
+        return HandOut(config, WireTextOf(mark == link.end() ? nullptr : &mark->second),
+            std::move(reply));
     }
     return AnswerThroughLink(config, store, link, std::move(reply));
 }

@@ -87,6 +87,8 @@ ServiceReply Map(std::string_view query)
             + "</td></tr>";
     }
     reply.outcome = "devices " + std::to_string(count);
+    // The names come percent-escaped in UTF-8; the header says so, as the page does.
+    reply.contentType = kUtf8Page;
     reply.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Driver positions"
                  "</title></head><body><h2>Driver positions</h2><table><tr><th>Driver</th>"
                  "<th>Latitude</th><th>Longitude</th></tr>"

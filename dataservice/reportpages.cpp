@@ -101,7 +101,7 @@ std::string Money(const std::string& value)
 
 std::string Page(const std::string& title, const Table& table, const Labels& labels)
 {
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>"
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
         + HtmlEscape(labels(title)) + "</title></head><body>\n<h1>" + HtmlEscape(labels(title))
         + "</h1>\n<table border=\"1\">\n<tr>";
     for (const auto& h : table.headings)
@@ -124,7 +124,7 @@ std::string Page(const std::string& title, const Table& table, const Labels& lab
 
 std::string Refusal(const std::string& text)
 {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>Report not available"
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report not available"
            "</title></head><body><p>"
         + HtmlEscape(text) + "</p></body></html>\n";
 }
@@ -287,6 +287,8 @@ ServiceReply ReportPage(
     const ServiceConfig& config, CompanyStore& store, std::string_view path, std::string_view query)
 {
     ServiceReply reply;
+    // UTF-8, as the page says: the names and labels are shown in any script as stored.
+    reply.contentType = kUtf8Page;
     const bool snapshot = SameNoCase(path, kSnapshotPage);
     reply.page = snapshot ? "snapshot report" : "revenue report";
     const auto q = ParseQuery(query);
@@ -338,6 +340,6 @@ ServiceReply ReportPage(
         return reply;
     }
     reply.action = snapshot ? "snapshot" : axn;
-    reply.body = Utf8ToAnsi(Page(title, table, labels));
+    reply.body = Page(title, table, labels);
     return reply;
 }

@@ -24,6 +24,9 @@ struct ServiceReply {
     std::chrono::nanoseconds workerCpu {};
 };
 
+// The Content-Type of a page written in UTF-8 (the pages a driver or the office opens).
+inline constexpr const char* kUtf8Page = "text/html; charset=utf-8";
+
 // Percent escapes only; "+" stays "+", a "%" without two hex digits stays as it is.
 std::string PercentDecode(std::string_view text);
 // Windows-1252 bytes to UTF-8 and back (a character outside the code page becomes "?").

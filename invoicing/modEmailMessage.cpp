@@ -1,10 +1,10 @@
 #include "modEmailMessage.h"
 
-#include "ansi.h"
 #include "formcontrols.h"
 #include "modMessages.h"
 #include "modStoredSettings.h"
 #include "programfolder.h"
+#include "textfile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -82,7 +82,7 @@ EmailMessageBoxes ReadEmailMessage()
     QFile file(programfolder::Path(kEmailMessageFile));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return ParseEmailMessage(ansi::Decode(file.readAll()));
+    return ParseEmailMessage(textfile::Decode(file.readAll()));
 }
 
 bool WriteEmailMessage(const EmailMessageBoxes& boxes)
@@ -90,6 +90,6 @@ bool WriteEmailMessage(const EmailMessageBoxes& boxes)
     QSaveFile file(programfolder::Path(kEmailMessageFile));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(ansi::Encode(EmailMessageText(boxes)));
+    file.write(textfile::Encode(EmailMessageText(boxes)));
     return file.commit();
 }

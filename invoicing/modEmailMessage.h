@@ -22,6 +22,7 @@ EmailMessageBoxes ParseEmailMessage(const QString& text);
 EmailMessageBoxes DefaultEmailMessage();
 
 bool EmailMessageExists();
-// Reads or writes the program folder's file (Windows-1252).
+// Reads or writes the program folder's file (UTF-8; a file of before, in Windows-1252,
+// still reads).
 EmailMessageBoxes ReadEmailMessage();
 bool WriteEmailMessage(const EmailMessageBoxes& boxes);

@@ -1,7 +1,6 @@
 #include "modInvoiceBatch.h"
 
 #include "TextFileViewer.h"
-#include "ansi.h"
 #include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
@@ -12,6 +11,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "programfolder.h"
+#include "textfile.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -48,7 +48,7 @@ public:
     }
     void Line(const QString& text = {})
     {
-        m_file.write(ansi::Encode(text + QStringLiteral("\r\n")));
+        m_file.write(textfile::Encode(text + QStringLiteral("\r\n")));
         m_file.flush();
     }
     void Close() { m_file.close(); }

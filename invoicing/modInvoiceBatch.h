@@ -2,7 +2,7 @@
 // The batches of the invoicing window's Advanced menu: invoices for every account with open
 // trips in a period, statements for every account with a trip in it, and the list of the
 // accounts the first would invoice. Each writes a plain-text log in the program folder
-// (Windows-1252, CR LF, overwritten each time) and shows it read-only. The window gathers the
+// (UTF-8, CR LF, overwritten each time) and shows it read-only. The window gathers the
 // period and its choices (frmInvoice_documents); the batches run without it.
 #include "modInvoiceDelivery.h"
 #include "modInvoiceRun.h"

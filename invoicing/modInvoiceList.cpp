@@ -1,11 +1,11 @@
 #include "modInvoiceList.h"
 
-#include "ansi.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
 #include "money.h"
 #include "programfolder.h"
+#include "textfile.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -149,7 +149,7 @@ bool SaveInvoiceComment(const QString& comment)
         .replace(u'\n', QStringLiteral("\r\n"));
     QSaveFile file(programfolder::Path(kCommentFile));
     if (!file.open(QIODevice::WriteOnly)
-        || file.write(ansi::Encode(text + QStringLiteral("\r\n"))) < 0 || !file.commit())
+        || file.write(textfile::Encode(text + QStringLiteral("\r\n"))) < 0 || !file.commit())
         throw VbError(75, QStringLiteral("Path/File access error: ") + file.errorString());
     return true;
 }
@@ -162,5 +162,5 @@ std::optional<QString> LastInvoiceComment()
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    return ansi::Decode(line);
+    return textfile::Decode(line);
 }

@@ -28,9 +28,10 @@ QList<InvoiceNumber> InvoiceNumberGaps(const QList<InvoiceNumber>& ascending);
 // date carries. answered is false when a query did not come back (the list is then empty).
 QList<InvoiceNumber> UnusedPastInvoiceNumbers(const QDate& today, bool* answered = nullptr);
 
-// InvoiceComments.sav of the program folder: the comment and CR LF, in Windows-1252, its
-// line breaks as CR LF. A comment that is blank after its leading blanks writes nothing
-// (false); a file that cannot be written raises VbError.
+// InvoiceComments.sav of the program folder: the comment and CR LF, in UTF-8 (a file of
+// before, in Windows-1252, still reads), its line breaks as CR LF. A comment that is blank
+// after its leading blanks writes nothing (false); a file that cannot be written raises
+// VbError.
 bool SaveInvoiceComment(const QString& comment);
 // The first line of the file; nothing when there is no file.
 std::optional<QString> LastInvoiceComment();

@@ -1,8 +1,8 @@
 #include "modChequePrintLayout.h"
 
-#include "ansi.h"
 #include "modInvoicesStaging.h"
 #include "programfolder.h"
+#include "textfile.h"
 #include "vbruntime.h"
 
 #include <QFile>
@@ -19,7 +19,7 @@ ChequeLayout ReadChequeLayoutFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return layout;
-    const QStringList lines = ansi::Decode(file.readAll()).split(u'\n');
+    const QStringList lines = textfile::Decode(file.readAll()).split(u'\n');
     for (int i = 0; i < ChequeLayoutLines && i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(u'\r'))
@@ -55,7 +55,7 @@ bool WriteChequeLayoutFile(const QString& path, const ChequeLayout& layout)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(ansi::Encode(text));
+    file.write(textfile::Encode(text));
     return file.commit();
 }
 

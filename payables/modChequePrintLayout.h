@@ -38,8 +38,9 @@ ChequeLayout DefaultChequeLayout();
 // What this installation prints on and the layout window opens with: the file once one was
 // saved, else the default.
 ChequeLayout ChequeLayoutInUse();
-// Replaces the file as a whole (Windows-1252, CR LF), the texts unchanged; false when it
-// could not be written, and the old file is then left as it was.
+// Replaces the file as a whole (UTF-8, CR LF; a file of before in Windows-1252 still reads),
+// the texts unchanged; false when it could not be written, and the old file is then left as
+// it was.
 bool WriteChequeLayoutFile(const QString& path, const ChequeLayout& layout);
 
 // What a layout box shows for a line of the file: the number it begins with as a Single in

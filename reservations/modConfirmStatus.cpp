@@ -1,6 +1,5 @@
 #include "modConfirmStatus.h"
 
-#include "ansi.h"
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
@@ -64,7 +63,7 @@ bool FetchServiceText(const QString& address, QString& text)
     if (response.outcome != httpclient::Outcome::Ok || response.status != 200
         || response.body.contains('<'))
         return false;
-    text = ansi::Decode(response.body);
+    text = httpclient::BodyText(response);
     return true;
 }
 
@@ -115,8 +114,9 @@ QString ConfirmationStatusStatement(const ConfirmationAnswer& answer)
 
 QString ConfirmationFetchAddress(const QString& instanceId)
 {
+    // The answers come back in UTF-8, so a status in any script reaches the job as sent.
     return installation::ServiceBase() + QStringLiteral("/kp/Confirm_Status_Get.asp?i=")
-        + InstanceInAddress(instanceId) + SignedBy(instanceId);
+        + InstanceInAddress(instanceId) + SignedBy(instanceId) + QStringLiteral("&cs=utf-8");
 }
 
 QString ConfirmationDeleteAddress(const QString& instanceId)

@@ -1,8 +1,8 @@
 #include "modMailLog.h"
 
-#include "ansi.h"
 #include "modDateFunctions.h"
 #include "programfolder.h"
+#include "textfile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -26,7 +26,7 @@ bool AppendMailLog(const QString& fileName, const QStringList& lines)
         return false;
     QByteArray bytes;
     for (const QString& line : lines)
-        bytes += ansi::Encode(line) + "\r\n";
+        bytes += textfile::Encode(line) + "\r\n";
     return log.write(bytes) == bytes.size();
 }
 
@@ -45,7 +45,7 @@ QString ReadFileLinesCrLf(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = ansi::Decode(file.readAll()).split(breaks);
+    QStringList lines = textfile::Decode(file.readAll()).split(breaks);
     // The last line break ends a line; it does not start one.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

@@ -2,8 +2,8 @@
 // The two mail logs of the program folder, written by every mail of the main program:
 // SMTP.log, the technical log of each exchange, and UserSMTP.log, the user's summary of
 // the e-invoices sent. Each write opens the file, appends and closes it again, so another
-// program (or the log viewer) can read it at any time. Lines end in CR LF and are
-// Windows-1252, as the office's text editor reads them.
+// program (or the log viewer) can read it at any time. Lines end in CR LF and are UTF-8;
+// lines an older version wrote in Windows-1252 still read (platform/core textfile.h).
 #include <QString>
 #include <QStringList>
 

@@ -7,6 +7,7 @@
 #include "installation.h"
 #include "modMD5.h"
 #include "programfolder.h"
+#include "textfile.h"
 #include "vbruntime.h"
 
 #include <QFile>
@@ -85,7 +86,7 @@ void LogRequest(const QString& databaseId, const QString& action, const QString&
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     const QString address = SignedStart(databaseId, QString(32, QLatin1Char('*')), action) + pairs;
-    log.write(ansi::Encode(QLatin1Char('"') + address + QStringLiteral("\"\r\n")));
+    log.write(textfile::Encode(QLatin1Char('"') + address + QStringLiteral("\"\r\n")));
 }
 
 // The reply as text; when none came, the status says why.

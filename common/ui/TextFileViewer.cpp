@@ -1,6 +1,6 @@
 #include "TextFileViewer.h"
 
-#include "ansi.h"
+#include "textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +26,7 @@ TextFileViewer::TextFileViewer(const QString& path, QWidget* owner)
 
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        QString content = ansi::Decode(file.readAll());
+        QString content = textfile::Decode(file.readAll());
         content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         txtText->setPlainText(content);
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 // The office's plain-text editor as the program starts it to show a log: a read-only
 // window of its own that shows the file as it stood when opened, maximised with the
-// focus. Windows-1252 text, as the logs are written.
+// focus. Each line UTF-8, or Windows-1252 where an older version wrote it (textfile.h).
 #include <QWidget>
 
 class QPlainTextEdit;

@@ -1,7 +1,7 @@
 #include "modHarklineRun.h"
 
-#include "ansi.h"
 #include "globals.h"
+#include "httpclient.h"
 #include "installation.h"
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
@@ -15,6 +15,7 @@
 #include "msgbox.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
+#include "textfile.h"
 #include "vbruntime.h"
 
 #include <QFile>
@@ -73,7 +74,7 @@ void frmHarklineMain::LogLine(const QString& text) const
     // A log that cannot be written never stops a request.
     QFile log(programfolder::Path(QStringLiteral("SMSURL.txt")));
     if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-        log.write(ansi::Encode(QLatin1Char('"') + text + QStringLiteral("\"\r\n")));
+        log.write(textfile::Encode(QLatin1Char('"') + text + QStringLiteral("\"\r\n")));
 }
 
 void frmHarklineMain::LoadTranslations()
@@ -209,10 +210,11 @@ bool frmHarklineMain::SendSMS(const QString& vURL)
 {
     LogLine(WithoutPassword(vURL));
     ++requestsSent;
-    // HTTP status 0: no reply came. What the gateway replied is not read.
-    int httpStatus = 0;
-    GetUrlText(vURL, &httpStatus);
-    return httpStatus != 0;
+    // HTTP status 0: no reply came. What the gateway replied is not read. The values are
+    // percent-escaped UTF-8 already; the gateway's own address, a setting, travels so too.
+    return httpclient::Get(vURL, httpclient::TotalTimeoutMs(), httpclient::AddressText::Utf8)
+               .status
+        != 0;
 }
 
 int StartHarkline(const QStringList& arguments)

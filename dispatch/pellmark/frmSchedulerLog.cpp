@@ -1,9 +1,9 @@
 #include "frmSchedulerLog.h"
 
-#include "ansi.h"
 #include "formcontrols.h"
 #include "frmPellmarkMain.h"
 #include "programfolder.h"
+#include "textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +72,7 @@ bool frmSchedulerLog::LoadLog()
     }
     lblPath->setText(note);
     txtLog->setPlainText(
-        ansi::Decode(log.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        textfile::Decode(log.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     txtLog->moveCursor(QTextCursor::End);
     txtLog->verticalScrollBar()->setValue(txtLog->verticalScrollBar()->maximum());
     return true;

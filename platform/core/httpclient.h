@@ -26,8 +26,8 @@ struct Response {
 };
 
 // How the characters of an address beyond ASCII travel: Windows-1252 to the peers of old
-// (gateways, the maker's pages), UTF-8 to the data service's statement page, which the
-// request tells so.
+// (the maker's pages), UTF-8 to the data service's statement page, which the request tells
+// so, and to the SMS gateway, whose values are percent-escaped UTF-8.
 enum class AddressText { Windows1252, Utf8 };
 
 // Fetches the address. An HTTP error page is a reply like any other.

@@ -4,6 +4,7 @@
 #include "frmAddCustomHeader.h"
 #include "modMailLog.h"
 #include "msgbox.h"
+#include "officescripts.h"
 #include "programfolder.h"
 #include "testenv.h"
 
@@ -131,7 +132,7 @@ private slots:
             QCOMPARE(msgbox::ShownPrompts(), QStringList { "Can't add blank header" });
     }
 
-    // Appended line by line, dated or not, in Windows-1252 with CR LF.
+    // Appended line by line, dated or not, in UTF-8 with CR LF.
     void mailLogLines()
     {
         QFile::remove(programfolder::Path("Test.log"));
@@ -141,12 +142,32 @@ private slots:
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], QByteArray(61, '-') + '\r');
-        QVERIFY(lines[1].endsWith(" -- Caf\xe9\r"));
+        QVERIFY(lines[1].endsWith(" -- Caf\xc3\xa9\r"));
         QVERIFY(lines[2].endsWith(" -- two\r"));
         QVERIFY(!lines[1].startsWith(" -- "));
-        QCOMPARE(lines[1].chopped(9), lines[2].chopped(8)); // the same stamp
-        QCOMPARE(ReadFileLinesCrLf("Test.log"), ansi::Decode(bytes));
+        QCOMPARE(lines[1].chopped(10), lines[2].chopped(8)); // the same stamp
+        QCOMPARE(ReadFileLinesCrLf("Test.log"), QString::fromUtf8(bytes));
         QCOMPARE(ReadFileLinesCrLf("Missing.log"), QString());
+    }
+
+    // A log an older version began in Windows-1252 goes on in UTF-8: both its lines read,
+    // and show, as written, whatever the script.
+    void logGoesOnInEveryScript_data() { AddOfficeScriptRows(); }
+    void logGoesOnInEveryScript()
+    {
+        QFETCH(QString, text);
+        const QString path = programfolder::Path("Scripts.log");
+        QFile::remove(path);
+        QVERIFY(testenv::WriteFile(path, ansi::Encode(u" -- Sent to Zo\u00eb \u20ac\r\n")));
+        QVERIFY(AppendStampedMailLog("Scripts.log", { " -- Sent to " + text }));
+        QVERIFY(FileBytes("Scripts.log").endsWith(" -- Sent to " + text.toUtf8() + "\r\n"));
+        const QString read = ReadFileLinesCrLf("Scripts.log");
+        QVERIFY2(read.startsWith(" -- Sent to Zo\u00eb \u20ac\r\n"), qPrintable(read));
+        QVERIFY2(read.endsWith(" -- Sent to " + text + "\r\n"), qPrintable(read));
+        QWidget owner;
+        QPointer<TextFileViewer> viewer = TextFileViewer::Open(path, &owner);
+        QCOMPARE(viewer->text(), QString(read).replace("\r\n", "\n"));
+        viewer->close();
     }
 
     void viewerShowsTheFileReadOnly()

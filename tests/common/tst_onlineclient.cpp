@@ -3,6 +3,7 @@
 #include "httpclient.h"
 #include "installation.h"
 #include "modTQOnline.h"
+#include "officescripts.h"
 #include "onlinestatusmeta.h"
 #include "programfolder.h"
 #include "testenv.h"
@@ -533,6 +534,21 @@ private Q_SLOTS:
             + QString(32, '*') + "&axn=SEL&cs=utf-8&q=";
         QCOMPARE(QString::fromLatin1(log.readAll()),
             base + "SELECT a%2Fb\"\r\n" + base + "SELECT 2\"\r\n");
+    }
+
+    // A statement's text in any script is logged as it was sent, the file read back in UTF-8.
+    void requestLogKeepsEveryScript_data() { AddOfficeScriptRows(); }
+    void requestLogKeepsEveryScript()
+    {
+        QFETCH(QString, text);
+        const QString path = programfolder::Path("SMSURL.txt");
+        QFile::remove(path);
+        server->body = "OK||1";
+        SetOnlineRequestLog(true);
+        GetOnlineRecords(kId, "SELECT Code FROM T WHERE Name = " + text, gastrQueryResult);
+        const QString log = QString::fromUtf8(testenv::ReadFile(path));
+        QVERIFY2(log.endsWith("&q=SELECT Code FROM T WHERE Name = " + text + "\"\r\n"),
+            qPrintable(log));
     }
 };
 

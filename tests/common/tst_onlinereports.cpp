@@ -6,6 +6,7 @@
 #include "modMD5.h"
 #include "modOnlineReports.h"
 #include "msgbox.h"
+#include "officescripts.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QDate>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 
 // The signed report addresses, the windows that open them, and the pages behind them.
 class TestOnlineReports : public QObject {
@@ -285,6 +287,27 @@ private Q_SLOTS:
             QVERIFY2(body.contains(text), qPrintable(body));
     }
 
+    // A name in any script shows on the page as the office stored it, in the UTF-8 that the
+    // page and its header declare.
+    void namesInEveryScriptShowAsStored_data() { AddOfficeScriptRows(); }
+    void namesInEveryScriptShowAsStored()
+    {
+        QFETCH(QString, text);
+        const QString update
+            = "UPDATE VendorMaster SET Company = '" + text + "' WHERE VendorID = 'D1'";
+        const QByteArray write = "/Kp/t4v3113qu0rv1k0n11n3/t4v3113qu0rv1k0n11n3_5q1.asp?id="
+            + m_id.toLatin1() + "&md5=" + DataServiceFixture::signature(m_id).toLatin1()
+            + "&axn=EXE&cs=utf-8&q=" + QUrl::toPercentEncoding(update);
+        QCOMPARE(m_service.get(write).body, QByteArray("OK||1"));
+        const QString report = SignedReportAddress(RevenueReportPage("VENDINFO", "English"), m_id);
+        const auto reply = m_service.get(("/Kp/t4v3113qu0rv1k0n11n3/" + report).toLatin1());
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.contentType, QByteArray("text/html; charset=utf-8"));
+        QVERIFY(reply.body.contains("<meta charset=\"utf-8\">"));
+        QVERIFY2(QString::fromUtf8(reply.body).contains("<td>D1</td><td>" + text + "</td>"),
+            reply.body.constData());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("target");
@@ -311,6 +334,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         const auto reply = m_service.get(target);
         QCOMPARE(reply.status, status);
+        QCOMPARE(reply.contentType, QByteArray("text/html; charset=utf-8"));
         QVERIFY(reply.body.contains("<title>Report not available</title>"));
         QVERIFY(!reply.body.contains("<table"));
     }

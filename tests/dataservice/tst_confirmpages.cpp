@@ -2,7 +2,9 @@
 #include "confirmpages.h"
 #include "dataservicefixture.h"
 #include "dispatchmark.h"
+#include "ansi.h"
 #include "modDateFunctions.h"
+#include "officescripts.h"
 #include "testenv.h"
 
 #include <QUrlQuery>
@@ -103,6 +105,30 @@ private Q_SLOTS:
         QCOMPARE(fetch(),
             QByteArray("1,101,Order Accepted,Accept,|2,102,Cancel Seen,AcknowledgeCancellation,|"
                        "3,103,Driver's onroute,OnRoute,|"));
+    }
+
+    // The driver's page shows an answer in any script, in the UTF-8 it declares; a station
+    // that asks for UTF-8 fetches the status exactly, an older one in Windows-1252.
+    void answersInEveryScript_data() { AddOfficeScriptRows(); }
+    void answersInEveryScript()
+    {
+        QFETCH(QString, text);
+        const QString stored = QString(text).remove(','); // commas separate the fetch's fields
+        const auto page = service.get(Answer(id, 101, "Accept", text, text));
+        QCOMPARE(page.status, 200);
+        QCOMPARE(page.contentType, QByteArray("text/html; charset=utf-8"));
+        QVERIFY(page.body.contains("<meta charset=\"utf-8\">"));
+        QVERIFY2(QString::fromUtf8(page.body).contains("&quot;" + stored + "&quot;"),
+            page.body.constData());
+        const auto refused = service.get(Answer(id, 999, "Accept", text));
+        QCOMPARE(refused.status, 404);
+        QCOMPARE(refused.contentType, QByteArray("text/html; charset=utf-8"));
+
+        const auto utf8 = service.get(answerlinks::FetchTarget(id) + "&cs=utf-8");
+        QCOMPARE(utf8.contentType, QByteArray("text/plain; charset=utf-8"));
+        QVERIFY2(QString::fromUtf8(utf8.body).endsWith(",101," + stored + ",Accept,|"),
+            utf8.body.constData());
+        QVERIFY(fetch().endsWith(ansi::Encode(QString(",101," + stored + ",Accept,|"))));
     }
 
     void deleteKeepsAnswersThatCameAfterTheFetch()

@@ -10,6 +10,7 @@
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "officescripts.h"
 #include "programfolder.h"
 #include "smsgateway.h"
 #include "sqltext.h"
@@ -342,6 +343,33 @@ private Q_SLOTS:
         QCOMPARE(lines[2], lines[3]);
         QVERIFY(lines[2].startsWith("\"" + gateway.url() + "?action=sendsms&user=acct&password=&to=155501012&"));
         QVERIFY(!testenv::ReadFile(programfolder::Path("SMSURL.txt")).contains("s3cret"));
+    }
+
+    // A passenger typed in any script reaches the driver's text as typed, through a gateway
+    // whose own address holds such letters too; the request log keeps both.
+    void everyScriptReachesTheGateway_data() { AddOfficeScriptRows(); }
+    void everyScriptReachesTheGateway()
+    {
+        QFETCH(QString, text);
+        const QString address
+            = QString(gateway.url()).replace("/http-api.php", "/" + text + "/http-api.php");
+        installation::SetValue("Installation", "SmsGatewayUrl", address);
+        Exec("UPDATE Reservations SET txtPassenger1 = " + SqlText(text) + " WHERE ID = 1");
+        const auto restore = qScopeGuard([this] {
+            installation::SetValue("Installation", "SmsGatewayUrl", gateway.url());
+            Exec("UPDATE Reservations SET txtPassenger1 = 'Mary' WHERE ID = 1");
+        });
+        gateway.paths.clear();
+        QCOMPARE(StartHarkline({ "DEBUG" }), 0);
+        SetOnlineRequestLog(false);
+        QCOMPARE(gateway.requests.size(), 5);
+        QCOMPARE(gateway.paths.value(0), "/" + text + "/http-api.php");
+        QVERIFY2(gateway.requests[0].value("text").contains(" - " + text + " Instructions"),
+            qPrintable(gateway.requests[0].value("text")));
+        const QString log
+            = QString::fromUtf8(testenv::ReadFile(programfolder::Path("SMSURL.txt")));
+        // Each message's address twice, the gateway's own letters as typed.
+        QCOMPARE(log.count("\"" + address + "?action=sendsms&user=acct&password=&to="), 2 * 5);
     }
 
     // A scheduled run that had no account to send with did not do its work: status 1.

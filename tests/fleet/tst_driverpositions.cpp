@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -308,6 +309,11 @@ private Q_SLOTS:
         QVERIFY(!map.body.contains("<script"));
         QVERIFY(!map.body.contains("src="));
         QVERIFY(service.get("/Kp/gps/?NoC=0").body.contains("<p>0 devices</p>"));
+        // A name beyond Windows-1252 shows as sent: the page is UTF-8, and its header says so.
+        const DataServiceFixture::Reply named = service.get(
+            "/Kp/gps/?q1a=1&q1b=2&q1c=" + QUrl::toPercentEncoding("Łucja Ωmega 東京") + "&NoC=1");
+        QCOMPARE(named.contentType, QByteArray("text/html; charset=utf-8"));
+        QVERIFY(QString::fromUtf8(named.body).contains("<td>Łucja Ωmega 東京</td>"));
     }
 };
 

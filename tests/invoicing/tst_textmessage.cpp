@@ -1,8 +1,10 @@
 #include "companyfixture.h"
 #include "frmTextMessage.h"
 #include "modEmailMessage.h"
+#include "modInvoiceList.h"
 #include "modStoredSettings.h"
 #include "msgbox.h"
+#include "officescripts.h"
 #include "programfolder.h"
 #include "testenv.h"
 
@@ -56,14 +58,14 @@ private slots:
         QCOMPARE(msgbox::Shown().size(), 1);
         QVERIFY(FileBytes().isEmpty());
 
-        editor.signature[5]->setText("Caf\u00e9 Limo"); // one byte in Windows-1252
+        editor.signature[5]->setText("Caf\u00e9 Limo"); // written in UTF-8
         editor.cmdSave->click();
         QVERIFY(!editor.isVisible());
         QCOMPARE(FileBytes(),
             QByteArray("<Pre>\r\nDear %1,\r\n \r\nYour invoice is attached.\r\nThank you.\r\n"
                        "--------------------\r\n \r\n<b>Limo Co</b>\r\n1 Main St\r\n"
                        "Halifax, NS, B3H 1A1, Canada\r\n902-555-0100\r\noffice@example.com\r\n"
-                       "Caf\xe9 Limo\r\n\r\n</pre>\r\n"));
+                       "Caf\xc3\xa9 Limo\r\n\r\n</pre>\r\n"));
     }
 
     // Close always closes: No leaves without writing, Yes writes first; an unchanged
@@ -121,6 +123,53 @@ private slots:
         editor.cmdDefault->click();
         QCOMPARE(editor.Text1->text(), QString("Dear %1,"));
         QCOMPARE(FileBytes(), first);
+    }
+
+    // What the office types in any script is saved, and opens again, as typed.
+    void everyScriptIsKeptThroughTheEditor_data() { AddOfficeScriptRows(); }
+    void everyScriptIsKeptThroughTheEditor()
+    {
+        QFETCH(QString, text);
+        {
+            frmTextMessage editor;
+            editor.show();
+            editor.Text1->setText(text + " %1");
+            editor.Text2->setPlainText(text);
+            editor.signature[0]->setText(text);
+            editor.cmdSave->click();
+            QVERIFY(!editor.isVisible());
+        }
+        QVERIFY(FileBytes().contains("<Pre>\r\n" + (text + " %1").toUtf8() + "\r\n"));
+        QCOMPARE(FileBytes().count(text.toUtf8()), 3);
+        frmTextMessage again;
+        QCOMPARE(again.Text1->text(), text + " %1");
+        QCOMPARE(again.Text2->toPlainText().trimmed(), text);
+        QCOMPARE(again.signature[0]->text(), text);
+        QCOMPARE(ReadEmailMessage()[2], text);
+    }
+
+    // A message saved by an older version, in Windows-1252, opens as it was written.
+    void olderWindows1252FileOpensAsWritten()
+    {
+        QFile file(programfolder::Path("EmailMessage.htm"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<Pre>\r\nDear %1 \x96 Caf\xe9\r\n \r\nMerci \x80 5\r\n--------------------\r\n"
+                   " \r\n<b>Limo Co</b>\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n</pre>\r\n");
+        file.close();
+        frmTextMessage editor;
+        QCOMPARE(editor.Text1->text(), QString("Dear %1 – Café"));
+        QCOMPARE(editor.Text2->toPlainText().trimmed(), QString("Merci € 5"));
+    }
+
+    // The invoices' comment, kept for the next run, comes back in any script as typed.
+    void invoiceCommentKeepsEveryScript_data() { AddOfficeScriptRows(); }
+    void invoiceCommentKeepsEveryScript()
+    {
+        QFETCH(QString, text);
+        QVERIFY(SaveInvoiceComment(text + "\n" + text));
+        QCOMPARE(testenv::ReadFile(programfolder::Path("InvoiceComments.sav")),
+            (text + "\r\n" + text + "\r\n").toUtf8());
+        QCOMPARE(LastInvoiceComment(), std::optional<QString>(text));
     }
 
     void readingOddFiles_data()

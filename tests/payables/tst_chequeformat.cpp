@@ -4,6 +4,7 @@
 #include "modChequePrintPayment.h"
 #include "modDateFunctions.h"
 #include "msgbox.h"
+#include "officescripts.h"
 #include "optionsstub.h"
 #include "payableswindows.h"
 #include "pdftext.h"
@@ -145,6 +146,28 @@ private Q_SLOTS:
         frmChequeFormat typed;
         QCOMPARE(typed.txtPosPayToOrdY->text(), QString("1.25"));
         QCOMPARE(typed.txtPagePosY2->text(), QString("3"));
+    }
+
+    // The file keeps its lines' texts as written, in any script, and reads them back so; a
+    // file of before, in Windows-1252, reads as it was written.
+    void linesKeepTheirTextInEveryScript_data() { AddOfficeScriptRows(); }
+    void linesKeepTheirTextInEveryScript()
+    {
+        QFETCH(QString, text);
+        ChequeLayout layout = DefaultChequeLayout();
+        layout[MemoX] = "0.8 " + text;
+        QVERIFY(WriteChequeLayoutFile(ChequeLayoutFilePath(), layout));
+        QVERIFY(testenv::ReadFile(ChequeLayoutFilePath())
+                    .contains("\r\n0.8 " + text.toUtf8() + "\r\n"));
+        QCOMPARE(ReadChequeLayoutFile(ChequeLayoutFilePath()), layout);
+        frmChequeFormat w;
+        QCOMPARE(w.LayoutBoxes()[MemoX]->text(), QString("0.8"));
+    }
+    void olderFileReadsAsWritten()
+    {
+        QVERIFY(WriteLayout("1\r\n2 \x93quoted\x94 \xE9t\xE9\r\n"));
+        QCOMPARE(
+            ReadChequeLayoutFile(ChequeLayoutFilePath())[PayeeY], QString("2 “quoted” été"));
     }
 
     void shortFileReadsMissingLinesAsZero()

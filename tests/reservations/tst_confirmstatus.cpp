@@ -7,6 +7,7 @@
 #include "modConfirmStatus.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "officescripts.h"
 #include "reservationwindows.h"
 #include "smtpserverfixture.h"
 #include "testenv.h"
@@ -138,7 +139,7 @@ private Q_SLOTS:
         // Signed as statements are: the digest of the prefix, the ID and the suffix.
         QCOMPARE(ConfirmationFetchAddress("Ab c&d=1"),
             QString("http://maker.example:8080/kp/Confirm_Status_Get.asp?i=Ab%20c%26d%3D1&md5="
-                + DataServiceFixture::signature("Ab c&d=1")));
+                + DataServiceFixture::signature("Ab c&d=1") + "&cs=utf-8"));
         QCOMPARE(ConfirmationDeleteAddress("Ab12"),
             QString("http://maker.example:8080/kp/Confirm_Status.asp?i=Ab12&md5="
                 + DataServiceFixture::signature("Ab12") + "&a=Delete"));
@@ -171,6 +172,18 @@ private Q_SLOTS:
         QCOMPARE(StatusOf(103), QString("Job Completed"));
         QCOMPARE(StatusOf(12), QString("Order Created"));
         QCOMPARE(StatusOf(104), QString("Converted to Trip"));
+        QCOMPARE(pending(), QByteArray());
+    }
+
+    // A driver's answer in the dispatch's language reaches the job as the link carried it.
+    void answerInEveryScriptReachesTheJob_data() { AddOfficeScriptRows(); }
+    void answerInEveryScriptReachesTheJob()
+    {
+        QFETCH(QString, text);
+        const QString status = QString(text).remove(','); // the fetch's field separator
+        answer(101, "Accept", status);
+        SyncConfirmationStatuses(gstrCompanyID);
+        QCOMPARE(StatusOf(101), status);
         QCOMPARE(pending(), QByteArray());
     }
 

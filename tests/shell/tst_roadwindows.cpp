@@ -375,8 +375,8 @@ private Q_SLOTS:
 
     void farmoutReport()
     {
+        // At the size it opens with, as the office sees it.
         frmFarmout report;
-        report.resize(1100, 760);
         report.show();
         report.cboVendor->setEditText("Johnathan Smithfield-Barrington");
         report.ShowDriverDetails();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 #include <QUrlQuery>
 
 // The SMS gateway on loopback: records each request's decoded query and answers with a
@@ -14,6 +15,7 @@
 class FakeGateway : public QObject {
 public:
     QList<QMap<QString, QString>> requests;
+    QStringList paths; // each request's path, its escapes read as UTF-8
 
     bool start()
     {
@@ -41,6 +43,7 @@ private:
         for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
             values[key] = value;
         requests << values;
+        paths << QUrl::fromPercentEncoding(target.left(target.indexOf('?')));
         const QString to = values.value("to");
         if (to.endsWith("999"))
             return;
