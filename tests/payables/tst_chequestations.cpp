@@ -406,8 +406,9 @@ private Q_SLOTS:
             QCOMPARE(clerk.seen.size(), 1);
         } else {
             QVERIFY(Cheques().isEmpty());
-            QVERIFY2(told.contains("No cheque was printed. It is not known whether payment 1 was "
-                                   "marked printed with cheque number 5000"),
+            QVERIFY2(told.contains("No cheque was printed.")
+                    && told.contains("not known whether payment 1 was marked printed with cheque "
+                                     "number 5000"),
                 qPrintable(told));
         }
         CheckRound("asked by its id");
