@@ -6,6 +6,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "sqltext.h"
+#include "unitwords.h"
 
 #include <QComboBox>
 

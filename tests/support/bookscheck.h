@@ -9,6 +9,7 @@
 //   as they expect);
 // - every payable's ledger lines add up to its header, and no cheque printed is below zero;
 // - no payment's cheque printed twice, of the payments the cheque printer logged.
+#include "globals.h"
 #include "modTQOnline.h"
 
 #include <QMap>
@@ -72,7 +73,7 @@ inline QStringList CreditAgainstReceipts(const QStringList& accounts)
                  "(SELECT DISTINCT InvoiceNum FROM Invoices WHERE AccountID = '%1' AND "
                  "InvoiceNum <> 0) AS I WHERE R.InvoiceNum = I.InvoiceNum AND (R.Voided Is Null "
                  "OR R.Voided <> 'VOIDED')), 2) FROM Accounts WHERE AccountID = '%1'")
-                                                     .arg(a)))) {
+                                                     .arg(a))) {
             const QStringList c = line.split(QLatin1Char(' '));
             if (c.size() == 2 && qAbs(c[0].toDouble() - c[1].toDouble()) > 0.005)
                 faults << QStringLiteral("account %1: credit %2, booked by its receipts %3")
