@@ -190,7 +190,8 @@ class TestChequeStations : public QObject {
         QStringList printed;
         for (const QString& cheque : Cheques())
             printed << cheque.section(' ', 0, 0);
-        const QString faults = BooksFaults({}, printed);
+        const QString faults
+            = (books::PayablesFaults() + books::PrintedTwice(printed)).join("; ");
         QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults));
         const QStringList cheques = Cheques();
         QVERIFY2(cheques.size() <= 1, qPrintable(where + ": " + cheques.join(", ")));
@@ -218,6 +219,9 @@ private Q_SLOTS:
 
     void init()
     {
+        // A round that failed with the service stopped leaves it so.
+        if (!service.isRunning())
+            QVERIFY(service.restart());
         QFile::remove(chequeLog);
         msgbox::ClearShown();
     }
@@ -400,8 +404,7 @@ private Q_SLOTS:
         const QString asked = station.answer();
         QVERIFY(proxy.failed());
         proxy.disarm();
-        if (!service.isRunning())
-            QVERIFY(service.restart());
+        QVERIFY(service.restart());
         QVERIFY2(asked.startsWith("asked The data service did not answer"), qPrintable(asked));
         station.send(retry ? "retry" : "cancel");
         const QString told = station.answer();
@@ -461,8 +464,6 @@ private Q_SLOTS:
             station.send("lines 100.00 -250.00");
             QCOMPARE(station.answer(), QString("lines"));
         }
-        station.send("amount");
-        QCOMPARE(station.answer(), QString("-150.00"));
         station.send(how == "save" ? QString("save") : QString("print 5000 %1").arg(chequeLog));
         const QString told = station.answer();
         QVERIFY2(told.startsWith(how == "save" ? "refused" : "not printed")
@@ -471,6 +472,8 @@ private Q_SLOTS:
         QVERIFY(Cheques().isEmpty());
         QCOMPARE(Rows("SELECT Amount, PaymentStatus FROM PaymentsHeader"), stored);
         CheckRound(how + ": " + told);
+        station.send("amount");
+        QCOMPARE(station.answer(), QString("-150.00"));
         // Lines that add up above zero show their cents.
         station.send("lines 200.25 50.25");
         QCOMPARE(station.answer(), QString("lines"));
