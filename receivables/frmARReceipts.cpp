@@ -89,7 +89,7 @@ void frmARReceipts::LoadReceipts()
         "ApprovalCode as [Approv Cd], Voided, CreditCardNumber as [CC Number], "
         "CreditCardExpiryMMYY as [Exp], ")
         + RecordVersionOfSql(QStringLiteral("ARReceipts"),
-            QStringLiteral("CAST(ARReceipts.ReceiptNum AS TEXT)"))
+            QStringLiteral("CStr(ARReceipts.ReceiptNum)"))
         + QStringLiteral(" FROM ARReceipts WHERE InvoiceNum = %1 AND (PendingBooking IS NULL OR "
                          "PendingBooking NOT LIKE 'SALE:%')")
               .arg(invoice));
