@@ -12,6 +12,7 @@
 #include "optionboxes.h"
 #include "sqltext.h"
 #include "tripcolumns.h"
+#include "unitwords.h"
 #include "vbruntime.h"
 #include "writeunit.h"
 
@@ -180,33 +181,16 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
                        Cents(figures.openTotal)),
             1, QStringLiteral("the open total of account %1 as measured").arg(accountId));
         unit.add(TripInsertSQL(result.row, orderNum));
-        WriteUnit::Outcome outcome = unit.commitOrAsk();
-        switch (outcome) {
-        case WriteUnit::Outcome::Done:
-            break;
-        case WriteUnit::Outcome::GuardFailed:
-            if (attempt < 3)
-                continue;
+        const WriteUnit::Outcome outcome = unit.commitOrAsk();
+        // Measured again on what the other station left.
+        if (outcome == WriteUnit::Outcome::GuardFailed && attempt < 3)
+            continue;
+        if (outcome != WriteUnit::Outcome::Done) {
             result.outcome = CreditOutcome::Failed;
-            result.error
-                = QStringLiteral("The credit of account %1 kept changing on other stations; "
-                                 "no credit line was added.")
-                      .arg(accountId);
-            return result;
-        case WriteUnit::Outcome::NoAnswer:
-            result.outcome = CreditOutcome::Failed;
-            result.error = QStringLiteral("No answer came from the data service (%1): the credit "
-                                          "line of account %2 may or may not have been added "
-                                          "with its balance change. Look at the account's "
-                                          "credit before the next run.")
-                               .arg(OnlineFailureReason(), accountId);
-            return result;
-        default:
-            result.outcome = CreditOutcome::Failed;
-            result.error = QStringLiteral("The credit line was not added; the account keeps its "
-                                          "credit: ")
-                + (outcome == WriteUnit::Outcome::NotApplied ? OnlineFailureReason()
-                                                             : unit.error());
+            result.error = UnitOutcomeText(unit,
+                QStringLiteral("the credit line of account %1").arg(accountId),
+                QStringLiteral("added"),
+                QStringLiteral("Look at the account's credit before the next run."));
             return result;
         }
         result.orderNum = orderNum;

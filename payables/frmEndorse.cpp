@@ -449,28 +449,20 @@ bool frmEndorse::GatherPayment(PaymentRecord& payment)
     return true;
 }
 
-bool frmEndorse::Written(WriteUnit::Outcome outcome, const PaymentRecord& payment,
-    const QString& notDone, const QString& error)
+bool frmEndorse::Written(const PaymentWrite& outcome, const PaymentRecord& payment,
+    const QString& title)
 {
-    switch (outcome) {
-    case WriteUnit::Outcome::Done:
+    if (outcome.written) {
         m_stored = true;
         m_loaded = payment;
         cboVendors->setEditText(payment.payeeName);
         RefreshPaymentsList();
         return true;
-    case WriteUnit::Outcome::GuardFailed:
-        MsgBox(notDone
-                + QStringLiteral(": it was saved, printed, voided or deleted on another station "
-                                 "since this window opened it. It is shown again as it is stored "
-                                 "now."),
-            vbOKOnly | vbExclamation, MessageText(21));
-        ReloadPayment();
-        return false;
-    default:
-        MsgBox(notDone + QStringLiteral(".\n\n") + error, vbOKOnly | vbExclamation, MessageText(21));
-        return false;
     }
+    MsgBox(outcome.told, vbOKOnly | vbExclamation, title);
+    if (outcome.changed)
+        ReloadPayment();
+    return false;
 }
 
 bool frmEndorse::SavePayment()
@@ -478,11 +470,7 @@ bool frmEndorse::SavePayment()
     PaymentRecord payment;
     if (!GatherPayment(payment))
         return false;
-    QString error;
-    const WriteUnit::Outcome outcome
-        = WritePayment(payment, m_stored ? &m_loaded : nullptr, &error);
-    return Written(
-        outcome, payment, QStringLiteral("Payment %1 was not saved").arg(payment.paymentId), error);
+    return Written(WritePayment(payment, m_stored ? &m_loaded : nullptr), payment, MessageText(21));
 }
 
 void frmEndorse::PrintPaymentCheque()
@@ -524,7 +512,6 @@ void frmEndorse::PrintPaymentCheque()
     const bool wasStored = m_stored;
     // Saved and marked printed in one unit before the cheque is printed: the cheque shows
     // what is stored, and a station whose unit finds the payment changed prints nothing.
-    QString error;
     // No answer: the unit is asked about by its id, and again while the clerk says so, before
     // the window says anything; nothing prints until its mark is known to stand.
     const auto askAgain = [&payment, &value] {
@@ -536,41 +523,17 @@ void frmEndorse::PrintPaymentCheque()
                    vbRetryCancel | vbExclamation, MessageText(202))
             == vbRetry;
     };
-    const WriteUnit::Outcome outcome = WritePrintedPayment(
-        payment, m_stored ? &m_loaded : nullptr, qint64(value), &error, askAgain);
-    if (outcome == WriteUnit::Outcome::NoAnswer) {
-        MsgBox(QStringLiteral("No cheque was printed. It is not known whether payment %1 was "
-                              "marked printed with cheque number %2. Once the data service "
-                              "answers, open the payment: shown Printed with cheque %2, print it "
-                              "again (no cheque of it exists); otherwise print it as usual.")
-                   .arg(payment.paymentId)
-                   .arg(qint64(value)),
-            vbOKOnly | vbExclamation, MessageText(202));
-        return done();
-    }
-    if (outcome == WriteUnit::Outcome::NotApplied) {
-        MsgBox(QStringLiteral("The cheque of payment %1 was not printed, and nothing was "
-                              "written: the payment stands as it was.")
-                   .arg(payment.paymentId),
-            vbOKOnly | vbExclamation, MessageText(202));
-        return done();
-    }
-    if (!Written(outcome, payment,
-            QStringLiteral("The cheque of payment %1 was not printed").arg(payment.paymentId),
-            error))
+    if (!Written(WritePrintedPayment(payment, m_stored ? &m_loaded : nullptr, qint64(value), askAgain),
+            payment, MessageText(202)))
         return done();
     if (RunCommand(QStringLiteral("PrintCheque"), { payment.paymentId }).toBool()) {
         txtChequeNumber->setText(payment.chequeNumber);
     } else {
         const QString status = wasStored ? before.status : MessageText(204);
         const QString chequeNumber = wasStored ? before.chequeNumber : QStringLiteral("0");
-        if (UnmarkPrintedPayment(m_loaded, status, chequeNumber, &error)
-            != WriteUnit::Outcome::Done)
-            MsgBox(QStringLiteral("The cheque was not printed, but payment %1 stays marked "
-                                  "printed.\n\n%2")
-                       .arg(payment.paymentId)
-                       .arg(error),
-                vbOKOnly | vbExclamation, MessageText(21));
+        if (const PaymentWrite unmarked = UnmarkPrintedPayment(m_loaded, status, chequeNumber);
+            !unmarked.written)
+            MsgBox(unmarked.told, vbOKOnly | vbExclamation, MessageText(21));
     }
     RefreshPaymentsList();
     done();

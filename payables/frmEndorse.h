@@ -60,9 +60,8 @@ private:
     void ReloadPayment();
     // The payment as the boxes hold it, checked; false when the user was told why not.
     bool GatherPayment(PaymentRecord& payment);
-    // Tells the outcome of a write that notDone names; true when it was written.
-    bool Written(WriteUnit::Outcome outcome, const PaymentRecord& payment, const QString& notDone,
-        const QString& error);
+    // Tells what a write did; true when it was written.
+    bool Written(const PaymentWrite& outcome, const PaymentRecord& payment, const QString& title);
     void SetLines(const QList<PaymentLine>& lines);
     void DataGrid1_AfterColEdit(int row, int column);
     void txtChequeAmt_LostFocus();

@@ -6,6 +6,7 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "sqltext.h"
+#include "unitwords.h"
 
 #include <QComboBox>
 
@@ -63,15 +64,6 @@ QStringList DeletePaymentSQL(int paymentId)
 QString PaymentServiceReason()
 {
     return NoOnlineAnswer() ? ServiceUnreachableText() : LastOnlineError();
-}
-
-QString UnitFailureReason(const WriteUnit& unit)
-{
-    if (unit.outcome() == WriteUnit::Outcome::Refused)
-        return unit.error();
-    return ServiceUnreachableText()
-        + QStringLiteral("\nIt is not known whether the change was written: look at the payment "
-                         "again once the data service answers.");
 }
 
 QString ChequePayeeName(const QString& company, const QString& firstName, const QString& lastName,

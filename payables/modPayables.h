@@ -40,9 +40,6 @@ bool DeletePayment(int paymentId);
 
 // Why the last request of the client failed: the service's address when no answer came.
 QString PaymentServiceReason();
-// Why a unit was not done: the service's words, or that no answer came, so that whether it
-// was written is not known.
-QString UnitFailureReason(const WriteUnit& unit);
 
 // The name a cheque is made out to, as a bank expects it: the company of a vendor, the
 // person of an employee driver ('E') or of a vendor without a company.

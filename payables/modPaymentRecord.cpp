@@ -4,6 +4,7 @@
 #include "modInvoicesStaging.h"
 #include "modPayables.h"
 #include "sqltext.h"
+#include "unitwords.h"
 
 namespace {
 
@@ -19,8 +20,17 @@ QString CountIs(int count)
     return QStringLiteral("Nz(ChangeCount, 0) = ") + QString::number(count);
 }
 
-WriteUnit::Outcome CommitPaymentUnit(const QStringList& statements, const QString& why,
-    PaymentRecord& payment, QString* error, const std::function<bool()>& askAgain = {})
+// How a payment's unit is told when it did not go through.
+struct Words {
+    QString what; // "payment 7"
+    QString done; // "saved"
+    QString before; // said first, as the window's context
+    QString afterNoAnswer;
+    QString changedAfter; // said after a change on another station
+};
+
+PaymentWrite CommitPaymentUnit(const QStringList& statements, const QString& why,
+    PaymentRecord& payment, const Words& words, const std::function<bool()>& askAgain = {})
 {
     WriteUnit unit;
     unit.guard(statements.first(), 1, why);
@@ -29,11 +39,22 @@ WriteUnit::Outcome CommitPaymentUnit(const QStringList& statements, const QStrin
     WriteUnit::Outcome outcome = askAgain ? unit.commitOrAsk() : unit.commit();
     while (outcome == WriteUnit::Outcome::NoAnswer && askAgain && askAgain())
         outcome = unit.ask();
-    if (outcome == WriteUnit::Outcome::Done)
+    PaymentWrite out;
+    out.written = outcome == WriteUnit::Outcome::Done;
+    out.changed = outcome == WriteUnit::Outcome::GuardFailed;
+    if (out.written) {
         ++payment.changeCount;
-    else if (error)
-        *error = UnitFailureReason(unit);
-    return outcome;
+        return out;
+    }
+    out.told = words.before + UnitOutcomeText(unit, words.what, words.done, words.afterNoAnswer);
+    if (out.changed && !words.changedAfter.isEmpty())
+        out.told += u' ' + words.changedAfter;
+    return out;
+}
+
+QString ShownAgain()
+{
+    return QStringLiteral("It is shown again as it is stored now.");
 }
 
 } // namespace
@@ -109,27 +130,43 @@ QString SavedPaymentStatus(const PaymentRecord* loaded, bool voiding, const QStr
 
 namespace {
 
-WriteUnit::Outcome WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loaded,
-    QString* error, const std::function<bool()>& askAgain)
+PaymentWrite WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loaded,
+    const Words& words, const std::function<bool()>& askAgain)
 {
     payment.changeCount = loaded ? loaded->changeCount : -1;
     return CommitPaymentUnit(SavePaymentSQL(payment, loaded),
-        QStringLiteral("payment %1 as loaded").arg(payment.paymentId), payment, error, askAgain);
+        QStringLiteral("payment %1 as loaded").arg(payment.paymentId), payment, words, askAgain);
 }
 
 } // namespace
 
-WriteUnit::Outcome WritePayment(PaymentRecord& payment, const PaymentRecord* loaded, QString* error)
+PaymentWrite WritePayment(PaymentRecord& payment, const PaymentRecord* loaded)
 {
-    return WritePaymentAsking(payment, loaded, error, {});
+    Words words;
+    words.what = QStringLiteral("payment %1").arg(payment.paymentId);
+    words.done = QStringLiteral("saved");
+    words.afterNoAnswer = QStringLiteral("Look at the payment again once the data service "
+                                         "answers, before saving it again.");
+    words.changedAfter = ShownAgain();
+    return WritePaymentAsking(payment, loaded, words, {});
 }
 
-WriteUnit::Outcome WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
-    qint64 chequeNumber, QString* error, const std::function<bool()>& askAgain)
+PaymentWrite WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
+    qint64 chequeNumber, const std::function<bool()>& askAgain)
 {
     payment.status = QString::fromLatin1(kPaymentPrinted);
     payment.chequeNumber = QString::number(chequeNumber);
-    return WritePaymentAsking(payment, loaded, error, askAgain);
+    Words words;
+    words.what = QStringLiteral("payment %1").arg(payment.paymentId);
+    words.done = QStringLiteral("marked printed with cheque number %1").arg(chequeNumber);
+    words.before = QStringLiteral("No cheque was printed. ");
+    words.afterNoAnswer
+        = QStringLiteral("Once the data service answers, open the payment: shown Printed with "
+                         "cheque %1, print it again (no cheque of it exists); otherwise print it "
+                         "as usual.")
+              .arg(chequeNumber);
+    words.changedAfter = ShownAgain();
+    return WritePaymentAsking(payment, loaded, words, askAgain);
 }
 
 QString UnmarkPrintedSQL(const PaymentRecord& marked, const QString& status, const QString& number)
@@ -140,13 +177,21 @@ QString UnmarkPrintedSQL(const PaymentRecord& marked, const QString& status, con
         + QStringLiteral(" WHERE ") + PaymentUnchangedCondition(marked);
 }
 
-WriteUnit::Outcome UnmarkPrintedPayment(
-    PaymentRecord& marked, const QString& status, const QString& chequeNumber, QString* error)
+PaymentWrite UnmarkPrintedPayment(
+    PaymentRecord& marked, const QString& status, const QString& chequeNumber)
 {
-    const WriteUnit::Outcome outcome
+    Words words;
+    words.what = QStringLiteral("the printed mark of payment %1").arg(marked.paymentId);
+    words.done = QStringLiteral("taken back");
+    words.before = QStringLiteral("The cheque was not printed, but payment %1 may stay marked "
+                                  "printed. ")
+                       .arg(marked.paymentId);
+    words.afterNoAnswer = QStringLiteral("Open the payment once the data service answers: "
+                                         "shown Printed, print it again (no cheque of it exists).");
+    const PaymentWrite outcome
         = CommitPaymentUnit({ UnmarkPrintedSQL(marked, status, chequeNumber) },
-            QStringLiteral("payment %1 as marked").arg(marked.paymentId), marked, error);
-    if (outcome == WriteUnit::Outcome::Done) {
+            QStringLiteral("payment %1 as marked").arg(marked.paymentId), marked, words);
+    if (outcome.written) {
         marked.status = status;
         marked.chequeNumber = chequeNumber;
     }

@@ -31,6 +31,15 @@ struct PaymentRecord {
     QList<PaymentLine> lines;
 };
 
+// What a payment's unit did, for the details window: written, or not, in the clerk's words.
+// changed: another station changed the payment since it was loaded, so the window shows it
+// again as stored.
+struct PaymentWrite {
+    bool written = false;
+    bool changed = false;
+    QString told; // empty when written
+};
+
 // The header's condition of being the payment as loaded: its change count and its status.
 QString PaymentUnchangedCondition(const PaymentRecord& loaded);
 
@@ -44,25 +53,24 @@ QStringList SavePaymentSQL(const PaymentRecord& payment, const PaymentRecord* lo
 // is out; only a void or a reprint changes that), otherwise the open status.
 QString SavedPaymentStatus(const PaymentRecord* loaded, bool voiding, const QString& openStatus);
 
-// Saves the payment in one unit (SavePaymentSQL). Done: payment now holds what is stored
-// (status, change count). GuardFailed: another station changed the payment since it was
-// loaded, nothing was written. Refused and NoAnswer: error says why; after NoAnswer it is
-// not known whether the save was written.
-WriteUnit::Outcome WritePayment(PaymentRecord& payment, const PaymentRecord* loaded, QString* error);
+// Saves the payment in one unit (SavePaymentSQL). Written: payment now holds what is stored
+// (status, change count). Changed: another station changed the payment since it was loaded,
+// nothing was written. Otherwise told says why, or that it is not known whether it was.
+PaymentWrite WritePayment(PaymentRecord& payment, const PaymentRecord* loaded);
 
 // Marks a payment printed with its cheque number, in the same unit as its save, so that
 // the cheque is printed only from lines stored with it, and only by the one station whose
 // unit found the payment as it loaded it: two stations never give one payment two cheques.
 // A payment loaded printed is marked again only on a reprint the user asked for.
 // With no answer the unit is asked about by its id at once, and again while askAgain says
-// so: Done (the mark stands), NotApplied (nothing was written) or, only when no answer came
-// at all, NoAnswer.
-WriteUnit::Outcome WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
-    qint64 chequeNumber, QString* error, const std::function<bool()>& askAgain = {});
+// so: written (the mark stands), not (nothing was written) or, only when no answer came at
+// all, told that it is not known; told always begins with the cheque not printed.
+PaymentWrite WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
+    qint64 chequeNumber, const std::function<bool()>& askAgain = {});
 // Takes the mark back after a cheque that did not print, while the payment is still the one
 // this station marked: status and cheque number as before.
-WriteUnit::Outcome UnmarkPrintedPayment(
-    PaymentRecord& marked, const QString& status, const QString& chequeNumber, QString* error);
+PaymentWrite UnmarkPrintedPayment(
+    PaymentRecord& marked, const QString& status, const QString& chequeNumber);
 
 // The mark as one statement of another program's station: printed with the cheque number
 // only while it is neither printed nor voided nor being deleted.

@@ -10,6 +10,7 @@
 #include "modDateFunctions.h"
 #include "modGrid.h"
 #include "msgbox.h"
+#include "recordversion.h"
 #include "translateform.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
@@ -82,12 +83,16 @@ void frmARReceipts::LoadReceipts()
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(gstrCompanyID);
     // A card sale under way is no receipt yet.
+    // The last column, hidden: the change count a void is checked against.
     CustomGrid1->setSQL(QStringLiteral(
         "SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], ReceiptDate as [Date], Amount, "
         "ApprovalCode as [Approv Cd], Voided, CreditCardNumber as [CC Number], "
-        "CreditCardExpiryMMYY as [Exp] FROM ARReceipts WHERE InvoiceNum = %1 AND (PendingBooking "
-        "IS NULL OR PendingBooking NOT LIKE 'SALE:%')")
-                            .arg(invoice));
+        "CreditCardExpiryMMYY as [Exp], ")
+        + RecordVersionOfSql(QStringLiteral("ARReceipts"),
+            QStringLiteral("CStr(ARReceipts.ReceiptNum)"))
+        + QStringLiteral(" FROM ARReceipts WHERE InvoiceNum = %1 AND (PendingBooking IS NULL OR "
+                         "PendingBooking NOT LIKE 'SALE:%')")
+              .arg(invoice));
     CustomGrid1->InitGrid();
     if (!CustomGrid1->LoadGrid())
         TellLoadFailure(*CustomGrid1);
@@ -95,6 +100,8 @@ void frmARReceipts::LoadReceipts()
         CustomGrid1->setColWidth(1, 0);
         CustomGrid1->setColWidth(7, 2000);
         CustomGrid1->setColWidth(8, 700);
+        if (CustomGrid1->Cols() > 9)
+            CustomGrid1->setColWidth(9, 0);
     }
     for (int r = 1; r < CustomGrid1->Rows(); ++r) {
         if (CustomGrid1->TextMatrix(r, 1).trimmed().isEmpty())
@@ -130,6 +137,9 @@ void frmARReceipts::CustomGrid1_DblClick()
         window->dblARReceiptAmount = vb::Val(CustomGrid1->TextMatrix(row, 4));
         window->strARReceiptApprovalCd = CustomGrid1->TextMatrix(row, 5);
         window->strARReceiptCC = CustomGrid1->TextMatrix(row, 7);
+        window->lngARReceiptVersion = CustomGrid1->Cols() > 9
+            ? ReadRecordVersion(CustomGrid1->TextMatrix(row, 9))
+            : -1;
     }
     accept();
 }

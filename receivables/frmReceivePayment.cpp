@@ -322,6 +322,7 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
     lngARReceiptNum = 0;
     lngARReceiptInvoiceNum = 0;
     dblARReceiptAmount = 0;
+    lngARReceiptVersion = -1;
     strARReceiptApprovalCd.clear();
     strARReceiptCC.clear();
 
@@ -607,7 +608,7 @@ void frmReceivePayment::voidChosen(bool cash)
     // any terminal opens.
     // A card given back by this window whose void was not booked is booked at the invoice's
     // next action (bookKept), before this.
-    if (const QString refused = VoidRefusal(lngInvoiceNum, lngARReceiptNum); !refused.isEmpty()) {
+    if (const QString refused = VoidRefusal(lngInvoiceNum, lngARReceiptNum, lngARReceiptVersion); !refused.isEmpty()) {
         MsgBox(refused, vbExclamation, MessageText(21));
         return;
     }

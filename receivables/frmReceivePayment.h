@@ -40,6 +40,7 @@ public:
     qint32 lngARReceiptInvoiceNum = 0;
     qint32 lngARReceiptNum = 0;
     double dblARReceiptAmount = 0;
+    qint64 lngARReceiptVersion = -1; // its change count as listed
     // The chosen receipt's reference and card text as listed: a void is of its own kind only.
     QString strARReceiptApprovalCd;
     QString strARReceiptCC;

@@ -1,6 +1,5 @@
 #include "modInvoicePayments.h"
 
-#include "directwrite.h"
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "modAccountCredit.h"
@@ -9,6 +8,7 @@
 #include "modPaymentSpread.h"
 #include "modPaymentStatements.h"
 #include "modTQOnline.h"
+#include "recordversion.h"
 #include "stationidentity.h"
 #include "writeunit.h"
 #include "money.h"
@@ -52,19 +52,14 @@ QueryResult Read(const QString& sql, const QString& what)
     return table;
 }
 
-void Write(const QString& sql, const QString& what)
-{
-    if (!ExecuteOnlineSQLOK(gstrCompanyID, sql))
-        Raise(what);
-}
-
-// The rows a guarded write changed: 0 when its guard refused it.
+// The rows a guarded write changed: 0 when its guard refused it. A unit of one, so a send
+// whose answer was lost is asked about by its id, never applied twice.
 int WriteCount(const QString& sql, const QString& what)
 {
-    const int changed = ExecuteOnlineSQLCount(gstrCompanyID, sql);
-    if (changed < 0)
-        Raise(what);
-    return changed;
+    const WriteUnit unit = WriteUnit::sendOne(sql);
+    if (unit.outcome() != WriteUnit::Outcome::Done)
+        Stop(what + QStringLiteral(": ") + unit.error());
+    return unit.rows(1);
 }
 
 QString Money(qint64 cents)
@@ -86,6 +81,7 @@ struct Receipt {
     QString booking; // PendingBooking as stored
     QString reference;
     qint64 credit = 0; // the account credit it made
+    qint64 version = 0; // its change count as read
 };
 
 Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
@@ -101,6 +97,7 @@ Receipt ReadReceipt(qint32 invoiceNum, qint32 receiptNum)
     r.booking = table.Value(1, 4);
     r.reference = table.Value(1, 5);
     r.credit = money::CentsOf(table.Value(1, 6));
+    r.version = ReadRecordVersion(table.Value(1, 7));
     return r;
 }
 
@@ -884,6 +881,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         const TripAmounts trips = PaidTrips(invoiceNum, receiptNum);
         WriteUnit unit;
         const int gap = unit.add(BooksGapSQL(invoiceNum));
+        // The receipt as read: a void or part void elsewhere since is met again next round.
+        guardVersion(unit, QStringLiteral("ARReceipts"), RecordKey(receiptNum), receipt.version,
+            QStringLiteral("receipt %1 as read").arg(receiptNum));
         // The paid trips are those read (checked before any is given back).
         unit.guard(PaidTripsSQL(invoiceNum), int(trips.paid.size()),
             QStringLiteral("the paid trips of invoice %1").arg(invoiceNum));
@@ -1003,7 +1003,7 @@ QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash)
              .arg(invoiceNum));
 }
 
-QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum)
+QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum, qint64 shownVersion)
 {
     const Receipt receipt = ReadReceipt(invoiceNum, receiptNum);
     const BookingState state = DecodeBooking(receipt.booking);
@@ -1017,6 +1017,14 @@ QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum)
         return HeldForVoidElsewhere(receiptNum);
     if (state.kind == BookingState::Sale)
         return NoOutcomeYet(receiptNum);
+    // The amount the terminal would offer is the one shown: a receipt given back in part
+    // elsewhere since is chosen again.
+    if (shownVersion >= 0 && receipt.version != shownVersion)
+        return QStringLiteral("Receipt %1 was changed on another station since the receipts "
+                              "list was shown; it stands now for %2. Nothing was voided: choose "
+                              "it again from the receipts list.")
+            .arg(receiptNum)
+            .arg(Money(receipt.amount));
     if (receipt.credit > 0) {
         const QString account = InvoiceAccount(invoiceNum);
         const QueryResult credit = Read(AccountCreditSQL(account),

@@ -96,8 +96,9 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
 // given back (its void was not booked, so no cash was paid out of it).
 QString ClaimReceiptForVoid(qint32 invoiceNum, qint32 receiptNum, bool cash = false);
 // Why a void of the receipt cannot begin now (voided already, voided on another station, a
-// card sale not booked yet), or empty.
-QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum);
+// card sale not booked yet, changed since shown), or empty. shownVersion: the receipt's
+// change count as the list showed it (-1: not known).
+QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum, qint64 shownVersion = -1);
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim);
 // Whether the receipt stands voided; raises VbError when it cannot be read.
 bool ReceiptVoided(qint32 invoiceNum, qint32 receiptNum);

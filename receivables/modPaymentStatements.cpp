@@ -5,6 +5,7 @@
 #include "modInvoices.h"
 #include "modMessages.h"
 #include "modRegions.h"
+#include "recordversion.h"
 #include "money.h"
 #include "sqltext.h"
 #include "tripcolumns.h"
@@ -82,9 +83,9 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
 QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum)
 {
     return QStringLiteral(
-               "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode, CreditBooked FROM "
-               "ARReceipts")
-        + ReceiptKey(invoiceNum, receiptNum);
+               "SELECT ReceiptNum, Amount, Voided, PendingBooking, ApprovalCode, CreditBooked, ")
+        + RecordVersionSql(QStringLiteral("ARReceipts"), RecordKey(receiptNum))
+        + QStringLiteral(" FROM ARReceipts") + ReceiptKey(invoiceNum, receiptNum);
 }
 
 QString PendingSalesSQL(qint32 invoiceNum)

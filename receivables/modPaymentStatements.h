@@ -15,7 +15,7 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,
     const QString& booking);
 // The receipt as a booking reads it: ReceiptNum, Amount, Voided, PendingBooking,
-// ApprovalCode, CreditBooked (the account credit it made).
+// ApprovalCode, CreditBooked (the account credit it made) and its change count.
 QString ReceiptReadSQL(qint32 invoiceNum, qint32 receiptNum);
 
 // The invoice's card sales recorded before the processor was asked and not answered since

@@ -133,10 +133,7 @@ void frmAddUser::cmdOK_Click()
     QString why;
     if (known ? !ChangeUserPassword(user, hashed, &why)
               : !AddUserWithoutRights(user, hashed, &why)) {
-        MsgBox((known ? QStringLiteral("The password of %1 was not changed: %2")
-                      : QStringLiteral("The user %1 was not added: %2"))
-                   .arg(user, why),
-            vbOKOnly | vbCritical, MessageText(21));
+        MsgBox(why, vbOKOnly | vbCritical, MessageText(21));
         return;
     }
     if (known)

@@ -24,8 +24,7 @@ namespace {
 
 void ShowNotSaved(const QString& why)
 {
-    MsgBox(QStringLiteral("The change could not be saved: ") + why, vbOKOnly | vbCritical,
-        MessageText(21));
+    MsgBox(why, vbOKOnly | vbCritical, MessageText(21));
 }
 
 } // namespace

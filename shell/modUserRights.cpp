@@ -11,6 +11,7 @@
 #include "msgbox.h"
 #include "sqltext.h"
 #include "vbruntime.h"
+#include "unitwords.h"
 #include "windowregistry.h"
 #include "writeunit.h"
 
@@ -268,23 +269,13 @@ bool RightsEntryOffered(const QString& level1, const QString& level2, const QWid
 
 namespace {
 
-bool CommitUsersUnit(WriteUnit& unit, const QString& user, QString* error)
+// what and done name the change for the clerk's words when it did not go through.
+bool CommitUsersUnit(WriteUnit& unit, const QString& what, const QString& done, QString* error)
 {
-    WriteUnit::Outcome outcome = unit.commitOrAsk();
-    if (outcome == WriteUnit::Outcome::Done)
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
         return true;
-    if (error) {
-        if (outcome == WriteUnit::Outcome::GuardFailed)
-            *error = QStringLiteral("user %1 was deleted on another station").arg(user);
-        else if (outcome == WriteUnit::Outcome::Refused)
-            *error = unit.error();
-        else if (outcome == WriteUnit::Outcome::NotApplied)
-            *error = OnlineFailureReason();
-        else
-            *error = QStringLiteral("no answer came from the data service (%1), so it may or may "
-                                    "not be written")
-                         .arg(OnlineFailureReason());
-    }
+    if (error)
+        *error = UnitOutcomeText(unit, what, done);
     return false;
 }
 
@@ -295,14 +286,15 @@ bool SaveUserRightRows(
 {
     WriteUnit unit;
     unit.guard(QStringLiteral("SELECT UserID FROM UserMaster WHERE UserID = ") + SqlText(user), 1,
-        QStringLiteral("user %1").arg(user));
+        QStringLiteral("user %1 deleted meanwhile").arg(user));
     unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
     for (qsizetype i = 0; i < menuIds.size() && i < marked.size(); ++i)
         unit.add(QStringLiteral("INSERT INTO UserSecurity VALUES (%1, %2, %3)")
                      .arg(SqlText(user))
                      .arg(menuIds[i])
                      .arg(marked[i] ? QStringLiteral("'Y'") : QStringLiteral("'N'")));
-    return CommitUsersUnit(unit, user, error);
+    return CommitUsersUnit(
+        unit, QStringLiteral("the change to the rights of user %1").arg(user), QStringLiteral("saved"), error);
 }
 
 bool DeleteUserWithRights(const QString& user, QString* error)
@@ -310,7 +302,7 @@ bool DeleteUserWithRights(const QString& user, QString* error)
     WriteUnit unit;
     unit.add(QStringLiteral("DELETE FROM UserMaster WHERE UserID = ") + SqlText(user));
     unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
-    return CommitUsersUnit(unit, user, error);
+    return CommitUsersUnit(unit, QStringLiteral("user %1").arg(user), QStringLiteral("deleted"), error);
 }
 
 bool AddUserWithoutRights(const QString& user, const QString& storedPassword, QString* error)
@@ -324,7 +316,7 @@ bool AddUserWithoutRights(const QString& user, const QString& storedPassword, QS
         unit.add(QStringLiteral("INSERT INTO UserSecurity (UserID, MenuID, AccessYN) SELECT %1, "
                                 "MenuID, 'N' FROM Menus")
                      .arg(SqlText(user)));
-    return CommitUsersUnit(unit, user, error);
+    return CommitUsersUnit(unit, QStringLiteral("user %1").arg(user), QStringLiteral("added"), error);
 }
 
 bool ChangeUserPassword(const QString& user, const QString& storedPassword, QString* error)
@@ -332,8 +324,9 @@ bool ChangeUserPassword(const QString& user, const QString& storedPassword, QStr
     WriteUnit unit;
     unit.guard(QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
                    .arg(SqlText(storedPassword), SqlText(user)),
-        1, QStringLiteral("user %1").arg(user));
-    return CommitUsersUnit(unit, user, error);
+        1, QStringLiteral("user %1 deleted meanwhile").arg(user));
+    return CommitUsersUnit(
+        unit, QStringLiteral("the password of user %1").arg(user), QStringLiteral("changed"), error);
 }
 
 QString NormalizedUserId(const QString& typed)

@@ -54,7 +54,7 @@ bool RightsEntryOffered(const QString& level1, const QString& level2, const QWid
 
 // The users window's writes, each one unit: a user's rights (one row per menu id, the
 // flag of the same index) replace the rows before, only while the user is still there; a
-// user deleted goes with its rights. False when not written, the reason in error.
+// user deleted goes with its rights. False when not written, the clerk's words in error.
 bool SaveUserRightRows(
     const QString& user, const QList<qint16>& menuIds, const QList<bool>& marked, QString* error);
 bool DeleteUserWithRights(const QString& user, QString* error);

@@ -10,6 +10,7 @@
 #include "msgbox.h"
 #include "recordversion.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -246,11 +247,11 @@ QString RelatedAsRead(qint32 related)
         : QStringLiteral(" AND RelatedOrderNum = ") + Int(related);
 }
 
-QString TripNoAnswer(const QString& what)
+// A trip unit's outcome in the clerk's words; what the editor holds is kept either way.
+QString TripUnitText(const WriteUnit& unit, const QString& what, const QString& done = QStringLiteral("saved"))
 {
-    return QStringLiteral("No answer came from the data service (%1): %2 may or may not be "
-                          "saved. What you typed is kept; Save again once the service answers.")
-        .arg(OnlineFailureReason(), what);
+    return UnitOutcomeText(unit, what, done,
+        QStringLiteral("What you typed is kept; Save again once the service answers."));
 }
 
 // Sends the unit; false with the reason in error unless it was written. A unit without an
@@ -258,20 +259,14 @@ QString TripNoAnswer(const QString& what)
 bool CommitTripUnit(WriteUnit& unit, const QString& what, QString* error,
     TripUnanswered* unanswered, qint32 number, const TripOpened& written)
 {
-    switch (unit.commit()) {
-    case WriteUnit::Outcome::Done:
+    if (unit.commit() == WriteUnit::Outcome::Done)
         return true;
-    case WriteUnit::Outcome::NoAnswer:
-        if (unanswered)
-            *unanswered = TripUnanswered { unit, number, written };
-        SetError(error, TripNoAnswer(what));
-        return false;
-    case WriteUnit::Outcome::GuardFailed:
-        return false; // the caller names it
-    default:
-        SetError(error, what + QStringLiteral(" could not be saved: ") + unit.error());
-        return false;
-    }
+    if (unit.outcome() == WriteUnit::Outcome::NoAnswer && unanswered)
+        *unanswered = TripUnanswered { unit, number, written };
+    // A guard that failed is named by the caller.
+    if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
+        SetError(error, TripUnitText(unit, what));
+    return false;
 }
 
 // What the trip editor's cells name, in the order of LoadOrderRecordSQL.
@@ -339,7 +334,7 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
     for (qsizetype k = 1; k < statements.size(); ++k)
         unit.add(statements[k]);
     readVersionBack(unit, QStringLiteral("Invoices"), key);
-    const QString what = QStringLiteral("Trip %1").arg(orderNum);
+    const QString what = QStringLiteral("trip %1").arg(orderNum);
     TripOpened written { row.AmtPaid, opened ? opened->invoiceNum : QStringLiteral("0") };
     if (opened)
         written.cells = opened->cells;
@@ -359,7 +354,7 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
     GetOnlineRecords(
         gstrCompanyID, QStringLiteral("SELECT OrderNum FROM Invoices") + Where(orderNum), trip);
     if (!Answered()) {
-        SetError(error, Failure(what + QStringLiteral(" could not be saved")));
+        SetError(error, Failure(QStringLiteral("Trip %1 could not be saved").arg(orderNum)));
         return 0;
     }
     if (trip.IsNoRows())
@@ -421,7 +416,7 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
             *unanswered = {};
             break;
         default:
-            SetError(error, TripNoAnswer(QStringLiteral("the trip")));
+            SetError(error, TripUnitText(*unanswered->unit, QStringLiteral("the trip")));
             return 0;
         }
     }
@@ -445,7 +440,7 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
                 + RelatedAsRead(lngCrtAcctReservRelated),
             1, QStringLiteral("reservation %1 as read").arg(lngCrtAcctReservNum));
     readVersionBack(unit, QStringLiteral("Invoices"), RecordKey(number));
-    const QString what = QStringLiteral("Trip %1").arg(number);
+    const QString what = QStringLiteral("trip %1").arg(number);
     if (CommitTripUnit(unit, what, error, unanswered, number, { row.AmtPaid, QStringLiteral("0") }))
         return number;
     if (unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.failedGuard() == 1) {
@@ -456,7 +451,7 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
                 ? QStringLiteral("Trip %1 was not added: another trip holds its number. Nothing "
                                  "was written; Save again to add it under a new number.")
                       .arg(number)
-                : Failure(what + QStringLiteral(" may or may not be saved")));
+                : Failure(QStringLiteral("Trip %1 may or may not be saved").arg(number)));
         return 0;
     }
     if (unit.outcome() == WriteUnit::Outcome::GuardFailed)
@@ -486,10 +481,9 @@ bool DeleteOrderRecord(qint32 orderNum, QString* error, std::optional<double> pa
     unit.add(QStringLiteral("DELETE FROM Invoices") + Where(orderNum));
     unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
         + Int(orderNum));
-    switch (unit.commit()) {
-    case WriteUnit::Outcome::Done:
+    if (unit.commit() == WriteUnit::Outcome::Done)
         return true;
-    case WriteUnit::Outcome::GuardFailed: {
+    if (unit.outcome() == WriteUnit::Outcome::GuardFailed) {
         QueryResult now;
         GetOnlineRecords(gstrCompanyID,
             QStringLiteral("SELECT InvoiceNum, AmtPaid FROM Invoices") + Where(orderNum), now);
@@ -501,13 +495,9 @@ bool DeleteOrderRecord(qint32 orderNum, QString* error, std::optional<double> pa
                 .arg(now.Value(1, 1), money::FormattedText(now.Value(1, 2))));
         return false;
     }
-    case WriteUnit::Outcome::NoAnswer:
-        SetError(error, TripNoAnswer(QStringLiteral("the delete of trip %1").arg(orderNum)));
-        return false;
-    default:
-        SetError(error, QStringLiteral("Trip %1 could not be deleted: ").arg(orderNum) + unit.error());
-        return false;
-    }
+    SetError(error, UnitOutcomeText(unit, QStringLiteral("trip %1").arg(orderNum),
+        QStringLiteral("deleted")));
+    return false;
 }
 
 QString LoadOrderRecordSQL(qint32 orderNum)
@@ -563,10 +553,9 @@ bool MarkReservationConverted(qint32 reservationId, qint32 orderNum, QString* er
         QStringLiteral("trip %1").arg(orderNum));
     unit.guard(MarkConvertedSQL(reservationId, orderNum, QStringLiteral("{{1}}")), 1,
         QStringLiteral("reservation %1").arg(reservationId));
-    switch (unit.commit()) {
-    case WriteUnit::Outcome::Done:
+    if (unit.commit() == WriteUnit::Outcome::Done)
         return true;
-    case WriteUnit::Outcome::GuardFailed:
+    if (unit.outcome() == WriteUnit::Outcome::GuardFailed)
         SetError(error,
             unit.failedGuard() == 1
                 ? QStringLiteral("Trip %1 was not found; reservation %2 was not marked")
@@ -574,13 +563,8 @@ bool MarkReservationConverted(qint32 reservationId, qint32 orderNum, QString* er
                       .arg(reservationId)
                 : QStringLiteral("Reservation %1 was not found; it was not marked")
                       .arg(reservationId));
-        return false;
-    case WriteUnit::Outcome::NoAnswer:
-        SetError(error, TripNoAnswer(QStringLiteral("the mark of reservation %1").arg(reservationId)));
-        return false;
-    default:
-        SetError(error,
-            QStringLiteral("Reservation %1 was not marked: ").arg(reservationId) + unit.error());
-        return false;
-    }
+    else
+        SetError(error, TripUnitText(unit, QStringLiteral("reservation %1").arg(reservationId),
+            QStringLiteral("marked")));
+    return false;
 }

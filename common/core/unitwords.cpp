@@ -37,8 +37,10 @@ QString UnitOutcomeText(
         return notDone + QStringLiteral("; the data service refused it and nothing was written: ")
             + Clause(unit.error()) + u'.';
     case WriteUnit::Outcome::NotApplied:
-        return notDone + QStringLiteral(": the data service never received it. Nothing was "
-                                        "written.");
+        // Why no send reached it (the service cannot be reached), when known.
+        return notDone + QStringLiteral(": the data service never received it")
+            + (unit.error().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(Clause(unit.error())))
+            + QStringLiteral(". Nothing was written.");
     case WriteUnit::Outcome::NoAnswer:
         break;
     }

@@ -10,6 +10,6 @@
 // done, changed on another station, with the guard's why; Refused: not done, with the
 // service's words; NoAnswer: not known whether it was done, with why no answer came, then
 // afterNoAnswer (by default: look again once the service answers); NotApplied: not done,
-// the service never received it.
+// the service never received it (and why, when no send reached it).
 QString UnitOutcomeText(const WriteUnit& unit, const QString& what,
     const QString& done = QStringLiteral("saved"), const QString& afterNoAnswer = {});

@@ -1,6 +1,7 @@
 #include "commandregistry.h"
 #include "faultproxy.h"
 #include "frmChequeMain.h"
+#include "bookscheck.h"
 #include "frmEndorse.h"
 #include "globals.h"
 #include "installation.h"
@@ -14,6 +15,7 @@
 #include "testenv.h"
 
 #include <QFile>
+#include <QTextStream>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
@@ -56,15 +58,6 @@ bool LogCheque(const QString& file, int paymentId)
     return true;
 }
 
-// The payments whose lines do not add up to the header, "payment: header / lines".
-QString UnevenPayments()
-{
-    return Rows("SELECT P.PaymentID, P.Amount, (SELECT Round(Sum(L.GrossAmt), 2) FROM APLedger L "
-                "WHERE L.PaymentID = P.PaymentID) FROM PaymentsHeader P WHERE Abs(P.Amount - Nz("
-                "(SELECT Sum(L.GrossAmt) FROM APLedger L WHERE L.PaymentID = P.PaymentID), 0)) "
-                "> 0.001");
-}
-
 std::unique_ptr<frmEndorse> OpenDetails(int paymentId)
 {
     frmChequeMain::strAPFormMode = "UPDATE";
@@ -80,9 +73,28 @@ void SetLines(frmEndorse& details, const QStringList& amounts)
         details.DataGrid1->setItem(r, 0, new QTableWidgetItem(amounts[r]));
 }
 
+// The clerk of "print-asked": a Retry/Cancel question goes to the test as "asked <prompt>",
+// and its next line ("retry" or "cancel") answers it; every other box is seen and answered
+// OK. Boxes are all recorded.
+struct AskingClerk : msgbox::Presenter {
+    QStringList seen;
+    VbMsgBoxResult showMessage(const msgbox::Box& box) override
+    {
+        seen << box.prompt;
+        if ((box.buttons & 7) != vbRetryCancel)
+            return vbOK;
+        QTextStream out(stdout);
+        out << "asked " << QString(box.prompt).simplified() << Qt::endl;
+        return QTextStream(stdin).readLine() == "retry" ? vbRetry : vbCancel;
+    }
+    bool showInput(const msgbox::Box&, QString&) override { return false; }
+    void setBusy(bool) override {}
+};
+
 // A station of Payment Details. "open <payment>", "lines <amount> ...", "save", and
-// "print <cheque number> <cheque log>", which answers a reprint question No and answers
-// "printed", or "not printed" and what the user was told.
+// "print <cheque number> <cheque log> [yes]", which answers a reprint question No (Yes) and
+// answers "printed", or "not printed" and what the user was told; "print-asked <cheque
+// number> <cheque log>" prints the number typed, its questions asked of the test.
 int RunDetailsStation(const QString& host, const QString& company)
 {
     StartPayablesStation(host, company);
@@ -107,9 +119,20 @@ int RunDetailsStation(const QString& host, const QString& company)
         }
         if (w.value(0) == "save")
             return details->SavePayment() ? QStringLiteral("saved") : "refused " + told();
+        if (w.value(0) == "amount")
+            return details->txtChequeAmt->text();
         chequeLog = w.value(2);
         printed = false;
-        msgbox::QueueAnswer(vbNo);
+        if (w.value(0) == "print-asked") {
+            AskingClerk clerk;
+            msgbox::SetPresenter(&clerk);
+            details->txtChequeNumber->setText(w.value(1));
+            details->PrintPaymentCheque();
+            msgbox::SetPresenter(nullptr);
+            return (printed ? QStringLiteral("printed ") : QStringLiteral("not printed "))
+                + clerk.seen.join(" | ").simplified();
+        }
+        msgbox::QueueAnswer(w.value(3) == "yes" ? vbYes : vbNo);
         msgbox::QueueInput(w.value(1));
         details->txtChequeNumber->setText("0");
         details->PrintPaymentCheque();
@@ -164,7 +187,12 @@ class TestChequeStations : public QObject {
 
     void CheckRound(const QString& where)
     {
-        QVERIFY2(UnevenPayments().isEmpty(), qPrintable(where + ": " + UnevenPayments()));
+        QStringList printed;
+        for (const QString& cheque : Cheques())
+            printed << cheque.section(' ', 0, 0);
+        const QString faults
+            = (books::PayablesFaults() + books::PrintedTwice(printed)).join("; ");
+        QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults));
         const QStringList cheques = Cheques();
         QVERIFY2(cheques.size() <= 1, qPrintable(where + ": " + cheques.join(", ")));
         for (const QString& cheque : cheques) {
@@ -191,6 +219,9 @@ private Q_SLOTS:
 
     void init()
     {
+        // A round that failed with the service stopped leaves it so.
+        if (!service.isRunning())
+            QVERIFY(service.restart());
         QFile::remove(chequeLog);
         msgbox::ClearShown();
     }
@@ -347,10 +378,11 @@ private Q_SLOTS:
         qInfo("cut at each of %d requests", k - 2);
     }
 
-    // The print's unit applied, its reply lost and the service gone: the window asks about
+    // The print's unit applied, its reply lost and the service gone: the station asks about
     // the unit by its id before it says anything or prints. Asked again once the service is
     // back (Retry), the cheque prints once; with Cancel nothing prints, and the clerk is told
-    // that the payment may stand marked printed with that number.
+    // that it is not known whether the mark stands. Another station then finds the payment
+    // marked: asked before a reprint, it prints the one cheque only when told to.
     void printUnansweredIsAskedByItsId_data()
     {
         QTest::addColumn<bool>("retry");
@@ -361,87 +393,102 @@ private Q_SLOTS:
     {
         QFETCH(bool, retry);
         MakePayment();
-        std::unique_ptr<frmEndorse> details = OpenDetails(1);
-        QVERIFY(details->Opened());
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
-        struct Clerk : msgbox::Presenter {
-            DataServiceFixture* service = nullptr;
-            bool retry = false;
-            QStringList seen;
-            VbMsgBoxResult showMessage(const msgbox::Box& box) override
-            {
-                seen << box.prompt;
-                if ((box.buttons & 7) != vbRetryCancel)
-                    return vbOK;
-                service->restart();
-                return retry ? vbRetry : vbCancel;
-            }
-            bool showInput(const msgbox::Box&, QString&) override { return false; }
-            void setBusy(bool) override {}
-        } clerk;
-        clerk.service = &service;
-        clerk.retry = retry;
-        // Answers earlier tests left queued would answer this test's boxes instead.
-        while (msgbox::PendingAnswers() > 0) {
-            MsgBox(QString());
-            InputBox(QString());
-        }
-        msgbox::SetPresenter(&clerk);
+        StationProcess station, other;
+        QVERIFY(station.start(proxy.host(), gstrCompanyID));
+        station.send("open 1");
+        QCOMPARE(station.answer(), QString("opened"));
         proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
-        details->txtChequeNumber->setText("5000");
-        details->PrintPaymentCheque();
-        msgbox::SetPresenter(nullptr);
+        station.send(QString("print-asked 5000 %1").arg(chequeLog));
+        const QString asked = station.answer();
         QVERIFY(proxy.failed());
         proxy.disarm();
-        if (!service.isRunning())
-            QVERIFY(service.restart());
-        const QString told = clerk.seen.join(" | ");
-        QVERIFY2(!clerk.seen.isEmpty() && clerk.seen[0].startsWith("The data service did not answer"),
-            qPrintable(told));
+        QVERIFY(service.restart());
+        QVERIFY2(asked.startsWith("asked The data service did not answer"), qPrintable(asked));
+        station.send(retry ? "retry" : "cancel");
+        const QString told = station.answer();
         QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
             QString("Printed|5000"));
         if (retry) {
+            QVERIFY2(told == "printed", qPrintable(told));
             QCOMPARE(Cheques().size(), 1);
-            QCOMPARE(clerk.seen.size(), 1);
         } else {
             QVERIFY(Cheques().isEmpty());
-            QVERIFY2(told.contains("No cheque was printed. It is not known whether payment 1 was "
-                                   "marked printed with cheque number 5000"),
+            QVERIFY2(told.startsWith("not printed No cheque was printed.")
+                    && told.contains("not known whether payment 1 was marked printed with cheque "
+                                     "number 5000"),
                 qPrintable(told));
         }
         CheckRound("asked by its id");
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("open 1");
+        QCOMPARE(other.answer(), QString("opened"));
+        other.send(QString("print 5001 %1 %2").arg(chequeLog, retry ? "no" : "yes"));
+        const QString again = other.answer();
+        QVERIFY2(retry ? again.startsWith("not printed The cheque of payment 1 was printed already")
+                       : again == "printed",
+            qPrintable(again));
+        QCOMPARE(Cheques().size(), 1);
+        CheckRound("then on another station: " + again);
     }
 
-    // A cheque below zero is refused at Save and at Print, saying why; nothing is written.
+    // A cheque below zero is refused at Save and at Print, saying why, and nothing is written:
+    // typed on one station, which another station then prints as stored; or stored so by
+    // another program's station, and printed here.
     void chequeBelowZeroIsRefused_data()
     {
-        QTest::addColumn<bool>("print");
-        QTest::newRow("save") << false;
-        QTest::newRow("print") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("save") << "save";
+        QTest::newRow("print") << "print";
+        QTest::newRow("stored elsewhere") << "stored";
     }
     void chequeBelowZeroIsRefused()
     {
-        QFETCH(bool, print);
+        QFETCH(QString, how);
         MakePayment();
-        std::unique_ptr<frmEndorse> details = OpenDetails(1);
-        QVERIFY(details->Opened());
-        SetLines(*details, { "100.00", "-250.00" });
-        QCOMPARE(details->txtChequeAmt->text(), QString("-150.00"));
-        msgbox::QueueAnswer(vbOK);
-        if (print) {
-            details->txtChequeNumber->setText("5000");
-            details->PrintPaymentCheque();
-        } else {
-            QVERIFY(!details->SavePayment());
+        if (how == "stored") {
+            Run("UPDATE PaymentsHeader SET Amount = -150 WHERE PaymentID = 1");
+            Run("DELETE FROM APLedger WHERE PaymentID = 1");
+            for (const QString& line : { QString("1, 100"), QString("2, -250") })
+                Run("INSERT INTO APLedger (DocumentNumber, GrossAmt, Payee, Status, DateCreated, "
+                    "PaymentID) SELECT " + line + ", Payee, 'A', PaymentDate, 1 FROM PaymentsHeader "
+                    "WHERE PaymentID = 1");
         }
-        QVERIFY2(msgbox::ShownPrompts().join(" ").contains("a cheque cannot be for less than zero"),
-            qPrintable(msgbox::ShownPrompts().join(" ")));
+        const QString stored = Rows("SELECT Amount, PaymentStatus FROM PaymentsHeader");
+        StationProcess station, other;
+        QVERIFY(station.start(service, gstrCompanyID));
+        station.send("open 1");
+        QCOMPARE(station.answer(), QString("opened"));
+        if (how != "stored") {
+            station.send("lines 100.00 -250.00");
+            QCOMPARE(station.answer(), QString("lines"));
+        }
+        station.send(how == "save" ? QString("save") : QString("print 5000 %1").arg(chequeLog));
+        const QString told = station.answer();
+        QVERIFY2(told.startsWith(how == "save" ? "refused" : "not printed")
+                && told.contains("a cheque cannot be for less than zero"),
+            qPrintable(told));
         QVERIFY(Cheques().isEmpty());
-        QCOMPARE(Rows("SELECT Amount, PaymentStatus FROM PaymentsHeader"), QString("15.75|Open"));
+        QCOMPARE(Rows("SELECT Amount, PaymentStatus FROM PaymentsHeader"), stored);
+        CheckRound(how + ": " + told);
+        station.send("amount");
+        QCOMPARE(station.answer(), QString("-150.00"));
         // Lines that add up above zero show their cents.
-        SetLines(*details, { "200.25", "50.25" });
-        QCOMPARE(details->txtChequeAmt->text(), QString("250.50"));
+        station.send("lines 200.25 50.25");
+        QCOMPARE(station.answer(), QString("lines"));
+        station.send("amount");
+        QCOMPARE(station.answer(), QString("250.50"));
+        if (how == "stored")
+            return;
+        // The other station prints the payment as it is stored, untouched.
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("open 1");
+        QCOMPARE(other.answer(), QString("opened"));
+        other.send(QString("print 5000 %1").arg(chequeLog));
+        QCOMPARE(other.answer(), QString("printed"));
+        QCOMPARE(Cheques(), QStringList("1 15.75 15.75"));
+        CheckRound("then printed on another station");
     }
 
     // Three stations one after another print the payment's cheque: the first prints, the

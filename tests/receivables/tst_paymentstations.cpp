@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "installation.h"
+#include "bookscheck.h"
 #include "faultproxy.h"
 #include "lostwrite.h"
 #include "modInvoicePayments.h"
@@ -392,6 +393,10 @@ int RunStation(const QString& host, const QString& company)
                     w.value(1).toInt(), w.value(2).toInt(), w.value(3), "a", "b");
                 return QString("paidout %1 | told ").arg(int(paidOut))
                     + msgbox::ShownPrompts().join(' ').simplified();
+            }
+            if (w.value(0) == "void") {
+                VoidInvoicePayment(w.value(1).toInt(), "Cash", w.value(3).toDouble(), w.value(2).toInt());
+                return "ok";
             }
             if (w.value(0) == "finish") {
                 const qint32 invoice = w.value(1).toInt();
@@ -1061,6 +1066,46 @@ private Q_SLOTS:
                 < 0.005);
             checkBooked(invoice, account, where);
         }
+    }
+
+    // The receipts list shows a 50.00 cash receipt; before the clerk chooses it, the other
+    // station gives back 20.00 of it. The Cash Void is refused before the terminal opens,
+    // saying what the receipt stands for now: no 50.00 is offered to pay out.
+    void cashVoidOfAReceiptChangedSinceListed()
+    {
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        qint32 receipt = 0;
+        gstrOverageReason.clear();
+        ApplyInvoicePayment(invoice, "Cash", 50.0, receipt, " ", " ");
+        frmReceivePayment* window = ListInvoice(invoice, true);
+        window->CustomGrid1->setRow(1);
+        Clerk clerk;
+        QString theirs;
+        bool terminalOpened = false;
+        clerk.onReceipts = [&](QDialog* list) {
+            other.send(QString("void %1 %2 20").arg(invoice).arg(receipt));
+            theirs = other.answer();
+            ChooseReceipt(list, receipt);
+        };
+        clerk.onTerminal = [&](QDialog*) { terminalOpened = true; };
+        msgbox::ClearShown();
+        for (int i = 0; i < 4; ++i)
+            msgbox::QueueAnswer(vbOK);
+        window->ProcessPaymentAction("CASHVOID");
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QCOMPARE(theirs, QString("ok"));
+        QVERIFY2(!terminalOpened, qPrintable(told));
+        QVERIFY2(told.contains("was changed on another station since the receipts list was "
+                               "shown; it stands now for 30.00"),
+            qPrintable(told));
+        QCOMPARE(Number(QString("SELECT Amount FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt)),
+            30.0);
+        QVERIFY(Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt))
+            != "VOIDED");
+        checkBooked(invoice, account, told);
+        const QString faults = BooksFaults({ account });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     // The other station's card sale, the station killed after each of its requests in turn,

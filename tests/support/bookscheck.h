@@ -1,0 +1,135 @@
+#pragma once
+// The books read whole with plain SQL through the test's own connection, after any round of
+// any station: what does not hold, one line each, empty when the books hold.
+//
+//     QVERIFY2(BooksFaults().isEmpty(), qPrintable(where + ": " + BooksFaults()));
+//
+// - every invoice's standing receipts, less the account credit they booked, are what its
+//   trips hold paid (a receipt's surplus left on it alone breaks this: such tests check it
+//   as they expect);
+// - every payable's ledger lines add up to its header, and no cheque printed is below zero;
+// - no payment's cheque printed twice, of the payments the cheque printer logged.
+#include "globals.h"
+#include "modTQOnline.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace books {
+
+inline QStringList Lines(const QString& sql)
+{
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID, sql, rows);
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return { QStringLiteral("the books could not be read: ") + OnlineFailureReason() };
+    QStringList lines;
+    for (int r = 1; r <= rows.Rows() && !rows.IsNoRows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= rows.Columns(); ++c)
+            cells << rows(r, c);
+        lines << cells.join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
+// "invoice N: receipts less credit R, trips P".
+inline QStringList ReceiptsAgainstTrips()
+{
+    const QString receipts = QStringLiteral(
+        "SELECT InvoiceNum AS Inv, Sum(Amount - IIf(CreditBooked Is Null, 0, CreditBooked)) AS "
+        "Took FROM ARReceipts WHERE (Voided Is Null OR Voided <> 'VOIDED') AND (PendingBooking "
+        "Is Null OR PendingBooking NOT LIKE 'SALE:%') GROUP BY InvoiceNum");
+    const QString trips = QStringLiteral("SELECT InvoiceNum AS Inv, Sum(AmtPaid) AS Paid FROM "
+                                         "Invoices WHERE InvoiceNum <> 0 GROUP BY InvoiceNum");
+    QStringList faults;
+    for (const QString& line : Lines(QStringLiteral(
+             "SELECT R.Inv, Round(R.Took, 2), Round(IIf(T.Paid Is Null, 0, T.Paid), 2) FROM (")
+             + receipts + QStringLiteral(") AS R LEFT JOIN (") + trips
+             + QStringLiteral(") AS T ON T.Inv = R.Inv WHERE Abs(R.Took - IIf(T.Paid Is Null, 0, "
+                              "T.Paid)) > 0.005 UNION ALL SELECT T.Inv, 0, Round(T.Paid, 2) FROM (")
+             + trips + QStringLiteral(") AS T WHERE Abs(T.Paid) > 0.005 AND T.Inv NOT IN (SELECT "
+                                      "InvoiceNum FROM ARReceipts WHERE Voided Is Null OR Voided "
+                                      "<> 'VOIDED')"))) {
+        const QStringList c = line.split(QLatin1Char(' '));
+        faults << (c.size() == 3 ? QStringLiteral("invoice %1: receipts less credit %2, trips %3")
+                                       .arg(c[0], c[1], c[2])
+                                 : line);
+    }
+    return faults;
+}
+
+// "account A: credit C, booked by its receipts B", for the accounts named: credit that no
+// standing receipt booked, or booked and gone.
+inline QStringList CreditAgainstReceipts(const QStringList& accounts)
+{
+    QStringList faults;
+    for (const QString& account : accounts) {
+        const QString a = QString(account).replace(QLatin1Char('\''), QStringLiteral("''"));
+        for (const QString& line : Lines(QStringLiteral(
+                 "SELECT Round(IIf(AccountCredit Is Null, 0, AccountCredit), 2), Round((SELECT "
+                 "IIf(Sum(R.CreditBooked) Is Null, 0, Sum(R.CreditBooked)) FROM ARReceipts R, "
+                 "(SELECT DISTINCT InvoiceNum FROM Invoices WHERE AccountID = '%1' AND "
+                 "InvoiceNum <> 0) AS I WHERE R.InvoiceNum = I.InvoiceNum AND (R.Voided Is Null "
+                 "OR R.Voided <> 'VOIDED')), 2) FROM Accounts WHERE AccountID = '%1'")
+                                                     .arg(a))) {
+            const QStringList c = line.split(QLatin1Char(' '));
+            if (c.size() == 2 && qAbs(c[0].toDouble() - c[1].toDouble()) > 0.005)
+                faults << QStringLiteral("account %1: credit %2, booked by its receipts %3")
+                              .arg(account, c[0], c[1]);
+            else if (c.size() != 2)
+                faults << line;
+        }
+    }
+    return faults;
+}
+
+// "payment N: header H, lines L" and "payment N: cheque C printed for H".
+inline QStringList PayablesFaults()
+{
+    QStringList faults;
+    for (const QString& line : Lines(QStringLiteral(
+             "SELECT P.PaymentID, P.Amount, Round(IIf((SELECT Sum(L.GrossAmt) FROM APLedger L "
+             "WHERE L.PaymentID = P.PaymentID) Is Null, 0, (SELECT Sum(L.GrossAmt) FROM APLedger "
+             "L WHERE L.PaymentID = P.PaymentID)), 2) FROM PaymentsHeader P WHERE Abs(P.Amount - "
+             "IIf((SELECT Sum(L.GrossAmt) FROM APLedger L WHERE L.PaymentID = P.PaymentID) Is "
+             "Null, 0, (SELECT Sum(L.GrossAmt) FROM APLedger L WHERE L.PaymentID = "
+             "P.PaymentID))) > 0.001"))) {
+        const QStringList c = line.split(QLatin1Char(' '));
+        faults << (c.size() == 3 ? QStringLiteral("payment %1: header %2, lines %3").arg(c[0], c[1], c[2])
+                                 : line);
+    }
+    for (const QString& line : Lines(QStringLiteral(
+             "SELECT PaymentID, ChequeNumber, Amount FROM PaymentsHeader WHERE PaymentStatus = "
+             "'Printed' AND Amount < 0"))) {
+        const QStringList c = line.split(QLatin1Char(' '));
+        faults << (c.size() == 3 ? QStringLiteral("payment %1: cheque %2 printed for %3").arg(c[0], c[1], c[2])
+                                 : line);
+    }
+    return faults;
+}
+
+// "payment N: printed K times", of the payment ids of the cheques printed (one per cheque).
+inline QStringList PrintedTwice(const QStringList& printedPayments)
+{
+    QMap<QString, int> times;
+    for (const QString& payment : printedPayments)
+        ++times[payment];
+    QStringList faults;
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        if (it.value() > 1)
+            faults << QStringLiteral("payment %1: printed %2 times").arg(it.key()).arg(it.value());
+    return faults;
+}
+
+} // namespace books
+
+// Every check above on the whole company; the credit of the accounts named, and the cheques
+// of the payments printed, when given.
+inline QString BooksFaults(const QStringList& accounts = {}, const QStringList& printedPayments = {})
+{
+    return (books::ReceiptsAgainstTrips() + books::CreditAgainstReceipts(accounts)
+        + books::PayablesFaults() + books::PrintedTwice(printedPayments))
+        .join(QStringLiteral("; "));
+}
