@@ -289,10 +289,10 @@ private Q_SLOTS:
         QVERIFY(w->cmdSaveComment->isEnabled());
         w->cmdSaveComment->click();
         QVERIFY(!w->cmdSaveComment->isEnabled());
-        QCOMPARE(testenv::ReadFile(file), QByteArray("Thank you, Zo\xEB\r\nSecond line\r\n"));
+        QCOMPARE(testenv::ReadFile(file), QByteArray("Thank you, Zo\xC3\xAB\r\nSecond line\r\n"));
         w->txtAdditionalComments->setPlainText("   ");
         w->cmdSaveComment->click();
-        QCOMPARE(testenv::ReadFile(file), QByteArray("Thank you, Zo\xEB\r\nSecond line\r\n"));
+        QCOMPARE(testenv::ReadFile(file), QByteArray("Thank you, Zo\xC3\xAB\r\nSecond line\r\n"));
 
         UnloadWindow("frmInvoice");
         w = qobject_cast<frmInvoice*>(ShowWindow("frmInvoice"));
