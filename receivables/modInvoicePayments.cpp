@@ -1162,10 +1162,8 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
     const bool sale = state.kind == BookingState::Sale;
     const bool mine = state.station == StationId();
     const WorkAge age = AgeOf(state, serviceNow, signs, check);
-    const bool here = HoldsCardWork(invoiceNum, receiptNum, text);
-    if (here)
-        EndCardWork(invoiceNum, receiptNum);
-    else if (age.now < age.from)
+    // Held here until it is finished: left unsettled, this station keeps it alive.
+    if (!HoldsCardWork(invoiceNum, receiptNum, text) && age.now < age.from)
         return u'~' + (sale ? QStringLiteral("A card sale of %1 on invoice %2 (receipt %3) is under way "
                                       "on %4, last heard from at %5. If that station stopped, it "
                                       "is finished from %6 on by the next payment or void of the "
@@ -1181,6 +1179,7 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
     const QString who = mine ? QStringLiteral("this station") : Holder(state);
     // No processor knows a cash void: one not booked paid nothing out, the receipt goes free.
     if (!sale && state.mark.startsWith(QLatin1String(kCashClaim))) {
+        EndCardWork(invoiceNum, receiptNum);
         if (UnitRows(SaleRemovedSQL(invoiceNum, receiptNum, text),
                 QStringLiteral("The cash void on receipt %1 could not be cleared").arg(receiptNum))
             == 0)
@@ -1205,6 +1204,7 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
             .arg(receiptNum)
             .arg(invoiceNum)
             .arg(who, outcome.result);
+    EndCardWork(invoiceNum, receiptNum); // the processor said what it did: settled now
     if (sale && outcome.chargedCents > 0) {
         PaymentRequest in;
         in.invoiceNum = invoiceNum;
