@@ -798,6 +798,7 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
         }
         unit.guard(BooksHoldSQL(invoiceNum, gap, onReceiptOnly), 1, BooksWhy(invoiceNum));
         if (unit.commit() == WriteUnit::Outcome::Done) {
+            EndCardWork(invoiceNum, receiptNum); // a sale's beat ends with it
             out.booked = true;
             return out;
         }
@@ -905,6 +906,7 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         unit.guard(BooksHoldSQL(invoiceNum, gap, fromTrips + creditBack - give), 1,
             BooksWhy(invoiceNum));
         if (unit.commit() == WriteUnit::Outcome::Done) {
+            EndCardWork(invoiceNum, receiptNum); // the claim's beat ends with it
             if (creditBack > 0)
                 notes << QStringLiteral("%1 of it was the account credit that receipt %2 made: "
                                         "it is taken off account %3's credit.")
