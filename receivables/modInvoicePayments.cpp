@@ -795,6 +795,7 @@ PaymentBooking BookInvoicePayment(PaymentRequest& in)
         }
         unit.guard(BooksHoldSQL(invoiceNum, gap, onReceiptOnly), 1, BooksWhy(invoiceNum));
         if (unit.commit() == WriteUnit::Outcome::Done) {
+            EndCardWork(invoiceNum, receiptNum); // a sale's beat ends with it
             out.booked = true;
             return out;
         }
@@ -905,6 +906,7 @@ QStringList VoidInvoicePayment(qint32 invoiceNum, const QString& reference, doub
         unit.guard(BooksHoldSQL(invoiceNum, gap, fromTrips + creditBack - give), 1,
             BooksWhy(invoiceNum));
         if (unit.commit() == WriteUnit::Outcome::Done) {
+            EndCardWork(invoiceNum, receiptNum); // the claim's beat ends with it
             if (creditBack > 0)
                 notes << QStringLiteral("%1 of it was the account credit that receipt %2 made: "
                                         "it is taken off account %3's credit.")
@@ -1170,10 +1172,8 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
     const bool sale = state.kind == BookingState::Sale;
     const bool mine = state.station == StationId();
     const WorkAge age = AgeOf(state, serviceNow, signs, check);
-    const bool here = HoldsCardWork(invoiceNum, receiptNum, text);
-    if (here)
-        EndCardWork(invoiceNum, receiptNum);
-    else if (age.now < age.from)
+    // Held here until it is finished: left unsettled, this station keeps it alive.
+    if (!HoldsCardWork(invoiceNum, receiptNum, text) && age.now < age.from)
         return u'~' + (sale ? QStringLiteral("A card sale of %1 on invoice %2 (receipt %3) is under way "
                                       "on %4, last heard from at %5. If that station stopped, it "
                                       "is finished from %6 on by the next payment or void of the "
@@ -1189,6 +1189,7 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
     const QString who = mine ? QStringLiteral("this station") : Holder(state);
     // No processor knows a cash void: one not booked paid nothing out, the receipt goes free.
     if (!sale && state.mark.startsWith(QLatin1String(kCashClaim))) {
+        EndCardWork(invoiceNum, receiptNum);
         if (UnitRows(SaleRemovedSQL(invoiceNum, receiptNum, text),
                 QStringLiteral("The cash void on receipt %1 could not be cleared").arg(receiptNum))
             == 0)
@@ -1213,6 +1214,7 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
             .arg(receiptNum)
             .arg(invoiceNum)
             .arg(who, outcome.result);
+    EndCardWork(invoiceNum, receiptNum); // the processor said what it did: settled now
     if (sale && outcome.chargedCents > 0) {
         PaymentRequest in;
         in.invoiceNum = invoiceNum;

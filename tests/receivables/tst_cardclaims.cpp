@@ -95,8 +95,6 @@ int RunStation(const QString& host, const QString& company)
 
 } // namespace cardclaims
 
-using namespace cardclaims;
-
 // Stations as separate processes against one service: a claim is aged by the service's
 // clock alone, kept alive by its station's beat, and taken over soon after the beat stops;
 // a folder copied to another computer, or a cloned disk that keeps the id, takes no other
@@ -175,17 +173,17 @@ private Q_SLOTS:
         sinceClaims.start();
         // The whole take-over time (ten minutes) is well inside the skew.
         QStringList underWay;
-        QCOMPARE(FinishCardWork(invoice, QuietCheck(kQuietSeconds), &underWay), QStringList());
+        QCOMPARE(FinishCardWork(invoice, cardclaims::QuietCheck(cardclaims::kQuietSeconds), &underWay), QStringList());
         QCOMPARE(underWay.size(), 2);
         b.kill();
         while (Booking(invoice, 2) != "" && sinceClaims.elapsed() < 30000) {
             underWay.clear();
-            FinishCardWork(invoice, QuietCheck(kQuietSeconds), &underWay);
+            FinishCardWork(invoice, cardclaims::QuietCheck(cardclaims::kQuietSeconds), &underWay);
             QTest::qWait(200);
         }
         QCOMPARE(Booking(invoice, 2), QString(""));
         // Quiet for the short wait first (whole seconds of the service's clock).
-        QVERIFY2(sinceClaims.elapsed() >= (kQuietSeconds - 1) * 1000,
+        QVERIFY2(sinceClaims.elapsed() >= (cardclaims::kQuietSeconds - 1) * 1000,
             qPrintable(QString::number(sinceClaims.elapsed())));
         // A's sale, as old as B's claim, was kept alive by its beat.
         QVERIFY2(Booking(invoice, 1).startsWith("SALE:"), qPrintable(Booking(invoice, 1)));

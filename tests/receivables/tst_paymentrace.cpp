@@ -630,6 +630,8 @@ private Q_SLOTS:
         service.stop();
         // The file is brought to a version before the column last: an operator's command
         // upgrades an older file as the service does.
+        // The index of the bookings under way came after the column.
+        RunAsOperator(service, "DROP INDEX ARReceipts_Pending");
         RunAsOperator(service, "ALTER TABLE ARReceipts DROP COLUMN CreditBooked");
         RunAsOperator(service, "ALTER TABLE ARReceipts DROP COLUMN PendingBooking");
         RunAsOperator(service,

@@ -865,8 +865,9 @@ private Q_SLOTS:
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
         QString voided;
+        // The void's booking is the second unit: the first is the receipt's claim.
         const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point(point),
-            gstrCompanyID, [&] { voided = CardVoidThroughTheWindow(invoice, receipt); });
+            gstrCompanyID, [&] { voided = CardVoidThroughTheWindow(invoice, receipt); }, 2);
         QCOMPARE(voided, QString("XCVoid XCReturn"));
         QVERIFY2(lost.isEmpty(), qPrintable(lost));
         const QString first = msgbox::ShownPrompts().join(" | ");
