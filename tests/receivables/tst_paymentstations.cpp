@@ -829,7 +829,7 @@ private Q_SLOTS:
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
         QString voided;
         const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point(point),
-            gstrCompanyID, [&] { voided = CardVoidThroughTheWindow(invoice, receipt); });
+            gstrCompanyID, [&] { voided = CardVoidThroughTheWindow(invoice, receipt); }, 2);
         QCOMPARE(voided, QString("XCVoid XCReturn"));
         QVERIFY2(lost.isEmpty(), qPrintable(lost));
         const QString first = msgbox::ShownPrompts().join(" | ");
