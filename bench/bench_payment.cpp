@@ -3,6 +3,7 @@
 // service: the time of each action and the requests it sends (requests counter), so that
 // what the books' guards add is seen per action.
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "modInvoicePayments.h"

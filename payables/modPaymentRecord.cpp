@@ -135,7 +135,9 @@ PaymentWrite WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loa
 {
     payment.changeCount = loaded ? loaded->changeCount : -1;
     return CommitPaymentUnit(SavePaymentSQL(payment, loaded),
-        QStringLiteral("payment %1 as loaded").arg(payment.paymentId), payment, words, askAgain);
+        QStringLiteral("payment %1 saved, printed, voided or deleted since this window opened it")
+            .arg(payment.paymentId),
+        payment, words, askAgain);
 }
 
 } // namespace

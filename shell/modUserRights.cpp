@@ -286,7 +286,7 @@ bool SaveUserRightRows(
 {
     WriteUnit unit;
     unit.guard(QStringLiteral("SELECT UserID FROM UserMaster WHERE UserID = ") + SqlText(user), 1,
-        QStringLiteral("user %1 deleted meanwhile").arg(user));
+        QStringLiteral("user %1 was deleted on another station").arg(user));
     unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
     for (qsizetype i = 0; i < menuIds.size() && i < marked.size(); ++i)
         unit.add(QStringLiteral("INSERT INTO UserSecurity VALUES (%1, %2, %3)")
@@ -324,7 +324,7 @@ bool ChangeUserPassword(const QString& user, const QString& storedPassword, QStr
     WriteUnit unit;
     unit.guard(QStringLiteral("UPDATE UserMaster SET Password = %1 WHERE UserID = %2")
                    .arg(SqlText(storedPassword), SqlText(user)),
-        1, QStringLiteral("user %1 deleted meanwhile").arg(user));
+        1, QStringLiteral("user %1 was deleted on another station").arg(user));
     return CommitUsersUnit(
         unit, QStringLiteral("the password of user %1").arg(user), QStringLiteral("changed"), error);
 }

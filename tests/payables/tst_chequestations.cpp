@@ -411,13 +411,15 @@ private Q_SLOTS:
         QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
             QString("Printed|5000"));
         if (retry) {
-            QVERIFY2(told == "printed", qPrintable(told));
+            QVERIFY2(told.startsWith("printed "), qPrintable(told));
             QCOMPARE(Cheques().size(), 1);
         } else {
             QVERIFY(Cheques().isEmpty());
-            QVERIFY2(told.startsWith("not printed No cheque was printed.")
+            QVERIFY2(told.startsWith("not printed ")
+                    && told.contains("| No cheque was printed. No answer came from the data "
+                                     "service")
                     && told.contains("not known whether payment 1 was marked printed with cheque "
-                                     "number 5000"),
+                                     "number 5000. Once the data service answers"),
                 qPrintable(told));
         }
         CheckRound("asked by its id");

@@ -249,8 +249,11 @@ private Q_SLOTS:
         for (frmEndorse* window : { &before, &after }) {
             SetCell(*window, 0, 0, "99");
             QVERIFY(!window->SavePayment());
-            QVERIFY2(msgbox::ShownPrompts().last().contains(
-                         window == &after ? "is being deleted" : "deleted on another station"),
+            QVERIFY2(msgbox::ShownPrompts().last().contains(window == &after
+                             ? QString("is being deleted")
+                             : QString("changed on another station meanwhile (payment %1 saved, "
+                                       "printed, voided or deleted since this window opened it)")
+                                   .arg(n)),
                 qPrintable(msgbox::ShownPrompts().last()));
             msgbox::QueueInput("1234");
             window->PrintPaymentCheque();
