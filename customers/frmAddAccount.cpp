@@ -402,14 +402,19 @@ void frmAddAccount::PeekAccountNumber()
 
 bool frmAddAccount::ReloadStoredCredit()
 {
-    // The count as well: the save that got no answer may have raised it.
+    // The count and the fields as well: the save that got no answer may have written them.
     qint64 version = 0;
-    const std::optional<QString> stored = StoredAccountCredit(txtAccountID->text(), &version);
+    QStringList cells;
+    const std::optional<QString> stored
+        = StoredAccountCredit(txtAccountID->text(), &version, &cells);
     m_creditUnknown = !stored;
     if (stored)
         m_loadedCredit = money::FormattedText(*stored);
-    if (stored && m_version)
+    if (stored && m_version) {
         m_version->loaded = version;
+        if (!cells.isEmpty())
+            m_loadedCells = cells;
+    }
     return stored.has_value();
 }
 
