@@ -478,11 +478,9 @@ bool frmAddAccount::SaveFields()
         if (miss == AccountSaveMiss::Changed) {
             // Saved or deleted on another station since it was opened: the clerk chooses.
             const LostSave lost = AccountLostSave(a.accountId, m_loadedCells);
-            if (LoadStoredAfterLostSave(lost)) {
+            if (LoadStoredAfterLostSave(lost, m_version ? &*m_version : nullptr)) {
                 if (FillFromAccount())
                     DiscardGuard::MarkSaved(this);
-            } else if (lost.version > 0) {
-                m_version->loaded = lost.version;
             }
             return false;
         }
