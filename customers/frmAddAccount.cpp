@@ -402,14 +402,19 @@ void frmAddAccount::PeekAccountNumber()
 
 bool frmAddAccount::ReloadStoredCredit()
 {
-    // The count as well: the save that got no answer may have raised it.
+    // The count and the fields as well: the save that got no answer may have written them.
     qint64 version = 0;
-    const std::optional<QString> stored = StoredAccountCredit(txtAccountID->text(), &version);
+    QStringList cells;
+    const std::optional<QString> stored
+        = StoredAccountCredit(txtAccountID->text(), &version, &cells);
     m_creditUnknown = !stored;
     if (stored)
         m_loadedCredit = money::FormattedText(*stored);
-    if (stored && m_version)
+    if (stored && m_version) {
         m_version->loaded = version;
+        if (!cells.isEmpty())
+            m_loadedCells = cells;
+    }
     return stored.has_value();
 }
 
@@ -473,11 +478,9 @@ bool frmAddAccount::SaveFields()
         if (miss == AccountSaveMiss::Changed) {
             // Saved or deleted on another station since it was opened: the clerk chooses.
             const LostSave lost = AccountLostSave(a.accountId, m_loadedCells);
-            if (LoadStoredAfterLostSave(lost)) {
+            if (LoadStoredAfterLostSave(lost, m_version ? &*m_version : nullptr)) {
                 if (FillFromAccount())
                     DiscardGuard::MarkSaved(this);
-            } else if (lost.version > 0) {
-                m_version->loaded = lost.version;
             }
             return false;
         }

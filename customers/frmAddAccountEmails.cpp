@@ -85,11 +85,9 @@ void frmAddAccountEmails::cmdOK_Click()
         break;
     case KeyedSave::Changed: {
         const LostSave lost = AccountEmailLostSave(txtCompany->text(), m_loadedAddress, m_loadedName);
-        if (LoadStoredAfterLostSave(lost)) {
+        if (LoadStoredAfterLostSave(lost, m_version ? &*m_version : nullptr)) {
             Form_Load();
             DiscardGuard::MarkSaved(this);
-        } else if (lost.version > 0) {
-            m_version->loaded = lost.version;
         }
         return;
     }

@@ -127,11 +127,9 @@ void frmAddLocation::cmdEdit_Click()
         break;
     case KeyedSave::Changed: {
         const LostSave lost = RegionLostSave(txtRegion->text(), m_loadedRate, m_loadedFee);
-        if (LoadStoredAfterLostSave(lost)) {
+        if (LoadStoredAfterLostSave(lost, m_version ? &*m_version : nullptr)) {
             LoadStoredRegion();
             DiscardGuard::MarkSaved(this);
-        } else if (lost.version > 0) {
-            m_version->loaded = lost.version;
         }
         return;
     }

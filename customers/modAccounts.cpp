@@ -190,16 +190,17 @@ const QStringList& AccountCaptions()
 
 } // namespace
 
-QStringList AccountCells(const QueryResult& row)
+QStringList AccountCells(const QueryResult& row, int first)
 {
+    const auto cell = [&](int c) { return row.Value(1, c + first - 1); };
     QStringList cells;
     for (const int c : { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19, 20, 22, 23, 24, 25 })
-        cells << row.Value(1, c);
-    cells << money::FormattedWithZero(vb::Val(row.Value(1, 26)));
+        cells << cell(c);
+    cells << money::FormattedWithZero(vb::Val(cell(26)));
     // The card's cells as a digest: long, so a change is named, its value never shown.
     QString card;
     for (const int c : { 14, 15, 16, 17, 27 })
-        card += row.Value(1, c) + QLatin1Char('|');
+        card += cell(c) + QLatin1Char('|');
     cells << QString::fromLatin1(
         QCryptographicHash::hash(card.toUtf8(), QCryptographicHash::Sha256).toHex());
     return cells;
@@ -313,18 +314,21 @@ bool SaveAccount(
     return saved == KeyedSave::Saved;
 }
 
-std::optional<QString> StoredAccountCredit(const QString& accountId, qint64* version)
+std::optional<QString> StoredAccountCredit(
+    const QString& accountId, qint64* version, QStringList* cells)
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("SELECT AccountID, AccountCredit, ")
             + RecordVersionSql(QStringLiteral("Accounts"), RecordKey(accountId))
-            + QStringLiteral(" FROM Accounts") + WhereAccount(accountId),
+            + QStringLiteral(", * FROM Accounts") + WhereAccount(accountId),
         row);
     if (row.IsNoAnswer())
         return std::nullopt;
     if (version)
         *version = ReadRecordVersion(row.Value(1, 3));
+    if (cells && row.HasRows())
+        *cells = AccountCells(row, 4);
     return row.Value(1, 2);
 }
 

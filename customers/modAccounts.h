@@ -96,15 +96,17 @@ bool SaveAccount(const AccountFields& account, AccountCardFields& card,
 
 // GetAccount's 27 columns, then the account's change count (column 28).
 void GetAccountWithVersion(QueryResult& result, const QString& accountId);
-// What the account editor compares of a row of GetAccount: the fields it shows, the card
-// on file as one unreadable cell (never shown, only named).
-QStringList AccountCells(const QueryResult& row);
+// What the account editor compares of a row of GetAccount (its columns from first on): the
+// fields it shows, the card on file as one unreadable cell (never shown, only named).
+QStringList AccountCells(const QueryResult& row, int first = 1);
 // After Changed: the account read again, told against the cells the editor loaded.
 LostSave AccountLostSave(const QString& accountId, const QStringList& loaded);
 
 // The AccountCredit stored now, as the service sends it ("" for Null or no such account);
-// nothing when the service did not answer. version, when given, gets the account's count.
-std::optional<QString> StoredAccountCredit(const QString& accountId, qint64* version = nullptr);
+// nothing when the service did not answer. version and cells, when given, get the account's
+// count and its AccountCells as stored now.
+std::optional<QString> StoredAccountCredit(
+    const QString& accountId, qint64* version = nullptr, QStringList* cells = nullptr);
 
 // Asks (message 316 + " " + id + "?", title 202), then deletes the row when the options'
 // chkDeleteAcct is ticked, else sets ActiveYN 'N'. A permanent delete is refused while

@@ -294,11 +294,9 @@ bool frmAddVehicle::SaveVehicle()
         return true;
     case KeyedSave::Changed: {
         const LostSave lost = VehicleLostSave(vehicle.id, m_loadedCells);
-        if (LoadStoredAfterLostSave(lost)) {
+        if (LoadStoredAfterLostSave(lost, m_version ? &*m_version : nullptr)) {
             if (LoadVehicle(vehicle.id))
                 DiscardGuard::MarkSaved(this);
-        } else if (lost.version > 0) {
-            m_version->loaded = lost.version;
         }
         return false;
     }

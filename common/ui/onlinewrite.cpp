@@ -1,6 +1,7 @@
 #include "onlinewrite.h"
 
 #include "globals.h"
+#include "keyedsave.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -14,11 +15,15 @@ bool OnlineRequestDone(const QString& notDone)
     return false;
 }
 
-bool LoadStoredAfterLostSave(const LostSave& lost)
+bool LoadStoredAfterLostSave(const LostSave& lost, KeyedVersion* version)
 {
     if (lost.gone) {
         MsgBox(lost.text, vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
-    return MsgBox(lost.text, vbYesNo | vbExclamation, MessageText(21)) == vbYes;
+    if (MsgBox(lost.text, vbYesNo | vbExclamation, MessageText(21)) == vbYes)
+        return true;
+    if (version && lost.version > 0)
+        version->loaded = lost.version;
+    return false;
 }

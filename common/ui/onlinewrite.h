@@ -3,6 +3,7 @@
 // service's reason, and the window keeps what was typed.
 #include <QString>
 
+struct KeyedVersion;
 struct LostSave;
 
 // True when the last request of the client was answered; else tells the user what was not
@@ -11,4 +12,5 @@ bool OnlineRequestDone(const QString& notDone);
 
 // Tells a save that lost to another station (LostSaveOf); true when the clerk chose to load
 // the record as stored now (Yes), false when what was typed stays (No, or it was deleted).
-bool LoadStoredAfterLostSave(const LostSave& lost);
+// With No, version takes the count stored now, so the next save writes over it.
+bool LoadStoredAfterLostSave(const LostSave& lost, KeyedVersion* version = nullptr);

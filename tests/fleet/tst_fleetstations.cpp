@@ -134,7 +134,7 @@ private Q_SLOTS:
                     "CREATE TRIGGER record_runs_long BEFORE INSERT ON VehicleServiceHistory "
                     "BEGIN SELECT Count(*) FROM Menus a, Menus b, Menus c, Menus d, Menus e, "
                     "Menus f; END");
-                stop.emplace(service, gstrCompanyID, "EXE", 1, true); // the vehicle's row
+                stop.emplace(service, gstrCompanyID, "UNI", 1, true); // the vehicle's row
             } else
                 refused.emplace(service, "INSERT", "VehicleServiceHistory", "record held");
             editor.SaveServiceRecord();

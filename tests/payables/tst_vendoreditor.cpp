@@ -174,13 +174,13 @@ private Q_SLOTS:
         editor.show();
         editor.txtFirstName->setText(blank);
         editor.txtLastName->setText(blank);
-        const int sent = service.loggedRequests(gstrCompanyID, "EXE");
+        const int sent = service.loggedRequests(gstrCompanyID, "UNI");
         editor.cmdOK_Click();
         QVERIFY(editor.isVisible());
         QCOMPARE(BoxBack(editor.txtFirstName), QColor(255, 0, 0));
         QCOMPARE(msgbox::ShownPrompts(),
             QStringList { "The First Name or the Last Name must be filled in." });
-        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
+        QCOMPARE(service.loggedRequests(gstrCompanyID, "UNI"), sent);
         QCOMPARE(VendorRows(), 0);
         editor.txtLastName->setText("Smith");
         editor.cmdOK_Click();
