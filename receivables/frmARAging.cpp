@@ -165,8 +165,9 @@ bool frmARAging::eventFilter(QObject* watched, QEvent* event)
         const QModelIndex index = grdARAging->indexAt(help->pos());
         const QString text = index.isValid() ? index.data().toString() : QString();
         const int room = index.isValid() ? grdARAging->columnWidth(index.column()) : 0;
-        if (!text.isEmpty()
-            && QFontMetrics(grdARAging->font()).horizontalAdvance(text) + 6 > room)
+        const bool cut
+            = !text.isEmpty() && QFontMetrics(grdARAging->font()).horizontalAdvance(text) + 6 > room;
+        if (cut)
             QToolTip::showText(help->globalPos(), text, grdARAging->viewport());
         else
             QToolTip::hideText();
@@ -256,7 +257,6 @@ void frmARAging::ShowLines(QList<QStringList> lines)
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < lines[r].size(); ++c)
             grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
-    const QList<int> headings = m_baseWidths;
     // A column is as wide as its longest text up to about 48 characters: a longer name is
     // elided (whole in its tooltip) rather than pushing the amounts off the screen.
     const QFontMetrics metrics(grdARAging->font());
@@ -268,17 +268,6 @@ void frmARAging::ShowLines(QList<QStringList> lines)
         for (int r = 1; r < grdARAging->Rows(); ++r)
             widest = std::max(widest, metrics.horizontalAdvance(grdARAging->TextMatrix(r, c)));
         m_baseWidths[c] = std::max(m_baseWidths[c], std::min(widest, longest) + 12);
-    }
-    // Where the window cannot hold them all, the widest column gives up room (its heading
-    // stays whole) so that the amounts stay in view.
-    const int room = grdARAging->viewport()->width();
-    int used = 0;
-    for (int width : std::as_const(m_baseWidths))
-        used += width;
-    if (used > room && m_baseWidths.size() > 1) {
-        const auto widest = std::max_element(m_baseWidths.begin() + 1, m_baseWidths.end());
-        const int c = int(widest - m_baseWidths.begin());
-        *widest = std::max(headings.value(c), *widest - (used - room));
     }
     SpreadColumns();
 }

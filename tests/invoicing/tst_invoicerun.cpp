@@ -74,6 +74,17 @@ class TestInvoiceRun : public QObject {
         return programfolder::Path(QString("%1/%2").arg(folder, name));
     }
 
+    // A run of July 2026 for the account.
+    static InvoiceRunInput JulyRun(const QString& kind, const QString& account)
+    {
+        InvoiceRunInput in;
+        in.kind = kind;
+        in.accountId = account;
+        in.fromText = "07/01/2026";
+        in.toText = "07/31/2026";
+        return in;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -520,11 +531,7 @@ private Q_SLOTS:
         UnloadWindow("frmInvoice");
         AddAccount(account, credit, "0");
         AddTrip(account, { .date = 20260716, .amount = 82.58 });
-        InvoiceRunInput in;
-        in.kind = "S";
-        in.accountId = account;
-        in.fromText = "07/01/2026";
-        in.toText = "07/31/2026";
+        InvoiceRunInput in = JulyRun("S", account);
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.written, qPrintable(result.failure));
         const QString text = PdfText(result.documentPath);
@@ -548,11 +555,7 @@ private Q_SLOTS:
         const QString to = "Halifax International Airport Arrivals, Door 7";
         const qint32 trip = AddTrip("ADDR", { .date = 20260716, .amount = 70, .from = from });
         Run(QString("UPDATE Invoices SET LocationTo = '%1' WHERE OrderNum = %2").arg(to).arg(trip));
-        InvoiceRunInput in;
-        in.kind = "I";
-        in.accountId = "ADDR";
-        in.fromText = "07/01/2026";
-        in.toText = "07/31/2026";
+        InvoiceRunInput in = JulyRun("I", "ADDR");
         in.simulate = true;
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.written, qPrintable(result.failure));
