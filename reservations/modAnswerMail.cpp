@@ -7,11 +7,6 @@
 
 namespace {
 
-void AppendLog(const QStringList& lines)
-{
-    AppendStampedMailLog(kSmtpLog, lines);
-}
-
 QString DriverName(const AnswerMail& answer)
 {
     return answer.driver.trimmed().isEmpty() ? QStringLiteral("The driver")
@@ -67,7 +62,7 @@ bool MailAnswerToDispatcher(const AnswerMail& answer)
     SmtpSettings smtp;
     if (!LoadSmtpSettings(smtp) || smtp.server.trimmed().isEmpty()
         || !smtpmail::FirstNonAddress(to).isEmpty()) {
-        AppendLog({ QStringLiteral(" ---------------------"), QLatin1Char(' ') + subject,
+        AppendStampedMailLog(kSmtpLog, { QStringLiteral(" ---------------------"), QLatin1Char(' ') + subject,
             QStringLiteral(" - NOT SENT: ")
                 + (smtpmail::FirstNonAddress(to).isEmpty()
                         ? QStringLiteral("no mail server is set up (Options, E-Mail)")
@@ -79,10 +74,10 @@ bool MailAnswerToDispatcher(const AnswerMail& answer)
     mail.sendTo = to;
     mail.subject = subject;
     mail.textBody = AnswerMailText(answer);
-    AppendLog({ QStringLiteral(" ---------------------"), QLatin1Char(' ') + subject,
+    AppendStampedMailLog(kSmtpLog, { QStringLiteral(" ---------------------"), QLatin1Char(' ') + subject,
         QStringLiteral(" SERVER: ") + mail.server, QStringLiteral(" TO: ") + mail.sendTo });
     const bool sent = mail.Send();
-    AppendLog({ (sent ? QStringLiteral(" - SUCCESS: ") : QStringLiteral(" - NOT SENT: "))
+    AppendStampedMailLog(kSmtpLog, { (sent ? QStringLiteral(" - SUCCESS: ") : QStringLiteral(" - NOT SENT: "))
         + mail.status() });
     return sent;
 }
