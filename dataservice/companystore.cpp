@@ -256,6 +256,13 @@ int Progress(void* data)
     const auto now = std::chrono::steady_clock::now();
     if (now > conn->handOverAt) {
         const auto cpu = ThreadCpuTime();
+        if (conn->handOverCpu == ServiceConnection::kCpuUnknown) {
+            // The first look: the time by the clock since the start counts as the thread's
+            // own up to the look's delay, no more (a preemption before it is not charged).
+            const auto elapsed = std::min<std::chrono::nanoseconds>(
+                now - conn->handOverFrom, ServiceConnection::kFirstLook);
+            conn->handOverCpu = cpu - elapsed + conn->handOverBudget;
+        }
         if (cpu >= conn->handOverCpu || now >= conn->handOverLatest) {
             conn->handedOver = true;
             return 1;
@@ -492,9 +499,11 @@ std::chrono::nanoseconds ThreadCpuTime()
 void TryInline(ServiceConnection& conn, std::chrono::microseconds budget)
 {
     const auto now = std::chrono::steady_clock::now();
-    conn.handOverAt = now + budget;
+    conn.handOverFrom = now;
+    conn.handOverBudget = budget;
+    conn.handOverAt = now + std::min<std::chrono::microseconds>(budget, ServiceConnection::kFirstLook);
     conn.handOverLatest = now + 10 * budget;
-    conn.handOverCpu = ThreadCpuTime() + budget;
+    conn.handOverCpu = ServiceConnection::kCpuUnknown;
 }
 
 void CheckClockEvery(ServiceConnection& conn, int steps)

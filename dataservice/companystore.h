@@ -83,8 +83,14 @@ struct ServiceConnection {
     // A read tried on an I/O thread stops once its budget is spent (handedOver), to run
     // again on a worker (TryInline).
     std::chrono::steady_clock::time_point handOverAt = std::chrono::steady_clock::time_point::max();
+    std::chrono::steady_clock::time_point handOverFrom; // the budget's start by the clock
+    std::chrono::nanoseconds handOverBudget {};
     std::chrono::steady_clock::time_point handOverLatest;
+    // The thread's time at which the budget is spent; kCpuUnknown until the first look
+    // (kFirstLook in), so that a short read reads no thread clock (a system call).
     std::chrono::nanoseconds handOverCpu {};
+    static constexpr std::chrono::nanoseconds kCpuUnknown = std::chrono::nanoseconds::min();
+    static constexpr std::chrono::microseconds kFirstLook { 100 };
     bool handedOver = false;
     std::string refusal; // why the authorizer refused the last statement
     bool readOnly = false; // the shared translations: no statement may write

@@ -631,6 +631,11 @@ private:
                 if (reply.handedOver) {
                     lastHandOver = std::chrono::steady_clock::now();
                     lastHandedOver = route.company;
+                    // The same text goes to a worker at once until its run there tells
+                    // otherwise: a company's many copies of one long read, sent together,
+                    // each held this thread a whole budget before (the worker's run is
+                    // learned only when it ends).
+                    LongReadsOfThisThread().learn(text, kInlineBudget);
                 }
                 if (!reply.handedOver) {
                     QueueLine(m_remote, reply, std::chrono::steady_clock::now() - started);

@@ -341,28 +341,37 @@ private Q_SLOTS:
         QTest::addColumn<int>("cpuLeftMs");
         QTest::addColumn<bool>("pastLatest");
         QTest::addColumn<bool>("handedOver");
-        QTest::newRow("preempted, its time left") << 60000 << false << false;
-        QTest::newRow("its time spent") << 0 << false << true;
-        QTest::newRow("ten budgets by the clock") << 60000 << true << true;
+        QTest::addColumn<QByteArray>("sql");
+        const QByteArray four = "SELECT COUNT(*) FROM Menus a, Menus b, Menus c, Menus d";
+        QTest::newRow("preempted, its time left") << 60000 << false << false << four;
+        QTest::newRow("its time spent") << 0 << false << true << four;
+        QTest::newRow("ten budgets by the clock") << 60000 << true << true << four;
+        // Its start's thread time is read at the first look, a second late by the clock:
+        // only the look's delay counts as its own, and a short read goes on.
+        QTest::newRow("preempted before its first look")
+            << -1 << false << false << QByteArray("SELECT COUNT(*) FROM Menus a, Menus b");
     }
     void inlineBudgetOfThreadTime()
     {
         QFETCH(int, cpuLeftMs);
         QFETCH(bool, pastLatest);
         QFETCH(bool, handedOver);
+        QFETCH(QByteArray, sql);
         CompanyStore::Lease lease = m_store->acquire(m_id.toStdString());
         QVERIFY(lease);
         TryInline(*lease, std::chrono::milliseconds(2));
         const auto now = std::chrono::steady_clock::now();
         lease->handOverAt = now - std::chrono::seconds(1);
-        lease->handOverCpu = ThreadCpuTime() + std::chrono::milliseconds(cpuLeftMs);
+        if (cpuLeftMs >= 0)
+            lease->handOverCpu = ThreadCpuTime() + std::chrono::milliseconds(cpuLeftMs);
+        else
+            lease->handOverFrom = now - std::chrono::seconds(1);
         if (!pastLatest)
             lease->handOverLatest = now + std::chrono::seconds(60);
         else
             lease->handOverLatest = now - std::chrono::seconds(1);
         CheckClockEvery(*lease, kClockSteps / 10);
-        const int rc = sqlite3_exec(lease->db,
-            "SELECT COUNT(*) FROM Menus a, Menus b, Menus c, Menus d", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(lease->db, sql.constData(), nullptr, nullptr, nullptr);
         CheckClockEvery(*lease, kClockSteps);
         QCOMPARE(lease->handedOver, handedOver);
         QCOMPARE(rc, handedOver ? SQLITE_INTERRUPT : SQLITE_OK);
