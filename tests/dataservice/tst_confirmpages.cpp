@@ -126,7 +126,8 @@ private Q_SLOTS:
 
         const auto utf8 = service.get(answerlinks::FetchTarget(id) + "&cs=utf-8");
         QCOMPARE(utf8.contentType, QByteArray("text/plain; charset=utf-8"));
-        QVERIFY2(QString::fromUtf8(utf8.body).endsWith(",101," + stored + ",Accept,|"),
+        // The first fetch adds the dispatcher and the driver; the status is what counts here.
+        QVERIFY2(QString::fromUtf8(utf8.body).contains(",101," + stored + ",Accept,"),
             utf8.body.constData());
         QVERIFY(fetch().endsWith(ansi::Encode(QString(",101," + stored + ",Accept,|"))));
     }

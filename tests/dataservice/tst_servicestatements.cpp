@@ -294,8 +294,9 @@ private Q_SLOTS:
             { id, 101, "dispatch@example.com", "Jo", "Accept", "Accepted" });
         for (int i = 0; i < 50; ++i)
             QCOMPARE(service.get(link).status, 200);
-        QCOMPARE(
-            service.get(answerlinks::FetchTarget(id)).body, QByteArray("1,101,Accepted,Accept,|"));
+        // The first fetch names the dispatcher the link carried, for the station that mails him.
+        QCOMPARE(service.get(answerlinks::FetchTarget(id)).body,
+            QByteArray("1,101,Accepted,Accept,,dispatch@example.com,Jo|"));
         QCOMPARE(service.get(answerlinks::DeleteTarget(id)).status, 200);
         QCOMPARE(service.get(link).status, 200);
         QCOMPARE(service.get(answerlinks::FetchTarget(id)).body, QByteArray());
@@ -305,7 +306,8 @@ private Q_SLOTS:
                          { id, 101, "dispatch@example.com", "Jo", "OnRoute", "On route" }))
                      .status,
             200);
-        QVERIFY(service.get(answerlinks::FetchTarget(id)).body.endsWith(",101,On route,OnRoute,|"));
+        QVERIFY(service.get(answerlinks::FetchTarget(id))
+                    .body.endsWith(",101,On route,OnRoute,,dispatch@example.com,Jo|"));
     }
 };
 

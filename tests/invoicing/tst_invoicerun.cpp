@@ -16,6 +16,7 @@
 #include "modInvoiceRender.h"
 #include "modInvoiceRun.h"
 #include "modLocalDatabase.h"
+#include "modMessages.h"
 #include "msgbox.h"
 #include "optionsstub.h"
 #include "pdftext.h"
@@ -531,6 +532,9 @@ private Q_SLOTS:
         UnloadWindow("frmInvoice");
         AddAccount(account, credit, "0");
         AddTrip(account, { .date = 20260716, .amount = 82.58 });
+        QString labelError; // as the window and the batch stage them before a run
+        QVERIFY2(PrepareReportLabels(gstrLanguage, "RPT_Statement", &labelError),
+            qPrintable(labelError));
         InvoiceRunInput in = JulyRun("S", account);
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.written, qPrintable(result.failure));
