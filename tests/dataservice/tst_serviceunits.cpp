@@ -30,6 +30,12 @@ struct UnitPart {
     QString sql;
     int rows = -1;
 };
+} // namespace
+
+// Declared before its first use, as a Release tree needs.
+Q_DECLARE_METATYPE(QList<UnitPart>)
+
+namespace {
 
 QByteArray UnitTarget(const QString& id, const QByteArray& uid, const QList<UnitPart>& parts)
 {
@@ -507,7 +513,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(QList<UnitPart>)
 
 TAVELLE_TEST_MAIN(TestServiceUnits)
 #include "tst_serviceunits.moc"
