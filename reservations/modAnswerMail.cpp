@@ -60,13 +60,14 @@ bool MailAnswerToDispatcher(const AnswerMail& answer)
         return false;
     const QString subject = AnswerMailSubject(answer);
     SmtpSettings smtp;
-    if (!LoadSmtpSettings(smtp) || smtp.server.trimmed().isEmpty()
-        || !smtpmail::FirstNonAddress(to).isEmpty()) {
-        AppendStampedMailLog(kSmtpLog, { QStringLiteral(" ---------------------"), QLatin1Char(' ') + subject,
-            QStringLiteral(" - NOT SENT: ")
-                + (smtpmail::FirstNonAddress(to).isEmpty()
-                        ? QStringLiteral("no mail server is set up (Options, E-Mail)")
-                        : QStringLiteral("\"%1\" is no e-mail address").arg(to)) });
+    const QString notAddress = smtpmail::FirstNonAddress(to);
+    if (!LoadSmtpSettings(smtp) || smtp.server.trimmed().isEmpty() || !notAddress.isEmpty()) {
+        AppendStampedMailLog(kSmtpLog,
+            { QStringLiteral(" ---------------------"), QLatin1Char(' ') + subject,
+                QStringLiteral(" - NOT SENT: ")
+                    + (notAddress.isEmpty()
+                            ? QStringLiteral("no mail server is set up (Options, E-Mail)")
+                            : QStringLiteral("\"%1\" is no e-mail address").arg(to)) });
         return false;
     }
     SmtpMail mail;
@@ -74,10 +75,12 @@ bool MailAnswerToDispatcher(const AnswerMail& answer)
     mail.sendTo = to;
     mail.subject = subject;
     mail.textBody = AnswerMailText(answer);
-    AppendStampedMailLog(kSmtpLog, { QStringLiteral(" ---------------------"), QLatin1Char(' ') + subject,
-        QStringLiteral(" SERVER: ") + mail.server, QStringLiteral(" TO: ") + mail.sendTo });
+    AppendStampedMailLog(kSmtpLog,
+        { QStringLiteral(" ---------------------"), QLatin1Char(' ') + subject,
+            QStringLiteral(" SERVER: ") + mail.server, QStringLiteral(" TO: ") + mail.sendTo });
     const bool sent = mail.Send();
-    AppendStampedMailLog(kSmtpLog, { (sent ? QStringLiteral(" - SUCCESS: ") : QStringLiteral(" - NOT SENT: "))
-        + mail.status() });
+    AppendStampedMailLog(kSmtpLog,
+        { (sent ? QStringLiteral(" - SUCCESS: ") : QStringLiteral(" - NOT SENT: "))
+            + mail.status() });
     return sent;
 }
