@@ -92,17 +92,32 @@ QString AccountCreditSQL(const QString& accountId)
         + SqlText(accountId);
 }
 
-QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, InvoiceNumber invoiceNum)
+namespace {
+
+// The open trips of the run's invoice: what the credit line is measured against.
+QString OpenTripsOfRun(const QString& accountId, int fromDate, int toDate, InvoiceNumber invoiceNum)
 {
-    return QStringLiteral("SELECT SUM(") + TripGrossWithoutSurchargeSql()
-        + QStringLiteral(") AS [CREDITAMT], SUM(Gratuity) as [TOTGRAT] FROM Invoices, Accounts "
-                         "WHERE Invoices.AccountID = ")
+    return QStringLiteral(" FROM Invoices, Accounts WHERE Invoices.AccountID = ")
         + SqlText(accountId)
         + QStringLiteral(" AND Date >= %1 AND Date <= %2").arg(fromDate).arg(toDate)
         + QStringLiteral(
             " AND Invoices.AccountID = Accounts.AccountID AND Invoices.AmtOutstanding <> 0 "
             "AND Invoices.InvoiceNum = ")
         + QString::number(invoiceNum);
+}
+
+QString OpenGrossSelect()
+{
+    return QStringLiteral("SELECT SUM(") + TripGrossWithoutSurchargeSql()
+        + QStringLiteral(") AS [CREDITAMT]");
+}
+
+} // namespace
+
+QString OpenTotalSQL(const QString& accountId, int fromDate, int toDate, InvoiceNumber invoiceNum)
+{
+    return OpenGrossSelect() + QStringLiteral(", SUM(Gratuity) as [TOTGRAT]")
+        + OpenTripsOfRun(accountId, fromDate, toDate, invoiceNum);
 }
 
 QString LowerAccountCreditSQL(const QString& accountId, qint64 grossCents)
@@ -120,9 +135,8 @@ QString TakeAccountCreditSQL(const QString& accountId, qint64 grossCents)
 QString OpenTotalHoldsSQL(const QString& accountId, int fromDate, int toDate,
     InvoiceNumber invoiceNum, qint64 openCents)
 {
-    const QString total = QStringLiteral("(") + OpenTotalSQL(accountId, fromDate, toDate, invoiceNum)
-            .replace(QStringLiteral(", SUM(Gratuity) as [TOTGRAT]"), QString())
-        + QStringLiteral(")");
+    const QString total = QStringLiteral("(") + OpenGrossSelect()
+        + OpenTripsOfRun(accountId, fromDate, toDate, invoiceNum) + QStringLiteral(")");
     return QStringLiteral("SELECT AccountID FROM Accounts WHERE AccountID = ") + SqlText(accountId)
         + QStringLiteral(" AND Abs(IIf(%1 Is Null, 0, %1) - %2) < 0.005")
               .arg(total, money::PlainText(openCents));
