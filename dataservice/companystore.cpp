@@ -29,22 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kIdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int kIdAlphabetSize = 62;
+constexpr int kIdAlphabetSize = int(kIdAlphabet.size());
 constexpr std::size_t kIdLength = 20;
 constexpr int kIdTagLength = 8;
 constexpr const char* kIdKeyFile = ".companyids.key";
 constexpr std::size_t kIdKeyBytes = 32;
-
-std::string RandomIdText(std::size_t length)
-{
-    std::random_device random;
-    std::uniform_int_distribution<int> pick(0, kIdAlphabetSize - 1);
-    std::string id;
-    for (std::size_t i = 0; i < length; ++i)
-        id += kIdAlphabet[pick(random)];
-    return id;
-}
 
 // The company databases of a folder (the shared translations not counted).
 int CompanyFiles(const std::string& dataDir)
@@ -137,6 +126,17 @@ bool LoadIdKey(
 }
 
 } // namespace
+
+std::string RandomIdText(std::size_t length, std::string_view alphabet)
+{
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string text;
+    text.reserve(length);
+    for (std::size_t i = 0; i < length; ++i)
+        text += alphabet[pick(random)];
+    return text;
+}
 
 bool ValidCompanyId(std::string_view id)
 {

@@ -24,6 +24,12 @@
 // [A-Za-z0-9_-]{1,32}: checked before any file is named, so no id reaches outside the folder.
 bool ValidCompanyId(std::string_view id);
 
+// The letters and digits of company ids and short-link tokens.
+inline constexpr std::string_view kIdAlphabet
+    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// length characters drawn at random from alphabet.
+std::string RandomIdText(std::size_t length, std::string_view alphabet = kIdAlphabet);
+
 struct ServiceConnection;
 
 // The statements of the workers share a few slots (Threads of them, one per processor):

@@ -4,14 +4,11 @@
 #include "sqlitedb.h"
 
 #include <QDateTime>
-#include <random>
 
 namespace {
 
 constexpr const char* kLinkKeyFile = "/LinkKeys.sqlite";
 constexpr std::size_t kTokenLength = 12;
-constexpr std::string_view kTokenAlphabet
-    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool OpenLinkKeys(const ServiceConfig& config, SqliteDb& db)
 {
@@ -27,17 +24,6 @@ bool OpenLinkKeys(const ServiceConfig& config, SqliteDb& db)
                    " DispatcherEmail TEXT, Driver TEXT, Action TEXT NOT NULL,"
                    " Status TEXT NOT NULL, DispatchMark TEXT, Made TEXT NOT NULL);"
                    "CREATE INDEX IF NOT EXISTS ShortLinksByAge ON ShortLinks (Made);");
-}
-
-std::string RandomText(std::size_t length, std::string_view alphabet)
-{
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string text;
-    text.reserve(length);
-    for (std::size_t k = 0; k < length; ++k)
-        text += alphabet[pick(random)];
-    return text;
 }
 
 std::string NowText(qint64 daysBack = 0)
@@ -70,7 +56,7 @@ std::string CompanyLinkKey(const ServiceConfig& config, const std::string& id, b
     if (!insert.isValid())
         return {};
     insert.bind(1, std::string_view(id));
-    insert.bind(2, std::string_view(RandomText(64, "0123456789abcdef")));
+    insert.bind(2, std::string_view(RandomIdText(64, "0123456789abcdef")));
     insert.bind(3, std::string_view(NowText()));
     if (insert.step() != SQLITE_DONE)
         return {};
@@ -93,7 +79,7 @@ std::string KeepShortLink(const ServiceConfig& config, const LinkValues& values)
         ok = prune.step() == SQLITE_DONE;
     }
     if (ok) {
-        token = RandomText(kTokenLength, kTokenAlphabet);
+        token = RandomIdText(kTokenLength);
         insert.bind(1, std::string_view(token));
         insert.bind(2, std::string_view(values.company));
         insert.bind(3, static_cast<qint64>(values.reservation));
@@ -113,7 +99,7 @@ std::string KeepShortLink(const ServiceConfig& config, const LinkValues& values)
 std::optional<LinkValues> FindShortLink(const ServiceConfig& config, std::string_view token)
 {
     if (token.size() != kTokenLength
-        || token.find_first_not_of(kTokenAlphabet) != std::string_view::npos)
+        || token.find_first_not_of(kIdAlphabet) != std::string_view::npos)
         return std::nullopt;
     SqliteDb db;
     if (!OpenLinkKeys(config, db))
