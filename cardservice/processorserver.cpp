@@ -18,13 +18,6 @@ QByteArray Refused(const char* why)
         .toJson(QJsonDocument::Compact);
 }
 
-QByteArray Frame(const QByteArray& body)
-{
-    QByteArray frame(4, '\0');
-    qToBigEndian(quint32(body.size()), frame.data());
-    return frame + body;
-}
-
 } // namespace
 
 ProcessorServer::ProcessorServer(
@@ -73,7 +66,7 @@ void ProcessorServer::read(QTcpSocket* socket)
     while (buffer.size() >= 4) {
         const qint64 length = qFromBigEndian<quint32>(buffer.constData());
         if (length > kMostRequestBytes) {
-            socket->write(Frame(Refused("request too large")));
+            socket->write(cardprocessor::Frame(Refused("request too large")));
             socket->disconnectFromHost();
             buffer.clear();
             return;
@@ -82,7 +75,7 @@ void ProcessorServer::read(QTcpSocket* socket)
             return;
         const QByteArray request = buffer.mid(4, length);
         buffer.remove(0, length + 4);
-        socket->write(Frame(answer(request)));
+        socket->write(cardprocessor::Frame(answer(request)));
     }
 }
 

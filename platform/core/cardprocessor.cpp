@@ -188,9 +188,7 @@ Reply SendToService(const Address& to, const QString& connection, const QString&
         { "method", method },
         { "args", QJsonArray::fromStringList(arguments) },
     }).toJson(QJsonDocument::Compact);
-    QByteArray frame(4, '\0');
-    qToBigEndian(quint32(body.size()), frame.data());
-    frame.append(body);
+    const QByteArray frame = Frame(body);
 
     QTcpSocket socket;
     socket.connectToHost(to.host, to.port);

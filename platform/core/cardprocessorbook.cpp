@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QtEndian>
 
 namespace cardprocessor {
 
@@ -622,6 +623,13 @@ std::optional<QString> StationVaultRows(const QString& file)
     if (rows.isEmpty())
         return QString();
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+
+QByteArray Frame(const QByteArray& body)
+{
+    QByteArray frame(4, '\0');
+    qToBigEndian(quint32(body.size()), frame.data());
+    return frame + body;
 }
 
 } // namespace cardprocessor

@@ -45,4 +45,8 @@ QString NewCardId(const QString& prefix);
 // empty when the file holds none; nullopt when it cannot be read whole.
 std::optional<QString> StationVaultRows(const QString& file);
 
+// A message as the office processor's connection carries it: four bytes of its length (big
+// endian), then the message.
+QByteArray Frame(const QByteArray& body);
+
 } // namespace cardprocessor

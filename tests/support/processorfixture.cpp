@@ -1,6 +1,7 @@
 #include "processorfixture.h"
 
 #include "cardprocessor.h"
+#include "cardprocessorbook.h"
 #include "dataservicefixture.h"
 #include "installation.h"
 #include "programfolder.h"
@@ -70,9 +71,7 @@ QByteArray ProcessorFixture::exchange(const QByteArray& body) const
     socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
     if (!socket.waitForConnected(10000))
         return {};
-    QByteArray frame(4, '\0');
-    qToBigEndian(quint32(body.size()), frame.data());
-    socket.write(frame + body);
+    socket.write(cardprocessor::Frame(body));
     QByteArray reply;
     while (socket.waitForReadyRead(10000) || socket.bytesAvailable() > 0) {
         reply += socket.readAll();
