@@ -174,10 +174,10 @@ std::optional<PageTable> PageTableFromHtml(const QString& html)
     qsizetype headTo = 0;
     const QStringView h1 = Inside(body, u"h1", &headFrom, &headTo);
     // Nothing else on the page: what the table leaves out would be lost from the print.
-    QString rest = body.left(tableFrom).toString() + u' ' + body.mid(tableTo).toString();
-    if (!h1.isNull() && headTo <= tableFrom)
-        rest = body.left(headFrom).toString() + u' ' + body.mid(headTo, tableFrom - headTo).toString()
-            + u' ' + body.mid(tableTo).toString();
+    const QString before = !h1.isNull() && headTo <= tableFrom
+        ? body.left(headFrom).toString() + u' ' + body.mid(headTo, tableFrom - headTo).toString()
+        : body.left(tableFrom).toString();
+    const QString rest = before + u' ' + body.mid(tableTo).toString();
     if (!PlainText(rest).isEmpty())
         return std::nullopt;
 
