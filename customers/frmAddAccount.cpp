@@ -354,7 +354,6 @@ bool frmAddAccount::FillFromAccount()
     txtContactInfo[15]->setText(vb::CStr(vb::Val(row(1, 19))));
     m_loadedCells = AccountCells(row);
     m_version = KeyedVersion { QStringLiteral("Accounts"), gstrAccountID, ReadRecordVersion(row(1, 28)) };
-    m_creditUnknown = false;
     return true;
 }
 
@@ -400,35 +399,39 @@ void frmAddAccount::PeekAccountNumber()
     }
 }
 
-bool frmAddAccount::ReloadStoredCredit()
+bool frmAddAccount::SettleLostSave()
 {
-    // The count and the fields as well: the save that got no answer may have written them.
-    qint64 version = 0;
-    QStringList cells;
-    const std::optional<QString> stored
-        = StoredAccountCredit(txtAccountID->text(), &version, &cells);
-    m_creditUnknown = !stored;
-    if (stored)
-        m_loadedCredit = money::FormattedText(*stored);
-    if (stored && m_version) {
-        m_version->loaded = version;
-        if (!cells.isEmpty())
-            m_loadedCells = cells;
+    if (!m_version || !m_version->unanswered)
+        return true;
+    const std::optional<bool> applied = SettleUnansweredSave(*m_version);
+    if (!applied) {
+        MsgBox(OnlineFailureMessage(QStringLiteral(
+                   "The account was not saved: the last save got no answer, and the data "
+                   "service cannot say yet whether it was written. Nothing is saved until it "
+                   "can, so neither a change made on another station meanwhile is written over "
+                   "nor the credit change added twice.")),
+            vbOKOnly | vbExclamation);
+        return false;
     }
-    return stored.has_value();
+    if (!*applied)
+        return true;
+    // Written: its credit change is in, and the next save is guarded by the count it left.
+    m_loadedCredit = m_unansweredCredit;
+    qint64 stored = 0;
+    QStringList cells;
+    // The fields as that save left them, where nothing was written since; else those opened
+    // stay, and a change made elsewhere since is told at the save.
+    if (StoredAccountCredit(txtAccountID->text(), &stored, &cells) && stored == m_version->loaded
+        && !cells.isEmpty())
+        m_loadedCells = cells;
+    return true;
 }
 
 bool frmAddAccount::SaveFields()
 {
     const bool editing = gstrAccountEditMode == QLatin1String("U");
-    if (editing && m_creditUnknown && !ReloadStoredCredit()) {
-        MsgBox(OnlineFailureMessage(QStringLiteral(
-                   "The account was not saved: the last save got no answer, and the credit the "
-                   "account holds now could not be read, so a save could add the credit change "
-                   "twice.")),
-            vbOKOnly | vbExclamation);
+    if (editing && !SettleLostSave())
         return false;
-    }
 
     AccountFields a;
     a.accountId = txtAccountID->text();
@@ -500,13 +503,10 @@ bool frmAddAccount::SaveFields()
             if (!answered)
                 m_unconfirmedAdd = a.accountId;
         }
-        QString failure = SaveFailureText();
-        // Read at once, before the message waits for the user: a change booked meanwhile
-        // on another station must stay a change.
-        if (editing && maybeWritten && !ReloadStoredCredit())
-            failure += QStringLiteral("\n\nThe credit it holds now could not be read either; "
-                                      "OK saves once it can be.");
-        MsgBox(failure, vbOKOnly | vbExclamation);
+        // The next OK asks the service about this save by its id before anything else.
+        if (editing && m_version && m_version->unanswered)
+            m_unansweredCredit = a.creditText;
+        MsgBox(SaveFailureText(), vbOKOnly | vbExclamation);
         return false;
     }
     txtCCVaultAccountID->setText(card.vaultId);
@@ -711,10 +711,8 @@ void frmAddAccount::cmdDelete_Click()
     const QString id = CustomGrid1->TextMatrix(row, 1);
     if (row <= 0 || id.isEmpty())
         return;
-    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-        return;
-    DeletePassenger(id);
-    LoadAccountPassengers();
+    if (DeletePassPickupRecord(id) != PassPickupDelete::Cancelled)
+        LoadAccountPassengers();
 }
 
 void frmAddAccount::cmdAddEMail_Click()

@@ -119,10 +119,11 @@ private:
     bool TakenElsewhere(const QString& id);
     // The counter moved on, the id handed back, the window closed: an account added.
     void FinishAdd(const QString& id);
-    // After a save that may have been carried out without its OK: the credit stored now is
-    // what the next save changes, so the change typed is not added twice. False when it
-    // could not be read.
-    bool ReloadStoredCredit();
+    // After a save that got no answer: the service asked about it by its id. Written: its
+    // credit and count are taken as loaded, so the change typed is not added twice and a
+    // change made elsewhere since is still told. False (and said) while the service cannot
+    // tell; nothing may be saved then.
+    bool SettleLostSave();
     QWidget* BuildCardFrame(QWidget* parent);
     void EnableCardGroup();
     // Chooses the type of that name, adding one a stored row or the vault knows.
@@ -146,10 +147,10 @@ private:
     // The credit the account held when it was opened: a save writes only the change made
     // here, so a payment booked on the account meanwhile is kept.
     QString m_loadedCredit;
-    // A save got no answer and the credit could not be read since: no save until it is.
-    bool m_creditUnknown = false;
+    // The credit typed at a save that got no answer: the credit loaded once it was written.
+    QString m_unansweredCredit;
     // The stored account as the editor opened it (AccountCells) and its count, which an
-    // edit's save is guarded by; after a save without an answer, the count read at once.
+    // edit's save is guarded by; after a save without an answer, settled by its id.
     QStringList m_loadedCells;
     std::optional<KeyedVersion> m_version;
     // An add whose answer was lost and whose row could not be read back: the next OK that

@@ -7,6 +7,7 @@
 #include "modNextNum.h"
 #include "modPassengers.h"
 #include "modTQOnline.h"
+#include "onlinewrite.h"
 #include "msgbox.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -128,21 +129,8 @@ void frmAddPassPickupLoc::Form_Load()
     txtAccountID->setText(gstrEditRecordID);
     m_adding = gstrEditRecordID == QLatin1String("0");
     if (!m_adding) {
-        QueryResult row;
-        GetPassenger(row, gstrEditRecordID);
-        if (!PassPickupRowAnswered(row, QStringLiteral("passenger"), cmdOK) || row.IsNoRows())
+        if (!LoadStoredRecord())
             return;
-        txtCompany->setText(row(1, 2));
-        txtFirstName->setText(row(1, 4));
-        txtLastName->setText(row(1, 3));
-        for (int i = 0; i <= 6; ++i)
-            txtContactInfo[i]->setText(row(1, 5 + i));
-        txtEmployeeID->setText(row(1, 31));
-        txtDepartment->setText(row(1, 32));
-        txtNotes->setText(row(1, 34));
-        txtDefaultBaseRate->setText(row(1, 25));
-        txtDefaultToll->setText(row(1, 26));
-        txtContactInfo[9]->setText(row(1, 14));
     } else {
         for (int i = 0; i <= 6; ++i)
             txtContactInfo[i]->clear();
@@ -158,6 +146,28 @@ void frmAddPassPickupLoc::Form_Load()
         }
     }
     TranslateForm(this, gstrLanguage);
+}
+
+bool frmAddPassPickupLoc::LoadStoredRecord()
+{
+    QueryResult row;
+    GetPassPickupWithVersion(row, txtAccountID->text());
+    if (!PassPickupRowAnswered(row, QStringLiteral("passenger"), cmdOK) || row.IsNoRows())
+        return false;
+    txtCompany->setText(row(1, 2));
+    txtFirstName->setText(row(1, 4));
+    txtLastName->setText(row(1, 3));
+    for (int i = 0; i <= 6; ++i)
+        txtContactInfo[i]->setText(row(1, 5 + i));
+    txtEmployeeID->setText(row(1, 31));
+    txtDepartment->setText(row(1, 32));
+    txtNotes->setText(row(1, 34));
+    txtDefaultBaseRate->setText(row(1, 25));
+    txtDefaultToll->setText(row(1, 26));
+    txtContactInfo[9]->setText(row(1, 14));
+    m_loadedCells = PassPickupCells(PassPickupKind::Passenger, row);
+    m_version = PassPickupVersion(txtAccountID->text(), row);
+    return true;
 }
 
 void frmAddPassPickupLoc::cmdOK_Click()
@@ -197,8 +207,15 @@ void frmAddPassPickupLoc::cmdOK_Click()
     f.employeeId = txtEmployeeID->text();
     f.department = txtDepartment->text();
     f.notes = txtNotes->text();
-    const KeyedSave saved
-        = SavePassPickupRecord(PassPickupKind::Passenger, txtAccountID->text(), f, m_adding);
+    const KeyedSave saved = SavePassPickupRecord(PassPickupKind::Passenger, txtAccountID->text(),
+        f, m_adding, m_version ? &*m_version : nullptr);
+    if (saved == KeyedSave::Changed) {
+        const LostSave lost
+            = PassPickupLostSave(PassPickupKind::Passenger, txtAccountID->text(), m_loadedCells);
+        if (LoadStoredAfterLostSave(lost, &*m_version) && LoadStoredRecord())
+            DiscardGuard::MarkSaved(this);
+        return;
+    }
     if (saved == KeyedSave::Taken) {
         MsgBox(TakenPassPickupText(QStringLiteral("The passenger"), txtAccountID),
             vbOKOnly | vbExclamation);

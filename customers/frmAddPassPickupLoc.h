@@ -3,8 +3,12 @@
 // takes a record number at once, used up even on Cancel). Openers set strSourceForm
 // ("Reservations0".."Reservations3") when the saved name goes back into that passenger
 // box of the reservation editor, and may fill boxes after construction, before showing.
+#include "keyedsave.h"
+
 #include <QDialog>
 #include <QList>
+#include <QStringList>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -51,5 +55,10 @@ protected:
 
 private:
     void Form_Load();
+    // The stored record into the boxes, with its cells and count; false when not read.
+    bool LoadStoredRecord();
     bool m_adding = false; // opened for a new record, under a number just taken
+    // A stored record as opened (PassPickupCells) and its count, which its save is guarded by.
+    QStringList m_loadedCells;
+    std::optional<KeyedVersion> m_version;
 };

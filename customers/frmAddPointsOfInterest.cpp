@@ -7,6 +7,7 @@
 #include "modNextNum.h"
 #include "modPassengers.h"
 #include "modTQOnline.h"
+#include "onlinewrite.h"
 #include "msgbox.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -85,15 +86,8 @@ void frmAddPointsOfInterest::Form_Load()
     txtAccountID->setText(gstrEditRecordID);
     m_adding = gstrEditRecordID == QLatin1String("0");
     if (!m_adding) {
-        QueryResult row;
-        GetPassenger(row, gstrEditRecordID);
-        if (!PassPickupRowAnswered(row, QStringLiteral("landmark"), cmdOK) || row.IsNoRows())
+        if (!LoadStoredRecord())
             return;
-        txtFirstName->setText(row(1, 4));
-        for (int i = 0; i <= 6; ++i)
-            txtContactInfo[i]->setText(row(1, 5 + i));
-        txtContactInfo[7]->setText(row(1, 14));
-        txtNotes->setText(row(1, 34));
     } else {
         for (int i = 0; i <= 4; ++i)
             txtContactInfo[i]->clear();
@@ -106,6 +100,22 @@ void frmAddPointsOfInterest::Form_Load()
         }
     }
     TranslateForm(this, gstrLanguage);
+}
+
+bool frmAddPointsOfInterest::LoadStoredRecord()
+{
+    QueryResult row;
+    GetPassPickupWithVersion(row, txtAccountID->text());
+    if (!PassPickupRowAnswered(row, QStringLiteral("landmark"), cmdOK) || row.IsNoRows())
+        return false;
+    txtFirstName->setText(row(1, 4));
+    for (int i = 0; i <= 6; ++i)
+        txtContactInfo[i]->setText(row(1, 5 + i));
+    txtContactInfo[7]->setText(row(1, 14));
+    txtNotes->setText(row(1, 34));
+    m_loadedCells = PassPickupCells(PassPickupKind::Landmark, row);
+    m_version = PassPickupVersion(txtAccountID->text(), row);
+    return true;
 }
 
 void frmAddPointsOfInterest::cmdOK_Click()
@@ -138,8 +148,15 @@ void frmAddPointsOfInterest::cmdOK_Click()
     f.fax = txtContactInfo[6]->text();
     f.email = txtContactInfo[7]->text();
     f.notes = txtNotes->text();
-    const KeyedSave saved
-        = SavePassPickupRecord(PassPickupKind::Landmark, txtAccountID->text(), f, m_adding);
+    const KeyedSave saved = SavePassPickupRecord(PassPickupKind::Landmark, txtAccountID->text(), f,
+        m_adding, m_version ? &*m_version : nullptr);
+    if (saved == KeyedSave::Changed) {
+        const LostSave lost
+            = PassPickupLostSave(PassPickupKind::Landmark, txtAccountID->text(), m_loadedCells);
+        if (LoadStoredAfterLostSave(lost, &*m_version) && LoadStoredRecord())
+            DiscardGuard::MarkSaved(this);
+        return;
+    }
     if (saved == KeyedSave::Taken) {
         MsgBox(TakenPassPickupText(QStringLiteral("The landmark"), txtAccountID),
             vbOKOnly | vbExclamation);

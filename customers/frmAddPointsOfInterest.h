@@ -1,8 +1,12 @@
 #pragma once
 // The modal editor of one landmark: a place name, its address and phones. gstrEditRecordID
 // names the record ("0" = new, numbered at once from the counter shared with passengers).
+#include "keyedsave.h"
+
 #include <QDialog>
 #include <QList>
+#include <QStringList>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -31,5 +35,10 @@ protected:
 
 private:
     void Form_Load();
+    // The stored record into the boxes, with its cells and count; false when not read.
+    bool LoadStoredRecord();
     bool m_adding = false; // opened for a new record, under a number just taken
+    // A stored record as opened (PassPickupCells) and its count, which its save is guarded by.
+    QStringList m_loadedCells;
+    std::optional<KeyedVersion> m_version;
 };

@@ -13,6 +13,7 @@
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "recordversion.h"
+#include "referreddelete.h"
 #include "sqltext.h"
 #include "writeunit.h"
 #include "vbruntime.h"
@@ -622,12 +623,8 @@ QString PickAccount()
 
 bool SetAccountActive(const QString& accountId, bool active, QString* error)
 {
-    WriteUnit unit;
-    unit.add(QStringLiteral("UPDATE Accounts SET ActiveYN = '%1'").arg(active ? QStringLiteral("Y") : QStringLiteral("N"))
-        + WhereAccount(accountId));
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        return true;
-    if (error)
-        *error = unit.error();
-    return false;
+    return SetStatusByKey(QStringLiteral("UPDATE Accounts SET ActiveYN = '%1'")
+                              .arg(active ? QStringLiteral("Y") : QStringLiteral("N"))
+            + WhereAccount(accountId),
+        error);
 }

@@ -4,17 +4,21 @@
 #include "ShowCrystalReport.h"
 #include "globals.h"
 #include "keyedsave.h"
-#include "modTQOnline.h"
+#include "modMessages.h"
 #include "modNextNum.h"
+#include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "programfolder.h"
+#include "recordversion.h"
 #include "sqlitedb.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
+#include "writeunit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,6 +36,34 @@ namespace {
 const QString kBlank = QStringLiteral("' '");
 const QString kEmpty = QStringLiteral("''");
 const QString kZero = QStringLiteral("0");
+const QString kTable = QStringLiteral("PassPickupLocation");
+constexpr int kVersionColumn = 35; // after the table's 34
+
+// The columns of a stored row each editor shows (GetPassenger's numbering), and their
+// captions, in one order.
+QList<int> PassPickupShown(PassPickupKind kind)
+{
+    if (kind == PassPickupKind::Landmark)
+        return { 4, 5, 6, 7, 8, 9, 10, 11, 14, 34 };
+    return { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 25, 26, 31, 32, 34 };
+}
+
+QStringList PassPickupCaptions(PassPickupKind kind)
+{
+    const QStringList contact { QStringLiteral("Address"), QStringLiteral("City"),
+        QStringLiteral("Province/State"), QStringLiteral("Postal Code/Zip"),
+        QStringLiteral("Country"), QStringLiteral("Telephone") };
+    if (kind == PassPickupKind::Landmark)
+        return QStringList { QStringLiteral("Place") } + contact
+            + QStringList { QStringLiteral("Fax"), QStringLiteral("Email"),
+                QStringLiteral("Notes") };
+    return QStringList { QStringLiteral("Parent Company Account ID"), QStringLiteral("Last Name"),
+               QStringLiteral("First Name") }
+        + contact
+        + QStringList { QStringLiteral("Mobile"), QStringLiteral("Email"),
+            QStringLiteral("Base Rate"), QStringLiteral("Toll Charge"),
+            QStringLiteral("EmployeeID"), QStringLiteral("Department"), QStringLiteral("Notes") };
+}
 
 // Later look-ups and the notes check treat one blank as "nothing here"; an empty text
 // would be stored as Null by some writers and read differently.
@@ -116,22 +148,87 @@ bool PassPickupExists(const QString& id)
     return vb::Val(rows.Value(1, 1)) > 0;
 }
 
-KeyedSave SavePassPickupRecord(
-    PassPickupKind kind, const QString& id, const PassPickupFields& f, bool adding)
+KeyedSave SavePassPickupRecord(PassPickupKind kind, const QString& id, const PassPickupFields& f,
+    bool adding, KeyedVersion* version)
 {
     const QStringList values = PassPickupValues(kind, id, f);
-    const QString table = QStringLiteral("PassPickupLocation");
     const QString key = QStringLiteral("PassengerID = ") + SqlText(id);
     // A new record's number is its own: never written over a row another station stored.
     if (adding)
-        return InsertNewRow(PassPickupInsertSQL(values), table, key);
+        return InsertNewRow(PassPickupInsertSQL(values), kTable, key);
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, PassPickupExistsSQL(id), rows);
     // Without an answer to the test an insert could put a second row under the number.
     if (LastOnlineStatus() != OnlineStatus::Done)
         return KeyedSave::Failed;
     return SaveKeyedRow(vb::Val(rows.Value(1, 1)) > 0, PassPickupUpdateSQL(id, values),
-        PassPickupInsertSQL(values), table, key);
+        PassPickupInsertSQL(values), kTable, key, version);
+}
+
+void GetPassPickupWithVersion(QueryResult& row, const QString& id)
+{
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT *, ") + RecordVersionSql(kTable, RecordKey(id))
+            + QStringLiteral(" FROM PassPickupLocation WHERE PassengerID = ") + SqlText(id),
+        row);
+}
+
+QStringList PassPickupCells(PassPickupKind kind, const QueryResult& row)
+{
+    QStringList cells;
+    for (const int column : PassPickupShown(kind))
+        cells << row.Value(1, column);
+    return cells;
+}
+
+KeyedVersion PassPickupVersion(const QString& id, const QueryResult& row)
+{
+    return KeyedVersion { kTable, RecordKey(id), ReadRecordVersion(row.Value(1, kVersionColumn)) };
+}
+
+LostSave PassPickupLostSave(PassPickupKind kind, const QString& id, const QStringList& loaded)
+{
+    QueryResult row;
+    GetPassPickupWithVersion(row, id);
+    std::optional<QStringList> stored;
+    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
+        stored = row.HasRows() ? PassPickupCells(kind, row) : QStringList {};
+    const bool landmark = kind == PassPickupKind::Landmark;
+    // Named as the clerk knows it: the record number is never shown.
+    const QString name = landmark ? vb::Trim(loaded.value(0))
+                                  : PassengerDisplayName(vb::Trim(loaded.value(1)),
+                                      vb::Trim(loaded.value(2)));
+    return LostSaveOf((landmark ? QStringLiteral("Landmark %1") : QStringLiteral("Passenger %1"))
+                          .arg(name),
+        PassPickupCaptions(kind), loaded, stored,
+        row.HasRows() ? ReadRecordVersion(row.Value(1, kVersionColumn)) : 0);
+}
+
+PassPickupDelete DeletePassPickupRecord(const QString& id)
+{
+    // Read before the question, so a save made elsewhere while it waits keeps the record.
+    QueryResult row;
+    GetPassPickupWithVersion(row, id);
+    const bool read = LastOnlineStatus() == OnlineStatus::Done && row.HasRows();
+    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
+        return PassPickupDelete::Cancelled;
+    WriteUnit unit;
+    if (const qint64 loaded = read ? ReadRecordVersion(row.Value(1, kVersionColumn)) : 0)
+        guardVersion(unit, kTable, RecordKey(id), loaded, QStringLiteral("as the question read it"));
+    unit.add(QStringLiteral("DELETE FROM PassPickupLocation WHERE PassengerID = ") + SqlText(id));
+    const WriteUnit::Outcome outcome = unit.commitOrAsk();
+    if (outcome == WriteUnit::Outcome::Done)
+        return PassPickupDelete::Deleted;
+    const bool landmark = read && vb::Trim(row.Value(1, 18)) == QLatin1String("P");
+    const QString what = !read ? QStringLiteral("The record")
+        : landmark             ? QStringLiteral("Landmark %1").arg(vb::Trim(row.Value(1, 4)))
+                               : QStringLiteral("Passenger %1")
+                         .arg(PassengerDisplayName(
+                             vb::Trim(row.Value(1, 3)), vb::Trim(row.Value(1, 4))));
+    MsgBox(UnitOutcomeText(unit, what, QStringLiteral("deleted")), vbOKOnly | vbExclamation,
+        MessageText(27));
+    return outcome == WriteUnit::Outcome::GuardFailed ? PassPickupDelete::Changed
+                                                      : PassPickupDelete::Failed;
 }
 
 QString TakenPassPickupText(const QString& what, QLineEdit* idBox)

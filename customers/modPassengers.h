@@ -62,8 +62,26 @@ bool PassPickupExists(const QString& id);
 // The existence test, then the update or the insert; adding (a number just taken): only the
 // insert. Saved when the service took the write; a failed write leaves the table as it was;
 // Taken when a row of the number was stored first (by another station), nothing written.
-KeyedSave SavePassPickupRecord(
-    PassPickupKind kind, const QString& id, const PassPickupFields& f, bool adding);
+// With version (the count the editor loaded, PassPickupVersion): Changed when the record was
+// saved or deleted on another station since; PassPickupLostSave tells what changed.
+KeyedSave SavePassPickupRecord(PassPickupKind kind, const QString& id, const PassPickupFields& f,
+    bool adding, KeyedVersion* version = nullptr);
+
+// A stored record as its editor opens it: GetPassenger's 34 columns, then its change count.
+void GetPassPickupWithVersion(QueryResult& row, const QString& id);
+// What the editor of kind shows of such a row, in its boxes' order: the cells a lost save
+// compares.
+QStringList PassPickupCells(PassPickupKind kind, const QueryResult& row);
+// The count of such a row, as a save is guarded by it.
+KeyedVersion PassPickupVersion(const QString& id, const QueryResult& row);
+// After Changed: the record read again, told against the cells the editor loaded.
+LostSave PassPickupLostSave(PassPickupKind kind, const QString& id, const QStringList& loaded);
+
+// A passenger's or landmark's delete from a list: the record is read before the question, and
+// deleted only while its count is the one read (Changed: saved on another station while the
+// question waited, nothing deleted). Each outcome but Deleted and Cancelled is told here.
+enum class PassPickupDelete { Deleted, Cancelled, Failed, Changed };
+PassPickupDelete DeletePassPickupRecord(const QString& id);
 // After Taken on an add: what the user is told ("The passenger"), with a new number taken
 // into idBox so OK saves what was typed under it (the box emptied when none could be taken,
 // which refuses the save).

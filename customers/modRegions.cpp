@@ -184,6 +184,7 @@ bool ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly
     const std::vector<RegionRates>& read, QString* error)
 {
     WriteUnit unit;
+    // Guards 1 to read.size(): each region's count, in the order read.
     for (const RegionRates& region : read)
         guardVersion(unit, QStringLiteral("Locations"), region.region, region.version,
             QStringLiteral("region %1 as read").arg(region.region));
@@ -195,15 +196,16 @@ bool ApplyGroupRateUpdate(bool percentage, const QString& formatted, bool hourly
     switch (unit.commitOrAsk()) {
     case WriteUnit::Outcome::Done:
         return true;
-    case WriteUnit::Outcome::GuardFailed:
+    case WriteUnit::Outcome::GuardFailed: {
+        const int failed = unit.failedGuard();
         text = QStringLiteral("No rate was changed: %1 was changed on another station since "
                               "this window read the rates (another group update, perhaps). "
                               "Close the window and look at the rates again.")
-                   .arg(unit.failedGuardWhy().startsWith(QStringLiteral("region "))
-                           ? QStringLiteral("region ")
-                               + unit.failedGuardWhy().mid(7).section(QStringLiteral(" as read"), 0, 0)
+                   .arg(failed >= 1 && failed <= int(read.size())
+                           ? QStringLiteral("region ") + read[failed - 1].region
                            : QStringLiteral("the list of regions"));
         break;
+    }
     case WriteUnit::Outcome::NoAnswer:
         text = OnlineFailureMessage(QStringLiteral("The rates may or may not be changed."));
         break;

@@ -92,10 +92,8 @@ void PassPickupBrowser::cmdDelete_Click()
     const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
     if (row <= 0 || id.isEmpty())
         return;
-    if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
-        return;
-    DeletePassenger(id);
-    Search();
+    if (DeletePassPickupRecord(id) != PassPickupDelete::Cancelled)
+        Search();
 }
 
 void PassPickupBrowser::cmdPrint_Click()

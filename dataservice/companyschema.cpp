@@ -338,10 +338,11 @@ std::string VersionTriggersSql(const VersionedTable& t)
 {
     const std::string newKey = VersionKeySql(t, "NEW.");
     const std::string oldKey = VersionKeySql(t, "OLD.");
+    // The record's count made (0) where it has none, then raised past any negated one.
     const std::string raise = " INSERT OR IGNORE INTO RecordVersions (TableName, RecordKey, "
-                              "ChangeCount) VALUES ('"
-        + t.table + "', " + newKey
-        + ", 0); UPDATE RecordVersions SET ChangeCount = abs(ChangeCount) + 1 WHERE "
+                              "ChangeCount) SELECT '"
+        + t.table + "', " + newKey + ", 0 WHERE " + newKey
+        + " IS NOT NULL; UPDATE RecordVersions SET ChangeCount = abs(ChangeCount) + 1 WHERE "
         + VersionRowSql(t, newKey) + ";";
     const std::string gone = " UPDATE RecordVersions SET ChangeCount = -(abs(ChangeCount) + 1) "
                              "WHERE "
@@ -353,12 +354,9 @@ std::string VersionTriggersSql(const VersionedTable& t)
     return sql + "CREATE TRIGGER " + Quoted(name + "insert") + " AFTER INSERT ON "
         + Quoted(t.table) + " WHEN " + newKey + " IS NOT NULL BEGIN" + raise
         + " END; CREATE TRIGGER " + Quoted(name + "update") + " AFTER UPDATE ON "
-        + Quoted(t.table) + " BEGIN" + gone + " AND " + oldKey + " IS NOT " + newKey + ";"
-        + " INSERT OR IGNORE INTO RecordVersions (TableName, RecordKey, ChangeCount) SELECT '"
-        + t.table + "', " + newKey + ", 0 WHERE " + newKey
-        + " IS NOT NULL; UPDATE RecordVersions SET ChangeCount = abs(ChangeCount) + 1 WHERE "
-        + VersionRowSql(t, newKey) + "; END; CREATE TRIGGER " + Quoted(name + "delete")
-        + " AFTER DELETE ON " + Quoted(t.table) + " BEGIN" + gone + "; END;";
+        + Quoted(t.table) + " BEGIN" + gone + " AND " + oldKey + " IS NOT " + newKey + ";" + raise
+        + " END; CREATE TRIGGER " + Quoted(name + "delete") + " AFTER DELETE ON "
+        + Quoted(t.table) + " BEGIN" + gone + "; END;";
 }
 
 const std::vector<SchemaTable>& CompanyTables()
@@ -440,7 +438,8 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
                 return false;
         }
         // Schema 7: the unit id's index of the folding collation gave way to an exact one.
-        // Schema 8: account e-mails counted too (the version triggers, made again here).
+        // Schema 8: account e-mails counted too (the version triggers, made again here);
+        // schema 9: passengers and landmarks.
         return FoldDuplicateUsers(db, error)
             && Exec(db, "DROP INDEX IF EXISTS \"WriteUnits_UnitID\"", error)
             && CreateCompanyIndexes(db, error) && CreateVersionTriggers(db, true, error);

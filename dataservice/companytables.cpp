@@ -115,6 +115,7 @@ VehicleMaster: Vehicle
 VehicleServiceHistory: VehicleID, SequenceNo
 Locations: Region
 AccountEmails: AccountID, EmailAddress
+PassPickupLocation: PassengerID
 )";
 
 // Chosen by measuring each path on a company of a million trips: an equality column first,

@@ -128,15 +128,13 @@ void frmBrowseVehicles::cmdDelete_Click()
     // it against a booking or service record added on another station since.
     std::optional<VehicleReferences> last;
     const bool written = DeleteOrOfferInactive(QStringLiteral("The vehicle %1").arg(id),
-        { [&]() -> std::optional<RecordReferences> {
+        { [&]() -> std::optional<QString> {
              last = ReadVehicleReferences(id);
              if (!last)
                  return std::nullopt;
-             return RecordReferences { last->version, last->words() };
+             return last->words();
          },
-            [&](const RecordReferences&, QString* error) {
-                return DeleteUnreferredVehicle(id, *last, error);
-            },
+            [&](QString* error) { return DeleteUnreferredVehicle(id, *last, error); },
             [&](QString* error) { return SetVehicleInactive(id, error); } });
     if (written)
         RefreshVehicleGrid();

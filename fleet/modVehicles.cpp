@@ -98,11 +98,6 @@ QStringList DefaultVehicleColours()
 
 namespace {
 
-QString Counted(int n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
 // A reservation's or trip's vehicle column naming it, by description or id.
 QString BookedWhere(const QString& column, const QString& id, const QString& description)
 {
@@ -120,11 +115,11 @@ QString VehicleReferences::words() const
 {
     QStringList parts;
     if (serviceRecords > 0)
-        parts << Counted(serviceRecords, "service record", "service records");
+        parts << CountedRows(serviceRecords, "service record", "service records");
     if (reservations > 0)
-        parts << Counted(reservations, "reservation", "reservations");
+        parts << CountedRows(reservations, "reservation", "reservations");
     if (trips > 0)
-        parts << Counted(trips, "trip", "trips");
+        parts << CountedRows(trips, "trip", "trips");
     return parts.join(QStringLiteral(", "));
 }
 
@@ -141,7 +136,6 @@ std::optional<VehicleReferences> ReadVehicleReferences(const QString& id)
     VehicleReferences refs;
     if (!vehicle.HasRows())
         return refs;
-    refs.found = true;
     refs.description = vehicle.Value(1, 1);
     refs.version = ReadRecordVersion(vehicle.Value(1, 2));
     QueryResult counts;
@@ -173,13 +167,8 @@ int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QS
 
 bool SetVehicleInactive(const QString& id, QString* error)
 {
-    WriteUnit unit;
-    unit.add(QStringLiteral("UPDATE VehicleMaster SET Status = 0 WHERE Vehicle = ") + SqlText(id));
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        return true;
-    if (error)
-        *error = unit.error();
-    return false;
+    return SetStatusByKey(
+        QStringLiteral("UPDATE VehicleMaster SET Status = 0 WHERE Vehicle = ") + SqlText(id), error);
 }
 
 LostSave VehicleLostSave(const QString& id, const QStringList& loaded)

@@ -46,11 +46,9 @@ QStringList DefaultVehicleColours();
 // it (by its description, as the lists name it, or its id); its change count as read.
 // Nothing when the service did not answer.
 struct VehicleReferences {
-    bool found = false;
     QString description;
     int serviceRecords = 0, reservations = 0, trips = 0;
     qint64 version = 0;
-    bool any() const { return serviceRecords + reservations + trips > 0; }
     QString words() const;
 };
 std::optional<VehicleReferences> ReadVehicleReferences(const QString& id);

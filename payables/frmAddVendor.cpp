@@ -11,6 +11,7 @@
 #include "modTQOnline.h"
 #include "modVendors.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "vbruntime.h"
 
 #include <QCheckBox>
@@ -368,8 +369,12 @@ void frmAddVendor::cmdOK_Click()
     txtAccountID->setText(record.VendorID);
     if (lost == VendorLost::Changed) {
         // Saved on another station since it was opened: the clerk loads it or keeps typing.
-        if (MsgBox(error, vbYesNo | vbExclamation, MessageText(21)) == vbYes)
-            LoadRecord(record.VendorID);
+        KeyedVersion version { QStringLiteral("VendorMaster"), record.VendorID, m_version };
+        if (LoadStoredAfterLostSave(VendorLostSave(record.VendorID, m_loadedCells), &version)) {
+            if (LoadRecord(record.VendorID))
+                DiscardGuard::MarkSaved(this);
+        } else
+            m_version = version.loaded;
         return;
     }
     if (!written) {

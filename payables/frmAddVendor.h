@@ -95,4 +95,5 @@ private:
     QString m_heldName;
     // The record's change count as loaded or last saved here; 0 for a new record.
     qint64 m_version = 0;
+    QStringList m_loadedCells; // VendorCells of the record as opened, told against when lost
 };

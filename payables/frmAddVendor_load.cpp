@@ -197,6 +197,7 @@ bool frmAddVendor::LoadRecord(const QString& id)
     txtContactInfo[10]->setText(row(1, 42));
     LoadOptionalColumns(row);
     m_version = ReadRecordVersion(row(1, 43));
+    m_loadedCells = VendorCells(row);
     return true;
 }
 

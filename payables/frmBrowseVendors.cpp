@@ -232,16 +232,14 @@ void frmBrowseVendors::cmdDelete_Click()
     // it against a reference added on another station since.
     std::optional<VendorReferences> last;
     const bool written = DeleteOrOfferInactive(QStringLiteral("The driver or vendor %1").arg(id),
-        { [&]() -> std::optional<RecordReferences> {
+        { [&]() -> std::optional<QString> {
              last = ReadVendorReferences(id);
              if (!last)
                  return std::nullopt;
-             return RecordReferences { last->version, last->words() };
+             return last->words();
          },
-            [&](const RecordReferences&, QString* error) {
-                return DeleteUnreferredVendor(id, *last, error);
-            },
-            [&](QString* error) { return SetVendorInactive(id, error); } });
+            [&](QString* error) { return DeleteUnreferredVendor(id, *last, error); },
+            [&](QString* error) { return SetVendorActive(id, false, error); } });
     if (written)
         RefreshVendorGrid();
 }

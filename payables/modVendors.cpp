@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "keyedsave.h"
+#include "modAccounts.h"
 #include "modDateFunctions.h"
 #include "modInvoicesStaging.h"
 #include "modNextNum.h"
@@ -18,6 +19,7 @@
 namespace {
 
 const QDate kNoDate(1900, 1, 1);
+constexpr int kVendorVersionColumn = 43; // GetVendor's, after the table's 42
 
 QString DateValue(const QDate& day)
 {
@@ -280,7 +282,46 @@ bool RewriteVendor(const VendorRecord& record, QString* error, qint64& version, 
     }
 }
 
+// The columns of GetVendor's row the editor shows, each with its caption.
+const QList<std::pair<int, const char*>>& VendorShown()
+{
+    static const QList<std::pair<int, const char*>> shown = { { 2, "Company" },
+        { 3, "Last name" }, { 4, "First name" }, { 5, "Address" }, { 6, "City" },
+        { 7, "Province/State" }, { 8, "Postal code/Zip" }, { 9, "Country" }, { 10, "Telephone" },
+        { 11, "Fax" }, { 12, "Commission %" }, { 13, "Active" }, { 14, "E-mail" }, { 18, "Type" },
+        { 22, "Include tax" }, { 23, "Include gratuity" }, { 24, "Include discount" },
+        { 25, "Reminder type" }, { 26, "GPS device" }, { 27, "Reference" }, { 28, "Language" },
+        { 29, "Ethnicity" }, { 30, "Class A permit" }, { 31, "Class A effective" },
+        { 32, "Class A expiry" }, { 33, "Class B permit" }, { 34, "Class B expiry" },
+        { 35, "Class B effective" }, { 36, "Class C permit" }, { 37, "Class C expiry" },
+        { 38, "Class C effective" }, { 39, "Class D permit" }, { 40, "Class D expiry" },
+        { 41, "Class D effective" }, { 42, "Mobile" } };
+    return shown;
+}
+
 } // namespace
+
+QStringList VendorCells(const QueryResult& row)
+{
+    QStringList cells;
+    for (const auto& [column, caption] : VendorShown())
+        cells << row.Value(1, column);
+    return cells;
+}
+
+LostSave VendorLostSave(const QString& id, const QStringList& loaded)
+{
+    QueryResult row;
+    GetVendor(row, id);
+    std::optional<QStringList> stored;
+    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
+        stored = row.HasRows() ? VendorCells(row) : QStringList {};
+    QStringList captions;
+    for (const auto& [column, caption] : VendorShown())
+        captions << QLatin1String(caption);
+    return LostSaveOf(QStringLiteral("Driver or vendor %1").arg(id), captions, loaded, stored,
+        row.HasRows() ? ReadRecordVersion(row.Value(1, kVendorVersionColumn)) : 0);
+}
 
 bool WriteVendorRecord(
     VendorRecord& record, bool newRecord, QString* error, qint64* version, VendorLost* lost)
@@ -361,11 +402,6 @@ QString VendorListSQL(const VendorListFilters& f)
 
 namespace {
 
-QString Counted(int n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
 QString DriverWhere(const QString& column, const QString& name)
 {
     return column + QStringLiteral(" = ") + SqlText(name);
@@ -382,11 +418,11 @@ QString VendorReferences::words() const
 {
     QStringList parts;
     if (trips > 0)
-        parts << Counted(trips, "trip", "trips");
+        parts << CountedRows(trips, "trip", "trips");
     if (reservations > 0)
-        parts << Counted(reservations, "reservation", "reservations");
+        parts << CountedRows(reservations, "reservation", "reservations");
     if (payables > 0)
-        parts << Counted(payables, "payable", "payables");
+        parts << CountedRows(payables, "payable", "payables");
     if (device)
         parts << QStringLiteral("a GPS device");
     return parts.join(QStringLiteral(", "));
@@ -405,7 +441,6 @@ std::optional<VendorReferences> ReadVendorReferences(const QString& id)
     VendorReferences refs;
     if (!vendor.HasRows())
         return refs;
-    refs.found = true;
     refs.name = DriverName(vendor.Value(1, 1), vendor.Value(1, 2));
     refs.device = !vb::Trim(vendor.Value(1, 3)).isEmpty();
     refs.version = ReadRecordVersion(vendor.Value(1, 4));
@@ -439,17 +474,7 @@ int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QStr
         QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(id), error);
 }
 
-bool SetVendorInactive(const QString& id, QString* error)
-{
-    return SetVendorActive(id, false, error);
-}
-
 bool SetVendorActive(const QString& id, bool active, QString* error)
 {
-    WriteUnit unit;
-    unit.add(VendorActiveSQL(id, active));
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        return true;
-    SetError(error, unit.error());
-    return false;
+    return SetStatusByKey(VendorActiveSQL(id, active), error);
 }

@@ -2,6 +2,9 @@
 // The driver and vendor rows of VendorMaster: the record the editor saves, the statements
 // of the editor and of the list, and the rules between the editor's boxes and the stored
 // values. Texts go into SQL through SqlText once, here: callers hand them over as typed.
+#include "queryresult.h"
+#include "recordversion.h"
+
 #include <QColor>
 #include <QDate>
 #include <QList>
@@ -94,17 +97,19 @@ std::optional<QString> VendorTypeName(const QString& code);
 enum class VendorLost { None, Changed, Deleted };
 bool WriteVendorRecord(VendorRecord& record, bool newRecord, QString* error,
     qint64* version = nullptr, VendorLost* lost = nullptr);
+// What the editor compares of a row of GetVendor: the fields it shows, in one order.
+QStringList VendorCells(const QueryResult& row);
+// After VendorLost::Changed: the record read again, told against the cells the editor loaded.
+LostSave VendorLostSave(const QString& id, const QStringList& loaded);
 
 // What refers to a driver or vendor: the trips and reservations that name the driver, the
 // payables and ledger lines of the payee, and a GPS device assigned to it; the record's
 // change count as read. Nothing when the service did not answer.
 struct VendorReferences {
-    bool found = false; // a record of the id is stored
     QString name; // "First Last", as trips and reservations name the driver
     int trips = 0, reservations = 0, payables = 0;
     bool device = false;
     qint64 version = 0;
-    bool any() const { return trips + reservations + payables > 0 || device; }
     // "3 trips, 1 dispatched reservation, ..." in the clerk's words.
     QString words() const;
 };
@@ -114,9 +119,7 @@ std::optional<VendorReferences> ReadVendorReferences(const QString& id);
 // as read. 1 deleted, 0 referred or changed on another station since (nothing deleted),
 // -1 not written (reason in error).
 int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error);
-// Sets the record inactive (ActiveYN 'N'), a unit of one; false with the reason in error.
-bool SetVendorInactive(const QString& id, QString* error);
-// The list's Set Active/Inactive: one status update by key; false, with why, when not written.
+// The list's Set Active/Inactive (ActiveYN): one status update by key (SetStatusByKey).
 bool SetVendorActive(const QString& id, bool active, QString* error);
 
 // The list's filters as the boxes hold them; a filter of blanks filters too.

@@ -663,14 +663,6 @@ void SignStation(WriteUnit& unit)
 }
 
 // A single statement whose changed rows are its outcome, as a unit of one.
-int UnitRows(const QString& sql, const QString& what)
-{
-    const int changed = WriteUnit::sendOneRows(sql);
-    if (changed < 0)
-        Raise(what);
-    return changed;
-}
-
 BookingState HeldByThisStation(BookingState::Kind kind)
 {
     BookingState state;
@@ -1039,7 +1031,7 @@ QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum, qint64 shownVersion)
 
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
 {
-    UnitRows(AdvanceBookingSQL(invoiceNum, receiptNum, claim, QString()),
+    WriteCount(AdvanceBookingSQL(invoiceNum, receiptNum, claim, QString()),
         QStringLiteral("Receipt %1 could not be given free again after its void did not go "
                        "through")
             .arg(receiptNum));
@@ -1190,7 +1182,7 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
     // No processor knows a cash void: one not booked paid nothing out, the receipt goes free.
     if (!sale && state.mark.startsWith(QLatin1String(kCashClaim))) {
         EndCardWork(invoiceNum, receiptNum);
-        if (UnitRows(SaleRemovedSQL(invoiceNum, receiptNum, text),
+        if (WriteCount(SaleRemovedSQL(invoiceNum, receiptNum, text),
                 QStringLiteral("The cash void on receipt %1 could not be cleared").arg(receiptNum))
             == 0)
             return {};
@@ -1246,7 +1238,7 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
         return notes.join(u' ');
     }
     // The processor did nothing under the number: the record goes, nothing to book.
-    const int gone = UnitRows(SaleRemovedSQL(invoiceNum, receiptNum, text),
+    const int gone = WriteCount(SaleRemovedSQL(invoiceNum, receiptNum, text),
         QStringLiteral("The card work on receipt %1 could not be cleared").arg(receiptNum));
     if (gone == 0)
         return {}; // another station finished it first

@@ -9,21 +9,17 @@
 #include <QRegularExpression>
 #include <cmath>
 
-QString FindSettingValue(const QueryResult& rows, const QString& code)
-{
-    for (int row = 1; row <= rows.Rows(); ++row) {
-        if (rows.Value(row, 1) == code)
-            return rows.Value(row, 2);
-    }
-    return {};
-}
-
 std::optional<QString> StoredSetting(const QueryResult& rows, const QString& code)
 {
     for (int row = 1; rows.HasRows() && row <= rows.Rows(); ++row)
         if (rows.Value(row, 1) == code)
             return rows.Value(row, 2);
     return std::nullopt;
+}
+
+QString FindSettingValue(const QueryResult& rows, const QString& code)
+{
+    return StoredSetting(rows, code).value_or(QString());
 }
 
 bool IsStoredSettingValue(const QString& value)

@@ -12,6 +12,23 @@ KeyedSave InsertNewRow(const QString& insert, const QString& table, const QStrin
     return changed < 0 ? KeyedSave::Failed : changed == 0 ? KeyedSave::Taken : KeyedSave::Saved;
 }
 
+std::optional<bool> SettleUnansweredSave(KeyedVersion& version)
+{
+    if (!version.unanswered)
+        return false;
+    switch (version.unanswered->ask()) {
+    case WriteUnit::Outcome::Done:
+        version.loaded = ReadRecordVersion(version.unanswered->value(version.unansweredBack));
+        version.unanswered.reset();
+        return true;
+    case WriteUnit::Outcome::NoAnswer:
+        return std::nullopt;
+    default: // held by none, or it had met a changed count or a refusal: nothing written
+        version.unanswered.reset();
+        return false;
+    }
+}
+
 KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert,
     const QString& table, const QString& where, KeyedVersion* version)
 {
@@ -20,6 +37,8 @@ KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert
             return InsertNewRow(insert, table, where);
         return WriteUnit::sendOneRows(update) < 0 ? KeyedSave::Failed : KeyedSave::Saved;
     }
+    if (!SettleUnansweredSave(*version))
+        return KeyedSave::Failed;
     WriteUnit unit;
     // A record loaded without a count is only inserted where none is, as without a version.
     if (version->loaded > 0)
@@ -35,6 +54,10 @@ KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert
         return KeyedSave::Saved;
     case WriteUnit::Outcome::GuardFailed:
         return KeyedSave::Changed;
+    case WriteUnit::Outcome::NoAnswer:
+        version->unanswered = unit;
+        version->unansweredBack = back;
+        return KeyedSave::Failed;
     default:
         return KeyedSave::Failed;
     }

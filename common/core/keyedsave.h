@@ -3,7 +3,10 @@
 // at the same moment must not both insert: the insert is written only while no row of the
 // key is stored (SqlInsertIfMissing), and the one that lost is told, with nothing written.
 // Each save is a unit of one (a record with a change count: with its guard, writeunit.h).
+#include "writeunit.h"
+
 #include <QString>
+#include <optional>
 
 enum class KeyedSave {
     Saved,
@@ -20,12 +23,23 @@ struct KeyedVersion {
     QString table;
     QString key;
     qint64 loaded = 0;
+    // The last save of it, when it got no answer: applied or not is unknown until the service
+    // is asked about it by its id (SettleUnansweredSave), which the next save does first.
+    std::optional<WriteUnit> unanswered;
+    int unansweredBack = 0; // that unit's statement that read the count back
 };
+
+// Asks the service about version's unanswered save by its id: true when it was applied
+// (loaded is then the count it left), false when it was not or there was none (loaded as it
+// was); nothing while the service cannot tell, and then the save stays unanswered.
+std::optional<bool> SettleUnansweredSave(KeyedVersion& version);
 
 // The guarded insert on gstrCompanyID, its changed rows checked.
 KeyedSave InsertNewRow(const QString& insert, const QString& table, const QString& where);
 // A save that read whether the row exists: the update for a stored row (any rows), else the
-// guarded insert; with version, only while the record's count is the one loaded.
+// guarded insert; with version, only while the record's count is the one loaded. A version
+// whose last save got no answer is settled first (Failed while the service cannot tell), so
+// a count is never taken from the stored record without knowing whose write raised it.
 KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert,
     const QString& table, const QString& where, KeyedVersion* version = nullptr);
 

@@ -30,22 +30,38 @@ int DeleteUnreferred(const QString& table, const QString& key, qint64 version,
     }
 }
 
+QString CountedRows(int n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+bool SetStatusByKey(const QString& updateSql, QString* error)
+{
+    WriteUnit unit;
+    unit.add(updateSql);
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        return true;
+    if (error)
+        *error = unit.error();
+    return false;
+}
+
 bool DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps)
 {
     const QString title = MessageText(27);
     // A second round only after a reference was added between the read and the delete.
     for (int round = 0; round < 2; ++round) {
-        const std::optional<RecordReferences> refs = steps.read();
+        const std::optional<QString> refs = steps.read();
         if (!refs) {
             MsgBox(OnlineFailureMessage(QStringLiteral("%1 was not deleted.").arg(what)),
                 vbOKOnly | vbExclamation, title);
             return false;
         }
         QString error;
-        if (!refs->words.isEmpty()) {
+        if (!refs->isEmpty()) {
             if (MsgBox(QStringLiteral("%1 cannot be deleted, as other records refer to it: "
                                       "%2.\n\nSet it inactive instead?")
-                           .arg(what, refs->words),
+                           .arg(what, *refs),
                     vbYesNo | vbExclamation, title)
                 != vbYes)
                 return false;
@@ -57,7 +73,7 @@ bool DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps
         }
         if (round == 0 && MsgBox(MessageText(26), vbOKCancel | vbQuestion, title) != vbOK)
             return false;
-        const int deleted = steps.remove(*refs, &error);
+        const int deleted = steps.remove(&error);
         if (deleted < 0)
             MsgBox(QStringLiteral("%1 was not deleted: %2").arg(what, error),
                 vbOKOnly | vbExclamation, title);

@@ -17,14 +17,18 @@ using Referrers = QList<std::pair<QString, QString>>;
 int DeleteUnreferred(const QString& table, const QString& key, qint64 version,
     const Referrers& referrers, const QString& deleteSql, QString* error);
 
-// What a list read of the record before its delete.
-struct RecordReferences {
-    qint64 version = 0;
-    QString words; // "3 trips, a GPS device"; empty: nothing refers to it
-};
+// "1 trip", "3 trips": a count of referring rows in the clerk's words.
+QString CountedRows(int n, const char* one, const char* many);
+
+// The list's Set Inactive (or Active) of a record: its status update by key, a unit of one;
+// false with the reason in error when not written.
+bool SetStatusByKey(const QString& updateSql, QString* error);
+
 struct ReferredDeleteSteps {
-    std::function<std::optional<RecordReferences>()> read; // nothing: not answered
-    std::function<int(const RecordReferences& read, QString* error)> remove;
+    // What refers to the record, in words ("3 trips, a GPS device"; empty: nothing);
+    // nothing: not answered.
+    std::function<std::optional<QString>()> read;
+    std::function<int(QString* error)> remove; // DeleteUnreferred's outcome
     std::function<bool(QString* error)> setInactive;
 };
 // A list's Delete of what ("The vehicle 7"): referred, it names the rows and offers Set

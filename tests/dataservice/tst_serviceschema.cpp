@@ -209,6 +209,12 @@ private Q_SLOTS:
             << "VehicleServiceHistory|CAR|3|1";
         QTest::newRow("a number") << "INSERT INTO Invoices (OrderNum) VALUES (77)"
                                   << "Invoices|77|1";
+        QTest::newRow("a passenger")
+            << "INSERT INTO PassPickupLocation (PassengerID, FirstName) VALUES ('12', 'Dana')"
+            << "PassPickupLocation|12|1";
+        QTest::newRow("a landmark saved")
+            << "UPDATE PassPickupLocation SET SearchType = 'P' WHERE PassengerID = '12'"
+            << "PassPickupLocation|12|2";
     }
     void everyWriteRaisesTheRecordsCount()
     {

@@ -339,19 +339,29 @@ private Q_SLOTS:
     // The editor opened a driver that another station then deleted or saved: OK writes
     // nothing over it (and inserts no driver in its place), keeps what was typed, and after
     // a save elsewhere loads the stored driver when asked.
+    // Saved or deleted on another station while the editor is open: nothing is written over
+    // it, the clerk is told what changed and loads it (Yes) or keeps what was typed (No),
+    // which the next OK then writes over it, knowingly.
     void aVendorDeletedOrSavedMeanwhileIsNotSavedOver_data()
     {
         QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("told");
-        QTest::newRow("deleted") << "DELETE FROM VendorMaster WHERE VendorID = '530'"
-                                 << "was deleted on another station";
-        QTest::newRow("saved") << "UPDATE VendorMaster SET LastName = 'Theirs' WHERE VendorID = '530'"
-                               << "was saved on another station";
+        QTest::addColumn<QString>("shown"); // the last name after the answer
+        const QString saved = "UPDATE VendorMaster SET LastName = 'Theirs' WHERE VendorID = '530'";
+        const QString changed = "Driver or vendor 530 was changed on another station since you "
+                                "opened it: Last name (now \"Theirs\").";
+        QTest::newRow("deleted") << "DELETE FROM VendorMaster WHERE VendorID = '530'" << int(vbOK)
+                                 << "was deleted on another station" << "Mine";
+        QTest::newRow("saved, No keeps it") << saved << int(vbNo) << changed << "Mine";
+        QTest::newRow("saved, Yes loads it") << saved << int(vbYes) << changed << "Theirs";
     }
     void aVendorDeletedOrSavedMeanwhileIsNotSavedOver()
     {
         QFETCH(QString, meanwhile);
+        QFETCH(int, answer);
         QFETCH(QString, told);
+        QFETCH(QString, shown);
         AddDriver("530", "Opal", "Opened");
         gstrEditVendorID = "530";
         frmAddVendor editor;
@@ -359,27 +369,27 @@ private Q_SLOTS:
         QCOMPARE(editor.txtLastName->text(), QString("Opened"));
         Run(meanwhile);
         editor.txtLastName->setText("Mine");
-        msgbox::QueueAnswer(vbNo);
+        msgbox::QueueAnswer(VbMsgBoxResult(answer));
         editor.cmdOK_Click();
         QVERIFY(editor.isVisible());
-        QCOMPARE(editor.txtLastName->text(), QString("Mine"));
+        QCOMPARE(editor.txtLastName->text(), shown);
         QVERIFY2(msgbox::Shown().last().prompt.contains(told),
             qPrintable(msgbox::Shown().last().prompt));
-        SaveBoxScreen(&editor,
-            meanwhile.startsWith("DELETE") ? "vendoreditor-deletedelsewhere" : "vendoreditor-savedelsewhere");
-        const bool deleted = meanwhile.startsWith("DELETE");
+        if (answer != vbYes)
+            SaveBoxScreen(&editor,
+                answer == vbOK ? "vendoreditor-deletedelsewhere" : "vendoreditor-savedelsewhere");
+        const bool deleted = answer == vbOK;
         QCOMPARE(VendorRows(), deleted ? 0 : 1);
         if (deleted)
             return;
         QCOMPARE(Value("SELECT LastName FROM VendorMaster WHERE VendorID = '530'"), QString("Theirs"));
-        msgbox::QueueAnswer(vbYes);
-        editor.cmdOK_Click();
-        QCOMPARE(editor.txtLastName->text(), QString("Theirs"));
+        msgbox::ClearShown();
         editor.txtFirstName->setText("Opaline");
         editor.cmdOK_Click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(Value("SELECT FirstName & '/' & LastName FROM VendorMaster WHERE VendorID = '530'"),
-            QString("Opaline/Theirs"));
+            "Opaline/" + shown);
     }
 
     void failedRequestsKeepTheEditorOpen()
