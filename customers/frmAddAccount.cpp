@@ -419,11 +419,14 @@ bool frmAddAccount::SettleLostSave()
     m_loadedCredit = m_unansweredCredit;
     qint64 stored = 0;
     QStringList cells;
-    // The fields as that save left them, where nothing was written since; else those opened
-    // stay, and a change made elsewhere since is told at the save.
+    // The fields as that save left them, where nothing was written since; else those opened,
+    // with the credit it left (a change made elsewhere since is told at the save; what else
+    // was typed then is named with it).
     if (StoredAccountCredit(txtAccountID->text(), &stored, &cells) && stored == m_version->loaded
         && !cells.isEmpty())
         m_loadedCells = cells;
+    else
+        SetCreditCell(m_loadedCells, m_unansweredCredit);
     return true;
 }
 

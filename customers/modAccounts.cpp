@@ -176,6 +176,8 @@ void GetAccountWithVersion(QueryResult& result, const QString& accountId)
 
 namespace {
 
+constexpr int kCreditCell = 18; // of AccountCells
+
 const QStringList& AccountCaptions()
 {
     static const QStringList captions = { QStringLiteral("Last name"),
@@ -205,6 +207,12 @@ QStringList AccountCells(const QueryResult& row, int first)
     cells << QString::fromLatin1(
         QCryptographicHash::hash(card.toUtf8(), QCryptographicHash::Sha256).toHex());
     return cells;
+}
+
+void SetCreditCell(QStringList& cells, const QString& creditText)
+{
+    if (cells.size() > kCreditCell)
+        cells[kCreditCell] = money::FormattedWithZero(vb::Val(creditText));
 }
 
 LostSave AccountLostSave(const QString& accountId, const QStringList& loaded)
@@ -295,7 +303,6 @@ bool SaveAccount(
         GetAccountWithVersion(row, a.accountId);
         QStringList stored = row.HasRows() ? AccountCells(row) : QStringList {};
         QStringList loaded = a.loadedCells;
-        constexpr int kCreditCell = 18;
         if (stored.size() == loaded.size() && stored.size() > kCreditCell) {
             stored.removeAt(kCreditCell);
             loaded.removeAt(kCreditCell);

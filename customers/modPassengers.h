@@ -4,6 +4,7 @@
 // from the typed values, so the editors, the browsers and their tests use one text.
 #include "keyedsave.h"
 #include "queryresult.h"
+#include "recordversion.h"
 
 #include <QString>
 #include <QStringList>

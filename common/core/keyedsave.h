@@ -20,6 +20,11 @@ enum class KeyedSave {
 // counts name them, loaded 0 when none was stored. A save given one is guarded by it, and
 // after Saved loaded is the count the save left, for the window's next save.
 struct KeyedVersion {
+    KeyedVersion() = default;
+    KeyedVersion(const QString& table, const QString& key, qint64 loaded)
+        : table(table), key(key), loaded(loaded)
+    {
+    }
     QString table;
     QString key;
     qint64 loaded = 0;

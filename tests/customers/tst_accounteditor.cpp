@@ -397,9 +397,9 @@ private Q_SLOTS:
         msgbox::ClearShown();
     }
 
-    // A save whose reply was lost after its UPDATE ran: the credit it stored is read back
-    // at once, so saving again adds the change typed once, and a change booked afterwards
-    // on another station is kept. Without that read no save goes out.
+    // A save whose reply was lost after its UPDATE ran: the next OK asks the service about it
+    // by its id, so saving again adds the change typed once, and a change booked afterwards
+    // on another station is kept. While the service cannot tell, no save goes out.
     void saveWithoutItsReplyAddsTheCreditOnce_data()
     {
         QTest::addColumn<QStringList>("losing");
@@ -411,10 +411,8 @@ private Q_SLOTS:
         QTest::newRow("the update's reply") << QStringList { "UPDATE Accounts" }
                                             << QStringList { notSaved } << "20"
                                             << "70";
-        QTest::newRow("and the reply of the credit read")
-            << QStringList { "UPDATE Accounts", "AccountID, AccountCredit",
-                   "AccountID, AccountCredit" }
-            << QStringList { notSaved, noCredit } << "0"
+        QTest::newRow("and the answer of the next OK")
+            << QStringList { "UPDATE Accounts" } << QStringList { notSaved, noCredit } << "0"
             << "50";
     }
     void saveWithoutItsReplyAddsTheCreditOnce()
@@ -442,6 +440,7 @@ private Q_SLOTS:
             QCOMPARE(Value(credit), QString("50"));
         }
         QCOMPARE(proxy.repliesLeftToLose(), 0);
+        proxy.loseReplies({});
         Run("UPDATE Accounts SET AccountCredit = AccountCredit + " + booked
             + " WHERE AccountID = '" + id + "'");
         w->cmdOK->click();

@@ -48,8 +48,9 @@ int ListedRecords(frmAddVehicle& editor)
 
 // The other station: this test program started with "--station host company". It reads
 // "look <vehicle>" (opens the vehicle's editor and answers "<description>|<records listed>")
-// and "add <vehicle> <details>" (saves a new service record of the vehicle in its editor and
-// answers "saved" or "told <what it was told>").
+// "add <vehicle> <details>" (saves a new service record of the vehicle in its editor) and
+// "make <vehicle> <make>" (saves the vehicle with that make), each answered "saved" or
+// "told <what it was told>".
 int RunFleetStation(const QString& host, const QString& company)
 {
     installation::SetValue("Installation", "ServiceHost", host);
@@ -63,8 +64,13 @@ int RunFleetStation(const QString& host, const QString& company)
         if (w.value(0) == "look")
             return editor.txtVehicleDescription->text() + '|'
                 + QString::number(ListedRecords(editor));
-        TypeServiceRecord(editor, w.value(2));
-        editor.SaveServiceRecord();
+        if (w.value(0) == "make") {
+            editor.txtMake->setText(w.value(2));
+            editor.cmdOK_Click();
+        } else {
+            TypeServiceRecord(editor, w.value(2));
+            editor.SaveServiceRecord();
+        }
         const QStringList told = msgbox::ShownPrompts();
         return told.isEmpty() ? QString("saved") : "told " + told.join(' ').simplified();
     });
@@ -195,6 +201,51 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT Details FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'"),
             QString("theirs"));
         QCOMPARE(Value(records), "1");
+    }
+
+    // The other station saves the vehicle while this editor is open on it: nothing is written
+    // over that save, the clerk is told what changed, and loads it (Yes) or keeps what was
+    // typed (No), which the next OK then writes over it, knowingly.
+    void aVehicleSavedOnAnotherStationIsTold_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("modelShown"); // after the answer
+        QTest::newRow("Yes loads it") << "961" << int(vbYes) << "Crown";
+        QTest::newRow("No keeps what was typed") << "962" << int(vbNo) << "Typed";
+    }
+    void aVehicleSavedOnAnotherStationIsTold()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, answer);
+        QFETCH(QString, modelShown);
+        Run("INSERT INTO VehicleMaster (Vehicle, Description, Make, Model, MaintenanceFrequency, "
+            "Mileage, MaintenanceFrequencyMiles) VALUES ('"
+            + id + "', 'Sedan " + id + "', 'Ford', 'Crown', 0, 0, 5000)");
+        frmBrowseVehicles::strVehicleNumber = id;
+        frmAddVehicle editor;
+        QCOMPARE(editor.txtMake->text(), QString("Ford"));
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("make " + id + " Lincoln");
+        QCOMPARE(other.answer(), QString("saved"));
+        editor.txtModel->setText("Typed");
+        msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        editor.cmdOK_Click();
+        QVERIFY(editor.result() != QDialog::Accepted);
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts()[0].startsWith("Vehicle " + id
+                     + " was changed on another station since you opened it: Make (now "
+                       "\"Lincoln\")."),
+            qPrintable(msgbox::ShownPrompts()[0]));
+        const QString stored = "SELECT Make & '|' & Model FROM VehicleMaster WHERE Vehicle = '" + id + "'";
+        QCOMPARE(Value(stored), QString("Lincoln|Crown"));
+        QCOMPARE(editor.txtModel->text(), modelShown);
+        msgbox::ClearShown();
+        editor.cmdOK_Click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(Value(stored), QString(answer == vbYes ? "Lincoln|Crown" : "Ford|Typed"));
     }
 
     // Two stations adding a record to one vehicle at the same moment: both kept, each under
