@@ -61,7 +61,7 @@ QString RegionGridSQL(const QString& currencySymbol)
 
 QString RegionAmountText(const QString& stored)
 {
-    return money::FormattedText(stored);
+    return money::FormattedWithZero(vb::Val(stored));
 }
 
 void GetRegions(QueryResult& result)

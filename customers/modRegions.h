@@ -54,7 +54,7 @@ QString RegionDeleteSQL(const QString& name);
 QString RegionDeletePrompt(const QString& name);
 // The regions window's grid statement, headings carrying the currency symbol.
 QString RegionGridSQL(const QString& currencySymbol);
-// A rate as the regions grid shows it ("#.00": "45.50", ".00").
+// A rate as the regions grid shows it, as money stands everywhere ("45.50", "0.00").
 QString RegionAmountText(const QString& stored);
 
 // A region's rates as the group update's question shows them, and its change count.

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -42,6 +44,10 @@ namespace {
 const QSize kAgingSize(1000, 640);
 // The characters a column widens to for its longest text.
 constexpr int kLongestShownChars = 48;
+// The column that gives up room last and is elided rather than the amounts pushed away.
+constexpr int kNameCol = 2;
+// A text's room beyond its width in a cell or a heading (as the grid widens to headings).
+constexpr int kCellPadding = 12;
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -207,26 +213,67 @@ void frmARAging::SetUpGrid(AgingView view)
     StyleAgingHeaders(grdARAging, setUp.lastStyled);
     // No heading is cut, and the columns share out the room of the window.
     grdARAging->WidenToHeadings();
+    QFont bold = grdARAging->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics heading(bold);
     m_baseWidths.clear();
-    for (int c = 0; c < grdARAging->Cols(); ++c)
-        m_baseWidths << grdARAging->columnWidth(c);
+    m_leastWidths.clear();
+    for (int c = 0; c < grdARAging->Cols(); ++c) {
+        const int width = grdARAging->columnWidth(c);
+        m_baseWidths << width;
+        m_leastWidths << (c == 0 || width == 0
+                ? width
+                : std::min(width, heading.horizontalAdvance(grdARAging->TextMatrix(0, c)) + kCellPadding));
+    }
     SpreadColumns();
 }
 
 void frmARAging::SpreadColumns()
 {
+    if (m_baseWidths.size() != grdARAging->Cols() || m_leastWidths.size() != m_baseWidths.size())
+        return;
     const int room = grdARAging->viewport()->width();
     int used = 0;
     for (int width : std::as_const(m_baseWidths))
         used += width;
-    if (m_baseWidths.size() != grdARAging->Cols() || used <= 0)
+    if (used <= 0)
         return;
-    // The fixed first column keeps its width; the others grow in proportion.
-    const int fixed = m_baseWidths.value(0);
-    const double factor = room > used ? double(room - fixed) / double(used - fixed) : 1.0;
-    for (int c = 1; c < m_baseWidths.size(); ++c)
+    QList<int> widths = m_baseWidths;
+    if (room >= used) {
+        // The fixed first column keeps its width; the others grow in proportion.
+        const int fixed = widths.value(0);
+        const double factor = double(room - fixed) / double(used - fixed);
+        for (int c = 1; c < widths.size(); ++c)
+            widths[c] = int(widths[c] * factor);
+    } else {
+        // Each column gives up a share of its spare width, the name only once the others
+        // are down to their least.
+        int over = used - room;
+        const auto giveUp = [&](bool name) {
+            int spare = 0;
+            for (int c = 1; c < widths.size(); ++c)
+                if ((c == kNameCol) == name)
+                    spare += widths[c] - m_leastWidths[c];
+            if (spare <= 0 || over <= 0)
+                return;
+            const int taken = std::min(over, spare);
+            int left = taken;
+            for (int c = 1; c < widths.size() && left > 0; ++c) {
+                if ((c == kNameCol) != name)
+                    continue;
+                const int share = std::min(left,
+                    int(std::ceil(double(widths[c] - m_leastWidths[c]) * taken / spare)));
+                widths[c] -= share;
+                left -= share;
+            }
+            over -= taken - left;
+        };
+        giveUp(false);
+        giveUp(true);
+    }
+    for (int c = 1; c < widths.size(); ++c)
         if (m_baseWidths[c] > 0)
-            grdARAging->setColumnWidth(c, int(m_baseWidths[c] * factor));
+            grdARAging->setColumnWidth(c, widths[c]);
 }
 
 bool frmARAging::ReadRows(AgingView view, QList<AgingRow>& rows)
@@ -257,8 +304,9 @@ void frmARAging::ShowLines(QList<QStringList> lines)
     for (int r = 0; r < lines.size(); ++r)
         for (int c = 0; c < lines[r].size(); ++c)
             grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
-    // A column is as wide as its longest text up to about 48 characters: a longer name is
-    // elided (whole in its tooltip) rather than pushing the amounts off the screen.
+    // A column wants its longest text up to about 48 characters: a longer name is elided
+    // (whole in its tooltip) rather than pushing the amounts off the screen. The texts of
+    // the other columns are whole in any room.
     const QFontMetrics metrics(grdARAging->font());
     const int longest = metrics.averageCharWidth() * kLongestShownChars;
     for (int c = 1; c < m_baseWidths.size(); ++c) {
@@ -267,7 +315,10 @@ void frmARAging::ShowLines(QList<QStringList> lines)
         int widest = 0;
         for (int r = 1; r < grdARAging->Rows(); ++r)
             widest = std::max(widest, metrics.horizontalAdvance(grdARAging->TextMatrix(r, c)));
-        m_baseWidths[c] = std::max(m_baseWidths[c], std::min(widest, longest) + 12);
+        const int wanted = std::min(widest, longest) + kCellPadding;
+        m_baseWidths[c] = std::max(m_baseWidths[c], wanted);
+        if (c != kNameCol)
+            m_leastWidths[c] = std::max(m_leastWidths[c], wanted);
     }
     SpreadColumns();
 }

@@ -58,9 +58,14 @@ private:
     // Reads the view's rows; false (the user told) when no whole reply came.
     bool ReadRows(AgingView view, QList<AgingRow>& rows);
     void ShowLines(QList<QStringList> lines);
-    // The set-up's column widths (headings whole) stretched to the grid's width.
+    // The columns fitted to the grid's width: each wants its set-up width and its texts
+    // (the name up to about 48 characters); spare room goes to all in proportion. Short of
+    // room, the columns give up what they want beyond their least (every heading whole, the
+    // other texts whole), the others first, then the name, which is then elided with the
+    // whole name in its tooltip.
     void SpreadColumns();
-    QList<int> m_baseWidths;
+    QList<int> m_baseWidths; // what each column wants
+    QList<int> m_leastWidths; // what each column must keep
     bool m_sized = false;
     // The view the grid was last built as: its total, whatever option is chosen since.
     AgingView m_builtView = AgingView::Summary;

@@ -9,6 +9,7 @@
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
+#include "money.h"
 #include "msgbox.h"
 #include "recordversion.h"
 #include "translateform.h"
@@ -98,6 +99,7 @@ void frmARReceipts::LoadReceipts()
         TellLoadFailure(*CustomGrid1);
     if (CustomGrid1->Cols() > 8) {
         CustomGrid1->setColWidth(1, 0);
+        CustomGrid1->setColAlignment(4, 7); // the amount at the right, as money stands
         CustomGrid1->setColWidth(7, 2000);
         CustomGrid1->setColWidth(8, 700);
         if (CustomGrid1->Cols() > 9)
@@ -110,6 +112,8 @@ void frmARReceipts::LoadReceipts()
         CustomGrid1->setTextMatrix(r, 8, UnscrambleText(CustomGrid1->TextMatrix(r, 8), CardScrambleKey()));
         // The service answers "M/D/YYYY", perhaps with a time.
         CustomGrid1->setTextMatrix(r, 3, NormalizeDate(CustomGrid1->TextMatrix(r, 3).section(' ', 0, 0)));
+        // The service answers the shortest number ("30", "126.5"); money shows its cents.
+        CustomGrid1->setTextMatrix(r, 4, money::FormattedWithZero(vb::Val(CustomGrid1->TextMatrix(r, 4))));
     }
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
 }

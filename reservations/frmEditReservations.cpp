@@ -129,6 +129,7 @@ void frmEditReservations::BuildWindow()
     cmdSelectVendor
         = Named(new QPushButton(QStringLiteral("..."), this), QStringLiteral("cmdSelectVendor"));
     header->addWidget(cmdSelectVendor);
+    header->addWidget(new QLabel(QStringLiteral("Vehicle:"), this));
     cboVehicleType = Combo(this, QStringLiteral("cboVehicleType"), true);
     cboVehicleType->setEditText(QStringLiteral("-- Vehicle --"));
     header->addWidget(cboVehicleType);

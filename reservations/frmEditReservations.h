@@ -241,6 +241,8 @@ private:
     // A final dismiss left at the first pickup's default follows the pickup when it changes;
     // one typed that now lies before the pickup is pointed out.
     void FollowFirstPickup();
+    // The empty 12-hour rows below row k show its half, as a loaded reservation's do.
+    void FollowHalfBelow(int k);
 
     qint32 lngCurrentReservID = 0;
     DiscardGuard* m_discardGuard = nullptr; // asks before Close throws typed work away

@@ -231,10 +231,24 @@ void frmEditReservations::txtPickupTime_LostFocus(int index)
             invalid = true;
         if (!invalid)
             SetText(txtPickupTime[index - 5], converted);
+        if (!invalid && !converted.isEmpty())
+            FollowHalfBelow(index - 5);
     }
     SetBackColor(txtPickupTime[index], invalid ? QColor(255, 0, 0) : QColor(255, 255, 255));
     if (!invalid && (index == 0 || index == 5))
         FollowFirstPickup();
+}
+
+void frmEditReservations::FollowHalfBelow(int k)
+{
+    // A time typed later on such a row is read with the half its box shows: after a 02:00 PM
+    // pickup, the next trip's 04:30 is the afternoon's.
+    const QString half = cboAMPM[k]->currentText();
+    for (int below = k + 1; below < cboAMPM.size(); ++below) {
+        if (!vb::Trim(txtPickupTime[below + 5]->text()).isEmpty())
+            break;
+        cboAMPM[below]->setCurrentIndex(cboAMPM[below]->findText(half));
+    }
 }
 
 void frmEditReservations::FollowFirstPickup()

@@ -161,5 +161,6 @@ void frmEditReservations::ApplyBoardPick()
     txtPickupTime[9]->setText(ConvertDBTimeToStandard(gstrBoardTimeTo).left(5));
     cboAMPM[0]->setCurrentIndex(cboAMPM[0]->findText(gstrBoardAmPmFrom));
     cboAMPM[4]->setCurrentIndex(cboAMPM[4]->findText(gstrBoardAmPmTo));
+    FollowHalfBelow(0);
     m_firstPickup = gstrBoardTimeFrom;
 }

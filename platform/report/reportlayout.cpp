@@ -121,6 +121,13 @@ QString TwelveHourText(const QString& stored)
         .arg(h < 12 ? QLatin1String("AM") : QLatin1String("PM"));
 }
 
+bool IsZero(const QVariant& v)
+{
+    bool number = false;
+    const double d = v.toString().trimmed().toDouble(&number);
+    return !v.isNull() && number && d == 0;
+}
+
 QString Format(const QVariant& v, int decimals, bool thousands, const QString& dateFormat)
 {
     if (v.isNull())
@@ -206,6 +213,8 @@ public:
             switch (o.kind) {
             case ObjectKind::Field:
                 it.value = fieldValue(o, row, range);
+                if (o.blankZero && IsZero(it.value))
+                    it.value = QVariant();
                 it.text = Format(it.value, o.decimals, o.thousands, o.dateFormat);
                 if (m_r.twelveHourColumns.contains(o.column))
                     it.text = TwelveHourText(it.text);

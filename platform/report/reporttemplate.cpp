@@ -205,6 +205,7 @@ private:
         o.italic = flag("italic");
         o.wrap = flag("wrap");
         o.shrink = flag("shrink");
+        o.blankZero = flag("blankzero");
         o.pictureFile = text("file");
         o.subreportName = text("report");
         if (o.kind == ObjectKind::Field && o.column.isEmpty())

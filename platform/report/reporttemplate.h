@@ -41,6 +41,9 @@ struct ReportObject {
     // A text too long for its box is set smaller, wrapped where the box has room for more
     // lines, rather than cut.
     bool shrink = false;
+    // A field whose number is 0 prints nothing (a number not yet given, such as a trip's
+    // invoice before it is invoiced).
+    bool blankZero = false;
     QString pictureFile; // pictures: relative to the template's folder
     QString subreportName; // subreport objects
 };

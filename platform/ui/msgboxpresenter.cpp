@@ -1,17 +1,15 @@
 #include "msgboxpresenter.h"
 
+#include "dialogplace.h"
 #include "launcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QTimer>
-#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -62,37 +60,6 @@ int TitleWidth(const QWidget& box)
     const QScreen* screen = box.screen();
     const int room = screen ? screen->availableGeometry().width() - 40 : 1200;
     return std::min(box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleButtons, room);
-}
-
-// Over its window, or the middle of the screen when it has none: left to itself a window
-// manager may put a box without a parent in the screen's corner. Again once shown, as a
-// message box takes its final size only then, and once framed.
-void PlaceInMiddle(QDialog& dialog)
-{
-    const auto place = [&dialog] {
-        const QWidget* parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const QRect room = screen->availableGeometry();
-        // A parent not yet on the screen has no place to go by.
-        const bool placedParent
-            = parent && parent->windowHandle() && parent->windowHandle()->isExposed();
-        const QRect over = placedParent ? parent->frameGeometry() : room;
-        QRect placed(QPoint(), dialog.frameGeometry().size());
-        placed.moveCenter(over.center());
-        placed.moveLeft(std::clamp(
-            placed.left(), room.left(), std::max(room.left(), room.right() - placed.width())));
-        placed.moveTop(std::clamp(
-            placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height())));
-        dialog.move(placed.topLeft());
-    };
-    dialog.adjustSize();
-    place();
-    QTimer::singleShot(0, &dialog, place);
-    // Once more after the desktop framed it, should it have placed the box elsewhere.
-    constexpr int kFramingMs = 250;
-    QTimer::singleShot(kFramingMs, &dialog, place);
 }
 
 // A box of no window of its program (a companion program started by another, such as the

@@ -96,7 +96,9 @@ private Q_SLOTS:
                               << "SELECT Region, RegionRate as [Rate (€/Hour)], AirportFee as "
                                  "[Flat Fee (€)] FROM Locations ORDER BY Region;";
         QTest::newRow("shown rate") << RegionAmountText("45.5") << "45.50";
-        QTest::newRow("shown zero") << RegionAmountText("0") << ".00";
+        // Money shows a zero before the point, as in every other money column.
+        QTest::newRow("shown zero") << RegionAmountText("0") << "0.00";
+        QTest::newRow("shown below one") << RegionAmountText("0.5") << "0.50";
         QTest::newRow("shown unrounded") << RegionAmountText("36.663") << "36.66";
     }
     void statements()
@@ -120,7 +122,7 @@ private Q_SLOTS:
         const int row = RegionRowOf(grid, "O'Hare");
         QVERIFY(row > 0);
         QCOMPARE(grid->TextMatrix(row, 2), QString("45.50"));
-        QCOMPARE(grid->TextMatrix(row, 3), QString(".00"));
+        QCOMPARE(grid->TextMatrix(row, 3), QString("0.00"));
         QCOMPARE(window->StatusBar1->currentMessage(), MessageText(13) + " 2");
 
         OnNextModal([](QDialog* dialog) {

@@ -22,6 +22,7 @@
 #include "pdftext.h"
 #include "printchoice.h"
 #include "programfolder.h"
+#include "reportcuts.h"
 #include "testenv.h"
 #include "tripwindows.h"
 #include "windowregistry.h"
@@ -547,6 +548,50 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT AccountCredit FROM Accounts WHERE AccountID = '" + account + "'")
                      .toDouble(),
             credit);
+    }
+
+    // A statement's trip not yet invoiced shows no invoice number, the period reads
+    // "from to", and the trip's date has room in its column.
+    void statementRowsAndPeriodRead()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("STROW", 0, "0");
+        AddTrip("STROW", { .date = 20260716, .amount = 41.25 });
+        QString labelError;
+        QVERIFY2(PrepareReportLabels(gstrLanguage, "RPT_Statement", &labelError),
+            qPrintable(labelError));
+        const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("S", "STROW"));
+        QVERIFY2(result.written, qPrintable(result.failure));
+        const QString text = PdfText(result.documentPath);
+        QVERIFY2(text.contains(QRegularExpression("07/01/2026\s+to\s+07/31/2026")),
+            qPrintable(text));
+        QString line;
+        for (const QString& l : text.split('\n'))
+            if (l.contains("07/16/2026"))
+                line = l.trimmed();
+        QVERIFY2(line.startsWith("07/16/2026"), qPrintable(line));
+
+        // The template's boxes as the printer cuts them: the longest date a row shows.
+        QString error;
+        const auto statement = OpenInvoiceTemplate("S", "STROW", &error);
+        QVERIFY2(statement, qPrintable(error));
+        report::LaidOutPage page;
+        for (const report::Section& section : statement->definition().sections)
+            for (const report::ReportObject& o : section.objects)
+                if (!o.dateFormat.isEmpty()) {
+                    report::PlacedItem date;
+                    date.kind = report::ObjectKind::Field;
+                    date.rect = QRect(o.left, o.top, o.width, o.height);
+                    date.fontSize = o.fontSize;
+                    date.bold = o.bold;
+                    date.text = "07/28/2026";
+                    page.items << date;
+                }
+        QCOMPARE(page.items.size(), 3); // the period's two dates and the trip's
+        report::Document document;
+        document.pages << page;
+        const QStringList cut = CutTexts(document);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
     // Long pickup and drop-off addresses print whole (smaller, on two lines), not clipped

@@ -11,8 +11,12 @@
 #include "reportpdftext.h"
 #include "sqlitedb.h"
 #include "testenv.h"
+#include "windowcheck.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -49,6 +53,23 @@ int RowOfName(const MSHFlexGrid* grid, const QString& name)
         if (grid->TextMatrix(r, 2).trimmed() == name)
             return r;
     return 0;
+}
+
+// The tooltip the grid shows over the cell, as the pointer resting there asks it.
+QString ToolTipOf(MSHFlexGrid* grid, int row, int col)
+{
+    const QString text = grid->TextMatrix(row, col);
+    QAbstractItemModel* model = grid->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex index = model->index(r, col);
+        if (index.data().toString() != text)
+            continue;
+        const QPoint at = grid->visualRect(index).center();
+        QHelpEvent ask(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid->viewport(), &ask);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+    return QStringLiteral("(no cell shows %1)").arg(text);
 }
 
 } // namespace
@@ -141,7 +162,10 @@ private Q_SLOTS:
         QVERIFY2(text.contains("Amount Open"), qPrintable(text));
     }
 
-    // A long customer name shows whole in every view, the window at its own size.
+    // A long customer name is readable in every view, the window at its own size: whole
+    // when the room beside the other columns holds it, else as much as that room holds,
+    // elided, with the whole name in its tooltip. Every heading stays whole and every amount
+    // in view: the name gives up room, the amounts never.
     void longNamesShowWhole_data()
     {
         QTest::addColumn<int>("level"); // 1 summary, 2 by invoice, 3 by order
@@ -152,21 +176,46 @@ private Q_SLOTS:
     void longNamesShowWhole()
     {
         QFETCH(int, level);
-        const QString name = "Harbourview Legal Litigation Partners LLP";
-        namedAccount("LONG", name, 31);
-        frmARAging w;
-        runShown(w, level, "LONG");
-        const int shownAt = RowOfName(w.grdARAging, name);
-        QVERIFY2(shownAt > 0, qPrintable(GridRow(w.grdARAging, 1).join("|")));
-        QStringList widths;
-        for (int c = 0; c < w.grdARAging->Cols(); ++c)
-            widths << QString::number(w.grdARAging->columnWidth(c));
-        QVERIFY2(QFontMetrics(w.grdARAging->font()).horizontalAdvance(name)
-                < w.grdARAging->columnWidth(2),
-            qPrintable(QString("name %1 px; columns %2 in %3 px")
-                           .arg(QFontMetrics(w.grdARAging->font()).horizontalAdvance(name))
-                           .arg(widths.join(' '))
-                           .arg(w.grdARAging->viewport()->width())));
+        const struct {
+            const char* account;
+            QString name;
+            qint32 invoice;
+        } customers[] = { { "LONG", "Harbourview Legal Litigation Partners LLP", 31 },
+            // At the 48 characters a column widens to.
+            { "CAP", "Northgate Chauffeured Transport Services Pty Ltd", 33 } };
+        for (const auto& customer : customers) {
+            namedAccount(customer.account, customer.name, customer.invoice);
+            frmARAging w;
+            runShown(w, level, customer.account);
+            QCOMPARE(w.size(), QSize(1000, 640));
+            MSHFlexGrid* grid = w.grdARAging;
+            const int shownAt = RowOfName(grid, customer.name);
+            QVERIFY2(shownAt > 0, qPrintable(GridRow(grid, 1).join("|")));
+            QFont bold = grid->font();
+            bold.setBold(true);
+            QStringList widths;
+            int right = 0;
+            for (int c = 0; c < grid->Cols(); ++c) {
+                widths << QString::number(grid->columnWidth(c));
+                if (grid->columnWidth(c) == 0)
+                    continue;
+                QVERIFY2(QFontMetrics(bold).horizontalAdvance(grid->TextMatrix(0, c)) + 6
+                        <= grid->columnWidth(c),
+                    qPrintable("heading cut: " + grid->TextMatrix(0, c) + " in " + widths.join(' ')));
+                right = grid->columnViewportPosition(c) + grid->columnWidth(c);
+            }
+            const int room = grid->viewport()->width();
+            const QString layout = QString("columns %1 in %2 px").arg(widths.join(' ')).arg(room);
+            QVERIFY2(right <= room && !grid->horizontalScrollBar()->isVisible(), qPrintable(layout));
+            const QFontMetrics metrics(grid->font());
+            const bool whole = metrics.horizontalAdvance(customer.name) + 6 <= grid->columnWidth(2);
+            // Readable: at least 30 characters of it in view.
+            QVERIFY2(grid->columnWidth(2) >= metrics.averageCharWidth() * 30, qPrintable(layout));
+            if (!whole) {
+                QVERIFY2(right >= room - 2, qPrintable("the name is cut beside spare room: " + layout));
+                QCOMPARE(ToolTipOf(grid, shownAt, 2), customer.name);
+            }
+        }
     }
 
     // A name far longer than any column is elided at about 48 characters: the amounts beside
@@ -217,7 +266,7 @@ private Q_SLOTS:
     void printedTextsFit()
     {
         QFETCH(int, level);
-        longNamesShowWhole(); // the account with the long name, on screen whole
+        longNamesShowWhole(); // the accounts with the long names, as on screen
         frmARAging w;
         (level == 1 ? w.optSummary : level == 2 ? w.optDetail : w.optOrder)->setChecked(true);
         w.txtAccountID->setText("LONG");
@@ -300,5 +349,14 @@ private Q_SLOTS:
     }
 };
 
-TAVELLE_TEST_MAIN(TestAgingWindow)
+static int AgingWindowMain(int argc, char** argv)
+{
+    testenv::Init();
+    // The window at its own size, 1000 pixels wide, as on the office's screen.
+    UseOfficeScreen();
+    QApplication app(argc, argv);
+    TestAgingWindow tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+TAVELLE_TEST_ENTRY(AgingWindowMain)
 #include "tst_agingwindow.moc"

@@ -394,7 +394,8 @@ private Q_SLOTS:
         OnNextModal([&](QDialog* dialog) {
             auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
             for (int r = 1; r < grid->Rows(); ++r)
-                shown[grid->TextMatrix(r, 2)] = {grid->TextMatrix(r, 6), grid->TextMatrix(r, 7), grid->TextMatrix(r, 8)};
+                shown[grid->TextMatrix(r, 2)] = {grid->TextMatrix(r, 4), grid->TextMatrix(r, 6),
+                    grid->TextMatrix(r, 7), grid->TextMatrix(r, 8)};
             // The voided one is refused, the standing one chosen.
             for (int r = 1; r < grid->Rows(); ++r)
                 if (grid->TextMatrix(r, 2) == QString::number(cash)) {
@@ -409,8 +410,9 @@ private Q_SLOTS:
                 }
         });
         window->ProcessPaymentAction("RECEIPTS");
-        QCOMPARE(shown.value(QString::number(card)), (QStringList{" ", "**** **** **** 4242", "1228"}));
-        QCOMPARE(shown.value(QString::number(cash)), (QStringList{"VOIDED", " ", " "}));
+        // Each amount with its cents, as every money column shows it.
+        QCOMPARE(shown.value(QString::number(card)), (QStringList{"10.00", " ", "**** **** **** 4242", "1228"}));
+        QCOMPARE(shown.value(QString::number(cash)), (QStringList{"5.00", "VOIDED", " ", " "}));
         QCOMPARE(window->lngARReceiptNum, card);
         QCOMPARE(window->dblARReceiptAmount, 10.0);
     }

@@ -466,6 +466,29 @@ private slots:
         }
     }
 
+    // A new reservation on the 12-hour clock: the empty rows below a typed pickup show its
+    // half, so the next trip's time is read as the clerk means it.
+    void newReservationRowsFollowTheHalfAbove()
+    {
+        gDisplay.standardTime = true;
+        frmEditReservations::lngReserv = 0;
+        frmEditReservations w;
+        w.txtPickupTime[5]->setText("02:00");
+        w.cboAMPM[0]->setCurrentIndex(w.cboAMPM[0]->findText("PM"));
+        w.cboAMPM_Click(0);
+        QCOMPARE(w.txtPickupTime[0]->text(), QString("14:00"));
+        for (int k = 1; k < 5; ++k)
+            QCOMPARE(w.cboAMPM[k]->currentText(), QString("PM"));
+        w.txtPickupTime[6]->setText("04:30");
+        w.txtPickupTime_LostFocus(6);
+        QCOMPARE(w.txtPickupTime[1]->text(), QString("16:30"));
+        // A row with a time keeps its own half; the rows below it follow that one.
+        w.cboAMPM[1]->setCurrentIndex(w.cboAMPM[1]->findText("AM"));
+        w.cboAMPM_Click(1);
+        QCOMPARE(w.cboAMPM[0]->currentText(), QString("PM"));
+        QCOMPARE(w.cboAMPM[2]->currentText(), QString("AM"));
+    }
+
     // The final dismiss left at its default (the first pickup plus an hour) follows a changed
     // pickup, and is saved so; one typed stays, and is pointed out when it now lies before
     // the pickup.

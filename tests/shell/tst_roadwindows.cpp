@@ -556,19 +556,7 @@ private Q_SLOTS:
 static int RoadWindowsMain(int argc, char** argv)
 {
     testenv::Init();
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen") {
-        const QSize size = ScreenSize();
-        const QString config = testenv::Dir() + "/screen.json";
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QString(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1,
-                "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .toUtf8());
-        file.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    }
+    UseOfficeScreen(ScreenSize());
     QApplication app(argc, argv);
     TestRoadWindows tc;
     return QTest::qExec(&tc, argc, argv);

@@ -669,6 +669,52 @@ private slots:
         QVERIFY(m_service.start(m_service.dataDir()));
     }
 
+    // With the data service stopped the front desk's lists still open whole, with their
+    // headings, and tell why they are empty.
+    void frontDeskWithoutService_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("reservation list") << "frmBrowseReservations"
+                                          << "reservationlist-offline";
+        QTest::newRow("trip list") << "frmDataEntry"
+                                   << "triplist-offline";
+        QTest::newRow("receive payments") << "frmReceivePayment"
+                                          << "receivepayments-offline";
+        QTest::newRow("aging") << "frmARAging"
+                               << "aging-offline";
+        QTest::newRow("customer list") << "frmAccounts"
+                                       << "customerlist-offline";
+    }
+    void frontDeskWithoutService()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        m_service.stop();
+        msgbox::ClearShown();
+        if (name == u"frmAccounts") {
+            OnNextModal([&](QDialog* list) {
+                check(list, file);
+                auto* message = list->findChild<QLabel*>("lblMessage");
+                QVERIFY2(message && message->isVisible() && !message->text().isEmpty(),
+                    "the customer list says why it is empty");
+                list->reject();
+            });
+            m_main->findChild<QAction*>("Toolbar1_5")->trigger();
+        } else {
+            QPointer<QWidget> window = ShowWindow(name);
+            QVERIFY(window);
+            if (auto* aging = qobject_cast<frmARAging*>(window.data()))
+                aging->Toolbar1_ButtonClick(1);
+            check(window, file);
+            delete window.data();
+        }
+        qInfo("%s told: %s", qPrintable(file), qPrintable(msgbox::ShownPrompts().join(" / ")));
+        QVERIFY2(!msgbox::ShownPrompts().isEmpty() || name == u"frmAccounts",
+            qPrintable(file + " says nothing of the stopped service"));
+        QVERIFY(m_service.start(m_service.dataDir()));
+    }
+
     // A save refused while the service is stopped says why below; the editor stays within
     // the screen's free area.
     void reservationEditorAfterARefusedSave()
@@ -934,16 +980,7 @@ private slots:
 static int WindowFitMain(int argc, char** argv)
 {
     testenv::Init();
-    // The screen of the smallest office display, offscreen as in every test.
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen") {
-        const QString config = testenv::Dir() + "/screen.json";
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1280,
-                "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        file.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    }
+    UseOfficeScreen();
     QApplication app(argc, argv);
     TestWindowFit tc;
     return QTest::qExec(&tc, argc, argv);

@@ -1,11 +1,15 @@
 #include "windowcheck.h"
 
+#include "testenv.h"
+
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -151,6 +155,31 @@ bool WaitUntilPlaced(QWidget* window, int timeoutMs)
 
 void DrawNow(QWidget* window)
 {
+    // What the test changed takes its place first: layouts, a grid's delayed layout of its
+    // rows (a zero timer) and the updates it scheduled.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    // A grid paints its cells in its viewport, which a repaint of the window alone can leave
+    // as it was.
+    for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>())
+        if (area->isVisible())
+            area->viewport()->repaint();
     window->repaint();
     QCoreApplication::processEvents();
+}
+
+void UseOfficeScreen(const QSize& size)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != u"offscreen")
+        return;
+    const QString config = testenv::Dir() + "/screen.json";
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QString(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1,
+            "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
 }

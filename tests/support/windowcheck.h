@@ -1,6 +1,7 @@
 #pragma once
 // What a user would see cut in a window: labels, buttons, group titles, tabs, headings and
 // the title wider than the room they are given.
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,3 +22,8 @@ bool WaitUntilPlaced(QWidget* window, int timeoutMs = 30000);
 // Paints what the test just changed in the window at once, so that a screen taken next shows
 // the window as it is now, not what the screen held before its last change.
 void DrawNow(QWidget* window);
+
+// Offscreen, as every test runs, the screen of an office display (the smallest, 1280x800,
+// unless told) instead of the platform's 800x600, so windows open at their own size. Call
+// after testenv::Init() and before the QApplication is made; a real display stays as it is.
+void UseOfficeScreen(const QSize& size = QSize(1280, 800));
