@@ -854,7 +854,7 @@ void RevenueByCustomerPrint(benchmark::State& state)
     for (auto _ : state) {
         const auto started = Clock::now();
         std::optional<PageTable> table
-            = PageTableFromHtml(QString::fromLatin1(client.get(page + "?" + query)));
+            = PageTableFromHtml(QString::fromUtf8(client.get(page + "?" + query)));
         const auto read = Clock::now();
         if (!table) {
             state.SkipWithError("the report page is no table");

@@ -1,7 +1,9 @@
 // Revenue by Customer of the five years' office printed to PDF through the report pane, as
 // the Reports window prints it: the page's load and its print timed, the largest memory of
 // this process and of the engine's processes, the file's size, pages and whether its text
-// holds an account's name. Run offscreen: QT_QPA_PLATFORM=offscreen bench_reportprint
+// holds an account's name. Run offscreen: QT_QPA_PLATFORM=offscreen bench_reportprint;
+// with --whole the engine is given the whole page, as the report windows did before they
+// read their pages themselves.
 #include "benchservice.h"
 #include "browserpane.h"
 #include "historyfixture.h"
@@ -81,11 +83,21 @@ double LargestOf(const QStringList& pids)
     return largest;
 }
 
+// Each process's largest size added up: more than they ever held at one moment.
+double SumOf(const QStringList& pids)
+{
+    double sum = 0;
+    for (const QString& pid : pids)
+        sum += PeakMb(pid);
+    return sum;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const bool whole = app.arguments().contains(QStringLiteral("--whole"));
     InstallBrowserPane();
     benchservice::ServiceProcess service("bench-reportprint", "RowLimit=2000000\n");
     benchservice::Client client(service.port);
@@ -111,7 +123,10 @@ int main(int argc, char** argv)
     pane.show();
     QSignalSpy loaded(&pane, &BrowserControl::loadFinished);
     clock.restart();
-    pane.navigate(address);
+    if (whole)
+        pane.navigate(address);
+    else
+        pane.navigateReport(address); // as the report windows open their pages
     if (!loaded.wait(600000) || !loaded.first().first().toBool()) {
         std::fprintf(stderr, "the page did not load: %s\n", qPrintable(pane.problem()));
         return 1;
@@ -121,6 +136,7 @@ int main(int argc, char** argv)
     const double loadSelf = PeakMb(QStringLiteral("self"));
     const double loadService = PeakMb(servicePid);
     const double loadEngine = LargestOf(EngineProcesses(service.pid));
+    const double loadEngines = SumOf(EngineProcesses(service.pid));
     const double beforePrint = StatusMb(QStringLiteral("self"), "VmRSS");
     ResetPeak(QStringLiteral("self"));
     ResetPeak(servicePid);
@@ -154,12 +170,12 @@ int main(int argc, char** argv)
             pages = line.mid(6).trimmed();
     std::printf("load %.1f s, print %.1f s, %s pages, %.1f MB, text finds %s: %s\n"
                 "largest memory while loading: this process %.0f MB, the data service %.0f MB, "
-                "the engine's largest process %.0f MB\n"
+                "the engine's largest process %.0f MB, its processes together %.0f MB\n"
                 "largest memory while printing: this process %.0f MB (%.0f MB before), the data "
-                "service %.0f MB, the engine's largest process %.0f MB\n",
+                "service %.0f MB, the engine's largest process %.0f MB, its processes together %.0f MB\n",
         loadS, printS, pages.constData(), QFileInfo(pdf).size() / 1e6,
         qPrintable(historyfixture::kCorporate), words.contains("Northwind Holdings") ? "yes" : "no",
-        loadSelf, loadService, loadEngine, PeakMb(QStringLiteral("self")), beforePrint,
-        PeakMb(servicePid), LargestOf(EngineProcesses(service.pid)));
+        loadSelf, loadService, loadEngine, loadEngines, PeakMb(QStringLiteral("self")), beforePrint,
+        PeakMb(servicePid), LargestOf(EngineProcesses(service.pid)), SumOf(EngineProcesses(service.pid)));
     return 0;
 }

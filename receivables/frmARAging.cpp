@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -398,9 +399,31 @@ void frmARAging::PrintAgingReport()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    WaitCursor wait;
-    ShowAgingReport();
-    CRViewer->printReport(printer);
+    // Laying out and printing thousands of lines takes a while: the clerk sees how far it
+    // is and may stop it, and the window stays painted (a modal progress lets events run).
+    QProgressDialog progress(QStringLiteral("Storing the aging lines..."), QStringLiteral("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("dlgAgingPrintProgress"));
+    progress.setWindowTitle(QStringLiteral("Print"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    CRViewer->setProgress([&progress](report::Step step, int done, int total) {
+        const QString label = step == report::Step::Layout
+            ? QStringLiteral("Laying out the aging report: line %1 of %2...").arg(done + 1).arg(total)
+            : QStringLiteral("Printing page %1 of %2...").arg(done + 1).arg(total);
+        progress.setLabelText(label);
+        progress.setMaximum(std::max(1, total));
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    });
+    {
+        WaitCursor wait;
+        ShowAgingReport();
+        if (!progress.wasCanceled())
+            CRViewer->printReport(printer);
+    }
+    CRViewer->setProgress({});
 }
 
 void frmARAging::cmdAccount_Click()

@@ -115,6 +115,15 @@ void ReportViewer::setReportSource(std::shared_ptr<report::Report> source)
 {
     m_source = std::move(source);
     m_error.clear();
+    if (m_source)
+        m_source->setProgress(m_progress);
+}
+
+void ReportViewer::setProgress(report::Progress progress)
+{
+    m_progress = std::move(progress);
+    if (m_source)
+        m_source->setProgress(m_progress);
 }
 
 void ReportViewer::viewReport()
@@ -209,7 +218,8 @@ bool ReportViewer::printReport(QPrinter& printer)
         return false;
     QString error;
     if (!m_source->print(printer, &error)) {
-        QMessageBox::warning(this, tr("Print"), error);
+        if (!error.isEmpty()) // empty: stopped by the one who asked
+            QMessageBox::warning(this, tr("Print"), error);
         return false;
     }
     return true;

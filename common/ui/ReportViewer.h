@@ -1,6 +1,8 @@
 #pragma once
 // The report viewer that a window carries: a print preview of the report's pages with
 // zoom, page steps, print and export.
+#include "reportlayout.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -19,6 +21,8 @@ public:
     ~ReportViewer() override;
 
     void setReportSource(std::shared_ptr<report::Report> source);
+    // Given to this report and every later one: told of the layout and the print.
+    void setProgress(report::Progress progress);
     std::shared_ptr<report::Report> reportSource() const { return m_source; }
     // Runs the report and shows its pages; a report that fails shows its error instead.
     void viewReport();
@@ -66,6 +70,7 @@ private:
     QPrintPreviewWidget* m_preview = nullptr;
     QLabel* m_message = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    report::Progress m_progress;
     QString m_error;
     bool m_busy = false;
     bool m_previewPending = false; // run while hidden: its pages are drawn when it shows

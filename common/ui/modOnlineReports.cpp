@@ -24,7 +24,7 @@ void NavigateToOnlineReport(const QString& address, BrowserControl* browser)
 {
     gstrBrowserURL = SignedReportAddress(address, gstrCompanyID);
     if (browser)
-        browser->navigate(gstrBrowserURL);
+        browser->navigateReport(gstrBrowserURL);
 }
 
 QString RevenueReportPage(const QString& axn, const QString& language)

@@ -8,12 +8,18 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QHBoxLayout>
+#include <QLocale>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPageLayout>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,27 +30,37 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 class Page : public QWebEnginePage {
 public:
-    Page(BrowserPane* pane, QObject* parent) : QWebEnginePage(parent), m_pane(pane) { }
+    Page(std::function<void(const QUrl&)> navigating, QObject* parent)
+        : QWebEnginePage(parent), m_navigating(std::move(navigating))
+    {
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
         if (isMainFrame)
-            Q_EMIT m_pane->beforeNavigate(url);
+            m_navigating(url);
         return true;
     }
 
 private:
-    BrowserPane* m_pane;
+    std::function<void(const QUrl&)> m_navigating;
 };
 
 // Rows laid out between two turns of the event loop: a few pages.
 constexpr int kPrintRowsAStep = 200;
+// Rows of a long report table the engine shows at a time: its memory grows with the rows
+// it lays out, some tens of kilobytes each.
+constexpr qsizetype kScreenRows = 500;
+// A report page up to this size is kept as it came, to be shown so; a longer one only when
+// it is one table, by its rows.
+constexpr qsizetype kWholePageBytes = 1 << 20;
 
 const char kProcessPathVariable[] = "QTWEBENGINE_PROCESS_PATH";
 const char kNoSandboxVariable[] = "QTWEBENGINE_DISABLE_SANDBOX";
@@ -101,9 +117,37 @@ BrowserPane::BrowserPane(QWidget* parent) : BrowserControl(parent)
         showProblem(startProblem);
         return;
     }
+    m_rowsBar = new QWidget(this);
+    auto* bar = new QHBoxLayout(m_rowsBar);
+    bar->setContentsMargins(6, 2, 6, 2);
+    m_rowsShown = new QLabel(m_rowsBar);
+    m_rowsShown->setObjectName(QStringLiteral("lblReportRows"));
+    m_previousRows = new QPushButton(QStringLiteral("Previous Rows"), m_rowsBar);
+    m_previousRows->setObjectName(QStringLiteral("cmdPreviousRows"));
+    m_nextRows = new QPushButton(QStringLiteral("Next Rows"), m_rowsBar);
+    m_nextRows->setObjectName(QStringLiteral("cmdNextRows"));
+    bar->addWidget(m_rowsShown, 1);
+    bar->addWidget(m_previousRows);
+    bar->addWidget(m_nextRows);
+    m_rowsBar->hide();
+    layout->addWidget(m_rowsBar);
+    connect(m_previousRows, &QPushButton::clicked, this, [this] { showRows(m_firstRow - kScreenRows); });
+    connect(m_nextRows, &QPushButton::clicked, this, [this] { showRows(m_firstRow + kScreenRows); });
+
     m_view = new QWebEngineView(this);
-    m_view->setPage(new Page(this, m_view));
-    layout->addWidget(m_view);
+    m_view->setPage(new Page(
+        [this](const QUrl& url) {
+            // A page this pane put in itself (it goes in as a data address) or the address it
+            // handed to the engine: its address was told when it was asked for.
+            if (url.scheme() == QLatin1String("data")
+                || (std::exchange(m_ownLoad, false) && url == QUrl(m_address)))
+                return;
+            dropRead();
+            forgetTable();
+            Q_EMIT beforeNavigate(url);
+        },
+        m_view));
+    layout->addWidget(m_view, 1);
     connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_busy = true; });
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_busy = false;
@@ -148,8 +192,109 @@ void BrowserPane::navigate(const QString& address)
         QTimer::singleShot(0, this, [this] { Q_EMIT loadFinished(false); });
         return;
     }
+    dropRead();
+    forgetTable();
     m_busy = true;
     m_view->setUrl(QUrl(address));
+}
+
+void BrowserPane::navigateReport(const QString& address)
+{
+    if (!m_view)
+        return navigate(address);
+    m_address = address;
+    dropRead();
+    forgetTable();
+    m_busy = true;
+    Q_EMIT beforeNavigate(QUrl(address));
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(address)));
+    m_reply = reply;
+    struct Read {
+        PageTableReader table;
+        std::optional<QStringDecoder> decoder;
+        QByteArray page; // as it came, while it is short
+        bool whole = true;
+    };
+    auto read = std::make_shared<Read>();
+    // What the engine makes of the address itself: a page that is neither short nor one
+    // table, or its own page for a failed connection.
+    const auto engineShows = [this, address] {
+        m_ownLoad = true;
+        m_view->setUrl(QUrl(address));
+    };
+    connect(reply, &QNetworkReply::readyRead, this, [reply, read] {
+        const QByteArray bytes = reply->readAll();
+        if (read->whole) {
+            read->page += bytes;
+            if (read->page.size() > kWholePageBytes) {
+                read->whole = false;
+                read->page = QByteArray();
+            }
+        }
+        if (!read->decoder) {
+            const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+            const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+            read->decoder.emplace(at < 0 ? "UTF-8" : qPrintable(type.mid(at + 8).section(u';', 0, 0).trimmed()));
+            if (!read->decoder->isValid())
+                read->decoder.emplace(QStringDecoder::Utf8);
+        }
+        if (read->table.maybeTable())
+            read->table.feed(QString((*read->decoder)(bytes)));
+        else if (!read->whole)
+            reply->abort(); // neither kept nor a table: the engine reads it
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, read, engineShows] {
+        reply->deleteLater();
+        if (m_reply != reply)
+            return;
+        m_reply = nullptr;
+        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (reply->error() != QNetworkReply::NoError || !type.startsWith(QLatin1String("text/html")))
+            return engineShows();
+        std::optional<PageTable> table = read->table.finish();
+        if (table && (!read->whole || table->rows.size() > kScreenRows)) {
+            m_table = std::move(table);
+            return showRows(0);
+        }
+        if (!read->whole)
+            return engineShows();
+        m_table = std::move(table);
+        m_view->setContent(read->page, type, reply->url());
+    });
+}
+
+void BrowserPane::dropRead()
+{
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->abort();
+    }
+}
+
+void BrowserPane::forgetTable()
+{
+    m_table.reset();
+    if (m_rowsBar)
+        m_rowsBar->hide();
+}
+
+void BrowserPane::showRows(qsizetype first)
+{
+    if (!m_table)
+        return;
+    const qsizetype total = m_table->rows.size();
+    m_firstRow = std::clamp<qsizetype>(first, 0, std::max<qsizetype>(0, total - 1));
+    const qsizetype last = std::min(total, m_firstRow + kScreenRows);
+    const QLocale here;
+    m_rowsShown->setText(QStringLiteral("Rows %1 to %2 of %3 are shown. Print prints them all.")
+                             .arg(here.toString(m_firstRow + 1), here.toString(last), here.toString(total)));
+    m_previousRows->setEnabled(m_firstRow > 0);
+    m_nextRows->setEnabled(last < total);
+    m_rowsBar->show();
+    m_busy = true;
+    m_view->setHtml(PageTableHtml(*m_table, m_firstRow, kScreenRows), QUrl(m_address));
 }
 
 QString BrowserPane::title() const
@@ -300,6 +445,14 @@ void BrowserPane::printTo(const QPrinter& printer)
         };
         QTimer::singleShot(0, this, [step] { (*step)(); });
     };
+    if (m_table) { // read as it came, not laid out by the engine
+        QTimer::singleShot(0, this, [=, table = *m_table] {
+            if (*cancelled)
+                return finish(false, QString());
+            tablePrint(table);
+        });
+        return;
+    }
     m_view->page()->toHtml([=, self = QPointer<BrowserPane>(this)](const QString& html) {
         if (!self)
             return;

@@ -3,9 +3,16 @@
 // When the engine cannot start here, the pane says why in place of the page and the program
 // goes on: the engine ends the whole process when it fails at its start.
 #include "browsercontrol.h"
+#include "pagetable.h"
+
+#include <QPointer>
+#include <optional>
 
 class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QPrinter;
+class QPushButton;
 class QWebEngineView;
 
 class BrowserPane : public BrowserControl {
@@ -14,6 +21,10 @@ public:
     explicit BrowserPane(QWidget* parent = nullptr);
 
     void navigate(const QString& address) override;
+    // Reads the page itself. A page that is one long table is shown a part of its rows at a
+    // time, with steps through the rest, and printed from the rows read: the engine lays out
+    // only what is shown, whatever the number of rows. Any other page is shown as it came.
+    void navigateReport(const QString& address) override;
     QString locationURL() const override { return m_address; }
     bool isBusy() const override { return m_busy; }
     QString title() const override;
@@ -35,12 +46,26 @@ Q_SIGNALS:
 
 private:
     void showProblem(const QString& why);
+    void dropRead();
+    void showRows(qsizetype first);
+    void forgetTable();
 
     QWebEngineView* m_view = nullptr;
     QLabel* m_problem = nullptr;
     QString m_address;
     bool m_busy = false;
     bool m_printing = false;
+
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply; // the report page being read
+    // The report table of the page shown, printed from here rather than read back.
+    std::optional<PageTable> m_table;
+    QWidget* m_rowsBar = nullptr; // the rows shown of a long table, and the steps
+    QLabel* m_rowsShown = nullptr;
+    QPushButton* m_previousRows = nullptr;
+    QPushButton* m_nextRows = nullptr;
+    qsizetype m_firstRow = 0;
+    bool m_ownLoad = false; // the engine was handed m_address after it was told
 };
 
 // Makes every browser control created from now on a BrowserPane. Run as root, the engine is

@@ -86,14 +86,6 @@ qsizetype TagAt(QStringView html, QStringView name, qsizetype from)
     return -1;
 }
 
-int Count(QStringView html, QStringView name)
-{
-    int n = 0;
-    for (qsizetype at = TagAt(html, name, 0); at >= 0; at = TagAt(html, name, at + 1))
-        ++n;
-    return n;
-}
-
 struct Cell {
     QString text;
     bool heading = false;
@@ -151,65 +143,137 @@ QStringView Inside(QStringView html, QStringView name, qsizetype* from, qsizetyp
     return html.mid(start + 1, end - start - 1);
 }
 
+// Adds one row's cells to the table: the first row gives the headings; false when that row
+// is not all headings.
+bool TakeRow(const QList<Cell>& cells, PageTable& table, bool& headingsRead)
+{
+    if (cells.isEmpty())
+        return true;
+    QStringList texts;
+    texts.reserve(cells.size());
+    for (const Cell& c : cells)
+        texts << c.text;
+    if (!headingsRead) {
+        headingsRead = true;
+        table.headings = texts;
+        return std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.heading; });
+    }
+    if (table.rows.isEmpty())
+        for (const Cell& c : cells)
+            table.rightAligned << c.right;
+    table.rows << texts;
+    return true;
+}
+
 } // namespace
 
 std::optional<PageTable> PageTableFromHtml(const QString& html)
 {
-    if (Count(html, u"<table") != 1)
+    PageTableReader reader;
+    reader.feed(html);
+    return reader.finish();
+}
+
+QString PageTableHtml(const PageTable& table, qsizetype first, qsizetype count)
+{
+    const QString title = table.title.toHtmlEscaped();
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1"
+                                  "</title></head><body>\n<h1>%1</h1>\n<table border=\"1\">\n<tr>")
+                       .arg(title);
+    for (const QString& h : table.headings)
+        html += QStringLiteral("<th>") + h.toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    const qsizetype end = std::min(table.rows.size(), first + count);
+    for (qsizetype r = std::max<qsizetype>(0, first); r < end; ++r) {
+        html += QStringLiteral("<tr>");
+        const QStringList& row = table.rows[r];
+        for (qsizetype c = 0; c < row.size(); ++c)
+            html += (table.rightAligned.value(c) ? QStringLiteral("<td align=\"right\">")
+                                                 : QStringLiteral("<td>"))
+                + row[c].toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n</body></html>\n");
+}
+
+void PageTableReader::feed(QStringView text)
+{
+    if (m_failed)
+        return;
+    m_pending += text;
+    if (m_part == Part::Head) {
+        const qsizetype at = TagAt(m_pending, u"<table", 0);
+        const qsizetype open = at < 0 ? -1 : m_pending.indexOf(u'>', at);
+        if (open < 0)
+            return;
+        m_head = m_pending.left(at);
+        m_pending.remove(0, open + 1);
+        m_part = Part::Rows;
+    }
+    if (m_part == Part::Rows)
+        readRows();
+    if (m_part == Part::Tail && TagAt(m_pending, u"<table", 0) >= 0)
+        m_failed = true; // a second table
+}
+
+// Takes every row whose end has arrived: the next row or the table's end follows it.
+void PageTableReader::readRows()
+{
+    qsizetype at = TagAt(m_pending, u"<tr", 0);
+    qsizetype tableEnd = m_pending.indexOf(QLatin1String("</table"), 0, Qt::CaseInsensitive);
+    qsizetype used = 0;
+    while (!m_failed) {
+        if (at < 0 || (tableEnd >= 0 && tableEnd < at)) {
+            if (tableEnd < 0)
+                break; // only blanks or tbody so far
+            const qsizetype close = m_pending.indexOf(u'>', tableEnd);
+            if (close < 0)
+                break;
+            used = close + 1;
+            m_part = Part::Tail;
+            break;
+        }
+        qsizetype next = TagAt(m_pending, u"<tr", at + 1);
+        if (tableEnd >= 0 && (next < 0 || tableEnd < next))
+            next = tableEnd;
+        if (next < 0)
+            break;
+        const QStringView row = QStringView(m_pending).mid(at, next - at);
+        if (TagAt(row, u"<table", 0) >= 0)
+            m_failed = true; // a table within the table
+        else
+            m_failed = !TakeRow(CellsOf(row), m_table, m_headingsRead);
+        used = next;
+        at = next == tableEnd ? -1 : next;
+    }
+    m_pending.remove(0, used);
+}
+
+std::optional<PageTable> PageTableReader::finish()
+{
+    if (m_failed || m_part != Part::Tail || !m_headingsRead)
         return std::nullopt;
-    qsizetype bodyAt = TagAt(html, u"<body", 0);
+    // The page's head and body before the table, then what follows it.
+    qsizetype bodyAt = TagAt(m_head, u"<body", 0);
     if (bodyAt >= 0)
-        bodyAt = html.indexOf(u'>', bodyAt) + 1;
-    else if ((bodyAt = html.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive)) >= 0)
+        bodyAt = m_head.indexOf(u'>', bodyAt) + 1;
+    else if ((bodyAt = m_head.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive)) >= 0)
         bodyAt += 7;
     else
         bodyAt = 0;
-    const QStringView body = QStringView(html).mid(bodyAt);
-    qsizetype tableFrom = 0;
-    qsizetype tableTo = 0;
-    const QStringView table = Inside(body, u"table", &tableFrom, &tableTo);
-    if (table.isNull())
-        return std::nullopt;
+    const QStringView body = QStringView(m_head).mid(bodyAt);
     qsizetype headFrom = 0;
     qsizetype headTo = 0;
     const QStringView h1 = Inside(body, u"h1", &headFrom, &headTo);
     // Nothing else on the page: what the table leaves out would be lost from the print.
-    const QString before = !h1.isNull() && headTo <= tableFrom
-        ? body.left(headFrom).toString() + u' ' + body.mid(headTo, tableFrom - headTo).toString()
-        : body.left(tableFrom).toString();
-    const QString rest = before + u' ' + body.mid(tableTo).toString();
-    if (!PlainText(rest).isEmpty())
+    const QString before = h1.isNull()
+        ? body.toString()
+        : body.left(headFrom).toString() + u' ' + body.mid(headTo).toString();
+    if (!PlainText(before + u' ' + m_pending).isEmpty())
         return std::nullopt;
-
-    PageTable out;
-    out.title = h1.isNull() ? PlainText(Inside(html, u"title", nullptr, nullptr))
-                            : PlainText(h1);
-    qsizetype at = TagAt(table, u"<tr", 0);
-    while (at >= 0) {
-        const qsizetype next = TagAt(table, u"<tr", at + 1);
-        const QList<Cell> cells = CellsOf(table.mid(at, (next < 0 ? table.size() : next) - at));
-        at = next;
-        if (cells.isEmpty())
-            continue;
-        const bool headings = std::all_of(
-            cells.begin(), cells.end(), [](const Cell& c) { return c.heading; });
-        QStringList texts;
-        for (const Cell& c : cells)
-            texts << c.text;
-        if (out.headings.isEmpty() && out.rows.isEmpty()) {
-            if (!headings)
-                return std::nullopt;
-            out.headings = texts;
-            continue;
-        }
-        if (out.rows.isEmpty())
-            for (const Cell& c : cells)
-                out.rightAligned << c.right;
-        out.rows << texts;
-    }
-    if (out.headings.isEmpty())
-        return std::nullopt;
-    return out;
+    m_table.title = h1.isNull() ? PlainText(Inside(m_head, u"title", nullptr, nullptr)) : PlainText(h1);
+    m_failed = true; // read once
+    return std::move(m_table);
 }
 
 PageTablePrint::PageTablePrint(
@@ -244,8 +308,10 @@ bool PageTablePrint::start(QString* why)
     m_painter->setFont(body);
     QFont bold = body;
     bold.setBold(true);
-    const QFontMetricsF plain(body, m_writer.get());
-    const QFontMetricsF strong(bold, m_writer.get());
+    m_plain.emplace(body, m_writer.get());
+    m_strong.emplace(bold, m_writer.get());
+    const QFontMetricsF& plain = *m_plain;
+    const QFontMetricsF& strong = *m_strong;
     m_pad = plain.height() / 4;
 
     // Each column as wide as its widest text; when they do not fit, the narrow ones keep
@@ -253,12 +319,18 @@ bool PageTablePrint::start(QString* why)
     const int columns = int(std::max<qsizetype>(m_table.headings.size(),
         std::accumulate(m_table.rows.begin(), m_table.rows.end(), qsizetype(0),
             [](qsizetype most, const QStringList& r) { return std::max(most, r.size()); })));
+    // Each text measured once: the widths, each row's height and where its text goes.
+    m_columns = columns;
+    m_headingAdvances.fill(0, columns);
+    m_advances.fill(0, m_table.rows.size() * columns);
     QList<qreal> natural(columns, 0);
     for (int c = 0; c < m_table.headings.size(); ++c)
-        natural[c] = strong.horizontalAdvance(m_table.headings[c]);
-    for (const QStringList& row : m_table.rows)
+        natural[c] = m_headingAdvances[c] = strong.horizontalAdvance(m_table.headings[c]);
+    for (qsizetype r = 0; r < m_table.rows.size(); ++r) {
+        const QStringList& row = m_table.rows[r];
         for (int c = 0; c < row.size(); ++c)
-            natural[c] = std::max(natural[c], plain.horizontalAdvance(row[c]));
+            natural[c] = std::max(natural[c], m_advances[r * columns + c] = plain.horizontalAdvance(row[c]));
+    }
     for (qreal& w : natural)
         w += 2 * m_pad + 1;
     const qreal width = m_painter->viewport().width();
@@ -294,13 +366,13 @@ bool PageTablePrint::wanted() const
     return m_ranges.isEmpty() || m_ranges.contains(m_page);
 }
 
-qreal PageTablePrint::rowHeight(const QStringList& cells) const
+qreal PageTablePrint::rowHeight(
+    const QStringList& cells, const qreal* advances, const QFontMetricsF& metrics) const
 {
-    const QFontMetricsF metrics(m_painter->font(), m_writer.get());
     qreal height = metrics.height();
     for (int c = 0; c < cells.size() && c < m_widths.size(); ++c) {
         const qreal inner = m_widths[c] - 2 * m_pad;
-        if (metrics.horizontalAdvance(cells[c]) <= inner)
+        if (advances[c] <= inner)
             continue;
         height = std::max(height,
             metrics.boundingRect(QRectF(0, 0, inner, 1e7), Qt::TextWrapAnywhere, cells[c]).height());
@@ -308,21 +380,32 @@ qreal PageTablePrint::rowHeight(const QStringList& cells) const
     return height + 2 * m_pad;
 }
 
-void PageTablePrint::drawRow(const QStringList& cells, qreal height, bool heading)
+void PageTablePrint::drawRow(const QStringList& cells, const qreal* advances, qreal height,
+    bool heading, const QFontMetricsF& metrics)
 {
     if (!wanted())
         return;
     qreal x = 0;
     for (int c = 0; c < m_widths.size(); ++c) {
         const QRectF box(x, m_y, m_widths[c], height);
+        x += m_widths[c];
         if (heading)
             m_painter->fillRect(box, QColor(232, 232, 232));
         m_painter->drawRect(box);
+        if (c >= cells.size())
+            continue;
+        const QRectF inner = box.adjusted(m_pad, m_pad, -m_pad, -m_pad);
         const int align = heading ? Qt::AlignHCenter
                                   : (m_table.rightAligned.value(c) ? Qt::AlignRight : Qt::AlignLeft);
-        m_painter->drawText(box.adjusted(m_pad, m_pad, -m_pad, -m_pad),
-            align | Qt::AlignTop | Qt::TextWrapAnywhere, cells.value(c));
-        x += m_widths[c];
+        if (advances[c] > inner.width()) {
+            m_painter->drawText(inner, align | Qt::AlignTop | Qt::TextWrapAnywhere, cells[c]);
+            continue;
+        }
+        // One line: placed by its measured width, without a text layout of its own.
+        const qreal left = align == Qt::AlignRight ? inner.right() - advances[c]
+            : align == Qt::AlignHCenter            ? inner.left() + (inner.width() - advances[c]) / 2
+                                                   : inner.left();
+        m_painter->drawText(QPointF(left, inner.top() + metrics.ascent()), cells[c]);
     }
 }
 
@@ -330,7 +413,6 @@ void PageTablePrint::drawPageTop()
 {
     m_y = 0;
     const QFont body = m_painter->font();
-    const QFontMetricsF metrics(body, m_writer.get());
     QPen line(Qt::black);
     line.setWidthF(kResolution / 200.0);
     m_painter->setPen(line);
@@ -349,12 +431,12 @@ void PageTablePrint::drawPageTop()
     QFont bold = body;
     bold.setBold(true);
     m_painter->setFont(bold);
-    const qreal height = rowHeight(m_table.headings);
-    drawRow(m_table.headings, height, true);
+    const qreal height = rowHeight(m_table.headings, m_headingAdvances.constData(), *m_strong);
+    drawRow(m_table.headings, m_headingAdvances.constData(), height, true, *m_strong);
     m_painter->setFont(body);
     m_y += height;
     m_top = m_y;
-    m_bottom = m_painter->viewport().height() - metrics.height() * 2;
+    m_bottom = m_painter->viewport().height() - m_plain->height() * 2;
 }
 
 void PageTablePrint::drawPageNumber()
@@ -381,10 +463,11 @@ bool PageTablePrint::printRows(int count)
 {
     for (int k = 0; k < count && m_next < m_table.rows.size(); ++k) {
         const QStringList& row = m_table.rows[m_next];
-        const qreal height = rowHeight(row);
+        const qreal* advances = m_advances.constData() + m_next * m_columns;
+        const qreal height = rowHeight(row, advances, *m_plain);
         if (m_y + height > m_bottom && m_y > m_top)
             newPage();
-        drawRow(row, height, false);
+        drawRow(row, advances, height, false, *m_plain);
         m_y += height;
         ++m_next;
     }

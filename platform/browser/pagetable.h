@@ -2,6 +2,7 @@
 // A page that is one table (the data service's report pages) printed by this process's own
 // painter: row by row onto the page's size, a few pages at a time, so the memory stays that
 // of the rows and not of the pages, and the text stays text.
+#include <QFontMetricsF>
 #include <QList>
 #include <QPageLayout>
 #include <QPageRanges>
@@ -23,6 +24,33 @@ struct PageTable {
 // The table of a page of a heading and one table whose first row holds its headings;
 // nullopt for any other page (a map, a form, two tables).
 std::optional<PageTable> PageTableFromHtml(const QString& html);
+
+// A page of the rows first to first + count - 1 of the table, as the data service writes
+// its report pages.
+QString PageTableHtml(const PageTable& table, qsizetype first, qsizetype count);
+
+// The same, read as the page arrives: each row is taken as soon as the next one begins, so
+// only the rows and the text of one unfinished row are held, never the whole page.
+class PageTableReader {
+public:
+    void feed(QStringView text);
+    // After the last piece; nullopt for any other page.
+    std::optional<PageTable> finish();
+    // False once the page is known not to be one table.
+    bool maybeTable() const { return !m_failed; }
+    qsizetype rowsRead() const { return m_table.rows.size(); }
+
+private:
+    void readRows();
+
+    enum class Part { Head, Rows, Tail };
+    Part m_part = Part::Head;
+    QString m_pending; // the head until the table opens, an unfinished row, the tail
+    QString m_head;
+    PageTable m_table;
+    bool m_headingsRead = false;
+    bool m_failed = false;
+};
 
 // One print of a table into a PDF file: start(), then printRows() until it says done, then
 // finish(). Long cells wrap within their column; the headings stand on every page; each
@@ -49,8 +77,10 @@ public:
 private:
     void newPage();
     bool wanted() const;
-    qreal rowHeight(const QStringList& cells) const;
-    void drawRow(const QStringList& cells, qreal height, bool heading);
+    // advances: the cells' widths as start() measured them, one per column.
+    qreal rowHeight(const QStringList& cells, const qreal* advances, const QFontMetricsF& metrics) const;
+    void drawRow(const QStringList& cells, const qreal* advances, qreal height, bool heading,
+        const QFontMetricsF& metrics);
     void drawPageTop();
     void drawPageNumber();
 
@@ -60,7 +90,13 @@ private:
     QPageRanges m_ranges;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    // Built once at the start, for the body and the headings.
+    std::optional<QFontMetricsF> m_plain;
+    std::optional<QFontMetricsF> m_strong;
     QList<qreal> m_widths;
+    int m_columns = 0;
+    QList<qreal> m_headingAdvances;
+    QList<qreal> m_advances; // row by row, m_columns to a row
     qreal m_top = 0;
     qreal m_bottom = 0;
     qreal m_y = 0;

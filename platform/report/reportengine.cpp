@@ -65,7 +65,14 @@ bool Report::run(QString* error)
             }
             subs.insert(o.subreportName.toLower(), LayoutSubreport(*sub, rows));
         }
-    m_doc = Layout(*m_def, m_rows, subs);
+    bool stopped = false;
+    m_doc = Layout(*m_def, m_rows, subs, m_progress, &stopped);
+    if (stopped) {
+        m_doc = Document();
+        if (error)
+            *error = QStringLiteral("The report was stopped.");
+        return false;
+    }
     m_ran = true;
     return true;
 }
@@ -83,7 +90,7 @@ bool Report::print(QPrinter& printer, QString* error)
 {
     if (!m_ran && !run(error))
         return false;
-    return PrintDocument(m_doc, printer, error);
+    return PrintDocument(m_doc, printer, error, m_progress);
 }
 
 } // namespace report

@@ -42,11 +42,15 @@ public:
     bool exportTo(const QString& path, ExportFormat format, QString* error,
         const SheetSetup* sheet = nullptr);
     bool print(QPrinter& printer, QString* error);
+    // Told of the layout's rows and the print's pages; a stop fails run (its error says so)
+    // or print (an empty error).
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
 private:
     std::shared_ptr<ReportTemplate> m_def;
     ReportRows m_rows;
     Document m_doc;
+    Progress m_progress;
     bool m_ran = false;
 };
 

@@ -147,18 +147,24 @@ QString Format(const QVariant& v, int decimals, bool thousands, const QString& d
     return v.toString();
 }
 
+// Rows laid out between two reports of progress: the window stays painted.
+constexpr int kRowsBetweenProgress = 250;
+
 struct Range {
     int first = 0, last = -1; // rows first..last
 };
 
 class Layouter {
 public:
-    Layouter(const ReportTemplate& r, const ReportRows& rows, const SubreportItems& subs)
-        : m_r(r), m_rows(rows), m_subs(subs)
+    Layouter(const ReportTemplate& r, const ReportRows& rows, const SubreportItems& subs,
+        const Progress& progress)
+        : m_r(r), m_rows(rows), m_subs(subs), m_progress(progress)
     {
         m_doc.page = r.page;
         m_doc.paper = PaperSize(r.page);
     }
+
+    bool stopped() const { return m_stopped; }
 
     Document run()
     {
@@ -166,6 +172,10 @@ public:
         const int levels = m_r.groups.size();
         newPage();
         for (int i = 0; i < n; ++i) {
+            if (m_progress && i % kRowsBetweenProgress == 0 && !m_progress(Step::Layout, i, n)) {
+                m_stopped = true;
+                return m_doc;
+            }
             const int level = i == 0 ? 0 : breakLevel(i);
             if (i > 0 && level >= 0)
                 for (int l = levels - 1; l >= level; --l)
@@ -447,7 +457,9 @@ private:
     const ReportTemplate& m_r;
     const ReportRows& m_rows;
     const SubreportItems& m_subs;
+    const Progress& m_progress;
     Document m_doc;
+    bool m_stopped = false;
     LaidOutPage* m_page = nullptr;
     Range m_pageRows;
     int m_y = 0, m_limit = 0, m_headerTop = 0;
@@ -501,7 +513,8 @@ QString CheckBindings(const ReportTemplate& r, const ReportRows& rows)
 QList<PlacedItem> LayoutSubreport(const ReportTemplate& sub, const ReportRows& rows)
 {
     const SubreportItems none;
-    Layouter layouter(sub, rows, none);
+    const Progress untold;
+    Layouter layouter(sub, rows, none, untold);
     const Range all { 0, int(rows.rows.size()) - 1 };
     QList<PlacedItem> items;
     int y = 0;
@@ -519,10 +532,14 @@ QList<PlacedItem> LayoutSubreport(const ReportTemplate& sub, const ReportRows& r
     return items;
 }
 
-Document Layout(
-    const ReportTemplate& report, const ReportRows& rows, const SubreportItems& subreports)
+Document Layout(const ReportTemplate& report, const ReportRows& rows,
+    const SubreportItems& subreports, const Progress& progress, bool* stopped)
 {
-    return Layouter(report, rows, subreports).run();
+    Layouter layouter(report, rows, subreports, progress);
+    Document doc = layouter.run();
+    if (stopped)
+        *stopped = layouter.stopped();
+    return doc;
 }
 
 } // namespace report

@@ -6,8 +6,14 @@
 
 #include <QHash>
 #include <QRect>
+#include <functional>
 
 namespace report {
+
+// Told how far a long step has come (rows laid out, pages printed) and how far it goes;
+// false stops it. The window that waits shows it and lets its events run.
+enum class Step { Layout, Print };
+using Progress = std::function<bool(Step step, int done, int total)>;
 
 struct PlacedItem {
     ObjectKind kind = ObjectKind::Text;
@@ -51,7 +57,8 @@ QString CheckBindings(const ReportTemplate& report, const ReportRows& rows);
 using SubreportItems = QHash<QString, QList<PlacedItem>>;
 QList<PlacedItem> LayoutSubreport(const ReportTemplate& sub, const ReportRows& rows);
 
-Document Layout(
-    const ReportTemplate& report, const ReportRows& rows, const SubreportItems& subreports = {});
+// stopped (when given) tells whether progress stopped it; the pages are then incomplete.
+Document Layout(const ReportTemplate& report, const ReportRows& rows,
+    const SubreportItems& subreports = {}, const Progress& progress = {}, bool* stopped = nullptr);
 
 } // namespace report

@@ -92,7 +92,7 @@ void PaintPage(QPainter& painter, const LaidOutPage& page, double dpi)
     painter.restore();
 }
 
-bool PrintDocument(const Document& doc, QPrinter& printer, QString* error)
+bool PrintDocument(const Document& doc, QPrinter& printer, QString* error, const Progress& progress)
 {
     printer.setFullPage(true);
     printer.setPageLayout(LayoutOf(doc));
@@ -113,8 +113,16 @@ bool PrintDocument(const Document& doc, QPrinter& printer, QString* error)
     }
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     bool started = false;
+    const int total = copies * (last - first + 1);
     for (int copy = 0; copy < copies; ++copy) {
         for (int p = first; p <= last; ++p) {
+            if (progress && !progress(Step::Print, copy * (last - first + 1) + p - first, total)) {
+                printer.abort();
+                painter.end();
+                if (error)
+                    error->clear();
+                return false;
+            }
             if (started)
                 printer.newPage();
             started = true;

@@ -11,7 +11,8 @@ namespace report {
 // Paints one page; the painter's device is the paper, its resolution given in dots per inch.
 void PaintPage(QPainter& painter, const LaidOutPage& page, double dpi);
 // All pages onto a printer (or the preview's printer), with its paper set from the report.
-bool PrintDocument(const Document& doc, QPrinter& printer, QString* error);
+// A stop by progress aborts the print and leaves the error empty.
+bool PrintDocument(const Document& doc, QPrinter& printer, QString* error, const Progress& progress = {});
 bool WritePdf(const Document& doc, const QString& path, QString* error);
 
 } // namespace report

@@ -13,6 +13,9 @@ public:
     using QWidget::QWidget;
 
     virtual void navigate(const QString& address) = 0;
+    // A report page of the data service: as navigate, but a pane may read the page itself,
+    // to show and print a long table without the engine laying out all of it.
+    virtual void navigateReport(const QString& address) { navigate(address); }
     // The address asked for last (before any redirect answers).
     virtual QString locationURL() const = 0;
     virtual bool isBusy() const = 0;

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
@@ -125,6 +126,68 @@ private Q_SLOTS:
             QVERIFY2(arguments.join(' ').contains("-n 2 -t Revenue by Driver --"),
                 qPrintable(arguments.join(' ')));
         }
+    }
+
+    // A report of more rows than the engine is given at a time: the pane reads the page
+    // itself, shows it a part at a time with steps through the rest, and prints every row.
+    void longTableIsShownInPartsAndPrintedWhole()
+    {
+        const int date = QDate::currentDate().year() * 10000 + 601;
+        for (int r = 0; r < 620; ++r)
+            QCOMPARE(m_service.request(gstrCompanyID, "EXE",
+                         QString("INSERT INTO Invoices (Date, AccountID, TotalAmount) VALUES (%1, 'L%2', %3)")
+                             .arg(date)
+                             .arg(r, 3, 10, QLatin1Char('0'))
+                             .arg(1000 + r)),
+                QByteArray("OK||1"));
+        frmReportSelect form;
+        auto* pane = qobject_cast<BrowserPane*>(form.WebBrowser1());
+        QVERIFY(pane);
+        auto* rows = pane->findChild<QLabel*>("lblReportRows");
+        auto* next = pane->findChild<QPushButton*>("cmdNextRows");
+        QVERIFY(rows && next);
+        QSignalSpy finished(pane, &BrowserControl::loadFinished);
+        QSignalSpy navigating(pane, &BrowserControl::beforeNavigate);
+        form.findChild<QRadioButton*>("Option2")->setChecked(true);
+        form.findChild<QPushButton*>("cmdGO")->click();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(finished.first().first().toBool());
+        QCOMPARE(navigating.size(), 1);
+        QCOMPARE(navigating.first().first().toUrl(), QUrl(gstrBrowserURL));
+        QCOMPARE(pane->title(), "Revenue by Customer");
+        // Ordered by revenue: L619 first, L000 and the driver's trip without account last.
+        QVERIFY2(!rows->isHidden() && rows->text().contains("Rows 1 to 500 of 621"), qPrintable(rows->text()));
+        QString text = PaneText(pane);
+        QVERIFY2(text.contains("L619") && text.contains("L120") && !text.contains("L119"),
+            qPrintable(text.right(300)));
+
+        next->click();
+        QVERIFY(finished.size() > 1 || finished.wait(30000));
+        QVERIFY2(rows->text().contains("Rows 501 to 621 of 621"), qPrintable(rows->text()));
+        QVERIFY(!next->isEnabled());
+        text = PaneText(pane);
+        QVERIFY2(text.contains("L119") && text.contains("L000") && !text.contains("L120"),
+            qPrintable(text.left(300)));
+        QCOMPARE(navigating.size(), 1); // a step through the rows is no navigation
+
+        const QString pdf = testenv::Dir() + "/long-report.pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QSignalSpy printed(pane, &BrowserPane::printFinished);
+        pane->printTo(printer);
+        QVERIFY(printed.wait(60000));
+        QVERIFY2(printed.first().first().toBool(), qPrintable(printed.first().at(1).toString()));
+        const QString printedText = PdfText(pdf);
+        QVERIFY(printedText.contains("L619") && printedText.contains("L120")
+            && printedText.contains("L119") && printedText.contains("L000"));
+
+        // Any other page forgets the table: the rows' bar goes.
+        pane->navigate("http://" + m_service.host() + "/Kp/t4v3113qu0rv1k0n11n3/"
+            + "RPT_Revenue.asp?axn=DRV&LNG=English&id=" + gstrCompanyID
+            + "&md5=00000000000000000000000000000000");
+        QVERIFY(rows->isHidden());
+        QVERIFY(finished.wait(30000));
     }
 
     void wrongSignatureGetsTheRefusalPage()

@@ -6,7 +6,9 @@
 #include "sqlitedb.h"
 #include "testenv.h"
 
+#include <QPrinter>
 #include <QProcess>
+#include <tuple>
 
 namespace {
 
@@ -141,6 +143,46 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression(R"(Trips in West:\s+40\s+1,405\.00)").match(all).hasMatch());
         QVERIFY(
             QRegularExpression(R"(Total trips:\s+120\s+3,015\.00)").match(pages.last()).hasMatch());
+    }
+
+    // A long run tells how far it is, the layout by rows and the print by pages, and stops
+    // where it is told to: the layout with its error, the print aborted without one.
+    void progressIsToldAndStops()
+    {
+        QString error;
+        auto rpt = OpenSample(&error);
+        QVERIFY2(rpt, qPrintable(error));
+        QList<std::tuple<report::Step, int, int>> told;
+        int stopAt = -1;
+        rpt->setProgress([&](report::Step step, int done, int total) {
+            told << std::make_tuple(step, done, total);
+            return told.size() != stopAt;
+        });
+        QVERIFY2(rpt->run(&error), qPrintable(error));
+        QCOMPARE(told, (QList<std::tuple<report::Step, int, int>> { { report::Step::Layout, 0, 120 } }));
+
+        const int pages = int(rpt->document().pages.size());
+        QVERIFY(pages >= 3);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(testenv::Dir() + "/progress.pdf");
+        told.clear();
+        QVERIFY2(rpt->print(printer, &error), qPrintable(error));
+        QCOMPARE(told.size(), pages);
+        QCOMPARE(told.last(), std::make_tuple(report::Step::Print, pages - 1, pages));
+
+        told.clear();
+        stopAt = 2;
+        error = "unchanged";
+        QVERIFY(!rpt->print(printer, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(told.size(), 2);
+
+        told.clear();
+        stopAt = 1;
+        QVERIFY(!rpt->run(&error));
+        QVERIFY2(error.contains("stopped"), qPrintable(error));
+        QVERIFY(!rpt->hasRun());
     }
 
     void spreadsheetHoldsRowsAndPageSetup()

@@ -56,6 +56,59 @@ private Q_SLOTS:
         QCOMPARE(table->rightAligned, QList<bool>({ false, false, false, true }));
     }
 
+    // The page read as it arrives, cut anywhere (within a tag, an entity, a row): the same
+    // table as the whole page read at once, and the same refusals.
+    void readsThePageInPieces_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("one character") << 1;
+        QTest::newRow("seven") << 7;
+        QTest::newRow("a network read") << 16384;
+    }
+    void readsThePageInPieces()
+    {
+        QFETCH(int, piece);
+        const QString html = ReportPage(300);
+        PageTableReader reader;
+        for (qsizetype at = 0; at < html.size(); at += piece)
+            reader.feed(QStringView(html).mid(at, piece));
+        const std::optional<PageTable> table = reader.finish();
+        const std::optional<PageTable> whole = PageTableFromHtml(html);
+        QVERIFY(table && whole);
+        QCOMPARE(table->title, whole->title);
+        QCOMPARE(table->headings, whole->headings);
+        QCOMPARE(table->rows, whole->rows);
+        QCOMPARE(table->rows.size(), 300);
+        QCOMPARE(table->rightAligned, whole->rightAligned);
+
+        const QString beside = html.left(html.indexOf("<table")) + "<p>Totals below</p>"
+            + html.mid(html.indexOf("<table"));
+        PageTableReader other;
+        for (qsizetype at = 0; at < beside.size(); at += piece)
+            other.feed(QStringView(beside).mid(at, piece));
+        QVERIFY(!other.finish());
+        PageTableReader second;
+        second.feed(html + "<table><tr><th>B</th></tr></table>");
+        QVERIFY(!second.maybeTable());
+        QVERIFY(!second.finish());
+    }
+
+    // The part of a long table the pane shows: a page of the same form, read back as the
+    // rows asked for, the text escaped.
+    void writesAPageOfSomeRows()
+    {
+        const std::optional<PageTable> table = PageTableFromHtml(ReportPage(50));
+        QVERIFY(table);
+        const std::optional<PageTable> part = PageTableFromHtml(PageTableHtml(*table, 10, 5));
+        QVERIFY(part);
+        QCOMPARE(part->title, table->title);
+        QCOMPARE(part->headings, table->headings);
+        QCOMPARE(part->rows, table->rows.mid(10, 5));
+        QCOMPARE(part->rows[0][1], "Lee & Sons 10");
+        QCOMPARE(part->rightAligned, table->rightAligned);
+        QCOMPARE(PageTableFromHtml(PageTableHtml(*table, 48, 500))->rows, table->rows.mid(48));
+    }
+
     // Only a page that is all one table is printed so; any other keeps the engine's print.
     void otherPagesAreNotTables_data()
     {
