@@ -419,14 +419,12 @@ bool frmAddAccount::SettleLostSave()
     m_loadedCredit = m_unansweredCredit;
     qint64 stored = 0;
     QStringList cells;
-    // The fields as that save left them, where nothing was written since; else those opened,
-    // with the credit it left (a change made elsewhere since is told at the save; what else
-    // was typed then is named with it).
-    if (StoredAccountCredit(txtAccountID->text(), &stored, &cells) && stored == m_version->loaded
-        && !cells.isEmpty())
+    // The fields as that save left them, where nothing was written since. Else they are not
+    // known: a change made elsewhere since is told at the save, without naming what changed.
+    if (StoredAccountCredit(txtAccountID->text(), &stored, &cells) && stored == m_version->loaded)
         m_loadedCells = cells;
     else
-        SetCreditCell(m_loadedCells, m_unansweredCredit);
+        m_loadedCells.clear();
     return true;
 }
 

@@ -62,12 +62,9 @@ LostSave AccountEmailLostSave(
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID, AccountEmailLoadSQL(accountId, loadedAddress), row);
-    std::optional<QStringList> stored;
-    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
-        stored = row.HasRows() ? QStringList { row.Value(1, 1), row.Value(1, 2) } : QStringList {};
-    return LostSaveOf(QStringLiteral("The recipient %1").arg(loadedAddress),
-        { QStringLiteral("E-mail"), QStringLiteral("Name") }, { loadedAddress, loadedName }, stored,
-        row.HasRows() ? ReadRecordVersion(row.Value(1, 4)) : 0);
+    return LostSaveOfRow(QStringLiteral("The recipient %1").arg(loadedAddress),
+        { QStringLiteral("E-mail"), QStringLiteral("Name") }, { loadedAddress, loadedName }, row,
+        [](const QueryResult& r) { return QStringList { r.Value(1, 1), r.Value(1, 2) }; }, 4);
 }
 
 KeyedSave SaveAccountEmail(

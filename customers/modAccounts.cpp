@@ -176,8 +176,6 @@ void GetAccountWithVersion(QueryResult& result, const QString& accountId)
 
 namespace {
 
-constexpr int kCreditCell = 18; // of AccountCells
-
 const QStringList& AccountCaptions()
 {
     static const QStringList captions = { QStringLiteral("Last name"),
@@ -209,21 +207,13 @@ QStringList AccountCells(const QueryResult& row, int first)
     return cells;
 }
 
-void SetCreditCell(QStringList& cells, const QString& creditText)
-{
-    if (cells.size() > kCreditCell)
-        cells[kCreditCell] = money::FormattedWithZero(vb::Val(creditText));
-}
-
 LostSave AccountLostSave(const QString& accountId, const QStringList& loaded)
 {
     QueryResult row;
     GetAccountWithVersion(row, accountId);
-    std::optional<QStringList> stored;
-    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
-        stored = row.HasRows() ? AccountCells(row) : QStringList {};
-    return LostSaveOf(QStringLiteral("Account %1").arg(accountId), AccountCaptions(), loaded,
-        stored, row.HasRows() ? ReadRecordVersion(row.Value(1, 28)) : 0);
+    return LostSaveOfRow(QStringLiteral("Account %1").arg(accountId), AccountCaptions(),
+        loaded.isEmpty() ? AccountCells(row) : loaded, row,
+        [](const QueryResult& r) { return AccountCells(r); }, 28);
 }
 
 bool SaveAccount(
@@ -303,6 +293,7 @@ bool SaveAccount(
         GetAccountWithVersion(row, a.accountId);
         QStringList stored = row.HasRows() ? AccountCells(row) : QStringList {};
         QStringList loaded = a.loadedCells;
+        constexpr int kCreditCell = 18;
         if (stored.size() == loaded.size() && stored.size() > kCreditCell) {
             stored.removeAt(kCreditCell);
             loaded.removeAt(kCreditCell);

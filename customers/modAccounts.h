@@ -99,9 +99,8 @@ void GetAccountWithVersion(QueryResult& result, const QString& accountId);
 // What the account editor compares of a row of GetAccount (its columns from first on): the
 // fields it shows, the card on file as one unreadable cell (never shown, only named).
 QStringList AccountCells(const QueryResult& row, int first = 1);
-// The credit cell of AccountCells set to the amount of creditText.
-void SetCreditCell(QStringList& cells, const QString& creditText);
-// After Changed: the account read again, told against the cells the editor loaded.
+// After Changed: the account read again, told against the cells the editor loaded (none:
+// not known, what changed is not named).
 LostSave AccountLostSave(const QString& accountId, const QStringList& loaded);
 
 // The AccountCredit stored now, as the service sends it ("" for Null or no such account);

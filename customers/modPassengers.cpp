@@ -190,18 +190,15 @@ LostSave PassPickupLostSave(PassPickupKind kind, const QString& id, const QStrin
 {
     QueryResult row;
     GetPassPickupWithVersion(row, id);
-    std::optional<QStringList> stored;
-    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
-        stored = row.HasRows() ? PassPickupCells(kind, row) : QStringList {};
     const bool landmark = kind == PassPickupKind::Landmark;
     // Named as the clerk knows it: the record number is never shown.
     const QString name = landmark ? vb::Trim(loaded.value(0))
                                   : PassengerDisplayName(vb::Trim(loaded.value(1)),
                                       vb::Trim(loaded.value(2)));
-    return LostSaveOf((landmark ? QStringLiteral("Landmark %1") : QStringLiteral("Passenger %1"))
+    return LostSaveOfRow((landmark ? QStringLiteral("Landmark %1") : QStringLiteral("Passenger %1"))
                           .arg(name),
-        PassPickupCaptions(kind), loaded, stored,
-        row.HasRows() ? ReadRecordVersion(row.Value(1, kVersionColumn)) : 0);
+        PassPickupCaptions(kind), loaded, row,
+        [kind](const QueryResult& r) { return PassPickupCells(kind, r); }, kVersionColumn);
 }
 
 PassPickupDelete DeletePassPickupRecord(const QString& id)

@@ -180,14 +180,14 @@ LostSave VehicleLostSave(const QString& id, const QStringList& loaded)
         QStringLiteral("Mileage"), QStringLiteral("Active"), QStringLiteral("Maintenance miles") };
     QueryResult row;
     GetOnlineRecords(gstrCompanyID, VehicleLoadSQL(id), row);
-    std::optional<QStringList> stored;
-    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer()) {
-        stored = QStringList {};
-        for (int c = 1; row.HasRows() && c <= captions.size(); ++c)
-            stored->append(row.Value(1, c));
-    }
-    return LostSaveOf(QStringLiteral("Vehicle %1").arg(id), captions, loaded, stored,
-        row.HasRows() ? ReadRecordVersion(row.Value(1, captions.size() + 1)) : 0);
+    const auto cells = [](const QueryResult& r) {
+        QStringList stored;
+        for (int c = 1; c <= captions.size(); ++c)
+            stored.append(r.Value(1, c));
+        return stored;
+    };
+    return LostSaveOfRow(QStringLiteral("Vehicle %1").arg(id), captions, loaded, row, cells,
+        int(captions.size()) + 1);
 }
 
 std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle, KeyedVersion* version)

@@ -313,14 +313,11 @@ LostSave VendorLostSave(const QString& id, const QStringList& loaded)
 {
     QueryResult row;
     GetVendor(row, id);
-    std::optional<QStringList> stored;
-    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
-        stored = row.HasRows() ? VendorCells(row) : QStringList {};
     QStringList captions;
     for (const auto& [column, caption] : VendorShown())
         captions << QLatin1String(caption);
-    return LostSaveOf(QStringLiteral("Driver or vendor %1").arg(id), captions, loaded, stored,
-        row.HasRows() ? ReadRecordVersion(row.Value(1, kVendorVersionColumn)) : 0);
+    return LostSaveOfRow(QStringLiteral("Driver or vendor %1").arg(id), captions, loaded, row,
+        VendorCells, kVendorVersionColumn);
 }
 
 bool WriteVendorRecord(

@@ -37,7 +37,7 @@ KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert
             return InsertNewRow(insert, table, where);
         return WriteUnit::sendOneRows(update) < 0 ? KeyedSave::Failed : KeyedSave::Saved;
     }
-    if (!SettleUnansweredSave(*version))
+    if (!SettleUnansweredSave(*version).has_value())
         return KeyedSave::Failed;
     WriteUnit unit;
     // A record loaded without a count is only inserted where none is, as without a version.

@@ -1,5 +1,6 @@
 #include "recordversion.h"
 
+#include "modTQOnline.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -121,4 +122,15 @@ LostSave LostSaveOf(const QString& what, const QStringList& captions, const QStr
     if (lost.version > 0)
         lost.text += QStringLiteral(" With No, the next save writes what you typed over it.");
     return lost;
+}
+
+LostSave LostSaveOfRow(const QString& what, const QStringList& captions, const QStringList& loaded,
+    const QueryResult& row, const std::function<QStringList(const QueryResult&)>& cells,
+    int versionColumn)
+{
+    std::optional<QStringList> stored;
+    if (LastOnlineStatus() == OnlineStatus::Done && !row.IsNoAnswer())
+        stored = row.HasRows() ? cells(row) : QStringList {};
+    return LostSaveOf(what, captions, loaded, stored,
+        row.HasRows() ? ReadRecordVersion(row.Value(1, versionColumn)) : 0);
 }

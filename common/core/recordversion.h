@@ -10,10 +10,12 @@
 //     guardVersion(unit, "VendorMaster", RecordKey(id), loaded, "vendor as opened");
 //     unit.guard("UPDATE VendorMaster SET ... WHERE VendorID = ...");
 //     const int back = readVersionBack(unit, "VendorMaster", RecordKey(id));
+#include "queryresult.h"
 #include "writeunit.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The key of a record as the triggers write it: the text of its key columns, joined by "|".
@@ -65,3 +67,8 @@ struct LostSave {
 // count), told against the cells as loaded.
 LostSave LostSaveOf(const QString& what, const QStringList& captions, const QStringList& loaded,
     const std::optional<QStringList>& stored, qint64 storedVersion);
+// The same of the row just read again (the client's last request): cells picks what the
+// editor compares of it, its count in versionColumn; not answered, what changed is not known.
+LostSave LostSaveOfRow(const QString& what, const QStringList& captions, const QStringList& loaded,
+    const QueryResult& row, const std::function<QStringList(const QueryResult&)>& cells,
+    int versionColumn);

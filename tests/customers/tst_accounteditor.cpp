@@ -2,6 +2,7 @@
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
+#include "accounteditorsupport.h"
 #include "discardcheck.h"
 #include "faultproxy.h"
 #include "frmAccounts.h"
@@ -22,19 +23,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-QWidget* EditorOptions()
-{
-    auto* options = new QWidget;
-    auto* processor = new QComboBox(options);
-    processor->setObjectName("cboMerchantProcessor");
-    processor->addItems({ "(None)", "X-Charge" });
-    (new QLineEdit("IP|127.0.0.1|26", options))->setObjectName("txtXChargeLocalTran");
-    (new QCheckBox(options))->setObjectName("chkAutoAccount");
-    (new QLineEdit("10", options))->setObjectName("txtFontSize");
-    (new QLineEdit(options))->setObjectName("txtLocationDB");
-    return options;
-}
 
 void SetAutoNumbering(bool on)
 {
@@ -97,7 +85,7 @@ private Q_SLOTS:
         SetMessages({
             { 17, "Protected" },
         });
-        RegisterWindow("frmOptions", EditorOptions);
+        RegisterWindow("frmOptions", AccountEditorOptions);
         RegisterCustomerWindows();
         // The counter starts at 1; ids 1 and 2 are taken, so the next free one is 3.
         AddEditorAccount("1", "Y");
@@ -398,26 +386,24 @@ private Q_SLOTS:
     }
 
     // A save whose reply was lost after its UPDATE ran: the next OK asks the service about it
-    // by its id, so saving again adds the change typed once, and a change booked afterwards
-    // on another station is kept. While the service cannot tell, no save goes out.
+    // by its id, so saving again adds the change typed once. While the service cannot tell,
+    // no save goes out. A credit booked on another station after the lost save is kept: as
+    // what that save left is not known then, the clerk is asked (not told what changed), and
+    // No then OK saves over it, the credit still added once.
     void saveWithoutItsReplyAddsTheCreditOnce_data()
     {
-        QTest::addColumn<QStringList>("losing");
         QTest::addColumn<QStringList>("prompts"); // how each failed OK begins
         QTest::addColumn<QString>("booked"); // by another station before the last OK
         QTest::addColumn<QString>("stored");
         const QString notSaved = "The account was not saved: ";
-        const QString noCredit = "The account was not saved: the last save got no answer";
-        QTest::newRow("the update's reply") << QStringList { "UPDATE Accounts" }
-                                            << QStringList { notSaved } << "20"
-                                            << "70";
+        const QString noAnswer = "The account was not saved: the last save got no answer";
+        QTest::newRow("the update's reply") << QStringList { notSaved } << "" << "50";
         QTest::newRow("and the answer of the next OK")
-            << QStringList { "UPDATE Accounts" } << QStringList { notSaved, noCredit } << "0"
-            << "50";
+            << QStringList { notSaved, noAnswer } << "" << "50";
+        QTest::newRow("a credit booked meanwhile") << QStringList { notSaved } << "20" << "70";
     }
     void saveWithoutItsReplyAddsTheCreditOnce()
     {
-        QFETCH(QStringList, losing);
         QFETCH(QStringList, prompts);
         QFETCH(QString, booked);
         QFETCH(QString, stored);
@@ -428,7 +414,7 @@ private Q_SLOTS:
         QPointer<frmAddAccount> w = OpenEditor("U", id);
         QCOMPARE(w->txtAccountCredit->text(), QString("0.00"));
         w->txtAccountCredit->setText("50.00");
-        proxy.loseReplies(losing);
+        proxy.loseReplies({ "UPDATE Accounts" });
         const QString credit = "SELECT AccountCredit FROM Accounts WHERE AccountID = '" + id + "'";
         for (const QString& prompt : prompts) {
             w->cmdOK->click();
@@ -441,8 +427,19 @@ private Q_SLOTS:
         }
         QCOMPARE(proxy.repliesLeftToLose(), 0);
         proxy.loseReplies({});
-        Run("UPDATE Accounts SET AccountCredit = AccountCredit + " + booked
-            + " WHERE AccountID = '" + id + "'");
+        if (!booked.isEmpty()) {
+            Run("UPDATE Accounts SET AccountCredit = AccountCredit + " + booked
+                + " WHERE AccountID = '" + id + "'");
+            msgbox::QueueAnswer(vbNo);
+            w->cmdOK->click();
+            QVERIFY(!Closed(w));
+            QCOMPARE(msgbox::Shown().size(), 1);
+            QVERIFY2(msgbox::Shown().first().prompt.startsWith(
+                         "Account " + id + " was saved on another station since you opened it."),
+                qPrintable(msgbox::Shown().first().prompt));
+            msgbox::ClearShown();
+            QCOMPARE(Value(credit), stored);
+        }
         w->cmdOK->click();
         QVERIFY(Closed(w));
         QVERIFY(msgbox::Shown().isEmpty());

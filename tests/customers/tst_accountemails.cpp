@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "accounteditorsupport.h"
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
@@ -49,14 +50,6 @@ QStringList GridColumn(const Tessalin* grid, int col)
     return cells;
 }
 
-QPointer<frmAddAccount> OpenAccount(const QString& id)
-{
-    gstrAccountEditMode = "U";
-    gstrAccountID = id;
-    QPointer<frmAddAccount> w = new frmAddAccount;
-    w->show();
-    return w;
-}
 
 QPointer<frmAddAccountEmails> OpenRecipient(const QString& account, const QString& address)
 {

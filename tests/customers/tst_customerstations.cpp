@@ -2,6 +2,7 @@
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "customerwindows.h"
+#include "accounteditorsupport.h"
 #include "faultproxy.h"
 #include "frmAddAccount.h"
 #include "frmAddPassPickupLoc.h"
@@ -9,6 +10,7 @@
 #include "frmBrowsePassPickupLoc.h"
 #include "globals.h"
 #include "installation.h"
+#include "modLocalDatabase.h"
 #include "modPassengers.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -26,23 +28,13 @@
 
 namespace {
 
-QWidget* EditorOptions()
-{
-    auto* options = new QWidget;
-    auto* processor = new QComboBox(options);
-    processor->setObjectName("cboMerchantProcessor");
-    processor->addItems({ "(None)", "X-Charge" });
-    (new QLineEdit("IP|127.0.0.1|26", options))->setObjectName("txtXChargeLocalTran");
-    (new QCheckBox(options))->setObjectName("chkAutoAccount");
-    (new QLineEdit("10", options))->setObjectName("txtFontSize");
-    (new QLineEdit(options))->setObjectName("txtLocationDB");
-    return options;
-}
-
 void CustomerStationSetUp()
 {
+    // The names the account list hands the editor with the account.
+    gstrAccountFirstName = "Acme";
+    gstrAccountLastName = "Smith";
     SetMessages({ { 17, "Protected" } });
-    RegisterWindow("frmOptions", EditorOptions);
+    RegisterWindow("frmOptions", AccountEditorOptions);
     RegisterCustomerWindows();
 }
 
@@ -55,16 +47,6 @@ QString Told()
 QString Said()
 {
     return msgbox::ShownPrompts().isEmpty() ? QString("saved") : "told " + Told();
-}
-
-// The account editor open on id, as the account list opens it.
-QPointer<frmAddAccount> OpenAccount(const QString& id)
-{
-    gstrAccountEditMode = "U";
-    gstrAccountID = id;
-    QPointer<frmAddAccount> w = new frmAddAccount;
-    w->show();
-    return w;
 }
 
 // The other station: this test program started with "--station host company". It reads
@@ -129,9 +111,11 @@ class TestCustomerStations : public QObject {
 
     static void AddAccount(const QString& id)
     {
-        Run("INSERT INTO Accounts (AccountID, FirstName, LastName, City, ActiveYN, "
-            "AccountCredit, UserDefinedAmount2, CreditCardNumber, CCVaultAccountID) VALUES ('"
-            + id + "', 'Acme', 'Smith', 'Halifax', 'Y', 0, 5, '', 'X')");
+        // Every column as the editor writes it, so another station's save changes only the city.
+        Run("INSERT INTO Accounts (AccountID, FirstName, LastName, City, ActiveYN, GratuityPC, "
+            "AccountCredit, UserDefinedAmount2, UserDefinedAmount3, AutoSendInvoice, "
+            "InvoiceFormat, CreditCardNumber, CCVaultAccountID) VALUES ('"
+            + id + "', 'Acme', 'Smith', 'Halifax', 'Y', 0, 0, 5, 0, '0', 0, '', 'X')");
     }
 
     static QString Stored(const QString& column, const QString& table, const QString& where)
@@ -153,6 +137,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(StartCompany(service));
+        QVERIFY(OpenLocalDatabases());
         CustomerStationSetUp();
         QVERIFY(other.start(service, gstrCompanyID));
     }
@@ -162,7 +147,11 @@ private Q_SLOTS:
     void cleanup()
     {
         msgbox::SetPresenter(nullptr);
-        QCOMPARE(msgbox::PendingAnswers(), 0);
+        // Answers a failed case left would answer the next case's boxes.
+        const int pending = msgbox::PendingAnswers();
+        while (msgbox::PendingAnswers() > 0)
+            MsgBox(QString());
+        QCOMPARE(pending, 0);
     }
 
     // Another station saves the account while this editor is open on it: nothing is written
@@ -204,7 +193,8 @@ private Q_SLOTS:
     // An account save whose answer never came: until the service can say by the unit's id
     // whether it was written, nothing more is saved; once it can, the save it wrote counts
     // as this window's (its credit change is not added again), and a change another station
-    // made since is told, never written over.
+    // made since is told, never written over. (What changed is not named: what the lost save
+    // left is not known once another station has written over it.)
     void aLostAccountSaveIsAskedAboutByItsId_data()
     {
         QTest::addColumn<QStringList>("losing");
@@ -246,8 +236,8 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbNo);
         w->cmdOK->click();
         QVERIFY(w->isVisible());
-        QVERIFY2(Told().startsWith("Account " + id + " was changed on another station since you "
-                                                     "opened it: City (now \"Elsewhere\")."),
+        QVERIFY2(Told().startsWith(
+                     "Account " + id + " was saved on another station since you opened it."),
             qPrintable(Told()));
         QCOMPARE(Stored("City", "Accounts", where), QString("Elsewhere"));
         QCOMPARE(Stored("AccountCredit", "Accounts", where), QString("50"));
@@ -341,6 +331,8 @@ private Q_SLOTS:
     {
         AddPassPickup(PassPickupKind::Passenger, "790");
         Run("UPDATE PassPickupLocation SET Company = 'DELQ' WHERE PassengerID = '790'");
+        // The list reads the company the options name.
+        LoadWindow("frmOptions")->findChild<QLineEdit*>("txtLocationDB")->setText(gstrCompanyID);
         frmBrowsePassPickupLoc list;
         list.txtAccountID->setText("DELQ");
         list.cmdRefresh->click();

@@ -219,9 +219,11 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(int, answer);
         QFETCH(QString, modelShown);
-        Run("INSERT INTO VehicleMaster (Vehicle, Description, Make, Model, MaintenanceFrequency, "
-            "Mileage, MaintenanceFrequencyMiles) VALUES ('"
-            + id + "', 'Sedan " + id + "', 'Ford', 'Crown', 0, 0, 5000)");
+        // Every column as the editor writes it, so the other station's save changes the make only.
+        Run("INSERT INTO VehicleMaster (Vehicle, Description, Make, Model, Year, "
+            "MaintenanceFrequency, SeatingCapacity, Mileage, Status, MaintenanceFrequencyMiles) "
+            "VALUES ('"
+            + id + "', 'Sedan " + id + "', 'Ford', 'Crown', 0, 0, 0, 0, 1, 5000)");
         frmBrowseVehicles::strVehicleNumber = id;
         frmAddVehicle editor;
         QCOMPARE(editor.txtMake->text(), QString("Ford"));
