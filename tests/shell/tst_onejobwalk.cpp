@@ -15,8 +15,13 @@
 #include "installation.h"
 #include "mdiMainMenu.h"
 #include "modCreditCardPayment.h"
+#include "modConfirmStatus.h"
+#include "jobdispatchmark.h"
+#include "writeunit.h"
+#include "optionboxes.h"
 #include "modPaymentDialogs.h"
 #include "directwrite.h"
+#include "commandregistry.h"
 #include "httpclient.h"
 #include "modHarklineRun.h"
 #include "modInboxerSettings.h"
@@ -48,6 +53,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPixmap>
 #include <QFileInfo>
 #include <cmath>
 #include <QLineEdit>
@@ -128,17 +136,61 @@ private:
     QList<QPointer<QDialog>> m_seen;
 };
 
+// TAVELLE_WALK_SHOTS=<folder>: the whole screen at each step, for a look under a real
+// display (QT_QPA_PLATFORM=xcb, Xvfb and a window manager).
+QString gStation = "station";
+void Shot(const QString& step)
+{
+    const QString folder = qEnvironmentVariable("TAVELLE_WALK_SHOTS");
+    if (folder.isEmpty())
+        return;
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    static int taken = 0;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString("%1/%2-%3-%4.png").arg(folder, gStation).arg(++taken, 2, 10, QChar('0')).arg(step));
+}
+
 QString Told()
 {
     return msgbox::ShownPrompts().join(" | ").simplified();
 }
 
-// The next answers of message boxes: OK, Yes and the like.
-void AnswerBoxes(VbMsgBoxResult answer, int count = 6)
+// The clerk's answer to each message box: the chosen one to a question, OK (or Cancel of a
+// Retry) to the rest; typed texts to input boxes, in turn.
+struct ClerkAnswers : msgbox::Presenter {
+    VbMsgBoxResult question = vbYes;
+    QStringList typed;
+    VbMsgBoxResult showMessage(const msgbox::Box& box) override
+    {
+        switch (box.buttons & 7) {
+        case vbYesNo:
+        case vbYesNoCancel:
+            return question;
+        case vbRetryCancel:
+            return vbCancel;
+        case vbAbortRetryIgnore:
+            return vbAbort;
+        default:
+            return vbOK;
+        }
+    }
+    bool showInput(const msgbox::Box&, QString& text) override
+    {
+        if (typed.isEmpty())
+            return false;
+        text = typed.takeFirst();
+        return true;
+    }
+    void setBusy(bool) override { }
+};
+ClerkAnswers gAnswers;
+
+// From here on questions are answered so, and the boxes shown are counted afresh.
+void AnswerBoxes(VbMsgBoxResult question)
 {
     msgbox::ClearShown();
-    for (int i = 0; i < count; ++i)
-        msgbox::QueueAnswer(answer);
+    gAnswers.question = question;
 }
 
 // Print to File: the print dialog's choice, where no printer is set up.
@@ -228,6 +280,7 @@ QString Import(const QStringList& w)
     while (!list->PanelText(1).startsWith("The web reservation import brought")
         && waited.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Shot("imported");
     return list->PanelText(1) + " | told " + Told();
 }
 
@@ -245,6 +298,7 @@ QString EditAndConfirm(const QStringList& w)
         shown = editor->cboAirlines->currentText() + " | " + editor->txtAccountID->text();
         editor->cboDriverID->setCurrentText(kDriver);
         editor->cboRegions->setCurrentText("Downtown");
+        Shot("reservation");
         AnswerBoxes(vbYes);
         editor->cmdSave->click();
     };
@@ -266,10 +320,13 @@ QString Harkline(const QStringList& w)
     return "exit " + QString::number(StartHarkline({}));
 }
 
-// The job's status as the list shows it after a refresh.
+// The job's status as the list shows it after Refresh Driver Dispatch Responses (the
+// office's default takes the answers in at start-up and on that button only).
 QString ListedStatus(const QStringList& w)
 {
     frmBrowseReservations* list = ReservationList();
+    list->cmdGetDriverResponse->click();
+    Shot("status");
     for (int r = 1; r < list->CustomGrid1->Rows(); ++r)
         if (list->CustomGrid1->TextMatrix(r, 1) == w.value(1))
             return "status " + list->CustomGrid1->TextMatrix(r, 2) + " | trip "
@@ -289,12 +346,12 @@ QString Settle(const QStringList& w)
         auto* editor = static_cast<frmEdit*>(dialog);
         editor->txtAmount[1]->setText(w.value(2));
         editor->txtAmount_LostFocus(1);
+        Shot("settle");
         shown = QString("account %1 rate %2 pickup %3 dismiss %4 total %5 commission %6")
                     .arg(editor->txtAccountID->text(), editor->txtRegionRate->text(),
                         editor->txtPickup->text(), editor->txtDismissTime->text(),
                         editor->txtTotalPlusGST->text(), editor->txtDriverCommission->text());
         editor->cmdEdit_Click();
-        shown += " | saved as " + editor->txtOrderNum->text();
     };
     AnswerBoxes(vbYes);
     list->ToolbarButton(12)->trigger();
@@ -321,6 +378,7 @@ QString MakeInvoice(const QStringList& w)
     frmInvoice* window = InvoiceWindow(w);
     AnswerBoxes(vbOK);
     window->cmdPrepareInvoice->click();
+    Shot("invoiced");
     return "invoice " + window->txtNewInvoiceNum->text() + " | told " + Told();
 }
 
@@ -329,6 +387,7 @@ QString PrintStatement(const QStringList& w)
     frmInvoice* window = InvoiceWindow(w);
     AnswerBoxes(vbOK);
     window->cmdPrepareStatement->click();
+    Shot("statement");
     return "told " + Told();
 }
 
@@ -346,6 +405,7 @@ frmReceivePayment* PaymentsWindow(qint32 invoice, bool showPaid)
 QString LookAtInvoice(const QStringList& w)
 {
     frmReceivePayment* window = PaymentsWindow(w.value(1).toInt(), true);
+    Shot("looked");
     return "listed " + window->CustomGrid1->TextMatrix(1, 1) + " open "
         + window->CustomGrid1->TextMatrix(1, 4);
 }
@@ -364,6 +424,7 @@ QString Pay(const QStringList& w)
         offered = terminal->txtAmount->text();
         if (!card)
             terminal->txtAmount->setText(w.value(3));
+        Shot(card ? "card" : "cash");
         terminal->cmdAccept->click();
     };
     if (card)
@@ -387,11 +448,13 @@ QString CashVoid(const QStringList& w)
             if (grid->TextMatrix(r, 2) == w.value(2)) {
                 grid->setRow(r);
                 chosen = grid->TextMatrix(r, 2);
+                Shot("receipts");
                 emit grid->DblClick();
                 return;
             }
     };
     clerk.acts["frmChargeInput"] = [](QDialog* dialog) {
+        Shot("void");
         static_cast<frmChargeInput*>(dialog)->cmdAccept->click();
     };
     AnswerBoxes(vbOK);
@@ -407,8 +470,7 @@ QString PayCommission(const QStringList& w)
     farmout->cboVendor->setCurrentText(kDriver);
     farmout->txtDateFrom->setText(w.value(1));
     farmout->txtDateTo->setText(w.value(2));
-    AnswerBoxes(vbYes, 1);
-    msgbox::QueueAnswer(vbOK);
+    AnswerBoxes(vbYes);
     farmout->CreateCommissionPayable();
     QString told = Told();
     frmEndorse* details = nullptr;
@@ -417,11 +479,13 @@ QString PayCommission(const QStringList& w)
             details = found;
     if (!details)
         return "no payment details | amount " + farmout->txtCommissionAmt->text() + " | told " + told;
+    Shot("payable");
     PrintToFile(w.value(4));
     AnswerBoxes(vbNo);
-    msgbox::QueueInput(w.value(3));
+    gAnswers.typed = { w.value(3) };
     details->txtChequeNumber->setText("0");
     details->PrintPaymentCheque();
+    Shot("cheque");
     return "amount " + farmout->txtCommissionAmt->text() + " cheque "
         + details->txtChequeAmt->text() + " | told " + told + " | " + Told();
 }
@@ -457,6 +521,7 @@ int RunStation(const QString& host, const QString& company)
     LoadReservationStatuses();
     RegisterShellWindows();
     UseOfficeProcessor(company);
+    msgbox::SetPresenter(&gAnswers);
     if (!LoadWindow("frmOptions"))
         return 4;
     const std::map<QString, std::function<QString(const QStringList&)>> commands = {
@@ -465,7 +530,11 @@ int RunStation(const QString& host, const QString& company)
         { "invoice", MakeInvoice }, { "statement", PrintStatement }, { "look", LookAtInvoice },
         { "pay", Pay }, { "cashvoid", CashVoid }, { "commission", PayCommission },
         { "savecard", SaveCard },
-        { "machine", [](const QStringList&) { return StationId(); } } };
+        { "machine",
+            [](const QStringList& w) {
+                gStation = w.value(1);
+                return StationId();
+            } } };
     return ServeStation([&](const QString& line) -> QString {
         const QStringList w = line.split(' ');
         const auto command = commands.find(w.value(0));
@@ -492,7 +561,7 @@ public:
             return "not opened";
         SqliteStatement statement(db.handle(), sql.toStdString());
         if (!statement.isValid())
-            return "not valid: " + sql;
+            return "not valid: " + sql + ": " + db.errorText();
         QStringList lines;
         while (statement.step() == SQLITE_ROW) {
             QStringList cells;
@@ -524,7 +593,9 @@ class TestOneJobWalk : public QObject {
     QString ask(StationProcess& station, const QString& command)
     {
         station.send(command);
-        return station.answerServing();
+        const QString answer = station.answerServing();
+        qInfo("%s: %s", qPrintable(command), qPrintable(answer));
+        return answer;
     }
     QString file(const QString& sql) const
     {
@@ -536,8 +607,12 @@ class TestOneJobWalk : public QObject {
         const QUrl url(link);
         if (url.host() + ":" + QString::number(url.port()) != service.host())
             return -1;
-        return service.get(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)).status;
+        const DataServiceFixture::Reply reply
+            = service.get(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+        lastPage = QString::fromUtf8(reply.body);
+        return reply.status;
     }
+    QString lastPage;
 
 private Q_SLOTS:
     void initTestCase()
@@ -571,8 +646,7 @@ private Q_SLOTS:
             { "Language", "English" }, { "txtTelephoneCountryCode", "+1" },
             { "txtMaxMessageLength", "160" }, { "txtGSTPercent", "5" }, { "txtTaxName", "GST" },
             { "txtGSTReg", "R-778" }, { "cboMerchantProcessor", "X-Charge" },
-            { "txtXChargeLocalTran", processor.connection() },
-            { "chkPromptSendResConfirm", "1" } };
+            { "txtXChargeLocalTran", processor.connection() } };
         for (const auto& [code, value] : settings)
             SaveStoredSetting(ProgramKeyPath(), QString::fromLatin1(code), value);
         QVERIFY(ExecuteOnlineSQLOK(gstrCompanyID,
@@ -588,7 +662,8 @@ private Q_SLOTS:
 
         QVERIFY(station1.start(service, gstrCompanyID));
         QVERIFY(station2.start(service, gstrCompanyID));
-        const QString one = ask(station1, "machine"), two = ask(station2, "machine");
+        const QString one = ask(station1, "machine station1"),
+                      two = ask(station2, "machine station2");
         QVERIFY2(!one.isEmpty() && one != two, qPrintable(one + " / " + two));
         // The web customer's card on file, saved on station 1 into the office's processor.
         const QString saved = ask(station1, "savecard " + kCardOnFile);
@@ -616,7 +691,9 @@ private Q_SLOTS:
         // 2. Opened on station 1: its airline shown, the driver and region chosen, saved and
         // confirmed by mail to the customer.
         told = ask(station1, "edit " + id);
-        QVERIFY2(told.startsWith("shown Qantas | WEB1"), qPrintable(told));
+        QCOMPARE(told,
+            QString("shown Qantas | WEB1 | told Send the reservation confirmation to the "
+                    "customer? | The confirmation was sent."));
         QCOMPARE(file("SELECT cboAirline, DriverID, UserDefinedRef3, UserDefinedRef4, "
                       "RelatedOrderNum FROM Reservations WHERE ID = " + id),
             QString("Qantas|John Smith|Downtown|90.00|0"));
@@ -626,7 +703,7 @@ private Q_SLOTS:
 
         // 3. Dispatched to the driver by mail and by text; he accepts through the text's link.
         told = ask(station1, QString("pellmark %1 #%2").arg(kDriverId, id));
-        QCOMPARE(told, QString("exit 0 | told"));
+        QCOMPARE(told, QString("exit 0 | told The dispatch e-mail has been sent."));
         QCOMPARE(smtp.messages().size(), 2);
         QCOMPARE(smtp.messages().last().to, QStringList { "john@example.com" });
         QVERIFY(smtp.messages().last().html.contains("a=Accept"));
@@ -638,16 +715,20 @@ private Q_SLOTS:
         const qsizetype at = text.indexOf(" Accept: ");
         QVERIFY2(at > 0 && text.mid(at + 9).contains("/kp/A.asp?t="), qPrintable(text));
         QCOMPARE(follow(text.mid(at + 9)), 200);
+        QVERIFY2(lastPage.contains("has been recorded"), qPrintable(lastPage));
         told = ask(station1, "status " + id);
         QVERIFY2(told.startsWith("status Accepted | trip"), qPrintable(told));
 
         // 4. Settled on station 2 as a trip with a stop charge of 12.00.
         told = ask(station2, "settle " + id + " 12.00");
-        qInfo("settle: %s", qPrintable(told));
-        const QRegularExpression settled("total ([0-9.]+) commission ([0-9.]+) \\| saved as (\\d+)");
-        const auto got = settled.match(told);
-        QVERIFY2(got.hasMatch(), qPrintable(told));
-        const QString total = got.captured(1), commission = got.captured(2), trip = got.captured(3);
+        // 90.00 an hour for the hour from 10:00, 12.00 for the stop, 5 % GST; a quarter of
+        // the charges the driver's.
+        QCOMPARE(told,
+            QString("account WEB1 rate 90.00 pickup 10:00 dismiss 11:00 total 107.10 "
+                    "commission 25.50 | told"));
+        const QString total = "107.10", commission = "25.50";
+        const QString trip = file("SELECT OrderNum FROM Invoices");
+        QVERIFY2(trip.toInt() > 0 && !trip.contains('\n'), qPrintable(trip));
         QCOMPARE(file("SELECT RelatedOrderNum, ConvertedToOrderYN FROM Reservations WHERE ID = " + id),
             trip + "|Y");
         QCOMPARE(file("SELECT AccountID, DriverID, Round(AmtOutstanding, 2), Round(DriverCommission, "
@@ -679,14 +760,14 @@ private Q_SLOTS:
         QVERIFY2(told.startsWith("offered " + total), qPrintable(told));
         open(QString::number(due - 40, 'f', 2));
         const QString cashReceipt = file("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = "
-            + invoice + " AND ApprovalCode = 'Cash'");
-        QVERIFY2(cashReceipt.toInt() > 0, qPrintable(cashReceipt));
+            + invoice + " AND ApprovalCode COLLATE BINARY = 'CASH'");
+        QVERIFY2(cashReceipt.toInt() > 0, qPrintable(file("SELECT * FROM ARReceipts")));
         told = ask(station2, "pay " + invoice + " card");
         QVERIFY2(told.startsWith(QString("offered %1").arg(due - 40, 0, 'f', 2)), qPrintable(told));
         open("0.00");
         // Card by card: the receipts, and the processor's own record of each.
         const QString cardReceipts = file("SELECT ReceiptNum, Round(Amount, 2), CreditCardNumber FROM ARReceipts "
-                                          "WHERE InvoiceNum = " + invoice + " AND ApprovalCode <> 'Cash' "
+                                          "WHERE InvoiceNum = " + invoice + " AND ApprovalCode COLLATE BINARY <> 'CASH' "
                                           "ORDER BY ReceiptNum");
         const QStringList cards = cardReceipts.split('\n');
         QCOMPARE(cards.size(), 2);
@@ -713,9 +794,9 @@ private Q_SLOTS:
         QCOMPARE(file("SELECT Round(Sum(AmtPaid), 2) FROM Invoices WHERE InvoiceNum = " + invoice).toDouble(),
             due - 40);
         QCOMPARE(file("SELECT Round(Sum(Amount), 2) FROM ARReceipts WHERE InvoiceNum = " + invoice
-                     + " AND Voided <> 'VOIDED'").toDouble(),
+                     + " AND Voided COLLATE BINARY <> 'VOIDED'").toDouble(),
             due - 40);
-        QCOMPARE(file("SELECT Round(AccountCredit, 2) FROM Accounts WHERE AccountID = 'WEB1'").toDouble(), 0.0);
+        QCOMPARE(file("SELECT Round(AccountCredit, 2) FROM Accounts WHERE AccountID COLLATE BINARY = 'WEB1'").toDouble(), 0.0);
 
         // 7. The statement printed to file: 40.00 still due.
         told = ask(station2, QString("statement %1 %2 %2 %3/statement.pdf").arg(kAccount, day, scratch));
