@@ -85,7 +85,7 @@ const QString kBillTo = "kate@example.com";
 const QString kCardOnFile = "4000000000000051"; // approves 30.00 of any sale
 const QString kSecondCard = "4111111111111111";
 
-QString Today(const char* format = "MM/dd/yyyy")
+QString DayText(const char* format = "MM/dd/yyyy")
 {
     return QDate::currentDate().toString(QString::fromLatin1(format));
 }
@@ -311,13 +311,18 @@ QString Pellmark(const QStringList& w)
     frmPellmarkMain window;
     AnswerBoxes(vbOK);
     const int exit = window.Form_Load(w.mid(1).join(' ')).value_or(-1);
+    // The companion programs run unattended in a process of their own: this station's
+    // clerk is back.
+    msgbox::SetUnattended(false);
     return QString("exit %1 | told %2").arg(exit).arg(Told());
 }
 
 QString Harkline(const QStringList& w)
 {
     installation::SetValue("Installation", "SmsGatewayUrl", w.value(1));
-    return "exit " + QString::number(StartHarkline({}));
+    const int exit = StartHarkline({});
+    msgbox::SetUnattended(false);
+    return "exit " + QString::number(exit);
 }
 
 // The job's status as the list shows it after Refresh Driver Dispatch Responses (the
@@ -630,7 +635,7 @@ private Q_SLOTS:
                           "Account: %1\r\nEmail: %2\r\nDate: %3\r\nTime: 10:00\r\nPassenger: "
                           "Kate Webb\r\nFrom: 1 Harbour Road\r\nTo: Airport\r\nAirline: Qantas\r\n"
                           "Flight: QF12\r\n")
-                      .arg(kAccount, kBillTo, Today("MMMM d yyyy"));
+                      .arg(kAccount, kBillTo, DayText("MMMM d yyyy"));
         QVERIFY(pop3.start({ .user = "office", .password = "secret", .messages = { webMail.toLatin1() } }));
 
         // The office as it was set up before the walk: mail, dispatch, texts, taxes, the card
@@ -737,7 +742,7 @@ private Q_SLOTS:
 
         // 5. The invoice made on station 2 and printed to file.
         const QString scratch = testenv::Dir();
-        const QString day = Today();
+        const QString day = DayText();
         told = ask(station2, QString("invoice %1 %2 %2 %3/invoice.pdf").arg(kAccount, day, scratch));
         const QString invoice = told.section(' ', 1, 1);
         QVERIFY2(invoice.toInt() > 0 && told.endsWith("| told"), qPrintable(told));
@@ -806,7 +811,10 @@ private Q_SLOTS:
 
         // 8. The driver's commission made a payable on station 1, its cheque printed to file.
         told = ask(station1, QString("commission %1 %1 4711 %2/cheque.pdf").arg(day, scratch));
-        QVERIFY2(told.startsWith(QString("amount %1 cheque").arg(commission)), qPrintable(told));
+        QCOMPARE(told,
+            QString("amount %1 cheque %1 | told Create the payable for this driver? | The payable "
+                    "was created. | Enter the cheque number to print:")
+                .arg(commission));
         const QString payment = file("SELECT PaymentID FROM PaymentsHeader");
         QVERIFY2(payment.toInt() > 0 && !payment.contains('\n'), qPrintable(payment));
         QCOMPARE(file("SELECT Round(Amount, 2), ChequeNumber FROM PaymentsHeader").section('|', 0, 0).toDouble(),
