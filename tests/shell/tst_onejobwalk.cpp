@@ -722,7 +722,12 @@ private Q_SLOTS:
         QCOMPARE(follow(text.mid(at + 9)), 200);
         QVERIFY2(lastPage.contains("has been recorded"), qPrintable(lastPage));
         told = ask(station1, "status " + id);
-        QVERIFY2(told.startsWith("status Accepted | trip"), qPrintable(told));
+        QCOMPARE(told, QString("status Accepted | trip 0"));
+        QCOMPARE(file("SELECT UserDefinedRef11, RelatedOrderNum FROM Reservations WHERE ID = " + id),
+            QString("Accepted|0"));
+        // "Receive Emails for Each Driver Dispatch Response": the dispatcher hears of it once.
+        QCOMPARE(smtp.messages().size(), 3);
+        QCOMPARE(smtp.messages().last().to, QStringList { "dispatch@example.com" });
 
         // 4. Settled on station 2 as a trip with a stop charge of 12.00.
         told = ask(station2, "settle " + id + " 12.00");
@@ -749,7 +754,10 @@ private Q_SLOTS:
         QCOMPARE(file("SELECT InvoiceNum, Round(AmtOutstanding, 2) FROM Invoices WHERE OrderNum = " + trip),
             QString("%1|%2").arg(invoice).arg(total.toDouble()));
         const QString printed = PdfText(scratch + "/invoice.pdf");
-        QVERIFY2(printed.contains(invoice) && printed.contains(total), qPrintable(printed));
+        for (const QString& shown : { QString("1 Harbour Road"), QString("102.00"), QString("5.10"), total })
+            QVERIFY2(printed.contains(shown), qPrintable(shown + " not in " + printed));
+        QCOMPARE(file("SELECT Round(Amount + Stop, 2), Round(TaxAmount, 2) FROM Invoices WHERE OrderNum = " + trip),
+            QString("102.0|5.1"));
 
         // 6. Paid on station 2 while station 1 looks at the same invoice: 40.00 cash, then the
         // rest by card, split over the card on file (which takes 30.00) and a second card;
@@ -823,7 +831,12 @@ private Q_SLOTS:
             commission.toDouble());
         QCOMPARE(file("SELECT CommissionPaymentID FROM Invoices WHERE OrderNum = " + trip), payment);
         QCOMPARE(file("SELECT Count(*) FROM PaymentsHeader WHERE ChequeNumber = 4711"), QString("1"));
-        QVERIFY(QFileInfo(scratch + "/cheque.pdf").size() > 0);
+        QCOMPARE(file("SELECT PaymentStatus, PayeeName FROM PaymentsHeader"), QString("Printed|John Smith"));
+        // One ledger line, dated the day it was made, as its header.
+        QCOMPARE(file("SELECT Count(*), L.DateCreated, H.PaymentDate FROM APLedger L, PaymentsHeader H "
+                      "WHERE L.PaymentID = H.PaymentID AND H.PaymentID = " + payment),
+            QString("1|%1|%1").arg(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+        QVERIFY2(PdfText(scratch + "/cheque.pdf").contains(commission), qPrintable(PdfText(scratch + "/cheque.pdf")));
     }
 };
 
