@@ -137,7 +137,8 @@ private:
 };
 
 // TAVELLE_WALK_SHOTS=<folder>: the whole screen at each step, for a look under a real
-// display (QT_QPA_PLATFORM=xcb, Xvfb and a window manager).
+// display (QT_QPA_PLATFORM=xcb, Xvfb and a window manager; TAVELLE_WALK_DISPLAY2 gives
+// station 2 a screen of its own).
 QString gStation = "station";
 void Shot(const QString& step)
 {
@@ -666,7 +667,12 @@ private Q_SLOTS:
         QCOMPARE(SaveRegion("Downtown", "90", "80"), KeyedSave::Saved);
 
         QVERIFY(station1.start(service, gstrCompanyID));
+        // For a look at both stations' screens: station 2 on a display of its own.
+        const QByteArray display = qgetenv("DISPLAY");
+        if (qEnvironmentVariableIsSet("TAVELLE_WALK_DISPLAY2"))
+            qputenv("DISPLAY", qgetenv("TAVELLE_WALK_DISPLAY2"));
         QVERIFY(station2.start(service, gstrCompanyID));
+        qputenv("DISPLAY", display);
         const QString one = ask(station1, "machine station1"),
                       two = ask(station2, "machine station2");
         QVERIFY2(!one.isEmpty() && one != two, qPrintable(one + " / " + two));
