@@ -9,6 +9,7 @@
 #include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
+#include "money.h"
 #include "msgbox.h"
 #include "recordversion.h"
 #include "translateform.h"
@@ -108,6 +109,8 @@ void frmARReceipts::LoadReceipts()
             continue;
         CustomGrid1->setTextMatrix(r, 7, MaskedReceiptCard(CustomGrid1->TextMatrix(r, 7)));
         CustomGrid1->setTextMatrix(r, 8, UnscrambleText(CustomGrid1->TextMatrix(r, 8), CardScrambleKey()));
+        // The service answers the stored number ("37.1"); the clerk reads money with its cents.
+        CustomGrid1->setTextMatrix(r, 4, money::FormattedWithZero(vb::Val(CustomGrid1->TextMatrix(r, 4))));
         // The service answers "M/D/YYYY", perhaps with a time.
         CustomGrid1->setTextMatrix(r, 3, NormalizeDate(CustomGrid1->TextMatrix(r, 3).section(' ', 0, 0)));
     }

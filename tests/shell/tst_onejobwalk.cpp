@@ -145,8 +145,18 @@ void Shot(const QString& step)
     const QString folder = qEnvironmentVariable("TAVELLE_WALK_SHOTS");
     if (folder.isEmpty())
         return;
+    // No real input reaches Xvfb, so the window manager stacks a new dialog under the
+    // focused window (its user time is none); the clerk's click would have brought it up.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            top->repaint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     static int taken = 0;
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QString("%1/%2-%3-%4.png").arg(folder, gStation).arg(++taken, 2, 10, QChar('0')).arg(step));
@@ -454,6 +464,8 @@ QString CashVoid(const QStringList& w)
             if (grid->TextMatrix(r, 2) == w.value(2)) {
                 grid->setRow(r);
                 chosen = grid->TextMatrix(r, 2);
+                for (int k = 1; k < grid->Rows(); ++k)
+                    chosen += " " + grid->TextMatrix(k, 4);
                 Shot("receipts");
                 emit grid->DblClick();
                 return;
@@ -807,7 +819,8 @@ private Q_SLOTS:
             QCOMPARE(sales.step(), SQLITE_DONE);
         }
         told = ask(station2, "cashvoid " + invoice + " " + cashReceipt);
-        QVERIFY2(told.startsWith("chosen " + cashReceipt), qPrintable(told));
+        // The receipts as listed, with their cents.
+        QCOMPARE(told, QString("chosen %1 40.00 30.00 %2 | told").arg(cashReceipt).arg(due - 70, 0, 'f', 2));
         open("40.00");
         QCOMPARE(file("SELECT Voided FROM ARReceipts WHERE ReceiptNum = " + cashReceipt), QString("VOIDED"));
         QCOMPARE(file("SELECT Round(Sum(AmtPaid), 2) FROM Invoices WHERE InvoiceNum = " + invoice).toDouble(),
