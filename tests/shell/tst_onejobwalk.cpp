@@ -1,4 +1,5 @@
 #include "Tessalin.h"
+#include "bookscheck.h"
 #include "cardprocessor.h"
 #include "dataservicefixture.h"
 #include "flexgrid.h"
@@ -15,6 +16,7 @@
 #include "installation.h"
 #include "mdiMainMenu.h"
 #include "modCreditCardPayment.h"
+#include "modalclerk.h"
 #include "modConfirmStatus.h"
 #include "jobdispatchmark.h"
 #include "writeunit.h"
@@ -91,50 +93,6 @@ QString DayText(const char* format = "MM/dd/yyyy")
 }
 
 // ---- The station's side ---------------------------------------------------------------
-
-// Plays the clerk in each modal window that opens while it lives, by its object name. Each
-// action runs from the event loop, never while a request waits for its reply; what the
-// clerk left open is closed.
-class Clerk : public QObject {
-public:
-    std::map<QString, std::function<void(QDialog*)>> acts;
-    Clerk()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
-        m_poll.start(5);
-    }
-
-private:
-    void look()
-    {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || httpclient::IsBusy())
-            return;
-        for (const QPointer<QDialog>& seen : m_seen)
-            if (seen == dialog)
-                return;
-        m_seen << dialog;
-        const auto act = acts.find(dialog->objectName());
-        play(act == acts.end() ? std::function<void(QDialog*)>() : act->second, dialog);
-    }
-    void play(std::function<void(QDialog*)> act, QPointer<QDialog> dialog)
-    {
-        QTimer::singleShot(1, this, [this, act, dialog] {
-            if (!dialog)
-                return;
-            if (httpclient::IsBusy()) {
-                play(act, dialog);
-                return;
-            }
-            if (act)
-                act(dialog);
-            if (dialog && dialog->isVisible())
-                dialog->reject();
-        });
-    }
-    QTimer m_poll;
-    QList<QPointer<QDialog>> m_seen;
-};
 
 // TAVELLE_WALK_SHOTS=<folder>: the whole screen at each step, for a look under a real
 // display (QT_QPA_PLATFORM=xcb, Xvfb and a window manager; TAVELLE_WALK_DISPLAY2 gives
@@ -227,16 +185,24 @@ frmBrowseReservations* ReservationList()
     return list;
 }
 
+// The reservation's row in the list; 0 when not listed.
+int ListedRow(frmBrowseReservations* list, const QString& id)
+{
+    for (int r = 1; r < list->CustomGrid1->Rows(); ++r)
+        if (list->CustomGrid1->TextMatrix(r, 1) == id)
+            return r;
+    return 0;
+}
+
 // The reservation's row chosen in the list, as the clerk clicks it; false when not listed.
 bool ChooseReservation(frmBrowseReservations* list, const QString& id)
 {
-    for (int r = 1; r < list->CustomGrid1->Rows(); ++r)
-        if (list->CustomGrid1->TextMatrix(r, 1) == id) {
-            list->CustomGrid1->setRow(r);
-            list->CustomGrid1_Click();
-            return true;
-        }
-    return false;
+    const int r = ListedRow(list, id);
+    if (r > 0) {
+        list->CustomGrid1->setRow(r);
+        list->CustomGrid1_Click();
+    }
+    return r > 0;
 }
 
 // The mailbox mapped as the office set up its web form, in this station's Inboxer.db.
@@ -303,7 +269,7 @@ QString EditAndConfirm(const QStringList& w)
     if (!ChooseReservation(list, w.value(1)))
         return "not listed";
     QString shown;
-    Clerk clerk;
+    ModalClerk clerk;
     clerk.acts["frmEditReservations"] = [&](QDialog* dialog) {
         auto* editor = static_cast<frmEditReservations*>(dialog);
         shown = editor->cboAirlines->currentText() + " | " + editor->txtAccountID->text();
@@ -343,11 +309,10 @@ QString ListedStatus(const QStringList& w)
     frmBrowseReservations* list = ReservationList();
     list->cmdGetDriverResponse->click();
     Shot("status");
-    for (int r = 1; r < list->CustomGrid1->Rows(); ++r)
-        if (list->CustomGrid1->TextMatrix(r, 1) == w.value(1))
-            return "status " + list->CustomGrid1->TextMatrix(r, 2) + " | trip "
-                + list->CustomGrid1->TextMatrix(r, 12);
-    return "not listed";
+    const int r = ListedRow(list, w.value(1));
+    return r > 0 ? "status " + list->CustomGrid1->TextMatrix(r, 2) + " | trip "
+            + list->CustomGrid1->TextMatrix(r, 12)
+                 : QString("not listed");
 }
 
 // Settle on the list: the trip editor of the reservation, a stop charge added, saved.
@@ -357,7 +322,7 @@ QString Settle(const QStringList& w)
     if (!ChooseReservation(list, w.value(1)))
         return "not listed";
     QString shown;
-    Clerk clerk;
+    ModalClerk clerk;
     clerk.acts["frmEdit"] = [&](QDialog* dialog) {
         auto* editor = static_cast<frmEdit*>(dialog);
         editor->txtAmount[1]->setText(w.value(2));
@@ -434,7 +399,7 @@ QString Pay(const QStringList& w)
     frmReceivePayment* window = PaymentsWindow(w.value(1).toInt(), false);
     window->CustomGrid1->setRow(1);
     QString offered;
-    Clerk clerk;
+    ModalClerk clerk;
     clerk.acts["frmChargeInput"] = [&](QDialog* dialog) {
         auto* terminal = static_cast<frmChargeInput*>(dialog);
         offered = terminal->txtAmount->text();
@@ -457,7 +422,7 @@ QString CashVoid(const QStringList& w)
     frmReceivePayment* window = PaymentsWindow(w.value(1).toInt(), true);
     window->CustomGrid1->setRow(1);
     QString chosen;
-    Clerk clerk;
+    ModalClerk clerk;
     clerk.acts["frmARReceipts"] = [&](QDialog* dialog) {
         auto* grid = dialog->findChild<Tessalin*>("CustomGrid1");
         for (int r = 1; grid && r < grid->Rows(); ++r)
@@ -829,6 +794,7 @@ private Q_SLOTS:
                      + " AND Voided COLLATE BINARY <> 'VOIDED'").toDouble(),
             due - 40);
         QCOMPARE(file("SELECT Round(AccountCredit, 2) FROM Accounts WHERE AccountID COLLATE BINARY = 'WEB1'").toDouble(), 0.0);
+        QVERIFY2(BooksFaults({ kAccount }).isEmpty(), qPrintable(BooksFaults({ kAccount })));
 
         // 7. The statement printed to file: 40.00 still due.
         told = ask(station2, QString("statement %1 %2 %2 %3/statement.pdf").arg(kAccount, day, scratch));
@@ -856,6 +822,12 @@ private Q_SLOTS:
                       "WHERE L.PaymentID = H.PaymentID AND H.PaymentID = " + payment),
             QString("1|%1|%1").arg(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
         QVERIFY2(PdfText(scratch + "/cheque.pdf").contains(commission), qPrintable(PdfText(scratch + "/cheque.pdf")));
+        QVERIFY2(BooksFaults({ kAccount }, { payment }).isEmpty(),
+            qPrintable(BooksFaults({ kAccount }, { payment })));
+        // The printed files beside the shots, for a look.
+        if (const QString shots = qEnvironmentVariable("TAVELLE_WALK_SHOTS"); !shots.isEmpty())
+            for (const char* printedFile : { "invoice.pdf", "statement.pdf", "cheque.pdf" })
+                QFile::copy(scratch + "/" + printedFile, shots + "/" + printedFile);
     }
 };
 
