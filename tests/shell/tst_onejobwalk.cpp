@@ -30,6 +30,7 @@
 #include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "modRegions.h"
+#include "modDateFunctions.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
@@ -87,9 +88,20 @@ const QString kBillTo = "kate@example.com";
 const QString kCardOnFile = "4000000000000051"; // approves 30.00 of any sale
 const QString kSecondCard = "4111111111111111";
 
+// The office's day: tomorrow, its clock stopped at 00:30 on both stations, so that the texted
+// reminder of a 10:00 pickup is always ahead of the run whenever the test runs.
+QDate OfficeDay()
+{
+    // The stations take the test's day, should they start after its midnight.
+    static const QDate day = qEnvironmentVariableIsSet("TAVELLE_WALK_DAY")
+        ? QDate::fromString(qEnvironmentVariable("TAVELLE_WALK_DAY"), Qt::ISODate)
+        : QDate::currentDate().addDays(1);
+    return day;
+}
+
 QString DayText(const char* format = "MM/dd/yyyy")
 {
-    return QDate::currentDate().toString(QString::fromLatin1(format));
+    return OfficeDay().toString(QString::fromLatin1(format));
 }
 
 // ---- The station's side ---------------------------------------------------------------
@@ -497,6 +509,7 @@ int RunStation(const QString& host, const QString& company)
     installation::SetValue("Installation", "PdfReader", "/bin/true");
     gstrCompanyID = company;
     SetRegistryValue(ProgramKeyPath(), "txtLocationDB", company);
+    SetClock([] { return QDateTime(OfficeDay(), QTime(0, 30)); });
     gstrLanguage = "English";
     if (!OpenLocalDatabases())
         return 3;
@@ -643,6 +656,7 @@ private Q_SLOTS:
                 .arg(kAccount, kBillTo)));
         QCOMPARE(SaveRegion("Downtown", "90", "80"), KeyedSave::Saved);
 
+        qputenv("TAVELLE_WALK_DAY", OfficeDay().toString(Qt::ISODate).toLatin1());
         QVERIFY(station1.start(service, gstrCompanyID));
         // For a look at both stations' screens: station 2 on a display of its own.
         const QByteArray display = qgetenv("DISPLAY");
@@ -820,7 +834,7 @@ private Q_SLOTS:
         // One ledger line, dated the day it was made, as its header.
         QCOMPARE(file("SELECT Count(*), L.DateCreated, H.PaymentDate FROM APLedger L, PaymentsHeader H "
                       "WHERE L.PaymentID = H.PaymentID AND H.PaymentID = " + payment),
-            QString("1|%1|%1").arg(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+            QString("1|%1|%1").arg(QDate(1899, 12, 30).daysTo(OfficeDay())));
         QVERIFY2(PdfText(scratch + "/cheque.pdf").contains(commission), qPrintable(PdfText(scratch + "/cheque.pdf")));
         QVERIFY2(BooksFaults({ kAccount }, { payment }).isEmpty(),
             qPrintable(BooksFaults({ kAccount }, { payment })));
