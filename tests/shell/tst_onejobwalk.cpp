@@ -1,7 +1,9 @@
 #include "Tessalin.h"
 #include "bookscheck.h"
 #include "cardprocessor.h"
+#include "commandregistry.h"
 #include "dataservicefixture.h"
+#include "directwrite.h"
 #include "flexgrid.h"
 #include "frmBrowseReservations.h"
 #include "frmChargeInput.h"
@@ -13,28 +15,25 @@
 #include "frmPellmarkMain.h"
 #include "frmReceivePayment.h"
 #include "globals.h"
-#include "installation.h"
-#include "mdiMainMenu.h"
-#include "modCreditCardPayment.h"
-#include "modalclerk.h"
-#include "modConfirmStatus.h"
-#include "jobdispatchmark.h"
-#include "writeunit.h"
-#include "optionboxes.h"
-#include "modPaymentDialogs.h"
-#include "directwrite.h"
-#include "commandregistry.h"
 #include "httpclient.h"
+#include "installation.h"
+#include "jobdispatchmark.h"
+#include "mdiMainMenu.h"
+#include "modConfirmStatus.h"
+#include "modCreditCardPayment.h"
+#include "modDateFunctions.h"
 #include "modHarklineRun.h"
 #include "modInboxerSettings.h"
 #include "modLocalDatabase.h"
 #include "modMessages.h"
+#include "modPaymentDialogs.h"
 #include "modRegions.h"
-#include "modDateFunctions.h"
 #include "modRegistry.h"
 #include "modStoredSettings.h"
 #include "modTQOnline.h"
+#include "modalclerk.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "passwordcipher.h"
 #include "pdftext.h"
 #include "pop3serverfixture.h"
@@ -50,26 +49,27 @@
 #include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
+#include "writeunit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QPixmap>
 #include <QFileInfo>
-#include <cmath>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
-#include <QElapsedTimer>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -473,7 +473,8 @@ QString PayCommission(const QStringList& w)
         if (auto* found = qobject_cast<frmEndorse*>(top); found && found->isVisible())
             details = found;
     if (!details)
-        return "no payment details | amount " + farmout->txtCommissionAmt->text() + " | told " + told;
+        return "no payment details | amount " + farmout->txtCommissionAmt->text() + " | told "
+            + told;
     Shot("payable");
     PrintToFile(w.value(4));
     AnswerBoxes(vbNo);
@@ -488,7 +489,8 @@ QString PayCommission(const QStringList& w)
 QString SaveCard(const QStringList& w)
 {
     auto tran = CreateCardTransaction(kXChargeProgId);
-    cardprocessor::QueueCardEntry(cardprocessor::EnteredCard { w.value(1), "08", "29", "Visa", "Kate" });
+    cardprocessor::QueueCardEntry(
+        cardprocessor::EnteredCard { w.value(1), "08", "29", "Visa", "Kate" });
     QString data, u11, u12, masked, type, month, year, u18, u19, u20, expiry, id, error;
     bool entered = false;
     tran->CardEntryDialog(1, "Card", 0, 0, 0, true, true, true, true, data, u11, u12, masked, type,
@@ -520,17 +522,16 @@ int RunStation(const QString& host, const QString& company)
     msgbox::SetPresenter(&gAnswers);
     if (!LoadWindow("frmOptions"))
         return 4;
-    const std::map<QString, std::function<QString(const QStringList&)>> commands = {
-        { "import", Import }, { "edit", EditAndConfirm }, { "pellmark", Pellmark },
-        { "harkline", Harkline }, { "status", ListedStatus }, { "settle", Settle },
-        { "invoice", MakeInvoice }, { "statement", PrintStatement }, { "look", LookAtInvoice },
-        { "pay", Pay }, { "cashvoid", CashVoid }, { "commission", PayCommission },
-        { "savecard", SaveCard },
-        { "machine",
-            [](const QStringList& w) {
-                gStation = w.value(1);
-                return StationId();
-            } } };
+    const std::map<QString, std::function<QString(const QStringList&)>> commands
+        = { { "import", Import }, { "edit", EditAndConfirm }, { "pellmark", Pellmark },
+              { "harkline", Harkline }, { "status", ListedStatus }, { "settle", Settle },
+              { "invoice", MakeInvoice }, { "statement", PrintStatement },
+              { "look", LookAtInvoice }, { "pay", Pay }, { "cashvoid", CashVoid },
+              { "commission", PayCommission }, { "savecard", SaveCard },
+              { "machine", [](const QStringList& w) {
+                   gStation = w.value(1);
+                   return StationId();
+               } } };
     return ServeStation([&](const QString& line) -> QString {
         const QStringList w = line.split(' ');
         const auto command = commands.find(w.value(0));
@@ -627,16 +628,17 @@ private Q_SLOTS:
                           "Kate Webb\r\nFrom: 1 Harbour Road\r\nTo: Airport\r\nAirline: Qantas\r\n"
                           "Flight: QF12\r\n")
                       .arg(kAccount, kBillTo, DayText("MMMM d yyyy"));
-        QVERIFY(pop3.start({ .user = "office", .password = "secret", .messages = { webMail.toLatin1() } }));
+        QVERIFY(pop3.start(
+            { .user = "office", .password = "secret", .messages = { webMail.toLatin1() } }));
 
         // The office as it was set up before the walk: mail, dispatch, texts, taxes, the card
         // processor, the driver, the region and the web customer's account.
         QVERIFY(SaveSmtpSettings(
             { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 }));
         SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
-        const QList<std::pair<const char*, QString>> settings = {
-            { "txtCompanyHashID", gstrCompanyID }, { "txtTitle", "Palvern Limousine" },
-            { "txtSMSUsername", "acct" },
+        const QList<std::pair<const char*, QString>> settings = { { "txtCompanyHashID",
+                                                                      gstrCompanyID },
+            { "txtTitle", "Palvern Limousine" }, { "txtSMSUsername", "acct" },
             { "txtSMSPasswordEncrypt", ScrambleText("s3cret", MailScrambleKey()) },
             { "txtSMSFromPhone", "+61400111222" }, { "cboNumHrsAdvanceHarkline", "3" },
             { "Language", "English" }, { "txtTelephoneCountryCode", "+1" },
@@ -697,7 +699,8 @@ private Q_SLOTS:
             QString("shown Qantas | WEB1 | told Send the reservation confirmation to the "
                     "customer? | The confirmation was sent."));
         QCOMPARE(file("SELECT cboAirline, DriverID, UserDefinedRef3, UserDefinedRef4, "
-                      "RelatedOrderNum FROM Reservations WHERE ID = " + id),
+                      "RelatedOrderNum FROM Reservations WHERE ID = "
+                     + id),
             QString("Qantas|John Smith|Downtown|90.00|0"));
         QCOMPARE(smtp.messages().size(), 1);
         QCOMPARE(smtp.messages().last().to, QStringList { kBillTo });
@@ -720,11 +723,14 @@ private Q_SLOTS:
         QVERIFY2(lastPage.contains("has been recorded"), qPrintable(lastPage));
         told = ask(station1, "status " + id);
         QCOMPARE(told, QString("status Accepted | trip 0"));
-        QCOMPARE(file("SELECT UserDefinedRef11, RelatedOrderNum FROM Reservations WHERE ID = " + id),
+        QCOMPARE(
+            file("SELECT UserDefinedRef11, RelatedOrderNum FROM Reservations WHERE ID = " + id),
             QString("Accepted|0"));
         // "Receive Emails for Each Driver Dispatch Response": the dispatcher hears of it once.
         QCOMPARE(smtp.messages().size(), 3);
         QCOMPARE(smtp.messages().last().to, QStringList { "dispatch@example.com" });
+        const QString heard = smtp.messages().last().text + smtp.messages().last().html;
+        QVERIFY2(heard.contains("Accepted") && heard.contains(id), qPrintable(heard));
 
         // 4. Settled on station 2 as a trip with a stop charge of 12.00.
         told = ask(station2, "settle " + id + " 12.00");
@@ -736,24 +742,34 @@ private Q_SLOTS:
         const QString total = "107.10", commission = "25.50";
         const QString trip = file("SELECT OrderNum FROM Invoices");
         QVERIFY2(trip.toInt() > 0 && !trip.contains('\n'), qPrintable(trip));
-        QCOMPARE(file("SELECT RelatedOrderNum, ConvertedToOrderYN FROM Reservations WHERE ID = " + id),
+        QCOMPARE(
+            file("SELECT RelatedOrderNum, ConvertedToOrderYN FROM Reservations WHERE ID = " + id),
             trip + "|Y");
-        QCOMPARE(file("SELECT AccountID, DriverID, Round(AmtOutstanding, 2), Round(DriverCommission, "
-                      "2), Round(AmtPaid, 2), InvoiceNum FROM Invoices WHERE OrderNum = " + trip),
-            QString("WEB1|John Smith|%1|%2|0.0|0").arg(total.toDouble()).arg(commission.toDouble()));
+        QCOMPARE(
+            file("SELECT AccountID, DriverID, Round(AmtOutstanding, 2), Round(DriverCommission, "
+                 "2), Round(AmtPaid, 2), InvoiceNum FROM Invoices WHERE OrderNum = "
+                + trip),
+            QString("WEB1|John Smith|%1|%2|0.0|0")
+                .arg(total.toDouble())
+                .arg(commission.toDouble()));
 
         // 5. The invoice made on station 2 and printed to file.
         const QString scratch = testenv::Dir();
         const QString day = DayText();
-        told = ask(station2, QString("invoice %1 %2 %2 %3/invoice.pdf").arg(kAccount, day, scratch));
+        told
+            = ask(station2, QString("invoice %1 %2 %2 %3/invoice.pdf").arg(kAccount, day, scratch));
         const QString invoice = told.section(' ', 1, 1);
         QVERIFY2(invoice.toInt() > 0 && told.endsWith("| told"), qPrintable(told));
-        QCOMPARE(file("SELECT InvoiceNum, Round(AmtOutstanding, 2) FROM Invoices WHERE OrderNum = " + trip),
+        QCOMPARE(file("SELECT InvoiceNum, Round(AmtOutstanding, 2) FROM Invoices WHERE OrderNum = "
+                     + trip),
             QString("%1|%2").arg(invoice).arg(total.toDouble()));
         const QString printed = PdfText(scratch + "/invoice.pdf");
-        for (const QString& shown : { QString("1 Harbour Road"), QString("102.00"), QString("5.10"), total })
+        for (const QString& shown :
+            { QString("1 Harbour Road"), QString("102.00"), QString("5.10"), total })
             QVERIFY2(printed.contains(shown), qPrintable(shown + " not in " + printed));
-        QCOMPARE(file("SELECT Round(Amount + Stop, 2), Round(TaxAmount, 2) FROM Invoices WHERE OrderNum = " + trip),
+        QCOMPARE(file("SELECT Round(Amount + Stop, 2), Round(TaxAmount, 2) FROM Invoices WHERE "
+                      "OrderNum = "
+                     + trip),
             QString("102.0|5.1"));
 
         // 6. Paid on station 2 while station 1 looks at the same invoice: 40.00 cash, then the
@@ -761,7 +777,8 @@ private Q_SLOTS:
         // then the cash given back.
         const auto open = [&](const QString& expected) {
             const QString looked = ask(station1, "look " + invoice);
-            QVERIFY2(looked == QString("listed %1 open %2").arg(invoice, expected), qPrintable(looked));
+            QVERIFY2(
+                looked == QString("listed %1 open %2").arg(invoice, expected), qPrintable(looked));
         };
         const auto cents = [](double amount) { return qint64(std::llround(amount * 100)); };
         const double due = total.toDouble();
@@ -776,9 +793,12 @@ private Q_SLOTS:
         QVERIFY2(told.startsWith(QString("offered %1").arg(due - 40, 0, 'f', 2)), qPrintable(told));
         open("0.00");
         // Card by card: the receipts, and the processor's own record of each.
-        const QString cardReceipts = file("SELECT ReceiptNum, Round(Amount, 2), CreditCardNumber FROM ARReceipts "
-                                          "WHERE InvoiceNum = " + invoice + " AND ApprovalCode COLLATE BINARY <> 'CASH' "
-                                          "ORDER BY ReceiptNum");
+        const QString cardReceipts
+            = file("SELECT ReceiptNum, Round(Amount, 2), CreditCardNumber FROM ARReceipts "
+                   "WHERE InvoiceNum = "
+                + invoice
+                + " AND ApprovalCode COLLATE BINARY <> 'CASH' "
+                  "ORDER BY ReceiptNum");
         const QStringList cards = cardReceipts.split('\n');
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cards[0].section('|', 1, 1).toDouble(), 30.0);
@@ -799,22 +819,31 @@ private Q_SLOTS:
         }
         told = ask(station2, "cashvoid " + invoice + " " + cashReceipt);
         // The receipts as listed, with their cents.
-        QCOMPARE(told, QString("chosen %1 40.00 30.00 %2 | told").arg(cashReceipt).arg(due - 70, 0, 'f', 2));
+        QCOMPARE(told,
+            QString("chosen %1 40.00 30.00 %2 | told").arg(cashReceipt).arg(due - 70, 0, 'f', 2));
         open("40.00");
-        QCOMPARE(file("SELECT Voided FROM ARReceipts WHERE ReceiptNum = " + cashReceipt), QString("VOIDED"));
-        QCOMPARE(file("SELECT Round(Sum(AmtPaid), 2) FROM Invoices WHERE InvoiceNum = " + invoice).toDouble(),
+        QCOMPARE(file("SELECT Voided FROM ARReceipts WHERE ReceiptNum = " + cashReceipt),
+            QString("VOIDED"));
+        QCOMPARE(file("SELECT Round(Sum(AmtPaid), 2) FROM Invoices WHERE InvoiceNum = " + invoice)
+                     .toDouble(),
             due - 40);
         QCOMPARE(file("SELECT Round(Sum(Amount), 2) FROM ARReceipts WHERE InvoiceNum = " + invoice
-                     + " AND Voided COLLATE BINARY <> 'VOIDED'").toDouble(),
+                     + " AND Voided COLLATE BINARY <> 'VOIDED'")
+                     .toDouble(),
             due - 40);
-        QCOMPARE(file("SELECT Round(AccountCredit, 2) FROM Accounts WHERE AccountID COLLATE BINARY = 'WEB1'").toDouble(), 0.0);
+        QCOMPARE(file("SELECT Round(AccountCredit, 2) FROM Accounts WHERE AccountID COLLATE BINARY "
+                      "= 'WEB1'")
+                     .toDouble(),
+            0.0);
         QVERIFY2(BooksFaults({ kAccount }).isEmpty(), qPrintable(BooksFaults({ kAccount })));
 
         // 7. The statement printed to file: 40.00 still due.
-        told = ask(station2, QString("statement %1 %2 %2 %3/statement.pdf").arg(kAccount, day, scratch));
+        told = ask(
+            station2, QString("statement %1 %2 %2 %3/statement.pdf").arg(kAccount, day, scratch));
         QCOMPARE(told, QString("told"));
         const QString statement = PdfText(scratch + "/statement.pdf");
-        QVERIFY2(statement.contains("Total Due") && statement.contains("40.00"), qPrintable(statement));
+        QVERIFY2(
+            statement.contains("Total Due") && statement.contains("40.00"), qPrintable(statement));
 
         // 8. The driver's commission made a payable on station 1, its cheque printed to file.
         told = ask(station1, QString("commission %1 %1 4711 %2/cheque.pdf").arg(day, scratch));
@@ -824,18 +853,27 @@ private Q_SLOTS:
                 .arg(commission));
         const QString payment = file("SELECT PaymentID FROM PaymentsHeader");
         QVERIFY2(payment.toInt() > 0 && !payment.contains('\n'), qPrintable(payment));
-        QCOMPARE(file("SELECT Round(Amount, 2), ChequeNumber FROM PaymentsHeader").section('|', 0, 0).toDouble(),
+        QCOMPARE(file("SELECT Round(Amount, 2), ChequeNumber FROM PaymentsHeader")
+                     .section('|', 0, 0)
+                     .toDouble(),
             commission.toDouble());
-        QCOMPARE(file("SELECT Round(Sum(GrossAmt), 2) FROM APLedger WHERE PaymentID = " + payment).toDouble(),
+        QCOMPARE(file("SELECT Round(Sum(GrossAmt), 2) FROM APLedger WHERE PaymentID = " + payment)
+                     .toDouble(),
             commission.toDouble());
-        QCOMPARE(file("SELECT CommissionPaymentID FROM Invoices WHERE OrderNum = " + trip), payment);
-        QCOMPARE(file("SELECT Count(*) FROM PaymentsHeader WHERE ChequeNumber = 4711"), QString("1"));
-        QCOMPARE(file("SELECT PaymentStatus, PayeeName FROM PaymentsHeader"), QString("Printed|John Smith"));
+        QCOMPARE(
+            file("SELECT CommissionPaymentID FROM Invoices WHERE OrderNum = " + trip), payment);
+        QCOMPARE(
+            file("SELECT Count(*) FROM PaymentsHeader WHERE ChequeNumber = 4711"), QString("1"));
+        QCOMPARE(file("SELECT PaymentStatus, PayeeName FROM PaymentsHeader"),
+            QString("Printed|John Smith"));
         // One ledger line, dated the day it was made, as its header.
-        QCOMPARE(file("SELECT Count(*), L.DateCreated, H.PaymentDate FROM APLedger L, PaymentsHeader H "
-                      "WHERE L.PaymentID = H.PaymentID AND H.PaymentID = " + payment),
+        QCOMPARE(
+            file("SELECT Count(*), L.DateCreated, H.PaymentDate FROM APLedger L, PaymentsHeader H "
+                 "WHERE L.PaymentID = H.PaymentID AND H.PaymentID = "
+                + payment),
             QString("1|%1|%1").arg(QDate(1899, 12, 30).daysTo(OfficeDay())));
-        QVERIFY2(PdfText(scratch + "/cheque.pdf").contains(commission), qPrintable(PdfText(scratch + "/cheque.pdf")));
+        QVERIFY2(PdfText(scratch + "/cheque.pdf").contains(commission),
+            qPrintable(PdfText(scratch + "/cheque.pdf")));
         QVERIFY2(BooksFaults({ kAccount }, { payment }).isEmpty(),
             qPrintable(BooksFaults({ kAccount }, { payment })));
         // The printed files beside the shots, for a look.
