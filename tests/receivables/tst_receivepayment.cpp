@@ -410,7 +410,7 @@ private Q_SLOTS:
         });
         window->ProcessPaymentAction("RECEIPTS");
         QCOMPARE(shown.value(QString::number(card)), (QStringList{" ", "**** **** **** 4242", "1228"}));
-        QCOMPARE(shown.value(QString::number(cash)), (QStringList{"VOIDED", " ", " "}));
+        QCOMPARE(shown.value(QString::number(cash)), (QStringList{"VOIDED", "", ""}));
         QCOMPARE(window->lngARReceiptNum, card);
         QCOMPARE(window->dblARReceiptAmount, 10.0);
     }

@@ -789,6 +789,10 @@ private Q_SLOTS:
         const QString cashReceipt = file("SELECT ReceiptNum FROM ARReceipts WHERE InvoiceNum = "
             + invoice + " AND ApprovalCode COLLATE BINARY = 'CASH'");
         QVERIFY2(cashReceipt.toInt() > 0, qPrintable(file("SELECT * FROM ARReceipts")));
+        // No card, nothing stored of one: scrambled blanks would give the card key away.
+        QCOMPARE(file("SELECT CreditCardNumber, CreditCardExpiryMMYY FROM ARReceipts WHERE "
+                      "ReceiptNum = " + cashReceipt),
+            QString("|"));
         told = ask(station2, "pay " + invoice + " card");
         QVERIFY2(told.startsWith(QString("offered %1").arg(due - 40, 0, 'f', 2)), qPrintable(told));
         open("0.00");
