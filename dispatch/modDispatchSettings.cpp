@@ -38,3 +38,8 @@ QString TakeDispatchSettingFailure()
 {
     return std::exchange(gFirstFailure, QString());
 }
+
+QString DispatcherAnswerAddress(const DispatchSettings& dispatch)
+{
+    return dispatch.responseEmails == QLatin1String("1") ? dispatch.recipient : QString();
+}

@@ -14,3 +14,9 @@ void ReadDispatchNumber(const char* code, int& value);
 // Why the first setting read since the last call could not be read (the code and the
 // reason), "" when the service answered every one; the record starts afresh.
 QString TakeDispatchSettingFailure();
+
+struct DispatchSettings;
+// The dispatcher's address an answer link carries, so that the station taking the answer in
+// mails the dispatcher: the dispatch recipient while "Receive Emails for Each Driver Dispatch
+// Response" is ticked, else "".
+QString DispatcherAnswerAddress(const DispatchSettings& dispatch);

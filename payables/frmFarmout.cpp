@@ -333,7 +333,8 @@ void frmFarmout::CreateCommissionPayable()
     case CommissionOutcome::Created:
         break;
     }
-    txtCommissionAmt->setText(outcome.totalText);
+    // As the unpaid total shows it: the service's figure carries no cents of its own.
+    txtCommissionAmt->setText(money::FormattedWithZero(LeadingNumber(outcome.totalText)));
     frmChequeMain::strAPFormMode = QStringLiteral("UPDATE");
     frmChequeMain::lngAPPaymentID = outcome.paymentId;
     ShowWindow(QStringLiteral("frmEndorse"));

@@ -69,14 +69,14 @@ QString ReceiptInsertSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,
     const QString& booking)
 {
-    const QString key = CardScrambleKey();
+    // A cash receipt's blank card is stored empty: scrambled, blanks give the key away.
     return QStringLiteral("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
                           "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY, "
                           "PendingBooking) VALUES (%1, %2, %3, %4, %5, ' ', %6, %7, %8)")
         .arg(invoiceNum)
         .arg(receiptNum)
         .arg(SqlDateText(Today()), money::SqlLiteral(amount), SqlText(reference),
-            SqlText(ScrambleText(cardText, key)), SqlText(ScrambleText(expiryText, key)),
+            SqlText(ProtectReservationCard(cardText)), SqlText(ProtectReservationCard(expiryText)),
             SqlText(booking));
 }
 
@@ -99,11 +99,10 @@ QString SaleApprovedSQL(qint32 invoiceNum, qint32 receiptNum, qint64 amount,
     const QString& reference, const QString& cardText, const QString& expiryText,
     const QString& from, const QString& to)
 {
-    const QString key = CardScrambleKey();
     const QString card = cardText.isNull() ? QString()
                                            : QStringLiteral(", CreditCardNumber = ")
-            + SqlText(ScrambleText(cardText, key)) + QStringLiteral(", CreditCardExpiryMMYY = ")
-            + SqlText(ScrambleText(expiryText, key));
+            + SqlText(ProtectReservationCard(cardText)) + QStringLiteral(", CreditCardExpiryMMYY = ")
+            + SqlText(ProtectReservationCard(expiryText));
     return QStringLiteral("UPDATE ARReceipts SET Amount = ") + money::SqlLiteral(amount)
         + QStringLiteral(", ApprovalCode = ") + SqlText(reference) + card
         + QStringLiteral(", PendingBooking = ") + SqlText(to) + ReceiptKey(invoiceNum, receiptNum)

@@ -7,6 +7,7 @@
 #include "modDateFunctions.h"
 #include "jobdispatchmark.h"
 #include "modResponseAddress.h"
+#include "modStoredSettings.h"
 #include "modDispatchSettings.h"
 #include "modLocalDatabase.h"
 #include "modMailLog.h"
@@ -41,6 +42,13 @@ HarklineSettings LoadHarklineSettings()
     ReadDispatchNumber("chkExcludeSpcInstSMS", s.excludeSpcInst);
     ReadDispatchNumber("txtMaxMessageLength", s.maxMessageLength);
     ReadDispatchSetting("txtCompanyHashID", s.hashId);
+    // As the mailed dispatch's links: a texted driver's answer reaches the dispatcher too.
+    DispatchSettings dispatch;
+    if (!LoadDispatchSettings(dispatch))
+        LogHarkline(QStringLiteral("The dispatcher will not be mailed the drivers' answers: "
+                                   "the dispatch settings could not be read: ")
+            + OnlineFailureReason());
+    s.dispatcherEmail = DispatcherAnswerAddress(dispatch);
     return s;
 }
 
@@ -168,7 +176,7 @@ bool frmHarklineMain::sqlGetOpenReservations()
             // A short link, which the service keeps the values of, fits the usual 160
             // characters; a text whose link the service would refuse is not sent.
             const SignedLinks link = SignResponseLinks(settings.hashId,
-                { { { settings.hashId, id, QString(), vb::Trim(job.DriverID),
+                { { { settings.hashId, id, settings.dispatcherEmail, vb::Trim(job.DriverID),
                         QStringLiteral("Accept"), texts.Text(14), kept.mark },
                     LinkForm::Short } });
             if (!link.ok) {

@@ -25,6 +25,7 @@ struct HarklineSettings {
     int excludeSpcInst = 0;
     int maxMessageLength = 0; // 0 or less: no limit
     QString hashId; // txtCompanyHashID: the instance id of the answer link; none, no link
+    QString dispatcherEmail; // 'DI': told of each answer to the link (DispatcherAnswerAddress)
 };
 
 // The columns of the selection, in the order of SmsJob.

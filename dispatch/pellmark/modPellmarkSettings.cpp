@@ -21,7 +21,7 @@ PellmarkSettings LoadPellmarkSettings()
     DispatchSettings dispatch;
     LoadDispatchSettings(dispatch);
     s.receiveEmail = dispatch.responseEmails;
-    s.dispatcherEmail = s.receiveEmail == QLatin1String("1") ? dispatch.recipient : QString();
+    s.dispatcherEmail = DispatcherAnswerAddress(dispatch);
     ReadDispatchNumber("chkExcludeSpcInstSMS", s.excludeSpcInstSMS);
     ReadDispatchNumber("chkExcludeCancelledOrdersFromReminders", s.excludeCancelled);
     ReadDispatchNumber("chkExcludeEmailFromDispatch", s.excludeEmail);

@@ -337,11 +337,15 @@ private Q_SLOTS:
         QCOMPARE(StartHarkline({ "DEBUG" }), 0);
         SetOnlineRequestLog(false);
         const QStringList lines = LogLines();
-        QCOMPARE(lines.size(), 2 + 2 * 5);
-        QVERIFY(lines[0].startsWith("\"SELECT Reservations.txtPassenger1"));
-        QVERIFY(lines[1].contains("t4v3113qu0rv1k0n11n3_5q1.asp"));
-        QCOMPARE(lines[2], lines[3]);
-        QVERIFY(lines[2].startsWith("\"" + gateway.url() + "?action=sendsms&user=acct&password=&to=155501012&"));
+        // The dispatch settings' three reads (the dispatcher's address for the links), the
+        // jobs, the signing, then each of the five texts twice.
+        QCOMPARE(lines.size(), 3 + 2 + 2 * 5);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(lines[i].contains("System = 'DI'"), qPrintable(lines[i]));
+        QVERIFY(lines[3].startsWith("\"SELECT Reservations.txtPassenger1"));
+        QVERIFY(lines[4].contains("t4v3113qu0rv1k0n11n3_5q1.asp"));
+        QCOMPARE(lines[5], lines[6]);
+        QVERIFY(lines[5].startsWith("\"" + gateway.url() + "?action=sendsms&user=acct&password=&to=155501012&"));
         QVERIFY(!testenv::ReadFile(programfolder::Path("SMSURL.txt")).contains("s3cret"));
     }
 

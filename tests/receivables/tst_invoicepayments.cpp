@@ -120,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(UnscrambleText(r[7], CardScrambleKey()), "1228");
         QCOMPARE(NextReceiptNum(), 1001);
 
-        // A number taken before a card sale is used as given; cash stores blanks, scrambled.
+        // A number taken before a card sale is used as given; cash stores no card at all
+        // (scrambled, its blanks would give the card key away).
         qint32 given = 2500;
         gstrOverageReason.clear();
         ApplyInvoicePayment(invoice, "Cash", QString("5.25 paid"), given, " ", " ");
@@ -129,7 +130,7 @@ private Q_SLOTS:
                 "2500");
         QCOMPARE(r[0], "5.25");
         QCOMPARE(r[1], "Cash");
-        QCOMPARE(UnscrambleText(r[2], CardScrambleKey()), " ");
+        QCOMPARE(r[2], QString());
     }
 
     void paymentsSpreadOldestFirst_data()

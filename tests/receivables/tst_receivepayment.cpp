@@ -410,9 +410,9 @@ private Q_SLOTS:
                 }
         });
         window->ProcessPaymentAction("RECEIPTS");
-        // Each amount with its cents, as every money column shows it.
+        // Each amount with its cents, as every money column shows it; a cash receipt holds no card.
         QCOMPARE(shown.value(QString::number(card)), (QStringList{"10.00", " ", "**** **** **** 4242", "1228"}));
-        QCOMPARE(shown.value(QString::number(cash)), (QStringList{"5.00", "VOIDED", " ", " "}));
+        QCOMPARE(shown.value(QString::number(cash)), (QStringList{"5.00", "VOIDED", "", ""}));
         QCOMPARE(window->lngARReceiptNum, card);
         QCOMPARE(window->dblARReceiptAmount, 10.0);
     }
