@@ -110,8 +110,6 @@ void frmARReceipts::LoadReceipts()
             continue;
         CustomGrid1->setTextMatrix(r, 7, MaskedReceiptCard(CustomGrid1->TextMatrix(r, 7)));
         CustomGrid1->setTextMatrix(r, 8, UnscrambleText(CustomGrid1->TextMatrix(r, 8), CardScrambleKey()));
-        // The service answers the stored number ("37.1"); the clerk reads money with its cents.
-        CustomGrid1->setTextMatrix(r, 4, money::FormattedWithZero(vb::Val(CustomGrid1->TextMatrix(r, 4))));
         // The service answers "M/D/YYYY", perhaps with a time.
         CustomGrid1->setTextMatrix(r, 3, NormalizeDate(CustomGrid1->TextMatrix(r, 3).section(' ', 0, 0)));
         // The service answers the shortest number ("30", "126.5"); money shows its cents.
