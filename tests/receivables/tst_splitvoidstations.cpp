@@ -92,9 +92,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed"); // what the clerk gives back of it
         QTest::addColumn<QString>("calls"); // the processor's give-back calls of a whole void
         QTest::addColumn<double>("standing"); // the receipt after the void
-        QTest::newRow("second card, all of it") << 1 << "20.00" << "XCVoid" << 0.0;
-        QTest::newRow("second card, part of it") << 1 << "5.00" << "XCReturn" << 15.0;
-        QTest::newRow("card on file, part of it") << 0 << "10.00" << "XCReturn" << 20.0;
+        QTest::addColumn<bool>("killing"); // the voiding station killed at each request first
+        QTest::newRow("second card, all of it") << 1 << "20.00" << "XCVoid" << 0.0 << true;
+        QTest::newRow("second card, part of it") << 1 << "5.00" << "XCReturn" << 15.0 << true;
+        // The same requests as the row above: once, whole.
+        QTest::newRow("card on file, part of it") << 0 << "10.00" << "XCReturn" << 20.0 << false;
     }
     void cardGivenBackOnAnotherStation()
     {
@@ -102,6 +104,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, calls);
         QFETCH(double, standing);
+        QFETCH(bool, killing);
         const double charged = card == 0 ? 30 : 20;
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
@@ -109,7 +112,7 @@ private Q_SLOTS:
         SetTakeoverMinutes("0");
         const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
         int killed = 0;
-        for (int k = 1; k < 40; ++k) {
+        for (int k = killing ? 1 : 0; k < 40; ++k) {
             QString account;
             const qint32 invoice = makeInvoice(account);
             payer.send("secondcard " + kSecondCard);
@@ -126,11 +129,12 @@ private Q_SLOTS:
                     && receipts[1].section('|', 1) == "20",
                 qPrintable(paid + " / " + receipts.join(", ")));
             const qint32 given = receipts[card].section('|', 0, 0).toInt();
-            QString where = QString("killed after request %1").arg(k);
+            QString where = k > 0 ? QString("killed after request %1").arg(k) : QString("whole");
             const QString before = faults(account, processor.file());
             QVERIFY2(before.isEmpty(), qPrintable("paid: " + before));
 
-            proxy.failAt(k, FaultProxy::Point::AfterReply, voider.processId(), gstrCompanyID);
+            if (k > 0)
+                proxy.failAt(k, FaultProxy::Point::AfterReply, voider.processId(), gstrCompanyID);
             voider.send(QString("cardvoid %1 %2 0 %3").arg(invoice).arg(given).arg(typed));
             const QString answer = voider.answer();
             const bool stopped = proxy.failed();
@@ -174,7 +178,7 @@ private Q_SLOTS:
             if (!stopped)
                 break;
         }
-        QVERIFY(killed >= 3);
+        QVERIFY(!killing || killed >= 3);
         qInfo("split void stopped at %d requests", killed);
     }
 };
