@@ -10,10 +10,11 @@
 #include "stationprocess.h"
 #include "vberror.h"
 
+#include <QDir>
 #include <QScopeGuard>
 
 // Named, so that its helpers keep to this file in a unity build of the tests.
-namespace splitvoidstations {
+namespace voidstations {
 
 using namespace paymentstations;
 
@@ -21,13 +22,13 @@ using namespace paymentstations;
 const QString kPartialCard = "4000000000000051";
 const QString kSecondCard = "5555555555554444";
 
-// A split card payment given back on another station: one office processor, one data
-// service, three stations: station 1 keeps the account's card on file, station 2 takes the
-// payment through its window on that card and a second one, station 3 gives back one
-// card's receipt, all or part, through its window, killed after each of its requests in
-// turn and finished by this station. The card charged is the one paid back, and the
-// processor's record matches the books card by card after every round.
-class TestSplitVoidStations : public QObject {
+// Voids made through the window of another station, killed after each of its requests in
+// turn and finished by this station; one office processor, one data service. A split card
+// payment: station 1 keeps the account's card on file, station 2 takes the payment on that
+// card and a second one, station 3 gives back one card's receipt, all or part; the card
+// charged is the one paid back, and the processor's record matches the books card by card
+// after every round. An overpaid cash receipt: its credit goes back with it.
+class TestVoidStations : public QObject {
     Q_OBJECT
     DataServiceFixture service;
     ProcessorFixture processor;
@@ -43,7 +44,7 @@ class TestSplitVoidStations : public QObject {
         return station.answer();
     }
 
-    qint32 makeInvoice(QString& account)
+    qint32 makeInvoice(QString& account, double amount = 50)
     {
         const qint32 invoice = ++nextInvoice;
         account = QString("SV%1").arg(invoice);
@@ -51,7 +52,7 @@ class TestSplitVoidStations : public QObject {
         Run(QString("UPDATE Accounts SET CCVaultAccountID = '%1' WHERE AccountID = '%2'")
                 .arg(token, account));
         Trip t;
-        t.amount = 50;
+        t.amount = amount;
         t.invoice = invoice;
         t.pickup = "08:01";
         AddTrip(account, t);
@@ -181,10 +182,76 @@ private Q_SLOTS:
         QVERIFY(!killing || killed >= 3);
         qInfo("split void stopped at %d requests", killed);
     }
+
+    // 100.00 cash on an 82.58 invoice, 17.42 of it booked to credit; the other station's Cash
+    // Void of it through its window, the station killed after each of its requests in turn,
+    // then finished here and voided here when it was not: the void gives back the credit it
+    // made with the trips, once, whoever made it.
+    void overpaidCashVoidedOnAStoppedStation()
+    {
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        QCOMPARE(startOnOffice(voider, proxy.host()), QString("ok"));
+        SetTakeoverMinutes("0");
+        const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
+        int killed = 0;
+        for (int k = 1; k < 40; ++k) {
+            QString account;
+            const qint32 invoice = makeInvoice(account, 82.58);
+            gstrOverageReason = "ACCOUNTCREDIT";
+            qint32 receipt = 0;
+            ApplyInvoicePayment(invoice, "Cash", 100.0, receipt, " ", " ");
+            QCOMPARE(Credit(account), QString("17.42"));
+            // No clerk to meet at ACCEPT: the other's mark is there already.
+            const QString barrier = testenv::Dir() + QString("/cash-%1").arg(invoice);
+            QVERIFY(QDir().mkpath(barrier) && testenv::WriteFile(barrier + "/b", "ready"));
+            proxy.failAt(k, FaultProxy::Point::AfterReply, voider.processId(), gstrCompanyID);
+            voider.send(QString("windowcashvoid %1 %2 %3").arg(invoice).arg(receipt).arg(barrier));
+            const QString answer = voider.answer();
+            const bool stopped = proxy.failed();
+            proxy.disarm();
+            QString where = QString("killed after request %1; there: %2").arg(k).arg(answer);
+            if (stopped) {
+                ++killed;
+                voider.kill();
+                QCOMPARE(startOnOffice(voider, proxy.host()), QString("ok"));
+                FinishCardWork(invoice, StationCardCheck());
+                if (Value(QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt))
+                    != "VOIDED") {
+                    msgbox::ClearShown();
+                    for (int i = 0; i < 6; ++i)
+                        msgbox::QueueAnswer(vbOK);
+                    const bool paidOut = CashVoidThroughTheWindow(invoice, receipt, barrier, "c", "b");
+                    where += QString("; voided here, paid out %1: %2")
+                                 .arg(int(paidOut))
+                                 .arg(msgbox::ShownPrompts().join(" | "));
+                }
+            } else {
+                QVERIFY2(answer.startsWith("paidout 1"), qPrintable(where));
+            }
+            QVERIFY2(Value(QString("SELECT Voided & '|' & PendingBooking FROM ARReceipts WHERE "
+                                   "ReceiptNum = %1")
+                               .arg(receipt))
+                    == "VOIDED|",
+                qPrintable(where));
+            QVERIFY2(Credit(account) == "0", qPrintable(where + "; credit " + Credit(account)));
+            QVERIFY2(paymentstations::Number(QString("SELECT Sum(AmtPaid) FROM Invoices WHERE "
+                                                     "InvoiceNum = %1")
+                                                 .arg(invoice))
+                    == 0,
+                qPrintable(where));
+            const QString faults = BooksFaults({ account });
+            QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults));
+            if (!stopped)
+                break;
+        }
+        QVERIFY(killed >= 3);
+        qInfo("cash void stopped at %d requests", killed);
+    }
 };
 
-} // namespace splitvoidstations
+} // namespace voidstations
 
-TAVELLE_TEST_MAIN_WITH_STATION(splitvoidstations::TestSplitVoidStations, paymentstations::RunStation)
+TAVELLE_TEST_MAIN_WITH_STATION(voidstations::TestVoidStations, paymentstations::RunStation)
 
-#include "tst_splitvoidstations.moc"
+#include "tst_voidstations.moc"
