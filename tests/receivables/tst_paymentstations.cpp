@@ -12,6 +12,7 @@
 #include "faultproxy.h"
 #include "lostwrite.h"
 #include "modInvoicePayments.h"
+#include "modInvoicing.h"
 #include "modNextNum.h"
 #include "modPaymentDialogs.h"
 #include "money.h"
@@ -142,6 +143,14 @@ int RunStation(const QString& host, const QString& company)
                     installation::SetValue("Station", "Bound", StationBinding());
                 }
                 return "id " + StationId();
+            }
+            if (w.value(0) == "invoice") {
+                // The invoice run's stamp of the account's open trips of July.
+                QString error;
+                int stamped = 0;
+                PrepareInvoiceOrders(w.value(2).toInt(), w.value(1), "07/01/2026", "07/31/2026",
+                    "Invoiced", "Invoice", &error, &stamped);
+                return error.isEmpty() ? QString("stamped %1").arg(stamped) : "error " + error;
             }
             if (w.value(0) == "secondcard") {
                 // The card the clerk enters when the first covers only part of a sale.
