@@ -401,6 +401,7 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
         *changed = false;
     // The save before got no answer: written, this one writes over what it wrote.
     qint32 number = 0;
+    std::optional<TripRow> added;
     if (unanswered && unanswered->unit) {
         switch (unanswered->unit->ask()) {
         case WriteUnit::Outcome::Done: {
@@ -411,8 +412,10 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
             return RewriteTrip(before.number, row, error, &before.written, unanswered, changed);
         }
         case WriteUnit::Outcome::NotApplied:
-            // An add not written keeps its number.
+            // An add not written keeps its number. The service may have pruned its record
+            // of a unit it did apply: then the row sent before is found under the number.
             number = mode == u"ADD" ? unanswered->number : 0;
+            added = std::move(unanswered->added);
             *unanswered = {};
             break;
         default:
@@ -443,9 +446,17 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     const QString what = QStringLiteral("trip %1").arg(number);
     if (CommitTripUnit(unit, what, error, unanswered, number, { row.AmtPaid, QStringLiteral("0") }))
         return number;
+    if (unanswered && unanswered->unit)
+        unanswered->added = row;
     if (unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.failedGuard() == 1) {
         if (TripIsThisOne(number, row))
             return number;
+        // This editor's own add, written with its reply lost, and changed since: the
+        // change goes over it, as over an add whose reply came.
+        if (added && TripIsThisOne(number, *added)) {
+            const TripOpened written { added->AmtPaid, QStringLiteral("0") };
+            return RewriteTrip(number, row, error, &written, unanswered, changed);
+        }
         SetError(error,
             Answered()
                 ? QStringLiteral("Trip %1 was not added: another trip holds its number. Nothing "

@@ -98,6 +98,7 @@ struct TripUnanswered {
     std::optional<WriteUnit> unit;
     qint32 number = 0; // the trip it wrote
     TripOpened written; // what it left in AmtPaid and InvoiceNum
+    std::optional<TripRow> added; // the row of an add, to know it again under its number
 };
 
 // mode "ADD" inserts the row under a new trip number, and marks the reservation of

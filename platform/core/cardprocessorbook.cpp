@@ -25,7 +25,7 @@ constexpr const char* kSchema
       "ReceiptNum TEXT, Token TEXT, Cents INTEGER, Reversed INTEGER, ApprovalCode TEXT);"
       "CREATE INDEX IF NOT EXISTS SalesByReceipt ON Sales (Company, ReceiptNum);"
       "CREATE TABLE IF NOT EXISTS GivenBack (Ref INTEGER PRIMARY KEY, Company TEXT NOT NULL DEFAULT '', "
-      "ReceiptNum TEXT, Cents INTEGER, ApprovalCode TEXT, Kind TEXT);"
+      "ReceiptNum TEXT, Cents INTEGER, ApprovalCode TEXT, Kind TEXT, Token TEXT);"
       "CREATE INDEX IF NOT EXISTS GivenBackByReceipt ON GivenBack (Company, ReceiptNum);"
       "CREATE TABLE IF NOT EXISTS Approvals (N INTEGER PRIMARY KEY);"
       "CREATE TABLE IF NOT EXISTS Adopted (Company TEXT NOT NULL, Digest TEXT NOT NULL, "
@@ -405,12 +405,15 @@ private:
         if (isVoid)
             markReversed(ref);
         const QString code = nextApproval();
+        // The card paid back is on record too: a return needs no sale, so the receipt alone
+        // would not say which card it went to.
         SqliteStatement row = prepared("INSERT INTO GivenBack (Company, ReceiptNum, Cents, "
-                                       "ApprovalCode, Kind) VALUES (?1, ?2, ?3, ?4, ?5)");
+                                       "ApprovalCode, Kind, Token) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         row.bind(2, receiptNum);
         row.bind(3, cents);
         row.bind(4, code);
         row.bind(5, isVoid ? QStringLiteral("VOID") : QStringLiteral("RETURN"));
+        row.bind(6, token.trimmed());
         done(row, "The card processor cannot record what it gave back");
         recorded.commit();
         return approval(isVoid ? QStringLiteral("VOIDED") : QStringLiteral("RETURNED"), code);
@@ -543,7 +546,12 @@ bool Book::open(QString& error)
         QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
     // Several processes may hold one file (a test's stations).
     sqlite3_busy_timeout(m_db.handle(), 10000);
-    if (!m_db.exec(kSchema)) {
+    // A file of before the card paid back was recorded gets the column; its rows name none.
+    const auto tokenOfGivenBack = [this] {
+        return SqliteStatement(m_db.handle(), "SELECT Token FROM GivenBack LIMIT 0").isValid();
+    };
+    if (!m_db.exec(kSchema)
+        || (!tokenOfGivenBack() && !m_db.exec("ALTER TABLE GivenBack ADD COLUMN Token TEXT"))) {
         m_db.close();
         error = QStringLiteral("The card vault cannot be opened");
         return false;

@@ -9,8 +9,11 @@
 //   as they expect);
 // - every payable's ledger lines add up to its header, and no cheque printed is below zero;
 // - no payment's cheque printed twice, of the payments the cheque printer logged.
+// CardsAgainstProcessor (below) reads the card processor's own record beside them.
 #include "globals.h"
+#include "modCreditCardPayment.h"
 #include "modTQOnline.h"
+#include "sqlitedb.h"
 
 #include <QMap>
 #include <QString>
@@ -132,4 +135,59 @@ inline QString BooksFaults(const QStringList& accounts = {}, const QStringList& 
     return (books::ReceiptsAgainstTrips() + books::CreditAgainstReceipts(accounts)
         + books::PayablesFaults() + books::PrintedTwice(printedPayments))
         .join(QStringLiteral("; "));
+}
+
+// The card processor's own record (its file) against the card receipts, card by card: what
+// each card was charged and still stands, less what returns paid back to it, is what the
+// standing receipts of that card hold. Cards are told apart by the last four digits of their
+// masked number. "card 0051: the processor holds P, its receipts R", empty when all agree.
+inline QString CardsAgainstProcessor(const QString& processorFile)
+{
+    QMap<QString, qint64> processor, receipts;
+    const auto lastFour = [](const QString& number) {
+        QString digits;
+        for (const QChar c : number)
+            if (c.isDigit())
+                digits += c;
+        return digits.right(4);
+    };
+    {
+        SqliteDb db;
+        if (!db.open(processorFile, SQLITE_OPEN_READONLY))
+            return QStringLiteral("the processor's record could not be read");
+        // A card is a vault entry or entered card data; a return names the card it paid.
+        SqliteStatement held(db.handle(),
+            "SELECT (SELECT MaskedNumber FROM Vault V WHERE V.Company = M.Company AND V.VaultID "
+            "= M.Token UNION ALL SELECT MaskedNumber FROM CardData D WHERE D.Company = M.Company "
+            "AND D.Code = M.Token LIMIT 1), Cents FROM (SELECT Company, Token, Cents FROM Sales "
+            "WHERE Company = ?1 AND Reversed = 0 UNION ALL SELECT Company, Token, -Cents FROM "
+            "GivenBack WHERE Company = ?1 AND Kind = 'RETURN') AS M");
+        held.bind(1, gstrCompanyID);
+        while (held.step() == SQLITE_ROW)
+            processor[lastFour(held.text(0))] += held.integer(1);
+    }
+    QueryResult rows;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT CreditCardNumber, Round(Amount * 100, 0) FROM ARReceipts WHERE "
+                       "ApprovalCode <> 'Cash' AND (Voided Is Null OR Voided <> 'VOIDED') AND "
+                       "(PendingBooking Is Null OR PendingBooking NOT LIKE 'SALE:%')"),
+        rows);
+    if (LastOnlineStatus() != OnlineStatus::Done)
+        return QStringLiteral("the receipts could not be read: ") + OnlineFailureReason();
+    // The receipt keeps its card scrambled, as the receipts list reads it.
+    for (int r = 1; r <= rows.Rows() && !rows.IsNoRows(); ++r) {
+        const QString card = lastFour(UnscrambleText(rows(r, 1), CardScrambleKey()));
+        if (!card.isEmpty())
+            receipts[card] += rows(r, 2).toLongLong();
+    }
+    QStringList faults;
+    QStringList cards = processor.keys() + receipts.keys();
+    cards.removeDuplicates();
+    for (const QString& card : cards)
+        if (processor.value(card) != receipts.value(card))
+            faults << QStringLiteral("card %1: the processor holds %2, its receipts %3")
+                          .arg(card.isEmpty() ? QStringLiteral("(none named)") : card)
+                          .arg(processor.value(card) / 100.0, 0, 'f', 2)
+                          .arg(receipts.value(card) / 100.0, 0, 'f', 2);
+    return faults.join(QStringLiteral("; "));
 }

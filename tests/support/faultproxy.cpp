@@ -210,10 +210,9 @@ void FaultProxy::State::serve(int fd)
             at = Point::ReplyLost;
         }
     }
-    if (other) {
+    // The request goes on after the other station: to its fault, if one was armed with it.
+    if (other)
         other();
-        fault = false;
-    }
     const auto killThere = [pid] {
         if (pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -297,10 +296,10 @@ void FaultProxy::failAt(int k, Point point, qint64 killPid, const QString& id, c
     m_state->other = nullptr;
 }
 
-void FaultProxy::otherFirstAt(
-    int k, std::function<void()> other, const QString& id, const QByteArray& action)
+void FaultProxy::otherFirstAt(int k, std::function<void()> other, const QString& id,
+    const QByteArray& action, Point point, qint64 killPid)
 {
-    failAt(k, Point::AfterReply, 0, id, action);
+    failAt(k, point, killPid, id, action);
     std::lock_guard lock(m_state->mutex);
     m_state->other = std::move(other);
 }

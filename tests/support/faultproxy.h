@@ -53,9 +53,10 @@ public:
     void disarm();
     // Another station first: before the k-th (from 1) statement request from now of id and
     // action reaches the service, other runs, on a thread of the proxy (so no QTest macros:
-    // OperatorStatement), then the request goes on; failed() tells that it ran.
+    // OperatorStatement), then the request goes on (and meets point's fault, killPid killed
+    // there, when given); failed() tells that it ran.
     void otherFirstAt(int k, std::function<void()> other, const QString& id = {},
-        const QByteArray& action = {});
+        const QByteArray& action = {}, Point point = Point::AfterReply, qint64 killPid = 0);
     // Loses the replies of the next requests whose decoded address holds texts, one text
     // each in turn ("INSERT INTO Accounts", "COUNT(*) AS Cnt"): the service runs each, its
     // station hears nothing. A unit met so is lost whole: every later send and ask of its id

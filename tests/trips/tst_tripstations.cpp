@@ -1,3 +1,4 @@
+#include "bookscheck.h"
 #include "boxscreen.h"
 #include "faultproxy.h"
 #include "killedsave.h"
@@ -8,6 +9,7 @@
 #include "modInvoices.h"
 #include "modReservations.h"
 #include "msgbox.h"
+#include "sqlitedb.h"
 #include "stationprocess.h"
 #include "tripeditorfixture.h"
 #include "triprows.h"
@@ -219,6 +221,88 @@ private Q_SLOTS:
             qPrintable(told));
         if (paying)
             SaveBoxScreen(&list, "triplist-deleterefused");
+    }
+
+    // The other station's add that settles a reservation, the service stopped at each
+    // request of it in turn with its reply lost, and its record of the unit pruned before
+    // the service is back; this station adds a trip of its own meanwhile. The editor's next
+    // Save, as typed or changed, sends the add again: one trip each, the reservation settled
+    // by the other station's, and its trip holding what was saved last.
+    void anAddSentAgainAfterItsRecordWasPruned_data()
+    {
+        QTest::addColumn<QString>("again"); // the notes of the second Save
+        QTest::newRow("saved again as typed") << "First";
+        QTest::newRow("changed before saving again") << "Second";
+    }
+    void anAddSentAgainAfterItsRecordWasPruned()
+    {
+        QFETCH(QString, again);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        StationProcess station;
+        QVERIFY(station.start(proxy.host(), gstrCompanyID));
+        int rounds = 0;
+        for (int k = 1; k < 40; ++k) {
+            const QString opening = Prepare(true);
+            if (QTest::currentTestFailed())
+                return;
+            station.send("open " + opening);
+            QVERIFY(station.answer().startsWith("opened"));
+            proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+            station.send("save First");
+            const QString told = station.answer();
+            const bool met = proxy.failed();
+            proxy.disarm();
+            QString where = QString("reply lost at request %1: %2").arg(k).arg(told);
+            // Told saved, the editor closed: nothing is sent again.
+            const bool sendsAgain = met && told != "saved";
+            if (met) {
+                ++rounds;
+                {
+                    SqliteDb db;
+                    QVERIFY(db.open(service.dataDir() + "/" + gstrCompanyID + ".db"));
+                    QVERIFY(db.exec("DELETE FROM WriteUnits"));
+                }
+                QVERIFY(service.restart());
+                // This station's own add, under the next number.
+                TripRow mine;
+                mine.Date = 20260503;
+                mine.AccountID = "ACME";
+                mine.PickupTime = "14:00";
+                mine.Notes = "Mine";
+                mine.LocationFrom = "Mine from";
+                QString error;
+                QVERIFY2(SaveOrderRecord("ADD", 0, mine, &error) > 0, qPrintable(error));
+                if (sendsAgain) {
+                    station.send("save " + again);
+                    const QString second = station.answer();
+                    where += "; saved again: " + second;
+                    QVERIFY2(second == "saved", qPrintable(where + "; " + StationTripState()));
+                }
+            }
+            const QString notes = sendsAgain ? again : QString("First");
+            const QStringList theirs = FirstRowCells(
+                "SELECT Count(*), Max(OrderNum) FROM Invoices WHERE Notes <> 'Mine'");
+            where += "; " + StationTripState();
+            QVERIFY2(theirs.value(0) == "1", qPrintable(where));
+            QCOMPARE(FirstRowCells("SELECT Notes & ':' & LocationFrom FROM Invoices WHERE Notes "
+                                   "<> 'Mine'")
+                         .value(0),
+                notes + ":" + notes + " from");
+            QCOMPARE(FirstRowCells(QString("SELECT RelatedOrderNum & ':' & ConvertedToOrderYN FROM "
+                                           "Reservations WHERE ID = %1")
+                                       .arg(kStationReservation))
+                         .value(0),
+                theirs.value(1) + ":Y");
+            QCOMPARE(FirstRowCells("SELECT Count(*) FROM Invoices WHERE Notes = 'Mine'").value(0),
+                QString(met ? "1" : "0"));
+            const QString faults = BooksFaults();
+            QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults));
+            if (!met)
+                break;
+        }
+        QVERIFY(rounds >= 2);
+        qInfo("the add's reply lost at each of %d requests", rounds);
     }
 
     void stationKilledAfterEachRequestOfItsSave_data()

@@ -1,0 +1,181 @@
+#include "../trips/tripeditorfixture.h"
+#include "bookscheck.h"
+#include "faultproxy.h"
+#include "frmBrowseReservations.h"
+#include "frmEdit.h"
+#include "globals.h"
+#include "installation.h"
+#include "invoicingfixture.h"
+#include "modAccountCredit.h"
+#include "msgbox.h"
+#include "stationprocess.h"
+#include "tripselection.h"
+#include "tripwindows.h"
+#include "vbruntime.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <memory>
+
+namespace creditstations {
+
+// The run's credit and its trip, before another station lowers the trip.
+constexpr double kCredit = 80;
+constexpr double kTrip = 100;
+
+// A file barrier between the proxy's thread and the other station: "go" lets the station
+// save, "done" says it did (a minute at most each).
+bool AwaitFile(const QString& file)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(file) && waited.elapsed() < 60000)
+        QThread::msleep(2);
+    return QFile::exists(file);
+}
+
+// The other station: this test program started with "--station host company". "lower
+// <trip> <rate> <dir>" opens the trip in its editor, waits for <dir>/go, types the rate
+// as the trip's flat rate, saves, writes <dir>/done and answers "saved beside <the account's
+// credit lines it found before its save> lines", or "refused <what the editor said>".
+int RunCreditStation(const QString& host, const QString& company)
+{
+    installation::SetValue("Installation", "ServiceHost", host);
+    gstrCompanyID = company;
+    LoadTripEditorOptions();
+    RegisterTripWindows();
+    return ServeStation([](const QString& line) -> QString {
+        const QStringList w = line.split(' ');
+        if (w.value(0) != "lower")
+            return "error " + line;
+        const QString trip = w.value(1);
+        TripListSelection::selectedTripText = [trip] { return trip; };
+        gstrTripEditMode = "U";
+        frmEdit editor;
+        editor.show();
+        const QString dir = w.value(3);
+        AwaitFile(dir + "/go");
+        // Whether the credit line stands already, for the test to tell a line made before.
+        const QString lines = Value("SELECT Count(*) FROM Invoices WHERE AmtOutstanding < 0 AND "
+                                    "AccountID = (SELECT AccountID FROM Invoices WHERE OrderNum = "
+            + trip + ")");
+        msgbox::ClearShown();
+        editor.chkAirport->setChecked(true);
+        editor.txtRegionRate->setText(w.value(2));
+        editor.txtRegionRate_LostFocus();
+        editor.txtTotalPlusGST_LostFocus();
+        editor.cmdEdit_Click();
+        if (!testenv::WriteFile(dir + "/done", "done"))
+            return "error the barrier cannot be written";
+        if (!msgbox::Shown().isEmpty() || editor.isVisible())
+            return "refused " + msgbox::ShownPrompts().join(" | ");
+        return QString("saved beside %1 lines").arg(lines);
+    });
+}
+
+} // namespace creditstations
+
+// The invoice run's credit line on this station while another station lowers the trip it
+// measures, through its trip editor, before each request of the run in turn, and with the
+// service stopped at each request of the run: the line is never larger than what is open,
+// and the credit the account gave up is the line's, once.
+class TestCreditStations : public QObject {
+    Q_OBJECT
+    DataServiceFixture service;
+    StationProcess other;
+    int nextAccount = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(StartTripEditorCompany(service));
+        SetMessages({ { 327, "Account Credit" }, { 328, "Credit applied" } });
+        QVERIFY(other.start(service, gstrCompanyID));
+    }
+
+    void creditLineOnATripLoweredMeanwhile_data()
+    {
+        QTest::addColumn<bool>("killed"); // the service stopped at the request, its reply lost
+        QTest::newRow("lowered before each request") << false;
+        QTest::newRow("lowered before each request, the service stopped there") << true;
+    }
+    void creditLineOnATripLoweredMeanwhile()
+    {
+        QFETCH(bool, killed);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        int rounds = 0;
+        for (int k = 1; k < 40; ++k) {
+            const QString account = QString("CREDIT %1").arg(++nextAccount);
+            AddAccount(account, creditstations::kCredit);
+            Trip t;
+            t.amount = creditstations::kTrip;
+            const qint32 trip = AddTrip(account, t);
+            const QString dir = testenv::Dir() + QString("/lower-%1").arg(nextAccount);
+            QDir().mkpath(dir);
+            other.send(QString("lower %1 30 %2").arg(trip).arg(dir));
+            const auto lower = [dir] {
+                if (testenv::WriteFile(dir + "/go", "go"))
+                    creditstations::AwaitFile(dir + "/done");
+            };
+            proxy.otherFirstAt(k, lower, gstrCompanyID, {},
+                killed ? FaultProxy::Point::ReplyLost : FaultProxy::Point::AfterReply,
+                killed ? service.processId() : 0);
+            CreditResult result = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026");
+            const bool met = proxy.failed();
+            proxy.disarm();
+            if (!met)
+                lower(); // the run was over before request k: lowered after it
+            const QString saved = other.answer();
+            QString where = QString("round %1: %2; there %3").arg(k).arg(result.error, saved);
+            QVERIFY2(saved.startsWith("saved beside "), qPrintable(where));
+            // Whether the run's line stood already when the other station lowered the trip.
+            const bool lineFirst = saved != "saved beside 0 lines";
+            if (killed && met) {
+                // The clerk runs it again once the service is back.
+                QVERIFY(service.restart());
+                result = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026");
+                where += " / again: " + result.error;
+                QVERIFY2(result.outcome != CreditOutcome::Failed, qPrintable(where));
+            } else {
+                QVERIFY2(result.outcome == CreditOutcome::Applied, qPrintable(where));
+            }
+            // What is open after the line, and the credit given up for it.
+            const auto amount = [](const QString& sql) {
+                return vb::RoundHalfAway(vb::Val(Value(sql)), 2);
+            };
+            const QString of = QString(" FROM Invoices WHERE AccountID = '%1'").arg(account);
+            const double open = amount("SELECT Sum(AmtOutstanding)" + of + " AND InvoiceNum = 0");
+            const double lines = amount("SELECT Sum(AmtOutstanding)" + of + " AND AmtOutstanding < 0");
+            const double credit = amount(QString("SELECT AccountCredit FROM Accounts WHERE "
+                                                 "AccountID = '%1'")
+                                             .arg(account));
+            where += QString("; open %1, line %2, credit %3%4")
+                         .arg(open)
+                         .arg(lines)
+                         .arg(credit)
+                         .arg(lineFirst ? ", lowered after the line" : "");
+            // Never larger than what was open when the line was written.
+            if (lineFirst)
+                QVERIFY2(qAbs(lines + creditstations::kCredit) < 0.005, qPrintable(where));
+            else
+                QVERIFY2(open > -0.005, qPrintable(where));
+            QVERIFY2(qAbs(credit - lines - creditstations::kCredit) < 0.005, qPrintable(where));
+            QVERIFY2(Value("SELECT Count(*)" + of + " AND AmtOutstanding < 0") == "1",
+                qPrintable(where));
+            const QString faults = BooksFaults();
+            QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults));
+            if (!met)
+                break;
+            ++rounds;
+        }
+        QVERIFY(rounds >= 2);
+        qInfo("the credit run met the other station at %d requests", rounds);
+    }
+};
+
+TAVELLE_TEST_MAIN_WITH_STATION(TestCreditStations, creditstations::RunCreditStation)
+#include "tst_creditstations.moc"

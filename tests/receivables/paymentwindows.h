@@ -1,0 +1,274 @@
+#pragma once
+// The receive-payments window and its terminal played as a clerk plays them, for the tests
+// of stations that pay and void through their windows: the station's set-up, the clerk of
+// the modal windows, and a payment or void of one invoice from its list.
+#include "Tessalin.h"
+#include "cardprocessor.h"
+#include "frmChargeInput.h"
+#include "frmOverageReason.h"
+#include "frmReceivePayment.h"
+#include "globals.h"
+#include "httpclient.h"
+#include "companyfixture.h"
+#include "companystatements.h"
+#include "modMessages.h"
+#include "receivableswindows.h"
+#include "testenv.h"
+#include "vbruntime.h"
+#include "windowregistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace paymentstations {
+
+inline const QString kTerminalConnection = "IP|127.0.0.1|26";
+
+inline QWidget* MakeOptions()
+{
+    auto* options = new QWidget;
+    auto* processor = new QComboBox(options);
+    processor->setObjectName("cboMerchantProcessor");
+    processor->addItems({ "(None)", "X-Charge" });
+    processor->setCurrentText("X-Charge");
+    (new QLineEdit(kTerminalConnection, options))->setObjectName("txtXChargeLocalTran");
+    (new QLineEdit("$", options))->setObjectName("txtCurrencySymbol");
+    (new QLineEdit("Limo Co", options))->setObjectName("txtTitle");
+    (new QLineEdit("10", options))->setObjectName("txtCardTakeoverMinutes");
+    return options;
+}
+
+inline void SetUpStation()
+{
+    SetMessages({ { 21, "Receivables" }, { 79, "Approved" }, { 90, "Declined" },
+        { 94, "Void declined" }, { 95, "Cash" }, { 99, "More than is open." },
+        { 100, "Overpayment" }, { 142, "Paid" }, { 148, "-- Driver --" }, { 157, "-- Vehicle --" },
+        { 263, "Nothing is open on this invoice." }, { 342, "Card surcharge" } });
+    RegisterWindow("frmOptions", [] { return MakeOptions(); });
+    RegisterReceivablesWindows();
+}
+
+// Plays the clerk in every modal window that opens while it lives, by its name. Each action
+// runs from the event loop, never inside another window's handler, so that a window opened
+// by an action (the overpayment question of ACCEPT) is played in turn.
+class Clerk : public QObject {
+public:
+    std::function<void(QDialog*)> onReceipts, onTerminal, onOverage;
+    explicit Clerk()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
+        m_poll.start(5);
+    }
+    // The overpayment question answered with the use choice, or cancelled when it is below
+    // 0; each question counted in asked.
+    void answerOverage(int choice, int& asked)
+    {
+        onOverage = [choice, &asked](QDialog* dialog) {
+            ++asked;
+            auto* ask = static_cast<frmOverageReason*>(dialog);
+            if (choice < 0) {
+                ask->cmdCancel->click();
+                return;
+            }
+            ask->optOverageExplanation[choice]->setChecked(true);
+            ask->cmdOK->click();
+        };
+    }
+
+private:
+    void look()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || httpclient::IsBusy())
+            return;
+        for (const QPointer<QDialog>& seen : m_seen)
+            if (seen == dialog)
+                return;
+        m_seen << dialog;
+        const QString name = dialog->objectName();
+        const auto& act = name == "frmARReceipts" ? onReceipts
+            : name == "frmChargeInput"            ? onTerminal
+            : name == "frmOverageReason"          ? onOverage
+                                                  : std::function<void(QDialog*)>();
+        play(act, dialog);
+    }
+    // Never while a request waits for its reply: the clerk cannot act then either.
+    void play(std::function<void(QDialog*)> act, QPointer<QDialog> dialog)
+    {
+        QTimer::singleShot(1, this, [this, act, dialog] {
+            if (!dialog)
+                return;
+            if (httpclient::IsBusy()) {
+                play(act, dialog);
+                return;
+            }
+            if (act)
+                act(dialog);
+            // Whatever the clerk left open is closed.
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        });
+    }
+    QTimer m_poll;
+    QList<QPointer<QDialog>> m_seen;
+};
+
+// The receipt's row chosen in the receipts list, when it offers it.
+inline void ChooseReceipt(QDialog* list, qint32 receipt)
+{
+    auto* grid = list->findChild<Tessalin*>("CustomGrid1");
+    for (int r = 1; grid && r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 2) == QString::number(receipt)) {
+            grid->setRow(r);
+            emit grid->DblClick();
+            return;
+        }
+}
+
+inline frmReceivePayment* PaymentsWindow()
+{
+    return qobject_cast<frmReceivePayment*>(ShowWindow("frmReceivePayment"));
+}
+
+// The card void of receipt on invoice through the window, as the clerk does it: the
+// invoice chosen in the list of all invoices, the receipt in its receipts list, ACCEPT.
+// The processor's voids and returns it made, as "XCVoid XCReturn".
+// typed: the amount the clerk gives back, when not all of the receipt; afterAccept: run as
+// ACCEPT returns, before the terminal closes.
+inline QString CardVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& typed = {},
+    const std::function<void()>& afterAccept = {})
+{
+    frmReceivePayment* window = PaymentsWindow();
+    window->txtAccountFilter->clear();
+    window->txtInvoiceFilter->setText(QString::number(invoice));
+    window->chkShowPaid->setChecked(true);
+    window->GetInvoices();
+    window->CustomGrid1->setRow(1);
+    cardprocessor::ClearCalls();
+    Clerk clerk;
+    clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
+    clerk.onTerminal = [typed, afterAccept](QDialog* dialog) {
+        auto* terminal = static_cast<frmChargeInput*>(dialog);
+        if (!typed.isEmpty())
+            terminal->txtAmount->setText(typed);
+        terminal->cmdAccept->click();
+        if (afterAccept)
+            afterAccept();
+    };
+    window->ProcessPaymentAction("CCVOID");
+    QStringList methods;
+    for (const auto& call : cardprocessor::Calls())
+        if (call.method == "XCVoid" || call.method == "XCReturn")
+            methods << call.method;
+    return methods.join(' ');
+}
+
+inline void SetProcessorConnection(const QString& connection)
+{
+    LoadWindow("frmOptions")->findChild<QLineEdit*>("txtXChargeLocalTran")->setText(connection);
+}
+
+inline void SetTakeoverMinutes(const QString& minutes)
+{
+    LoadWindow("frmOptions")->findChild<QLineEdit*>("txtCardTakeoverMinutes")->setText(minutes);
+}
+
+// A barrier between two stations' clerks: each says it is at ACCEPT by a file of its own
+// and waits for the other's, so that both accept at the same moment. Empty dir: none.
+inline void MeetAtAccept(const QString& dir, const QString& me, const QString& other)
+{
+    if (dir.isEmpty())
+        return;
+    if (!testenv::WriteFile(dir + "/" + me, "ready"))
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(dir + "/" + other) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Whether the terminal's Print Receipt was offered once ACCEPT had run, in the last payment
+// or void through the window.
+inline bool gPrintOffered = false;
+
+// The payments window listing invoice alone (among the paid ones too, when showPaid).
+inline frmReceivePayment* ListInvoice(qint32 invoice, bool showPaid)
+{
+    frmReceivePayment* window = PaymentsWindow();
+    window->txtAccountFilter->clear();
+    window->txtInvoiceFilter->setText(QString::number(invoice));
+    window->chkShowPaid->setChecked(showPaid);
+    window->GetInvoices();
+    return window;
+}
+
+// The clerk accepts at the barrier, and sees whether the terminal then offers its receipt.
+inline void AcceptAtBarrier(Clerk& clerk, const QString& barrier, const QString& me, const QString& other)
+{
+    clerk.onTerminal = [barrier, me, other](QDialog* dialog) {
+        MeetAtAccept(barrier, me, other);
+        auto* terminal = static_cast<frmChargeInput*>(dialog);
+        terminal->cmdAccept->click();
+        gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
+    };
+}
+
+// A payment of all that is open through the window and the real terminal, as the clerk makes
+// it: the invoice chosen in the list of open invoices, ACCEPT (at the barrier, when one is
+// given), the overpayment question answered with choice. The questions the clerk was asked.
+inline int PayThroughTheWindow(qint32 invoice, bool card, int choice, const QString& barrier = {},
+    const QString& me = "a", const QString& other = "b")
+{
+    gPrintOffered = false;
+    frmReceivePayment* window = ListInvoice(invoice, false);
+    if (window->CustomGrid1->TextMatrix(1, 1) != QString::number(invoice)) {
+        MeetAtAccept(barrier, me, other);
+        return 0; // paid before this clerk began: nothing to do
+    }
+    window->CustomGrid1->setRow(1);
+    int asked = 0;
+    Clerk clerk;
+    AcceptAtBarrier(clerk, barrier, me, other);
+    clerk.answerOverage(choice, asked);
+    window->ProcessPaymentAction(card ? "CCPURCH" : "CASHPURCH");
+    return asked;
+}
+
+// The cash void of all of receipt through the window, as the clerk makes it: the invoice
+// chosen among all, the receipt in its list, ACCEPT at the barrier. Whether the terminal
+// offered its receipt (the cash paid out). A clerk refused before any terminal opens says
+// so at the barrier too.
+inline bool CashVoidThroughTheWindow(qint32 invoice, qint32 receipt, const QString& barrier,
+    const QString& me, const QString& other)
+{
+    gPrintOffered = false;
+    frmReceivePayment* window = ListInvoice(invoice, true);
+    window->CustomGrid1->setRow(1);
+    Clerk clerk;
+    clerk.onReceipts = [receipt](QDialog* list) { ChooseReceipt(list, receipt); };
+    AcceptAtBarrier(clerk, barrier, me, other);
+    window->ProcessPaymentAction("CASHVOID");
+    // The other clerk waits no longer for this one; a barrier not written waits its minute.
+    [[maybe_unused]] const bool told = testenv::WriteFile(barrier + "/" + me, "ready");
+    return gPrintOffered;
+}
+
+inline double Number(const QString& sql)
+{
+    return vb::RoundHalfAway(vb::Val(Value(sql)), 2);
+}
+
+
+// The other station of these tests (defined in tst_paymentstations.cpp): this test program
+// started with "--station host company", reading one command a line.
+int RunStation(const QString& host, const QString& company);
+
+} // namespace paymentstations
