@@ -41,6 +41,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +49,11 @@ QString gstrEditMode;
 QString gstrAccountID;
 
 namespace {
+
+// How often and how long the list waits for the desktop's frame (50 ms, 3 s).
+constexpr int kFramingPollMs = 50;
+constexpr int kFramingPolls = 60;
+
 
 constexpr int kCols = 5;
 // The heading cells: RGB(65, 65, 120) as a VB colour value.
@@ -335,17 +341,29 @@ void frmAccounts::layOutButtons()
         fitBodyInto(size());
     if (room.isValid()) {
         PlaceInWorkArea(room);
-        // A window manager tells the frame's size only once the window is up.
-        QTimer::singleShot(150, this, [this, room] {
-            if (frameGeometry().size() - size() != QSize(0, 0)) {
-                const QSize inner = size().boundedTo(room.size() - (frameGeometry().size() - size()));
-                if (inner != size()) {
-                    fitBodyInto(inner);
-                    resize(inner);
-                }
-                PlaceInWorkArea(room);
+        // A window manager tells the frame's size only once the window is up, and the
+        // platform window knows it first (the widget's frame geometry waits for a move): the
+        // window is fitted and placed again once it is framed, or left as it is when no
+        // frame comes within a few seconds (offscreen there is none).
+        auto* framing = new QTimer(this);
+        framing->setInterval(kFramingPollMs);
+        connect(framing, &QTimer::timeout, this, [this, room, framing, polls = 0]() mutable {
+            const QMargins frame
+                = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+            if (frame.isNull() && ++polls < kFramingPolls)
+                return;
+            framing->deleteLater();
+            if (frame.isNull())
+                return;
+            const QSize decorations(frame.left() + frame.right(), frame.top() + frame.bottom());
+            const QSize inner = size().boundedTo(room.size() - decorations);
+            if (inner != size()) {
+                fitBodyInto(inner);
+                resize(inner);
             }
+            PlaceInWorkArea(room);
         });
+        framing->start();
     }
 }
 
@@ -406,13 +424,19 @@ void frmAccounts::cmdFetch_Click()
     const AccountListFilters filters { txtAccountIDFilter->text(), txtFirstNameFilter->text(),
         txtLastNameFilter->text(), chkShowInactive->isChecked() };
     GetOnlineRecords(gstrCompanyID, AccountListSQL(filters), gastrQueryResult);
-    if (gastrQueryResult.IsNoAnswer() && !gastrQueryResult.IsRowLimit()) {
-        // No answer is not "no accounts": the list keeps what it showed and says why.
+    const bool unanswered = gastrQueryResult.IsNoAnswer() && !gastrQueryResult.IsRowLimit();
+    const auto tellUnanswered = [this] {
         lblMessage->setText(OnlineFailureReason());
         lblMessage->adjustSize();
         lblMessage->show();
+    };
+    // No answer is not "no accounts": the list keeps what it showed and says why. A list
+    // that never showed any still gets its headings.
+    if (unanswered && m_headed) {
+        tellUnanswered();
         return;
     }
+    m_headed = true;
 
     grdAccounts->setRows(1);
     grdAccounts->setCols(kCols);
@@ -438,6 +462,12 @@ void frmAccounts::cmdFetch_Click()
     grdAccounts->setColAlignment(3, 1);
     grdAccounts->setColAlignment(4, 2); // left, bottom
 
+    if (unanswered) {
+        tellUnanswered();
+        TranslateFlexGridHeaders(this, grdAccounts, gstrLanguage);
+        m_columnFit->takeWidths();
+        return;
+    }
     if (gastrQueryResult.IsNoRows()) {
         lblMessage->hide();
         StatusBar1->showMessage(MessageText(13) + u'0');

@@ -213,17 +213,20 @@ void frmARAging::SetUpGrid(AgingView view)
     StyleAgingHeaders(grdARAging, setUp.lastStyled);
     // No heading is cut, and the columns share out the room of the window.
     grdARAging->WidenToHeadings();
-    QFont bold = grdARAging->horizontalHeader()->font();
-    bold.setBold(true);
-    const QFontMetrics heading(bold);
+    // A heading needs its bold text in the header's font or the grid's, whichever is wider.
+    QFont headerBold = grdARAging->horizontalHeader()->font();
+    headerBold.setBold(true);
+    QFont gridBold = grdARAging->font();
+    gridBold.setBold(true);
+    const QFontMetrics header(headerBold), grid(gridBold);
     m_baseWidths.clear();
     m_leastWidths.clear();
     for (int c = 0; c < grdARAging->Cols(); ++c) {
         const int width = grdARAging->columnWidth(c);
-        m_baseWidths << width;
-        m_leastWidths << (c == 0 || width == 0
-                ? width
-                : std::min(width, heading.horizontalAdvance(grdARAging->TextMatrix(0, c)) + kCellPadding));
+        const QString text = grdARAging->TextMatrix(0, c);
+        const int heading = std::max(header.horizontalAdvance(text), grid.horizontalAdvance(text));
+        m_baseWidths << (width == 0 ? 0 : std::max(width, heading + kCellPadding));
+        m_leastWidths << (c == 0 || width == 0 ? m_baseWidths.last() : heading + kCellPadding);
     }
     SpreadColumns();
 }

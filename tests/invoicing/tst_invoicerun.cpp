@@ -563,7 +563,7 @@ private Q_SLOTS:
         const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("S", "STROW"));
         QVERIFY2(result.written, qPrintable(result.failure));
         const QString text = PdfText(result.documentPath);
-        QVERIFY2(text.contains(QRegularExpression("07/01/2026\s+to\s+07/31/2026")),
+        QVERIFY2(text.contains(QRegularExpression("07/01/2026\\s+to\\s+07/31/2026")),
             qPrintable(text));
         QString line;
         for (const QString& l : text.split('\n'))

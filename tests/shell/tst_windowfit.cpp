@@ -692,12 +692,26 @@ private slots:
         QFETCH(QString, file);
         m_service.stop();
         msgbox::ClearShown();
+        // What the window and its boxes say: the boxes, its labels and its status line.
+        const auto told = [](QWidget* window) {
+            QStringList texts = msgbox::ShownPrompts();
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                if (label->isVisibleTo(window))
+                    texts << label->text();
+            for (const QStatusBar* bar : window->findChildren<QStatusBar*>())
+                texts << bar->currentMessage();
+            return texts.join(" / ");
+        };
+        QString said;
         if (name == u"frmAccounts") {
             OnNextModal([&](QDialog* list) {
                 check(list, file);
-                auto* message = list->findChild<QLabel*>("lblMessage");
-                QVERIFY2(message && message->isVisible() && !message->text().isEmpty(),
-                    "the customer list says why it is empty");
+                // An empty list still names its columns.
+                auto* grid = list->findChild<MSHFlexGrid*>("grdAccounts");
+                QVERIFY(grid);
+                QVERIFY2(grid->Cols() > 2 && grid->TextMatrix(0, 1) == "Acct ID",
+                    "the customer list's grid has no headings");
+                said = told(list);
                 list->reject();
             });
             m_main->findChild<QAction*>("Toolbar1_5")->trigger();
@@ -707,12 +721,12 @@ private slots:
             if (auto* aging = qobject_cast<frmARAging*>(window.data()))
                 aging->Toolbar1_ButtonClick(1);
             check(window, file);
+            said = told(window);
             delete window.data();
         }
-        qInfo("%s told: %s", qPrintable(file), qPrintable(msgbox::ShownPrompts().join(" / ")));
-        QVERIFY2(!msgbox::ShownPrompts().isEmpty() || name == u"frmAccounts",
-            qPrintable(file + " says nothing of the stopped service"));
         QVERIFY(m_service.start(m_service.dataDir()));
+        QVERIFY2(said.contains("cannot be reached"),
+            qPrintable(file + " says nothing of the stopped service: " + said));
     }
 
     // A save refused while the service is stopped says why below; the editor stays within
