@@ -46,8 +46,10 @@ const QSize kAgingSize(1000, 640);
 constexpr int kLongestShownChars = 48;
 // The column that gives up room last and is elided rather than the amounts pushed away.
 constexpr int kNameCol = 2;
-// A text's room beyond its width in a cell or a heading (as the grid widens to headings).
+// A text's room beyond its width in a cell or a heading, as the grid widens to headings;
+// short of room a heading keeps only the header's margins (4 px a side).
 constexpr int kCellPadding = 12;
+constexpr int kHeadingMargins = 8;
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -226,7 +228,7 @@ void frmARAging::SetUpGrid(AgingView view)
         const QString text = grdARAging->TextMatrix(0, c);
         const int heading = std::max(header.horizontalAdvance(text), grid.horizontalAdvance(text));
         m_baseWidths << (width == 0 ? 0 : std::max(width, heading + kCellPadding));
-        m_leastWidths << (c == 0 || width == 0 ? m_baseWidths.last() : heading + kCellPadding);
+        m_leastWidths << (c == 0 || width == 0 ? m_baseWidths.last() : heading + kHeadingMargins);
     }
     SpreadColumns();
 }

@@ -77,6 +77,15 @@ class TestInvoiceRun : public QObject {
     }
 
     // A run of July 2026 for the account.
+    // With TAVELLE_SCREENS set, the document's first page as the documentation's picture.
+    static void SavePicture(const QString& pdf, const QString& name)
+    {
+        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty())
+            QCOMPARE(QProcess::execute("pdftoppm",
+                         { "-png", "-r", "80", "-singlefile", pdf, QDir(dir).filePath(name) }),
+                0);
+    }
+
     static InvoiceRunInput JulyRun(const QString& kind, const QString& account)
     {
         InvoiceRunInput in;
@@ -562,6 +571,7 @@ private Q_SLOTS:
             qPrintable(labelError));
         const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("S", "STROW"));
         QVERIFY2(result.written, qPrintable(result.failure));
+        SavePicture(result.documentPath, "statement");
         const QString text = PdfText(result.documentPath);
         QVERIFY2(text.contains(QRegularExpression("07/01/2026\\s+to\\s+07/31/2026")),
             qPrintable(text));
@@ -608,6 +618,7 @@ private Q_SLOTS:
         in.simulate = true;
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.written, qPrintable(result.failure));
+        SavePicture(result.documentPath, "invoice-longaddresses");
         // In reading order a wrapped address reads as one once the line breaks are out.
         QString text = PdfToText(result.documentPath);
         text.remove(QRegularExpression("\\s"));

@@ -353,14 +353,6 @@ private Q_SLOTS:
     }
 };
 
-static int AgingWindowMain(int argc, char** argv)
-{
-    testenv::Init();
-    // The window at its own size, 1000 pixels wide, as on the office's screen.
-    UseOfficeScreen();
-    QApplication app(argc, argv);
-    TestAgingWindow tc;
-    return QTest::qExec(&tc, argc, argv);
-}
-TAVELLE_TEST_ENTRY(AgingWindowMain)
+// The window at its own size, 1000 pixels wide, as on the office's screen.
+TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestAgingWindow)
 #include "tst_agingwindow.moc"

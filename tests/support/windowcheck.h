@@ -1,6 +1,8 @@
 #pragma once
 // What a user would see cut in a window: labels, buttons, group titles, tabs, headings and
 // the title wider than the room they are given.
+#include "testenv.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -27,3 +29,13 @@ void DrawNow(QWidget* window);
 // unless told) instead of the platform's 800x600, so windows open at their own size. Call
 // after testenv::Init() and before the QApplication is made; a real display stays as it is.
 void UseOfficeScreen(const QSize& size = QSize(1280, 800));
+
+// The usual entry (testenv.h's TAVELLE_TEST_MAIN) on the office's screen.
+#define TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestObject)                                             \
+    TAVELLE_TEST_ENTRY([](int argc, char** argv) {                                                 \
+        testenv::Init();                                                                           \
+        UseOfficeScreen();                                                                         \
+        QApplication app(argc, argv);                                                              \
+        TestObject tc;                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    })
