@@ -41,7 +41,6 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
-#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,11 +48,6 @@ QString gstrEditMode;
 QString gstrAccountID;
 
 namespace {
-
-// How often and how long the list waits for the desktop's frame (50 ms, 30 s).
-constexpr int kFramingPollMs = 50;
-constexpr int kFramingPolls = 600;
-
 
 constexpr int kCols = 5;
 // The heading cells: RGB(65, 65, 120) as a VB colour value.
@@ -341,32 +335,17 @@ void frmAccounts::layOutButtons()
         fitBodyInto(size());
     if (room.isValid()) {
         PlaceInWorkArea(room);
-        // A window manager tells the frame's size only once the window is up (on a busy
-        // desktop seconds later), and the platform window knows it first (the widget's frame
-        // geometry waits for a move): the window is fitted and placed again once it is
-        // framed, or left as it is when no frame comes. Offscreen there is none.
-        const QString platform = QGuiApplication::platformName();
-        if (platform == u"offscreen" || platform == u"minimal")
-            return;
-        auto* framing = new QTimer(this);
-        framing->setInterval(kFramingPollMs);
-        connect(framing, &QTimer::timeout, this, [this, room, framing, polls = 0]() mutable {
-            const QMargins frame
-                = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-            if (frame.isNull() && ++polls < kFramingPolls)
-                return;
-            framing->deleteLater();
-            if (frame.isNull())
-                return;
-            const QSize decorations(frame.left() + frame.right(), frame.top() + frame.bottom());
-            const QSize inner = size().boundedTo(room.size() - decorations);
-            if (inner != size()) {
-                fitBodyInto(inner);
-                resize(inner);
+        // A window manager tells the frame's size only once the window is up.
+        QTimer::singleShot(150, this, [this, room] {
+            if (frameGeometry().size() - size() != QSize(0, 0)) {
+                const QSize inner = size().boundedTo(room.size() - (frameGeometry().size() - size()));
+                if (inner != size()) {
+                    fitBodyInto(inner);
+                    resize(inner);
+                }
+                PlaceInWorkArea(room);
             }
-            PlaceInWorkArea(room);
         });
-        framing->start();
     }
 }
 
@@ -411,13 +390,8 @@ void frmAccounts::fitBodyInto(const QSize& inner)
 
 void frmAccounts::PlaceInWorkArea(const QRect& room)
 {
-    // The frame, title bar included, goes where the room begins. Once the desktop framed the
-    // window its platform window places the frame itself; before, platforms differ in
+    // The frame, title bar included, goes where the room begins; platforms differ in
     // whether a move places the frame or the inside, so the move is measured.
-    if (QWindow* window = windowHandle(); window && !window->frameMargins().isNull()) {
-        window->setFramePosition(room.topLeft());
-        return;
-    }
     move(room.topLeft());
     const QPoint off = frameGeometry().topLeft() - room.topLeft();
     if (!off.isNull())

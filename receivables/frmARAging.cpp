@@ -215,22 +215,28 @@ void frmARAging::SetUpGrid(AgingView view)
     StyleAgingHeaders(grdARAging, setUp.lastStyled);
     // No heading is cut, and the columns share out the room of the window.
     grdARAging->WidenToHeadings();
-    // A heading needs its bold text in the header's font or the grid's, whichever is wider.
-    QFont headerBold = grdARAging->horizontalHeader()->font();
-    headerBold.setBold(true);
-    QFont gridBold = grdARAging->font();
-    gridBold.setBold(true);
-    const QFontMetrics header(headerBold), grid(gridBold);
     m_baseWidths.clear();
     m_leastWidths.clear();
     for (int c = 0; c < grdARAging->Cols(); ++c) {
         const int width = grdARAging->columnWidth(c);
-        const QString text = grdARAging->TextMatrix(0, c);
-        const int heading = std::max(header.horizontalAdvance(text), grid.horizontalAdvance(text));
-        m_baseWidths << (width == 0 ? 0 : std::max(width, heading + kCellPadding));
-        m_leastWidths << (c == 0 || width == 0 ? m_baseWidths.last() : heading + kHeadingMargins);
+        m_baseWidths << width;
+        // The fixed column keeps its width; the headings' least is measured as they are spread
+        // (the grid's font follows the options as the window is sized).
+        m_leastWidths << (c == 0 ? width : 0);
     }
     SpreadColumns();
+}
+
+int frmARAging::HeadingWidth(int col) const
+{
+    // The bold text in the header's font or the grid's, whichever is wider.
+    QFont header = grdARAging->horizontalHeader()->font();
+    header.setBold(true);
+    QFont grid = grdARAging->font();
+    grid.setBold(true);
+    const QString text = grdARAging->TextMatrix(0, col);
+    return std::max(QFontMetrics(header).horizontalAdvance(text),
+        QFontMetrics(grid).horizontalAdvance(text));
 }
 
 void frmARAging::SpreadColumns()
@@ -238,12 +244,18 @@ void frmARAging::SpreadColumns()
     if (m_baseWidths.size() != grdARAging->Cols() || m_leastWidths.size() != m_baseWidths.size())
         return;
     const int room = grdARAging->viewport()->width();
-    int used = 0;
-    for (int width : std::as_const(m_baseWidths))
-        used += width;
-    if (used <= 0)
-        return;
     QList<int> widths = m_baseWidths;
+    QList<int> least = m_leastWidths;
+    int used = 0;
+    for (int c = 0; c < widths.size(); ++c) {
+        if (c > 0 && widths[c] > 0) {
+            least[c] = std::max(least[c], HeadingWidth(c) + kHeadingMargins);
+            widths[c] = std::max(widths[c], HeadingWidth(c) + kCellPadding);
+        }
+        used += widths[c];
+    }
+    if (used <= widths.value(0))
+        return;
     if (room >= used) {
         // The fixed first column keeps its width; the others grow in proportion.
         const int fixed = widths.value(0);
@@ -258,7 +270,7 @@ void frmARAging::SpreadColumns()
             int spare = 0;
             for (int c = 1; c < widths.size(); ++c)
                 if ((c == kNameCol) == name)
-                    spare += widths[c] - m_leastWidths[c];
+                    spare += widths[c] - least[c];
             if (spare <= 0 || over <= 0)
                 return;
             const int taken = std::min(over, spare);
@@ -267,7 +279,7 @@ void frmARAging::SpreadColumns()
                 if ((c == kNameCol) != name)
                     continue;
                 const int share = std::min(left,
-                    int(std::ceil(double(widths[c] - m_leastWidths[c]) * taken / spare)));
+                    int(std::ceil(double(widths[c] - least[c]) * taken / spare)));
                 widths[c] -= share;
                 left -= share;
             }

@@ -614,6 +614,9 @@ private Q_SLOTS:
         const QString to = "Halifax International Airport Arrivals, Door 7";
         const qint32 trip = AddTrip("ADDR", { .date = 20260716, .amount = 70, .from = from });
         Run(QString("UPDATE Invoices SET LocationTo = '%1' WHERE OrderNum = %2").arg(to).arg(trip));
+        QString labelError; // as the window stages them before a run
+        QVERIFY2(PrepareReportLabels(gstrLanguage, "RPT_Invoice", &labelError),
+            qPrintable(labelError));
         InvoiceRunInput in = JulyRun("I", "ADDR");
         in.simulate = true;
         const InvoiceRunResult result = RunInvoiceOrStatement(in);

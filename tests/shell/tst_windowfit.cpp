@@ -241,7 +241,9 @@ private slots:
 
     void customerList()
     {
-        // From the toolbar, as a user opens it: over the work area where the lists open.
+        // From the toolbar, as a user opens it: over the work area where the lists open, once
+        // the main window stands where it stays (the desktop framed it, the program placed it).
+        QVERIFY(WaitUntilPlaced(m_main));
         bool placed = false;
         OnNextModal([&](QDialog* list) {
             // Its content fits the window: no scrolling, Export to File whole in view.

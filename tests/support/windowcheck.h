@@ -16,9 +16,10 @@ QStringList CutCaptions(QWidget* window);
 // a box of the same kind just above it).
 QStringList UnlabelledBoxes(QWidget* window);
 
-// Waits until the shown window is laid out (its pending layouts done) and framed by the
-// desktop: on a display with a window manager the frame (title bar, borders) comes a moment
-// after the window is mapped; offscreen there is none. False when no frame came in time.
+// Waits until the shown window is laid out (its pending layouts done), framed by the
+// desktop and placed again by the program's window fit: on a display with a window manager
+// the frame (title bar, borders) comes a moment after the window is mapped, and the window
+// may move once more; offscreen there is none. False when no frame came in time.
 bool WaitUntilPlaced(QWidget* window, int timeoutMs = 30000);
 
 // Paints what the test just changed in the window at once, so that a screen taken next shows
