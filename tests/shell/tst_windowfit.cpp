@@ -128,6 +128,9 @@ class TestWindowFit : public QObject {
     // Every column in view with its heading whole, the columns sharing the grid's width.
     void checkAgingGrid(MSHFlexGrid* grid)
     {
+        // The grid brings its scroll bars up to date with its columns at a later turn of the
+        // event loop.
+        QTRY_VERIFY2(!grid->horizontalScrollBar()->isVisible(), "the aging grid scrolls sideways");
         QFont bold = grid->font();
         bold.setBold(true);
         int right = 0;
@@ -140,7 +143,7 @@ class TestWindowFit : public QObject {
             right = grid->columnViewportPosition(c) + grid->columnWidth(c);
         }
         const int room = grid->viewport()->width();
-        QVERIFY2(right <= room && !grid->horizontalScrollBar()->isVisible(),
+        QVERIFY2(right <= room,
             qPrintable(QString("the aging grid's columns end at %1 of %2").arg(right).arg(room)));
         QVERIFY2(right > room - 20,
             qPrintable(
