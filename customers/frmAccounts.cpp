@@ -406,13 +406,19 @@ void frmAccounts::cmdFetch_Click()
     const AccountListFilters filters { txtAccountIDFilter->text(), txtFirstNameFilter->text(),
         txtLastNameFilter->text(), chkShowInactive->isChecked() };
     GetOnlineRecords(gstrCompanyID, AccountListSQL(filters), gastrQueryResult);
-    if (gastrQueryResult.IsNoAnswer() && !gastrQueryResult.IsRowLimit()) {
-        // No answer is not "no accounts": the list keeps what it showed and says why.
+    const bool unanswered = gastrQueryResult.IsNoAnswer() && !gastrQueryResult.IsRowLimit();
+    const auto tellUnanswered = [this] {
         lblMessage->setText(OnlineFailureReason());
         lblMessage->adjustSize();
         lblMessage->show();
+    };
+    // No answer is not "no accounts": the list keeps what it showed and says why. A list
+    // that never showed any still gets its headings.
+    if (unanswered && m_headed) {
+        tellUnanswered();
         return;
     }
+    m_headed = true;
 
     grdAccounts->setRows(1);
     grdAccounts->setCols(kCols);
@@ -438,6 +444,12 @@ void frmAccounts::cmdFetch_Click()
     grdAccounts->setColAlignment(3, 1);
     grdAccounts->setColAlignment(4, 2); // left, bottom
 
+    if (unanswered) {
+        tellUnanswered();
+        TranslateFlexGridHeaders(this, grdAccounts, gstrLanguage);
+        m_columnFit->takeWidths();
+        return;
+    }
     if (gastrQueryResult.IsNoRows()) {
         lblMessage->hide();
         StatusBar1->showMessage(MessageText(13) + u'0');

@@ -117,6 +117,7 @@ private:
     bool showCustomerReport(const QString& mode);
 
     int m_gridRowHeight = 300;
+    bool m_headed = false; // the grid has its headings (a fetch was answered or tried)
     int m_gridHeight = 400; // the grid's height before a small room takes from it
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -47,8 +47,10 @@ const QSize kAgingSize(1000, 640);
 constexpr int kLongestShownChars = 48;
 // The column that gives up room last and is elided rather than the amounts pushed away.
 constexpr int kNameCol = 2;
-// A text's room beyond its width in a cell or a heading (as the grid widens to headings).
+// A text's room beyond its width in a cell or a heading, as the grid widens to headings;
+// short of room a heading keeps only the header's margins (4 px a side).
 constexpr int kCellPadding = 12;
+constexpr int kHeadingMargins = 8;
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -214,19 +216,28 @@ void frmARAging::SetUpGrid(AgingView view)
     StyleAgingHeaders(grdARAging, setUp.lastStyled);
     // No heading is cut, and the columns share out the room of the window.
     grdARAging->WidenToHeadings();
-    QFont bold = grdARAging->horizontalHeader()->font();
-    bold.setBold(true);
-    const QFontMetrics heading(bold);
     m_baseWidths.clear();
     m_leastWidths.clear();
     for (int c = 0; c < grdARAging->Cols(); ++c) {
         const int width = grdARAging->columnWidth(c);
         m_baseWidths << width;
-        m_leastWidths << (c == 0 || width == 0
-                ? width
-                : std::min(width, heading.horizontalAdvance(grdARAging->TextMatrix(0, c)) + kCellPadding));
+        // The fixed column keeps its width; the headings' least is measured as they are spread
+        // (the grid's font follows the options as the window is sized).
+        m_leastWidths << (c == 0 ? width : 0);
     }
     SpreadColumns();
+}
+
+int frmARAging::HeadingWidth(int col) const
+{
+    // The bold text in the header's font or the grid's, whichever is wider.
+    QFont header = grdARAging->horizontalHeader()->font();
+    header.setBold(true);
+    QFont grid = grdARAging->font();
+    grid.setBold(true);
+    const QString text = grdARAging->TextMatrix(0, col);
+    return std::max(QFontMetrics(header).horizontalAdvance(text),
+        QFontMetrics(grid).horizontalAdvance(text));
 }
 
 void frmARAging::SpreadColumns()
@@ -234,12 +245,18 @@ void frmARAging::SpreadColumns()
     if (m_baseWidths.size() != grdARAging->Cols() || m_leastWidths.size() != m_baseWidths.size())
         return;
     const int room = grdARAging->viewport()->width();
-    int used = 0;
-    for (int width : std::as_const(m_baseWidths))
-        used += width;
-    if (used <= 0)
-        return;
     QList<int> widths = m_baseWidths;
+    QList<int> least = m_leastWidths;
+    int used = 0;
+    for (int c = 0; c < widths.size(); ++c) {
+        if (c > 0 && widths[c] > 0) {
+            least[c] = std::max(least[c], HeadingWidth(c) + kHeadingMargins);
+            widths[c] = std::max(widths[c], HeadingWidth(c) + kCellPadding);
+        }
+        used += widths[c];
+    }
+    if (used <= widths.value(0))
+        return;
     if (room >= used) {
         // The fixed first column keeps its width; the others grow in proportion.
         const int fixed = widths.value(0);
@@ -254,7 +271,7 @@ void frmARAging::SpreadColumns()
             int spare = 0;
             for (int c = 1; c < widths.size(); ++c)
                 if ((c == kNameCol) == name)
-                    spare += widths[c] - m_leastWidths[c];
+                    spare += widths[c] - least[c];
             if (spare <= 0 || over <= 0)
                 return;
             const int taken = std::min(over, spare);
@@ -263,7 +280,7 @@ void frmARAging::SpreadColumns()
                 if ((c == kNameCol) != name)
                     continue;
                 const int share = std::min(left,
-                    int(std::ceil(double(widths[c] - m_leastWidths[c]) * taken / spare)));
+                    int(std::ceil(double(widths[c] - least[c]) * taken / spare)));
                 widths[c] -= share;
                 left -= share;
             }

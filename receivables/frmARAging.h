@@ -64,6 +64,8 @@ private:
     // other texts whole), the others first, then the name, which is then elided with the
     // whole name in its tooltip.
     void SpreadColumns();
+    // A heading's bold text in the wider of the header's and the grid's fonts.
+    int HeadingWidth(int col) const;
     QList<int> m_baseWidths; // what each column wants
     QList<int> m_leastWidths; // what each column must keep
     bool m_sized = false;

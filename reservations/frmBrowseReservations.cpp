@@ -324,21 +324,24 @@ void frmBrowseReservations::RefreshReservationGrid()
         CustomGrid1->setStatusColumn(2);
         CustomGrid1->setStatusColours(ReservationStatusColours(gastrStatusTexts, gastrStatusIndex));
         CustomGrid1->InitGrid();
-        if (!CustomGrid1->LoadGrid()) {
-            // The reservations shown stay as they were; panel 1 says why.
-            setPanelText(1, CustomGrid1->LoadError());
-            return;
-        }
+        const bool loaded = CustomGrid1->LoadGrid();
+        // The columns are laid out either way: a list the service did not answer still
+        // shows its headings whole.
         const QList<int>& widths = ReservationListWidths();
         for (int c = 0; c < widths.size(); ++c)
             CustomGrid1->setColWidth(c, widths[c]);
         RestoreGridLayout(CustomGrid1, this);
+        CustomGrid1->setFontSize(option::FontSize());
+        CustomGrid1->WidenToHeadings();
+        if (!loaded) {
+            // The reservations shown stay as they were; panel 1 says why.
+            setPanelText(1, CustomGrid1->LoadError());
+            return;
+        }
         if (CustomGrid1->Rows() > 1
             && QString::compare(CustomGrid1->TextMatrix(1, 1), QStringLiteral(" ")) > 0)
             for (int c = 4; c <= 9; ++c)
                 CustomGrid1->setColAlignment(c, 1);
-        CustomGrid1->setFontSize(option::FontSize());
-        CustomGrid1->WidenToHeadings();
 
         FormatPickupColumn();
         const QString first = CustomGrid1->TextMatrix(1, 1);

@@ -50,8 +50,10 @@ public:
         if (event->type() == QEvent::Show && (window || qobject_cast<QMdiSubWindow*>(widget))) {
             FitWindow(widget);
             // The desktop frames and places the window only after it is mapped.
-            if (window)
+            if (window) {
+                widget->setProperty(kWindowFitPending, true);
                 QTimer::singleShot(kFramingMs, widget, [widget] {
+                    widget->setProperty(kWindowFitPending, QVariant());
                     // A desktop that placed the window elsewhere all the same is overruled.
                     const QVariant placed = widget->property(kPlacedAt);
                     widget->setProperty(kPlacedAt, QVariant());
@@ -60,6 +62,7 @@ public:
                         widget->move(placed.toPoint());
                     KeepFrameOnScreen(widget);
                 });
+            }
         } else if (event->type() == QEvent::Move && window && widget->isVisible())
             KeepFrameOnScreen(widget);
         return false;

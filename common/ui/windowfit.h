@@ -6,6 +6,10 @@ class QSize;
 class QWidget;
 
 void InstallWindowFit();
+// Set on a window from its show until the filter has placed it once more after the desktop
+// framed it (a move that comes kFramingMs later): what stands over it before may find it
+// elsewhere afterwards.
+inline constexpr const char* kWindowFitPending = "tavelleWindowFitPending";
 // What the filter does to one window as it is shown.
 void FitWindow(QWidget* window);
 // A child window of the main window at the size it was laid out for, as far as the area has

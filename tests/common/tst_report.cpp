@@ -321,6 +321,33 @@ private Q_SLOTS:
         QVERIFY(error.contains("Amount + Missing"));
     }
 
+    // A number not given yet (a trip's invoice before invoicing) prints nothing; a text of
+    // zero and the number 0 alike, no other value.
+    void blankZeroFields()
+    {
+        const QString file = DataFile("blankzero.db",
+            "CREATE TABLE Invoices (InvoiceNum, Amount REAL);"
+            "INSERT INTO Invoices VALUES (0, 0);"
+            "INSERT INTO Invoices VALUES ('0', 5);"
+            "INSERT INTO Invoices VALUES (1017, 0.5);"
+            "INSERT INTO Invoices VALUES (NULL, 2);");
+        QVERIFY(!file.isEmpty());
+        const QString path = WriteTempFile("blankzero.rpt",
+            QString(R"(<report name="BlankZero">
+            <table name="Invoices" location="%1"/>
+            <section name="D" band="detail" height="200">
+              <field name="number" column="InvoiceNum" blankzero="true" width="2000" height="200"/>
+              <field name="amount" column="Amount" decimals="2" width="2000" left="2000" height="200"/>
+            </section>
+          </report>)")
+                .arg(file)
+                .toUtf8());
+        QString error;
+        const QStringList texts = FirstPageTexts(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(texts, QStringList({ "", "0.00", "", "5.00", "1017", "0.50", "", "2.00" }));
+    }
+
     void formulasAreTheProgramsColumns()
     {
         const QString file = DataFile("formulas.db",

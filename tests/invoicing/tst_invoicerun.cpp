@@ -77,6 +77,15 @@ class TestInvoiceRun : public QObject {
     }
 
     // A run of July 2026 for the account.
+    // With TAVELLE_SCREENS set, the document's first page as the documentation's picture.
+    static void SavePicture(const QString& pdf, const QString& name)
+    {
+        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty())
+            QCOMPARE(QProcess::execute("pdftoppm",
+                         { "-png", "-r", "80", "-singlefile", pdf, QDir(dir).filePath(name) }),
+                0);
+    }
+
     static InvoiceRunInput JulyRun(const QString& kind, const QString& account)
     {
         InvoiceRunInput in;
@@ -562,8 +571,9 @@ private Q_SLOTS:
             qPrintable(labelError));
         const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("S", "STROW"));
         QVERIFY2(result.written, qPrintable(result.failure));
+        SavePicture(result.documentPath, "statement");
         const QString text = PdfText(result.documentPath);
-        QVERIFY2(text.contains(QRegularExpression("07/01/2026\s+to\s+07/31/2026")),
+        QVERIFY2(text.contains(QRegularExpression("07/01/2026\\s+to\\s+07/31/2026")),
             qPrintable(text));
         QString line;
         for (const QString& l : text.split('\n'))
@@ -604,10 +614,14 @@ private Q_SLOTS:
         const QString to = "Halifax International Airport Arrivals, Door 7";
         const qint32 trip = AddTrip("ADDR", { .date = 20260716, .amount = 70, .from = from });
         Run(QString("UPDATE Invoices SET LocationTo = '%1' WHERE OrderNum = %2").arg(to).arg(trip));
+        QString labelError; // as the window stages them before a run
+        QVERIFY2(PrepareReportLabels(gstrLanguage, "RPT_Invoice", &labelError),
+            qPrintable(labelError));
         InvoiceRunInput in = JulyRun("I", "ADDR");
         in.simulate = true;
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.written, qPrintable(result.failure));
+        SavePicture(result.documentPath, "invoice-longaddresses");
         // In reading order a wrapped address reads as one once the line breaks are out.
         QString text = PdfToText(result.documentPath);
         text.remove(QRegularExpression("\\s"));

@@ -23,6 +23,8 @@
 #include "launcher.h"
 #include "mdiMainMenu.h"
 #include "modCompanySetup.h"
+#include "modInvoicePayments.h"
+#include "frmOverageReason.h"
 #include "modLogin.h"
 #include "modMessages.h"
 #include "modRegistry.h"
@@ -126,6 +128,9 @@ class TestWindowFit : public QObject {
     // Every column in view with its heading whole, the columns sharing the grid's width.
     void checkAgingGrid(MSHFlexGrid* grid)
     {
+        // The grid brings its scroll bars up to date with its columns at a later turn of the
+        // event loop.
+        QTRY_VERIFY2(!grid->horizontalScrollBar()->isVisible(), "the aging grid scrolls sideways");
         QFont bold = grid->font();
         bold.setBold(true);
         int right = 0;
@@ -138,7 +143,7 @@ class TestWindowFit : public QObject {
             right = grid->columnViewportPosition(c) + grid->columnWidth(c);
         }
         const int room = grid->viewport()->width();
-        QVERIFY2(right <= room && !grid->horizontalScrollBar()->isVisible(),
+        QVERIFY2(right <= room,
             qPrintable(QString("the aging grid's columns end at %1 of %2").arg(right).arg(room)));
         QVERIFY2(right > room - 20,
             qPrintable(
@@ -217,6 +222,16 @@ private slots:
                         .arg(trip[0], day + trip[1], trip[3], trip[4], trip[2],
                             QString(trip[2]) == "0" ? QString("0") : day + trip[1])),
                 QString("OK||1"));
+        // The name near the aging's 48 characters, with an invoice open.
+        QCOMPARE(ExecuteOnlineSQL(gstrCompanyID,
+                     QString("INSERT INTO Invoices (OrderNum, [Date], PickupTime, AccountID, "
+                             "Amount, Stop, Waiting, Toll, PhoneUse, MiscAmount, Gratuity, "
+                             "TaxAmount, OtherAmount1, TotalAmount, AmtPaid, AmtOutstanding, "
+                             "PaidYN, InvoiceNum, UserDefinedAmount2, OrderStatus) VALUES (74, "
+                             "%1, '11:00', 'NG1', 95.5, 0, 0, 0, 0, 0, 0, 0, 0, 95.5, 0, 95.5, "
+                             "'NIL', 901, %1, 'Invoiced')")
+                         .arg(day + "20")),
+            QString("OK||1"));
     }
 
     void cleanupTestCase()
@@ -229,7 +244,9 @@ private slots:
 
     void customerList()
     {
-        // From the toolbar, as a user opens it: over the work area where the lists open.
+        // From the toolbar, as a user opens it: over the work area where the lists open, once
+        // the main window stands where it stays (the desktop framed it, the program placed it).
+        QVERIFY(WaitUntilPlaced(m_main));
         bool placed = false;
         OnNextModal([&](QDialog* list) {
             // Its content fits the window: no scrolling, Export to File whole in view.
@@ -251,7 +268,17 @@ private slots:
             check(list, "customerlist");
             const QRect area(m_main->mdiArea->viewport()->mapToGlobal(QPoint(0, 0)),
                 m_main->mdiArea->viewport()->size());
-            QTRY_VERIFY(area.contains(list->frameGeometry()));
+            // The frame as the desktop drew it: under xcb the widget's own frame geometry is
+            // current only after a move.
+            const auto frame = [list] {
+                return list->geometry().marginsAdded(list->windowHandle()->frameMargins());
+            };
+            const auto where = [](const QRect& r) {
+                return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            };
+            QTRY_VERIFY2(area.contains(frame()),
+                qPrintable(QString("frame %1 (widget's %2) in %3")
+                               .arg(where(frame()), where(list->frameGeometry()), where(area))));
             placed = true;
             // On a 1000-pixel screen the list can still be made to fit: its body scrolls.
             QVERIFY(list->minimumSizeHint().width() < 1000);
@@ -510,7 +537,8 @@ private slots:
         UnloadWindow("frmDataEntry");
     }
 
-    // The aging with a customer's long name whole in its column.
+    // The aging with a customer's long name whole in its column, and one near the 48
+    // characters elided in the summary beside every heading and amount.
     void agingWithLongName()
     {
         QPointer<QWidget> window = ShowWindow("frmARAging");
@@ -529,7 +557,49 @@ private slots:
             qPrintable(name));
         check(aging, "aging");
         checkAgingGrid(aging->grdARAging);
+        // By invoice, with fewer columns, the name near the cap has the room to show whole.
+        aging->optDetail->setChecked(true);
+        aging->Toolbar1_ButtonClick(1);
+        check(aging, "aging-detail");
+        checkAgingGrid(aging->grdARAging);
         delete window.data();
+    }
+
+    // Money with its cents where the clerk reads it: a region's flat fee of nothing, an
+    // invoice's receipts.
+    void regionRatesAndReceipts()
+    {
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('Downtown', 55, 0)");
+        QPointer<QWidget> regions = LoadWindow("frmLocations");
+        QVERIFY(regions);
+        regions->show();
+        check(regions, "regionrates");
+        auto* rates = regions->findChild<Tessalin*>("CustomGrid1");
+        QVERIFY(rates);
+        QStringList downtown;
+        for (int r = 1; r < rates->Rows(); ++r)
+            if (rates->TextMatrix(r, 1) == "Downtown")
+                downtown << rates->TextMatrix(r, 2) << rates->TextMatrix(r, 3);
+        QCOMPARE(downtown, (QStringList { "55.00", "0.00" }));
+        delete regions.data();
+
+        // A cash payment of 30 on the invoice, booked as Cash Purch books it.
+        gstrOverageReason.clear();
+        qint32 receipt = 0;
+        ApplyInvoicePayment(901, "Cash", 30.0, receipt, " ", " ");
+        QVERIFY(receipt > 0);
+        auto* payments = qobject_cast<frmReceivePayment*>(ShowWindow("frmReceivePayment"));
+        QVERIFY(payments);
+        payments->lngARReceiptInvoiceNum = 901;
+        QPointer<QWidget> receipts = LoadWindow("frmARReceipts");
+        QVERIFY(receipts);
+        receipts->show();
+        check(receipts, "arreceipts");
+        auto* grid = receipts->findChild<Tessalin*>("CustomGrid1");
+        QVERIFY(grid && grid->Rows() == 2);
+        QCOMPARE(grid->TextMatrix(1, 4), QString("30.00"));
+        delete receipts.data();
+        delete payments;
     }
 
     // Cash Purch with no invoice chosen says what to do.
@@ -692,12 +762,26 @@ private slots:
         QFETCH(QString, file);
         m_service.stop();
         msgbox::ClearShown();
+        // What the window and its boxes say: the boxes, its labels and its status line.
+        const auto told = [](QWidget* window) {
+            QStringList texts = msgbox::ShownPrompts();
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                if (label->isVisibleTo(window))
+                    texts << label->text();
+            for (const QStatusBar* bar : window->findChildren<QStatusBar*>())
+                texts << bar->currentMessage();
+            return texts.join(" / ");
+        };
+        QString said;
         if (name == u"frmAccounts") {
             OnNextModal([&](QDialog* list) {
                 check(list, file);
-                auto* message = list->findChild<QLabel*>("lblMessage");
-                QVERIFY2(message && message->isVisible() && !message->text().isEmpty(),
-                    "the customer list says why it is empty");
+                // An empty list still names its columns.
+                auto* grid = list->findChild<MSHFlexGrid*>("grdAccounts");
+                QVERIFY(grid);
+                QVERIFY2(grid->Cols() > 2 && grid->TextMatrix(0, 1) == "Acct ID",
+                    "the customer list's grid has no headings");
+                said = told(list);
                 list->reject();
             });
             m_main->findChild<QAction*>("Toolbar1_5")->trigger();
@@ -707,12 +791,12 @@ private slots:
             if (auto* aging = qobject_cast<frmARAging*>(window.data()))
                 aging->Toolbar1_ButtonClick(1);
             check(window, file);
+            said = told(window);
             delete window.data();
         }
-        qInfo("%s told: %s", qPrintable(file), qPrintable(msgbox::ShownPrompts().join(" / ")));
-        QVERIFY2(!msgbox::ShownPrompts().isEmpty() || name == u"frmAccounts",
-            qPrintable(file + " says nothing of the stopped service"));
         QVERIFY(m_service.start(m_service.dataDir()));
+        QVERIFY2(said.contains("cannot be reached"),
+            qPrintable(file + " says nothing of the stopped service: " + said));
     }
 
     // A save refused while the service is stopped says why below; the editor stays within
@@ -977,14 +1061,6 @@ private slots:
     }
 };
 
-static int WindowFitMain(int argc, char** argv)
-{
-    testenv::Init();
-    UseOfficeScreen();
-    QApplication app(argc, argv);
-    TestWindowFit tc;
-    return QTest::qExec(&tc, argc, argv);
-}
-TAVELLE_TEST_ENTRY(WindowFitMain)
+TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestWindowFit)
 
 #include "tst_windowfit.moc"

@@ -146,9 +146,12 @@ bool WaitUntilPlaced(QWidget* window, int timeoutMs)
     if (QGuiApplication::platformName() != u"xcb")
         return true;
     // Asked of the platform window: the widget's frame geometry is only updated by a move.
+    // The program's window fit places a window again once it is framed
+    // (kWindowFitPending of common/ui/windowfit.h): only then is it where it stays.
     return QTest::qWaitFor(
         [window] {
-            return window->windowHandle() && !window->windowHandle()->frameMargins().isNull();
+            return window->windowHandle() && !window->windowHandle()->frameMargins().isNull()
+                && !window->property("tavelleWindowFitPending").toBool();
         },
         timeoutMs);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What a user would see cut in a window: labels, buttons, group titles, tabs, headings and
 // the title wider than the room they are given.
+#include "testenv.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -14,9 +16,10 @@ QStringList CutCaptions(QWidget* window);
 // a box of the same kind just above it).
 QStringList UnlabelledBoxes(QWidget* window);
 
-// Waits until the shown window is laid out (its pending layouts done) and framed by the
-// desktop: on a display with a window manager the frame (title bar, borders) comes a moment
-// after the window is mapped; offscreen there is none. False when no frame came in time.
+// Waits until the shown window is laid out (its pending layouts done), framed by the
+// desktop and placed again by the program's window fit: on a display with a window manager
+// the frame (title bar, borders) comes a moment after the window is mapped, and the window
+// may move once more; offscreen there is none. False when no frame came in time.
 bool WaitUntilPlaced(QWidget* window, int timeoutMs = 30000);
 
 // Paints what the test just changed in the window at once, so that a screen taken next shows
@@ -27,3 +30,13 @@ void DrawNow(QWidget* window);
 // unless told) instead of the platform's 800x600, so windows open at their own size. Call
 // after testenv::Init() and before the QApplication is made; a real display stays as it is.
 void UseOfficeScreen(const QSize& size = QSize(1280, 800));
+
+// The usual entry (testenv.h's TAVELLE_TEST_MAIN) on the office's screen.
+#define TAVELLE_TEST_MAIN_ON_OFFICE_SCREEN(TestObject)                                             \
+    TAVELLE_TEST_ENTRY([](int argc, char** argv) {                                                 \
+        testenv::Init();                                                                           \
+        UseOfficeScreen();                                                                         \
+        QApplication app(argc, argv);                                                              \
+        TestObject tc;                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    })
