@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(navigating.first().first().toUrl(), QUrl(gstrBrowserURL));
         QCOMPARE(pane->title(), "Revenue by Customer");
         // Ordered by revenue: L619 first, L000 and the driver's trip without account last.
-        QVERIFY2(!rows->isHidden() && rows->text().contains("Rows 1 to 500 of 621"), qPrintable(rows->text()));
+        QVERIFY2(rows->isVisibleTo(pane) && rows->text().contains("Rows 1 to 500 of 621"), qPrintable(rows->text()));
         QString text = PaneText(pane);
         QVERIFY2(text.contains("L619") && text.contains("L120") && !text.contains("L119"),
             qPrintable(text.right(300)));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         pane->navigate("http://" + m_service.host() + "/Kp/t4v3113qu0rv1k0n11n3/"
             + "RPT_Revenue.asp?axn=DRV&LNG=English&id=" + gstrCompanyID
             + "&md5=00000000000000000000000000000000");
-        QVERIFY(rows->isHidden());
+        QVERIFY(!rows->isVisibleTo(pane));
         QVERIFY(finished.wait(30000));
     }
 
