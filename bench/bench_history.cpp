@@ -779,12 +779,17 @@ void RunStaged(benchmark::State& state, const QString& sql,
         return;
     }
     SqliteRun sqliteRun(c, { { "SEL", sql } });
-    std::vector<double> whole, own, staging;
+    std::vector<double> whole, own, staging, reading;
     int rows = 0;
+    std::size_t bytes = 0;
     for (auto _ : state) {
         const auto started = Clock::now();
-        QueryResult result = ParseOnlineReply(QString::fromUtf8(client.get(target)));
+        const std::string_view reply = client.get(target);
+        bytes = reply.size();
+        const auto received = Clock::now();
+        QueryResult result = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())));
         const auto staged = Clock::now();
+        reading.push_back(Ms(staged - received));
         stage(result, local);
         whole.push_back(Ms(Clock::now() - started));
         staging.push_back(Ms(Clock::now() - staged));
@@ -795,6 +800,8 @@ void RunStaged(benchmark::State& state, const QString& sql,
     }
     state.counters["sqlite_ms"] = Median(own);
     state.counters["staging_ms"] = Median(staging);
+    state.counters["parse_ms"] = Median(reading); // the reply made a table, in this process
+    state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["action_ms"] = Median(whole);
     state.counters["rows"] = rows;
     WindowGoal(state, Median(whole), Median(own));

@@ -48,6 +48,16 @@ void BM_ParseReply(benchmark::State& state)
 }
 BENCHMARK(BM_ParseReply)->Unit(benchmark::kMillisecond);
 
+// As the client reads a reply: the bytes decoded, and that text handed to the parser.
+void BM_DecodeAndParseReply(benchmark::State& state)
+{
+    Bytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseOnlineReply(ansi::Decode(Bytes())));
+    state.SetBytesProcessed(state.iterations() * Bytes().size());
+}
+BENCHMARK(BM_DecodeAndParseReply)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -329,7 +330,7 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
     gastrQueryResult = QueryResult();
     const QString query = EncodeSQLForRecords(sql);
     LogRequest(databaseId, QStringLiteral("SEL"), QStringLiteral("q=") + query);
-    const Fetched fetched = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query));
+    Fetched fetched = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query));
     if (!fetched.replied) {
         result = QueryResult::NoAnswer();
         return;
@@ -337,7 +338,7 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
     SetRowReplyStatus(fetched);
     switch (gStatus) {
     case OnlineStatus::Done:
-        result = ParseOnlineReply(fetched.text);
+        result = ParseOnlineReply(std::move(fetched.text));
         break;
     case OnlineStatus::RowLimit:
         result = QueryResult::RowLimit();

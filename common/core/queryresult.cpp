@@ -1,34 +1,21 @@
 #include "queryresult.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString kRecord = QStringLiteral("<Rec>");
 const QString kSeparator = QStringLiteral("||");
 
-// The text without any occurrence of the needle, as one left-to-right removal.
-QString Without(QStringView text, QStringView needle)
-{
-    qsizetype at = text.indexOf(needle);
-    if (at < 0)
-        return text.toString();
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    while (at >= 0) {
-        out.append(text.mid(from, at - from));
-        from = at + needle.size();
-        at = text.indexOf(needle, from);
-    }
-    out.append(text.mid(from));
-    return out;
-}
-
 // Removes every occurrence of the needle in place, left to right; the text ahead of the
 // write position is still the original, so it can be searched as it stands.
 void RemoveInPlace(QString& text, QStringView needle)
 {
+    // Off the front (the reply's "<xml>") without moving the rest of a long reply: what
+    // follows is the rest of the original, searched on as before.
+    while (QStringView(text).startsWith(needle))
+        text.remove(0, needle.size());
     qsizetype at = QStringView(text).indexOf(needle);
     if (at < 0)
         return;
@@ -47,11 +34,13 @@ void RemoveInPlace(QString& text, QStringView needle)
     text.truncate(write);
 }
 
-QString CleanReply(const QString& reply)
+// The reply is taken by value: a reply handed over (moved) is cleaned where it lies, with
+// no second copy of a reply of many megabytes.
+QString CleanReply(QString text)
 {
     // One removal after the other, as the grammar defines the cleaning: a removal may join
     // the text around it into a tag that a later removal takes away.
-    QString text = Without(reply, u"</Rec>");
+    RemoveInPlace(text, u"</Rec>");
     RemoveInPlace(text, u"<xml>");
     RemoveInPlace(text, u"</xml>");
     // Dropping single characters cannot make another CR or TAB, so one pass does both.
@@ -245,12 +234,12 @@ OnlineFields SplitOnlineFields(QStringView record)
 }
 
 void ParseOnlineReply(
-    const QString& reply, QueryResult& values, QStringList& names, QStringList& firstValues)
+    QString reply, QueryResult& values, QStringList& names, QStringList& firstValues)
 {
     values = QueryResult();
     names.clear();
     firstValues.clear();
-    const QString text = CleanReply(reply);
+    const QString text = CleanReply(std::move(reply));
     QList<QStringView> records = Cut(text, kRecord);
     records.removeFirst(); // the text before the first record
     // A reply without records (an empty reply, an error page, the service's "Invalid MD5")
@@ -282,11 +271,11 @@ void ParseOnlineReply(
     values = std::move(table);
 }
 
-QueryResult ParseOnlineReply(const QString& reply)
+QueryResult ParseOnlineReply(QString reply)
 {
     QueryResult values;
     QStringList names;
     QStringList firstValues;
-    ParseOnlineReply(reply, values, names, firstValues);
+    ParseOnlineReply(std::move(reply), values, names, firstValues);
     return values;
 }

@@ -91,10 +91,11 @@ OnlineFields SplitOnlineFields(QStringView record);
 // records. Whether that reply was the service's answer is the client's to say. The client's
 // stand-ins, one record whose one field is LIMIT, give the row-limit table ("EXCEEDED")
 // and the no-rows table (empty).
-QueryResult ParseOnlineReply(const QString& reply);
+// A reply handed over with std::move is cleaned in place: no second copy of a long reply.
+QueryResult ParseOnlineReply(QString reply);
 // The same, also handing back the names and first values of the last record parsed.
 void ParseOnlineReply(
-    const QString& reply, QueryResult& values, QStringList& names, QStringList& firstValues);
+    QString reply, QueryResult& values, QStringList& names, QStringList& firstValues);
 
 // A second value as the table holds it: "&lt;", "&gt;" (when brackets), then the
 // service's escapes of TAB, CR and "|", which a reply cannot carry raw, turned back into

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kResolution = 300;
+constexpr qsizetype kMostAroundTable = 1 << 20;
 constexpr qreal kBodyPoints = 9;
 constexpr qreal kTitlePoints = 13;
 
@@ -204,16 +205,22 @@ void PageTableReader::feed(QStringView text)
     if (m_part == Part::Head) {
         const qsizetype at = TagAt(m_pending, u"<table", 0);
         const qsizetype open = at < 0 ? -1 : m_pending.indexOf(u'>', at);
-        if (open < 0)
-            return;
-        m_head = m_pending.left(at);
-        m_pending.remove(0, open + 1);
-        m_part = Part::Rows;
+        if (open >= 0) {
+            m_head = m_pending.left(at);
+            m_pending.remove(0, open + 1);
+            m_part = Part::Rows;
+        }
     }
     if (m_part == Part::Rows)
         readRows();
     if (m_part == Part::Tail && TagAt(m_pending, u"<table", 0) >= 0)
         m_failed = true; // a second table
+    // A report page's text around its table is a heading: this much is another page, and
+    // is not held any longer.
+    if (m_part != Part::Rows && m_pending.size() > kMostAroundTable) {
+        m_failed = true;
+        m_pending.clear();
+    }
 }
 
 // Takes every row whose end has arrived: the next row or the table's end follows it.

@@ -8,6 +8,9 @@
 #include "testenv.h"
 
 #include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QPageLayout>
@@ -156,7 +159,15 @@ private Q_SLOTS:
         QCOMPARE(navigating.first().first().toUrl(), QUrl(gstrBrowserURL));
         QCOMPARE(pane->title(), "Revenue by Customer");
         // Ordered by revenue: L619 first, L000 and the driver's trip without account last.
-        QVERIFY2(!rows->isHidden() && rows->text().contains("Rows 1 to 500 of 621"), qPrintable(rows->text()));
+        QVERIFY2(rows->isVisibleTo(pane) && rows->text().contains("Rows 1 to 500 of 621"), qPrintable(rows->text()));
+        if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+            form.resize(1000, 700);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QTest::qWait(1500); // the engine paints on its own
+            (QGuiApplication::platformName() == u"xcb" ? form.screen()->grabWindow(0) : form.grab())
+                .save(QDir(dir).filePath("frmReportSelect_longreport.png"));
+        }
         QString text = PaneText(pane);
         QVERIFY2(text.contains("L619") && text.contains("L120") && !text.contains("L119"),
             qPrintable(text.right(300)));
@@ -186,7 +197,7 @@ private Q_SLOTS:
         pane->navigate("http://" + m_service.host() + "/Kp/t4v3113qu0rv1k0n11n3/"
             + "RPT_Revenue.asp?axn=DRV&LNG=English&id=" + gstrCompanyID
             + "&md5=00000000000000000000000000000000");
-        QVERIFY(rows->isHidden());
+        QVERIFY(!rows->isVisibleTo(pane));
         QVERIFY(finished.wait(30000));
     }
 

@@ -87,6 +87,12 @@ private Q_SLOTS:
         for (qsizetype at = 0; at < beside.size(); at += piece)
             other.feed(QStringView(beside).mid(at, piece));
         QVERIFY(!other.finish());
+        // A long page of text is known as no table before its end, and not held.
+        PageTableReader text;
+        text.feed(QStringLiteral("<html><body><p>"));
+        for (int k = 0; k < 80 && text.maybeTable(); ++k)
+            text.feed(QString(16384, u'x'));
+        QVERIFY(!text.maybeTable());
         PageTableReader second;
         second.feed(html + "<table><tr><th>B</th></tr></table>");
         QVERIFY(!second.maybeTable());
