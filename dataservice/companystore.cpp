@@ -704,11 +704,19 @@ std::string CompanyStore::pathOf(std::string_view id) const
     return m_config.dataDir + "/" + std::string(id) + ".db";
 }
 
-bool CompanyStore::exists(std::string_view id) const
+bool CompanyStore::exists(std::string_view id)
 {
-    // Asked on every request: stat itself, without std::filesystem's parse of the path.
+    if (!ValidCompanyId(id))
+        return false;
+    // An opened company is known without a stat while the folder's watch saw no change.
+    return openedPool(id) || fileThere(id);
+}
+
+bool CompanyStore::fileThere(std::string_view id) const
+{
+    // Stat itself, without std::filesystem's parse of the path.
     struct stat st;
-    return ValidCompanyId(id) && ::stat(pathOf(id).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(pathOf(id).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool CompanyStore::prepare(std::string* error, std::string* notice)
@@ -823,7 +831,7 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
         return lease;
     lease.m_pool = openedPool(id);
     if (!lease.m_pool) {
-        if (!exists(id))
+        if (!fileThere(id))
             return lease;
         lease.m_pool = openPool(id, error);
         if (!lease.m_pool)

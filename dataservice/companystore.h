@@ -209,7 +209,7 @@ public:
     // A connection to an existing company database; empty when the id is not valid or
     // names no database (error says which when it is a failure to open).
     Lease acquire(std::string_view id, std::string* error = nullptr);
-    bool exists(std::string_view id) const;
+    bool exists(std::string_view id);
     // Opened (and upgraded) already by an earlier request.
     bool opened(std::string_view id);
 
@@ -232,6 +232,7 @@ private:
     // removed or renamed in the folder since the pool's last.
     std::shared_ptr<Lease::Pool> openedPool(std::string_view id);
     bool stillThere(Lease::Pool& pool);
+    bool fileThere(std::string_view id) const; // a stat of the company's file
     void watchFolder(); // once, before the first pool
 
     bool buildCompany(const std::string& id, std::string* error);
