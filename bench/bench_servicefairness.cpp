@@ -7,6 +7,9 @@
 //                 long reads (b 1) or one company's 8 (b 2) that have each run longer than
 //                 it needs, on a service whose slots follow the processors (run it under
 //                 `taskset -c 0,1`, beside four busy loops pinned there).
+//                 Its counters add the statement's own log line: its processor time in
+//                 slots, its wait at the gate and its turns; BENCH_FAIRNESS_LOG=<path>
+//                 keeps the service's log of each case as <path>-t-b.
 // Manual time is the first read's (FirstRead) or the slowest one-row read's (SteadyRead);
 // the counters give the first read and the slowest one-row read in ms, as the median and
 // the worst of the iterations. Each iteration waits for the long reads' deadline (2 s;
