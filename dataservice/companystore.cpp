@@ -432,14 +432,14 @@ void StatementGate::leave(ServiceConnection& conn)
     grant();
 }
 
-// Each free slot to the company holding the fewest, and within that to its fresh statements
-// in order of arrival, then to the one that has run least in its slots.
 int StatementGate::slotsOf(const void* company) const
 {
     const auto found = m_companySlots.find(company);
     return found == m_companySlots.end() ? 0 : found->second;
 }
 
+// Each free slot to the company holding the fewest, and within that to its fresh statements
+// in order of arrival, then to the one that has run least in its slots.
 void StatementGate::grant()
 {
     while (m_free > 0 && !m_line.empty()) {
