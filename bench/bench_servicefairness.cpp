@@ -7,6 +7,9 @@
 //                 long reads (b 1) or one company's 8 (b 2) that have each run longer than
 //                 it needs, on a service whose slots follow the processors (run it under
 //                 `taskset -c 0,1`, beside four busy loops pinned there).
+//                 Its counters add the statement's own log line: its processor time in
+//                 slots, its wait at the gate and its turns; BENCH_FAIRNESS_LOG=<path>
+//                 keeps the service's log of each case as <path>-t-b.
 // Manual time is the first read's (FirstRead) or the slowest one-row read's (SteadyRead);
 // the counters give the first read and the slowest one-row read in ms, as the median and
 // the worst of the iterations. Each iteration waits for the long reads' deadline (2 s;
@@ -359,6 +362,40 @@ struct SizedService : benchservice::ServiceProcess {
     }
 };
 
+// The gate's figures in the service's log line of the last request of company id with
+// action, once there are more than `before` of them: ms held in slots, ms waited, turns.
+struct GateUse {
+    double slotMs = 0;
+    double waitMs = 0;
+    int turns = 0;
+};
+int LoggedLines(const std::string& log, const std::string& id, const char* action,
+    GateUse* last = nullptr)
+{
+    std::ifstream in(log);
+    const std::string mark = " id=" + id + " " + action + " ";
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(mark) == std::string::npos)
+            continue;
+        ++count;
+        if (!last)
+            continue;
+        *last = {};
+        if (const auto at = line.find(" slot "); at != std::string::npos)
+            std::sscanf(line.c_str() + at, " slot %lf ms wait %lf ms turns %d", &last->slotMs,
+                &last->waitMs, &last->turns);
+    }
+    return count;
+}
+GateUse LoggedGateUse(const std::string& log, const std::string& id, const char* action, int before)
+{
+    GateUse use;
+    for (int i = 0; i < 500 && LoggedLines(log, id, action, &use) <= before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return use;
+}
+
 SizedService& TheSizedService()
 {
     static SizedService service;
@@ -390,7 +427,7 @@ void Sized(benchmark::State& state)
                                    : static_cast<int>(3 * running * needCpu / probe.cpuMs
                                              * probe.ms / service.slotCount
                                          + 4 * probe.ms + 2000));
-    std::vector<double> took, alone, warm;
+    std::vector<double> took, alone, warm, slot, wait, turns;
     int stopped = 0;
     int within = 0;
     for (auto _ : state) {
@@ -434,13 +471,21 @@ void Sized(benchmark::State& state)
             break;
         }
         warm.push_back(MsSince(warmFrom));
+        const std::string log = service.dir + "/service.log";
+        const int logged = LoggedLines(log, service.own, "SIN");
         const auto from = std::chrono::steady_clock::now();
         // No value: stopped by its deadline.
         if (client.get(probe.target).empty())
             ++stopped;
         took.push_back(MsSince(from));
+        const GateUse use = LoggedGateUse(log, service.own, "SIN", logged);
+        slot.push_back(use.slotMs);
+        wait.push_back(use.waitMs);
+        turns.push_back(use.turns);
         alone.push_back(count > 0 ? aloneNow : took.back());
         within += took.back() <= 2 * alone.back() + 50;
+        std::fprintf(stderr, "Sized/%d/%d: %.1f ms (alone %.1f), slot %.1f ms, wait %.1f ms, %d turns\n",
+            ms, beside, took.back(), alone.back(), use.slotMs, use.waitMs, use.turns);
         state.SetIterationTime(took.back() / 1000);
         state.PauseTiming();
         // The last run's long reads are stopped by their deadline; the others' end with
@@ -453,6 +498,13 @@ void Sized(benchmark::State& state)
         }
         state.ResumeTiming();
     }
+    // The service's log of the case, kept where BENCH_FAIRNESS_LOG names.
+    if (const char* keep = std::getenv("BENCH_FAIRNESS_LOG")) {
+        std::error_code ec;
+        std::filesystem::copy_file(service.dir + "/service.log",
+            std::string(keep) + "-" + std::to_string(ms) + "-" + std::to_string(beside),
+            std::filesystem::copy_options::overwrite_existing, ec);
+    }
     if (took.empty())
         return;
     state.counters["ms"] = Median(took);
@@ -461,6 +513,10 @@ void Sized(benchmark::State& state)
     state.counters["within"] = within; // runs within 2t + 50 ms of their time alone
     state.counters["warm_ms"] = Median(warm);
     state.counters["stopped"] = stopped;
+    // The statement's own log line: its time in slots and waiting at the gate, its turns.
+    state.counters["slot_ms"] = Median(slot);
+    state.counters["wait_ms"] = Median(wait);
+    state.counters["turns"] = Median(turns);
 }
 
 } // namespace

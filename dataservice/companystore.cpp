@@ -341,16 +341,39 @@ bool BuildDatabase(const std::string& temp, const std::string& path, const char*
 
 } // namespace
 
-bool StatementGate::turnOver(const ServiceConnection& conn, Clock::time_point now) const
+bool StatementGate::turnOver(ServiceConnection& conn, Clock::time_point now) const
 {
+    // The turn by the clock bounds the thread's time in it, so the thread's clock (a system
+    // call) is read only once that bound is past what is left before the least waiting.
     const auto turn = now - conn.turnFrom;
     if (conn.held + turn < kFresh)
         return turn >= kFreshTurn && m_waiting.load(std::memory_order_relaxed) > 0;
-    return conn.yieldNow.load(std::memory_order_relaxed)
-        || (turn >= kSlice && m_waiting.load(std::memory_order_relaxed) > 0)
-        || (turn >= kFreshTurn
-            && (conn.held + turn - kFresh).count()
-                > m_leastWaitingHeld.load(std::memory_order_relaxed));
+    if (conn.yieldNow.load(std::memory_order_relaxed)
+        || (turn >= kSlice && m_waiting.load(std::memory_order_relaxed) > 0))
+        return true;
+    const Clock::rep least = m_leastWaitingHeld.load(std::memory_order_relaxed);
+    if (turn < kFreshTurn || (conn.held + turn - kFresh).count() <= least || now < conn.nextCpuLook)
+        return false;
+    const auto had = conn.held + (ThreadCpuTime() - conn.turnCpu) - kFresh;
+    if (had.count() > least)
+        return true;
+    conn.nextCpuLook = now + (Clock::duration(least) - had);
+    return false;
+}
+
+void StatementGate::beginTurn(ServiceConnection& conn, Clock::time_point now)
+{
+    conn.holdsSlot = true;
+    conn.turnFrom = now;
+    conn.turnCpu = ThreadCpuTime();
+    conn.nextCpuLook = now;
+}
+
+void StatementGate::endTurn(ServiceConnection& conn)
+{
+    conn.held += ThreadCpuTime() - conn.turnCpu;
+    conn.holdsSlot = false;
+    give(conn);
 }
 
 void StatementGate::take(ServiceConnection& conn)
@@ -373,16 +396,12 @@ void StatementGate::give(ServiceConnection& conn)
 bool StatementGate::pass(ServiceConnection& conn, Clock::time_point now)
 {
     std::unique_lock lock(m_mutex);
-    if (conn.holdsSlot) {
-        conn.held += now - conn.turnFrom;
-        conn.holdsSlot = false;
-        give(conn);
-    }
+    if (conn.holdsSlot)
+        endTurn(conn);
     if (m_free > 0 && m_line.empty()) {
         // Nobody waits (any more): a new turn at once.
         take(conn);
-        conn.holdsSlot = true;
-        conn.turnFrom = now;
+        beginTurn(conn, now);
         return true;
     }
     conn.granted = false;
@@ -398,8 +417,9 @@ bool StatementGate::pass(ServiceConnection& conn, Clock::time_point now)
             return false;
         }
     }
-    conn.holdsSlot = true;
-    conn.turnFrom = Clock::now();
+    beginTurn(conn, Clock::now());
+    conn.waited += conn.turnFrom - now;
+    ++conn.turns;
     return true;
 }
 
@@ -408,21 +428,22 @@ void StatementGate::leave(ServiceConnection& conn)
     if (!conn.holdsSlot)
         return;
     std::lock_guard lock(m_mutex);
-    conn.holdsSlot = false;
-    give(conn);
+    endTurn(conn);
     grant();
 }
 
+int StatementGate::slotsOf(const void* company) const
+{
+    const auto found = m_companySlots.find(company);
+    return found == m_companySlots.end() ? 0 : found->second;
+}
+
 // Each free slot to the company holding the fewest, and within that to its fresh statements
-// in order of arrival, then to the one that has held slots the least time.
+// in order of arrival, then to the one that has run least in its slots.
 void StatementGate::grant()
 {
     while (m_free > 0 && !m_line.empty()) {
-        const auto slotsOf = [&](const ServiceConnection* conn) {
-            const auto company = m_companySlots.find(conn->company);
-            return company == m_companySlots.end() ? 0 : company->second;
-        };
-        const auto before = [&](const ServiceConnection* a, int slotsA, const ServiceConnection* b,
+        const auto before = [](const ServiceConnection* a, int slotsA, const ServiceConnection* b,
                                 int slotsB) {
             if (slotsA != slotsB)
                 return slotsA < slotsB;
@@ -432,9 +453,9 @@ void StatementGate::grant()
             return !freshA && a->held < b->held;
         };
         std::size_t best = 0;
-        int bestSlots = slotsOf(m_line[0]);
+        int bestSlots = slotsOf(m_line[0]->company);
         for (std::size_t i = 1; i < m_line.size(); ++i) {
-            const int held = slotsOf(m_line[i]);
+            const int held = slotsOf(m_line[i]->company);
             if (before(m_line[i], held, m_line[best], bestSlots)) {
                 best = i;
                 bestSlots = held;
@@ -449,13 +470,12 @@ void StatementGate::grant()
     // Each fresh statement still waiting ends one long statement's turn at once: the one
     // whose slot it would be given (of its own company, or of the company holding the
     // most, more than its own). No other: it would stop for nothing and take its slot back.
+    Clock::rep least = std::numeric_limits<Clock::rep>::max();
     for (const ServiceConnection* waiter : m_line) {
-        if (waiter->held >= kFresh)
+        if (waiter->held >= kFresh) {
+            least = std::min(least, waiter->held.count());
             continue;
-        const auto slotsOf = [&](const void* company) {
-            const auto found = m_companySlots.find(company);
-            return found == m_companySlots.end() ? 0 : found->second;
-        };
+        }
         ServiceConnection* yielding = nullptr;
         int most = 0;
         for (ServiceConnection* holder : m_holders) {
@@ -473,10 +493,6 @@ void StatementGate::grant()
             yielding->yieldNow.store(true, std::memory_order_relaxed);
     }
     m_waiting.store(static_cast<int>(m_line.size()), std::memory_order_relaxed);
-    Clock::rep least = std::numeric_limits<Clock::rep>::max();
-    for (const ServiceConnection* waiter : m_line)
-        if (waiter->held >= kFresh)
-            least = std::min(least, waiter->held.count());
     m_leastWaitingHeld.store(least, std::memory_order_relaxed);
 }
 
@@ -484,6 +500,7 @@ void BeginStatement(ServiceConnection& conn, int deadlineMs)
 {
     if (conn.gate)
         conn.gate->leave(conn);
+    conn.requestHeld += conn.held;
     conn.held = {};
     conn.started = std::chrono::steady_clock::now();
     conn.deadline = conn.started + std::chrono::milliseconds(deadlineMs);
@@ -569,6 +586,9 @@ CompanyStore::Lease::~Lease()
     if (m_conn->gate)
         m_conn->gate->leave(*m_conn);
     m_conn->held = {};
+    m_conn->requestHeld = {};
+    m_conn->waited = {};
+    m_conn->turns = 0;
     m_conn->started = std::chrono::steady_clock::time_point::max();
     m_conn->deadline = std::chrono::steady_clock::time_point::max();
     m_conn->handOverAt = std::chrono::steady_clock::time_point::max();
@@ -684,11 +704,19 @@ std::string CompanyStore::pathOf(std::string_view id) const
     return m_config.dataDir + "/" + std::string(id) + ".db";
 }
 
-bool CompanyStore::exists(std::string_view id) const
+bool CompanyStore::exists(std::string_view id)
 {
-    // Asked on every request: stat itself, without std::filesystem's parse of the path.
+    if (!ValidCompanyId(id))
+        return false;
+    // An opened company is known without a stat while the folder's watch saw no change.
+    return openedPool(id) || fileThere(id);
+}
+
+bool CompanyStore::fileThere(std::string_view id) const
+{
+    // Stat itself, without std::filesystem's parse of the path.
     struct stat st;
-    return ValidCompanyId(id) && ::stat(pathOf(id).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(pathOf(id).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool CompanyStore::prepare(std::string* error, std::string* notice)
@@ -803,7 +831,7 @@ CompanyStore::Lease CompanyStore::acquire(std::string_view id, std::string* erro
         return lease;
     lease.m_pool = openedPool(id);
     if (!lease.m_pool) {
-        if (!exists(id))
+        if (!fileThere(id))
             return lease;
         lease.m_pool = openPool(id, error);
         if (!lease.m_pool)

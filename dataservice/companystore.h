@@ -38,13 +38,18 @@ struct ServiceConnection;
 // by the system over hundreds of threads, among which a short request would get its turn
 // late. A free slot goes to the waiting statement whose company holds the fewest slots,
 // and among those to a fresh one (that has held a slot for less than kFresh in all) in
-// order of arrival, else to the one that has held slots the least time: so no company
+// order of arrival, else to the one that has run least in its slots: so no company
 // holds more than its share while another waits, and a statement that needs t waits
 // behind none that already ran longer (least attained service). A long statement's turn
 // ends at kSlice while others wait, once it has held slots kFresh longer than a waiting
 // long one (so it does not run a whole slice ahead of those it overtook), or as soon as a
 // fresh one waits that would take its slot (of its own company, or of one holding fewer). A statement waits for
 // its turn inside its progress calls; its deadline counts meanwhile.
+// What a statement has had is its thread's processor time while it held slots, not the
+// time it held them: beside busy processors a thread that keeps its slot runs slower than
+// one just woken to its turn, so by the clock a short statement "had" as much as the
+// long ones before it had done their work, and shared the slots with all of them.
+// Statements wait on a condition variable of their own, so a parked one takes no time.
 class StatementGate {
 public:
     using Clock = std::chrono::steady_clock;
@@ -55,9 +60,9 @@ public:
     static constexpr std::chrono::milliseconds kSlice { 20 };
 
     explicit StatementGate(int slotCount) : m_free(std::max(1, slotCount)) { }
-    // Without the lock, from the progress call of a statement that holds a slot: its turn
-    // is over (others wait), so it calls pass.
-    bool turnOver(const ServiceConnection& conn, Clock::time_point now) const;
+    // Without the lock, from the progress call of a statement that holds a slot (on its
+    // thread): its turn is over (others wait), so it calls pass.
+    bool turnOver(ServiceConnection& conn, Clock::time_point now) const;
     // From a statement's progress call: true to go on (it holds a slot), false when its
     // deadline passed while it waited for its turn.
     bool pass(ServiceConnection& conn, Clock::time_point now);
@@ -68,8 +73,12 @@ public:
 
 private:
     void grant(); // with m_mutex held
+    int slotsOf(const void* company) const; // the slots company holds, with m_mutex held
     void take(ServiceConnection& conn); // a slot to conn, with m_mutex held
     void give(ServiceConnection& conn); // conn's slot back, with m_mutex held
+    // conn's turn begins or ends on its own thread, with m_mutex held.
+    static void beginTurn(ServiceConnection& conn, Clock::time_point now);
+    void endTurn(ServiceConnection& conn);
 
     std::mutex m_mutex;
     int m_free;
@@ -110,7 +119,17 @@ struct ServiceConnection {
     StatementGate::Clock::time_point started = StatementGate::Clock::time_point::max();
     bool holdsSlot = false; // since turnFrom
     StatementGate::Clock::time_point turnFrom;
-    StatementGate::Clock::duration held {}; // in slots, before this turn
+    // The processor time the statement's thread used in slots before this turn (its
+    // attained service), and the thread's clock when the turn began.
+    StatementGate::Clock::duration held {};
+    std::chrono::nanoseconds turnCpu {};
+    // Within a turn, the thread's clock is not read again before this (turnOver).
+    StatementGate::Clock::time_point nextCpuLook;
+    // The request's use of the gate, for its log line: slots held by its statements before
+    // this one, time waited for a slot, and the turns it was given after waiting.
+    StatementGate::Clock::duration requestHeld {};
+    StatementGate::Clock::duration waited {};
+    int turns = 0;
     bool granted = false; // a slot was handed to it while it waited (under the gate's lock)
     // A fresh statement waits that would be let in before this long one: its turn is over.
     std::atomic<bool> yieldNow { false };
@@ -190,7 +209,7 @@ public:
     // A connection to an existing company database; empty when the id is not valid or
     // names no database (error says which when it is a failure to open).
     Lease acquire(std::string_view id, std::string* error = nullptr);
-    bool exists(std::string_view id) const;
+    bool exists(std::string_view id);
     // Opened (and upgraded) already by an earlier request.
     bool opened(std::string_view id);
 
@@ -213,6 +232,7 @@ private:
     // removed or renamed in the folder since the pool's last.
     std::shared_ptr<Lease::Pool> openedPool(std::string_view id);
     bool stillThere(Lease::Pool& pool);
+    bool fileThere(std::string_view id) const; // a stat of the company's file
     void watchFolder(); // once, before the first pool
 
     bool buildCompany(const std::string& id, std::string* error);

@@ -60,14 +60,25 @@ RequestLine LineOf(
         std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
         stampSecond = now;
     }
-    const long long tenths
-        = (std::chrono::duration_cast<std::chrono::microseconds>(took).count() + 50) / 100;
+    const auto tenthsOf = [](std::chrono::nanoseconds d) {
+        return (std::chrono::duration_cast<std::chrono::microseconds>(d).count() + 50) / 100;
+    };
+    const long long tenths = tenthsOf(took);
+    // A statement past its first moments: the slots it held, its wait for them and the
+    // turns it was given after a wait.
+    char gate[96] = "";
+    if (reply.gateTurns > 0 || reply.gateHeld.count() > 0) {
+        const long long held = tenthsOf(reply.gateHeld);
+        const long long waited = tenthsOf(reply.gateWaited);
+        std::snprintf(gate, sizeof gate, " slot %lld.%lld ms wait %lld.%lld ms turns %d",
+            held / 10, held % 10, waited / 10, waited % 10, reply.gateTurns);
+    }
     RequestLine out;
     char* line = out.text;
     const int n = std::snprintf(line, sizeof out.text - 1,
-        "%s %s %s id=%s %s %.200s %zu bytes %lld.%lld ms", stamp, remote.c_str(),
+        "%s %s %s id=%s %s %.200s %zu bytes%s %lld.%lld ms", stamp, remote.c_str(),
         reply.page.c_str(), reply.id.c_str(), reply.action.c_str(), reply.outcome.c_str(),
-        reply.body.size(), tenths / 10, tenths % 10);
+        reply.body.size(), gate, tenths / 10, tenths % 10);
     if (n <= 0)
         return out;
     // One line whatever the request held: a company id or action that is not checked yet

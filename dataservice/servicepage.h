@@ -22,6 +22,10 @@ struct ServiceReply {
     bool handedOver = false;
     // The CPU time a read took on the worker that answered it (zero elsewhere).
     std::chrono::nanoseconds workerCpu {};
+    // A statement's use of the store's gate: slots held, time waited, turns after a wait.
+    std::chrono::nanoseconds gateHeld {};
+    std::chrono::nanoseconds gateWaited {};
+    int gateTurns = 0;
 };
 
 // The Content-Type of a page written in UTF-8 (the pages a driver or the office opens).

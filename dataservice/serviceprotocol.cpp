@@ -932,6 +932,12 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
     }
     if (inlineBudget.count() <= 0) {
         RunStatement(config, *lease, query, reply);
+        // The slot goes to the next at once: what is left is the reply's sending.
+        if (lease->gate)
+            lease->gate->leave(*lease);
+        reply.gateHeld = lease->requestHeld + lease->held;
+        reply.gateWaited = lease->waited;
+        reply.gateTurns = lease->turns;
         return reply;
     }
     // On an I/O thread no one call may take long: no value past a megabyte is built or read

@@ -490,6 +490,42 @@ private Q_SLOTS:
         QCOMPARE(passed.load(), 3);
     }
 
+    // What a statement has had is its thread's processor time in its slots, not the time it
+    // held them: one whose turn lasted long by the clock while its thread hardly ran (the
+    // busy processors' case) is not stopped for one that ran more, and is let in again
+    // before it at the turn's end. By the clock, the short one "had" as much as the long
+    // ones before it had done their work, and shared the slots with all of them.
+    void gateCountsProcessorTimeNotTheClock()
+    {
+        using Clock = StatementGate::Clock;
+        using std::chrono::milliseconds;
+        StatementGate gate(1);
+        const int companies[2] = {};
+        ServiceConnection probe, longer;
+        probe.company = &companies[0];
+        probe.held = StatementGate::kFresh;
+        longer.company = &companies[1];
+        longer.held = StatementGate::kFresh + milliseconds(5);
+        QVERIFY(gate.pass(probe, Clock::now()));
+        std::atomic<bool> passed = false;
+        std::thread longThread([&] {
+            passed = gate.pass(longer, Clock::now());
+            gate.leave(longer);
+        });
+        QTRY_COMPARE(gate.waiting(), 1);
+        // 10 ms by the clock, next to nothing of this thread's time.
+        QVERIFY(!gate.turnOver(probe, probe.turnFrom + milliseconds(10)));
+        const auto end = probe.turnFrom + StatementGate::kSlice;
+        QVERIFY(gate.turnOver(probe, end));
+        QVERIFY(gate.pass(probe, end));
+        QVERIFY(probe.held < StatementGate::kFresh + milliseconds(5));
+        QCOMPARE(gate.waiting(), 1);
+        QVERIFY(!passed);
+        gate.leave(probe);
+        longThread.join();
+        QVERIFY(passed);
+    }
+
     // No company holds more than its share of the slots while another waits: a freed slot
     // goes to the company holding fewer, even to a statement that has run longer; a fresh
     // statement ends the turn of its own company's long one at once, not another's that
