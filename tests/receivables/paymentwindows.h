@@ -12,6 +12,7 @@
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "modMessages.h"
+#include "modalclerk.h"
 #include "receivableswindows.h"
 #include "testenv.h"
 #include "vbruntime.h"
@@ -56,17 +57,13 @@ inline void SetUpStation()
     RegisterReceivablesWindows();
 }
 
-// Plays the clerk in every modal window that opens while it lives, by its name. Each action
-// runs from the event loop, never inside another window's handler, so that a window opened
-// by an action (the overpayment question of ACCEPT) is played in turn.
-class Clerk : public QObject {
+// The clerk of the payment windows (modalclerk.h): the receipts list, the terminal and the
+// overpayment question, each named by what it is.
+class Clerk : public ModalClerk {
 public:
-    std::function<void(QDialog*)> onReceipts, onTerminal, onOverage;
-    explicit Clerk()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
-        m_poll.start(5);
-    }
+    std::function<void(QDialog*)>& onReceipts = acts["frmARReceipts"];
+    std::function<void(QDialog*)>& onTerminal = acts["frmChargeInput"];
+    std::function<void(QDialog*)>& onOverage = acts["frmOverageReason"];
     // The overpayment question answered with the use choice, or cancelled when it is below
     // 0; each question counted in asked.
     void answerOverage(int choice, int& asked)
@@ -82,43 +79,6 @@ public:
             ask->cmdOK->click();
         };
     }
-
-private:
-    void look()
-    {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || httpclient::IsBusy())
-            return;
-        for (const QPointer<QDialog>& seen : m_seen)
-            if (seen == dialog)
-                return;
-        m_seen << dialog;
-        const QString name = dialog->objectName();
-        const auto& act = name == "frmARReceipts" ? onReceipts
-            : name == "frmChargeInput"            ? onTerminal
-            : name == "frmOverageReason"          ? onOverage
-                                                  : std::function<void(QDialog*)>();
-        play(act, dialog);
-    }
-    // Never while a request waits for its reply: the clerk cannot act then either.
-    void play(std::function<void(QDialog*)> act, QPointer<QDialog> dialog)
-    {
-        QTimer::singleShot(1, this, [this, act, dialog] {
-            if (!dialog)
-                return;
-            if (httpclient::IsBusy()) {
-                play(act, dialog);
-                return;
-            }
-            if (act)
-                act(dialog);
-            // Whatever the clerk left open is closed.
-            if (dialog && dialog->isVisible())
-                dialog->reject();
-        });
-    }
-    QTimer m_poll;
-    QList<QPointer<QDialog>> m_seen;
 };
 
 // The receipt's row chosen in the receipts list, when it offers it.
