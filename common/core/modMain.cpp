@@ -129,12 +129,6 @@ void DeleteVendor(const QString& vendorId)
     WriteByKey(QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId));
 }
 
-void DeletePassenger(const QString& passengerId)
-{
-    WriteByKey(QStringLiteral("DELETE FROM PassPickupLocation WHERE PassengerID = ")
-        + SqlText(passengerId));
-}
-
 void DeleteAccountEmail(const QString& emailAddress)
 {
     WriteByKey(

@@ -32,7 +32,6 @@ QString GetAccountAttention(const QString& accountId);
 void DeleteReservation(int reservationId);
 void DeleteVendor(const QString& vendorId);
 // Passengers and landmarks alike.
-void DeletePassenger(const QString& passengerId);
 // Every account's row with that address.
 void DeleteAccountEmail(const QString& emailAddress);
 // Whether the service answered the write OK.

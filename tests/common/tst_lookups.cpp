@@ -206,8 +206,6 @@ private Q_SLOTS:
 
         DeleteVendor("D1");
         QCOMPARE(countOf("SELECT Count(*) FROM VendorMaster WHERE VendorID = 'D1'"), 0);
-        DeletePassenger("P1");
-        QCOMPARE(countOf("SELECT Count(*) FROM PassPickupLocation WHERE PassengerID = 'P1'"), 0);
         QVERIFY(DeleteVehicle("7"));
         QCOMPARE(countOf("SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '7'"), 0);
         // Quotes in an id stay inside the literal.
