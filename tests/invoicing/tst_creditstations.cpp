@@ -14,9 +14,6 @@
 #include "vbruntime.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QThread>
 
 #include <memory>
 
@@ -25,17 +22,6 @@ namespace creditstations {
 // The run's credit and its trip, before another station lowers the trip.
 constexpr double kCredit = 80;
 constexpr double kTrip = 100;
-
-// A file barrier between the proxy's thread and the other station: "go" lets the station
-// save, "done" says it did (a minute at most each).
-bool AwaitFile(const QString& file)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(file) && waited.elapsed() < 60000)
-        QThread::msleep(2);
-    return QFile::exists(file);
-}
 
 // The other station: this test program started with "--station host company". "lower
 // <trip> <rate> <dir>" opens the trip in its editor, waits for <dir>/go, types the rate
@@ -117,10 +103,7 @@ private Q_SLOTS:
             const QString dir = testenv::Dir() + QString("/lower-%1").arg(nextAccount);
             QDir().mkpath(dir);
             other.send(QString("lower %1 30 %2").arg(trip).arg(dir));
-            const auto lower = [dir] {
-                if (testenv::WriteFile(dir + "/go", "go"))
-                    creditstations::AwaitFile(dir + "/done");
-            };
+            const auto lower = [dir] { LetStationWrite(dir); };
             proxy.otherFirstAt(k, lower, gstrCompanyID, {},
                 killed ? FaultProxy::Point::ReplyLost : FaultProxy::Point::AfterReply,
                 killed ? service.processId() : 0);

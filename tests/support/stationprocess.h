@@ -16,9 +16,12 @@
 #include "testenv.h"
 
 #include <QByteArrayView>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 
@@ -59,6 +62,25 @@ inline int ServeStation(const std::function<QString(const QString& command)>& an
     for (QString line = in.readLine(); !line.isNull(); line = in.readLine())
         out << answer(line) << Qt::endl;
     return 0;
+}
+
+// A file barrier between a FaultProxy's thread (otherFirstAt, where the StationProcess
+// cannot be used) and a station: the test's <dir>/go lets the station write, the station's
+// <dir>/done says it did. Whether the file came, within a minute.
+inline bool AwaitFile(const QString& file)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(file) && waited.elapsed() < 60000)
+        QThread::msleep(2);
+    return QFile::exists(file);
+}
+
+// The test's side: lets the station waiting on dir write, and waits until it did.
+inline void LetStationWrite(const QString& dir)
+{
+    if (testenv::WriteFile(dir + "/go", "go"))
+        AwaitFile(dir + "/done");
 }
 
 // The entry of a test that is also its own second station.
