@@ -20,15 +20,6 @@
 
 namespace massrate {
 
-// Answers left queued by a window that asked less than it might have (Yes, and OK for a
-// refusal that did not come), so that the next window starts from none.
-void DropQueuedAnswers()
-{
-    while (msgbox::PendingAnswers() > 0)
-        MsgBox(QString());
-    msgbox::ClearShown();
-}
-
 // The other manager: this test program started with "--station host company". "raise
 // <dir>" opens the group update, types +10% on the hourly rates, waits for <dir>/go, applies
 // it, writes <dir>/done and answers "applied", or "refused <what the window said>".
@@ -47,7 +38,7 @@ int RunRateStation(const QString& host, const QString& company)
         window.Text1->setText("1.1");
         window.chkHourlyRate->setChecked(true);
         AwaitFile(dir + "/go");
-        DropQueuedAnswers();
+        DrainAnswers();
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbOK);
         window.cmdOK_Click();
@@ -87,7 +78,7 @@ private Q_SLOTS:
 
     void init()
     {
-        massrate::DropQueuedAnswers();
+        DrainAnswers();
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Locations");
         ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('1 - Default', 10, 20)");
         ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('North', 50, 4)");
