@@ -48,8 +48,9 @@ int ListedRecords(frmAddVehicle& editor)
 
 // The other station: this test program started with "--station host company". It reads
 // "look <vehicle>" (opens the vehicle's editor and answers "<description>|<records listed>")
-// and "add <vehicle> <details>" (saves a new service record of the vehicle in its editor and
-// answers "saved" or "told <what it was told>").
+// , "add <vehicle> <details>" (saves a new service record of the vehicle in its editor and
+// answers "saved" or "told <what it was told>") and "edit <vehicle> <details>" (the same on
+// the vehicle's first record, chosen in the list).
 int RunFleetStation(const QString& host, const QString& company)
 {
     installation::SetValue("Installation", "ServiceHost", host);
@@ -63,7 +64,18 @@ int RunFleetStation(const QString& host, const QString& company)
         if (w.value(0) == "look")
             return editor.txtVehicleDescription->text() + '|'
                 + QString::number(ListedRecords(editor));
-        TypeServiceRecord(editor, w.value(2));
+        if (w.value(0) == "edit") {
+            editor.SSTab1->setCurrentIndex(1);
+            for (int row = 1; row < editor.CustomGrid1->Rows(); ++row)
+                if (!editor.CustomGrid1->TextMatrix(row, 4).isEmpty()) {
+                    editor.CustomGrid1->setRow(row);
+                    break;
+                }
+            editor.LoadServiceRecord();
+            editor.txtDetails->setText(w.value(2));
+        } else {
+            TypeServiceRecord(editor, w.value(2));
+        }
         editor.SaveServiceRecord();
         const QStringList told = msgbox::ShownPrompts();
         return told.isEmpty() ? QString("saved") : "told " + told.join(' ').simplified();
@@ -185,7 +197,11 @@ private Q_SLOTS:
             QString("tyres and brakes"));
         QCOMPARE(ListedRecords(editor), 1);
 
-        RunAsOperator(service, "UPDATE VehicleServiceHistory SET Details = 'theirs' WHERE VehicleID = '" + id + "'");
+        // The other station chooses the record in its own editor and saves it.
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("edit " + id + " theirs");
+        QCOMPARE(other.answer(), QString("saved"));
         editor.txtDetails->setText("mine");
         msgbox::QueueAnswer(vbOK);
         editor.SaveServiceRecord();
@@ -195,6 +211,32 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT Details FROM VehicleServiceHistory WHERE VehicleID = '" + id + "'"),
             QString("theirs"));
         QCOMPARE(Value(records), "1");
+    }
+
+    // Another station adds a record to the vehicle between this window's two Saves: the
+    // second Save still updates the record this window added, and the other one stays.
+    void aRecordAddedElsewhereBetweenTheTwoSavesIsLeftAlone()
+    {
+        frmAddVehicle editor;
+        const QString id = editor.txtVehicleID->text();
+        editor.txtVehicleDescription->setText("Limousine " + id);
+        TypeServiceRecord(editor, "oil");
+        editor.SaveServiceRecord();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("add " + id + " theirs");
+        QCOMPARE(other.answer(), QString("saved"));
+        editor.txtDetails->setText("oil and filter");
+        editor.SaveServiceRecord();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT Details FROM VehicleServiceHistory WHERE VehicleID = '" + id
+                + "' ORDER BY SequenceNo",
+            rows);
+        QCOMPARE(rows.Rows(), 2);
+        QCOMPARE(rows.Value(1, 1) + "|" + rows.Value(2, 1), QString("oil and filter|theirs"));
     }
 
     // Two stations adding a record to one vehicle at the same moment: both kept, each under
