@@ -12,7 +12,6 @@
 #include "testenv.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -239,22 +238,16 @@ private Q_SLOTS:
         int rounds = 0;
         for (int k = 1; k < 10; ++k) {
             init();
-            const QString dir = testenv::Dir() + QString("/raise-%1").arg(k);
-            QDir().mkpath(dir);
-            other.send("raise " + dir);
-            proxy.otherFirstAt(k, [dir] { LetStationWrite(dir); }, gstrCompanyID);
             frmMassRegionRateUpdate window;
             window.show();
             window.Text1->setText("1.1");
             window.chkHourlyRate->setChecked(true);
             msgbox::QueueAnswer(vbYes);
             msgbox::QueueAnswer(vbOK);
-            window.cmdOK_Click();
-            const bool met = proxy.failed();
-            proxy.disarm();
-            if (!met)
-                LetStationWrite(dir);
-            const QString there = other.answer();
+            const HeldWrite write = StationWriteBeforeRequest(
+                proxy, other, k, gstrCompanyID, "raise", [&] { window.cmdOK_Click(); });
+            const bool met = write.first;
+            const QString there = write.answer;
             const QString here = msgbox::ShownPrompts().join(" | ").replace('\n', ' ');
             const QString where = QString("round %1: here %2; there %3").arg(k).arg(here, there);
             const bool applied = window.result() == QDialog::Accepted;

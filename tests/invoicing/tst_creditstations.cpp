@@ -13,7 +13,6 @@
 #include "tripwindows.h"
 #include "vbruntime.h"
 
-#include <QDir>
 
 #include <memory>
 
@@ -100,19 +99,15 @@ private Q_SLOTS:
             Trip t;
             t.amount = creditstations::kTrip;
             const qint32 trip = AddTrip(account, t);
-            const QString dir = testenv::Dir() + QString("/lower-%1").arg(nextAccount);
-            QDir().mkpath(dir);
-            other.send(QString("lower %1 30 %2").arg(trip).arg(dir));
-            const auto lower = [dir] { LetStationWrite(dir); };
-            proxy.otherFirstAt(k, lower, gstrCompanyID, {},
+            CreditResult result;
+            // When the run was over before request k, the trip is lowered after it.
+            const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
+                QString("lower %1 30").arg(trip),
+                [&] { result = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026"); },
                 killed ? FaultProxy::Point::ReplyLost : FaultProxy::Point::AfterReply,
                 killed ? service.processId() : 0);
-            CreditResult result = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026");
-            const bool met = proxy.failed();
-            proxy.disarm();
-            if (!met)
-                lower(); // the run was over before request k: lowered after it
-            const QString saved = other.answer();
+            const bool met = write.first;
+            const QString saved = write.answer;
             QString where = QString("round %1: %2; there %3").arg(k).arg(result.error, saved);
             QVERIFY2(saved.startsWith("saved beside "), qPrintable(where));
             // Whether the run's line stood already when the other station lowered the trip.

@@ -18,7 +18,6 @@
 #include "windowregistry.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -448,18 +447,12 @@ private Q_SLOTS:
             gstrEditVendorID = "531";
             frmAddVendor editor;
             editor.show();
-            const QString dir = testenv::Dir() + QString("/vendor-%1-%2").arg(meanwhile.left(4)).arg(k);
-            QDir().mkpath(dir);
-            other.send(meanwhile + " " + dir);
-            proxy.otherFirstAt(k, [dir] { LetStationWrite(dir); }, gstrCompanyID);
             editor.txtCompany->setText("Mine");
             msgbox::QueueAnswer(vbNo); // the stored one not loaded
-            editor.cmdOK_Click();
-            const bool met = proxy.failed();
-            proxy.disarm();
-            if (!met)
-                LetStationWrite(dir);
-            const QString there = other.answer();
+            const HeldWrite write = StationWriteBeforeRequest(
+                proxy, other, k, gstrCompanyID, meanwhile, [&] { editor.cmdOK_Click(); });
+            const bool met = write.first;
+            const QString there = write.answer;
             const QString where = QString("round %1: here %2; there %3")
                                       .arg(k)
                                       .arg(msgbox::ShownPrompts().join(" | "), there);

@@ -9,7 +9,6 @@
 #include "tripeditorfixture.h"
 
 #include <QCheckBox>
-#include <QDir>
 
 namespace accountstations {
 
@@ -96,21 +95,16 @@ private Q_SLOTS:
             const QString account = QString("GONE%1").arg(++nextAccount);
             TripExec(QString("INSERT INTO Accounts (AccountID, LastName) VALUES ('%1', 'Gone')")
                          .arg(account));
-            const QString dir = testenv::Dir() + QString("/use-%1").arg(nextAccount);
-            QDir().mkpath(dir);
-            other.send(what == "trip"
-                    ? QString("trip %1 %2").arg(account, dir)
-                    : QString("reservation %1 %2 %3").arg(account).arg(6000 + nextAccount).arg(dir));
-            proxy.otherFirstAt(k, [dir] { LetStationWrite(dir); }, gstrCompanyID);
             DrainAnswers();
             msgbox::QueueAnswer(vbYes); // delete it
             msgbox::QueueAnswer(vbNo); // not made inactive either
-            const bool deleted = DeleteAccount(account);
-            const bool met = proxy.failed();
-            proxy.disarm();
-            if (!met)
-                LetStationWrite(dir);
-            const QString there = other.answer();
+            bool deleted = false;
+            const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
+                what == "trip" ? "trip " + account
+                               : QString("reservation %1 %2").arg(account).arg(6000 + nextAccount),
+                [&] { deleted = DeleteAccount(account); });
+            const bool met = write.first;
+            const QString there = write.answer;
             const QString where = QString("round %1: here %2; there %3")
                                       .arg(k)
                                       .arg(msgbox::ShownPrompts().join(" | "), there);
