@@ -4,9 +4,11 @@
 #include "faultproxy.h"
 #include "frmMassRegionRateUpdate.h"
 #include "globals.h"
+#include "installation.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "stationprocess.h"
 #include "testenv.h"
 
 #include <QCheckBox>
@@ -14,6 +16,40 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
+
+namespace massrate {
+
+// The other manager: this test program started with "--station host company". "raise
+// <dir>" opens the group update, types +10% on the hourly rates, waits for <dir>/go, applies
+// it, writes <dir>/done and answers "applied", or "refused <what the window said>".
+int RunRateStation(const QString& host, const QString& company)
+{
+    installation::SetValue("Installation", "ServiceHost", host);
+    gstrCompanyID = company;
+    gstrLanguage = "English";
+    LoadMessages();
+    return ServeStation([](const QString& line) -> QString {
+        if (!line.startsWith("raise "))
+            return "error " + line;
+        const QString dir = line.section(' ', 1);
+        frmMassRegionRateUpdate window;
+        window.show();
+        window.Text1->setText("1.1");
+        window.chkHourlyRate->setChecked(true);
+        AwaitFile(dir + "/go");
+        DrainAnswers();
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueAnswer(vbOK);
+        window.cmdOK_Click();
+        if (!testenv::WriteFile(dir + "/done", "done"))
+            return "error the barrier cannot be written";
+        return window.result() == QDialog::Accepted
+            ? QString("applied")
+            : "refused " + msgbox::ShownPrompts().join(" | ").replace('\n', ' ');
+    });
+}
+
+} // namespace massrate
 
 class TestMassRate : public QObject {
     Q_OBJECT
@@ -41,7 +77,7 @@ private Q_SLOTS:
 
     void init()
     {
-        msgbox::ClearShown();
+        DrainAnswers();
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Locations");
         ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('1 - Default', 10, 20)");
         ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Locations VALUES ('North', 50, 4)");
@@ -189,6 +225,51 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
     }
 
+    // The same with the other manager a station of its own, through its own window, before
+    // each request of this window's update in turn: when it came before the read, this
+    // window shows and applies on its rates (raised twice, as both were shown); when it came
+    // after, this one is refused. The rates are never raised on figures a window did not show.
+    void twoManagersOnTwoStations()
+    {
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        int rounds = 0;
+        for (int k = 1; k < 10; ++k) {
+            init();
+            frmMassRegionRateUpdate window;
+            window.show();
+            window.Text1->setText("1.1");
+            window.chkHourlyRate->setChecked(true);
+            msgbox::QueueAnswer(vbYes);
+            msgbox::QueueAnswer(vbOK);
+            const HeldWrite write = StationWriteBeforeRequest(
+                proxy, other, k, gstrCompanyID, "raise", [&] { window.cmdOK_Click(); });
+            const bool met = write.first;
+            const QString there = write.answer;
+            const QString here = msgbox::ShownPrompts().join(" | ").replace('\n', ' ');
+            const QString where = QString("round %1: here %2; there %3").arg(k).arg(here, there);
+            const bool applied = window.result() == QDialog::Accepted;
+            // The question this window asked, with the figures it promised.
+            const QString promised = msgbox::ShownPrompts().value(0);
+            if (applied) {
+                QVERIFY2(there == "applied", qPrintable(where));
+                QCOMPARE(Regions(), (QStringList { "1 - Default|12.1|20", "North|60.5|4" }));
+                QVERIFY2(promised.contains(met ? "11.00 \u2192 12.10" : "10.00 \u2192 11.00"),
+                    qPrintable(where));
+            } else {
+                QVERIFY2(there == "applied", qPrintable(where));
+                QVERIFY2(here.contains("was changed on another station"), qPrintable(where));
+                QCOMPARE(Regions(), (QStringList { "1 - Default|11|20", "North|55|4" }));
+            }
+            if (!met)
+                break;
+            ++rounds;
+        }
+        QCOMPARE(rounds, 2);
+    }
+
     void amountOnTheFeeOnly()
     {
         frmMassRegionRateUpdate window;
@@ -247,5 +328,5 @@ private Q_SLOTS:
     }
 };
 
-TAVELLE_TEST_MAIN(TestMassRate)
+TAVELLE_TEST_MAIN_WITH_STATION(TestMassRate, massrate::RunRateStation)
 #include "tst_massrate.moc"

@@ -48,7 +48,8 @@ int ListedRecords(frmAddVehicle& editor)
 
 // The other station: this test program started with "--station host company". It reads
 // "look <vehicle>" (opens the vehicle's editor and answers "<description>|<records listed>")
-// "add <vehicle> <details>" (saves a new service record of the vehicle in its editor) and
+// "add <vehicle> <details>" (saves a new service record of the vehicle in its editor),
+// "edit <vehicle> <details>" (the same on the vehicle's first record, chosen in the list) and
 // "make <vehicle> <make>" (saves the vehicle with that make), each answered "saved" or
 // "told <what it was told>".
 int RunFleetStation(const QString& host, const QString& company)
@@ -67,6 +68,16 @@ int RunFleetStation(const QString& host, const QString& company)
         if (w.value(0) == "make") {
             editor.txtMake->setText(w.value(2));
             editor.cmdOK_Click();
+        } else if (w.value(0) == "edit") {
+            editor.SSTab1->setCurrentIndex(1);
+            for (int row = 1; row < editor.CustomGrid1->Rows(); ++row)
+                if (!editor.CustomGrid1->TextMatrix(row, 4).isEmpty()) {
+                    editor.CustomGrid1->setRow(row);
+                    break;
+                }
+            editor.LoadServiceRecord();
+            editor.txtDetails->setText(w.value(2));
+            editor.SaveServiceRecord();
         } else {
             TypeServiceRecord(editor, w.value(2));
             editor.SaveServiceRecord();
@@ -191,7 +202,11 @@ private Q_SLOTS:
             QString("tyres and brakes"));
         QCOMPARE(ListedRecords(editor), 1);
 
-        RunAsOperator(service, "UPDATE VehicleServiceHistory SET Details = 'theirs' WHERE VehicleID = '" + id + "'");
+        // The other station chooses the record in its own editor and saves it.
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("edit " + id + " theirs");
+        QCOMPARE(other.answer(), QString("saved"));
         editor.txtDetails->setText("mine");
         msgbox::QueueAnswer(vbOK);
         editor.SaveServiceRecord();
@@ -248,6 +263,32 @@ private Q_SLOTS:
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(Value(stored), QString(answer == vbYes ? "Lincoln|Crown" : "Ford|Typed"));
+    }
+
+    // Another station adds a record to the vehicle between this window's two Saves: the
+    // second Save still updates the record this window added, and the other one stays.
+    void aRecordAddedElsewhereBetweenTheTwoSavesIsLeftAlone()
+    {
+        frmAddVehicle editor;
+        const QString id = editor.txtVehicleID->text();
+        editor.txtVehicleDescription->setText("Limousine " + id);
+        TypeServiceRecord(editor, "oil");
+        editor.SaveServiceRecord();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        other.send("add " + id + " theirs");
+        QCOMPARE(other.answer(), QString("saved"));
+        editor.txtDetails->setText("oil and filter");
+        editor.SaveServiceRecord();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT Details FROM VehicleServiceHistory WHERE VehicleID = '" + id
+                + "' ORDER BY SequenceNo",
+            rows);
+        QCOMPARE(rows.Rows(), 2);
+        QCOMPARE(rows.Value(1, 1) + "|" + rows.Value(2, 1), QString("oil and filter|theirs"));
     }
 
     // Two stations adding a record to one vehicle at the same moment: both kept, each under

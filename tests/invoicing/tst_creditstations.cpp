@@ -13,10 +13,6 @@
 #include "tripwindows.h"
 #include "vbruntime.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QThread>
 
 #include <memory>
 
@@ -25,17 +21,6 @@ namespace creditstations {
 // The run's credit and its trip, before another station lowers the trip.
 constexpr double kCredit = 80;
 constexpr double kTrip = 100;
-
-// A file barrier between the proxy's thread and the other station: "go" lets the station
-// save, "done" says it did (a minute at most each).
-bool AwaitFile(const QString& file)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(file) && waited.elapsed() < 60000)
-        QThread::msleep(2);
-    return QFile::exists(file);
-}
 
 // The other station: this test program started with "--station host company". "lower
 // <trip> <rate> <dir>" opens the trip in its editor, waits for <dir>/go, types the rate
@@ -114,22 +99,15 @@ private Q_SLOTS:
             Trip t;
             t.amount = creditstations::kTrip;
             const qint32 trip = AddTrip(account, t);
-            const QString dir = testenv::Dir() + QString("/lower-%1").arg(nextAccount);
-            QDir().mkpath(dir);
-            other.send(QString("lower %1 30 %2").arg(trip).arg(dir));
-            const auto lower = [dir] {
-                if (testenv::WriteFile(dir + "/go", "go"))
-                    creditstations::AwaitFile(dir + "/done");
-            };
-            proxy.otherFirstAt(k, lower, gstrCompanyID, {},
+            CreditResult result;
+            // When the run was over before request k, the trip is lowered after it.
+            const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
+                QString("lower %1 30").arg(trip),
+                [&] { result = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026"); },
                 killed ? FaultProxy::Point::ReplyLost : FaultProxy::Point::AfterReply,
                 killed ? service.processId() : 0);
-            CreditResult result = ApplyAccountCredit(0, account, "07/01/2026", "07/31/2026");
-            const bool met = proxy.failed();
-            proxy.disarm();
-            if (!met)
-                lower(); // the run was over before request k: lowered after it
-            const QString saved = other.answer();
+            const bool met = write.first;
+            const QString saved = write.answer;
             QString where = QString("round %1: %2; there %3").arg(k).arg(result.error, saved);
             QVERIFY2(saved.startsWith("saved beside "), qPrintable(where));
             // Whether the run's line stood already when the other station lowered the trip.

@@ -9,9 +9,11 @@
 #include "modMessages.h"
 #include "modReservationChecks.h"
 #include "modaldriver.h"
+#include "modVendors.h"
 #include "msgbox.h"
 #include "payablesfixture.h"
 #include "payableswindows.h"
+#include "stationprocess.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -55,6 +57,41 @@ void AddDriver(const QString& id, const QString& first, const QString& last,
     Run("INSERT INTO VendorMaster (VendorID, Company, FirstName, LastName, SearchType, ActiveYN"
         + extra + ") VALUES ('" + id + "', '" + first + " " + last + "', '" + first + "', '" + last
         + "', 'E', 'Y'" + extraValues + ")");
+}
+
+// The other station: this test program started with "--station host company". "save <id>
+// <company> <dir>" waits for <dir>/go, opens the vendor in its editor, types the company
+// and saves; "delete <id> <dir>" deletes the vendor as the vendor list does. Each writes
+// <dir>/done and answers "saved" or "deleted", or "refused <what it was told>".
+int RunVendorStation(const QString& host, const QString& company)
+{
+    StartPayablesStation(host, company);
+    RegisterPayablesWindows();
+    return ServeStation([](const QString& line) -> QString {
+        const QStringList w = line.split(' ');
+        const QString id = w.value(1);
+        AwaitFile(w.last() + "/go");
+        msgbox::ClearShown();
+        QString answer;
+        if (w.value(0) == "save") {
+            gstrEditVendorID = id;
+            frmAddVendor editor;
+            editor.show();
+            editor.txtCompany->setText(w.value(2));
+            editor.cmdOK_Click();
+            answer = editor.result() == QDialog::Accepted
+                ? QString("saved")
+                : "refused " + msgbox::ShownPrompts().join(" | ").replace('\n', ' ');
+        } else {
+            QString error;
+            const std::optional<VendorReferences> read = ReadVendorReferences(id);
+            answer = read && DeleteUnreferredVendor(id, *read, &error) == 1 ? QString("deleted")
+                                                                           : "refused " + error;
+        }
+        if (!testenv::WriteFile(w.last() + "/done", "done"))
+            return "error the barrier cannot be written";
+        return answer;
+    });
 }
 
 } // namespace
@@ -390,6 +427,63 @@ private Q_SLOTS:
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(Value("SELECT FirstName & '/' & LastName FROM VendorMaster WHERE VendorID = '530'"),
             "Opaline/" + shown);
+    }
+
+    // The same with the other station a process of its own, saving through its editor or
+    // deleting as its vendor list does, before each request of this editor's save in turn:
+    // this save is refused and told, and what the other station did stands.
+    void aVendorDeletedOrSavedOnAnotherStation_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("deleted") << "delete 531"
+                                 << "was deleted on another station";
+        QTest::newRow("saved") << "save 531 Theirs"
+                               << "was saved on another station";
+    }
+    void aVendorDeletedOrSavedOnAnotherStation()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        const bool deleted = meanwhile.startsWith("delete");
+        StationProcess other;
+        QVERIFY(other.start(service, gstrCompanyID));
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        int rounds = 0;
+        for (int k = 1; k < 10; ++k) {
+            init();
+            AddDriver("531", "Opal", "Opened");
+            gstrEditVendorID = "531";
+            frmAddVendor editor;
+            editor.show();
+            editor.txtCompany->setText("Mine");
+            msgbox::QueueAnswer(vbNo); // the stored one not loaded
+            const HeldWrite write = StationWriteBeforeRequest(
+                proxy, other, k, gstrCompanyID, meanwhile, [&] { editor.cmdOK_Click(); });
+            const bool met = write.first;
+            const QString there = write.answer;
+            const QString where = QString("round %1: here %2; there %3")
+                                      .arg(k)
+                                      .arg(msgbox::ShownPrompts().join(" | "), there);
+            QVERIFY2(there == (deleted ? "deleted" : "saved"), qPrintable(where));
+            if (!met) {
+                // Saved here before the other station began: its write came after.
+                QVERIFY2(editor.result() == QDialog::Accepted, qPrintable(where));
+                DrainAnswers();
+                break;
+            }
+            QVERIFY2(editor.isVisible() && msgbox::Shown().value(0).prompt.contains(told),
+                qPrintable(where));
+            QCOMPARE(editor.txtCompany->text(), QString("Mine"));
+            QCOMPARE(VendorRows(), deleted ? 0 : 1);
+            if (!deleted)
+                QCOMPARE(Value("SELECT Company FROM VendorMaster WHERE VendorID = '531'"),
+                    QString("Theirs"));
+            ++rounds;
+        }
+        QVERIFY(rounds >= 1);
+        qInfo("the save met the other station at %d requests", rounds);
     }
 
     void failedRequestsKeepTheEditorOpen()
@@ -741,5 +835,5 @@ private Q_SLOTS:
     }
 };
 
-TAVELLE_TEST_MAIN(TestVendorEditor)
+TAVELLE_TEST_MAIN_WITH_STATION(TestVendorEditor, RunVendorStation)
 #include "tst_vendoreditor.moc"

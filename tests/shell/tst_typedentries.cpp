@@ -75,14 +75,6 @@ struct Editor {
     bool owned = true; // deleted after the row
 };
 
-// The answers a step did not need, so they do not answer the next row's boxes.
-void DrainAnswers()
-{
-    while (msgbox::PendingAnswers() > 0)
-        MsgBox(QString());
-    msgbox::ClearShown();
-}
-
 QString One(const QString& sql)
 {
     QueryResult rows;

@@ -3,6 +3,7 @@
 // company that the client talks to, and the message texts the code under test shows.
 #include "dataservicefixture.h"
 #include "globals.h"
+#include "msgbox.h"
 
 #include <QStringList>
 #include <initializer_list>
@@ -23,4 +24,13 @@ inline void SetMessages(std::initializer_list<std::pair<int, const char*>> messa
     gastrMessages = QStringList(400);
     for (const auto& [number, text] : messages)
         gastrMessages[number] = QString::fromUtf8(text);
+}
+
+// The answers a window did not need (the OK of a refusal that did not come), so that they
+// do not answer the next window's boxes; and the boxes shown so far forgotten.
+inline void DrainAnswers()
+{
+    while (msgbox::PendingAnswers() > 0)
+        MsgBox(QString());
+    msgbox::ClearShown();
 }

@@ -3,6 +3,7 @@
 #include "dataservicefixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <signal.h>
@@ -67,4 +68,23 @@ QString StationProcess::answerServing()
     }
     return m_process.canReadLine() ? QString::fromUtf8(m_process.readLine()).trimmed()
                                    : QStringLiteral("no answer from the station");
+}
+
+HeldWrite StationWriteBeforeRequest(FaultProxy& proxy, StationProcess& station, int k,
+    const QString& id, const QString& command, const std::function<void()>& here,
+    FaultProxy::Point point, qint64 killPid)
+{
+    static int held = 0;
+    const QString dir = testenv::Dir() + QStringLiteral("/held-%1").arg(++held);
+    QDir().mkpath(dir);
+    station.send(command + QLatin1Char(' ') + dir);
+    proxy.otherFirstAt(k, [dir] { LetStationWrite(dir); }, id, {}, point, killPid);
+    here();
+    HeldWrite write;
+    write.first = proxy.failed();
+    proxy.disarm();
+    if (!write.first)
+        LetStationWrite(dir);
+    write.answer = station.answer();
+    return write;
 }

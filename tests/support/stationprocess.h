@@ -13,12 +13,16 @@
 // A station killed after each of its writes: FaultProxy::failAt(k, AfterReply,
 // station.processId(), ...) with the station started on the proxy's host, then
 // station.start(...) again for the next round.
+#include "faultproxy.h"
 #include "testenv.h"
 
 #include <QByteArrayView>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 
@@ -60,6 +64,38 @@ inline int ServeStation(const std::function<QString(const QString& command)>& an
         out << answer(line) << Qt::endl;
     return 0;
 }
+
+// A file barrier between a FaultProxy's thread (otherFirstAt, where the StationProcess
+// cannot be used) and a station: the test's <dir>/go lets the station write, the station's
+// <dir>/done says it did. Whether the file came, within a minute.
+inline bool AwaitFile(const QString& file)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(file) && waited.elapsed() < 60000)
+        QThread::msleep(2);
+    return QFile::exists(file);
+}
+
+// The test's side: lets the station waiting on dir write, and waits until it did.
+inline void LetStationWrite(const QString& dir)
+{
+    if (testenv::WriteFile(dir + "/go", "go"))
+        AwaitFile(dir + "/done");
+}
+
+// A round of another station's write held until the k-th request (from 1) of company id that
+// here makes: the station is sent "<command> <dir>", dir a fresh folder for its barrier, and
+// writes when the proxy lets it go (the request then meets point's fault, killPid killed
+// there, as otherFirstAt's), or after here ran when here made fewer requests. Whether the
+// station came first, and what it answered.
+struct HeldWrite {
+    bool first = false;
+    QString answer;
+};
+HeldWrite StationWriteBeforeRequest(FaultProxy& proxy, StationProcess& station, int k,
+    const QString& id, const QString& command, const std::function<void()>& here,
+    FaultProxy::Point point = FaultProxy::Point::AfterReply, qint64 killPid = 0);
 
 // The entry of a test that is also its own second station.
 #define TAVELLE_TEST_MAIN_WITH_STATION(TestObject, station)                                        \
