@@ -439,7 +439,7 @@ private Q_SLOTS:
         QTest::newRow("deleted") << "delete 531"
                                  << "was deleted on another station";
         QTest::newRow("saved") << "save 531 Theirs"
-                               << "was saved on another station";
+                               << "was changed on another station since you opened it: Company (now \"Theirs\")";
     }
     void aVendorDeletedOrSavedOnAnotherStation()
     {
