@@ -344,20 +344,19 @@ bool BuildDatabase(const std::string& temp, const std::string& path, const char*
 bool StatementGate::turnOver(ServiceConnection& conn, Clock::time_point now) const
 {
     // The turn by the clock bounds the thread's time in it, so the thread's clock (a system
-    // call) is read only once that bound is past what is left before the least waiting.
+    // call) is read only once that bound is past what is left before the margin's end.
     const auto turn = now - conn.turnFrom;
     if (conn.held + turn < kFresh)
         return turn >= kFreshTurn && m_waiting.load(std::memory_order_relaxed) > 0;
-    if (conn.yieldNow.load(std::memory_order_relaxed)
-        || (turn >= kSlice && m_waiting.load(std::memory_order_relaxed) > 0))
+    if (conn.yieldNow.load(std::memory_order_relaxed))
         return true;
-    const Clock::rep least = m_leastWaitingHeld.load(std::memory_order_relaxed);
-    if (turn < kFreshTurn || (conn.held + turn - kFresh).count() <= least || now < conn.nextCpuLook)
+    const Clock::rep past = m_yieldPast.load(std::memory_order_relaxed);
+    if (turn < kFreshTurn || (conn.held + turn).count() <= past || now < conn.nextCpuLook)
         return false;
-    const auto had = conn.held + (ThreadCpuTime() - conn.turnCpu) - kFresh;
-    if (had.count() > least)
+    const auto had = conn.held + (ThreadCpuTime() - conn.turnCpu);
+    if (had.count() > past)
         return true;
-    conn.nextCpuLook = now + (Clock::duration(least) - had);
+    conn.nextCpuLook = now + (Clock::duration(past) - had);
     return false;
 }
 
@@ -470,6 +469,13 @@ void StatementGate::grant()
     // Each fresh statement still waiting ends one long statement's turn at once: the one
     // whose slot it would be given (of its own company, or of the company holding the
     // most, more than its own). No other: it would stop for nothing and take its slot back.
+    // A holder's turn counts by the clock here (its thread's clock is its own): a statement
+    // in its first turn has held nothing yet, however long it has run.
+    const auto now = Clock::now();
+    const auto isFresh = [&](const ServiceConnection* holder) {
+        return holder->held + (holder->holdsSlot ? now - holder->turnFrom : Clock::duration {})
+            < kFresh;
+    };
     Clock::rep least = std::numeric_limits<Clock::rep>::max();
     for (const ServiceConnection* waiter : m_line) {
         if (waiter->held >= kFresh) {
@@ -479,7 +485,7 @@ void StatementGate::grant()
         ServiceConnection* yielding = nullptr;
         int most = 0;
         for (ServiceConnection* holder : m_holders) {
-            if (holder->held < kFresh || holder->yieldNow.load(std::memory_order_relaxed))
+            if (isFresh(holder) || holder->yieldNow.load(std::memory_order_relaxed))
                 continue;
             const int margin = holder->company == waiter->company
                 ? std::numeric_limits<int>::max()
@@ -493,7 +499,10 @@ void StatementGate::grant()
             yielding->yieldNow.store(true, std::memory_order_relaxed);
     }
     m_waiting.store(static_cast<int>(m_line.size()), std::memory_order_relaxed);
-    m_leastWaitingHeld.store(least, std::memory_order_relaxed);
+    m_yieldPast.store(least == std::numeric_limits<Clock::rep>::max()
+            ? least
+            : (Clock::duration(least) + Margin(Clock::duration(least))).count(),
+        std::memory_order_relaxed);
 }
 
 void BeginStatement(ServiceConnection& conn, int deadlineMs)

@@ -40,11 +40,14 @@ struct ServiceConnection;
 // and among those to a fresh one (that has held a slot for less than kFresh in all) in
 // order of arrival, else to the one that has run least in its slots: so no company
 // holds more than its share while another waits, and a statement that needs t waits
-// behind none that already ran longer (least attained service). A long statement's turn
-// ends at kSlice while others wait, once it has held slots kFresh longer than a waiting
-// long one (so it does not run a whole slice ahead of those it overtook), or as soon as a
-// fresh one waits that would take its slot (of its own company, or of one holding fewer). A statement waits for
-// its turn inside its progress calls; its deadline counts meanwhile.
+// behind none that already ran longer (least attained service). A long statement keeps
+// its slot until it has had a margin more than the least waiting long one (Margin: a
+// quarter of that one's, at least kFresh, at most kSlice), or until a fresh one waits
+// that would take its slot (of its own company, or of one holding fewer). The margin is
+// of processor time, not of the clock: the same statement can cost twice the processor
+// time beside many others, and without it a newcomer that caught up with the long ones
+// shared the slots with all of them just before it ended. A statement waits for its turn
+// inside its progress calls; its deadline counts meanwhile.
 // What a statement has had is its thread's processor time while it held slots, not the
 // time it held them: beside busy processors a thread that keeps its slot runs slower than
 // one just woken to its turn, so by the clock a short statement "had" as much as the
@@ -58,6 +61,11 @@ public:
     // A fresh statement's turn while others wait; a long one's, while no fresh one waits.
     static constexpr std::chrono::microseconds kFreshTurn { 200 };
     static constexpr std::chrono::milliseconds kSlice { 20 };
+    // How far past the least waiting long statement, which has had least, a holder runs.
+    static constexpr Clock::duration Margin(Clock::duration least)
+    {
+        return std::clamp<Clock::duration>(least / 4, kFresh, kSlice);
+    }
 
     explicit StatementGate(int slotCount) : m_free(std::max(1, slotCount)) { }
     // Without the lock, from the progress call of a statement that holds a slot (on its
@@ -85,10 +93,11 @@ private:
     std::vector<ServiceConnection*> m_line; // waiting, in order of arrival
     std::vector<ServiceConnection*> m_holders;
     std::map<const void*, int> m_companySlots; // the slots each company holds
-    // The line's length and the least time a long statement of it has held slots, read
-    // without the lock by the statements that hold a slot.
+    // The line's length, and the processor time past which a long holder gives its slot
+    // up (the least a long statement of the line has had, and the margin), read without
+    // the lock by the statements that hold a slot.
     std::atomic<int> m_waiting { 0 };
-    std::atomic<Clock::rep> m_leastWaitingHeld { std::numeric_limits<Clock::rep>::max() };
+    std::atomic<Clock::rep> m_yieldPast { std::numeric_limits<Clock::rep>::max() };
 };
 
 // One open connection with the service's collation, functions, authorizer and deadline.

@@ -18,6 +18,15 @@
 #include <thread>
 #include <tuple>
 
+// A thread whose statement waits at the gate, notes whether it was let in, and leaves.
+static std::thread PassAndLeave(StatementGate& gate, ServiceConnection& conn, std::atomic<bool>& passed)
+{
+    return std::thread([&gate, &conn, &passed] {
+        passed = gate.pass(conn, StatementGate::Clock::now());
+        gate.leave(conn);
+    });
+}
+
 // Where the statements run: reads at once beside any write, the writes of a company one
 // batch at a time in arrival order, each statement of a batch kept apart from the others;
 // and the reply's chain of blocks.
@@ -379,13 +388,15 @@ private Q_SLOTS:
 
     // The gate lets a fresh statement in before the long ones that waited longer, and a
     // long statement gives its slot up at once for a fresh one, for another long one only
-    // after its slice; one whose deadline passes while it waits leaves the line.
+    // once it is past the margin (here from the start) and its fresh turn; one whose
+    // deadline passes while it waits leaves the line.
     void gateLetsFreshStatementsFirst()
     {
         using Clock = StatementGate::Clock;
         StatementGate gate(1);
         ServiceConnection holder, longOne, fresh, late;
-        holder.held = longOne.held = StatementGate::kFresh;
+        longOne.held = StatementGate::kFresh;
+        holder.held = 4 * StatementGate::kFresh;
         QVERIFY(gate.pass(holder, Clock::now()));
         // Each thread notes when it got its slot (0: refused), then gives it up.
         std::atomic<int> order = 0;
@@ -398,7 +409,7 @@ private Q_SLOTS:
             });
         };
         std::thread longThread = turnOf(longOne, longAt);
-        QTRY_VERIFY(gate.turnOver(holder, holder.turnFrom + StatementGate::kSlice));
+        QTRY_VERIFY(gate.turnOver(holder, holder.turnFrom + StatementGate::kFreshTurn));
         QVERIFY(!gate.turnOver(holder, holder.turnFrom));
         std::thread freshThread = turnOf(fresh, freshAt);
         QTRY_VERIFY(gate.turnOver(holder, holder.turnFrom));
@@ -410,6 +421,28 @@ private Q_SLOTS:
         longThread.join();
         QCOMPARE(freshAt, 1);
         QCOMPARE(longAt, 2);
+    }
+
+    // A statement that has run long in its first turn (it has held nothing before) gives its
+    // slot up for a fresh one as a long one does: it is not taken for fresh itself.
+    void aLongFirstTurnGivesWayToAFreshOne()
+    {
+        using Clock = StatementGate::Clock;
+        StatementGate gate(1);
+        const int companies[2] = {};
+        ServiceConnection holder, fresh;
+        holder.company = &companies[0];
+        fresh.company = &companies[1];
+        QVERIFY(gate.pass(holder, Clock::now()));
+        holder.turnFrom -= std::chrono::seconds(1);
+        std::atomic<bool> passed = false;
+        std::thread freshThread = PassAndLeave(gate, fresh, passed);
+        QTRY_COMPARE(gate.waiting(), 1);
+        QVERIFY(gate.turnOver(holder, Clock::now()));
+        QVERIFY(gate.pass(holder, Clock::now()));
+        QVERIFY(passed);
+        gate.leave(holder);
+        freshThread.join();
     }
 
     // Past their fresh time the statements are let in by the time they have held slots,
@@ -448,9 +481,10 @@ private Q_SLOTS:
         QCOMPARE(at[&longest], 3);
     }
 
-    // A statement that has held less than every waiting one is let in again at the end of
-    // each of its slices, before them all, and is not stopped for them before its slice
-    // ends: beside any number of statements that ran longer it holds a slot throughout.
+    // A statement that has held less than every waiting one is not stopped for them, however
+    // long its turns by the clock, and when it passes the gate (its progress call after a
+    // fresh one's stop) it is let in again before them all: beside any number of
+    // statements that ran longer it holds a slot throughout.
     void aStatementBesideLongerOnesKeepsItsSlot()
     {
         using Clock = StatementGate::Clock;
@@ -476,11 +510,9 @@ private Q_SLOTS:
             });
             QTRY_COMPARE(gate.waiting(), i);
         }
-        for (int slice = 0; slice < 3; ++slice) {
-            QVERIFY(!gate.turnOver(probe, probe.turnFrom + StatementGate::kSlice / 2));
-            const auto end = probe.turnFrom + StatementGate::kSlice;
-            QVERIFY(gate.turnOver(probe, end));
-            QVERIFY(gate.pass(probe, end));
+        for (int turn = 0; turn < 3; ++turn) {
+            QVERIFY(!gate.turnOver(probe, probe.turnFrom + std::chrono::seconds(1)));
+            QVERIFY(gate.pass(probe, probe.turnFrom + std::chrono::seconds(1)));
             QCOMPARE(gate.waiting(), 3);
         }
         QCOMPARE(passed.load(), 0);
@@ -490,11 +522,53 @@ private Q_SLOTS:
         QCOMPARE(passed.load(), 3);
     }
 
+    // A long holder keeps its slot until it has had a quarter more than the least waiting
+    // long statement, at least kFresh more and at most a slice more; then it gives the slot
+    // to that one. Whatever the turn's length by the clock.
+    void gateKeepsTheSlotUntilTheMargin_data()
+    {
+        QTest::addColumn<int>("leastMs");
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("over");
+        QTest::newRow("under a quarter more") << 40 << 48 << false;
+        QTest::newRow("past a quarter more") << 40 << 52 << true;
+        QTest::newRow("under the least margin") << 4 << 5 << false;
+        QTest::newRow("past the least margin") << 4 << 7 << true;
+        QTest::newRow("under a slice more") << 200 << 215 << false;
+        QTest::newRow("past a slice more") << 200 << 225 << true;
+    }
+    void gateKeepsTheSlotUntilTheMargin()
+    {
+        QFETCH(int, leastMs);
+        QFETCH(int, heldMs);
+        QFETCH(bool, over);
+        using Clock = StatementGate::Clock;
+        using std::chrono::milliseconds;
+        StatementGate gate(1);
+        const int companies[2] = {};
+        ServiceConnection holder, waiter;
+        holder.company = &companies[0];
+        holder.held = milliseconds(heldMs);
+        waiter.company = &companies[1];
+        waiter.held = milliseconds(leastMs);
+        QVERIFY(gate.pass(holder, Clock::now()));
+        std::atomic<bool> passed = false;
+        std::thread waiterThread = PassAndLeave(gate, waiter, passed);
+        QTRY_COMPARE(gate.waiting(), 1);
+        QCOMPARE(gate.turnOver(holder, holder.turnFrom + 10 * StatementGate::kSlice), over);
+        // Passing, it waits for the one that has had less.
+        QVERIFY(gate.pass(holder, Clock::now()));
+        QVERIFY(passed);
+        gate.leave(holder);
+        waiterThread.join();
+    }
+
     // What a statement has had is its thread's processor time in its slots, not the time it
     // held them: one whose turn lasted long by the clock while its thread hardly ran (the
     // busy processors' case) is not stopped for one that ran more, and is let in again
-    // before it at the turn's end. By the clock, the short one "had" as much as the long
-    // ones before it had done their work, and shared the slots with all of them.
+    // before it; once its thread has run past the other and the margin, it is stopped. By
+    // the clock, the short one "had" as much as the long ones before it had done their
+    // work, and shared the slots with all of them.
     void gateCountsProcessorTimeNotTheClock()
     {
         using Clock = StatementGate::Clock;
@@ -508,22 +582,23 @@ private Q_SLOTS:
         longer.held = StatementGate::kFresh + milliseconds(5);
         QVERIFY(gate.pass(probe, Clock::now()));
         std::atomic<bool> passed = false;
-        std::thread longThread([&] {
-            passed = gate.pass(longer, Clock::now());
-            gate.leave(longer);
-        });
+        std::thread longThread = PassAndLeave(gate, longer, passed);
         QTRY_COMPARE(gate.waiting(), 1);
-        // 10 ms by the clock, next to nothing of this thread's time.
-        QVERIFY(!gate.turnOver(probe, probe.turnFrom + milliseconds(10)));
-        const auto end = probe.turnFrom + StatementGate::kSlice;
-        QVERIFY(gate.turnOver(probe, end));
+        // Ten slices by the clock, next to nothing of this thread's time.
+        const auto end = probe.turnFrom + 10 * StatementGate::kSlice;
+        QVERIFY(!gate.turnOver(probe, end));
         QVERIFY(gate.pass(probe, end));
-        QVERIFY(probe.held < StatementGate::kFresh + milliseconds(5));
+        QVERIFY(probe.held < longer.held);
         QCOMPARE(gate.waiting(), 1);
         QVERIFY(!passed);
+        // Its thread's own time past the other's and the margin: its turn is over.
+        const auto spinFrom = ThreadCpuTime();
+        while (ThreadCpuTime() - spinFrom < milliseconds(8)) { }
+        QVERIFY(gate.turnOver(probe, Clock::now()));
+        QVERIFY(gate.pass(probe, Clock::now()));
+        QVERIFY(passed);
         gate.leave(probe);
         longThread.join();
-        QVERIFY(passed);
     }
 
     // No company holds more than its share of the slots while another waits: a freed slot
