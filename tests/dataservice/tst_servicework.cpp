@@ -555,6 +555,8 @@ private Q_SLOTS:
         std::atomic<bool> passed = false;
         std::thread waiterThread = PassAndLeave(gate, waiter, passed);
         QTRY_COMPARE(gate.waiting(), 1);
+        // The holder has had heldMs: this thread's own work since it passed is not counted.
+        holder.turnCpu = ThreadCpuTime();
         QCOMPARE(gate.turnOver(holder, holder.turnFrom + 10 * StatementGate::kSlice), over);
         // Passing, it waits for the one that has had less.
         QVERIFY(gate.pass(holder, Clock::now()));
