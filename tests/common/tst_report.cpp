@@ -74,6 +74,22 @@ QString WriteTempFile(const QString& name, const QByteArray& text)
     return path;
 }
 
+// A template of the test folder whose tables' location "%1" is the data file.
+QString TemplateOn(const QString& name, const QString& xml, const QString& dataFile)
+{
+    return WriteTempFile(name, xml.arg(dataFile).toUtf8());
+}
+
+// The first page's field texts, in their order.
+QStringList FieldTexts(const report::Report& rpt)
+{
+    QStringList texts;
+    for (const auto& item : rpt.document().pages[0].items)
+        if (item.kind == report::ObjectKind::Field)
+            texts << item.text;
+    return texts;
+}
+
 // The texts of the first page of the template's run; error says why there are none.
 QStringList FirstPageTexts(const QString& path, QString* error)
 {
@@ -263,8 +279,8 @@ private Q_SLOTS:
             "INSERT INTO Invoices VALUES ('A1', 'Airport run', 95.5);"
             "INSERT INTO Accounts VALUES ('A1', 'Acme Limousines');");
         QVERIFY(!file.isEmpty());
-        const QString path = WriteTempFile("joined.rpt",
-            QString(R"(<report name="Joined">
+        const QString path = TemplateOn("joined.rpt",
+            R"(<report name="Joined">
             <table name="Invoices" location="%1"/>
             <table name="Accounts" location="%1"/>
             <query>SELECT * FROM Invoices JOIN Accounts ON Invoices.AccountID = Accounts.AccountID</query>
@@ -272,9 +288,8 @@ private Q_SLOTS:
               <text name="t" width="6000" height="200">{Invoices.Name}|{Accounts.Name}|{Accounts.Amount}</text>
               <field name="f" column="Accounts.Name" left="6000" width="3000" height="200"/>
             </section>
-          </report>)")
-                .arg(file)
-                .toUtf8());
+          </report>)",
+            file);
         QString error;
         const QStringList texts = FirstPageTexts(path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -291,8 +306,8 @@ private Q_SLOTS:
             "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);"
             "INSERT INTO Invoices VALUES (0.10000000149011612, 0.004);");
         QVERIFY(!file.isEmpty());
-        const QString path = WriteTempFile("amounts.rpt",
-            QString(R"(<report name="Amounts">
+        const QString path = TemplateOn("amounts.rpt",
+            R"(<report name="Amounts">
             <table name="Invoices" location="%1"/>
             <parameter name="Due" value="180.5"/>
             <parameter name="Word" value="none"/>
@@ -305,9 +320,8 @@ private Q_SLOTS:
               <field name="due" column="?1" decimals="2" left="6000" width="2000" height="200"/>
               <field name="word" column="?Word" left="8000" width="2000" height="200"/>
             </section>
-          </report>)")
-                .arg(file)
-                .toUtf8());
+          </report>)",
+            file);
         QString error;
         const QStringList texts = FirstPageTexts(path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -332,16 +346,15 @@ private Q_SLOTS:
             "INSERT INTO Invoices VALUES (1017, 0.5);"
             "INSERT INTO Invoices VALUES (NULL, 2);");
         QVERIFY(!file.isEmpty());
-        const QString path = WriteTempFile("blankzero.rpt",
-            QString(R"(<report name="BlankZero">
+        const QString path = TemplateOn("blankzero.rpt",
+            R"(<report name="BlankZero">
             <table name="Invoices" location="%1"/>
             <section name="D" band="detail" height="200">
               <field name="number" column="InvoiceNum" blankzero="true" width="2000" height="200"/>
               <field name="amount" column="Amount" decimals="2" width="2000" left="2000" height="200"/>
             </section>
-          </report>)")
-                .arg(file)
-                .toUtf8());
+          </report>)",
+            file);
         QString error;
         const QStringList texts = FirstPageTexts(path, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -355,8 +368,8 @@ private Q_SLOTS:
             "INSERT INTO Invoices VALUES (10, 1.3);"
             "INSERT INTO Invoices VALUES (20, NULL);");
         QVERIFY(!file.isEmpty());
-        const QString path = WriteTempFile("formulas.rpt",
-            QString(R"(<report name="Formulas">
+        const QString path = TemplateOn("formulas.rpt",
+            R"(<report name="Formulas">
             <table name="Invoices" location="%1"/>
             <section name="D" band="detail" height="200">
               <field name="line" column="@Gross" decimals="2" width="2000" height="200"/>
@@ -364,9 +377,8 @@ private Q_SLOTS:
             <section name="RF" band="reportfooter" height="200">
               <sum name="sum" column="@Gross" decimals="2" left="2000" width="2000" height="200"/>
             </section>
-          </report>)")
-                .arg(file)
-                .toUtf8());
+          </report>)",
+            file);
         QString error;
         auto rpt = report::Report::Open(path, &error);
         QVERIFY2(rpt, qPrintable(error));
@@ -375,10 +387,7 @@ private Q_SLOTS:
         QVERIFY2(error.contains("reads \"@Gross\""), qPrintable(error));
         rpt->setFormula("Gross", "Amount + Tax");
         QVERIFY2(rpt->run(&error), qPrintable(error));
-        QStringList texts;
-        for (const auto& item : rpt->document().pages[0].items)
-            if (item.kind == report::ObjectKind::Field)
-                texts << item.text;
+        const QStringList texts = FieldTexts(*rpt);
         // A missing part counts as nothing, as in a spelled-out sum.
         QCOMPARE(texts, QStringList({ "11.30", "20.00", "31.30" }));
     }
@@ -403,26 +412,22 @@ private Q_SLOTS:
             "INSERT INTO RESERVATIONS VALUES (1, '14:30'), (2, '00:15'), (3, '09:30'),"
             " (4, '24:00'), (5, ''), (6, '9h');");
         QVERIFY(!file.isEmpty());
-        const QString path = WriteTempFile("times.rpt",
-            QString(R"(<report name="Times">
+        const QString path = TemplateOn("times.rpt",
+            R"(<report name="Times">
             <table name="RESERVATIONS" location="%1"/>
             <query>SELECT * FROM RESERVATIONS ORDER BY txtPickupTime1, ID</query>
             <section name="D" band="detail" height="200">
               <field name="Pickup" column="txtPickupTime1" width="1000" height="200"/>
             </section>
-          </report>)")
-                .arg(file)
-                .toUtf8());
+          </report>)",
+            file);
         QString error;
         auto rpt = report::Report::Open(path, &error);
         QVERIFY2(rpt, qPrintable(error));
         if (twelveHour)
             rpt->setTwelveHourColumns({ "txtPickupTime1" });
         QVERIFY2(rpt->run(&error), qPrintable(error));
-        QStringList texts;
-        for (const auto& item : rpt->document().pages[0].items)
-            if (item.kind == report::ObjectKind::Field)
-                texts << item.text;
+        const QStringList texts = FieldTexts(*rpt);
         // Ordered by the stored text: "" first, then as the clock runs.
         shown.move(4, 0);
         QCOMPARE(texts, shown);

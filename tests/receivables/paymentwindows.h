@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <functional>
 
@@ -139,6 +140,14 @@ inline void SetProcessorConnection(const QString& connection)
 inline void SetTakeoverMinutes(const QString& minutes)
 {
     LoadWindow("frmOptions")->findChild<QLineEdit*>("txtCardTakeoverMinutes")->setText(minutes);
+}
+
+// A stopped station's card work is taken over at once until the guard goes, then after the
+// shipped 10 minutes again.
+[[nodiscard]] inline auto TakeOverAtOnce()
+{
+    SetTakeoverMinutes("0");
+    return qScopeGuard([] { SetTakeoverMinutes("10"); });
 }
 
 // A barrier between two stations' clerks: each says it is at ACCEPT by a file of its own

@@ -916,8 +916,7 @@ private Q_SLOTS:
         };
         other.kill();
         restart();
-        SetTakeoverMinutes("0");
-        const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
+        const auto takeover = TakeOverAtOnce();
         int killed = 0;
         for (int k = 1; k < 60; ++k) {
             QString account;
@@ -964,8 +963,7 @@ private Q_SLOTS:
         QVERIFY(proxy.start());
         other.kill();
         QCOMPARE(startOtherWithVault(proxy.host()), QString("ok"));
-        SetTakeoverMinutes("0");
-        const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
+        const auto takeover = TakeOverAtOnce();
         auto tran = CreateCardTransaction(kXChargeProgId);
         int killed = 0;
         for (int k = 1; k < 60; ++k) {

@@ -110,8 +110,7 @@ private Q_SLOTS:
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         QCOMPARE(startOnOffice(voider, proxy.host()), QString("ok"));
-        SetTakeoverMinutes("0");
-        const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
+        const auto takeover = TakeOverAtOnce();
         int killed = 0;
         for (int k = killing ? 1 : 0; k < 40; ++k) {
             QString account;
@@ -192,8 +191,7 @@ private Q_SLOTS:
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         QCOMPARE(startOnOffice(voider, proxy.host()), QString("ok"));
-        SetTakeoverMinutes("0");
-        const auto takeover = qScopeGuard([] { SetTakeoverMinutes("10"); });
+        const auto takeover = TakeOverAtOnce();
         int killed = 0;
         for (int k = 1; k < 40; ++k) {
             QString account;
