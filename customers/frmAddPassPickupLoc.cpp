@@ -223,7 +223,7 @@ void frmAddPassPickupLoc::cmdOK_Click()
     }
     if (saved != KeyedSave::Saved) {
         // The typed record stays on screen rather than vanishing with an unsaved write.
-        MsgBox(QStringLiteral("The passenger could not be saved: %1").arg(LastOnlineError()),
+        MsgBox(KeyedSaveFailureText(QStringLiteral("The passenger"), m_version ? &*m_version : nullptr),
             vbOKOnly | vbExclamation);
         return;
     }

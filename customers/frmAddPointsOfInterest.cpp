@@ -163,7 +163,7 @@ void frmAddPointsOfInterest::cmdOK_Click()
         return;
     }
     if (saved != KeyedSave::Saved) {
-        MsgBox(QStringLiteral("The landmark could not be saved: %1").arg(LastOnlineError()),
+        MsgBox(KeyedSaveFailureText(QStringLiteral("The landmark"), m_version ? &*m_version : nullptr),
             vbOKOnly | vbExclamation);
         return;
     }

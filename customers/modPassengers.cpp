@@ -204,14 +204,20 @@ LostSave PassPickupLostSave(PassPickupKind kind, const QString& id, const QStrin
 PassPickupDelete DeletePassPickupRecord(const QString& id)
 {
     // Read before the question, so a save made elsewhere while it waits keeps the record.
+    // Unread, the delete could take a record saved elsewhere unseen: nothing is asked.
     QueryResult row;
     GetPassPickupWithVersion(row, id);
-    const bool read = LastOnlineStatus() == OnlineStatus::Done && row.HasRows();
+    if (LastOnlineStatus() != OnlineStatus::Done) {
+        MsgBox(OnlineFailureMessage(QStringLiteral("The record was not deleted.")),
+            vbOKOnly | vbExclamation, MessageText(27));
+        return PassPickupDelete::Failed;
+    }
+    const bool read = row.HasRows();
     if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
         return PassPickupDelete::Cancelled;
     WriteUnit unit;
-    if (const qint64 loaded = read ? ReadRecordVersion(row.Value(1, kVersionColumn)) : 0)
-        guardVersion(unit, kTable, RecordKey(id), loaded, QStringLiteral("as the question read it"));
+    // Gone already: only while no record of the id has been stored since.
+    guardVersion(unit, kTable, RecordKey(id), read ? ReadRecordVersion(row.Value(1, kVersionColumn)) : 0);
     unit.add(QStringLiteral("DELETE FROM PassPickupLocation WHERE PassengerID = ") + SqlText(id));
     const WriteUnit::Outcome outcome = unit.commitOrAsk();
     if (outcome == WriteUnit::Outcome::Done)

@@ -476,27 +476,37 @@ void StatementGate::grant()
         return holder->held + (holder->holdsSlot ? now - holder->turnFrom : Clock::duration {})
             < kFresh;
     };
+    // A long waiter ends the turn of a company holding at least two slots more than its own,
+    // one at a time, so that no company keeps more than its share while another waits and
+    // two long statements never trade a slot back and forth.
+    bool yieldPending = std::any_of(m_holders.begin(), m_holders.end(),
+        [](const ServiceConnection* h) { return h->yieldNow.load(std::memory_order_relaxed); });
     Clock::rep least = std::numeric_limits<Clock::rep>::max();
     for (const ServiceConnection* waiter : m_line) {
-        if (waiter->held >= kFresh) {
+        const bool fresh = waiter->held < kFresh;
+        if (!fresh) {
             least = std::min(least, waiter->held.count());
-            continue;
+            if (yieldPending)
+                continue;
         }
         ServiceConnection* yielding = nullptr;
         int most = 0;
         for (ServiceConnection* holder : m_holders) {
-            if (isFresh(holder) || holder->yieldNow.load(std::memory_order_relaxed))
+            if (isFresh(holder) || holder->yieldNow.load(std::memory_order_relaxed)
+                || (!fresh && holder->company == waiter->company))
                 continue;
             const int margin = holder->company == waiter->company
                 ? std::numeric_limits<int>::max()
                 : slotsOf(holder->company) - 1 - slotsOf(waiter->company);
-            if (margin >= 0 && (!yielding || margin > most)) {
+            if (margin >= (fresh ? 0 : 1) && (!yielding || margin > most)) {
                 yielding = holder;
                 most = margin;
             }
         }
-        if (yielding)
+        if (yielding) {
             yielding->yieldNow.store(true, std::memory_order_relaxed);
+            yieldPending = true;
+        }
     }
     m_waiting.store(static_cast<int>(m_line.size()), std::memory_order_relaxed);
     m_yieldPast.store(least == std::numeric_limits<Clock::rep>::max()

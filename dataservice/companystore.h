@@ -43,7 +43,8 @@ struct ServiceConnection;
 // behind none that already ran longer (least attained service). A long statement keeps
 // its slot until it has had a margin more than the least waiting long one (Margin: a
 // quarter of that one's, at least kFresh, at most kSlice), or until a fresh one waits
-// that would take its slot (of its own company, or of one holding fewer). The margin is
+// that would take its slot (of its own company, or of one holding fewer), or a long one of
+// a company holding at least two slots fewer than its own. The margin is
 // of processor time, not of the clock: the same statement can cost twice the processor
 // time beside many others, and without it a newcomer that caught up with the long ones
 // shared the slots with all of them just before it ended. A statement waits for its turn

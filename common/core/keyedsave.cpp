@@ -75,3 +75,12 @@ QString SaveOverNextText()
 {
     return QStringLiteral("OK again saves it over that one.");
 }
+
+QString KeyedSaveFailureText(const QString& what, const KeyedVersion* version)
+{
+    if (version && version->unanswered)
+        return QStringLiteral("%1 may not have been saved: %2. The next OK first asks the data "
+                              "service whether it was, so nothing is written twice.")
+            .arg(what, OnlineFailureReason());
+    return QStringLiteral("%1 was not saved: %2.").arg(what, OnlineFailureReason());
+}

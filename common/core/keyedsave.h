@@ -53,3 +53,6 @@ KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert
 QString TakenElsewhereText(const QString& what, const QString& key, const QString& next);
 // The next step of a save that updates a stored row: OK again writes over it.
 QString SaveOverNextText();
+// What the user is told of a save that failed ("The passenger"): with no answer to it, that
+// it may have been written and the next OK asks first.
+QString KeyedSaveFailureText(const QString& what, const KeyedVersion* version);

@@ -547,11 +547,13 @@ bool Book::open(QString& error)
     // Several processes may hold one file (a test's stations).
     sqlite3_busy_timeout(m_db.handle(), 10000);
     // A file of before the card paid back was recorded gets the column; its rows name none.
+    // Another process opening the same old file may add it first.
     const auto tokenOfGivenBack = [this] {
         return SqliteStatement(m_db.handle(), "SELECT Token FROM GivenBack LIMIT 0").isValid();
     };
     if (!m_db.exec(kSchema)
-        || (!tokenOfGivenBack() && !m_db.exec("ALTER TABLE GivenBack ADD COLUMN Token TEXT"))) {
+        || (!tokenOfGivenBack() && !m_db.exec("ALTER TABLE GivenBack ADD COLUMN Token TEXT")
+            && !tokenOfGivenBack())) {
         m_db.close();
         error = QStringLiteral("The card vault cannot be opened");
         return false;

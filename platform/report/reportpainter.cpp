@@ -129,7 +129,13 @@ bool PrintDocument(const Document& doc, QPrinter& printer, QString* error, const
             PaintPage(painter, doc.pages[p], printer.resolution());
         }
     }
-    return painter.end();
+    // A printer that did not take the pages is told: an empty error means stopped.
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("The printer %1 did not take the pages.").arg(printer.printerName());
+        return false;
+    }
+    return true;
 }
 
 bool WritePdf(const Document& doc, const QString& path, QString* error)

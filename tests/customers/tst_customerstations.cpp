@@ -352,6 +352,29 @@ private Q_SLOTS:
                      "Passenger Ruiz, Dana was not deleted: it was changed on another station"),
             qPrintable(msgbox::Shown()[1].prompt));
     }
+
+    // With no answer to that read, nothing is asked and nothing deleted: unread, the delete
+    // could take a save made elsewhere unseen.
+    void aPassengerDeleteWhoseReadIsLostAsksNothing()
+    {
+        AddPassPickup(PassPickupKind::Passenger, "791");
+        Run("UPDATE PassPickupLocation SET Company = 'DELR' WHERE PassengerID = '791'");
+        LoadWindow("frmOptions")->findChild<QLineEdit*>("txtLocationDB")->setText(gstrCompanyID);
+        frmBrowsePassPickupLoc list;
+        list.txtAccountID->setText("DELR");
+        list.cmdRefresh->click();
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 1), QString("791"));
+        list.CustomGrid1->setRow(1);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ "FROM PassPickupLocation WHERE PassengerID = '791'" });
+        list.cmdDelete->click();
+        QCOMPARE(proxy.repliesLeftToLose(), 0);
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown()[0].prompt.contains("The record was not deleted."),
+            qPrintable(msgbox::Shown()[0].prompt));
+        QCOMPARE(Stored("PassengerID", "PassPickupLocation", "PassengerID = '791'"), QString("791"));
+    }
 };
 
 TAVELLE_TEST_MAIN_WITH_STATION(TestCustomerStations, RunCustomerStation)

@@ -653,6 +653,65 @@ private Q_SLOTS:
         y1Thread.join();
     }
 
+    // A long statement of a company holding no slot, beside one company holding two: one of
+    // those two gives its slot up at its next progress call, however little it has run, and
+    // the waiter gets it. Beside a company holding only one more, nothing is given up: the
+    // two would trade the slot back and forth.
+    void aLongWaiterTakesTheSlotOfACompanyHoldingTwoMore()
+    {
+        using Clock = StatementGate::Clock;
+        StatementGate gate(3);
+        const int x = 0, y = 0, z = 0;
+        ServiceConnection x1, x2, y1, z1;
+        x1.company = x2.company = &x;
+        y1.company = &y;
+        z1.company = &z;
+        for (ServiceConnection* conn : { &x1, &x2, &y1 })
+            conn->held = StatementGate::kFresh;
+        z1.held = 100 * StatementGate::kFresh; // more than any holder has had
+        QVERIFY(gate.pass(x1, Clock::now()));
+        QVERIFY(gate.pass(x2, Clock::now()));
+        QVERIFY(gate.pass(y1, Clock::now()));
+        std::atomic<bool> passed = false;
+        std::thread zThread = PassAndLeave(gate, z1, passed);
+        QTRY_COMPARE(gate.waiting(), 1);
+        QVERIFY(!gate.turnOver(y1, y1.turnFrom));
+        const bool x1Yields = gate.turnOver(x1, x1.turnFrom);
+        QVERIFY(x1Yields != gate.turnOver(x2, x2.turnFrom));
+        ServiceConnection& yielding = x1Yields ? x1 : x2;
+        std::atomic<bool> back = false;
+        std::thread yieldingThread([&] {
+            back = gate.pass(yielding, Clock::now());
+        });
+        QTRY_VERIFY(passed);
+        zThread.join();
+        // z has left again: x takes its slot back.
+        QTRY_VERIFY(back);
+        yieldingThread.join();
+        QCOMPARE(gate.waiting(), 0);
+        for (ServiceConnection* conn : { &x1, &x2, &y1 })
+            gate.leave(*conn);
+
+        // Two slots: x holds one, y one; a long statement of x waits: nobody gives way.
+        StatementGate two(2);
+        ServiceConnection a, b, waiter;
+        a.company = waiter.company = &x;
+        b.company = &y;
+        a.held = b.held = StatementGate::kFresh;
+        waiter.held = 100 * StatementGate::kFresh;
+        QVERIFY(two.pass(a, Clock::now()));
+        QVERIFY(two.pass(b, Clock::now()));
+        std::atomic<bool> waiterPassed = false;
+        std::thread waiterThread = PassAndLeave(two, waiter, waiterPassed);
+        QTRY_COMPARE(two.waiting(), 1);
+        QVERIFY(!two.turnOver(a, a.turnFrom));
+        QVERIFY(!two.turnOver(b, b.turnFrom));
+        two.leave(a);
+        QTRY_VERIFY(waiterPassed);
+        waiterThread.join();
+        two.leave(b);
+    }
+
     // A text goes to a worker at once only while its run there costs more than half the
     // inline budget in CPU time; a short read that overran because its thread was preempted
     // is tried inline again.
