@@ -1,4 +1,5 @@
 #include "frmInvoice.h"
+#include <QPointer>
 #include "globals.h"
 #include "installation.h"
 #include "invoicingfixture.h"
@@ -55,8 +56,25 @@ int RunStation(const QString& host, const QString& company)
     LoadWindow("frmOptions");
     RegisterInvoicingWindows();
     // "<account>" or "<account> <past number>": the past number chosen from the window's
-    // list; a refused one is answered with whether the list still offers it.
-    return ServeStation([](const QString& command) -> QString {
+    // list; a refused one is answered with whether the list still offers it. With "hold"
+    // after the number, the window waits with it chosen ("chosen") for "go", so that both
+    // stations have read their lists before either invoices.
+    static QPointer<frmInvoice> held;
+    static QString heldPast;
+    const auto prepare = [](frmInvoice* w, const QString& past) {
+        w->cmdPrepareInvoice->click();
+        const QStringList told = msgbox::ShownPrompts();
+        QString answer = told.isEmpty() ? "done " + w->txtNewInvoiceNum->text()
+                                        : "refused " + told.join(' ').simplified();
+        if (!told.isEmpty() && !past.isEmpty())
+            answer += w->cboPastInvoiceNumbers->findText(past) < 0 ? " [no longer offered]"
+                                                                    : " [still offered]";
+        UnloadWindow("frmInvoice");
+        return answer;
+    };
+    return ServeStation([prepare](const QString& command) -> QString {
+        if (command == "go")
+            return held ? prepare(held, heldPast) : QStringLiteral("nothing held");
         const QString account = command.section(' ', 0, 0);
         const QString past = command.section(' ', 1, 1);
         msgbox::ClearShown();
@@ -82,13 +100,12 @@ int RunStation(const QString& host, const QString& company)
                 }
                 w->cboPastInvoiceNumbers->setCurrentIndex(i);
             }
-            w->cmdPrepareInvoice->click();
-            const QStringList told = msgbox::ShownPrompts();
-            answer = told.isEmpty() ? "done " + w->txtNewInvoiceNum->text()
-                                    : "refused " + told.join(' ').simplified();
-            if (!told.isEmpty() && !past.isEmpty())
-                answer += w->cboPastInvoiceNumbers->findText(past) < 0 ? " [no longer offered]"
-                                                                        : " [still offered]";
+            if (command.section(' ', 2, 2) == "hold") {
+                held = w;
+                heldPast = past;
+                return QStringLiteral("chosen");
+            }
+            return prepare(w, past);
         }
         UnloadWindow("frmInvoice");
         return answer;
@@ -200,8 +217,12 @@ private Q_SLOTS:
                 AddAccount(accounts.last(), 0, "0");
                 AddTrip(accounts.last(), { .date = 20260710, .amount = 100 });
             }
-            first.send(QString("%1 %2").arg(accounts[0]).arg(past));
-            second.send(QString("%1 %2").arg(accounts[1]).arg(past));
+            first.send(QString("%1 %2 hold").arg(accounts[0]).arg(past));
+            second.send(QString("%1 %2 hold").arg(accounts[1]).arg(past));
+            QCOMPARE(first.answer(), QString("chosen"));
+            QCOMPARE(second.answer(), QString("chosen"));
+            first.send("go");
+            second.send("go");
             const QStringList answers { first.answer(), second.answer() };
             const QString seen = answers.join(" / ");
             // No invoice number on two accounts.
