@@ -788,7 +788,7 @@ private Q_SLOTS:
 
     // Eight threads logging at once into a log slow to write: every line is written whole
     // and once, in batches, all of it by the time the log is closed, and no add writes
-    // more than its share of batches for the others.
+    // (the log's own thread does).
     void requestLogUnderLoad()
     {
         static thread_local int writesOfThisAdd = 0;
@@ -827,7 +827,7 @@ private Q_SLOTS:
                          .hasMatch(),
                 line.constData());
         QVERIFY2(writes < kLogThreads * kLinesEach / 2, "lines written in batches");
-        QVERIFY(mostOfOneAdd <= RequestLog::kBatchesOfAnAdder);
+        QCOMPARE(mostOfOneAdd.load(), 0);
     }
 
     // A log that stops taking lines holds up only its writer: past the limit lines are
