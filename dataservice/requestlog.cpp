@@ -5,6 +5,7 @@
 #include <mutex>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 RequestLog::RequestLog(Writer write) : m_write(std::move(write)), m_thread([this] { run(); }) { }
 

@@ -2,8 +2,8 @@
 // The request log. Each line is appended whole to one buffer under a short lock, and the
 // log's own thread writes the buffer in one call every kPeriod while lines come (it sleeps
 // without a timer once none came for a period; the first line after that wakes it). So no
-// request pays for a system call of the log: one write per request had been a fifth of a
-// one-row read's system calls, and eight I/O threads writing their own lines had queued on
+// request pays for a system call of the log: one write per request had been one of the six
+// system calls of a one-row read, and eight I/O threads writing their own lines had queued on
 // the log file's lock in the kernel for a third of a small request's time.
 #include "adaptivemutex.h"
 
