@@ -9,7 +9,9 @@
 //                 `taskset -c 0,1`, beside four busy loops pinned there).
 //                 Its counters add the statement's own log line: its processor time in
 //                 slots, its wait at the gate and its turns; BENCH_FAIRNESS_LOG=<path>
-//                 keeps the service's log of each case as <path>-t-b.
+//                 keeps the service's log of each case as <path>-t-b; BENCH_FAIRNESS_AHEAD=f
+//                 has the long reads run f times the statement's processor time alone
+//                 before it is sent, in place of 1.25.
 // Manual time is the first read's (FirstRead) or the slowest one-row read's (SteadyRead);
 // the counters give the first read and the slowest one-row read in ms, as the median and
 // the worst of the iterations. Each iteration waits for the long reads' deadline (2 s;
@@ -419,8 +421,10 @@ void Sized(benchmark::State& state)
     const int count = beside == 1 ? kBusyCompanies : beside == 2 ? kOwnLongReads : 0;
     // Those that run at once: one company's reads take at most as many workers as slots.
     const int running = beside == 2 ? std::min(count, service.slotCount) : count;
-    // Each running one's own time past the statement's whole time alone, by a quarter.
-    const double needCpu = probe.cpuMs * 1.25;
+    // Each running one's own time past the statement's whole time alone, by a quarter
+    // (BENCH_FAIRNESS_AHEAD: another factor).
+    const char* ahead = std::getenv("BENCH_FAIRNESS_AHEAD");
+    const double needCpu = probe.cpuMs * (ahead ? std::atof(ahead) : 1.25);
     // Three times the warm-up it would take if each slot ran as fast as the statement alone
     // (beside four busy loops the slots run slower, and the turns are handed on).
     service.useDeadline(count == 0 ? kSizedDeadlineMs

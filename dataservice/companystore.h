@@ -41,12 +41,12 @@ struct ServiceConnection;
 // order of arrival, else to the one that has run least in its slots: so no company
 // holds more than its share while another waits, and a statement that needs t waits
 // behind none that already ran longer (least attained service). A long statement keeps
-// its slot until it has had a margin more than the least waiting long one (Margin: a
-// quarter of that one's, at least kFresh, at most kSlice), or until a fresh one waits
-// that would take its slot (of its own company, or of one holding fewer), or a long one of
-// a company holding at least two slots fewer than its own. The margin is
-// of processor time, not of the clock: the same statement can cost twice the processor
-// time beside many others, and without it a newcomer that caught up with the long ones
+// its slot until it has had twice what the least waiting long one has had (Margin), or
+// until a fresh one waits that would take its slot (of its own company, or of one holding
+// fewer), or a long one of a company holding at least two slots fewer than its own. The
+// margin is of processor time, not of the clock, and as wide as the least one's: the same
+// statement costs up to twice the processor time beside many others (two processors of a
+// virtual machine, beside 80 companies' reads), and with a quarter's margin a newcomer that caught up with long ones that had run longer than it needs alone
 // shared the slots with all of them just before it ended. A statement waits for its turn
 // inside its progress calls; its deadline counts meanwhile.
 // What a statement has had is its thread's processor time while it held slots, not the
@@ -61,12 +61,8 @@ public:
     static constexpr std::chrono::microseconds kFresh { 2000 };
     // A fresh statement's turn while others wait; a long one's, while no fresh one waits.
     static constexpr std::chrono::microseconds kFreshTurn { 200 };
-    static constexpr std::chrono::milliseconds kSlice { 20 };
     // How far past the least waiting long statement, which has had least, a holder runs.
-    static constexpr Clock::duration Margin(Clock::duration least)
-    {
-        return std::clamp<Clock::duration>(least / 4, kFresh, kSlice);
-    }
+    static constexpr Clock::duration Margin(Clock::duration least) { return least; }
 
     explicit StatementGate(int slotCount) : m_free(std::max(1, slotCount)) { }
     // Without the lock, from the progress call of a statement that holds a slot (on its

@@ -247,7 +247,7 @@ bool LinkSignatureHolds(const ServiceConfig& config, const LinkValues& v, const 
 {
     const ResponseLinkValues values = SignedValuesOf(v);
     const QString signature = QString::fromStdString(sig);
-    const QString companyKey = QString::fromStdString(CompanyLinkKey(config, v.company, false));
+    const QString companyKey = QString::fromStdString(LinkKeys(config).companyKey(v.company, false));
     return ResponseLinkSignatureHolds(companyKey, values, signature)
         || ResponseLinkSignatureHolds(config.responseLinkKey, values, signature);
 }
@@ -348,7 +348,7 @@ ServiceReply AnswerThroughShortLink(const ServiceConfig& config, CompanyStore& s
     reply.action = "answer";
     const auto token = link.find("t");
     const std::optional<LinkValues> values
-        = token == link.end() ? std::nullopt : FindShortLink(config, token->second);
+        = token == link.end() ? std::nullopt : LinkKeys(config).findShortLink(token->second);
     if (!values || !KnownCompany(store, values->company)) {
         reply.id = "(invalid)";
         return Refused(std::move(reply), 404, "unknown short link",
@@ -371,7 +371,8 @@ ServiceReply SignLinks(const ServiceConfig& config, const std::map<std::string, 
     const int n = count == link.end() ? 0 : static_cast<int>(ReservationNumber(count->second));
     if (n < 1 || n > kMostSignedLinks)
         return Refused(std::move(reply), 400, "bad request", "The links to sign are not given.");
-    const std::string key = CompanyLinkKey(config, reply.id, true);
+    LinkKeys keys(config);
+    const std::string key = keys.companyKey(reply.id, true);
     if (key.empty())
         return Refused(std::move(reply), 500, "no key", "The links could not be signed.");
     const auto was = link.find("was");
@@ -388,7 +389,7 @@ ServiceReply SignLinks(const ServiceConfig& config, const std::map<std::string, 
         if (!CompleteLink(values))
             return Refused(std::move(reply), 400, "bad link " + suffix,
                 "Link " + suffix + " is not complete.");
-        std::string made = shortLink ? KeepShortLink(config, values)
+        std::string made = shortLink ? keys.keepShortLink(values)
                                      : ResponseLinkSignature(QString::fromStdString(key),
                                          SignedValuesOf(values))
                                            .toStdString();

@@ -1,57 +1,59 @@
 #include "linkkeys.h"
 
 #include "companystore.h"
-#include "sqlitedb.h"
 
 #include <QDateTime>
+#include <utility>
 
 namespace {
 
 constexpr const char* kLinkKeyFile = "/LinkKeys.sqlite";
 constexpr std::size_t kTokenLength = 12;
 
-bool OpenLinkKeys(const ServiceConfig& config, SqliteDb& db)
-{
-    const std::string path = config.dataDir + kLinkKeyFile;
-    if (!CreatePrivateFile(path) || !db.open(QString::fromStdString(path)))
-        return false;
-    sqlite3_busy_timeout(db.handle(), config.busyTimeoutMs);
-    return db.exec("PRAGMA journal_mode=WAL;"
-                   "CREATE TABLE IF NOT EXISTS CompanyKeys (Instance TEXT PRIMARY KEY,"
-                   " LinkKey TEXT NOT NULL, Made TEXT NOT NULL) WITHOUT ROWID;"
-                   "CREATE TABLE IF NOT EXISTS ShortLinks (Token TEXT PRIMARY KEY,"
-                   " Instance TEXT NOT NULL, ReservationID INTEGER NOT NULL,"
-                   " DispatcherEmail TEXT, Driver TEXT, Action TEXT NOT NULL,"
-                   " Status TEXT NOT NULL, DispatchMark TEXT, Made TEXT NOT NULL);"
-                   "CREATE INDEX IF NOT EXISTS ShortLinksByAge ON ShortLinks (Made);");
-}
-
 std::string NowText(qint64 daysBack = 0)
 {
     return QDateTime::currentDateTimeUtc().addDays(-daysBack).toString(Qt::ISODate).toStdString();
 }
 
-std::string ReadKey(SqliteDb& db, const std::string& id)
+} // namespace
+
+bool LinkKeys::opened()
 {
-    SqliteStatement read(db.handle(), "SELECT LinkKey FROM CompanyKeys WHERE Instance = ?");
+    if (std::exchange(m_tried, true))
+        return m_open;
+    const std::string path = m_config.dataDir + kLinkKeyFile;
+    if (!CreatePrivateFile(path) || !m_db.open(QString::fromStdString(path)))
+        return false;
+    sqlite3_busy_timeout(m_db.handle(), m_config.busyTimeoutMs);
+    m_open = m_db.exec("PRAGMA journal_mode=WAL;"
+                       "CREATE TABLE IF NOT EXISTS CompanyKeys (Instance TEXT PRIMARY KEY,"
+                       " LinkKey TEXT NOT NULL, Made TEXT NOT NULL) WITHOUT ROWID;"
+                       "CREATE TABLE IF NOT EXISTS ShortLinks (Token TEXT PRIMARY KEY,"
+                       " Instance TEXT NOT NULL, ReservationID INTEGER NOT NULL,"
+                       " DispatcherEmail TEXT, Driver TEXT, Action TEXT NOT NULL,"
+                       " Status TEXT NOT NULL, DispatchMark TEXT, Made TEXT NOT NULL);"
+                       "CREATE INDEX IF NOT EXISTS ShortLinksByAge ON ShortLinks (Made);");
+    return m_open;
+}
+
+std::string LinkKeys::readKey(const std::string& id)
+{
+    SqliteStatement read(m_db.handle(), "SELECT LinkKey FROM CompanyKeys WHERE Instance = ?");
     if (!read.isValid())
         return {};
     read.bind(1, std::string_view(id));
     return read.step() == SQLITE_ROW ? std::string(read.utf8(0)) : std::string();
 }
 
-} // namespace
-
-std::string CompanyLinkKey(const ServiceConfig& config, const std::string& id, bool make)
+std::string LinkKeys::companyKey(const std::string& id, bool make)
 {
-    SqliteDb db;
-    if (!OpenLinkKeys(config, db))
+    if (!opened())
         return {};
-    std::string key = ReadKey(db, id);
+    std::string key = readKey(id);
     if (!key.empty() || !make)
         return key;
     // Two requests making the first key at once keep the one written first.
-    SqliteStatement insert(db.handle(),
+    SqliteStatement insert(m_db.handle(),
         "INSERT OR IGNORE INTO CompanyKeys (Instance, LinkKey, Made) VALUES (?, ?, ?)");
     if (!insert.isValid())
         return {};
@@ -60,16 +62,15 @@ std::string CompanyLinkKey(const ServiceConfig& config, const std::string& id, b
     insert.bind(3, std::string_view(NowText()));
     if (insert.step() != SQLITE_DONE)
         return {};
-    return ReadKey(db, id);
+    return readKey(id);
 }
 
-std::string KeepShortLink(const ServiceConfig& config, const LinkValues& values)
+std::string LinkKeys::keepShortLink(const LinkValues& values)
 {
-    SqliteDb db;
-    if (!OpenLinkKeys(config, db) || !db.exec("BEGIN IMMEDIATE"))
+    if (!opened() || !m_db.exec("BEGIN IMMEDIATE"))
         return {};
-    SqliteStatement prune(db.handle(), "DELETE FROM ShortLinks WHERE Made < ?");
-    SqliteStatement insert(db.handle(),
+    SqliteStatement prune(m_db.handle(), "DELETE FROM ShortLinks WHERE Made < ?");
+    SqliteStatement insert(m_db.handle(),
         "INSERT OR IGNORE INTO ShortLinks (Token, Instance, ReservationID, DispatcherEmail,"
         " Driver, Action, Status, DispatchMark, Made) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     std::string token;
@@ -90,21 +91,18 @@ std::string KeepShortLink(const ServiceConfig& config, const LinkValues& values)
         insert.bind(8, std::string_view(values.dispatchMark));
         insert.bind(9, std::string_view(NowText()));
         // 62^12 tokens: one already taken is a fault of the random source, never a retry.
-        ok = insert.step() == SQLITE_DONE && db.changes() == 1;
+        ok = insert.step() == SQLITE_DONE && m_db.changes() == 1;
     }
-    ok = db.exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+    ok = m_db.exec(ok ? "COMMIT" : "ROLLBACK") && ok;
     return ok ? token : std::string();
 }
 
-std::optional<LinkValues> FindShortLink(const ServiceConfig& config, std::string_view token)
+std::optional<LinkValues> LinkKeys::findShortLink(std::string_view token)
 {
     if (token.size() != kTokenLength
-        || token.find_first_not_of(kIdAlphabet) != std::string_view::npos)
+        || token.find_first_not_of(kIdAlphabet) != std::string_view::npos || !opened())
         return std::nullopt;
-    SqliteDb db;
-    if (!OpenLinkKeys(config, db))
-        return std::nullopt;
-    SqliteStatement read(db.handle(),
+    SqliteStatement read(m_db.handle(),
         "SELECT Instance, ReservationID, IFNULL(DispatcherEmail, ''), IFNULL(Driver, ''),"
         " Action, Status, IFNULL(DispatchMark, '') FROM ShortLinks WHERE Token = ?");
     if (!read.isValid())

@@ -5,6 +5,7 @@
 // never leaves it: every station of the company has its links signed here, so any
 // station's links are honoured and no station holds a key.
 #include "serviceconfig.h"
+#include "sqlitedb.h"
 
 #include <optional>
 #include <string>
@@ -21,13 +22,28 @@ struct LinkValues {
     std::string dispatchMark;
 };
 
-// The company's key, 64 hex digits; made first when make is true and the company has none.
-// Empty when it has none or the file cannot be read.
-std::string CompanyLinkKey(const ServiceConfig& config, const std::string& id, bool make);
+// LinkKeys.sqlite, opened at the first use and once for what one request does with it (a
+// signing request of many short links keeps each of them in the same file).
+class LinkKeys {
+public:
+    explicit LinkKeys(const ServiceConfig& config) : m_config(config) { }
 
-// A new token of 12 letters and digits standing for the values; empty when it could not be
-// kept. Tokens older than kShortLinkDays are given up as new ones are made.
-constexpr int kShortLinkDays = 60;
-std::string KeepShortLink(const ServiceConfig& config, const LinkValues& values);
-// The values of a token; none for an unknown or malformed one.
-std::optional<LinkValues> FindShortLink(const ServiceConfig& config, std::string_view token);
+    // The company's key, 64 hex digits; made first when make is true and the company has
+    // none. Empty when it has none or the file cannot be read.
+    std::string companyKey(const std::string& id, bool make);
+    // A new token of 12 letters and digits standing for the values; empty when it could
+    // not be kept. Tokens older than kShortLinkDays are given up as new ones are made.
+    static constexpr int kShortLinkDays = 60;
+    std::string keepShortLink(const LinkValues& values);
+    // The values of a token; none for an unknown or malformed one.
+    std::optional<LinkValues> findShortLink(std::string_view token);
+
+private:
+    bool opened(); // opens the file at the first call
+    std::string readKey(const std::string& id);
+
+    const ServiceConfig& m_config;
+    SqliteDb m_db;
+    bool m_tried = false;
+    bool m_open = false;
+};

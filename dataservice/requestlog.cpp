@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <mutex>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 RequestLog::RequestLog(Writer write) : m_write(std::move(write)), m_thread([this] { run(); }) { }
 
@@ -15,7 +15,7 @@ RequestLog::~RequestLog()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_handedOver.notify_one();
+    m_wake.notify_one();
     m_thread.join();
 }
 
@@ -44,38 +44,22 @@ RequestLog& RequestLog::standardError()
 
 void RequestLog::add(std::string_view line)
 {
-    queue(line);
-    write();
-}
-
-void RequestLog::queue(std::string_view line)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_waiting.size() > kMostWaiting)
-        ++m_dropped;
-    else
-        m_waiting.append(line);
-}
-
-void RequestLog::write()
-{
-    std::unique_lock lock(m_mutex);
-    if (m_writing || m_waiting.empty())
-        return;
-    m_writing = true;
-    writeWaiting(lock, kBatchesOfAnAdder);
-    if (m_waiting.empty()) {
-        m_writing = false;
-        return;
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_waiting.size() > kMostWaiting)
+            ++m_dropped;
+        else
+            m_waiting.append(line);
+        wake = std::exchange(m_asleep, false);
     }
-    m_forLogThread = true;
-    lock.unlock();
-    m_handedOver.notify_one();
+    if (wake)
+        m_wake.notify_one();
 }
 
-void RequestLog::writeWaiting(std::unique_lock<AdaptiveMutex>& lock, int batches)
+void RequestLog::writeWaiting(std::unique_lock<AdaptiveMutex>& lock)
 {
-    for (int batch = 0; batch < batches && !m_waiting.empty(); ++batch) {
+    while (!m_waiting.empty() || m_dropped > 0) {
         m_batch.clear();
         if (std::exchange(m_cut, false))
             m_batch += '\n';
@@ -93,6 +77,9 @@ void RequestLog::writeWaiting(std::unique_lock<AdaptiveMutex>& lock, int batches
             const std::string_view rest = std::string_view(m_batch).substr(written);
             m_dropped += static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
             m_cut = written > 0 && m_batch[written - 1] != '\n';
+            // Told with the next batch, not tried again at once on a log that refuses.
+            if (m_waiting.empty())
+                break;
         }
     }
 }
@@ -101,12 +88,15 @@ void RequestLog::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        // Stopping is only asked once nobody adds any more.
-        m_handedOver.wait(lock, [this] { return m_forLogThread || (m_stopping && !m_writing); });
-        writeWaiting(lock, std::numeric_limits<int>::max());
-        if (!m_forLogThread)
-            return;
-        m_forLogThread = false;
-        m_writing = false;
+        m_asleep = true;
+        m_wake.wait(lock, [this] { return !m_waiting.empty() || m_stopping; });
+        m_asleep = false;
+        // While lines come, one write a period; stopping is only asked once nobody adds.
+        do {
+            writeWaiting(lock);
+            if (m_stopping)
+                return;
+            m_wake.wait_for(lock, kPeriod, [this] { return m_stopping; });
+        } while (!m_waiting.empty() || m_stopping);
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The request log. Each line is appended whole to one buffer, and the thread that finds
-// nobody writing writes the buffer in one call, again while more came meanwhile: eight I/O
-// threads each writing their own lines had queued on the log file's lock in the kernel for
-// a third of a small request's time. A writer that is still finding lines after a few
-// batches (a slow standard error beside many requests) hands the rest to a thread of the
-// log's own, so no I/O thread is kept writing for the others.
+// The request log. Each line is appended whole to one buffer under a short lock, and the
+// log's own thread writes the buffer in one call every kPeriod while lines come (it sleeps
+// without a timer once none came for a period; the first line after that wakes it). So no
+// request pays for a system call of the log: one write per request had been one of the six
+// system calls of a one-row read, and eight I/O threads writing their own lines had queued on
+// the log file's lock in the kernel for a third of a small request's time.
 #include "adaptivemutex.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -22,8 +23,8 @@ public:
     // Past this much waiting (a full disk, a reader that stopped), lines are counted
     // instead, and the count is logged once the log moves again.
     static constexpr std::size_t kMostWaiting = 1 << 20;
-    // Batches one adding thread writes before it hands the rest over.
-    static constexpr int kBatchesOfAnAdder = 4;
+    // How long a line waits at most before its write begins, while lines come.
+    static constexpr std::chrono::milliseconds kPeriod { 5 };
 
     explicit RequestLog(Writer write);
     // Writes what still waits.
@@ -34,28 +35,24 @@ public:
     // The service's own, on standard error.
     static RequestLog& standardError();
 
-    // line: one whole line, its "\n" included.
+    // line: one whole line, its "\n" included. Added before its reply leaves, a line is
+    // written before any line of a later request: a client that saw a reply and then sees
+    // a later request's line knows the reply's line is written.
     void add(std::string_view line);
-    // add in two steps: the line takes its place before its reply leaves (so a client that
-    // saw a reply and then sees a later request's line knows the reply's line is written),
-    // the writing after.
-    void queue(std::string_view line);
-    void write();
 
 private:
-    // Writes what waits, at most `batches` batches; the lock is held on entry and on return.
-    void writeWaiting(std::unique_lock<AdaptiveMutex>& lock, int batches);
+    // Writes what waits; the lock is held on entry and on return.
+    void writeWaiting(std::unique_lock<AdaptiveMutex>& lock);
     void run();
 
     Writer m_write;
     AdaptiveMutex m_mutex;
-    std::condition_variable_any m_handedOver;
+    std::condition_variable_any m_wake;
     std::string m_waiting;
-    std::string m_batch; // the writer's alone
+    std::string m_batch; // the log thread's alone
     std::size_t m_dropped = 0; // lines not written, not yet told
     bool m_cut = false; // the last write stopped inside a line
-    bool m_writing = false;
-    bool m_forLogThread = false; // the writing is the log thread's
+    bool m_asleep = false; // the log thread waits for a line, without a timer
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -98,13 +98,7 @@ void QueueLine(
     const std::string& remote, const ServiceReply& reply, std::chrono::steady_clock::duration took)
 {
     const RequestLine line = LineOf(remote, reply, took);
-    RequestLog::standardError().queue(std::string_view(line.text, line.size));
-}
-
-// After the reply has left: the queued lines are written.
-void WriteLog()
-{
-    RequestLog::standardError().write();
+    RequestLog::standardError().add(std::string_view(line.text, line.size));
 }
 
 // The status line and headers of a reply, written into out (whose room is kept for the
@@ -583,7 +577,6 @@ private:
             reply.outcome = "not allowed";
             QueueLine(m_remote, reply, {});
             respond(std::move(reply), version, keepAlive);
-            WriteLog();
             return;
         }
         std::string target = std::move(m_parser->target);
@@ -600,7 +593,6 @@ private:
             QueueLine(m_remote, reply, {});
             m_atWork = false;
             respond(std::move(reply), version, false);
-            WriteLog();
         }
     }
 
@@ -615,7 +607,6 @@ private:
             reply.page = "new id";
             QueueLine(m_remote, reply, {});
             respond(std::move(reply), version, keepAlive);
-            WriteLog();
             return;
         }
         RequestRoute route = RouteOf(target);
@@ -651,7 +642,6 @@ private:
                 if (!reply.handedOver) {
                     QueueLine(m_remote, reply, std::chrono::steady_clock::now() - started);
                     respond(std::move(reply), version, keepAlive);
-                    WriteLog();
                     return;
                 }
             }
@@ -668,7 +658,6 @@ private:
                     QueueLine(
                         self->m_remote, reply, std::chrono::steady_clock::now() - started);
                     self->respond(std::move(reply), version, keepAlive, true);
-                    WriteLog();
                 } catch (const std::exception&) {
                     // Out of memory on the worker: the connection ends without its answer.
                     asio::post(self->m_stream.get_executor(), [self] {
@@ -717,7 +706,6 @@ private:
         m_headOnly = false;
         QueueLine(m_remote, reply, {});
         respond(std::move(reply), version, false);
-        WriteLog();
     }
 
     // On the I/O thread or on the worker that has the reply. Head and body blocks leave in

@@ -522,20 +522,20 @@ private Q_SLOTS:
         QCOMPARE(passed.load(), 3);
     }
 
-    // A long holder keeps its slot until it has had a quarter more than the least waiting
-    // long statement, at least kFresh more and at most a slice more; then it gives the slot
-    // to that one. Whatever the turn's length by the clock.
+    // A long holder keeps its slot until it has had twice what the least waiting long
+    // statement has had; then it gives the slot to that one. Whatever the turn's length by
+    // the clock, and however long both have run.
     void gateKeepsTheSlotUntilTheMargin_data()
     {
         QTest::addColumn<int>("leastMs");
         QTest::addColumn<int>("heldMs");
         QTest::addColumn<bool>("over");
-        QTest::newRow("under a quarter more") << 40 << 48 << false;
-        QTest::newRow("past a quarter more") << 40 << 52 << true;
-        QTest::newRow("under the least margin") << 4 << 5 << false;
-        QTest::newRow("past the least margin") << 4 << 7 << true;
-        QTest::newRow("under a slice more") << 200 << 215 << false;
-        QTest::newRow("past a slice more") << 200 << 225 << true;
+        QTest::newRow("under twice") << 40 << 75 << false;
+        QTest::newRow("past twice") << 40 << 85 << true;
+        QTest::newRow("short ones, under twice") << 3 << 5 << false;
+        QTest::newRow("short ones, past twice") << 3 << 7 << true;
+        QTest::newRow("long ones, under twice") << 600 << 1150 << false;
+        QTest::newRow("long ones, past twice") << 600 << 1250 << true;
     }
     void gateKeepsTheSlotUntilTheMargin()
     {
@@ -557,7 +557,7 @@ private Q_SLOTS:
         QTRY_COMPARE(gate.waiting(), 1);
         // The holder has had heldMs: this thread's own work since it passed is not counted.
         holder.turnCpu = ThreadCpuTime();
-        QCOMPARE(gate.turnOver(holder, holder.turnFrom + 10 * StatementGate::kSlice), over);
+        QCOMPARE(gate.turnOver(holder, holder.turnFrom + std::chrono::seconds(2)), over);
         // Passing, it waits for the one that has had less.
         QVERIFY(gate.pass(holder, Clock::now()));
         QVERIFY(passed);
@@ -586,8 +586,8 @@ private Q_SLOTS:
         std::atomic<bool> passed = false;
         std::thread longThread = PassAndLeave(gate, longer, passed);
         QTRY_COMPARE(gate.waiting(), 1);
-        // Ten slices by the clock, next to nothing of this thread's time.
-        const auto end = probe.turnFrom + 10 * StatementGate::kSlice;
+        // 200 ms by the clock, next to nothing of this thread's time.
+        const auto end = probe.turnFrom + milliseconds(200);
         QVERIFY(!gate.turnOver(probe, end));
         QVERIFY(gate.pass(probe, end));
         QVERIFY(probe.held < longer.held);
@@ -595,7 +595,7 @@ private Q_SLOTS:
         QVERIFY(!passed);
         // Its thread's own time past the other's and the margin: its turn is over.
         const auto spinFrom = ThreadCpuTime();
-        while (ThreadCpuTime() - spinFrom < milliseconds(8)) { }
+        while (ThreadCpuTime() - spinFrom < milliseconds(14)) { }
         QVERIFY(gate.turnOver(probe, Clock::now()));
         QVERIFY(gate.pass(probe, Clock::now()));
         QVERIFY(passed);
@@ -847,7 +847,7 @@ private Q_SLOTS:
 
     // Eight threads logging at once into a log slow to write: every line is written whole
     // and once, in batches, all of it by the time the log is closed, and no add writes
-    // more than its share of batches for the others.
+    // (the log's own thread does).
     void requestLogUnderLoad()
     {
         static thread_local int writesOfThisAdd = 0;
@@ -886,7 +886,7 @@ private Q_SLOTS:
                          .hasMatch(),
                 line.constData());
         QVERIFY2(writes < kLogThreads * kLinesEach / 2, "lines written in batches");
-        QVERIFY(mostOfOneAdd <= RequestLog::kBatchesOfAnAdder);
+        QCOMPARE(mostOfOneAdd.load(), 0);
     }
 
     // A log that stops taking lines holds up only its writer: past the limit lines are

@@ -190,7 +190,7 @@ QByteArray DataServiceFixture::request(
 
 int DataServiceFixture::loggedRequests(const QString& id, const char* action) const
 {
-    // A request's line is written a moment after its reply, perhaps by another thread; but
+    // A request's line is written a moment after its reply, by the log's own thread; but
     // it takes its place in the log before the reply leaves, so a request of the fixture's
     // own, once logged, shows every line of a reply received before it.
     if (isRunning()) {
