@@ -16,7 +16,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -172,6 +177,83 @@ void OrderViewPrint(benchmark::State& state)
     PrintUntilDialog(state, &frmARAging::optOrder);
 }
 BENCHMARK(OrderViewPrint)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The largest resident size of this process, counted again from now on (Linux: clear_refs 5).
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A size of this process from its status in MB: VmHWM the largest so far, VmRSS the present.
+double StatusMb(const QByteArray& field = "VmHWM")
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// Print, after the print dialog: the lines stored, the report laid out and printed into a
+// PDF file (Qt's PDF output, as "Print to File" gives), with the window's progress.
+void PrintToPdf(benchmark::State& state, QRadioButton* frmARAging::*option)
+{
+    if (!TheCompany().ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    frmARAging window;
+    (window.*option)->setChecked(true);
+    window.Toolbar1_ButtonClick(1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("aging.pdf"));
+    std::vector<double> times;
+    double peak = 0;
+    double before = 0;
+    for (auto _ : state) {
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ResetPeak();
+        before = std::max(before, StatusMb("VmRSS"));
+        QElapsedTimer clock;
+        clock.start();
+        window.PrintAgingReportTo(printer);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        peak = std::max(peak, StatusMb());
+        if (!QFileInfo::exists(pdf))
+            state.SkipWithError("no PDF written");
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["print_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["peak_MB"] = peak; // the process's largest size during the print
+    state.counters["before_MB"] = before; // its size as the print began
+    state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / 1e6;
+    state.counters["lines"] = window.grdARAging->Rows();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf });
+    info.waitForFinished(60000);
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Pages:"))
+            state.counters["pages"] = line.mid(6).trimmed().toDouble();
+}
+
+void SummaryPrintToPdf(benchmark::State& state)
+{
+    PrintToPdf(state, &frmARAging::optSummary);
+}
+BENCHMARK(SummaryPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OrderViewPrintToPdf(benchmark::State& state)
+{
+    PrintToPdf(state, &frmARAging::optOrder);
+}
+BENCHMARK(OrderViewPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
