@@ -253,7 +253,8 @@ void OrderViewPrintToPdf(benchmark::State& state)
 {
     PrintToPdf(state, &frmARAging::optOrder);
 }
-BENCHMARK(OrderViewPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+// One print: its size as it began is then the window's with the lines listed, no report kept.
+BENCHMARK(OrderViewPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
