@@ -1,6 +1,7 @@
 // The aging report over a real data service: 100,000 open invoiced trips of 2,000 accounts,
 // from the Run Report click to the filled grid (summary and order view), next to the
 // service's own time to return the order view's rows.
+#include "benchmemory.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmARAging.h"
@@ -178,26 +179,6 @@ void OrderViewPrint(benchmark::State& state)
 }
 BENCHMARK(OrderViewPrint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The largest resident size of this process, counted again from now on (Linux: clear_refs 5).
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-// A size of this process from its status in MB: VmHWM the largest so far, VmRSS the present.
-double StatusMb(const QByteArray& field = "VmHWM")
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
 // Print, after the print dialog: the lines stored, the report laid out and printed into a
 // PDF file (Qt's PDF output, as "Print to File" gives), with the window's progress.
 void PrintToPdf(benchmark::State& state, QRadioButton* frmARAging::*option)
@@ -219,13 +200,13 @@ void PrintToPdf(benchmark::State& state, QRadioButton* frmARAging::*option)
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        ResetPeak();
-        before = std::max(before, StatusMb("VmRSS"));
+        benchmemory::ResetPeak();
+        before = std::max(before, benchmemory::StatusMb(QStringLiteral("self"), "VmRSS"));
         QElapsedTimer clock;
         clock.start();
         window.PrintAgingReportTo(printer);
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        peak = std::max(peak, StatusMb());
+        peak = std::max(peak, benchmemory::PeakMb());
         if (!QFileInfo::exists(pdf))
             state.SkipWithError("no PDF written");
     }
