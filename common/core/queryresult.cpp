@@ -1,8 +1,10 @@
 #include "queryresult.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,21 +18,35 @@ qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from)
     const qsizetype n = needle.size();
     if (n < 3 || from < 0)
         return text.indexOf(needle, std::max<qsizetype>(from, 0));
-    // Horspool's skips, by the low byte of a character (a shared byte takes the shorter
-    // skip): a tag of five or six characters is passed over five or six at a time.
-    quint8 skip[256];
-    std::fill(std::begin(skip), std::end(skip), quint8(std::min<qsizetype>(n, 255)));
-    const char16_t* pattern = needle.utf16();
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        skip[pattern[i] & 0xff] = quint8(std::min<qsizetype>(n - 1 - i, skip[pattern[i] & 0xff]));
+    // The needle's second and third characters looked for eight places at a time, and
+    // the whole needle compared where both stand: in a reply's tags "/R", "Re" or "xm" are
+    // rare, where "<" and ">" are everywhere.
     const char16_t* data = text.utf16();
-    const char16_t lastChar = pattern[n - 1];
-    for (qsizetype at = from; at <= text.size() - n;) {
-        const char16_t c = data[at + n - 1];
-        if (c == lastChar && std::equal(pattern, pattern + n - 1, data + at))
-            return at;
-        at += skip[c & 0xff];
+    const char16_t* pattern = needle.utf16();
+    const qsizetype last = text.size() - n; // the last place a match may begin
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i second = _mm_set1_epi16(short(pattern[1]));
+    const __m128i third = _mm_set1_epi16(short(pattern[2]));
+    // Places at to at + 7 read characters up to at + 9, within the text as n >= 3.
+    for (; at + 7 <= last; at += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 2));
+        auto both = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(x, second), _mm_cmpeq_epi16(y, third))));
+        while (both != 0) {
+            const int byte = __builtin_ctz(both);
+            const qsizetype place = at + byte / 2;
+            if (std::equal(pattern, pattern + n, data + place))
+                return place;
+            both &= ~(3u << byte);
+        }
     }
+#endif
+    for (; at <= last; ++at)
+        if (data[at + 1] == pattern[1] && data[at + 2] == pattern[2]
+            && std::equal(pattern, pattern + n, data + at))
+            return at;
     return -1;
 }
 

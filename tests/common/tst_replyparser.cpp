@@ -144,7 +144,8 @@ private Q_SLOTS:
     }
 
     // The reply's own search gives indexOf's answer: a character that shares its low byte
-    // with one of the tag's ("\u013c" and "<") is no match, a near tag is passed.
+    // with one of the tag's ("\u013c" and "<") is no match, a near tag is passed, a match
+    // in the last places or across the eight compared at once is found.
     void findInReply_data()
     {
         QTest::addColumn<QString>("text");
@@ -161,6 +162,11 @@ private Q_SLOTS:
         QTest::newRow("shorter text") << "<Re" << "<Rec>" << 0;
         QTest::newRow("from past the end") << "<Rec>" << "<Rec>" << 9;
         QTest::newRow("two characters") << "a|b||c" << "||" << 0;
+        const QString tags = QString("<A>||1</A><Ref>||2</Ref>").repeated(3);
+        QTest::newRow("long, in the last places") << tags + "<Rec>" << "<Rec>" << 0;
+        QTest::newRow("long, across eight places") << QString(13, 'a') + "</Rec>" + tags << "</Rec>" << 0;
+        QTest::newRow("long, near misses") << tags + "<Rex><Re" << "<Rec>" << 0;
+        QTest::newRow("long, from within") << "<Rec>" + tags + "<Rec>" + tags << "<Rec>" << 1;
         QTest::newRow("limit tag") << "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>" << "<LIMIT>" << 0;
     }
     void findInReply()
