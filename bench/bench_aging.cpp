@@ -1,6 +1,7 @@
 // The aging report over a real data service: 100,000 open invoiced trips of 2,000 accounts,
 // from the Run Report click to the filled grid (summary and order view), next to the
 // service's own time to return the order view's rows.
+#include "benchmemory.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmARAging.h"
@@ -16,7 +17,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -172,6 +178,64 @@ void OrderViewPrint(benchmark::State& state)
     PrintUntilDialog(state, &frmARAging::optOrder);
 }
 BENCHMARK(OrderViewPrint)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Print, after the print dialog: the lines stored, the report laid out and printed into a
+// PDF file (Qt's PDF output, as "Print to File" gives), with the window's progress.
+void PrintToPdf(benchmark::State& state, QRadioButton* frmARAging::*option)
+{
+    if (!TheCompany().ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    frmARAging window;
+    (window.*option)->setChecked(true);
+    window.Toolbar1_ButtonClick(1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("aging.pdf"));
+    std::vector<double> times;
+    double peak = 0;
+    double before = 0;
+    for (auto _ : state) {
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        benchmemory::ResetPeak();
+        before = std::max(before, benchmemory::StatusMb(QStringLiteral("self"), "VmRSS"));
+        QElapsedTimer clock;
+        clock.start();
+        window.PrintAgingReportTo(printer);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        peak = std::max(peak, benchmemory::PeakMb());
+        if (!QFileInfo::exists(pdf))
+            state.SkipWithError("no PDF written");
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["print_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["peak_MB"] = peak; // the process's largest size during the print
+    state.counters["before_MB"] = before; // its size as the print began
+    state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / 1e6;
+    state.counters["lines"] = window.grdARAging->Rows();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf });
+    info.waitForFinished(60000);
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Pages:"))
+            state.counters["pages"] = line.mid(6).trimmed().toDouble();
+}
+
+void SummaryPrintToPdf(benchmark::State& state)
+{
+    PrintToPdf(state, &frmARAging::optSummary);
+}
+BENCHMARK(SummaryPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OrderViewPrintToPdf(benchmark::State& state)
+{
+    PrintToPdf(state, &frmARAging::optOrder);
+}
+// One print: its size as it began is then the window's with the lines listed, no report kept.
+BENCHMARK(OrderViewPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

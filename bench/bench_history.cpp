@@ -779,7 +779,7 @@ void RunStaged(benchmark::State& state, const QString& sql,
         return;
     }
     SqliteRun sqliteRun(c, { { "SEL", sql } });
-    std::vector<double> whole, own, staging, reading;
+    std::vector<double> whole, own, staging, reading, replying;
     int rows = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -787,6 +787,7 @@ void RunStaged(benchmark::State& state, const QString& sql,
         const std::string_view reply = client.get(target);
         bytes = reply.size();
         const auto received = Clock::now();
+        replying.push_back(Ms(received - started));
         QueryResult result = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())));
         const auto staged = Clock::now();
         reading.push_back(Ms(staged - received));
@@ -800,6 +801,7 @@ void RunStaged(benchmark::State& state, const QString& sql,
     }
     state.counters["sqlite_ms"] = Median(own);
     state.counters["staging_ms"] = Median(staging);
+    state.counters["reply_ms"] = Median(replying); // asked until the reply's last byte is in
     state.counters["parse_ms"] = Median(reading); // the reply made a table, in this process
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["action_ms"] = Median(whole);

@@ -4,6 +4,7 @@
 // holds an account's name. Run offscreen: QT_QPA_PLATFORM=offscreen bench_reportprint;
 // with --whole the engine is given the whole page, as the report windows did before they
 // read their pages themselves.
+#include "benchmemory.h"
 #include "benchservice.h"
 #include "browserpane.h"
 #include "historyfixture.h"
@@ -23,31 +24,9 @@
 
 namespace {
 
-// A size of a process from its status, in MB: VmHWM the largest resident size so far,
-// VmRSS the present one.
-double StatusMb(const QString& pid, const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
-double PeakMb(const QString& pid)
-{
-    return StatusMb(pid, "VmHWM");
-}
-
-// The largest resident size is counted again from now on (Linux: clear_refs 5).
-void ResetPeak(const QString& pid)
-{
-    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
+using benchmemory::PeakMb;
+using benchmemory::ResetPeak;
+using benchmemory::StatusMb;
 
 // The processes below this one but the data service: the engine's.
 QStringList EngineProcesses(pid_t service)

@@ -416,6 +416,11 @@ void frmARAging::PrintAgingReport()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    PrintAgingReportTo(printer);
+}
+
+void frmARAging::PrintAgingReportTo(QPrinter& printer)
+{
     // Laying out and printing thousands of lines takes a while: the clerk sees how far it
     // is and may stop it, and the window stays painted (a modal progress lets events run).
     QProgressDialog progress(QStringLiteral("Storing the aging lines..."), QStringLiteral("Cancel"), 0, 0, this);

@@ -11,6 +11,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QToolBar;
@@ -39,6 +40,9 @@ public:
     void RefreshAging();
     // Stores the grid into ARAging and loads the report into CRViewer, then prints it.
     void PrintAgingReport();
+    // What follows the print dialog: the report stored, laid out and printed on the chosen
+    // printer, with its progress.
+    void PrintAgingReportTo(QPrinter& printer);
     // The first half of the print: stored and shown, not yet sent to a printer.
     void ShowAgingReport();
     static void StyleAgingHeaders(MSHFlexGrid* grid, int lastCol);

@@ -158,11 +158,11 @@ QString WithoutXmlAndBreaks(QString text)
 // rows, its refusal, or a page that is not the service's (which is no answer, not "no rows").
 void SetRowReplyStatus(const Fetched& fetched)
 {
-    if (fetched.text.contains(QLatin1String("<LIMIT>"))) {
+    if (FindInReply(fetched.text, u"<LIMIT>") >= 0) {
         SetStatus(OnlineStatus::RowLimit, QStringLiteral("too many rows"));
         return;
     }
-    if (fetched.text.contains(QLatin1String("<Rec>"))) {
+    if (FindInReply(fetched.text, u"<Rec>") >= 0) {
         SetStatus(OnlineStatus::Done);
         return;
     }

@@ -2,11 +2,60 @@
 
 #include <algorithm>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 const QString kRecord = QStringLiteral("<Rec>");
 const QString kSeparator = QStringLiteral("||");
+
+} // namespace
+
+qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from)
+{
+    const qsizetype n = needle.size();
+    if (n < 3 || from < 0)
+        return text.indexOf(needle, std::max<qsizetype>(from, 0));
+    // The needle's second and third characters looked for eight places at a time, and
+    // the whole needle compared where both stand: in a reply's tags "/R", "Re" or "xm" are
+    // rare, where "<" and ">" are everywhere.
+    const char16_t* data = text.utf16();
+    const char16_t* pattern = needle.utf16();
+    const qsizetype last = text.size() - n; // the last place a match may begin
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i second = _mm_set1_epi16(short(pattern[1]));
+    const __m128i third = _mm_set1_epi16(short(pattern[2]));
+    // Places at to at + 7 read characters up to at + 9, within the text as n >= 3.
+    for (; at + 7 <= last; at += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 2));
+        auto both = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(x, second), _mm_cmpeq_epi16(y, third))));
+        while (both != 0) {
+            const int byte = __builtin_ctz(both);
+            const qsizetype place = at + byte / 2;
+            if (std::equal(pattern, pattern + n, data + place))
+                return place;
+            both &= ~(3u << byte);
+        }
+    }
+#endif
+    for (; at <= last; ++at)
+        if (data[at + 1] == pattern[1] && data[at + 2] == pattern[2]
+            && std::equal(pattern, pattern + n, data + at))
+            return at;
+    return -1;
+}
+
+namespace {
+
+qsizetype Find(QStringView text, QStringView needle, qsizetype from = 0)
+{
+    return FindInReply(text, needle, from);
+}
 
 // Removes every occurrence of the needle in place, left to right; the text ahead of the
 // write position is still the original, so it can be searched as it stands.
@@ -16,14 +65,14 @@ void RemoveInPlace(QString& text, QStringView needle)
     // follows is the rest of the original, searched on as before.
     while (QStringView(text).startsWith(needle))
         text.remove(0, needle.size());
-    qsizetype at = QStringView(text).indexOf(needle);
+    qsizetype at = Find(text, needle);
     if (at < 0)
         return;
     QChar* data = text.data();
     qsizetype write = at;
     qsizetype read = at + needle.size();
     for (;;) {
-        at = QStringView(data, text.size()).indexOf(needle, read);
+        at = Find(QStringView(data, text.size()), needle, read);
         const qsizetype end = at < 0 ? text.size() : at;
         std::copy(data + read, data + end, data + write);
         write += end - read;
@@ -43,10 +92,16 @@ QString CleanReply(QString text)
     RemoveInPlace(text, u"</Rec>");
     RemoveInPlace(text, u"<xml>");
     RemoveInPlace(text, u"</xml>");
-    // Dropping single characters cannot make another CR or TAB, so one pass does both.
+    // Dropping single characters cannot make another CR or TAB, so one pass does both; the
+    // service's own replies hold neither (it escapes them), so the pass starts at the first,
+    // found by the vector search of one character.
+    const qsizetype cr = QStringView(text).indexOf(QLatin1Char('\r'));
+    const qsizetype tab = QStringView(text).indexOf(QLatin1Char('\t'));
+    if (cr < 0 && tab < 0)
+        return text;
     QChar* begin = text.data();
-    QChar* end = std::remove_if(begin, begin + text.size(),
-        [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\t'); });
+    QChar* end = std::remove_if(begin + (cr < 0 ? tab : tab < 0 ? cr : std::min(cr, tab)),
+        begin + text.size(), [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\t'); });
     text.truncate(end - begin);
     return text;
 }
@@ -57,7 +112,7 @@ QList<QStringView> Cut(QStringView text, QStringView separator)
     QList<QStringView> pieces;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(separator, from);
+        const qsizetype at = Find(text, separator, from);
         if (at < 0)
             break;
         pieces.append(text.mid(from, at - from));
@@ -73,27 +128,46 @@ struct Field {
     QStringView second;
 };
 
+// A field's pieces are a few characters: a plain walk beats a library call per search.
+qsizetype CharAt(QStringView text, char16_t ch, qsizetype from = 0)
+{
+    const char16_t* data = text.utf16();
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (data[i] == ch)
+            return i;
+    return -1;
+}
+
+qsizetype SeparatorAt(QStringView text)
+{
+    const char16_t* data = text.utf16();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (data[i] == u'|' && data[i + 1] == u'|')
+            return i;
+    return -1;
+}
+
 Field ReadField(QStringView piece)
 {
     Field field;
-    const qsizetype close = piece.indexOf(QLatin1Char('>'));
+    const qsizetype close = CharAt(piece, u'>');
     if (close < 0) {
         field.name = piece;
         return field;
     }
     field.name = piece.left(close);
     QStringView text = piece.mid(close + 1);
-    const qsizetype nextClose = text.indexOf(QLatin1Char('>'));
+    const qsizetype nextClose = CharAt(text, u'>');
     if (nextClose >= 0)
         text = text.left(nextClose);
-    const qsizetype sep = text.indexOf(kSeparator);
+    const qsizetype sep = SeparatorAt(text);
     if (sep < 0) {
         field.first = text;
         return field;
     }
     field.first = text.left(sep);
     QStringView second = text.mid(sep + kSeparator.size());
-    const qsizetype nextSep = second.indexOf(kSeparator);
+    const qsizetype nextSep = SeparatorAt(second);
     field.second = nextSep < 0 ? second : second.left(nextSep);
     return field;
 }
@@ -102,11 +176,11 @@ Field ReadField(QStringView piece)
 // are closing tags.
 template <typename F> void ForEachField(QStringView record, F f)
 {
-    qsizetype from = record.indexOf(QLatin1Char('<'));
+    qsizetype from = CharAt(record, u'<');
     bool isField = true;
     while (from >= 0) {
         const qsizetype start = from + 1;
-        const qsizetype next = record.indexOf(QLatin1Char('<'), start);
+        const qsizetype next = CharAt(record, u'<', start);
         if (isField)
             f(ReadField(next < 0 ? record.mid(start) : record.mid(start, next - start)));
         isField = !isField;
@@ -191,17 +265,21 @@ QString DecodeOnlineValue(QStringView value, bool brackets)
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size();) {
+        // The text up to the next "&" as it stands, in one piece.
+        const qsizetype amp = CharAt(value, u'&', i);
+        out.append(value.mid(i, (amp < 0 ? value.size() : amp) - i));
+        if (amp < 0)
+            break;
+        i = amp;
         bool replaced = false;
-        if (value[i] == QLatin1Char('&')) {
-            for (const auto& e : kEntities) {
-                if (!brackets && (e.ch == QLatin1Char('<') || e.ch == QLatin1Char('>')))
-                    continue;
-                if (value.mid(i).startsWith(e.entity)) {
-                    out.append(e.ch);
-                    i += e.entity.size();
-                    replaced = true;
-                    break;
-                }
+        for (const auto& e : kEntities) {
+            if (!brackets && (e.ch == QLatin1Char('<') || e.ch == QLatin1Char('>')))
+                continue;
+            if (value.mid(i).startsWith(e.entity)) {
+                out.append(e.ch);
+                i += e.entity.size();
+                replaced = true;
+                break;
             }
         }
         if (!replaced)

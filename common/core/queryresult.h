@@ -97,6 +97,10 @@ QueryResult ParseOnlineReply(QString reply);
 void ParseOnlineReply(
     QString reply, QueryResult& values, QStringList& names, QStringList& firstValues);
 
+// Where needle stands in a reply's text from from, -1 when nowhere: as QStringView::indexOf,
+// several times quicker over a reply of megabytes for a tag of three characters or more.
+qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from = 0);
+
 // A second value as the table holds it: "&lt;", "&gt;" (when brackets), then the
 // service's escapes of TAB, CR and "|", which a reply cannot carry raw, turned back into
 // characters. Other entities stay as written.

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -55,8 +56,8 @@ private:
 
 // Rows laid out between two turns of the event loop: a few pages.
 constexpr int kPrintRowsAStep = 200;
-// Rows of a long report table the engine shows at a time: its memory grows with the rows
-// it lays out, some tens of kilobytes each.
+// Rows of a long report table shown at a time: a view's memory and its layout's time grow
+// with the rows it is given.
 constexpr qsizetype kScreenRows = 500;
 // A report page up to this size is kept as it came, to be shown so; a longer one only when
 // it is one table, by its rows.
@@ -117,6 +118,7 @@ BrowserPane::BrowserPane(QWidget* parent) : BrowserControl(parent)
         showProblem(startProblem);
         return;
     }
+    m_engineCanStart = true;
     m_rowsBar = new QWidget(this);
     auto* bar = new QHBoxLayout(m_rowsBar);
     bar->setContentsMargins(6, 2, 6, 2);
@@ -133,7 +135,26 @@ BrowserPane::BrowserPane(QWidget* parent) : BrowserControl(parent)
     layout->addWidget(m_rowsBar);
     connect(m_previousRows, &QPushButton::clicked, this, [this] { showRows(m_firstRow - kScreenRows); });
     connect(m_nextRows, &QPushButton::clicked, this, [this] { showRows(m_firstRow + kScreenRows); });
+    // The page of a long table is plain HTML: Qt's own text view lays it out, with a small
+    // part of the memory the engine takes to start (some 70 MB in this process).
+    m_rowsView = new QTextBrowser(this);
+    m_rowsView->setObjectName(QStringLiteral("txtReportRows"));
+    m_rowsView->setOpenLinks(false);
+    m_rowsView->hide();
+    layout->addWidget(m_rowsView, 1);
+}
 
+QWebEngineView* BrowserPane::engineView()
+{
+    if (!m_engineCanStart)
+        return nullptr;
+    if (m_rowsView)
+        m_rowsView->hide();
+    if (m_view) {
+        if (problem().isEmpty()) // the sentence of a page's ended process stays in its place
+            m_view->show();
+        return m_view;
+    }
     m_view = new QWebEngineView(this);
     m_view->setPage(new Page(
         [this](const QUrl& url) {
@@ -147,7 +168,7 @@ BrowserPane::BrowserPane(QWidget* parent) : BrowserControl(parent)
             Q_EMIT beforeNavigate(url);
         },
         m_view));
-    layout->addWidget(m_view, 1);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_rowsView), m_view, 1);
     connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_busy = true; });
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_busy = false;
@@ -159,6 +180,7 @@ BrowserPane::BrowserPane(QWidget* parent) : BrowserControl(parent)
             if (status != QWebEnginePage::NormalTerminationStatus)
                 showProblem(ExitText(status, code));
         });
+    return m_view;
 }
 
 QString BrowserPane::problem() const
@@ -180,6 +202,8 @@ void BrowserPane::showProblem(const QString& why)
     m_problem->setText(QStringLiteral("This page cannot be shown: %1.").arg(why));
     if (m_view)
         m_view->hide();
+    if (m_rowsView)
+        m_rowsView->hide();
     m_problem->show();
     m_busy = false;
 }
@@ -187,7 +211,7 @@ void BrowserPane::showProblem(const QString& why)
 void BrowserPane::navigate(const QString& address)
 {
     m_address = address;
-    if (!m_view) {
+    if (!m_engineCanStart) {
         // As a page that failed to load, after the caller has connected to the signal.
         QTimer::singleShot(0, this, [this] { Q_EMIT loadFinished(false); });
         return;
@@ -195,12 +219,12 @@ void BrowserPane::navigate(const QString& address)
     dropRead();
     forgetTable();
     m_busy = true;
-    m_view->setUrl(QUrl(address));
+    engineView()->setUrl(QUrl(address));
 }
 
 void BrowserPane::navigateReport(const QString& address)
 {
-    if (!m_view)
+    if (!m_engineCanStart)
         return navigate(address);
     m_address = address;
     dropRead();
@@ -222,7 +246,7 @@ void BrowserPane::navigateReport(const QString& address)
     // table, or its own page for a failed connection.
     const auto engineShows = [this, address] {
         m_ownLoad = true;
-        m_view->setUrl(QUrl(address));
+        engineView()->setUrl(QUrl(address));
     };
     connect(reply, &QNetworkReply::readyRead, this, [reply, read] {
         const QByteArray bytes = reply->readAll();
@@ -261,7 +285,7 @@ void BrowserPane::navigateReport(const QString& address)
         if (!read->whole)
             return engineShows();
         m_table = std::move(table);
-        m_view->setContent(read->page, type, reply->url());
+        engineView()->setContent(read->page, type, reply->url());
     });
 }
 
@@ -293,18 +317,29 @@ void BrowserPane::showRows(qsizetype first)
     m_previousRows->setEnabled(m_firstRow > 0);
     m_nextRows->setEnabled(last < total);
     m_rowsBar->show();
-    m_busy = true;
-    m_view->setHtml(PageTableHtml(*m_table, m_firstRow, kScreenRows), QUrl(m_address));
+    const QString before = title();
+    if (m_view)
+        m_view->hide();
+    if (m_problem) // the rows need no page's process: an ended one's sentence goes
+        m_problem->hide();
+    m_rowsView->setHtml(PageTableHtml(*m_table, m_firstRow, kScreenRows));
+    m_rowsView->show();
+    m_busy = false;
+    if (title() != before)
+        Q_EMIT titleChanged(title());
+    Q_EMIT loadFinished(true);
 }
 
 QString BrowserPane::title() const
 {
+    if (m_rowsView && m_rowsView->isVisibleTo(this))
+        return m_rowsView->documentTitle();
     return m_view ? m_view->title() : QString();
 }
 
 void BrowserPane::printWithDialog()
 {
-    if (!m_view)
+    if (!m_engineCanStart)
         return;
     QPrinter printer(QPrinter::HighResolution);
     if (!ExecPrintDialog(printer, this, QString()))
@@ -325,9 +360,9 @@ void BrowserPane::printWithDialog()
 // file is spooled through the print system as it is.
 void BrowserPane::printTo(const QPrinter& printer)
 {
-    if (!m_view || m_printing) {
-        Q_EMIT printFinished(false, m_view ? QStringLiteral("A print of this page is under way.")
-                                           : problem());
+    if (!m_engineCanStart || m_printing) {
+        Q_EMIT printFinished(false, m_engineCanStart ? QStringLiteral("A print of this page is under way.")
+                                                     : problem());
         return;
     }
     m_printing = true;
@@ -453,7 +488,7 @@ void BrowserPane::printTo(const QPrinter& printer)
         });
         return;
     }
-    m_view->page()->toHtml([=, self = QPointer<BrowserPane>(this)](const QString& html) {
+    engineView()->page()->toHtml([=, self = QPointer<BrowserPane>(this)](const QString& html) {
         if (!self)
             return;
         if (*cancelled)
@@ -467,8 +502,22 @@ void BrowserPane::printTo(const QPrinter& printer)
 
 void BrowserPane::readText(std::function<void(const QString&)> done) const
 {
-    if (!m_view) {
+    if (!problem().isEmpty() || !m_engineCanStart) {
         done(m_problem ? m_problem->text() : QString());
+        return;
+    }
+    if (m_rowsView->isVisibleTo(this)) {
+        // As the engine gives a table's text: its cells by TAB, its rows by line.
+        if (!m_table)
+            return done(m_rowsView->toPlainText());
+        QString text = m_table->title + QStringLiteral("\n\n") + m_table->headings.join(u'\t');
+        const qsizetype end = std::min(m_table->rows.size(), m_firstRow + kScreenRows);
+        for (qsizetype r = m_firstRow; r < end; ++r)
+            text += u'\n' + m_table->rows[r].join(u'\t');
+        return done(text);
+    }
+    if (!m_view) {
+        done(QString());
         return;
     }
     m_view->page()->toPlainText([done = std::move(done)](const QString& text) { done(text); });

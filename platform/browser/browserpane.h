@@ -13,6 +13,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QPrinter;
 class QPushButton;
+class QTextBrowser;
 class QWebEngineView;
 
 class BrowserPane : public BrowserControl {
@@ -22,8 +23,9 @@ public:
 
     void navigate(const QString& address) override;
     // Reads the page itself. A page that is one long table is shown a part of its rows at a
-    // time, with steps through the rest, and printed from the rows read: the engine lays out
-    // only what is shown, whatever the number of rows. Any other page is shown as it came.
+    // time, with steps through the rest, by the pane's own text view, and printed from the
+    // rows read: the engine is not needed for it, and is not started for it. Any other page
+    // is shown by the engine as it came.
     void navigateReport(const QString& address) override;
     QString locationURL() const override { return m_address; }
     bool isBusy() const override { return m_busy; }
@@ -33,7 +35,8 @@ public:
     // the print system), showing progress with a Cancel; printFinished tells the end.
     void printTo(const QPrinter& printer);
 
-    // Null when the engine could not start (see problem()).
+    // Null until a page needs the engine (it starts with its first view), and when it
+    // cannot start (see problem()).
     QWebEngineView* view() const { return m_view; }
     // Why no page can be shown; "" while the engine works.
     QString problem() const;
@@ -46,11 +49,15 @@ Q_SIGNALS:
 
 private:
     void showProblem(const QString& why);
+    // The engine's view, made the first time a page needs it, shown in place of the rows.
+    QWebEngineView* engineView();
     void dropRead();
     void showRows(qsizetype first);
     void forgetTable();
 
+    bool m_engineCanStart = false;
     QWebEngineView* m_view = nullptr;
+    QTextBrowser* m_rowsView = nullptr; // the rows shown of a long table, without the engine
     QLabel* m_problem = nullptr;
     QString m_address;
     bool m_busy = false;

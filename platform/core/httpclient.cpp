@@ -33,9 +33,30 @@ void InitCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* body)
+// A body is reserved once at its announced length: a reply of many megabytes in pieces of
+// the receive buffer would be copied again at every growth. A length past this is trusted
+// no further than this.
+constexpr curl_off_t kMostReserved = 256 * 1024 * 1024;
+// The receive buffer: a long reply on this machine's loopback comes in pieces this size.
+constexpr long kReceiveBufferBytes = 256 * 1024;
+
+struct Body {
+    CURL* curl = nullptr;
+    QByteArray* bytes = nullptr;
+    bool reserved = false;
+};
+
+size_t AppendBody(char* data, size_t size, size_t count, void* to)
 {
-    static_cast<QByteArray*>(body)->append(data, qsizetype(size * count));
+    auto* body = static_cast<Body*>(to);
+    if (!body->reserved) {
+        body->reserved = true;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(body->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK
+            && length > 0)
+            body->bytes->reserve(qsizetype(std::min(length, kMostReserved)));
+    }
+    body->bytes->append(data, qsizetype(size * count));
     return size * count;
 }
 
@@ -57,6 +78,7 @@ Response Perform(const Request& request)
         return response;
     }
     char errorText[CURL_ERROR_SIZE] = {};
+    Body body { curl, &response.body };
     curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -70,8 +92,9 @@ Response Perform(const Request& request)
         curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.constData());
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     }
     const CURLcode code = curl_easy_perform(curl);
     long requestBytes = 0;

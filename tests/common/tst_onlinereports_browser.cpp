@@ -158,6 +158,8 @@ private Q_SLOTS:
         QCOMPARE(navigating.size(), 1);
         QCOMPARE(navigating.first().first().toUrl(), QUrl(gstrBrowserURL));
         QCOMPARE(pane->title(), "Revenue by Customer");
+        // Shown and printed from the rows read: the engine is not started for them.
+        QVERIFY(!pane->view());
         // Ordered by revenue: L619 first, L000 and the driver's trip without account last.
         QVERIFY2(rows->isVisibleTo(pane) && rows->text().contains("Rows 1 to 500 of 621"), qPrintable(rows->text()));
         if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
@@ -192,6 +194,7 @@ private Q_SLOTS:
         const QString printedText = PdfText(pdf);
         QVERIFY(printedText.contains("L619") && printedText.contains("L120")
             && printedText.contains("L119") && printedText.contains("L000"));
+        QVERIFY(!pane->view());
 
         // Any other page forgets the table: the rows' bar goes.
         pane->navigate("http://" + m_service.host() + "/Kp/t4v3113qu0rv1k0n11n3/"

@@ -143,6 +143,40 @@ private Q_SLOTS:
         QCOMPARE(SplitOnlineRecords("<x\rml><Rec>"), QStringList({ "<xml>", "" }));
     }
 
+    // The reply's own search gives indexOf's answer: a character that shares its low byte
+    // with one of the tag's ("\u013c" and "<") is no match, a near tag is passed, a match
+    // in the last places or across the eight compared at once is found.
+    void findInReply_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<int>("from");
+        QTest::newRow("first") << "<Rec><A>||1</A></Rec>" << "<Rec>" << 0;
+        QTest::newRow("last") << "<A>||1</A></Rec>" << "</Rec>" << 0;
+        QTest::newRow("after from") << "<Rec>x<Rec>" << "<Rec>" << 1;
+        QTest::newRow("from at the match") << "ab<Rec>" << "<Rec>" << 2;
+        QTest::newRow("none") << "<Re><ec><Rec<Recc>" << "<Rec>" << 0;
+        QTest::newRow("overlapping start") << "<<<Rec>" << "<Rec>" << 0;
+        QTest::newRow("shared low byte") << QString::fromUtf16(u"\u013cRec>") + "<Rec>" << "<Rec>" << 0;
+        QTest::newRow("wide needle") << QString::fromUtf16(u"a\u00e9\u0142\u00e9\u0142z") << QString::fromUtf16(u"\u0142\u00e9\u0142") << 0;
+        QTest::newRow("shorter text") << "<Re" << "<Rec>" << 0;
+        QTest::newRow("from past the end") << "<Rec>" << "<Rec>" << 9;
+        QTest::newRow("two characters") << "a|b||c" << "||" << 0;
+        const QString tags = QString("<A>||1</A><Ref>||2</Ref>").repeated(3);
+        QTest::newRow("long, in the last places") << tags + "<Rec>" << "<Rec>" << 0;
+        QTest::newRow("long, across eight places") << QString(13, 'a') + "</Rec>" + tags << "</Rec>" << 0;
+        QTest::newRow("long, near misses") << tags + "<Rex><Re" << "<Rec>" << 0;
+        QTest::newRow("long, from within") << "<Rec>" + tags + "<Rec>" + tags << "<Rec>" << 1;
+        QTest::newRow("limit tag") << "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>" << "<LIMIT>" << 0;
+    }
+    void findInReply()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, needle);
+        QFETCH(int, from);
+        QCOMPARE(FindInReply(text, needle, from), QStringView(text).indexOf(needle, from));
+    }
+
     void decodeOnlyWhatTheServiceEscapes_data()
     {
         QTest::addColumn<QString>("value");
