@@ -202,22 +202,22 @@ void PageTableReader::feed(QStringView text)
     if (m_failed)
         return;
     m_pending += text;
-    if (m_part == Part::Head) {
+    if (m_stage == Stage::Head) {
         const qsizetype at = TagAt(m_pending, u"<table", 0);
         const qsizetype open = at < 0 ? -1 : m_pending.indexOf(u'>', at);
         if (open >= 0) {
             m_head = m_pending.left(at);
             m_pending.remove(0, open + 1);
-            m_part = Part::Rows;
+            m_stage = Stage::Rows;
         }
     }
-    if (m_part == Part::Rows)
+    if (m_stage == Stage::Rows)
         readRows();
-    if (m_part == Part::Tail && TagAt(m_pending, u"<table", 0) >= 0)
+    if (m_stage == Stage::Tail && TagAt(m_pending, u"<table", 0) >= 0)
         m_failed = true; // a second table
     // A report page's text around its table is a heading: this much is another page, and
     // is not held any longer.
-    if (m_part != Part::Rows && m_pending.size() > kMostAroundTable) {
+    if (m_stage != Stage::Rows && m_pending.size() > kMostAroundTable) {
         m_failed = true;
         m_pending.clear();
     }
@@ -237,7 +237,7 @@ void PageTableReader::readRows()
             if (close < 0)
                 break;
             used = close + 1;
-            m_part = Part::Tail;
+            m_stage = Stage::Tail;
             break;
         }
         qsizetype next = TagAt(m_pending, u"<tr", at + 1);
@@ -258,7 +258,7 @@ void PageTableReader::readRows()
 
 std::optional<PageTable> PageTableReader::finish()
 {
-    if (m_failed || m_part != Part::Tail || !m_headingsRead)
+    if (m_failed || m_stage != Stage::Tail || !m_headingsRead)
         return std::nullopt;
     // The page's head and body before the table, then what follows it.
     qsizetype bodyAt = TagAt(m_head, u"<body", 0);

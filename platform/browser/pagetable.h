@@ -43,8 +43,8 @@ public:
 private:
     void readRows();
 
-    enum class Part { Head, Rows, Tail };
-    Part m_part = Part::Head;
+    enum class Stage { Head, Rows, Tail };
+    Stage m_stage = Stage::Head;
     QString m_pending; // the head until the table opens, an unfinished row, the tail
     QString m_head;
     PageTable m_table;
