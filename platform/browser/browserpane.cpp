@@ -60,8 +60,9 @@ constexpr int kPrintRowsAStep = 200;
 // with the rows it is given.
 constexpr qsizetype kScreenRows = 500;
 // A report page up to this size is kept as it came, to be shown so; a longer one only when
-// it is one table, by its rows.
-constexpr qsizetype kWholePageBytes = 1 << 20;
+// it is one table, by its rows. The engine shows content it is given only up to 2 MB once
+// percent-encoded, which can triple a page's punctuation: a longer page it fetches itself.
+constexpr qsizetype kWholePageBytes = 600 * 1024;
 
 const char kProcessPathVariable[] = "QTWEBENGINE_PROCESS_PATH";
 const char kNoSandboxVariable[] = "QTWEBENGINE_DISABLE_SANDBOX";
