@@ -403,9 +403,10 @@ void frmARAging::ShowAgingReport()
     // Printing goes on without the rows it could not store, as the report shows.
     if (gdbInvoice && gdbInvoice->isOpen())
         StoreAgingTable(*gdbInvoice, rows);
-    ShowCrystalReport(programfolder::Path() + QStringLiteral("\\ARAging.rpt"),
+    // Only printed: laid out page by page as it prints, never all its pages held at once.
+    PrepareCrystalReport(programfolder::Path() + QStringLiteral("\\ARAging.rpt"),
         QStringLiteral("SELECT * FROM ARAging ORDER BY LineID"),
-        programfolder::Path() + QStringLiteral("\\invoice.mdb"), CRViewer, QStringLiteral("0"));
+        programfolder::Path() + QStringLiteral("\\invoice.mdb"), CRViewer);
 }
 
 void frmARAging::PrintAgingReport()

@@ -23,11 +23,11 @@ QString TableFile(const QString& tableName, const QString& dataFile)
 
 } // namespace
 
-void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
-    const QString& databasePath, ReportViewer* viewer, const QString& mode)
+QString PrepareCrystalReport(const QString& reportPath, const QString& sqlText,
+    const QString& databasePath, ReportViewer* viewer)
 {
     if (!viewer)
-        return;
+        return {};
     QString error;
     auto rpt = report::Report::Open(report::ResolveLocalFile(reportPath), &error);
     if (rpt) {
@@ -58,8 +58,19 @@ void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
                 QStringLiteral("txtPickupTime4"), QStringLiteral("FinalDismiss") });
     }
     viewer->setReportSource(rpt);
-    viewer->viewReport();
     if (!rpt)
+        viewer->showError(error);
+    return rpt ? QString() : error;
+}
+
+void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
+    const QString& databasePath, ReportViewer* viewer, const QString& mode)
+{
+    if (!viewer)
+        return;
+    const QString error = PrepareCrystalReport(reportPath, sqlText, databasePath, viewer);
+    viewer->viewReport();
+    if (!error.isEmpty())
         viewer->showError(error);
     while (viewer->isBusy())
         QCoreApplication::processEvents();

@@ -16,3 +16,8 @@ class ReportViewer;
 // when an earlier one failed; what failed shows in the viewer.
 void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
     const QString& databasePath, ReportViewer* viewer, const QString& mode);
+// The same report made ready in the viewer but not laid out: a print then lays out each page
+// as it prints it, in the memory of one page whatever the report's length. The template's
+// error when it cannot be opened (the viewer shows it too).
+QString PrepareCrystalReport(const QString& reportPath, const QString& sqlText,
+    const QString& databasePath, ReportViewer* viewer);

@@ -42,19 +42,17 @@ void Report::setTwelveHourColumns(const QStringList& columns)
         sub->twelveHourColumns = columns;
 }
 
-bool Report::run(QString* error)
+bool Report::load(SubreportItems* subs, QString* error)
 {
-    m_ran = false;
     QString why;
     if (!LoadRows(*m_def, &m_rows, &why) || !(why = CheckBindings(*m_def, m_rows)).isEmpty()) {
         if (error)
             *error = why;
         return false;
     }
-    SubreportItems subs;
     for (const Section& s : m_def->sections)
         for (const ReportObject& o : s.objects) {
-            if (o.kind != ObjectKind::Subreport || subs.contains(o.subreportName.toLower()))
+            if (o.kind != ObjectKind::Subreport || subs->contains(o.subreportName.toLower()))
                 continue;
             const auto sub = m_def->subreport(o.subreportName);
             ReportRows rows;
@@ -63,8 +61,17 @@ bool Report::run(QString* error)
                     *error = QStringLiteral("Subreport \"%1\": %2").arg(sub->name, why);
                 return false;
             }
-            subs.insert(o.subreportName.toLower(), LayoutSubreport(*sub, rows));
+            subs->insert(o.subreportName.toLower(), LayoutSubreport(*sub, rows));
         }
+    return true;
+}
+
+bool Report::run(QString* error)
+{
+    m_ran = false;
+    SubreportItems subs;
+    if (!load(&subs, error))
+        return false;
     bool stopped = false;
     m_doc = Layout(*m_def, m_rows, subs, m_progress, &stopped);
     if (stopped) {
@@ -88,9 +95,32 @@ bool Report::exportTo(
 
 bool Report::print(QPrinter& printer, QString* error)
 {
-    if (!m_ran && !run(error))
+    if (m_ran)
+        return PrintDocument(m_doc, printer, error, m_progress);
+    // Not laid out yet: each page is laid out as it is printed and then let go, so a report
+    // of thousands of pages prints in the memory of one.
+    SubreportItems subs;
+    if (!load(&subs, error))
         return false;
-    return PrintDocument(m_doc, printer, error, m_progress);
+    Document shape;
+    shape.page = m_def->page;
+    shape.paper = PaperSize(m_def->page);
+    const int count = CountPages(*m_def, m_rows);
+    return PrintPages(shape, count,
+        [&](int first, int last, const PageSink& each) {
+            bool stopped = false;
+            LayoutEach(*m_def, m_rows, subs, count, [&](const LaidOutPage& page, int index) {
+                if (index < first)
+                    return true;
+                if (index > last || !each(page, index)) {
+                    stopped = index <= last;
+                    return false;
+                }
+                return true;
+            });
+            return !stopped;
+        },
+        printer, error, m_progress);
 }
 
 } // namespace report

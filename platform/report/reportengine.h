@@ -41,12 +41,16 @@ public:
     // These run the report first when it has not run.
     bool exportTo(const QString& path, ExportFormat format, QString* error,
         const SheetSetup* sheet = nullptr);
+    // A report not run yet is laid out page by page as it prints, and stays not run.
     bool print(QPrinter& printer, QString* error);
     // Told of the layout's rows and the print's pages; a stop fails run (its error says so)
     // or print (an empty error).
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
 private:
+    // Reads the rows and lays out the subreports.
+    bool load(SubreportItems* subs, QString* error);
+
     std::shared_ptr<ReportTemplate> m_def;
     ReportRows m_rows;
     Document m_doc;

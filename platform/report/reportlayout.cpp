@@ -166,12 +166,25 @@ public:
 
     bool stopped() const { return m_stopped; }
 
+    // Pages are not kept: only counted (the breaks follow the bands' heights alone, so no
+    // item is made), or each handed to each as it is done with its page tokens filled, of
+    // total pages; false from each stops the layout.
+    void countOnly() { m_countOnly = true; }
+    void handEach(const PageSink& each, int total)
+    {
+        m_each = &each;
+        m_total = total;
+    }
+    int pageCount() const { return m_pageCount; }
+
     Document run()
     {
         const int n = m_rows.rows.size();
         const int levels = m_r.groups.size();
         newPage();
         for (int i = 0; i < n; ++i) {
+            if (m_stopped)
+                return {};
             if (m_progress && i % kRowsBetweenProgress == 0 && !m_progress(Step::Layout, i, n)) {
                 m_stopped = true;
                 return m_doc;
@@ -197,6 +210,8 @@ public:
                 placeGroup(Band::GroupFooter, l, n - 1);
         placeBand(Band::ReportFooter, {}, n - 1, Range { 0, n - 1 });
         finishPage();
+        if (!keeping())
+            return {};
         numberPages();
         return m_doc;
     }
@@ -375,8 +390,12 @@ private:
                 continue;
             if (!m_fresh && m_y + s.height > m_limit)
                 newPage();
-            m_page->items += expand(s, m_y, row, range, m_r.page.marginLeft);
-            m_doc.flow.append(FlowRow { band, s.height, expand(s, 0, row, range) });
+            if (m_stopped) // by the page handed out just now
+                return;
+            if (!m_countOnly)
+                m_page->items += expand(s, m_y, row, range, m_r.page.marginLeft);
+            if (keeping())
+                m_doc.flow.append(FlowRow { band, s.height, expand(s, 0, row, range) });
             m_y += s.height;
             m_fresh = false;
         }
@@ -388,25 +407,38 @@ private:
         }
     }
 
+    // Kept as a document: neither counted only nor handed out page by page.
+    bool keeping() const { return !m_countOnly && !m_each; }
+
     void newPage()
     {
         finishPage();
-        m_doc.pages.append(LaidOutPage {});
-        m_page = &m_doc.pages.last();
+        if (m_stopped)
+            return;
+        ++m_pageCount;
+        if (keeping()) {
+            m_doc.pages.append(LaidOutPage {});
+            m_page = &m_doc.pages.last();
+        } else {
+            m_handed = LaidOutPage {};
+            m_page = &m_handed;
+        }
         m_pageRows = {};
         m_y = m_r.page.marginTop;
         m_limit = m_doc.paper.height() - m_r.page.marginBottom - bandHeight(Band::PageFooter, {});
         m_fresh = true;
-        if (m_doc.pages.size() == 1)
+        if (m_pageCount == 1)
             for (const Section& s : m_r.sections)
                 if (matches(s, Band::ReportHeader, {})) {
-                    m_page->items += expand(
-                        s, m_y, 0, Range { 0, int(m_rows.rows.size()) - 1 }, m_r.page.marginLeft);
-                    m_doc.flow.append(FlowRow { Band::ReportHeader, s.height,
-                        expand(s, 0, 0, Range { 0, int(m_rows.rows.size()) - 1 }) });
+                    if (!m_countOnly)
+                        m_page->items += expand(s, m_y, 0,
+                            Range { 0, int(m_rows.rows.size()) - 1 }, m_r.page.marginLeft);
+                    if (keeping())
+                        m_doc.flow.append(FlowRow { Band::ReportHeader, s.height,
+                            expand(s, 0, 0, Range { 0, int(m_rows.rows.size()) - 1 }) });
                     m_y += s.height;
                 }
-        if (m_doc.pages.size() == 1)
+        if (m_pageCount == 1)
             m_flowHeaderAt = m_doc.flow.size();
         // The page header is placed when the page is done, so its sums see the page's rows.
         m_headerTop = m_y;
@@ -419,11 +451,15 @@ private:
         if (!m_page)
             return;
         const int row = m_pageRows.last >= m_pageRows.first ? m_pageRows.first : 0;
+        LaidOutPage* page = m_page;
+        m_page = nullptr;
+        if (m_countOnly)
+            return;
         int y = m_headerTop;
         for (const Section& s : m_r.sections)
             if (matches(s, Band::PageHeader, {})) {
-                m_page->items += expand(s, y, row, m_pageRows, m_r.page.marginLeft);
-                if (m_doc.pages.size() == 1)
+                page->items += expand(s, y, row, m_pageRows, m_r.page.marginLeft);
+                if (keeping() && m_pageCount == 1)
                     m_doc.flow.insert(m_flowHeaderAt,
                         FlowRow { Band::PageHeader, s.height, expand(s, 0, row, m_pageRows) });
                 y += s.height;
@@ -431,27 +467,33 @@ private:
         y = m_limit;
         for (const Section& s : m_r.sections)
             if (matches(s, Band::PageFooter, {})) {
-                m_page->items += expand(s, y, row, m_pageRows, m_r.page.marginLeft);
+                page->items += expand(s, y, row, m_pageRows, m_r.page.marginLeft);
                 y += s.height;
             }
-        m_page = nullptr;
+        if (m_each) {
+            FillPageTokens(page->items, m_pageCount, QString::number(m_total));
+            if (!(*m_each)(*page, m_pageCount - 1))
+                m_stopped = true;
+            page->items.clear();
+        }
+    }
+
+    static void FillPageTokens(QList<PlacedItem>& items, int page, const QString& total)
+    {
+        for (PlacedItem& it : items)
+            if (it.kind == ObjectKind::Text && it.text.contains(u'{')) {
+                it.text.replace(QLatin1String("{#pages}"), total, Qt::CaseInsensitive);
+                it.text.replace(QLatin1String("{#page}"), QString::number(page), Qt::CaseInsensitive);
+            }
     }
 
     void numberPages()
     {
         const QString total = QString::number(m_doc.pages.size());
-        auto fill = [&](QList<PlacedItem>& items, int page) {
-            for (PlacedItem& it : items)
-                if (it.kind == ObjectKind::Text && it.text.contains(u'{')) {
-                    it.text.replace(QLatin1String("{#pages}"), total, Qt::CaseInsensitive);
-                    it.text.replace(
-                        QLatin1String("{#page}"), QString::number(page), Qt::CaseInsensitive);
-                }
-        };
         for (int p = 0; p < m_doc.pages.size(); ++p)
-            fill(m_doc.pages[p].items, p + 1);
+            FillPageTokens(m_doc.pages[p].items, p + 1, total);
         for (FlowRow& row : m_doc.flow)
-            fill(row.items, 1);
+            FillPageTokens(row.items, 1, total);
     }
 
     const ReportTemplate& m_r;
@@ -461,6 +503,11 @@ private:
     Document m_doc;
     bool m_stopped = false;
     LaidOutPage* m_page = nullptr;
+    LaidOutPage m_handed; // the page being laid out, when pages are not kept
+    bool m_countOnly = false;
+    const PageSink* m_each = nullptr;
+    int m_total = 0;
+    int m_pageCount = 0;
     Range m_pageRows;
     int m_y = 0, m_limit = 0, m_headerTop = 0;
     qsizetype m_flowHeaderAt = 0;
@@ -540,6 +587,26 @@ Document Layout(const ReportTemplate& report, const ReportRows& rows,
     if (stopped)
         *stopped = layouter.stopped();
     return doc;
+}
+
+int CountPages(const ReportTemplate& report, const ReportRows& rows)
+{
+    const SubreportItems none;
+    const Progress untold;
+    Layouter layouter(report, rows, none, untold);
+    layouter.countOnly();
+    layouter.run();
+    return layouter.pageCount();
+}
+
+bool LayoutEach(const ReportTemplate& report, const ReportRows& rows,
+    const SubreportItems& subreports, int pageCount, const PageSink& each)
+{
+    const Progress untold;
+    Layouter layouter(report, rows, subreports, untold);
+    layouter.handEach(each, pageCount);
+    layouter.run();
+    return !layouter.stopped();
 }
 
 } // namespace report

@@ -40,6 +40,9 @@ struct LaidOutPage {
     QList<PlacedItem> items;
 };
 
+// A page handed out as it is done (its index from 0); false stops the layout.
+using PageSink = std::function<bool(const LaidOutPage& page, int index)>;
+
 struct Document {
     PageSetup page;
     QSize paper; // twips, orientation applied
@@ -60,5 +63,11 @@ QList<PlacedItem> LayoutSubreport(const ReportTemplate& sub, const ReportRows& r
 // stopped (when given) tells whether progress stopped it; the pages are then incomplete.
 Document Layout(const ReportTemplate& report, const ReportRows& rows,
     const SubreportItems& subreports = {}, const Progress& progress = {}, bool* stopped = nullptr);
+// The same pages without holding them: their count (no item is made, the breaks follow the
+// bands' heights alone), then each handed to each as it is done, first to last, of that
+// count. False when each stopped it.
+int CountPages(const ReportTemplate& report, const ReportRows& rows);
+bool LayoutEach(const ReportTemplate& report, const ReportRows& rows,
+    const SubreportItems& subreports, int pageCount, const PageSink& each);
 
 } // namespace report

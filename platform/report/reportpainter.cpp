@@ -92,10 +92,11 @@ void PaintPage(QPainter& painter, const LaidOutPage& page, double dpi)
     painter.restore();
 }
 
-bool PrintDocument(const Document& doc, QPrinter& printer, QString* error, const Progress& progress)
+bool PrintPages(const Document& shape, int pageCount, const PageWalk& walk, QPrinter& printer,
+    QString* error, const Progress& progress)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(LayoutOf(doc));
+    printer.setPageLayout(LayoutOf(shape));
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -105,7 +106,7 @@ bool PrintDocument(const Document& doc, QPrinter& printer, QString* error, const
     // The pages asked for (a range counts from 1; its end 0 runs to the last page), as many
     // times as copies are asked where the printer makes none itself (a file, for one).
     int first = 0;
-    int last = int(doc.pages.size()) - 1;
+    int last = pageCount - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = printer.fromPage() - 1;
         if (printer.toPage() > 0)
@@ -114,19 +115,22 @@ bool PrintDocument(const Document& doc, QPrinter& printer, QString* error, const
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     bool started = false;
     const int total = copies * (last - first + 1);
-    for (int copy = 0; copy < copies; ++copy) {
-        for (int p = first; p <= last; ++p) {
-            if (progress && !progress(Step::Print, copy * (last - first + 1) + p - first, total)) {
-                printer.abort();
-                painter.end();
-                if (error)
-                    error->clear();
+    for (int copy = 0; copy < copies && first <= last; ++copy) {
+        const bool whole = walk(first, last, [&](const LaidOutPage& page, int p) {
+            if (progress && !progress(Step::Print, copy * (last - first + 1) + p - first, total))
                 return false;
-            }
             if (started)
                 printer.newPage();
             started = true;
-            PaintPage(painter, doc.pages[p], printer.resolution());
+            PaintPage(painter, page, printer.resolution());
+            return true;
+        });
+        if (!whole) {
+            printer.abort();
+            painter.end();
+            if (error)
+                error->clear();
+            return false;
         }
     }
     // A printer that did not take the pages is told: an empty error means stopped.
@@ -136,6 +140,18 @@ bool PrintDocument(const Document& doc, QPrinter& printer, QString* error, const
         return false;
     }
     return true;
+}
+
+bool PrintDocument(const Document& doc, QPrinter& printer, QString* error, const Progress& progress)
+{
+    return PrintPages(doc, int(doc.pages.size()),
+        [&doc](int first, int last, const PageSink& each) {
+            for (int p = first; p <= last; ++p)
+                if (!each(doc.pages[p], p))
+                    return false;
+            return true;
+        },
+        printer, error, progress);
 }
 
 bool WritePdf(const Document& doc, const QString& path, QString* error)

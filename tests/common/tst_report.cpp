@@ -201,6 +201,51 @@ private Q_SLOTS:
         QVERIFY(!rpt->hasRun());
     }
 
+    // A report printed before it has run is laid out a page at a time as it prints: the
+    // same pages as the held document's (groups, sums, "Page n of N"), a range only its own
+    // pages, a stop aborts without an error; and it stays not run.
+    void aReportNotRunPrintsItsPagesOneAtATime()
+    {
+        QString error;
+        auto held = OpenSample(&error);
+        QVERIFY2(held && held->run(&error), qPrintable(error));
+        const auto print = [](report::Report& rpt, const QString& name, int from, int to,
+                               QString* error) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(testenv::Dir() + u'/' + name);
+            if (from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(from, to);
+            }
+            return rpt.print(printer, error) ? PdfText(printer.outputFileName()) : QString();
+        };
+        const QString whole = print(*held, "held.pdf", 0, 0, &error);
+        QVERIFY2(!whole.isEmpty(), qPrintable(error));
+        const int pages = int(held->document().pages.size());
+        QVERIFY(pages >= 3);
+
+        auto streamed = OpenSample(&error);
+        QVERIFY(streamed);
+        QCOMPARE(print(*streamed, "streamed.pdf", 0, 0, &error), whole);
+        QVERIFY(!streamed->hasRun());
+        QVERIFY(streamed->document().pages.isEmpty());
+        QVERIFY(whole.contains(QString("Page %1 of %1").arg(pages)));
+
+        QStringList wholePages = whole.split(u'\f');
+        const QString second = print(*streamed, "range.pdf", 2, 2, &error);
+        QCOMPARE(second.split(u'\f').first(), wholePages[1]);
+
+        int told = 0;
+        streamed->setProgress([&told](report::Step step, int, int) {
+            return step == report::Step::Print && ++told < 2;
+        });
+        error = "unchanged";
+        QCOMPARE(print(*streamed, "stopped.pdf", 0, 0, &error), QString());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(told, 2);
+    }
+
     void spreadsheetHoldsRowsAndPageSetup()
     {
         QString error;

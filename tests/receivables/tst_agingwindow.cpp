@@ -277,6 +277,10 @@ private Q_SLOTS:
         w.Toolbar1_ButtonClick(1);
         w.ShowAgingReport();
         QVERIFY(w.CRViewer->reportSource());
+        // Made ready for the print, not laid out: laid out here to look at its pages.
+        QVERIFY(!w.CRViewer->reportSource()->hasRun());
+        QString error;
+        QVERIFY2(w.CRViewer->reportSource()->run(&error), qPrintable(error));
         const QStringList cut = CutTexts(w.CRViewer->reportSource()->document());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
         const QString text = PdfText(w.CRViewer->reportSource());
