@@ -52,11 +52,6 @@ qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from)
 
 namespace {
 
-qsizetype Find(QStringView text, QStringView needle, qsizetype from = 0)
-{
-    return FindInReply(text, needle, from);
-}
-
 // Removes every occurrence of the needle in place, left to right; the text ahead of the
 // write position is still the original, so it can be searched as it stands.
 void RemoveInPlace(QString& text, QStringView needle)
@@ -65,14 +60,14 @@ void RemoveInPlace(QString& text, QStringView needle)
     // follows is the rest of the original, searched on as before.
     while (QStringView(text).startsWith(needle))
         text.remove(0, needle.size());
-    qsizetype at = Find(text, needle);
+    qsizetype at = FindInReply(text, needle);
     if (at < 0)
         return;
     QChar* data = text.data();
     qsizetype write = at;
     qsizetype read = at + needle.size();
     for (;;) {
-        at = Find(QStringView(data, text.size()), needle, read);
+        at = FindInReply(QStringView(data, text.size()), needle, read);
         const qsizetype end = at < 0 ? text.size() : at;
         std::copy(data + read, data + end, data + write);
         write += end - read;
@@ -112,7 +107,7 @@ QList<QStringView> Cut(QStringView text, QStringView separator)
     QList<QStringView> pieces;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = Find(text, separator, from);
+        const qsizetype at = FindInReply(text, separator, from);
         if (at < 0)
             break;
         pieces.append(text.mid(from, at - from));
