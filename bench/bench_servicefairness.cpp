@@ -477,9 +477,12 @@ void Sized(benchmark::State& state)
         warm.push_back(MsSince(warmFrom));
         const std::string log = service.dir + "/service.log";
         const int logged = LoggedLines(log, service.own, "SIN");
+        // On a connection of its own: a warm-up can outlast the service's minute for a quiet
+        // kept-alive connection, which then closes the one the statement ran alone on.
+        Client measured(service.port);
         const auto from = std::chrono::steady_clock::now();
         // No value: stopped by its deadline.
-        if (client.get(probe.target).empty())
+        if (measured.get(probe.target).empty())
             ++stopped;
         took.push_back(MsSince(from));
         const GateUse use = LoggedGateUse(log, service.own, "SIN", logged);
