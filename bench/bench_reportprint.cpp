@@ -75,6 +75,8 @@ double SumOf(const QStringList& pids)
 
 int main(int argc, char** argv)
 {
+    // As the programs start; QT_XCB_GL_INTEGRATION=xcb_glx gives the start with Qt's OpenGL.
+    PrepareBrowserEngine();
     QApplication app(argc, argv);
     const bool whole = app.arguments().contains(QStringLiteral("--whole"));
     InstallBrowserPane();

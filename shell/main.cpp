@@ -1,11 +1,11 @@
+#include "browserpane.h"
 #include "mdiMainMenu.h"
 #include "programapplication.h"
 #include "programstart.h"
 
 int main(int argc, char* argv[])
 {
-    // The browser engine shares its drawing contexts; this must precede the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareBrowserEngine();
     ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelle Quorvik"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));

@@ -524,6 +524,28 @@ void BrowserPane::readText(std::function<void(const QString&)> done) const
     m_view->page()->toPlainText([done = std::move(done)](const QString& text) { done(text); });
 }
 
+void PrepareBrowserEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION") || qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        return;
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    qputenv("QT_QUICK_BACKEND", "software");
+    // Qt says on every start that the context asked for was not made: it is meant not to be,
+    // and a user reading the terminal should not take it for a fault.
+    static QtMessageHandler next = nullptr;
+    next = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg
+                && text.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")))
+                return;
+            if (next)
+                next(type, context, text);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        });
+}
+
 void InstallBrowserPane()
 {
     if (geteuid() == 0 && !SandboxOff()) {

@@ -75,6 +75,13 @@ private:
     bool m_ownLoad = false; // the engine was handed m_address after it was told
 };
 
+// Before the program's application is made: the engine shares its drawing contexts, and it
+// draws its pages in software, as it does offscreen, so that Qt makes no OpenGL context at
+// the start. That context loads the system's GL driver for the whole run, on a machine
+// without a GPU a software one of some 60 MB, for nothing a report or a form page needs. A
+// user who chose how Qt draws (QT_XCB_GL_INTEGRATION, QT_QUICK_BACKEND) keeps the choice.
+void PrepareBrowserEngine();
+
 // Makes every browser control created from now on a BrowserPane. Run as root, the engine is
 // started without its sandbox (it refuses to start otherwise), and a line on standard error
 // says so.
