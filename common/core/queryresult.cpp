@@ -445,6 +445,13 @@ void QueryResult::SetValue(int row, int column, const QString& value)
     mCells[qsizetype(row) * (mColumns + 1) + column] = value;
 }
 
+void QueryResult::SetValue(int row, int column, QString&& value)
+{
+    if (row < 0 || row > mRows || column < 0 || column > mColumns)
+        return;
+    mCells[qsizetype(row) * (mColumns + 1) + column] = std::move(value);
+}
+
 bool IsWholeUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -53,6 +53,7 @@ public:
     QString operator()(int row, int column) const { return Value(row, column); }
     // Writes a cell inside the table; a cell outside it is ignored.
     void SetValue(int row, int column, const QString& value);
+    void SetValue(int row, int column, QString&& value);
 
     QueryOutcome Outcome() const { return mOutcome; }
     bool HasRows() const { return mOutcome == QueryOutcome::Rows; }
