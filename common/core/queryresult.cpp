@@ -394,6 +394,17 @@ void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& fir
     values = std::move(table);
 }
 
+// The table alone, for the callers that want no names.
+template <typename Reply>
+QueryResult TableOf(Reply reply, void (*parse)(Reply, QueryResult&, QStringList&, QStringList&))
+{
+    QueryResult values;
+    QStringList names;
+    QStringList firstValues;
+    parse(std::move(reply), values, names, firstValues);
+    return values;
+}
+
 } // namespace
 
 QueryResult::QueryResult(int rows, int columns)
@@ -541,11 +552,7 @@ void ParseOnlineReply(
 
 QueryResult ParseOnlineReply(QString reply)
 {
-    QueryResult values;
-    QStringList names;
-    QStringList firstValues;
-    ParseOnlineReply(std::move(reply), values, names, firstValues);
-    return values;
+    return TableOf<QString>(std::move(reply), ParseOnlineReply);
 }
 
 void ParseOnlineReplyUtf8(
@@ -565,9 +572,5 @@ void ParseOnlineReplyUtf8(
 
 QueryResult ParseOnlineReplyUtf8(QByteArray reply)
 {
-    QueryResult values;
-    QStringList names;
-    QStringList firstValues;
-    ParseOnlineReplyUtf8(std::move(reply), values, names, firstValues);
-    return values;
+    return TableOf<QByteArray>(std::move(reply), ParseOnlineReplyUtf8);
 }
