@@ -2,6 +2,7 @@
 // years' company (bench/historyfixture): every account read through the client
 // (GetOnlineRecords: the HTTP reply, its text, the parser) and mirrored into the local
 // report file; beside the transfer alone (the same request, its bytes only).
+// CustomerExportWindow times the window's own button until its save dialog.
 // TAVELLE_HISTORY_FIXTURE=<file of make_history_fixture> copies the company in seconds.
 #include "dataservicefixture.h"
 #include "frmAccounts.h"
@@ -12,9 +13,10 @@
 #include "modLocalDatabase.h"
 #include "modTQOnline.h"
 #include "queryresult.h"
+#include "ReportViewer.h"
 #include "testenv.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -98,12 +100,43 @@ void CustomerExport(benchmark::State& state)
 }
 BENCHMARK(CustomerExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The window's own Export to File from the click until its save dialog would show: the
+// read and the mirror above, then the report run on the local file.
+void CustomerExportWindow(benchmark::State& state)
+{
+    static Company company;
+    if (!company.ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    Clock::time_point asked;
+    ReportViewer::setExportPrompt([&asked](QWidget*) {
+        asked = Clock::now();
+        return QString(); // cancelled
+    });
+    frmAccounts window;
+    std::vector<double> whole;
+    for (auto _ : state) {
+        asked = {};
+        const auto clicked = Clock::now();
+        window.cmdExport_Click();
+        if (asked == Clock::time_point()) {
+            state.SkipWithError("no save dialog");
+            return;
+        }
+        whole.push_back(Ms(asked - clicked));
+    }
+    state.counters["until_dialog_ms"] = Median(whole);
+    ReportViewer::setExportPrompt({});
+}
+BENCHMARK(CustomerExportWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     testenv::Init();
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

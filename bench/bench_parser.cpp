@@ -1,5 +1,6 @@
 // Parsing a row reply of 10,000 records by 20 fields against decoding the same bytes
 // into a QString, the least any reader of the reply must do. Goal: parsing within 4x.
+// BM_ParseReplyBytes is the client's form for a UTF-8 reply (no whole decoding at all).
 #include "ansi.h"
 #include "queryresult.h"
 
@@ -57,6 +58,17 @@ void BM_DecodeAndParseReply(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Bytes().size());
 }
 BENCHMARK(BM_DecodeAndParseReply)->Unit(benchmark::kMillisecond);
+
+// As the client reads a UTF-8 reply now: its bytes parsed as they came, a value decoded at
+// a time.
+void BM_ParseReplyBytes(benchmark::State& state)
+{
+    Bytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseOnlineReplyUtf8(Bytes()));
+    state.SetBytesProcessed(state.iterations() * Bytes().size());
+}
+BENCHMARK(BM_ParseReplyBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -627,7 +627,14 @@ void frmAccounts::cmdPrint2_Click()
 
 void frmAccounts::cmdExport_Click()
 {
-    showCustomerReport(QStringLiteral("1"));
+    // The file is asked first: laying out every account's pages waits for the clerk's
+    // choice (thousands of accounts take seconds), and the export itself runs the report.
+    const QString sql = GetAccountsForReport();
+    if (sql.isEmpty())
+        return;
+    PrepareCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
+        option::LocationDB(gstrCompanyID), CRViewer);
+    CRViewer->exportReport();
 }
 
 void frmAccounts::cmdClose_Click()

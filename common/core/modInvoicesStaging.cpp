@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QStringEncoder>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -212,6 +214,33 @@ QString Doubled(const QString& text)
     return QString(text).replace(u'\'', QStringLiteral("''"));
 }
 
+// A row's texts as UTF-8 in one buffer kept from row to row, bound without a copy: SQLite
+// reads them at the row's step. A long staging otherwise allocated twice per cell.
+class RowTexts {
+public:
+    explicit RowTexts(SqliteStatement& st) : m_st(st) {}
+    // Room for the row's texts, every one of them together no longer than units; the
+    // buffer must not move while the row's texts are bound.
+    void start(qsizetype units)
+    {
+        m_bytes.resize(std::max(m_bytes.size(), m_encoder.requiredSpace(units)));
+        m_used = 0;
+    }
+    void bind(int index, QStringView text)
+    {
+        char* begin = m_bytes.data() + m_used;
+        char* end = m_encoder.appendToBuffer(begin, text);
+        m_used = end - m_bytes.data();
+        sqlite3_bind_text(m_st.handle(), index, begin, int(end - begin), SQLITE_STATIC);
+    }
+
+private:
+    SqliteStatement& m_st;
+    QStringEncoder m_encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+};
+
 // The event date arrives month/day/year, perhaps with a time after the year; the
 // local file keeps it as an ISO date, which reads back the same in every locale.
 QString EventDate(const QString& text)
@@ -258,7 +287,7 @@ double LeadingNumber(QStringView text)
     }
     if (!digits)
         return 0;
-    return text.mid(start, i - start).toString().toDouble();
+    return text.mid(start, i - start).toDouble();
 }
 
 const QStringList& LocalInvoiceColumns()
@@ -368,25 +397,30 @@ void StageAccountRows(QueryResult& rows, SqliteDb& db)
         QStringLiteral("INSERT INTO Accounts VALUES (%1)").arg(Placeholders(27)).toStdString());
     if (!st.isValid())
         RaiseSql(db);
+    RowTexts texts(st);
+    QString cell[28];
     for (int r = 1; r <= rows.Rows(); ++r) {
-        QStringList cell { QString() };
+        qsizetype units = 0;
         for (int c = 1; c <= 27; ++c) {
-            cell.append(rows.Value(r, c));
-            rows.SetValue(r, c, Doubled(cell[c]));
+            cell[c] = rows.Value(r, c);
+            units += cell[c].size();
+            if (cell[c].contains(u'\''))
+                rows.SetValue(r, c, Doubled(cell[c]));
         }
+        texts.start(units + 4);
         for (int p = 1; p <= 27; ++p) {
             if (p == 12)
-                st.bind(p, QStringLiteral("Y"));
+                texts.bind(p, u"Y");
             else if (p == 21)
-                st.bind(p, QStringLiteral("N/A"));
+                texts.bind(p, u"N/A");
             else if (p == 26)
                 st.bind(p, 0.0);
             else if (p == 27)
-                st.bind(p, cell[26]);
+                texts.bind(p, cell[26]);
             else if (kAccountNumbers.contains(p))
                 st.bind(p, LeadingNumber(cell[p]));
             else
-                st.bind(p, cell[p]);
+                texts.bind(p, cell[p]);
         }
         StepSkippingRefused(db, st);
     }

@@ -90,16 +90,21 @@ void LogRequest(const QString& databaseId, const QString& action, const QString&
     log.write(textfile::Encode(QLatin1Char('"') + address + QStringLiteral("\"\r\n")));
 }
 
-// The reply as text; when none came, the status says why.
+// The reply as text; when none came, the status says why. A row reply in UTF-8 is kept
+// as its bytes (asBytes, text empty): the parser decodes it a value at a time.
 struct Fetched {
     bool replied = false;
     int httpStatus = 0;
     QString text;
+    bool asBytes = false;
+    QByteArray bytes;
 };
 
-Fetched Fetch(const QString& address)
+enum class Body { Text, BytesWhenUtf8 };
+
+Fetched Fetch(const QString& address, Body keep = Body::Text)
 {
-    const httpclient::Response response
+    httpclient::Response response
         = httpclient::Get(address, httpclient::TotalTimeoutMs(), httpclient::AddressText::Utf8);
     Fetched fetched;
     gHttpStatus = response.status;
@@ -117,7 +122,13 @@ Fetched Fetch(const QString& address)
     }
     fetched.replied = true;
     fetched.httpStatus = response.status;
-    fetched.text = httpclient::BodyText(response);
+    if (keep == Body::BytesWhenUtf8 && httpclient::IsUtf8Body(response)
+        && IsWholeUtf8(response.body)) {
+        fetched.asBytes = true;
+        fetched.bytes = std::move(response.body);
+    } else {
+        fetched.text = httpclient::BodyText(response);
+    }
     return fetched;
 }
 
@@ -156,15 +167,26 @@ QString WithoutXmlAndBreaks(QString text)
 
 // The status of a row reply: records, the row limit, the service's "<xml></xml>" without
 // rows, its refusal, or a page that is not the service's (which is no answer, not "no rows").
-void SetRowReplyStatus(const Fetched& fetched)
+// A reply kept as bytes is decoded here when it holds no record: the checks that follow
+// read its text.
+void SetRowReplyStatus(Fetched& fetched)
 {
-    if (FindInReply(fetched.text, u"<LIMIT>") >= 0) {
+    const bool limit = fetched.asBytes ? FindInReply(fetched.bytes, "<LIMIT>") >= 0
+                                       : FindInReply(fetched.text, u"<LIMIT>") >= 0;
+    if (limit) {
         SetStatus(OnlineStatus::RowLimit, QStringLiteral("too many rows"));
         return;
     }
-    if (FindInReply(fetched.text, u"<Rec>") >= 0) {
+    const bool records = fetched.asBytes ? FindInReply(fetched.bytes, "<Rec>") >= 0
+                                         : FindInReply(fetched.text, u"<Rec>") >= 0;
+    if (records) {
         SetStatus(OnlineStatus::Done);
         return;
+    }
+    if (fetched.asBytes) {
+        fetched.text = QString::fromUtf8(fetched.bytes);
+        fetched.asBytes = false;
+        fetched.bytes.clear();
     }
     const QString text = WithoutXmlAndBreaks(fetched.text).trimmed();
     SetReplyStatus(fetched, text, false);
@@ -284,7 +306,7 @@ QString ServiceUnreachableText()
 
 QString GetServiceReply(const QString& address)
 {
-    const Fetched fetched = Fetch(address);
+    Fetched fetched = Fetch(address);
     if (fetched.replied)
         SetRowReplyStatus(fetched);
     return fetched.text;
@@ -330,7 +352,8 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
     gastrQueryResult = QueryResult();
     const QString query = EncodeSQLForRecords(sql);
     LogRequest(databaseId, QStringLiteral("SEL"), QStringLiteral("q=") + query);
-    Fetched fetched = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query));
+    Fetched fetched
+        = Fetch(OnlineRequestAddress(databaseId, QStringLiteral("SEL"), query), Body::BytesWhenUtf8);
     if (!fetched.replied) {
         result = QueryResult::NoAnswer();
         return;
@@ -338,7 +361,8 @@ void GetOnlineRecords(const QString& databaseId, const QString& sql, QueryResult
     SetRowReplyStatus(fetched);
     switch (gStatus) {
     case OnlineStatus::Done:
-        result = ParseOnlineReply(std::move(fetched.text));
+        result = fetched.asBytes ? ParseOnlineReplyUtf8(std::move(fetched.bytes))
+                                 : ParseOnlineReply(std::move(fetched.text));
         break;
     case OnlineStatus::RowLimit:
         result = QueryResult::RowLimit();

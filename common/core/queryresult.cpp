@@ -1,6 +1,9 @@
 #include "queryresult.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -8,38 +11,95 @@
 
 namespace {
 
-const QString kRecord = QStringLiteral("<Rec>");
-const QString kSeparator = QStringLiteral("||");
+// The parser reads a reply either as decoded text (char16_t, QChar's units) or as the
+// UTF-8 bytes it came in (char): every mark of the grammar is ASCII, and in valid UTF-8 an
+// ASCII byte is always that character, so the same walks find the same places in both.
+template <typename Char> using View = std::basic_string_view<Char>;
 
-} // namespace
-
-qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from)
+View<char16_t> ViewOf(QStringView text)
 {
-    const qsizetype n = needle.size();
-    if (n < 3 || from < 0)
-        return text.indexOf(needle, std::max<qsizetype>(from, 0));
-    // The needle's second and third characters looked for eight places at a time, and
-    // the whole needle compared where both stand: in a reply's tags "/R", "Re" or "xm" are
-    // rare, where "<" and ">" are everywhere.
-    const char16_t* data = text.utf16();
-    const char16_t* pattern = needle.utf16();
-    const qsizetype last = text.size() - n; // the last place a match may begin
+    return { text.utf16(), size_t(text.size()) };
+}
+
+View<char> ViewOf(QByteArrayView bytes)
+{
+    return { bytes.data(), size_t(bytes.size()) };
+}
+
+char16_t* CharsOf(QString& text)
+{
+    return reinterpret_cast<char16_t*>(text.data());
+}
+
+char* CharsOf(QByteArray& bytes)
+{
+    return bytes.data();
+}
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+QString TextOf(View<char16_t> text)
+{
+    return QStringView(text.data(), qsizetype(text.size())).toString();
+}
+
+// QString::fromUtf8 drops a byte order mark at the front; a value's own mark is kept, as
+// the whole reply decoded at once keeps it (only the reply's first one goes).
+QString TextOf(View<char> bytes)
+{
+    QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    if (bytes.substr(0, kBom.size()) == kBom)
+        text.prepend(QChar(0xFEFF));
+    return text;
+}
+
+template <typename Char>
+qsizetype Found(size_t at)
+{
+    return at == View<Char>::npos ? -1 : qsizetype(at);
+}
+
+#if defined(__SSE2__)
+template <typename Char> struct Lanes;
+template <> struct Lanes<char16_t> {
+    static constexpr int kCount = 8;
+    static __m128i Splat(char16_t ch) { return _mm_set1_epi16(short(ch)); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+};
+template <> struct Lanes<char> {
+    static constexpr int kCount = 16;
+    static __m128i Splat(char ch) { return _mm_set1_epi8(ch); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
+};
+#endif
+
+// The needle's second and third characters looked for many places at a time, and the whole
+// needle compared where both stand: in a reply's tags "/R", "Re" or "xm" are rare, where
+// "<" and ">" are everywhere. The needle has three characters or more; from is >= 0.
+template <typename Char> qsizetype FindLong(View<Char> text, View<Char> needle, qsizetype from)
+{
+    const qsizetype n = qsizetype(needle.size());
+    const Char* data = text.data();
+    const Char* pattern = needle.data();
+    const qsizetype last = qsizetype(text.size()) - n; // the last place a match may begin
     qsizetype at = from;
 #if defined(__SSE2__)
-    const __m128i second = _mm_set1_epi16(short(pattern[1]));
-    const __m128i third = _mm_set1_epi16(short(pattern[2]));
-    // Places at to at + 7 read characters up to at + 9, within the text as n >= 3.
-    for (; at + 7 <= last; at += 8) {
+    using L = Lanes<Char>;
+    const __m128i second = L::Splat(pattern[1]);
+    const __m128i third = L::Splat(pattern[2]);
+    // Places at to at + kCount - 1 read characters up to at + kCount + 1, within the text
+    // as n >= 3.
+    for (; at + L::kCount - 1 <= last; at += L::kCount) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 2));
-        auto both = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi16(x, second), _mm_cmpeq_epi16(y, third))));
+        auto both = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(L::Equal(x, second), L::Equal(y, third))));
         while (both != 0) {
             const int byte = __builtin_ctz(both);
-            const qsizetype place = at + byte / 2;
+            const qsizetype place = at + byte / qsizetype(sizeof(Char));
             if (std::equal(pattern, pattern + n, data + place))
                 return place;
-            both &= ~(3u << byte);
+            both &= ~(((1u << sizeof(Char)) - 1) << byte);
         }
     }
 #endif
@@ -50,144 +110,299 @@ qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from)
     return -1;
 }
 
-namespace {
+template <typename Char> qsizetype Find(View<Char> text, View<Char> needle, qsizetype from)
+{
+    if (needle.size() < 3)
+        return Found<Char>(text.find(needle, size_t(from)));
+    return FindLong(text, needle, from);
+}
+
+// One character from from: the library's vector searches (memchr, QStringView's).
+qsizetype FindChar(View<char> text, char ch, qsizetype from = 0)
+{
+    if (from >= qsizetype(text.size()))
+        return -1;
+    const void* at = std::memchr(text.data() + from, ch, text.size() - size_t(from));
+    return at ? static_cast<const char*>(at) - text.data() : -1;
+}
+
+qsizetype FindChar(View<char16_t> text, char16_t ch, qsizetype from = 0)
+{
+    return QStringView(text.data(), qsizetype(text.size())).indexOf(QChar(ch), from);
+}
 
 // Removes every occurrence of the needle in place, left to right; the text ahead of the
 // write position is still the original, so it can be searched as it stands.
-void RemoveInPlace(QString& text, QStringView needle)
+template <typename Text, typename Char> void RemoveInPlace(Text& text, View<Char> needle)
 {
+    const qsizetype n = qsizetype(needle.size());
     // Off the front (the reply's "<xml>") without moving the rest of a long reply: what
     // follows is the rest of the original, searched on as before.
-    while (QStringView(text).startsWith(needle))
-        text.remove(0, needle.size());
-    qsizetype at = FindInReply(text, needle);
+    while (ViewOf(text).substr(0, needle.size()) == needle)
+        text.remove(0, n);
+    qsizetype at = Find(ViewOf(text), needle, 0);
     if (at < 0)
         return;
-    QChar* data = text.data();
+    Char* data = CharsOf(text);
+    const View<Char> all(data, size_t(text.size()));
     qsizetype write = at;
-    qsizetype read = at + needle.size();
+    qsizetype read = at + n;
     for (;;) {
-        at = FindInReply(QStringView(data, text.size()), needle, read);
-        const qsizetype end = at < 0 ? text.size() : at;
+        at = Find(all, needle, read);
+        const qsizetype end = at < 0 ? qsizetype(all.size()) : at;
         std::copy(data + read, data + end, data + write);
         write += end - read;
         if (at < 0)
             break;
-        read = at + needle.size();
+        read = at + n;
     }
     text.truncate(write);
 }
 
+// The grammar's marks as the reply's characters.
+template <typename Char> struct Marks;
+template <> struct Marks<char16_t> {
+    static constexpr View<char16_t> kEndRecord = u"</Rec>";
+    static constexpr View<char16_t> kXml = u"<xml>";
+    static constexpr View<char16_t> kEndXml = u"</xml>";
+    static constexpr View<char16_t> kRecord = u"<Rec>";
+    static constexpr View<char16_t> kSeparator = u"||";
+};
+template <> struct Marks<char> {
+    static constexpr View<char> kEndRecord = "</Rec>";
+    static constexpr View<char> kXml = "<xml>";
+    static constexpr View<char> kEndXml = "</xml>";
+    static constexpr View<char> kRecord = "<Rec>";
+    static constexpr View<char> kSeparator = "||";
+};
+
 // The reply is taken by value: a reply handed over (moved) is cleaned where it lies, with
 // no second copy of a reply of many megabytes.
-QString CleanReply(QString text)
+template <typename Text> Text CleanReply(Text text)
 {
+    using Char = typename decltype(ViewOf(text))::value_type;
+    using M = Marks<Char>;
     // One removal after the other, as the grammar defines the cleaning: a removal may join
     // the text around it into a tag that a later removal takes away.
-    RemoveInPlace(text, u"</Rec>");
-    RemoveInPlace(text, u"<xml>");
-    RemoveInPlace(text, u"</xml>");
+    RemoveInPlace(text, M::kEndRecord);
+    RemoveInPlace(text, M::kXml);
+    RemoveInPlace(text, M::kEndXml);
     // Dropping single characters cannot make another CR or TAB, so one pass does both; the
     // service's own replies hold neither (it escapes them), so the pass starts at the first,
     // found by the vector search of one character.
-    const qsizetype cr = QStringView(text).indexOf(QLatin1Char('\r'));
-    const qsizetype tab = QStringView(text).indexOf(QLatin1Char('\t'));
+    const qsizetype cr = FindChar(ViewOf(text), Char('\r'));
+    const qsizetype tab = FindChar(ViewOf(text), Char('\t'));
     if (cr < 0 && tab < 0)
         return text;
-    QChar* begin = text.data();
-    QChar* end = std::remove_if(begin + (cr < 0 ? tab : tab < 0 ? cr : std::min(cr, tab)),
-        begin + text.size(), [](QChar ch) { return ch == QLatin1Char('\r') || ch == QLatin1Char('\t'); });
+    Char* begin = CharsOf(text);
+    Char* end = std::remove_if(begin + (cr < 0 ? tab : tab < 0 ? cr : std::min(cr, tab)),
+        begin + text.size(), [](Char ch) { return ch == Char('\r') || ch == Char('\t'); });
     text.truncate(end - begin);
     return text;
 }
 
 // The pieces of text cut at every separator, as views into it.
-QList<QStringView> Cut(QStringView text, QStringView separator)
+template <typename Char> QList<View<Char>> Cut(View<Char> text, View<Char> separator)
 {
-    QList<QStringView> pieces;
+    QList<View<Char>> pieces;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = FindInReply(text, separator, from);
+        const qsizetype at = Find(text, separator, from);
         if (at < 0)
             break;
-        pieces.append(text.mid(from, at - from));
-        from = at + separator.size();
+        pieces.append(text.substr(size_t(from), size_t(at - from)));
+        from = at + qsizetype(separator.size());
     }
-    pieces.append(text.mid(from));
+    pieces.append(text.substr(size_t(from)));
     return pieces;
 }
 
-struct Field {
-    QStringView name;
-    QStringView first;
-    QStringView second;
+template <typename Char> struct Field {
+    View<Char> name;
+    View<Char> first;
+    View<Char> second;
 };
 
 // A field's pieces are a few characters: a plain walk beats a library call per search.
-qsizetype CharAt(QStringView text, char16_t ch, qsizetype from = 0)
+template <typename Char> qsizetype CharAt(View<Char> text, Char ch, qsizetype from = 0)
 {
-    const char16_t* data = text.utf16();
-    for (qsizetype i = from; i < text.size(); ++i)
+    const Char* data = text.data();
+    for (qsizetype i = from; i < qsizetype(text.size()); ++i)
         if (data[i] == ch)
             return i;
     return -1;
 }
 
-qsizetype SeparatorAt(QStringView text)
+template <typename Char> qsizetype SeparatorAt(View<Char> text)
 {
-    const char16_t* data = text.utf16();
-    for (qsizetype i = 0; i + 1 < text.size(); ++i)
-        if (data[i] == u'|' && data[i + 1] == u'|')
+    const Char* data = text.data();
+    for (qsizetype i = 0; i + 1 < qsizetype(text.size()); ++i)
+        if (data[i] == Char('|') && data[i + 1] == Char('|'))
             return i;
     return -1;
 }
 
-Field ReadField(QStringView piece)
+template <typename Char> Field<Char> ReadField(View<Char> piece)
 {
-    Field field;
-    const qsizetype close = CharAt(piece, u'>');
+    Field<Char> field;
+    const qsizetype close = CharAt(piece, Char('>'));
     if (close < 0) {
         field.name = piece;
         return field;
     }
-    field.name = piece.left(close);
-    QStringView text = piece.mid(close + 1);
-    const qsizetype nextClose = CharAt(text, u'>');
+    field.name = piece.substr(0, size_t(close));
+    View<Char> text = piece.substr(size_t(close + 1));
+    const qsizetype nextClose = CharAt(text, Char('>'));
     if (nextClose >= 0)
-        text = text.left(nextClose);
+        text = text.substr(0, size_t(nextClose));
     const qsizetype sep = SeparatorAt(text);
     if (sep < 0) {
         field.first = text;
         return field;
     }
-    field.first = text.left(sep);
-    QStringView second = text.mid(sep + kSeparator.size());
+    field.first = text.substr(0, size_t(sep));
+    View<Char> second = text.substr(size_t(sep) + Marks<Char>::kSeparator.size());
     const qsizetype nextSep = SeparatorAt(second);
-    field.second = nextSep < 0 ? second : second.left(nextSep);
+    field.second = nextSep < 0 ? second : second.substr(0, size_t(nextSep));
     return field;
 }
 
 // Calls f(field) for pieces 1, 3, 5 ... of the record cut at "<"; the pieces between
 // are closing tags.
-template <typename F> void ForEachField(QStringView record, F f)
+template <typename Char, typename F> void ForEachField(View<Char> record, F f)
 {
-    qsizetype from = CharAt(record, u'<');
+    qsizetype from = CharAt(record, Char('<'));
     bool isField = true;
     while (from >= 0) {
-        const qsizetype start = from + 1;
-        const qsizetype next = CharAt(record, u'<', start);
+        const size_t start = size_t(from + 1);
+        const qsizetype next = CharAt(record, Char('<'), qsizetype(start));
         if (isField)
-            f(ReadField(next < 0 ? record.mid(start) : record.mid(start, next - start)));
+            f(ReadField(next < 0 ? record.substr(start) : record.substr(start, size_t(next) - start)));
         isField = !isField;
         from = next;
     }
 }
 
-int FieldCount(QStringView record)
+template <typename Char> int FieldCount(View<Char> record)
 {
     int count = 0;
-    ForEachField(record, [&count](const Field&) { ++count; });
+    ForEachField(record, [&count](const Field<Char>&) { ++count; });
     return count;
+}
+
+template <typename Char> bool StartsWithAscii(View<Char> text, std::string_view ascii)
+{
+    return text.size() >= ascii.size() && std::equal(ascii.begin(), ascii.end(), text.begin(),
+               [](char a, Char b) { return Char(a) == b; });
+}
+
+// See DecodeOnlineValue. The escapes are ASCII, so they are turned back before or after
+// the bytes' decoding alike.
+template <typename Char> QString DecodeValue(View<Char> value, bool brackets)
+{
+    qsizetype amp = CharAt(value, Char('&'));
+    if (amp < 0)
+        return TextOf(value);
+    // A replacement is a single character that no entity contains, so one pass gives what
+    // replacing the entities one after the other gives.
+    static const struct {
+        std::string_view entity;
+        char ch;
+    } kEntities[] = {
+        { "&lt;", '<' },
+        { "&gt;", '>' },
+        { "&#9;", '\t' },
+        { "&#13;", '\r' },
+        { "&#124;", '|' },
+    };
+    std::basic_string<Char> out;
+    out.reserve(value.size());
+    for (qsizetype i = 0;;) {
+        // The text up to the next "&" as it stands, in one piece.
+        out.append(value.substr(size_t(i), size_t((amp < 0 ? qsizetype(value.size()) : amp) - i)));
+        if (amp < 0)
+            break;
+        i = amp;
+        bool replaced = false;
+        for (const auto& e : kEntities) {
+            if (!brackets && (e.ch == '<' || e.ch == '>'))
+                continue;
+            if (StartsWithAscii(value.substr(size_t(i)), e.entity)) {
+                out.push_back(Char(e.ch));
+                i += qsizetype(e.entity.size());
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out.push_back(value[size_t(i++)]);
+        amp = CharAt(value, Char('&'), i);
+    }
+    return TextOf(View<Char>(out));
+}
+
+template <typename Char> OnlineFields SplitFields(View<Char> record)
+{
+    OnlineFields fields;
+    fields.values.append(QString());
+    fields.names.append(QString());
+    fields.firstValues.append(QString());
+    ForEachField(record, [&fields](const Field<Char>& field) {
+        fields.values.append(DecodeValue(field.second, true));
+        fields.names.append(TextOf(field.name));
+        fields.firstValues.append(TextOf(field.first));
+    });
+    return fields;
+}
+
+template <typename Text>
+void Parse(Text reply, QueryResult& values, QStringList& names, QStringList& firstValues)
+{
+    using Char = typename decltype(ViewOf(reply))::value_type;
+    values = QueryResult();
+    names.clear();
+    firstValues.clear();
+    const Text text = CleanReply(std::move(reply));
+    QList<View<Char>> records = Cut(ViewOf(text), Marks<Char>::kRecord);
+    records.removeFirst(); // the text before the first record
+    // A reply without records (an empty reply, an error page, the service's "Invalid MD5")
+    // is no rows. A note that merely contains "Invalid MD5" keeps its rows.
+    if (records.isEmpty()) {
+        values = QueryResult::NoRows();
+        return;
+    }
+    const int rows = int(records.size());
+    QueryResult table(rows, FieldCount(records.first()));
+    for (int r = 1; r <= rows; ++r) {
+        int k = 0;
+        ForEachField(records.at(r - 1), [&](const Field<Char>& field) {
+            // Fields beyond the first record's count have no column; they are dropped.
+            if (++k <= table.Columns())
+                table.SetValue(r, k, DecodeValue(field.second, true));
+        });
+    }
+    const OnlineFields last = SplitFields(records.last());
+    names = last.names;
+    firstValues = last.firstValues;
+    // The client's stand-ins for the row limit and for an empty reply: one record whose
+    // one field is LIMIT.
+    if (rows == 1 && table.Columns() == 1 && names.value(1) == QLatin1String("LIMIT")) {
+        values = table.Value(1, 1) == QLatin1String("EXCEEDED") ? QueryResult::RowLimit()
+                                                                : QueryResult::NoRows();
+        return;
+    }
+    values = std::move(table);
+}
+
+// The table alone, for the callers that want no names.
+template <typename Reply>
+QueryResult TableOf(Reply reply, void (*parse)(Reply, QueryResult&, QStringList&, QStringList&))
+{
+    QueryResult values;
+    QStringList names;
+    QStringList firstValues;
+    parse(std::move(reply), values, names, firstValues);
+    return values;
 }
 
 } // namespace
@@ -241,114 +456,121 @@ void QueryResult::SetValue(int row, int column, const QString& value)
     mCells[qsizetype(row) * (mColumns + 1) + column] = value;
 }
 
+void QueryResult::SetValue(int row, int column, QString&& value)
+{
+    if (row < 0 || row > mRows || column < 0 || column > mColumns)
+        return;
+    mCells[qsizetype(row) * (mColumns + 1) + column] = std::move(value);
+}
+
+bool IsWholeUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+#if defined(__SSE2__)
+        // ASCII, the most of any reply, sixteen bytes at a time.
+        while (end - p >= 16
+            && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0)
+            p += 16;
+        if (p == end)
+            break;
+#endif
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (p[k] & 0x3F);
+        }
+        // Overlong forms, surrogates and what lies past the last code point.
+        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            || (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from)
+{
+    if (needle.size() < 3 || from < 0)
+        return text.indexOf(needle, std::max<qsizetype>(from, 0));
+    return FindLong(ViewOf(text), ViewOf(needle), from);
+}
+
+qsizetype FindInReply(QByteArrayView text, QByteArrayView needle, qsizetype from)
+{
+    if (needle.size() < 3 || from < 0)
+        return text.indexOf(needle, std::max<qsizetype>(from, 0));
+    return FindLong(ViewOf(text), ViewOf(needle), from);
+}
+
 QString DecodeOnlineValue(QStringView value, bool brackets)
 {
-    if (!value.contains(QLatin1Char('&')))
-        return value.toString();
-    // A replacement is a single character that no entity contains, so one pass gives what
-    // replacing the entities one after the other gives.
-    static const struct {
-        QLatin1String entity;
-        QChar ch;
-    } kEntities[] = {
-        { QLatin1String("&lt;"), QLatin1Char('<') },
-        { QLatin1String("&gt;"), QLatin1Char('>') },
-        { QLatin1String("&#9;"), QLatin1Char('\t') },
-        { QLatin1String("&#13;"), QLatin1Char('\r') },
-        { QLatin1String("&#124;"), QLatin1Char('|') },
-    };
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size();) {
-        // The text up to the next "&" as it stands, in one piece.
-        const qsizetype amp = CharAt(value, u'&', i);
-        out.append(value.mid(i, (amp < 0 ? value.size() : amp) - i));
-        if (amp < 0)
-            break;
-        i = amp;
-        bool replaced = false;
-        for (const auto& e : kEntities) {
-            if (!brackets && (e.ch == QLatin1Char('<') || e.ch == QLatin1Char('>')))
-                continue;
-            if (value.mid(i).startsWith(e.entity)) {
-                out.append(e.ch);
-                i += e.entity.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            out.append(value[i++]);
-    }
-    return out;
+    return DecodeValue(ViewOf(value), brackets);
 }
 
 QStringList SplitOnlineRecords(const QString& reply)
 {
     const QString text = CleanReply(reply);
     QStringList pieces;
-    for (QStringView piece : Cut(text, kRecord))
-        pieces.append(piece.toString());
+    for (View<char16_t> piece : Cut(ViewOf(text), Marks<char16_t>::kRecord))
+        pieces.append(TextOf(piece));
     return pieces;
 }
 
 OnlineFields SplitOnlineFields(QStringView record)
 {
-    OnlineFields fields;
-    fields.values.append(QString());
-    fields.names.append(QString());
-    fields.firstValues.append(QString());
-    ForEachField(record, [&fields](const Field& field) {
-        fields.values.append(DecodeOnlineValue(field.second));
-        fields.names.append(field.name.toString());
-        fields.firstValues.append(field.first.toString());
-    });
-    return fields;
+    return SplitFields(ViewOf(record));
 }
 
 void ParseOnlineReply(
     QString reply, QueryResult& values, QStringList& names, QStringList& firstValues)
 {
-    values = QueryResult();
-    names.clear();
-    firstValues.clear();
-    const QString text = CleanReply(std::move(reply));
-    QList<QStringView> records = Cut(text, kRecord);
-    records.removeFirst(); // the text before the first record
-    // A reply without records (an empty reply, an error page, the service's "Invalid MD5")
-    // is no rows. A note that merely contains "Invalid MD5" keeps its rows.
-    if (records.isEmpty()) {
-        values = QueryResult::NoRows();
-        return;
-    }
-    const int rows = int(records.size());
-    QueryResult table(rows, FieldCount(records.first()));
-    for (int r = 1; r <= rows; ++r) {
-        int k = 0;
-        ForEachField(records.at(r - 1), [&](const Field& field) {
-            // Fields beyond the first record's count have no column; they are dropped.
-            if (++k <= table.Columns())
-                table.SetValue(r, k, DecodeOnlineValue(field.second));
-        });
-    }
-    const OnlineFields last = SplitOnlineFields(records.last());
-    names = last.names;
-    firstValues = last.firstValues;
-    // The client's stand-ins for the row limit and for an empty reply: one record whose
-    // one field is LIMIT.
-    if (rows == 1 && table.Columns() == 1 && names.value(1) == QLatin1String("LIMIT")) {
-        values = table.Value(1, 1) == QLatin1String("EXCEEDED") ? QueryResult::RowLimit()
-                                                                : QueryResult::NoRows();
-        return;
-    }
-    values = std::move(table);
+    Parse(std::move(reply), values, names, firstValues);
 }
 
 QueryResult ParseOnlineReply(QString reply)
 {
-    QueryResult values;
-    QStringList names;
-    QStringList firstValues;
-    ParseOnlineReply(std::move(reply), values, names, firstValues);
-    return values;
+    return TableOf<QString>(std::move(reply), ParseOnlineReply);
+}
+
+void ParseOnlineReplyUtf8(
+    QByteArray reply, QueryResult& values, QStringList& names, QStringList& firstValues)
+{
+    if (!IsWholeUtf8(reply)) {
+        // What the decoder makes of a broken sequence depends on the bytes around it, which
+        // the cleaning may change: such a reply is decoded whole first.
+        Parse(QString::fromUtf8(reply), values, names, firstValues);
+        return;
+    }
+    // The reply's first byte order mark is not text, as the whole reply's decoding drops it.
+    if (ViewOf(reply).substr(0, kBom.size()) == kBom)
+        reply.remove(0, kBom.size());
+    Parse(std::move(reply), values, names, firstValues);
+}
+
+QueryResult ParseOnlineReplyUtf8(QByteArray reply)
+{
+    return TableOf<QByteArray>(std::move(reply), ParseOnlineReplyUtf8);
 }

@@ -19,6 +19,8 @@
 // using it to skip the rows, but never to decide that nothing exists.
 // A request made while another waits for its reply is refused at once (modTQOnline.h):
 // nothing is sent, and its table is no answer.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,7 @@ public:
     QString operator()(int row, int column) const { return Value(row, column); }
     // Writes a cell inside the table; a cell outside it is ignored.
     void SetValue(int row, int column, const QString& value);
+    void SetValue(int row, int column, QString&& value);
 
     QueryOutcome Outcome() const { return mOutcome; }
     bool HasRows() const { return mOutcome == QueryOutcome::Rows; }
@@ -97,9 +100,20 @@ QueryResult ParseOnlineReply(QString reply);
 void ParseOnlineReply(
     QString reply, QueryResult& values, QStringList& names, QStringList& firstValues);
 
-// Where needle stands in a reply's text from from, -1 when nowhere: as QStringView::indexOf,
-// several times quicker over a reply of megabytes for a tag of three characters or more.
+// The same from the reply's bytes as they came, UTF-8: each value is decoded on its own and
+// the whole reply never is, so no text of twice its size is made. The table, names and
+// first values are always ParseOnlineReply(QString::fromUtf8(reply))'s; bytes that are not
+// UTF-8 throughout are decoded whole first, as that is what gives them.
+QueryResult ParseOnlineReplyUtf8(QByteArray reply);
+void ParseOnlineReplyUtf8(
+    QByteArray reply, QueryResult& values, QStringList& names, QStringList& firstValues);
+// Whether the bytes are UTF-8 throughout: no broken, overlong or surrogate sequence.
+bool IsWholeUtf8(QByteArrayView bytes);
+
+// Where needle stands in a reply's text from from, -1 when nowhere: as indexOf, several
+// times quicker over a reply of megabytes for a tag of three characters or more.
 qsizetype FindInReply(QStringView text, QStringView needle, qsizetype from = 0);
+qsizetype FindInReply(QByteArrayView text, QByteArrayView needle, qsizetype from = 0);
 
 // A second value as the table holds it: "&lt;", "&gt;" (when brackets), then the
 // service's escapes of TAB, CR and "|", which a reply cannot carry raw, turned back into

@@ -208,19 +208,22 @@ Response Get(const QString& address, int totalMs, AddressText text)
     return Wait(request);
 }
 
-QString BodyText(const Response& response)
+bool IsUtf8Body(const Response& response)
 {
     const QByteArray type = response.contentType.toLower();
     const qsizetype at = type.indexOf("charset=");
-    if (at >= 0) {
-        QByteArray charset = type.mid(at + 8);
-        if (const qsizetype end = charset.indexOf(';'); end >= 0)
-            charset.truncate(end);
-        charset = charset.trimmed();
-        if (charset == "utf-8" || charset == "\"utf-8\"")
-            return QString::fromUtf8(response.body);
-    }
-    return ansi::Decode(response.body);
+    if (at < 0)
+        return false;
+    QByteArray charset = type.mid(at + 8);
+    if (const qsizetype end = charset.indexOf(';'); end >= 0)
+        charset.truncate(end);
+    charset = charset.trimmed();
+    return charset == "utf-8" || charset == "\"utf-8\"";
+}
+
+QString BodyText(const Response& response)
+{
+    return IsUtf8Body(response) ? QString::fromUtf8(response.body) : ansi::Decode(response.body);
 }
 
 bool IsBusy()

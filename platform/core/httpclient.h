@@ -37,6 +37,8 @@ Response Get(const QString& address, int totalMs, AddressText text = AddressText
 
 // The body as text: UTF-8 where the Content-Type names that charset, else Windows-1252.
 QString BodyText(const Response& response);
+// Whether the Content-Type names UTF-8, so BodyText is QString::fromUtf8 of the body.
+bool IsUtf8Body(const Response& response);
 
 // Whether a request of this thread is waiting for its reply.
 bool IsBusy();

@@ -298,6 +298,38 @@ private Q_SLOTS:
         QCOMPARE(LastOnlineError(), error);
     }
 
+    // A reply that says UTF-8 is read from its bytes: the same outcomes, its own script kept,
+    // a broken sequence read as the whole reply's decoding reads it.
+    void utf8Rows_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<OnlineStatus>("online");
+        QTest::addColumn<QString>("error");
+        const QByteArray ok = "200 OK";
+        QTest::newRow("rows in any script")
+            << ok << QByteArray("<xml><Rec><A>||Zo\xc3\xab \xe6\x9d\xb1\xe4\xba\xac &lt;1&gt;</A></Rec></xml>")
+            << QString::fromUtf16(u"Zo\u00eb \u6771\u4eac <1>") << OnlineStatus::Done << "";
+        QTest::newRow("a broken sequence")
+            << ok << QByteArray("<Rec><A>||\xc3</Rec>\xa9</A></Rec>")
+            << QString::fromUtf16(u"\ufffd\ufffd") << OnlineStatus::Done << "";
+        QTest::newRow("no rows") << ok << QByteArray("\xef\xbb\xbf<xml>\r\n</xml>") << ""
+                                 << OnlineStatus::Done << "";
+        QTest::newRow("row limit") << ok << QByteArray("<Rec><A>||1</A></Rec><LIMIT>") << "EXCEEDED"
+                                   << OnlineStatus::RowLimit << "too many rows";
+        QTest::newRow("SQL error in any script")
+            << ok << QByteArray("ERROR||no such column: Pr\xc3\xa9nom") << ""
+            << OnlineStatus::SqlError << QString::fromUtf16(u"no such column: Pr\u00e9nom");
+        QTest::newRow("signature refused") << ok << QByteArray("Invalid MD5") << ""
+                                           << OnlineStatus::SignatureRefused << "Invalid MD5";
+    }
+    void utf8Rows()
+    {
+        server->headers = "Content-Type: text/html; charset=utf-8\r\n";
+        rows();
+    }
+
     void ownTableEmptiesTheSharedOne()
     {
         gastrQueryResult = QueryResult::RowLimit();

@@ -93,6 +93,93 @@ private Q_SLOTS:
         QCOMPARE(table.IsRowLimit(), outcome == "row limit");
     }
 
+    // The reply's bytes parsed as they came give what the whole reply decoded at once gives:
+    // the cells (null or not), the outcome, the last record's names and first values.
+    void bytesParseAsTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray tags = QByteArray("<Name>x||Smith &amp; Sons &lt;VIP&gt;</Name>"
+                                           "<Note>\xc3\xa9||\xe6\x9d\xb1\xe4\xba\xac</Note>")
+                                    .repeated(4);
+        QTest::newRow("non-ASCII names, values and first values")
+            << QByteArray("<xml><Rec><Nam\xc3\xa9>Zo\xc3\xab||\xc3\x85ngstr\xc3\xb6m \xf0\x9f\x98\x80"
+                          "</Nam\xc3\xa9></Rec></xml>");
+        QTest::newRow("escapes, a bare & and one cut short")
+            << QByteArray("<Rec><A>||&lt;&gt;&#9;&#13;&#124;&amp;</A><B>||a & b&#12</B><C>||&</C></Rec>");
+        QTest::newRow("escapes beside non-ASCII")
+            << QByteArray("<Rec><A>||\xc3\xa9&lt;\xc3\xa9&#124;\xe2\x82\xac</A></Rec>");
+        QTest::newRow("CR and TAB in values and inside tags")
+            << QByteArray("<xml>\r\n<Re\rc><A>||a\tb\r\nc</A><\tB>||\r</B></Rec>\r\n</xml>");
+        QTest::newRow("removals that join tags")
+            << QByteArray("<x</Rec>ml><Re</xml>c><A>||1</A><R</Rec>ec><A>||2</A>");
+        QTest::newRow("empty values and empty first record")
+            << QByteArray("<Rec><A>||</A><B></B><C>||</C></Rec><Rec><A>||x</A></Rec>");
+        QTest::newRow("no separator, no closing bracket") << QByteArray("<Rec><A>1</A><B</Rec>");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no records") << QByteArray("<xml>\r\n</xml>");
+        QTest::newRow("row limit") << QByteArray("<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>");
+        QTest::newRow("no-rows stand-in") << QByteArray("<Rec><LIMIT>||</LIMIT></Rec>");
+        QTest::newRow("service error") << QByteArray("ERROR||no such table: Acounts");
+        QTest::newRow("refused signature") << QByteArray("Invalid MD5");
+        QTest::newRow("cut short in a value") << QByteArray("<xml><Rec><A>||1</A></Rec><Rec><A>||2");
+        QTest::newRow("cut short in a tag") << QByteArray("<xml><Rec><A>||1</A><B");
+        QTest::newRow("cut short in a character") << QByteArray("<Rec><A>||Zo\xc3");
+        QTest::newRow("byte order mark first, twice")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf<Rec><A>||1</A></Rec>");
+        QTest::newRow("byte order mark at a value's start")
+            << QByteArray("\xef\xbb\xbf<Rec><A>\xef\xbb\xbf||\xef\xbb\xbf\xef\xbb\xbfx</A></Rec>");
+        QTest::newRow("broken sequence split by a removed tag")
+            << QByteArray("<Rec><A>||\xc3</Rec>\xa9</A></Rec>");
+        QTest::newRow("overlong bracket and a surrogate")
+            << QByteArray("<Rec><A>||\xc0\xbc\xed\xa0\x80</A></Rec>");
+        QTest::newRow("NUL in a value") << QByteArray("<Rec><A>||a\0b</A></Rec>", 23);
+        QTest::newRow("long records") << "<xml><Rec>" + tags + "</Rec>\r\n<Rec>" + tags + "</Rec></xml>";
+    }
+    void bytesParseAsTheirText()
+    {
+        QFETCH(QByteArray, reply);
+        QueryResult whole, bytes;
+        QStringList wholeNames, wholeFirst, names, first;
+        ParseOnlineReply(QString::fromUtf8(reply), whole, wholeNames, wholeFirst);
+        ParseOnlineReplyUtf8(reply, bytes, names, first);
+        QCOMPARE(DataOf(bytes), DataOf(whole));
+        QCOMPARE(bytes.Outcome(), whole.Outcome());
+        QCOMPARE(bytes.IsRowLimit(), whole.IsRowLimit());
+        QCOMPARE(names, wholeNames);
+        QCOMPARE(first, wholeFirst);
+        for (int r = 0; r <= whole.Rows(); ++r)
+            for (int c = 0; c <= whole.Columns(); ++c)
+                QCOMPARE(bytes(r, c).isNull(), whole(r, c).isNull());
+    }
+
+    // UTF-8 throughout is what decodes and encodes back to the same bytes.
+    void wholeUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << QByteArray("<Rec><A>||1</A></Rec>");
+        QTest::newRow("two, three and four bytes") << QByteArray("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+        QTest::newRow("a noncharacter") << QByteArray("\xef\xbf\xbe");
+        QTest::newRow("the last code point") << QByteArray("\xf4\x8f\xbf\xbf");
+        QTest::newRow("past the last code point") << QByteArray("\xf4\x90\x80\x80");
+        QTest::newRow("lead F5") << QByteArray("\xf5\x80\x80\x80");
+        QTest::newRow("overlong, two bytes") << QByteArray("\xc1\xbf");
+        QTest::newRow("overlong, three bytes") << QByteArray("\xe0\x9f\xbf");
+        QTest::newRow("overlong, four bytes") << QByteArray("\xf0\x8f\xbf\xbf");
+        QTest::newRow("a surrogate") << QByteArray("\xed\xbf\xbf");
+        QTest::newRow("the last before surrogates") << QByteArray("\xed\x9f\xbf");
+        QTest::newRow("a lone continuation") << QByteArray("a\x80");
+        QTest::newRow("cut at the end") << QByteArray("a\xe2\x82");
+        QTest::newRow("cut before ASCII") << QByteArray("\xe2\x82<");
+        QTest::newRow("broken after sixteen ASCII") << QByteArray(17, 'a') + "\xff" + QByteArray(20, 'b');
+        QTest::newRow("valid after sixteen ASCII") << QByteArray(17, 'a') + "\xc3\xa9" + QByteArray(20, 'b');
+    }
+    void wholeUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        const QByteArray text = "x" + bytes; // fromUtf8 would drop a mark in front
+        QCOMPARE(IsWholeUtf8(bytes), QString::fromUtf8(text).toUtf8() == text);
+    }
+
     void markerTables()
     {
         QVERIFY(QueryResult::RowLimit().IsRowLimit());
@@ -165,6 +252,7 @@ private Q_SLOTS:
         const QString tags = QString("<A>||1</A><Ref>||2</Ref>").repeated(3);
         QTest::newRow("long, in the last places") << tags + "<Rec>" << "<Rec>" << 0;
         QTest::newRow("long, across eight places") << QString(13, 'a') + "</Rec>" + tags << "</Rec>" << 0;
+        QTest::newRow("long, across sixteen places") << QString(29, 'a') + "</Rec>" + tags << "</Rec>" << 0;
         QTest::newRow("long, near misses") << tags + "<Rex><Re" << "<Rec>" << 0;
         QTest::newRow("long, from within") << "<Rec>" + tags + "<Rec>" + tags << "<Rec>" << 1;
         QTest::newRow("limit tag") << "<xml><Rec><LIMIT>EXCEEDED||EXCEEDED</LIMIT></Rec></xml>" << "<LIMIT>" << 0;
@@ -175,6 +263,10 @@ private Q_SLOTS:
         QFETCH(QString, needle);
         QFETCH(int, from);
         QCOMPARE(FindInReply(text, needle, from), QStringView(text).indexOf(needle, from));
+        // The same search over the text's UTF-8 bytes, sixteen places at a time.
+        const QByteArray bytes = text.toUtf8();
+        const QByteArray tag = needle.toUtf8();
+        QCOMPARE(FindInReply(bytes, tag, from), QByteArrayView(bytes).indexOf(tag, from));
     }
 
     void decodeOnlyWhatTheServiceEscapes_data()

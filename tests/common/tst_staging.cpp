@@ -198,6 +198,27 @@ private Q_SLOTS:
         QCOMPARE(rows.Value(1, 3), "Harbour''s Edge");
     }
 
+    // Rows of every length after one another, non-ASCII and empty texts among them: each
+    // staged text is its own row's, whatever the rows before it held.
+    void accountTextsStayTheirRows()
+    {
+        const QStringList texts = { QString(300, 'x'), "", QString::fromUtf16(u"Zo\u00eb \u6771\u4eac \U0001F600"),
+            "O'Neil", QString(40, QChar(0x00e9)), "a" };
+        QueryResult rows(texts.size(), 27);
+        for (int r = 1; r <= texts.size(); ++r)
+            for (int c = 1; c <= 27; ++c)
+                rows.SetValue(r, c, texts[(r + c) % texts.size()] + QString::number(c));
+        MirrorAccountRows(rows, db);
+        SqliteStatement st(db.handle(), "SELECT AccountID, LastName, Telephone, AccountCredit FROM Accounts");
+        for (int r = 1; r <= texts.size(); ++r) {
+            QCOMPARE(st.step(), SQLITE_ROW);
+            for (const auto& [column, cell] : { std::pair { 0, 1 }, { 1, 2 }, { 2, 9 }, { 3, 26 } })
+                QCOMPARE(st.text(column), QString(texts[(r + cell) % texts.size()] + QString::number(cell)));
+        }
+        QCOMPARE(st.step(), SQLITE_DONE);
+        QCOMPARE(rows.Value(2, 1), "O''Neil1"); // the caller keeps the texts as they go into SQL
+    }
+
     void accountsAreEmptiedWhateverTheResult()
     {
         QueryResult rows = AccountRow();
