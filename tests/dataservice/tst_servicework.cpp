@@ -368,22 +368,29 @@ private Q_SLOTS:
         QFETCH(QByteArray, sql);
         CompanyStore::Lease lease = m_store->acquire(m_id.toStdString());
         QVERIFY(lease);
-        TryInline(*lease, std::chrono::milliseconds(2));
-        const auto now = std::chrono::steady_clock::now();
-        lease->handOverAt = now - std::chrono::seconds(1);
-        if (cpuLeftMs >= 0)
-            lease->handOverCpu = ThreadCpuTime() + std::chrono::milliseconds(cpuLeftMs);
-        else
-            lease->handOverFrom = now - std::chrono::seconds(1);
-        if (!pastLatest)
-            lease->handOverLatest = now + std::chrono::seconds(60);
-        else
-            lease->handOverLatest = now - std::chrono::seconds(1);
-        CheckClockEvery(*lease, kClockSteps / 10);
-        const int rc = sqlite3_exec(lease->db, sql.constData(), nullptr, nullptr, nullptr);
-        CheckClockEvery(*lease, kClockSteps);
-        QCOMPARE(lease->handedOver, handedOver);
-        QCOMPARE(rc, handedOver ? SQLITE_INTERRUPT : SQLITE_OK);
+        // Every hundred steps, and as an I/O thread's read looks: less often while quick.
+        for (const bool spaced : { false, true }) {
+            TryInline(*lease, std::chrono::milliseconds(2));
+            const auto now = std::chrono::steady_clock::now();
+            lease->handOverAt = now - std::chrono::seconds(1);
+            lease->handedOver = false;
+            if (cpuLeftMs >= 0)
+                lease->handOverCpu = ThreadCpuTime() + std::chrono::milliseconds(cpuLeftMs);
+            else
+                lease->handOverFrom = now - std::chrono::seconds(1);
+            if (!pastLatest)
+                lease->handOverLatest = now + std::chrono::seconds(60);
+            else
+                lease->handOverLatest = now - std::chrono::seconds(1);
+            if (spaced)
+                CheckClockInline(*lease);
+            else
+                CheckClockEvery(*lease, kClockSteps / 10);
+            const int rc = sqlite3_exec(lease->db, sql.constData(), nullptr, nullptr, nullptr);
+            CheckClockEvery(*lease, kClockSteps);
+            QCOMPARE(lease->handedOver, handedOver);
+            QCOMPARE(rc, handedOver ? SQLITE_INTERRUPT : SQLITE_OK);
+        }
     }
 
     // The gate lets a fresh statement in before the long ones that waited longer, and a
@@ -757,6 +764,18 @@ private Q_SLOTS:
         QTest::newRow("WITH") << QByteArray("SEL") << "WITH x AS (SELECT 1) SELECT * FROM x"
                               << true;
         QTest::newRow("OPT") << QByteArray("OPT") << "NOQUERY" << true;
+        // The keyword is read from the statement's first escaped bytes where it stands
+        // within them, else from the whole statement.
+        QTest::newRow("write past a long comment")
+            << QByteArray("SEL") << "/* " + QString(120, 'x') + " */ DELETE FROM Menus" << true;
+        QTest::newRow("read past a long comment")
+            << QByteArray("SEL") << "/* " + QString(120, 'x') + " */ SELECT 1" << false;
+        QTest::newRow("write cut by the head's end")
+            << QByteArray("SEL") << QString(31, ' ') + "DELETE FROM Menus" << true;
+        QTest::newRow("an escape cut after the keyword")
+            << QByteArray("SEL") << QString(29, ' ') + "EXPLAIN SELECT 1" << true;
+        QTest::newRow("read after the head's end")
+            << QByteArray("SEL") << QString(40, ' ') + "SELECT 1" << false;
     }
     void routes()
     {
