@@ -8,6 +8,7 @@
 #include "translationseed.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -140,15 +141,20 @@ std::string RandomIdText(std::size_t length, std::string_view alphabet)
 
 bool ValidCompanyId(std::string_view id)
 {
+    // Looked up in a table: every request's id is checked on its way to the store.
+    static constexpr auto kIdByte = [] {
+        std::array<bool, 256> ok {};
+        for (int c = 0; c < 256; ++c)
+            ok[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                || c == '_' || c == '-';
+        return ok;
+    }();
     if (id.empty() || id.size() > 32)
         return false;
-    for (char c : id) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
+    bool ok = true;
+    for (char c : id)
+        ok &= kIdByte[static_cast<unsigned char>(c)];
+    return ok;
 }
 
 ServiceConnection::~ServiceConnection()

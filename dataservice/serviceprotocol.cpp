@@ -71,8 +71,10 @@ public:
                 p.decodedName = PercentDecode(p.rawName);
                 p.nameEscaped = true;
             }
-            if (eq != std::string_view::npos)
+            if (eq != std::string_view::npos) {
                 p.raw = pair.substr(eq + 1);
+                p.escaped = p.raw.find('%') != std::string_view::npos;
+            }
         }
     }
     const std::string* find(std::string_view name) const
@@ -93,9 +95,13 @@ public:
         const Pair* p = pairNamed(name);
         if (!p)
             return {};
-        if (!p->decoded && p->raw.find('%') == std::string_view::npos)
+        if (!p->escaped)
             return p->raw;
-        return *find(name);
+        if (!p->decoded) {
+            p->value = PercentDecode(p->raw);
+            p->decoded = true;
+        }
+        return p->value;
     }
     // A text pair (a statement, a setting) as UTF-8, whichever way the request sent it;
     // read once, it is decoded straight into the text.
@@ -148,6 +154,7 @@ private:
         std::string_view raw;
         std::string decodedName;
         bool nameEscaped = false;
+        bool escaped = false; // the value
         mutable bool decoded = false;
         mutable std::string value;
     };
