@@ -1137,20 +1137,25 @@ ReplyChain RunSelect(
         return ErrorReply(p.error);
     // The columns are read at the first row: a kept statement that SQLite prepares again
     // on its first step (the schema changed) may come back with other columns.
+    // The tags' room is the thread's, kept from one reply to the next: a small read
+    // allocated three vectors and its tags' texts for them.
     int columns = -1;
-    std::vector<std::string> open;
-    std::vector<std::string> close;
-    std::vector<char> dates;
+    thread_local std::vector<std::string> open;
+    thread_local std::vector<std::string> close;
+    thread_local std::vector<char> dates;
     const auto readColumns = [&] {
         columns = sqlite3_column_count(p.stmt);
-        open.resize(columns);
-        close.resize(columns);
-        dates.resize(columns);
+        if (open.size() < static_cast<std::size_t>(columns)) {
+            open.resize(columns);
+            close.resize(columns);
+            dates.resize(columns);
+        }
         for (int i = 0; i < columns; ++i) {
-            std::string tag;
-            AppendReplyText(tag, sqlite3_column_name(p.stmt, i), true);
-            open[i] = "<" + tag + ">||";
-            close[i] = "</" + tag + ">";
+            open[i].assign("<");
+            AppendReplyText(open[i], sqlite3_column_name(p.stmt, i), true);
+            close[i].assign("</").append(open[i], 1);
+            open[i] += ">||";
+            close[i] += '>';
             dates[i] = IsDateColumn(p.stmt, i);
         }
     };
