@@ -750,6 +750,40 @@ private Q_SLOTS:
         QVERIFY(reply.workerCpu > std::chrono::microseconds(0));
     }
 
+    // The statement page reads a request's pairs as they come: of a repeated name the
+    // first, an escaped name as its text, empty pairs skipped, a "%" without two hex
+    // digits kept, and the statement in the request's own code page.
+    void queryPairs_data()
+    {
+        QTest::addColumn<QByteArray>("pairs");
+        QTest::addColumn<QByteArray>("body");
+        QByteArray many;
+        for (int i = 1; i <= 20; ++i)
+            many += "&x" + QByteArray::number(i) + "=" + QByteArray::number(i);
+        QTest::newRow("repeated name") << QByteArray("&axn=SIN&q=SELECT%201&q=SELECT%202")
+                                       << QByteArray("1");
+        QTest::newRow("escaped names") << QByteArray("&%61xn=SIN&%71=SELECT%203") << QByteArray("3");
+        QTest::newRow("empty pairs") << QByteArray("&&axn=SIN&&q=SELECT%204&") << QByteArray("4");
+        QTest::newRow("a lone percent") << QByteArray("&axn=SIN&q=SELECT%20'%zz%2'")
+                                        << QByteArray("%zz%2");
+        QTest::newRow("many pairs, repeated") << many + "&axn=SIN&q=SELECT%205" + many
+                + "&q=SELECT%206" << QByteArray("5");
+        QTest::newRow("Windows-1252") << QByteArray("&axn=SIN&q=SELECT%20'%E9'")
+                                      << QByteArray("\xE9");
+        QTest::newRow("UTF-8") << QByteArray("&cs=utf-8&axn=SIN&q=SELECT%20'%C3%A9'")
+                               << QByteArray("\xC3\xA9");
+    }
+    void queryPairs()
+    {
+        QFETCH(QByteArray, pairs);
+        QFETCH(QByteArray, body);
+        QByteArray base = DataServiceFixture::statementTarget(m_id, "SIN", {});
+        base.truncate(base.indexOf("&axn="));
+        const ServiceReply reply
+            = HandleServiceRequest(m_config, *m_store, (base + pairs).toStdString());
+        QCOMPARE(QByteArray::fromStdString(reply.body.str()), body);
+    }
+
     void routes_data()
     {
         QTest::addColumn<QByteArray>("action");
