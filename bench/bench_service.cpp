@@ -2,7 +2,9 @@
 //   Floor:      a constant body from a minimal server on the same HTTP library;
 //   SelectOne:  a one-row SEL through the real dataservice;
 //   Select10k:  a 10,000-row SEL through the real dataservice;
-//   Direct10k:  the same rows read from SQLite in-process with the same reply formatting.
+//   Direct10k:  the same rows read from SQLite in-process with the same reply formatting;
+//   SelectCount, HandleCountInline, DirectCount: a count of every row, through HTTP, as
+//               an I/O thread runs the page, and the statement alone.
 // Each at 1 and 8 concurrent clients (keep-alive connections). Needs the dataservice
 // program beside bench/ (build/<dir>/bin) or in $TAVELLE_BIN_DIR.
 #include "benchservice.h"
@@ -14,6 +16,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
@@ -114,6 +117,9 @@ FloorServer& TheFloor()
 
 const std::string kOneRow = "SELECT NextNum AS NN FROM NextNumber WHERE Type = 'InvoiceNum'";
 const std::string kManyRows = "SELECT Airline, Code FROM AirlineMaster";
+// A count that reads every row and answers one: what a request costs beside a statement
+// that is all engine work (the main window's counts at its start).
+const std::string kCount = "SELECT COUNT(*) AS N FROM AirlineMaster WHERE Code = 'C7'";
 
 void Floor(benchmark::State& state)
 {
@@ -162,22 +168,63 @@ void Direct10k(benchmark::State& state)
         = benchmark::Counter(state.iterations() * 10000.0, benchmark::Counter::kIsRate);
 }
 
+// An in-process store on the service's folder, with the bench's signature.
+CompanyStore& TheStore(const ServiceConfig*& config)
+{
+    static ServiceConfig c = [] {
+        ServiceConfig settings;
+        settings.dataDir = TheService().dir + "/data";
+        settings.signaturePrefix = benchservice::kPrefix;
+        settings.signatureSuffix = benchservice::kSuffix;
+        return settings;
+    }();
+    static CompanyStore store(c);
+    config = &c;
+    return store;
+}
+
 // The page itself, without HTTP: signature, store, translation, statement, reply.
 void HandleOne(benchmark::State& state)
 {
-    static ServiceConfig config = [] {
-        ServiceConfig c;
-        c.dataDir = TheService().dir + "/data";
-        c.signaturePrefix = benchservice::kPrefix;
-        c.signatureSuffix = benchservice::kSuffix;
-        return c;
-    }();
-    static CompanyStore store(config);
+    const ServiceConfig* config = nullptr;
+    CompanyStore& store = TheStore(config);
     const std::string target = TheService().base + "&axn=SEL&q=" + Escape(kOneRow);
     for (auto _ : state)
-        benchmark::DoNotOptimize(HandleServiceRequest(config, store, target));
+        benchmark::DoNotOptimize(HandleServiceRequest(*config, store, target));
     state.counters["req/s"]
         = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The count three ways: through HTTP; the page in process as an I/O thread runs it (with
+// the inline budget); the statement alone on a connection as the service opens it.
+void SelectCount(benchmark::State& state)
+{
+    Client client(TheService().port);
+    const std::string target = TheService().base + "&axn=SEL&q=" + Escape(kCount);
+    if (client.get(target).find("<N>") == std::string_view::npos)
+        state.SkipWithError("no count");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client.get(target));
+}
+
+void HandleCountInline(benchmark::State& state)
+{
+    const ServiceConfig* config = nullptr;
+    CompanyStore& store = TheStore(config);
+    const std::string target = TheService().base + "&axn=SEL&q=" + Escape(kCount);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            HandleServiceRequest(*config, store, target, std::chrono::microseconds(2000)));
+}
+
+void DirectCount(benchmark::State& state)
+{
+    ServiceConfig config;
+    std::string error;
+    auto conn = OpenServiceConnection(
+        TheService().dir + "/data/" + TheService().id + ".db", 10000, true, &error);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunSelect(config, *conn, kCount));
 }
 
 } // namespace
@@ -187,6 +234,9 @@ BENCHMARK(Floor)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(SelectOne)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(Select10k)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(Direct10k)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(SelectCount)->Threads(1)->UseRealTime();
+BENCHMARK(HandleCountInline)->Threads(1)->UseRealTime();
+BENCHMARK(DirectCount)->Threads(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

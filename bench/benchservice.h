@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -131,13 +132,20 @@ public:
     }
 
 private:
-    // Keep-alive replies come one at a time, so nothing past a reply is read.
+    // Keep-alive replies come one at a time, so nothing past a reply is read. With
+    // BENCH_CLIENT_SPIN set the client waits without sleeping, so its processor is awake
+    // when the reply comes (a sleeping one of a virtual machine takes long to wake).
     std::size_t receive(char* into, std::size_t room)
     {
-        const ssize_t n = ::recv(m_fd, into, room, 0);
-        if (n <= 0)
+        static const bool spin = std::getenv("BENCH_CLIENT_SPIN") != nullptr;
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, into, room, spin ? MSG_DONTWAIT : 0);
+            if (n > 0)
+                return static_cast<std::size_t>(n);
+            if (n < 0 && spin && (errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
             std::abort();
-        return static_cast<std::size_t>(n);
+        }
     }
     int m_fd = -1;
     std::string m_body;

@@ -8,6 +8,7 @@
 #include "translationseed.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -140,15 +141,20 @@ std::string RandomIdText(std::size_t length, std::string_view alphabet)
 
 bool ValidCompanyId(std::string_view id)
 {
+    // Looked up in a table: every request's id is checked on its way to the store.
+    static constexpr auto kIdByte = [] {
+        std::array<bool, 256> ok {};
+        for (int c = 0; c < 256; ++c)
+            ok[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                || c == '_' || c == '-';
+        return ok;
+    }();
     if (id.empty() || id.size() > 32)
         return false;
-    for (char c : id) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
+    bool ok = true;
+    for (char c : id)
+        ok &= kIdByte[static_cast<unsigned char>(c)];
+    return ok;
 }
 
 ServiceConnection::~ServiceConnection()
@@ -250,10 +256,8 @@ int Authorize(void* data, int action, const char* arg1, const char* arg2, const 
     }
 }
 
-int Progress(void* data)
+int ProgressAt(ServiceConnection* conn, std::chrono::steady_clock::time_point now)
 {
-    auto* conn = static_cast<ServiceConnection*>(data);
-    const auto now = std::chrono::steady_clock::now();
     if (now > conn->handOverAt) {
         const auto cpu = ThreadCpuTime();
         if (conn->handOverCpu == ServiceConnection::kCpuUnknown) {
@@ -281,6 +285,31 @@ int Progress(void* data)
         return conn->gate->pass(*conn, now) ? 0 : 1;
     }
     return 0;
+}
+
+int Progress(void* data)
+{
+    return ProgressAt(static_cast<ServiceConnection*>(data), std::chrono::steady_clock::now());
+}
+
+// A read on an I/O thread is called every kClockSteps / 10 steps, and looks at the clock
+// on every call while its steps are slow; while a look comes sooner than kLookSpacing after
+// the one before, the looks are spaced out up to every kClockSteps. A count over many rows
+// read the clock every 100 steps, which was a tenth of its time.
+int InlineProgress(void* data)
+{
+    constexpr auto kLookSpacing = std::chrono::microseconds(20);
+    constexpr int kMostCallsPerLook = 10;
+    auto* conn = static_cast<ServiceConnection*>(data);
+    if (++conn->callsSinceLook < conn->callsPerLook)
+        return 0;
+    conn->callsSinceLook = 0;
+    const auto now = std::chrono::steady_clock::now();
+    conn->callsPerLook = now - conn->lastLook < kLookSpacing
+        ? std::min(conn->callsPerLook * 2, kMostCallsPerLook)
+        : std::max(conn->callsPerLook / 2, 1);
+    conn->lastLook = now;
+    return ProgressAt(conn, now);
 }
 
 // What one statement may build: a value no longer than a request or a reply carries (so
@@ -540,6 +569,14 @@ void TryInline(ServiceConnection& conn, std::chrono::microseconds budget)
     conn.handOverAt = now + std::min<std::chrono::microseconds>(budget, ServiceConnection::kFirstLook);
     conn.handOverLatest = now + 10 * budget;
     conn.handOverCpu = ServiceConnection::kCpuUnknown;
+    conn.lastLook = now;
+    conn.callsPerLook = 1;
+    conn.callsSinceLook = 0;
+}
+
+void CheckClockInline(ServiceConnection& conn)
+{
+    sqlite3_progress_handler(conn.db, kClockSteps / 10, InlineProgress, &conn);
 }
 
 void CheckClockEvery(ServiceConnection& conn, int steps)

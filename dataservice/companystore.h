@@ -113,6 +113,10 @@ struct ServiceConnection {
     static constexpr std::chrono::nanoseconds kCpuUnknown = std::chrono::nanoseconds::min();
     static constexpr std::chrono::microseconds kFirstLook { 100 };
     bool handedOver = false;
+    // How often the read's progress calls look at the clock (CheckClockInline).
+    std::chrono::steady_clock::time_point lastLook;
+    int callsPerLook = 1;
+    int callsSinceLook = 0;
     std::string refusal; // why the authorizer refused the last statement
     bool readOnly = false; // the shared translations: no statement may write
     // Set while the service runs its own statements on its record of write units, which
@@ -163,6 +167,9 @@ void TryInline(ServiceConnection& conn, std::chrono::microseconds budget);
 // How many engine steps a guarded connection takes between two looks at the clock.
 inline constexpr int kClockSteps = 1000;
 void CheckClockEvery(ServiceConnection& conn, int steps);
+// The same for a read on an I/O thread after TryInline: every tenth as many steps, the
+// clock itself read less often while the steps are quick.
+void CheckClockInline(ServiceConnection& conn);
 // The longest value a read on an I/O thread may build or read.
 inline constexpr int kInlineLongestValue = 1024 * 1024;
 

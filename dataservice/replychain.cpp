@@ -83,13 +83,25 @@ std::string ReplyChain::str() const
 
 bool ReplyChain::starts_with(std::string_view prefix) const
 {
-    for (std::string_view piece : pieces()) {
+    // The pieces in the order pieces() gives, without making their list: every statement
+    // reply is checked so, and the list was an allocation of each.
+    const auto matches = [&prefix](std::string_view piece) {
         const std::size_t n = std::min(piece.size(), prefix.size());
         if (piece.substr(0, n) != prefix.substr(0, n))
             return false;
         prefix.remove_prefix(n);
-        if (prefix.empty())
-            return true;
+        return true;
+    };
+    if (m_shared && !matches(*m_shared))
+        return false;
+    if (!matches(m_text))
+        return false;
+    for (std::size_t i = 0; i < m_blocks.size() && !prefix.empty(); ++i) {
+        const char* begin = m_blocks[i].get();
+        const std::size_t n
+            = i + 1 < m_blocks.size() ? kBlockBytes : static_cast<std::size_t>(m_cur - begin);
+        if (!matches(std::string_view(begin, n)))
+            return false;
     }
     return prefix.empty();
 }

@@ -4,7 +4,9 @@
 #include "modMD5.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -25,17 +27,6 @@ const Codec& TheCodec()
 {
     static const Codec codec;
     return codec;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The bytes a reply value carries as they are: ASCII other than TAB, CR, "|" and, where
@@ -148,20 +139,32 @@ template <class Out> void AppendText(Out& out, std::string_view utf8, bool brack
 
 std::string PercentDecode(std::string_view text)
 {
-    // Written through a pointer: the statement comes escaped byte by byte.
+    // Written through a pointer, the digits read from a table: a statement comes escaped
+    // wherever it is not a letter or digit, a few bytes apart.
+    static constexpr auto kHex = [] {
+        std::array<signed char, 256> hex {};
+        hex.fill(-1);
+        for (int c = '0'; c <= '9'; ++c)
+            hex[c] = static_cast<signed char>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c)
+            hex[c] = hex[c - 'a' + 'A'] = static_cast<signed char>(c - 'a' + 10);
+        return hex;
+    }();
     std::string out(text.size(), '\0');
     char* o = out.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = HexDigit(text[i + 1]);
-            const int lo = HexDigit(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        if (*p == '%' && end - p > 2) {
+            const int hi = kHex[static_cast<unsigned char>(p[1])];
+            const int lo = kHex[static_cast<unsigned char>(p[2])];
+            if ((hi | lo) >= 0) {
                 *o++ = static_cast<char>(hi * 16 + lo);
-                i += 2;
+                p += 3;
                 continue;
             }
         }
-        *o++ = text[i];
+        *o++ = *p++;
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
@@ -210,6 +213,15 @@ std::string RequestText(std::string_view bytes, WireText wire)
     return wire == WireText::Utf8 ? std::string(bytes) : AnsiToUtf8(bytes);
 }
 
+std::string RequestText(std::string&& bytes, WireText wire)
+{
+    // Windows-1252 without a byte past ASCII is UTF-8 as it is.
+    if (wire == WireText::Utf8
+        || std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::move(bytes);
+    return AnsiToUtf8(bytes);
+}
+
 ReplyTextScope::ReplyTextScope(WireText wire) : m_before(tReplyText)
 {
     tReplyText = wire;
@@ -246,6 +258,8 @@ bool SameNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (a == b)
+        return true;
     // ASCII only: the names compared are ASCII, and the locale's tolower costs a call a byte.
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i)

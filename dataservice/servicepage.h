@@ -12,7 +12,8 @@
 struct ServiceReply {
     int status = 200;
     ReplyChain body;
-    std::string contentType = "text/html; charset=windows-1252";
+    // One of the pages' constants.
+    std::string_view contentType = "text/html; charset=windows-1252";
     // For the request log; never holds the signature or the statement.
     std::string page;
     std::string id;
@@ -44,6 +45,8 @@ enum class WireText { Windows1252, Utf8 };
 WireText WireTextOf(const std::string* mark);
 // A request's text as UTF-8, the form the databases hold.
 std::string RequestText(std::string_view bytes, WireText wire);
+// The same for a text of its own, kept as it is where it is UTF-8 already.
+std::string RequestText(std::string&& bytes, WireText wire);
 // The reply values of this thread's request are written in wire while the scope lives
 // (Windows-1252 outside any scope).
 class ReplyTextScope {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -47,11 +48,16 @@ template <class Out> void AppendNumberTo(Out& out, double value)
     out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
 }
 
-// The pairs of a query, decoded and sorted by name; of a repeated name the first counts.
+std::string FirstKeyword(std::string_view sql, std::size_t* end = nullptr);
+
+// The pairs of a query as they stand in the request's target, which the query views; of a
+// repeated name the first counts. A value is decoded when it is first asked for, so a
+// request pays for the escapes of what it reads, once.
 class Query {
 public:
     explicit Query(std::string_view query)
     {
+        m_values.reserve(8);
         while (!query.empty()) {
             const auto amp = query.find('&');
             const std::string_view pair = query.substr(0, amp);
@@ -59,43 +65,125 @@ public:
             if (pair.empty())
                 continue;
             const auto eq = pair.find('=');
-            m_values.push_back({ PercentDecode(pair.substr(0, eq)),
-                eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1)),
-                m_values.size() });
+            Pair& p = m_values.emplace_back();
+            p.rawName = pair.substr(0, eq);
+            if (p.rawName.find('%') != std::string_view::npos) {
+                p.decodedName = PercentDecode(p.rawName);
+                p.nameEscaped = true;
+            }
+            if (eq != std::string_view::npos) {
+                p.raw = pair.substr(eq + 1);
+                p.escaped = p.raw.find('%') != std::string_view::npos;
+            }
         }
-        std::sort(m_values.begin(), m_values.end(), [](const Pair& a, const Pair& b) {
-            return a.name < b.name || (a.name == b.name && a.order < b.order);
-        });
     }
     const std::string* find(std::string_view name) const
     {
-        const auto it = std::lower_bound(m_values.begin(), m_values.end(), name,
-            [](const Pair& pair, std::string_view n) { return pair.name < n; });
-        return it != m_values.end() && it->name == name ? &it->value : nullptr;
+        const Pair* p = pairNamed(name);
+        if (!p)
+            return nullptr;
+        if (!p->decoded) {
+            p->value = PercentDecode(p->raw);
+            p->decoded = true;
+        }
+        return &p->value;
     }
-    const std::string& value(std::string_view name) const
+    // Viewed in the target where it holds no escape: the id and signature of every request
+    // are read so, without a copy.
+    std::string_view value(std::string_view name) const
     {
-        static const std::string none;
-        const std::string* v = find(name);
-        return v ? *v : none;
+        const Pair* p = pairNamed(name);
+        if (!p)
+            return {};
+        if (!p->escaped)
+            return p->raw;
+        if (!p->decoded) {
+            p->value = PercentDecode(p->raw);
+            p->decoded = true;
+        }
+        return p->value;
     }
-    // A text pair (a statement, a setting) as UTF-8, whichever way the request sent it.
-    std::string text(std::string_view name) const { return RequestText(value(name), wire()); }
+    // A text pair (a statement, a setting) as UTF-8, whichever way the request sent it;
+    // read once, it is decoded straight into the text.
+    std::string text(std::string_view name) const
+    {
+        const Pair* p = pairNamed(name);
+        if (!p)
+            return RequestText(std::string(), wire());
+        return p->decoded ? RequestText(p->value, wire()) : RequestText(PercentDecode(p->raw), wire());
+    }
+    // The first keyword of a statement pair, decoded only as far as it needs.
+    std::string firstKeyword(std::string_view name) const
+    {
+        constexpr std::size_t kHead = 96;
+        const Pair* p = pairNamed(name);
+        if (p && !p->decoded && p->raw.size() > kHead) {
+            const std::string head = PercentDecode(p->raw.substr(0, kHead));
+            std::size_t end = 0;
+            std::string word = FirstKeyword(head, &end);
+            // An escape cut at the head's end decodes wrong: a word read up to there does
+            // not count.
+            if (end + 2 < head.size())
+                return word;
+        }
+        return FirstKeyword(value(name));
+    }
     std::string utf8(std::string_view bytes) const { return RequestText(bytes, wire()); }
-    WireText wire() const { return WireTextOf(find("cs")); }
+    WireText wire() const
+    {
+        if (!m_wire)
+            m_wire = WireTextOf(find("cs"));
+        return *m_wire;
+    }
+    // In the order of the names.
     template <class Each> void eachName(Each each) const
     {
+        std::vector<std::string> names;
+        names.reserve(m_values.size());
         for (const Pair& pair : m_values)
-            each(pair.name);
+            names.emplace_back(pair.name());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            each(name);
     }
 
 private:
     struct Pair {
-        std::string name;
-        std::string value;
-        std::size_t order;
+        std::string_view name() const { return nameEscaped ? decodedName : rawName; }
+        std::string_view rawName;
+        std::string_view raw;
+        std::string decodedName;
+        bool nameEscaped = false;
+        bool escaped = false; // the value
+        mutable bool decoded = false;
+        mutable std::string value;
     };
+    // A request names a handful: they are looked through in order. A long query (a batch
+    // of settings) gets an index by name, so no request costs the square of its pairs.
+    static constexpr std::size_t kLookedThrough = 16;
+    const Pair* pairNamed(std::string_view name) const
+    {
+        if (m_values.size() <= kLookedThrough) {
+            for (const Pair& pair : m_values)
+                if (pair.name() == name)
+                    return &pair;
+            return nullptr;
+        }
+        if (m_byName.empty()) {
+            m_byName.resize(m_values.size());
+            for (std::size_t i = 0; i < m_values.size(); ++i)
+                m_byName[i] = i;
+            std::stable_sort(m_byName.begin(), m_byName.end(), [this](std::size_t a, std::size_t b) {
+                return m_values[a].name() < m_values[b].name();
+            });
+        }
+        const auto it = std::lower_bound(m_byName.begin(), m_byName.end(), name,
+            [this](std::size_t i, std::string_view n) { return m_values[i].name() < n; });
+        return it != m_byName.end() && m_values[*it].name() == name ? &m_values[*it] : nullptr;
+    }
     std::vector<Pair> m_values;
+    mutable std::vector<std::size_t> m_byName;
+    mutable std::optional<WireText> m_wire;
 };
 
 std::string ErrorReply(std::string_view message)
@@ -105,8 +193,8 @@ std::string ErrorReply(std::string_view message)
     return out;
 }
 
-// The first keyword, past blanks and comments.
-std::string FirstKeyword(std::string_view sql)
+// The first keyword, past blanks and comments; end (if given) is where its reading stopped.
+std::string FirstKeyword(std::string_view sql, std::size_t* end)
 {
     std::size_t i = 0;
     while (i < sql.size()) {
@@ -125,6 +213,8 @@ std::string FirstKeyword(std::string_view sql)
     std::string word;
     while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
         word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+    if (end)
+        *end = i;
     return word;
 }
 
@@ -328,7 +418,7 @@ std::string StepAll(const ServiceConfig& config, ServiceConnection& conn, sqlite
 
 std::string RunSettings(const ServiceConfig& config, ServiceConnection& conn, const Query& query)
 {
-    const std::string countText = query.value("CNT");
+    const std::string_view countText = query.value("CNT");
     int count = -1;
     const auto r = std::from_chars(countText.data(), countText.data() + countText.size(), count);
     if (r.ec != std::errc() || r.ptr != countText.data() + countText.size() || count < 0)
@@ -715,7 +805,7 @@ void RunUnit(
         out.body = ErrorReply(error);
         return;
     }
-    const std::string& uid = query.value("uid");
+    const std::string_view uid = query.value("uid");
     conn.deadline
         = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.statementDeadlineMs);
     WriteScope scope(conn.db);
@@ -805,7 +895,7 @@ void RunUnit(
 // UNQ: the reply of a unit applied before, or "NONE||" when none of the id is held.
 void AskUnit(ServiceConnection& conn, const Query& query, ServiceReply& out)
 {
-    const std::string& uid = query.value("uid");
+    const std::string_view uid = query.value("uid");
     std::string reply;
     std::string error;
     if (!ValidUnitId(uid)) {
@@ -941,12 +1031,13 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
         return reply;
     }
     // On an I/O thread no one call may take long: no value past a megabyte is built or read
-    // (one that would be goes to a worker), and the clock is read every hundred steps.
+    // (one that would be goes to a worker), and the clock is looked at every hundred steps
+    // while they are slow, up to every thousand while they are quick (CheckClockInline).
     // The calls that can outlast that hand over themselves (boundedcalls.h, jettext.h).
     TryInline(*lease, inlineBudget);
     const int longest = sqlite3_limit(lease->db, SQLITE_LIMIT_LENGTH, -1);
     sqlite3_limit(lease->db, SQLITE_LIMIT_LENGTH, std::min(longest, kInlineLongestValue));
-    CheckClockEvery(*lease, kClockSteps / 10);
+    CheckClockInline(*lease);
     RunStatement(config, *lease, query, reply);
     CheckClockEvery(*lease, kClockSteps);
     sqlite3_limit(lease->db, SQLITE_LIMIT_LENGTH, longest);
@@ -957,10 +1048,10 @@ ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, con
 // A statement that begins or ends a transaction of the client's own: never inside a batch.
 bool ClientTransaction(const Query& query)
 {
-    const std::string& action = query.value("axn");
+    const std::string_view action = query.value("axn");
     if (action == "OPT" || action == "UNI" || action == "UNQ")
         return false;
-    return IsTransactionWord(FirstKeyword(query.value("q")));
+    return IsTransactionWord(query.firstKeyword("q"));
 }
 
 bool Exec(sqlite3* db, const char* sql)
@@ -1046,20 +1137,25 @@ ReplyChain RunSelect(
         return ErrorReply(p.error);
     // The columns are read at the first row: a kept statement that SQLite prepares again
     // on its first step (the schema changed) may come back with other columns.
+    // The tags' room is the thread's, kept from one reply to the next: a small read
+    // allocated three vectors and its tags' texts for them.
     int columns = -1;
-    std::vector<std::string> open;
-    std::vector<std::string> close;
-    std::vector<char> dates;
+    thread_local std::vector<std::string> open;
+    thread_local std::vector<std::string> close;
+    thread_local std::vector<char> dates;
     const auto readColumns = [&] {
         columns = sqlite3_column_count(p.stmt);
-        open.resize(columns);
-        close.resize(columns);
-        dates.resize(columns);
+        if (open.size() < static_cast<std::size_t>(columns)) {
+            open.resize(columns);
+            close.resize(columns);
+            dates.resize(columns);
+        }
         for (int i = 0; i < columns; ++i) {
-            std::string tag;
-            AppendReplyText(tag, sqlite3_column_name(p.stmt, i), true);
-            open[i] = "<" + tag + ">||";
-            close[i] = "</" + tag + ">";
+            open[i].assign("<");
+            AppendReplyText(open[i], sqlite3_column_name(p.stmt, i), true);
+            close[i].assign("</").append(open[i], 1);
+            open[i] += ">||";
+            close[i] += '>';
             dates[i] = IsDateColumn(p.stmt, i);
         }
     };
@@ -1195,7 +1291,7 @@ ServiceReply HandleServiceRequest(const ServiceConfig& config, CompanyStore& sto
         reply.page = "initialize";
         reply.body = "OK";
         // The installation notice of a new id is its first signed use.
-        const std::string& id = query.value("id");
+        const std::string_view id = query.value("id");
         std::string error;
         if (id != kTranslationId && RequestSignatureOk(config, id, query.value("md5"))
             && store.adopt(id, &error))
@@ -1240,15 +1336,15 @@ RequestRoute RouteOf(std::string_view target)
     if (mark == std::string_view::npos)
         return route;
     const Query query(target.substr(mark + 1));
-    const std::string& id = query.value("id");
-    const std::string& action = query.value("axn");
+    const std::string_view id = query.value("id");
+    const std::string_view action = query.value("axn");
     if (!ValidCompanyId(id))
         return route;
     route.company = id;
     // A SELECT cannot write; anything else may, a WITH or VALUES included. A unit, and an
     // ask about one, is ordered with the other writes: an ask after a send sees it.
     const bool unit = action == "UNI" || action == "UNQ";
-    const bool reads = action != "OPT" && !unit && FirstKeyword(query.value("q")) == "SELECT";
+    const bool reads = action != "OPT" && !unit && query.firstKeyword("q") == "SELECT";
     if (unit
         || (!reads && (action == "OPT" || action == "EXE" || action == "SEL" || action == "SIN")))
         route.writeQueue = id;

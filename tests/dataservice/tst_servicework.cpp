@@ -368,22 +368,29 @@ private Q_SLOTS:
         QFETCH(QByteArray, sql);
         CompanyStore::Lease lease = m_store->acquire(m_id.toStdString());
         QVERIFY(lease);
-        TryInline(*lease, std::chrono::milliseconds(2));
-        const auto now = std::chrono::steady_clock::now();
-        lease->handOverAt = now - std::chrono::seconds(1);
-        if (cpuLeftMs >= 0)
-            lease->handOverCpu = ThreadCpuTime() + std::chrono::milliseconds(cpuLeftMs);
-        else
-            lease->handOverFrom = now - std::chrono::seconds(1);
-        if (!pastLatest)
-            lease->handOverLatest = now + std::chrono::seconds(60);
-        else
-            lease->handOverLatest = now - std::chrono::seconds(1);
-        CheckClockEvery(*lease, kClockSteps / 10);
-        const int rc = sqlite3_exec(lease->db, sql.constData(), nullptr, nullptr, nullptr);
-        CheckClockEvery(*lease, kClockSteps);
-        QCOMPARE(lease->handedOver, handedOver);
-        QCOMPARE(rc, handedOver ? SQLITE_INTERRUPT : SQLITE_OK);
+        // Every hundred steps, and as an I/O thread's read looks: less often while quick.
+        for (const bool spaced : { false, true }) {
+            TryInline(*lease, std::chrono::milliseconds(2));
+            const auto now = std::chrono::steady_clock::now();
+            lease->handOverAt = now - std::chrono::seconds(1);
+            lease->handedOver = false;
+            if (cpuLeftMs >= 0)
+                lease->handOverCpu = ThreadCpuTime() + std::chrono::milliseconds(cpuLeftMs);
+            else
+                lease->handOverFrom = now - std::chrono::seconds(1);
+            if (!pastLatest)
+                lease->handOverLatest = now + std::chrono::seconds(60);
+            else
+                lease->handOverLatest = now - std::chrono::seconds(1);
+            if (spaced)
+                CheckClockInline(*lease);
+            else
+                CheckClockEvery(*lease, kClockSteps / 10);
+            const int rc = sqlite3_exec(lease->db, sql.constData(), nullptr, nullptr, nullptr);
+            CheckClockEvery(*lease, kClockSteps);
+            QCOMPARE(lease->handedOver, handedOver);
+            QCOMPARE(rc, handedOver ? SQLITE_INTERRUPT : SQLITE_OK);
+        }
     }
 
     // The gate lets a fresh statement in before the long ones that waited longer, and a
@@ -743,6 +750,40 @@ private Q_SLOTS:
         QVERIFY(reply.workerCpu > std::chrono::microseconds(0));
     }
 
+    // The statement page reads a request's pairs as they come: of a repeated name the
+    // first, an escaped name as its text, empty pairs skipped, a "%" without two hex
+    // digits kept, and the statement in the request's own code page.
+    void queryPairs_data()
+    {
+        QTest::addColumn<QByteArray>("pairs");
+        QTest::addColumn<QByteArray>("body");
+        QByteArray many;
+        for (int i = 1; i <= 20; ++i)
+            many += "&x" + QByteArray::number(i) + "=" + QByteArray::number(i);
+        QTest::newRow("repeated name") << QByteArray("&axn=SIN&q=SELECT%201&q=SELECT%202")
+                                       << QByteArray("1");
+        QTest::newRow("escaped names") << QByteArray("&%61xn=SIN&%71=SELECT%203") << QByteArray("3");
+        QTest::newRow("empty pairs") << QByteArray("&&axn=SIN&&q=SELECT%204&") << QByteArray("4");
+        QTest::newRow("a lone percent") << QByteArray("&axn=SIN&q=SELECT%20'%zz%2'")
+                                        << QByteArray("%zz%2");
+        QTest::newRow("many pairs, repeated") << many + "&axn=SIN&q=SELECT%205" + many
+                + "&q=SELECT%206" << QByteArray("5");
+        QTest::newRow("Windows-1252") << QByteArray("&axn=SIN&q=SELECT%20'%E9'")
+                                      << QByteArray("\xE9");
+        QTest::newRow("UTF-8") << QByteArray("&cs=utf-8&axn=SIN&q=SELECT%20'%C3%A9'")
+                               << QByteArray("\xC3\xA9");
+    }
+    void queryPairs()
+    {
+        QFETCH(QByteArray, pairs);
+        QFETCH(QByteArray, body);
+        QByteArray base = DataServiceFixture::statementTarget(m_id, "SIN", {});
+        base.truncate(base.indexOf("&axn="));
+        const ServiceReply reply
+            = HandleServiceRequest(m_config, *m_store, (base + pairs).toStdString());
+        QCOMPARE(QByteArray::fromStdString(reply.body.str()), body);
+    }
+
     void routes_data()
     {
         QTest::addColumn<QByteArray>("action");
@@ -757,6 +798,18 @@ private Q_SLOTS:
         QTest::newRow("WITH") << QByteArray("SEL") << "WITH x AS (SELECT 1) SELECT * FROM x"
                               << true;
         QTest::newRow("OPT") << QByteArray("OPT") << "NOQUERY" << true;
+        // The keyword is read from the statement's first escaped bytes where it stands
+        // within them, else from the whole statement.
+        QTest::newRow("write past a long comment")
+            << QByteArray("SEL") << "/* " + QString(120, 'x') + " */ DELETE FROM Menus" << true;
+        QTest::newRow("read past a long comment")
+            << QByteArray("SEL") << "/* " + QString(120, 'x') + " */ SELECT 1" << false;
+        QTest::newRow("write cut by the head's end")
+            << QByteArray("SEL") << QString(31, ' ') + "DELETE FROM Menus" << true;
+        QTest::newRow("an escape cut after the keyword")
+            << QByteArray("SEL") << QString(29, ' ') + "EXPLAIN SELECT 1" << true;
+        QTest::newRow("read after the head's end")
+            << QByteArray("SEL") << QString(40, ' ') + "SELECT 1" << false;
     }
     void routes()
     {
