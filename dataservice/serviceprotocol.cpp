@@ -232,6 +232,12 @@ bool IsDateColumn(sqlite3_stmt* stmt, int i)
     return type && sqlite3_stricmp(type, "DATETIME") == 0;
 }
 
+template <class Out> void AppendDate(Out& out, double serial)
+{
+    char text[jet::kRenderedDateBytes];
+    out.append(text, jet::RenderDateInto(serial, text));
+}
+
 template <class Out>
 void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool brackets)
 {
@@ -240,7 +246,7 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
         return;
     case SQLITE_INTEGER:
         if (isDate) {
-            out += jet::RenderDate(static_cast<double>(sqlite3_column_int64(stmt, i)));
+            AppendDate(out, static_cast<double>(sqlite3_column_int64(stmt, i)));
         } else {
             char buffer[24];
             const auto r
@@ -250,7 +256,7 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
         return;
     case SQLITE_FLOAT:
         if (isDate)
-            out += jet::RenderDate(sqlite3_column_double(stmt, i));
+            AppendDate(out, sqlite3_column_double(stmt, i));
         else
             AppendNumberTo(out, sqlite3_column_double(stmt, i));
         return;
@@ -1046,22 +1052,24 @@ ReplyChain RunSelect(
         return ErrorReply(p.error);
     // The columns are read at the first row: a kept statement that SQLite prepares again
     // on its first step (the schema changed) may come back with other columns.
+    // A row is its values between joints: "<Rec><A>||", "</A><B>||", ..., "</Z></Rec>", so
+    // the tags between two values go in one copy.
     int columns = -1;
-    std::vector<std::string> open;
-    std::vector<std::string> close;
+    std::vector<std::string> joints;
     std::vector<char> dates;
     const auto readColumns = [&] {
         columns = sqlite3_column_count(p.stmt);
-        open.resize(columns);
-        close.resize(columns);
+        joints.assign(static_cast<std::size_t>(columns) + 1, std::string());
         dates.resize(columns);
+        joints[0] = "<Rec>";
         for (int i = 0; i < columns; ++i) {
             std::string tag;
             AppendReplyText(tag, sqlite3_column_name(p.stmt, i), true);
-            open[i] = "<" + tag + ">||";
-            close[i] = "</" + tag + ">";
+            joints[i] += "<" + tag + ">||";
+            joints[i + 1] = "</" + tag + ">";
             dates[i] = IsDateColumn(p.stmt, i);
         }
+        joints[columns] += "</Rec>";
     };
     // Block by block: what is written is never copied again.
     ReplyChain out;
@@ -1078,13 +1086,11 @@ ReplyChain RunSelect(
             }
             if (columns < 0)
                 readColumns();
-            out += "<Rec>";
             for (int i = 0; i < columns; ++i) {
-                out += open[i];
+                out += joints[i];
                 AppendColumnValue(out, p.stmt, i, dates[i], true);
-                out += close[i];
             }
-            out += "</Rec>";
+            out += joints[columns];
             if (out.size() > config.maxReplyBytes) {
                 overflow = true;
                 return false;
