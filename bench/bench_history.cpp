@@ -436,6 +436,10 @@ void RunPath(benchmark::State& state, const std::vector<Request>& requests,
     state.counters["service_cpu_ms"] = Median(serviceCpu);
     state.counters["sqlite_cpu_ms"] = Median(ownCpu);
     state.counters["page_cpu_ms"] = Median(pageCpu);
+    // The least of each moves least with the machine's load: the page's making beyond
+    // SQLite's own is the difference of these two.
+    state.counters["sqlite_cpu_min_ms"] = *std::min_element(ownCpu.begin(), ownCpu.end());
+    state.counters["page_cpu_min_ms"] = *std::min_element(pageCpu.begin(), pageCpu.end());
     state.counters["http_ms"] = Median(http);
     state.counters["vs_sqlite"] = sqliteMs > 0 ? Median(http) / sqliteMs : 0;
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;

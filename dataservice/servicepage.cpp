@@ -5,8 +5,6 @@
 
 #include <QString>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -121,37 +119,6 @@ unsigned char AnsiByte(char32_t cp)
     return b == 0 && cp != 0 ? '?' : b;
 }
 
-// Whether any byte of the word is c (exact for "none": a word without c gives 0).
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-inline std::uint64_t HasByte(std::uint64_t word, unsigned char c)
-{
-    const std::uint64_t x = word ^ (kOnes * c);
-    return (x - kOnes) & ~x & kHighs;
-}
-
-// The end of the plain run from i: eight bytes at a time while a word holds none that is
-// escaped or converted, then byte by byte by the table.
-std::size_t PlainEnd(std::string_view s, std::size_t i, const std::array<bool, 256>& plain,
-    bool keepUtf8, bool brackets)
-{
-    const std::uint64_t highs = keepUtf8 ? 0 : kHighs;
-    while (i + 8 <= s.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        std::uint64_t marks = (word & highs) | HasByte(word, '|') | HasByte(word, '\t')
-            | HasByte(word, '\r');
-        if (brackets)
-            marks |= HasByte(word, '<') | HasByte(word, '>');
-        if (marks)
-            break;
-        i += 8;
-    }
-    while (i < s.size() && plain[static_cast<unsigned char>(s[i])])
-        ++i;
-    return i;
-}
-
 template <class Out> void AppendText(Out& out, std::string_view utf8, bool brackets)
 {
     const bool keepUtf8 = tReplyText == WireText::Utf8;
@@ -160,7 +127,9 @@ template <class Out> void AppendText(Out& out, std::string_view utf8, bool brack
         : (brackets ? kPlain.bracketsEscaped : kPlain.bracketsKept);
     for (std::size_t i = 0; i < utf8.size();) {
         // Values are mostly plain ASCII: runs of it are copied whole.
-        const std::size_t end = PlainEnd(utf8, i, plain, keepUtf8, brackets);
+        std::size_t end = i;
+        while (end < utf8.size() && plain[static_cast<unsigned char>(utf8[end])])
+            ++end;
         out.append(utf8.data() + i, end - i);
         if (end == utf8.size())
             return;
