@@ -79,7 +79,7 @@ bool Stopped(sqlite3_context* ctx)
 
 // The same for a call whose work follows its values' length: the clock is read only when
 // they are long. A short call ends in microseconds, and SQLite's own check between the
-// calls reads the clock every thousand steps; read at every call, it took a tenth of a
+// calls reads the clock every thousand steps; read at every call, it took about 5 % of a
 // statement that joins and trims a few names a row.
 bool StoppedWhenLong(sqlite3_context* ctx, int argc, Args argv)
 {
