@@ -45,6 +45,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <map>
@@ -72,6 +73,14 @@ const int kRunOpen = 100;
 double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// This thread's processor time in ms: on a shared machine it moves far less than the clock.
+double ThreadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 std::string Escape(const QString& sql)
@@ -402,20 +411,35 @@ void RunPath(benchmark::State& state, const std::vector<Request>& requests,
     // medians, not as averages of different minutes.
     SqliteRun sqliteRun(c, requests);
     PageRun pageRun(c, requests);
-    std::vector<double> http, own, page;
+    // Beside the times, the processor time of each: the service's for the requests (its
+    // statement, the reply's making and sending), this thread's for SQLite's run and the page.
+    std::vector<double> http, own, page, serviceCpu, ownCpu, pageCpu;
     for (auto _ : state) {
+        const double serviceFrom = TheService().cpuMs();
         const auto started = Clock::now();
         for (const std::string& target : targets)
             benchmark::DoNotOptimize(client.get(target).size());
         http.push_back(Ms(Clock::now() - started));
         state.PauseTiming();
+        serviceCpu.push_back(TheService().cpuMs() - serviceFrom);
+        double cpuFrom = ThreadCpuMs();
         own.push_back(sqliteRun());
+        ownCpu.push_back(ThreadCpuMs() - cpuFrom);
+        cpuFrom = ThreadCpuMs();
         page.push_back(pageRun());
+        pageCpu.push_back(ThreadCpuMs() - cpuFrom);
         state.ResumeTiming();
     }
     const double sqliteMs = Median(own);
     state.counters["sqlite_ms"] = sqliteMs;
     state.counters["page_ms"] = Median(page);
+    state.counters["service_cpu_ms"] = Median(serviceCpu);
+    state.counters["sqlite_cpu_ms"] = Median(ownCpu);
+    state.counters["page_cpu_ms"] = Median(pageCpu);
+    // The least of each moves least with the machine's load: the page's making beyond
+    // SQLite's own is the difference of these two.
+    state.counters["sqlite_cpu_min_ms"] = *std::min_element(ownCpu.begin(), ownCpu.end());
+    state.counters["page_cpu_min_ms"] = *std::min_element(pageCpu.begin(), pageCpu.end());
     state.counters["http_ms"] = Median(http);
     state.counters["vs_sqlite"] = sqliteMs > 0 ? Median(http) / sqliteMs : 0;
     state.counters["reply_MB"] = static_cast<double>(bytes) / 1e6;

@@ -39,7 +39,7 @@ public:
     void append(const char* data, std::size_t size)
     {
         if (size <= static_cast<std::size_t>(m_end - m_cur)) {
-            if (size <= 16)
+            if (size <= 32)
                 CopyShort(m_cur, data, size);
             else
                 std::memcpy(m_cur, data, size);
@@ -60,10 +60,17 @@ public:
 
 private:
     // The tags and most values of a reply are a few bytes: copied in place, as two
-    // overlapping words, instead of a call to memcpy each.
+    // overlapping words, instead of a call to memcpy each. Up to 32, as the tags between
+    // two values ("</Passenger><LocationFrom>||") go in one piece.
     static void CopyShort(char* to, const char* from, std::size_t n)
     {
-        if (n >= 8) {
+        if (n >= 16) {
+            char head[16], tail[16];
+            std::memcpy(head, from, 16);
+            std::memcpy(tail, from + n - 16, 16);
+            std::memcpy(to, head, 16);
+            std::memcpy(to + n - 16, tail, 16);
+        } else if (n >= 8) {
             std::uint64_t head, tail;
             std::memcpy(&head, from, 8);
             std::memcpy(&tail, from + n - 8, 8);

@@ -322,6 +322,12 @@ bool IsDateColumn(sqlite3_stmt* stmt, int i)
     return type && sqlite3_stricmp(type, "DATETIME") == 0;
 }
 
+template <class Out> void AppendDate(Out& out, double serial)
+{
+    char text[jet::kRenderedDateBytes];
+    out.append(text, jet::RenderDateInto(serial, text));
+}
+
 template <class Out>
 void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool brackets)
 {
@@ -330,7 +336,7 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
         return;
     case SQLITE_INTEGER:
         if (isDate) {
-            out += jet::RenderDate(static_cast<double>(sqlite3_column_int64(stmt, i)));
+            AppendDate(out, static_cast<double>(sqlite3_column_int64(stmt, i)));
         } else {
             char buffer[24];
             const auto r
@@ -340,7 +346,7 @@ void AppendColumnValue(Out& out, sqlite3_stmt* stmt, int i, bool isDate, bool br
         return;
     case SQLITE_FLOAT:
         if (isDate)
-            out += jet::RenderDate(sqlite3_column_double(stmt, i));
+            AppendDate(out, sqlite3_column_double(stmt, i));
         else
             AppendNumberTo(out, sqlite3_column_double(stmt, i));
         return;
@@ -1137,27 +1143,29 @@ ReplyChain RunSelect(
         return ErrorReply(p.error);
     // The columns are read at the first row: a kept statement that SQLite prepares again
     // on its first step (the schema changed) may come back with other columns.
-    // The tags' room is the thread's, kept from one reply to the next: a small read
-    // allocated three vectors and its tags' texts for them.
+    // A row is its values between joints: "<Rec><A>||", "</A><B>||", ..., "</Z></Rec>", so
+    // the tags between two values go in one copy. The joints' room is the thread's, kept
+    // from one reply to the next: a small read allocated them anew each time.
     int columns = -1;
-    thread_local std::vector<std::string> open;
-    thread_local std::vector<std::string> close;
+    thread_local std::vector<std::string> joints;
     thread_local std::vector<char> dates;
     const auto readColumns = [&] {
         columns = sqlite3_column_count(p.stmt);
-        if (open.size() < static_cast<std::size_t>(columns)) {
-            open.resize(columns);
-            close.resize(columns);
+        if (joints.size() < static_cast<std::size_t>(columns) + 1) {
+            joints.resize(static_cast<std::size_t>(columns) + 1);
             dates.resize(columns);
         }
+        joints[0].assign("<Rec>");
         for (int i = 0; i < columns; ++i) {
-            open[i].assign("<");
-            AppendReplyText(open[i], sqlite3_column_name(p.stmt, i), true);
-            close[i].assign("</").append(open[i], 1);
-            open[i] += ">||";
-            close[i] += '>';
+            joints[i] += '<';
+            const std::size_t tagAt = joints[i].size();
+            AppendReplyText(joints[i], sqlite3_column_name(p.stmt, i), true);
+            joints[i + 1].assign("</").append(joints[i], tagAt, std::string::npos);
+            joints[i] += ">||";
+            joints[i + 1] += '>';
             dates[i] = IsDateColumn(p.stmt, i);
         }
+        joints[columns] += "</Rec>";
     };
     // Block by block: what is written is never copied again.
     ReplyChain out;
@@ -1174,13 +1182,11 @@ ReplyChain RunSelect(
             }
             if (columns < 0)
                 readColumns();
-            out += "<Rec>";
             for (int i = 0; i < columns; ++i) {
-                out += open[i];
+                out += joints[i];
                 AppendColumnValue(out, p.stmt, i, dates[i], true);
-                out += close[i];
             }
-            out += "</Rec>";
+            out += joints[columns];
             if (out.size() > config.maxReplyBytes) {
                 overflow = true;
                 return false;

@@ -203,16 +203,16 @@ std::optional<double> ParseDate(std::string_view text)
     return day0 < 0 ? day0 - fraction : day0 + fraction;
 }
 
-std::string RenderDate(double serial)
+std::size_t RenderDateInto(double serial, char (&out)[kRenderedDateBytes])
 {
     if (!std::isfinite(serial) || std::fabs(serial) > 3e6)
-        return std::string();
+        return 0;
     const CivilTime t = CivilOf(serial);
     // "%d/%d/%d" and " %d:%02d:%02d AM" written digit by digit: every date of a reply
-    // passes here, and printf was most of its cost.
-    char buf[64];
-    char* p = buf;
-    const auto number = [&](int v) { p = std::to_chars(p, buf + sizeof buf, v).ptr; };
+    // passes here, and printf was most of its cost. The longest is 22 bytes (the serial is
+    // held to the years 100 to 9999).
+    char* p = out;
+    const auto number = [&](int v) { p = std::to_chars(p, out + sizeof out, v).ptr; };
     const auto twoDigits = [&](int v) {
         if (v >= 0 && v < 10)
             *p++ = '0';
@@ -234,7 +234,13 @@ std::string RenderDate(double serial)
         *p++ = t.hour < 12 ? 'A' : 'P';
         *p++ = 'M';
     }
-    return std::string(buf, p);
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string RenderDate(double serial)
+{
+    char out[kRenderedDateBytes];
+    return std::string(out, RenderDateInto(serial, out));
 }
 
 } // namespace jet

@@ -77,6 +77,22 @@ bool Stopped(sqlite3_context* ctx)
     return true;
 }
 
+// The same for a call whose work follows its values' length: the clock is read only when
+// they are long. A short call ends in microseconds, and SQLite's own check between the
+// calls reads the clock every thousand steps; read at every call, it took about 5 % of a
+// statement that joins and trims a few names a row.
+bool StoppedWhenLong(sqlite3_context* ctx, int argc, Args argv)
+{
+    constexpr std::size_t kLong = 64 * 1024;
+    std::size_t total = 0;
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+            total += std::size_t(sqlite3_value_bytes(argv[i]));
+    }
+    return total > kLong && Stopped(ctx);
+}
+
 // What the text of each value will take, before any is made: a blob of zeros is not
 // expanded to be measured.
 bool TooLong(sqlite3_context* ctx, int argc, Args argv, std::size_t extra = 0)
@@ -151,7 +167,7 @@ template <typename F> void WithNumber(sqlite3_context* ctx, int argc, Args argv,
 
 void Concat(sqlite3_context* ctx, int argc, Args argv)
 {
-    if (Stopped(ctx) || TooLong(ctx, argc, argv))
+    if (StoppedWhenLong(ctx, argc, argv) || TooLong(ctx, argc, argv))
         return;
     std::string out;
     bool allNull = true;
@@ -176,7 +192,7 @@ void Add(sqlite3_context* ctx, int argc, Args argv)
             if (a && b)
                 return ResultNumber(ctx, *a + *b);
         }
-        if (Stopped(ctx) || TooLong(ctx, argc, argv))
+        if (StoppedWhenLong(ctx, argc, argv) || TooLong(ctx, argc, argv))
             return;
         return ResultText(ctx, StringOf(argv[0]) + StringOf(argv[1]));
     }
@@ -398,7 +414,7 @@ void Today(sqlite3_context* ctx, int, Args)
 void Len(sqlite3_context* ctx, int argc, Args argv)
 {
     JET_NULL_IN(argc, argv);
-    if (Stopped(ctx))
+    if (StoppedWhenLong(ctx, argc, argv))
         return;
     sqlite3_result_int64(ctx, (sqlite3_int64)CharCount(StringOf(argv[0])));
 }
@@ -486,7 +502,7 @@ template <std::string (*Map)(std::string_view)>
 void MapFn(sqlite3_context* ctx, int argc, Args argv)
 {
     JET_NULL_IN(argc, argv);
-    if (Stopped(ctx))
+    if (StoppedWhenLong(ctx, argc, argv))
         return;
     ResultText(ctx, Map(StringOf(argv[0])));
 }

@@ -3,6 +3,7 @@
 // the statement translation, the text collation and the Jet functions.
 #include "jettext.h"
 
+#include <cstddef>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -36,5 +37,9 @@ Translated TranslateUncached(std::string_view jetSql, const StopCheck& stop = {}
 // A date serial (30 December 1899 = 0, fraction = time of day) as Jet writes it
 // in a reply: M/D/YYYY, with " h:mm:ss AM|PM" only when the time is not midnight.
 std::string RenderDate(double serial);
+// The same into out, for a reply's many dates without a string each; returns the length
+// (0 for a serial Jet shows as nothing).
+inline constexpr std::size_t kRenderedDateBytes = 32;
+std::size_t RenderDateInto(double serial, char (&out)[kRenderedDateBytes]);
 
 } // namespace jet

@@ -76,6 +76,18 @@ private Q_SLOTS:
                               "LIKE '*%1b*'")
                    .arg(QString(40000, QLatin1Char('a')))
             << QByteArray("") << 1000;
+        // Short calls, row after row without end: each too short to read the clock itself,
+        // the statement's own checks end it.
+        QString ten = QStringLiteral("(SELECT 0 AS i");
+        for (int i = 1; i < 10; ++i)
+            ten += QStringLiteral(" UNION ALL SELECT %1").arg(i);
+        ten += QLatin1Char(')');
+        QString rows = QStringLiteral("SELECT Max(LTrim(' ' & a.i) & Len(b.i)) AS m FROM ");
+        for (const char* name : { "a", "b", "c", "d", "e", "f", "g", "h" })
+            rows += ten + QStringLiteral(" AS ") + QLatin1String(name)
+                + (name[0] == 'h' ? "" : ", ");
+        QTest::newRow("short joins and trims, a hundred million rows")
+            << rows << QByteArray("") << 1000;
         // Answers that must come whole: a deadline no loaded machine comes near.
         QTest::newRow("printf") << QStringLiteral(
             "SELECT printf('%.*c', 1000000000, 'x') IS NULL AS n")
