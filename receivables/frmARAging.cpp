@@ -422,31 +422,18 @@ void frmARAging::PrintAgingReport()
 
 void frmARAging::PrintAgingReportTo(QPrinter& printer)
 {
-    // Laying out and printing thousands of lines takes a while: the clerk sees how far it
-    // is and may stop it, and the window stays painted (a modal progress lets events run).
-    QProgressDialog progress(QStringLiteral("Storing the aging lines..."), QStringLiteral("Cancel"), 0, 0, this);
-    progress.setObjectName(QStringLiteral("dlgAgingPrintProgress"));
-    progress.setWindowTitle(QStringLiteral("Print"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    CRViewer->setProgress([&progress](report::Step step, int done, int total) {
-        const QString label = step == report::Step::Layout
-            ? QStringLiteral("Laying out the aging report: line %1 of %2...").arg(done + 1).arg(total)
-            : QStringLiteral("Printing page %1 of %2...").arg(done + 1).arg(total);
-        progress.setLabelText(label);
-        progress.setMaximum(std::max(1, total));
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    });
+    // Laying out and printing thousands of lines takes a while: shown as it goes.
+    ReportRunProgress progress(CRViewer, QStringLiteral("Print"),
+        QStringLiteral("Storing the aging lines..."),
+        QStringLiteral("Laying out the aging report: line %1 of %2..."),
+        QStringLiteral("Printing page %1 of %2..."));
+    progress.dialog().setObjectName(QStringLiteral("dlgAgingPrintProgress"));
     {
         WaitCursor wait;
         ShowAgingReport();
         if (!progress.wasCanceled())
             CRViewer->printReport(printer);
     }
-    CRViewer->setProgress({});
 }
 
 void frmARAging::cmdAccount_Click()

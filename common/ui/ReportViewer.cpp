@@ -13,11 +13,13 @@
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -233,12 +235,59 @@ bool ReportViewer::exportReport()
     if (path.isEmpty())
         return false;
     QString error;
-    if (!m_source->exportTo(path, report::FormatForPath(path), &error)) {
+    bool written;
+    {
+        // A window that follows the run itself keeps its own progress.
+        std::optional<ReportRunProgress> progress;
+        if (!m_progress)
+            progress.emplace(this, tr("Export Report"), tr("Saving the report..."),
+                tr("Laying out the report: line %1 of %2..."), tr("Writing page %1 of %2..."));
+        written = m_source->exportTo(path, report::FormatForPath(path), &error);
+        if (!written && progress && progress->wasCanceled())
+            return false;
+    }
+    if (!written) {
         showError(error);
+        // A viewer its window keeps hidden shows nothing: the clerk is told here.
+        if (!isVisible())
+            MsgBox(tr("The report was not saved as %1: %2")
+                       .arg(QDir::toNativeSeparators(path), error),
+                vbOKOnly | vbExclamation, tr("Export Report"));
         return false;
     }
     MsgBox(tr("The report was saved as %1.").arg(QDir::toNativeSeparators(path)),
         vbOKOnly | vbInformation, tr("Export Report"));
     Q_EMIT exported(path);
     return true;
+}
+
+ReportRunProgress::ReportRunProgress(ReportViewer* viewer, const QString& title,
+    const QString& firstText, const QString& layoutText, const QString& printText)
+    : m_viewer(viewer)
+    , m_dialog(std::make_unique<QProgressDialog>(firstText, ReportViewer::tr("Cancel"), 0, 0,
+          viewer->parentWidget() ? viewer->parentWidget() : viewer))
+{
+    QProgressDialog& progress = *m_dialog;
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    viewer->setProgress([&progress, layoutText, printText](report::Step step, int done, int total) {
+        progress.setLabelText(
+            (step == report::Step::Layout ? layoutText : printText).arg(done + 1).arg(total));
+        progress.setMaximum(std::max(1, total));
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    });
+}
+
+ReportRunProgress::~ReportRunProgress()
+{
+    m_viewer->setProgress({});
+}
+
+bool ReportRunProgress::wasCanceled() const
+{
+    return m_dialog->wasCanceled();
 }

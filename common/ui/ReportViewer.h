@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPrinter;
+class QProgressDialog;
 class QPrintPreviewWidget;
 namespace report {
 class Report;
@@ -74,4 +75,22 @@ private:
     QString m_error;
     bool m_busy = false;
     bool m_previewPending = false; // run while hidden: its pages are drawn when it shows
+};
+
+// A long run of a report, shown as it goes: the clerk sees how far it is and may stop it,
+// and the window stays painted (a window-modal progress lets events run). Told of the
+// viewer's layout and print while it lives; the texts take the line or page and the count.
+class ReportRunProgress {
+public:
+    ReportRunProgress(ReportViewer* viewer, const QString& title, const QString& firstText,
+        const QString& layoutText, const QString& printText);
+    ~ReportRunProgress();
+    ReportRunProgress(const ReportRunProgress&) = delete;
+    ReportRunProgress& operator=(const ReportRunProgress&) = delete;
+    bool wasCanceled() const;
+    QProgressDialog& dialog() { return *m_dialog; }
+
+private:
+    ReportViewer* m_viewer;
+    std::unique_ptr<QProgressDialog> m_dialog;
 };

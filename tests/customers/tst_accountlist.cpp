@@ -27,10 +27,11 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -470,6 +471,23 @@ private Q_SLOTS:
         // The second account name has its own column.
         for (const char* expected : { "Account Name 2", "Smith", "Kelly", "Brown" })
             QVERIFY2(content.contains(expected), expected);
+    }
+
+    // A file the export cannot write is said to the clerk: the window keeps its viewer, where
+    // the error is shown, hidden.
+    void customerListExportSaysWhyNot()
+    {
+        const QString target = testenv::Dir() + "/no-such-folder/customers.pdf";
+        msgbox::ClearShown();
+        frmAccounts w;
+        ReportViewer::setExportPrompt([&](QWidget*) { return target; });
+        w.cmdExport_Click();
+        ReportViewer::setExportPrompt(nullptr);
+        QVERIFY(!QFileInfo::exists(target));
+        const QStringList shown = msgbox::ShownPrompts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith("The report was not saved as "), qPrintable(shown.first()));
+        QVERIFY(!w.findChild<QProgressDialog*>());
     }
 
     // The printed list is whole where the workbook is: a long name or e-mail address is set
