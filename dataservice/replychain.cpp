@@ -54,21 +54,30 @@ void ReplyChain::clear()
     m_cur = m_end = nullptr;
 }
 
-std::vector<std::string_view> ReplyChain::pieces() const
+template <class F> bool ReplyChain::eachPiece(F f) const
 {
-    std::vector<std::string_view> out;
-    out.reserve(m_blocks.size() + 2);
-    if (m_shared && !m_shared->empty())
-        out.emplace_back(*m_shared);
-    if (!m_text.empty())
-        out.emplace_back(m_text);
+    if (m_shared && !m_shared->empty() && !f(std::string_view(*m_shared)))
+        return false;
+    if (!m_text.empty() && !f(std::string_view(m_text)))
+        return false;
     for (std::size_t i = 0; i < m_blocks.size(); ++i) {
         const char* begin = m_blocks[i].get();
         const std::size_t n
             = i + 1 < m_blocks.size() ? kBlockBytes : static_cast<std::size_t>(m_cur - begin);
-        if (n)
-            out.emplace_back(begin, n);
+        if (n && !f(std::string_view(begin, n)))
+            return false;
     }
+    return true;
+}
+
+std::vector<std::string_view> ReplyChain::pieces() const
+{
+    std::vector<std::string_view> out;
+    out.reserve(m_blocks.size() + 2);
+    eachPiece([&out](std::string_view piece) {
+        out.push_back(piece);
+        return true;
+    });
     return out;
 }
 
@@ -76,32 +85,23 @@ std::string ReplyChain::str() const
 {
     std::string out;
     out.reserve(size());
-    for (std::string_view piece : pieces())
+    eachPiece([&out](std::string_view piece) {
         out += piece;
+        return true;
+    });
     return out;
 }
 
 bool ReplyChain::starts_with(std::string_view prefix) const
 {
-    // The pieces in the order pieces() gives, without making their list: every statement
-    // reply is checked so, and the list was an allocation of each.
-    const auto matches = [&prefix](std::string_view piece) {
+    // Without making the pieces' list: every statement reply is checked so, and the list
+    // was an allocation of each.
+    bool differs = false;
+    eachPiece([&](std::string_view piece) {
         const std::size_t n = std::min(piece.size(), prefix.size());
-        if (piece.substr(0, n) != prefix.substr(0, n))
-            return false;
+        differs = piece.substr(0, n) != prefix.substr(0, n);
         prefix.remove_prefix(n);
-        return true;
-    };
-    if (m_shared && !matches(*m_shared))
-        return false;
-    if (!matches(m_text))
-        return false;
-    for (std::size_t i = 0; i < m_blocks.size() && !prefix.empty(); ++i) {
-        const char* begin = m_blocks[i].get();
-        const std::size_t n
-            = i + 1 < m_blocks.size() ? kBlockBytes : static_cast<std::size_t>(m_cur - begin);
-        if (!matches(std::string_view(begin, n)))
-            return false;
-    }
-    return prefix.empty();
+        return !differs && !prefix.empty();
+    });
+    return !differs && prefix.empty();
 }

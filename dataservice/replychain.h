@@ -89,6 +89,9 @@ private:
     }
     void grow();
     void appendLong(const char* data, std::size_t size);
+    // Calls f with each piece that holds bytes, in order, while f returns true; false when
+    // f stopped it.
+    template <class F> bool eachPiece(F f) const;
 
     std::string m_text;
     std::shared_ptr<const std::string> m_shared; // before m_text when both are there
