@@ -80,13 +80,7 @@ public:
     const std::string* find(std::string_view name) const
     {
         const Pair* p = pairNamed(name);
-        if (!p)
-            return nullptr;
-        if (!p->decoded) {
-            p->value = PercentDecode(p->raw);
-            p->decoded = true;
-        }
-        return &p->value;
+        return p ? &decoded(*p) : nullptr;
     }
     // Viewed in the target where it holds no escape: the id and signature of every request
     // are read so, without a copy.
@@ -97,11 +91,7 @@ public:
             return {};
         if (!p->escaped)
             return p->raw;
-        if (!p->decoded) {
-            p->value = PercentDecode(p->raw);
-            p->decoded = true;
-        }
-        return p->value;
+        return decoded(*p);
     }
     // A text pair (a statement, a setting) as UTF-8, whichever way the request sent it;
     // read once, it is decoded straight into the text.
@@ -158,6 +148,14 @@ private:
         mutable bool decoded = false;
         mutable std::string value;
     };
+    static const std::string& decoded(const Pair& p)
+    {
+        if (!p.decoded) {
+            p.value = PercentDecode(p.raw);
+            p.decoded = true;
+        }
+        return p.value;
+    }
     // A request names a handful: they are looked through in order. A long query (a batch
     // of settings) gets an index by name, so no request costs the square of its pairs.
     static constexpr std::size_t kLookedThrough = 16;
