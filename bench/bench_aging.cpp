@@ -2,6 +2,7 @@
 // from the Run Report click to the filled grid (summary and order view), next to the
 // service's own time to return the order view's rows.
 #include "benchmemory.h"
+#include "benchstats.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "frmARAging.h"
@@ -162,8 +163,7 @@ void PrintUntilDialog(benchmark::State& state, QRadioButton* frmARAging::*option
             state.SkipWithError("no print dialog");
         times.push_back(untilDialog);
     }
-    std::sort(times.begin(), times.end());
-    state.counters["until_dialog_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["until_dialog_ms"] = benchstats::Median(times);
     state.counters["lines"] = window.grdARAging->Rows();
 }
 
@@ -210,8 +210,7 @@ void PrintToPdf(benchmark::State& state, QRadioButton* frmARAging::*option)
         if (!QFileInfo::exists(pdf))
             state.SkipWithError("no PDF written");
     }
-    std::sort(times.begin(), times.end());
-    state.counters["print_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["print_ms"] = benchstats::Median(times);
     state.counters["peak_MB"] = peak; // the process's largest size during the print
     state.counters["before_MB"] = before; // its size as the print began
     state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / 1e6;

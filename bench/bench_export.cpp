@@ -4,6 +4,7 @@
 // report file; beside the transfer alone (the same request, its bytes only).
 // CustomerExportWindow times the window's own button until its save dialog.
 // TAVELLE_HISTORY_FIXTURE=<file of make_history_fixture> copies the company in seconds.
+#include "benchstats.h"
 #include "dataservicefixture.h"
 #include "frmAccounts.h"
 #include "globals.h"
@@ -31,13 +32,7 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchstats::Median;
 
 struct Company {
     DataServiceFixture service;

@@ -8,6 +8,7 @@
 // 124 trips at every size (100 open ones in July), so its paths depend on the account alone.
 // Needs the dataservice program beside bench/ (build/<dir>/bin) or in $TAVELLE_BIN_DIR.
 #include "benchservice.h"
+#include "benchstats.h"
 #include "companyschema.h"
 #include "companystore.h"
 #include "frmAccounts.h"
@@ -349,11 +350,7 @@ private:
     std::vector<std::string> m_statements;
 };
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using benchstats::Median;
 
 // One round trip to the service: a one-row statement through HTTP, the median of 50.
 double RoundTripMs(const Company& c)

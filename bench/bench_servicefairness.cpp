@@ -17,6 +17,7 @@
 // the worst of the iterations. Each iteration waits for the long reads' deadline (2 s;
 // Sized: its case's).
 #include "benchservice.h"
+#include "benchstats.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -131,11 +132,7 @@ double MsSince(std::chrono::steady_clock::time_point from)
         .count();
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchstats::Median;
 
 // The slowest of ten one-row reads of the small company.
 double SlowestOneRow(Client& client, const std::string& target, benchmark::State& state)
