@@ -247,6 +247,14 @@ std::string EngineError(const ServiceConfig& config, ServiceConnection& conn, in
     return sqlite3_errmsg(conn.db);
 }
 
+// A read request runs reads only: a write comes as a unit (or EXE, Mendrel's), with its id
+// and guards, never as a read that nothing guards or records.
+std::string WriteAsReadRefusal(std::string_view action)
+{
+    return "a statement that writes may not come as " + std::string(action)
+        + ": send it as a write unit";
+}
+
 // One statement, translated and checked; a second statement in the same text is refused.
 bool PrepareOne(
     const ServiceConfig& config, ServiceConnection& conn, std::string_view jetSql, Prepared& p)
@@ -1010,6 +1018,9 @@ void RunStatement(
     }
     if (reply.action == "SIN" ? reply.body.empty() : reply.body.starts_with("ERROR||"))
         reply.outcome = "failed";
+    // SIN answers a failure as nothing: the log names the refusal.
+    if (reply.action == "SIN" && reply.body.empty() && !conn.refusal.empty())
+        reply.outcome = "failed: " + conn.refusal;
 }
 
 ServiceReply StatementPage(const ServiceConfig& config, CompanyStore& store, const Query& query,
@@ -1139,6 +1150,8 @@ ReplyChain RunSelect(
     Prepared p;
     if (!PrepareOne(config, conn, jetSql, p))
         return ErrorReply(p.error);
+    if (!sqlite3_stmt_readonly(p.stmt))
+        return ErrorReply(WriteAsReadRefusal("SEL"));
     // The columns are read at the first row: a kept statement that SQLite prepares again
     // on its first step (the schema changed) may come back with other columns.
     // A row is its values between joints: "<Rec><A>||", "</A><B>||", ..., "</Z></Rec>", so
@@ -1225,10 +1238,13 @@ std::string RunSingle(const ServiceConfig& config, ServiceConnection& conn, std:
     Prepared p;
     if (!PrepareOne(config, conn, jetSql, p))
         return {};
+    if (!sqlite3_stmt_readonly(p.stmt)) {
+        conn.refusal = WriteAsReadRefusal("SIN");
+        return {};
+    }
     std::string out;
     bool first = true;
     bool stopped = false;
-    const bool writes = !sqlite3_stmt_readonly(p.stmt);
     const std::string error = StepAll(
         config, conn, p.stmt,
         [&] {
@@ -1240,8 +1256,7 @@ std::string RunSingle(const ServiceConfig& config, ServiceConnection& conn, std:
                     out += "||";
                 AppendColumnValue(out, p.stmt, i, IsDateColumn(p.stmt, i), false);
             }
-            // A read needs no more rows; a write runs to its end so that it commits whole.
-            return writes;
+            return false;
         },
         &stopped);
     if (!error.empty())

@@ -321,6 +321,56 @@ private Q_SLOTS:
         QVERIFY(service.get(answerlinks::FetchTarget(id))
                     .body.endsWith(",101,On route,OnRoute,,dispatch@example.com,Jo|"));
     }
+
+    // A read request runs reads only: a write in it, however it is dressed, is refused by
+    // name of the request and changes nothing; a write as a unit or as EXE still runs.
+    void writeSentAsAReadIsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("delete") << QStringLiteral("DELETE FROM Reservations");
+        QTest::newRow("update") << QStringLiteral("UPDATE Reservations SET ID = 102");
+        QTest::newRow("update returning")
+            << QStringLiteral("UPDATE Reservations SET ID = 102 WHERE ID = 101 RETURNING ID");
+        QTest::newRow("insert") << QStringLiteral("INSERT INTO Reservations (ID) VALUES (7)");
+        QTest::newRow("insert select")
+            << QStringLiteral("INSERT INTO Reservations (ID) SELECT ID + 1 FROM Reservations");
+        QTest::newRow("with delete") << QStringLiteral(
+            "WITH Gone AS (SELECT ID FROM Reservations) DELETE FROM Reservations WHERE ID IN "
+            "(SELECT ID FROM Gone)");
+        QTest::newRow("replace") << QStringLiteral("REPLACE INTO Reservations (ID) VALUES (101)");
+        QTest::newRow("behind a comment")
+            << QStringLiteral("/* SELECT * FROM Reservations */ DELETE FROM Reservations");
+        QTest::newRow("behind a line comment")
+            << QStringLiteral("-- SELECT 1\nDELETE FROM Reservations");
+        QTest::newRow("second statement")
+            << QStringLiteral("SELECT ID FROM Reservations; DELETE FROM Reservations");
+    }
+    void writeSentAsAReadIsRefused()
+    {
+        QFETCH(QString, sql);
+        DataServiceFixture service;
+        QVERIFY(service.start());
+        const QString id = service.createCompany();
+        QVERIFY(!id.isEmpty());
+        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
+                    .startsWith("OK||"));
+        const QString read = QStringLiteral("SELECT Count(*) AS n, Max(ID) AS m FROM Reservations");
+        const QByteArray before = service.request(id, "SEL", read);
+        QVERIFY2(before.contains("<n>1</n>") && before.contains("<m>101</m>"), before.constData());
+
+        const QByteArray asSelect = service.request(id, "SEL", sql);
+        QVERIFY2(asSelect.startsWith("ERROR||"), asSelect.constData());
+        QCOMPARE(service.request(id, "SIN", sql), QByteArray());
+        QCOMPARE(service.request(id, "SEL", read), before);
+        // A write that reaches the engine is refused by the request's kind.
+        if (!asSelect.contains("only one statement")) {
+            QVERIFY2(asSelect.contains("may not come as SEL"), asSelect.constData());
+            QTRY_VERIFY(testenv::ReadFile(service.logFile()).contains("may not come as SIN"));
+        }
+        // Reads still answer, and a write sent as a write still runs.
+        QCOMPARE(service.request(id, "SIN", "SELECT Max(ID) FROM Reservations"), QByteArray("101"));
+        QVERIFY(service.request(id, "EXE", "DELETE FROM Reservations").startsWith("OK||1"));
+    }
 };
 
 TAVELLE_TEST_MAIN(TestServiceStatements)
