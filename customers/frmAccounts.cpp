@@ -16,6 +16,8 @@
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "programfolder.h"
+#include "recordversion.h"
+#include "referreddelete.h"
 #include "sqlitedb.h"
 #include "sqltext.h"
 #include "translateform.h"
@@ -50,6 +52,8 @@ QString gstrAccountID;
 namespace {
 
 constexpr int kCols = 5;
+// After the shown columns: the row's change count, not shown, which guards the actions on it.
+constexpr int kAccountCountColumn = kCols;
 // The heading cells: RGB(65, 65, 120) as a VB colour value.
 constexpr quint32 kHeadingBack = 0x784141;
 
@@ -88,7 +92,9 @@ int Px(double twips)
 QString AccountListSQL(const AccountListFilters& filters)
 {
     QString sql = QStringLiteral(
-        "SELECT AccountID, FirstName, LastName, ActiveYN FROM Accounts WHERE AccountID > ''");
+        "SELECT AccountID, FirstName, LastName, ActiveYN, ")
+        + RecordVersionOfSql(QStringLiteral("Accounts"), QStringLiteral("AccountID"))
+        + QStringLiteral(" FROM Accounts WHERE AccountID > ''");
     if (!filters.accountId.isEmpty())
         sql += QStringLiteral(" AND AccountID LIKE ") + SqlText(filters.accountId + u'%');
     if (!filters.firstName.isEmpty())
@@ -421,7 +427,7 @@ void frmAccounts::cmdFetch_Click()
     m_headed = true;
 
     grdAccounts->setRows(1);
-    grdAccounts->setCols(kCols);
+    grdAccounts->setCols(kCols + 1);
     const QString headings[]
         = { QString(), QStringLiteral("Acct ID"), QStringLiteral("Account Name 1"),
               QStringLiteral("Account Name 2"), QStringLiteral("Active Y/N") };
@@ -438,7 +444,9 @@ void frmAccounts::cmdFetch_Click()
     grdAccounts->setColWidth(0, 500);
     for (int c = 1; c < kCols; ++c)
         grdAccounts->setColWidth(c, widths[c - 1]);
+    grdAccounts->setColWidth(kAccountCountColumn, 0);
     grdAccounts->WidenToHeadings();
+    grdAccounts->setColWidth(kAccountCountColumn, 0);
     grdAccounts->setColAlignment(1, 4); // centred
     grdAccounts->setColAlignment(2, 1); // left, vertically centred
     grdAccounts->setColAlignment(3, 1);
@@ -478,6 +486,7 @@ void frmAccounts::cmdFetch_Click()
         grdAccounts->setTextMatrix(row, 2, firstName);
         grdAccounts->setTextMatrix(row, 3, lastName);
         grdAccounts->setTextMatrix(row, 4, active);
+        grdAccounts->setTextMatrix(row, kAccountCountColumn, gastrQueryResult.Value(r, 5));
     }
     StatusBar1->showMessage(MessageText(13) + QString::number(grdAccounts->Rows() - 1));
     TranslateFlexGridHeaders(this, grdAccounts, gstrLanguage);
@@ -552,8 +561,16 @@ void frmAccounts::cmdDelete_Click()
     const int row = grdAccounts->Row();
     if (row <= 0)
         return;
-    DeleteAccount(grdAccounts->TextMatrix(row, 1));
+    DeleteAccount(SeenAccountRow(row));
     cmdFetch_Click();
+}
+
+SeenRow frmAccounts::SeenAccountRow(int row) const
+{
+    const QString accountId = grdAccounts->TextMatrix(row, 1);
+    return SeenRowOf(QStringLiteral("Accounts"), { accountId },
+        grdAccounts->TextMatrix(row, kAccountCountColumn),
+        QStringLiteral("the account %1").arg(accountId));
 }
 
 void frmAccounts::cmdDisable_Click()
@@ -561,22 +578,20 @@ void frmAccounts::cmdDisable_Click()
     const int row = grdAccounts->Row();
     if (row <= 0)
         return;
-    const QString accountId = grdAccounts->TextMatrix(row, 1);
-    const QString oldCaption = cmdDisable->text();
-    const QString oldActive = grdAccounts->TextMatrix(row, 4);
-    const bool inactivate = oldCaption == MessageText(14);
-    cmdDisable->setText(MessageText(inactivate ? 15 : 14));
-    grdAccounts->setTextMatrix(row, 4, inactivate ? QStringLiteral("N") : QStringLiteral("Y"));
-    QString error;
-    if (!SetAccountActive(accountId, !inactivate, &error)) {
-        // The list must not show a state that was never stored.
-        cmdDisable->setText(oldCaption);
-        if (grdAccounts->TextMatrix(row, 1) == accountId)
-            grdAccounts->setTextMatrix(row, 4, oldActive);
-        MsgBox(QStringLiteral("The account %1 could not be changed: %2")
-                   .arg(accountId, error),
-            vbOKOnly | vbExclamation, MessageText(21));
+    const bool inactivate = cmdDisable->text() == MessageText(14);
+    SeenRow seen = SeenAccountRow(row);
+    const SeenRowAction done = SeenRowActionOf(SetAccountActive(seen, !inactivate), seen,
+        inactivate ? QStringLiteral("made inactive") : QStringLiteral("made active"));
+    if (done.written()) {
+        cmdDisable->setText(MessageText(inactivate ? 15 : 14));
+        grdAccounts->setTextMatrix(row, 4, inactivate ? QStringLiteral("N") : QStringLiteral("Y"));
+        grdAccounts->setTextMatrix(row, kAccountCountColumn, QString::number(seen.count));
+        return;
     }
+    // The list keeps showing the state as stored when it was read.
+    MsgBox(done.told, vbOKOnly | vbExclamation, MessageText(21));
+    if (done.changedSinceListed)
+        cmdFetch_Click();
 }
 
 void frmAccounts::cmdGetMap_Click()

@@ -3,6 +3,8 @@
 // double-click edits); otherwise it is the account picker, whose double-click hands the
 // row's AccountID back in gstrAccountID and closes. Closing unloads it and empties
 // gstrEditMode, so the next opening is a picker unless the opener says "EDIT" again.
+#include "seenrow.h"
+
 #include <QDialog>
 #include <QRect>
 #include <QList>
@@ -114,6 +116,8 @@ private:
     void fitBodyInto(const QSize& inner);
     // Shows a window of this folder or a later one modally; false when it is not there.
     bool showModalChild(const QString& name);
+    // The row as the list read it, for an action on it.
+    SeenRow SeenAccountRow(int row) const;
     bool showCustomerReport(const QString& mode);
 
     int m_gridRowHeight = 300;

@@ -340,38 +340,32 @@ QString StillReferredQuestion(const QString& accountId)
                          "inactive instead?");
 }
 
-// The delete, in one unit with the guards that no trip or reservation names the account:
-// one added on another station after the count keeps the account. Nothing when not answered.
-std::optional<bool> DeleteUnreferredAccount(const QString& accountId)
+// The delete of the account as listed, in one unit with the guards that no trip or
+// reservation names it: one added on another station after the count keeps the account.
+// Nothing when not written for another reason (told).
+std::optional<bool> DeleteUnreferredAccount(const SeenRow& row)
 {
-    const QString where = QStringLiteral("AccountID = ") + SqlText(accountId);
+    const QString where = QStringLiteral("AccountID = ") + SqlText(row.keyParts.value(0));
     WriteUnit unit;
     guardNone(unit, QStringLiteral("Invoices"), where, QStringLiteral("no trip of the account"));
     guardNone(unit, QStringLiteral("Reservations"), where,
         QStringLiteral("no reservation of the account"));
-    unit.add(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
-    switch (unit.commitOrAsk()) {
-    case WriteUnit::Outcome::Done:
+    unit.deleteSeen(row);
+    unit.commitOrAsk();
+    if (unit.outcome() == WriteUnit::Outcome::Done)
         return true;
-    case WriteUnit::Outcome::GuardFailed:
+    if (unit.outcome() == WriteUnit::Outcome::GuardFailed && !unit.isSeenGuard(unit.failedGuard()))
         return false;
-    case WriteUnit::Outcome::NoAnswer:
-        MsgBox(QStringLiteral("No answer came from the data service (%1): account %2 may or may "
-                              "not be deleted. Look at the account list again.")
-                   .arg(unit.error(), accountId),
-            vbOKOnly | vbExclamation, MessageText(202));
-        return std::nullopt;
-    default:
-        MsgBox(QStringLiteral("Account %1 was not deleted: %2").arg(accountId, unit.error()),
-            vbOKOnly | vbExclamation, MessageText(202));
-        return std::nullopt;
-    }
+    MsgBox(SeenRowRefusal(unit, row, QStringLiteral("deleted")), vbOKOnly | vbExclamation,
+        MessageText(202));
+    return std::nullopt;
 }
 
 } // namespace
 
-bool DeleteAccount(const QString& accountId)
+bool DeleteAccount(const SeenRow& row)
 {
+    const QString accountId = row.keyParts.value(0);
     // The question says what Yes will do: without the delete option it only inactivates.
     bool permanent = option::DeleteAcct();
     const QString question = permanent
@@ -395,7 +389,7 @@ bool DeleteAccount(const QString& accountId)
             return false;
         }
         if (*trips + *reservations == 0) {
-            const std::optional<bool> deleted = DeleteUnreferredAccount(accountId);
+            const std::optional<bool> deleted = DeleteUnreferredAccount(row);
             if (!deleted)
                 return false;
             if (*deleted)
@@ -405,12 +399,12 @@ bool DeleteAccount(const QString& accountId)
             != vbYes)
             return false;
     }
-    WriteUnit inactive;
-    inactive.add(QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
-    if (inactive.commitOrAsk() == WriteUnit::Outcome::Done)
+    SeenRow inactive = row;
+    const WriteUnit unit = SetAccountActive(inactive, false);
+    if (unit.outcome() == WriteUnit::Outcome::Done)
         return true;
-    MsgBox(QStringLiteral("Account %1 was not made inactive: %2").arg(accountId, inactive.error()),
-        vbOKOnly | vbExclamation, MessageText(202));
+    MsgBox(SeenRowRefusal(unit, row, QStringLiteral("made inactive")), vbOKOnly | vbExclamation,
+        MessageText(202));
     return false;
 }
 
@@ -619,10 +613,12 @@ QString PickAccount()
     return gstrAccountID;
 }
 
-bool SetAccountActive(const QString& accountId, bool active, QString* error)
+WriteUnit SetAccountActive(SeenRow& row, bool active)
 {
-    return SetStatusByKey(QStringLiteral("UPDATE Accounts SET ActiveYN = '%1'")
-                              .arg(active ? QStringLiteral("Y") : QStringLiteral("N"))
-            + WhereAccount(accountId),
-        error);
+    WriteUnit unit;
+    unit.updateSeen(row, QStringLiteral("ActiveYN = '%1'").arg(active ? QLatin1Char('Y') : QLatin1Char('N')));
+    const int back = readVersionBack(unit, row.table, row.key());
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        row.count = ReadRecordVersion(unit.value(back));
+    return unit;
 }

@@ -9,6 +9,7 @@
 #include "keyedsave.h"
 #include "queryresult.h"
 #include "recordversion.h"
+#include "seenrow.h"
 
 #include <QString>
 #include <QUrl>
@@ -113,10 +114,12 @@ std::optional<QString> StoredAccountCredit(
 // chkDeleteAcct is ticked, else sets ActiveYN 'N'. A permanent delete is refused while
 // trips or reservations still name the account (they would drop out of every list); the
 // user is offered inactivation instead. True when the row was deleted or inactivated and
-// the data service answered OK; false on No, on a refusal or on a failed statement.
-bool DeleteAccount(const QString& accountId);
-// The list's Disable/Enable: one update of ActiveYN by key; false, with why, when not written.
-bool SetAccountActive(const QString& accountId, bool active, QString* error);
+// the data service answered OK; false on No, on a refusal, on a change since the row was
+// listed (row: the account as the list showed it) or on no answer, each told.
+bool DeleteAccount(const SeenRow& row);
+// The list's Disable/Enable of the account as listed (ActiveYN), sent; after Done the row
+// holds its count now, so the list's next action on it is guarded by this write.
+WriteUnit SetAccountActive(SeenRow& row, bool active);
 
 // Opens the account list as the picker and waits: the AccountID picked, or "" when the list
 // was closed without a pick or is not available (which it says).

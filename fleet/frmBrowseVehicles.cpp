@@ -9,8 +9,8 @@
 #include "modVehicles.h"
 #include "msgbox.h"
 #include "onlinewrite.h"
-#include "optionboxes.h"
 #include "referreddelete.h"
+#include "optionboxes.h"
 #include "translateform.h"
 #include "twips.h"
 #include "vbruntime.h"
@@ -88,9 +88,10 @@ void frmBrowseVehicles::RefreshVehicleGrid()
     LoadListGrid(CustomGrid1, VehicleListSQL(),
         { QStringLiteral("ID"), QStringLiteral("Code (Internal Use)"),
             QStringLiteral("Description (External Use)") });
-    const int widths[] = { 500, 900, 3700, 3700 };
+    // The last column, the row's change count, is not shown: it guards the delete.
+    const int widths[] = { 500, 900, 3700, 3700, 0 };
     int total = 0;
-    for (int col = 0; col < 4; ++col) {
+    for (int col = 0; col < 5; ++col) {
         CustomGrid1->setColWidth(col, widths[col]);
         total += widths[col];
     }
@@ -125,17 +126,19 @@ void frmBrowseVehicles::cmdDelete_Click()
     if (row == 0 || id.isEmpty())
         return;
     // Read first, so the question says what refers to the vehicle; the delete's guards hold
-    // it against a booking or service record added on another station since.
+    // it as listed, and against a booking or service record added on another station since.
+    SeenRow seen = SeenRowOf(QStringLiteral("VehicleMaster"), { id }, CustomGrid1->TextMatrix(row, 4),
+        QStringLiteral("the vehicle %1").arg(id));
     std::optional<VehicleReferences> last;
-    const bool written = DeleteOrOfferInactive(QStringLiteral("The vehicle %1").arg(id),
+    const bool written = DeleteOrOfferInactive(seen,
         { [&]() -> std::optional<QString> {
              last = ReadVehicleReferences(id);
              if (!last)
                  return std::nullopt;
              return last->words();
          },
-            [&](QString* error) { return DeleteUnreferredVehicle(id, *last, error); },
-            [&](QString* error) { return SetVehicleInactive(id, error); } });
+            [&] { return DeleteUnreferredVehicle(seen, *last); },
+            [&] { return SetVehicleInactive(seen); } });
     if (written)
         RefreshVehicleGrid();
 }

@@ -56,8 +56,9 @@ QString WithoutApostrophes(const QString& text)
 QString VehicleListSQL()
 {
     return QStringLiteral("SELECT Vehicle as [ID], Description as [Code (Internal Use)], "
-                          "ImageURL as [Description (External Use)] FROM VehicleMaster "
-                          "ORDER BY Description");
+                          "ImageURL as [Description (External Use)], ")
+        + RecordVersionOfSql(QStringLiteral("VehicleMaster"), QStringLiteral("Vehicle"))
+        + QStringLiteral(" FROM VehicleMaster ORDER BY Description");
 }
 
 QString VehicleLoadSQL(const QString& id)
@@ -155,20 +156,24 @@ std::optional<VehicleReferences> ReadVehicleReferences(const QString& id)
     return refs;
 }
 
-int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QString* error)
+WriteUnit DeleteUnreferredVehicle(const SeenRow& row, const VehicleReferences& read)
 {
+    const QString id = row.keyParts.value(0);
     const Referrers referrers = { { QStringLiteral("VehicleServiceHistory"), ServiceWhere(id) },
         { QStringLiteral("Reservations"),
             BookedWhere(QStringLiteral("cboVehicleType"), id, read.description) },
         { QStringLiteral("Invoices"), BookedWhere(QStringLiteral("VehicleID"), id, read.description) } };
-    return DeleteUnreferred(QStringLiteral("VehicleMaster"), id, read.version, referrers,
-        QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(id), error);
+    return DeleteUnreferred(row, referrers);
 }
 
-bool SetVehicleInactive(const QString& id, QString* error)
+WriteUnit SetVehicleInactive(SeenRow& row)
 {
-    return SetStatusByKey(
-        QStringLiteral("UPDATE VehicleMaster SET Status = 0 WHERE Vehicle = ") + SqlText(id), error);
+    WriteUnit unit;
+    unit.updateSeen(row, QStringLiteral("Status = 0"));
+    const int back = readVersionBack(unit, row.table, row.key());
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        row.count = ReadRecordVersion(unit.value(back));
+    return unit;
 }
 
 LostSave VehicleLostSave(const QString& id, const QStringList& loaded)

@@ -3,6 +3,7 @@
 // editor, built from the editor's texts. The id is a text column and is always quoted.
 #include "keyedsave.h"
 #include "recordversion.h"
+#include "seenrow.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,12 +53,11 @@ struct VehicleReferences {
     QString words() const;
 };
 std::optional<VehicleReferences> ReadVehicleReferences(const QString& id);
-// Deletes the vehicle in one unit guarded by what was read: nothing refers to it and it is
-// as read. 1 deleted, 0 referred or changed since (nothing deleted), -1 not written (reason
-// in error).
-int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QString* error);
-// Sets the vehicle inactive (Status 0), a unit of one.
-bool SetVehicleInactive(const QString& id, QString* error);
+// Deletes the vehicle as the list showed it, in one unit guarded by what was read: nothing
+// refers to it (DeleteUnreferred), and it is as listed.
+WriteUnit DeleteUnreferredVehicle(const SeenRow& row, const VehicleReferences& read);
+// Sets the vehicle as listed inactive (Status 0), sent; after Done the row holds its count now.
+WriteUnit SetVehicleInactive(SeenRow& row);
 
 // The vehicle editor's save: the vehicle's row counted, then updated or inserted where no row
 // of its id is stored (keyedsave.h). Nothing when the count was not answered. With version

@@ -110,9 +110,9 @@ void frmAutoSendMain::cmdSaveSettings_Click()
         cmbAuth->currentIndex(), txtUsername->text(), txtPassword->text(),
         chkSSL->isChecked() ? 1 : 0 };
     // A save the service did not take in full is not announced as done.
-    if (!SaveSmtpSettings(settings)) {
-        MsgBox(QStringLiteral("The settings could not be saved."), vbOKOnly | vbExclamation,
-            QStringLiteral("Settings Not Saved"));
+    if (const WriteTold saved = SaveSmtpSettings(settings); !saved.written()) {
+        MsgBox(saved.notKnown() ? saved.told : QStringLiteral("The settings could not be saved."),
+            vbOKOnly | vbExclamation, QStringLiteral("Settings Not Saved"));
         return;
     }
     MsgBox(QStringLiteral("Settings Have Been Updated."), vbOKOnly,

@@ -34,7 +34,10 @@
 
 namespace {
 
-constexpr int kWidths[] = { 350, 1200, 600, 2000, 2000, 2000, 1000 };
+// The last column, the row's change count, is not shown: the actions on a row are
+// guarded by it.
+constexpr int kWidths[] = { 350, 1200, 600, 2000, 2000, 2000, 1000, 0 };
+constexpr int kVendorCountColumn = 7;
 
 // The menu's caption in the language of the run, from the local translation file.
 QString TranslatedMenuCaption(const QString& language)
@@ -145,7 +148,7 @@ void frmBrowseVendors::RefreshVendorGrid()
     LoadListGrid(CustomGrid1, VendorListSQL(filters),
         { QStringLiteral("VendorID"), QStringLiteral("Type"), QStringLiteral("Company"),
             QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("ActiveYN") });
-    for (int col = 0; col < 7; ++col)
+    for (int col = 0; col < 8; ++col)
         CustomGrid1->setColWidth(col, kWidths[col]);
     // A setting that reads as 0 would make the rows unreadable; the grid keeps its size.
     if (const double size = option::FontSize(); size > 0)
@@ -201,16 +204,26 @@ void frmBrowseVendors::cmdSetActiveInactive_Click()
         return;
     const QString before = CustomGrid1->TextMatrix(row, 6);
     const bool activate = before == QLatin1String("N");
-    CustomGrid1->setTextMatrix(row, 6, activate ? QStringLiteral("Y") : QStringLiteral("N"));
     // The id as shown: read as a number, "007" would name no row.
-    QString error;
-    if (!SetVendorActive(id, activate, &error)) {
-        // The list must not show a state that was never stored.
-        if (vb::LTrim(CustomGrid1->TextMatrix(row, 1)) == id)
-            CustomGrid1->setTextMatrix(row, 6, before);
-        MsgBox(QStringLiteral("The driver or vendor %1 was not changed: %2").arg(id, error),
-            vbOKOnly | vbExclamation, MessageText(21));
+    SeenRow seen = SeenVendorRow(row, id);
+    const SeenRowAction done = SeenRowActionOf(SetVendorActive(seen, activate), seen,
+        activate ? QStringLiteral("set active") : QStringLiteral("set inactive"));
+    if (done.written()) {
+        CustomGrid1->setTextMatrix(row, 6, activate ? QStringLiteral("Y") : QStringLiteral("N"));
+        CustomGrid1->setTextMatrix(row, kVendorCountColumn, QString::number(seen.count));
+        return;
     }
+    // The list keeps showing the state as stored when it was read.
+    MsgBox(done.told, vbOKOnly | vbExclamation, MessageText(21));
+    if (done.changedSinceListed)
+        RefreshVendorGrid();
+}
+
+SeenRow frmBrowseVendors::SeenVendorRow(int row, const QString& id) const
+{
+    return SeenRowOf(QStringLiteral("VendorMaster"), { id },
+        CustomGrid1->TextMatrix(row, kVendorCountColumn),
+        QStringLiteral("the driver or vendor %1").arg(id));
 }
 
 void frmBrowseVendors::cmdAdd_Click()
@@ -226,20 +239,22 @@ void frmBrowseVendors::cmdAdd_Click()
 void frmBrowseVendors::cmdDelete_Click()
 {
     QString id;
-    if (SelectedRow(&id) == 0)
+    const int row = SelectedRow(&id);
+    if (row == 0)
         return;
     // Read first, so the question says what refers to the record; the delete's guards hold
-    // it against a reference added on another station since.
+    // it as listed, and against a reference added on another station since.
+    SeenRow seen = SeenVendorRow(row, id);
     std::optional<VendorReferences> last;
-    const bool written = DeleteOrOfferInactive(QStringLiteral("The driver or vendor %1").arg(id),
+    const bool written = DeleteOrOfferInactive(seen,
         { [&]() -> std::optional<QString> {
              last = ReadVendorReferences(id);
              if (!last)
                  return std::nullopt;
              return last->words();
          },
-            [&](QString* error) { return DeleteUnreferredVendor(id, *last, error); },
-            [&](QString* error) { return SetVendorActive(id, false, error); } });
+            [&] { return DeleteUnreferredVendor(seen, *last); },
+            [&] { return SetVendorActive(seen, false); } });
     if (written)
         RefreshVendorGrid();
 }

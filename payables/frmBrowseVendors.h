@@ -2,6 +2,8 @@
 // "Browse Drivers and Vendors": the VendorMaster rows by type, company and name, with
 // the editor opened on a new record (Add) or the double-clicked one, the active switch
 // of the chosen row and its delete. It opens modally.
+#include "seenrow.h"
+
 #include <QDialog>
 
 class QAction;
@@ -47,4 +49,6 @@ private:
     void Form_Load();
     // The selected data row with its id, leading blanks removed; 0 without one.
     int SelectedRow(QString* id = nullptr) const;
+    // The row as the list read it, for an action on it.
+    SeenRow SeenVendorRow(int row, const QString& id) const;
 };

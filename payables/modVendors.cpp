@@ -234,10 +234,9 @@ QString VendorTypeNameSQL(const QString& code)
         + SqlText(code);
 }
 
-QString VendorActiveSQL(const QString& id, bool active)
+QString VendorActiveAssignment(bool active)
 {
-    return QStringLiteral("UPDATE VendorMaster SET ActiveYN = '%1' WHERE VendorID = %2")
-        .arg(active ? QStringLiteral("Y") : QStringLiteral("N"), SqlText(id));
+    return QStringLiteral("ActiveYN = '%1'").arg(active ? QStringLiteral("Y") : QStringLiteral("N"));
 }
 
 std::optional<QString> VendorTypeName(const QString& code)
@@ -393,8 +392,9 @@ QString VendorListSQL(const VendorListFilters& f)
     if (!f.showInactive)
         where += QStringLiteral(" AND ActiveYN <> 'N'");
     return QStringLiteral("SELECT VendorID, SearchType as Type, Company, FirstName, LastName, "
-                          "ActiveYN FROM VendorMaster ")
-        + where + QStringLiteral(" ORDER BY FirstName, LastName, Company, VendorID");
+                          "ActiveYN, ")
+        + RecordVersionOfSql(QStringLiteral("VendorMaster"), QStringLiteral("VendorID"))
+        + QStringLiteral(" FROM VendorMaster ") + where + QStringLiteral(" ORDER BY FirstName, LastName, Company, VendorID");
 }
 
 namespace {
@@ -459,19 +459,24 @@ std::optional<VendorReferences> ReadVendorReferences(const QString& id)
     return refs;
 }
 
-int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error)
+WriteUnit DeleteUnreferredVendor(const SeenRow& row, const VendorReferences& read)
 {
+    const QString id = row.keyParts.value(0);
     Referrers referrers;
     if (!vb::Trim(read.name).isEmpty())
         referrers = { { QStringLiteral("Invoices"), DriverWhere(QStringLiteral("DriverID"), read.name) },
             { QStringLiteral("Reservations"), DriverWhere(QStringLiteral("DriverID"), read.name) } };
     referrers.append({ QStringLiteral("PaymentsHeader"), PayeeWhere(id) });
     referrers.append({ QStringLiteral("APLedger"), PayeeWhere(id) });
-    return DeleteUnreferred(QStringLiteral("VendorMaster"), id, read.version, referrers,
-        QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(id), error);
+    return DeleteUnreferred(row, referrers);
 }
 
-bool SetVendorActive(const QString& id, bool active, QString* error)
+WriteUnit SetVendorActive(SeenRow& row, bool active)
 {
-    return SetStatusByKey(VendorActiveSQL(id, active), error);
+    WriteUnit unit;
+    unit.updateSeen(row, VendorActiveAssignment(active));
+    const int back = readVersionBack(unit, row.table, row.key());
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        row.count = ReadRecordVersion(unit.value(back));
+    return unit;
 }

@@ -4,6 +4,7 @@
 // values. Texts go into SQL through SqlText once, here: callers hand them over as typed.
 #include "queryresult.h"
 #include "recordversion.h"
+#include "seenrow.h"
 
 #include <QColor>
 #include <QDate>
@@ -82,7 +83,6 @@ QString VendorCountSQL(const QString& id);
 QString VendorInsertSQL(const VendorRecord& record);
 QString VendorUpdateSQL(const VendorRecord& record);
 QString VendorTypeNameSQL(const QString& code);
-QString VendorActiveSQL(const QString& id, bool active);
 
 // The type's name of the 'VT' list; "" for an unknown code, nothing when the service did
 // not answer.
@@ -115,12 +115,14 @@ struct VendorReferences {
 };
 std::optional<VendorReferences> ReadVendorReferences(const QString& id);
 
-// Deletes the record in one unit guarded by what was read: nothing refers to it and it is
-// as read. 1 deleted, 0 referred or changed on another station since (nothing deleted),
-// -1 not written (reason in error).
-int DeleteUnreferredVendor(const QString& id, const VendorReferences& read, QString* error);
-// The list's Set Active/Inactive (ActiveYN): one status update by key (SetStatusByKey).
-bool SetVendorActive(const QString& id, bool active, QString* error);
+// Deletes the driver or vendor as the list showed it, in one unit guarded by what was read:
+// nothing refers to it (DeleteUnreferred), and it is as listed.
+WriteUnit DeleteUnreferredVendor(const SeenRow& row, const VendorReferences& read);
+// The list's Set Active/Inactive (ActiveYN) of the row as listed, sent; after Done the row
+// holds the count it has now, so the list's next action on it is guarded by this write.
+WriteUnit SetVendorActive(SeenRow& row, bool active);
+// The assignment of that update.
+QString VendorActiveAssignment(bool active);
 
 // The list's filters as the boxes hold them; a filter of blanks filters too.
 struct VendorListFilters {

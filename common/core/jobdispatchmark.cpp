@@ -6,6 +6,7 @@
 #include "modTQOnline.h"
 #include "queryresult.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "writeunit.h"
 
 #include <QDate>
@@ -65,9 +66,25 @@ KeptDispatchMark KeepDispatchMark(qint32 reservation)
         const WriteUnit::Outcome outcome = unit.commit();
         if (outcome == WriteUnit::Outcome::Done)
             return { state.current, {} };
+        if (outcome == WriteUnit::Outcome::NoAnswer)
+            return { {},
+                QStringLiteral("whether its dispatch mark was written is not known: ")
+                    + unit.error() };
         if (outcome != WriteUnit::Outcome::GuardFailed)
             return { {},
                 QStringLiteral("its dispatch mark could not be written: ") + unit.error() };
     }
     return { {}, QStringLiteral("its dispatch mark kept changing while it was written") };
+}
+
+DispatchStatusWrite StoreDispatchStatus(qint32 reservation, const QString& status)
+{
+    const QString what = QStringLiteral("the status of reservation %1").arg(reservation);
+    WriteUnit unit;
+    unit.guard(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(status)
+            + QStringLiteral(" WHERE ID = ") + QString::number(reservation),
+        1, QStringLiteral("the reservation still there"));
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        return { true, {} };
+    return { false, UnitOutcomeText(unit, what, QStringLiteral("written")) };
 }

@@ -25,3 +25,12 @@ struct KeptDispatchMark {
 // The mark of the job as it now stands, written first when the job has none or has
 // changed since it was marked. A station that wrote another mark in between is read again.
 KeptDispatchMark KeepDispatchMark(qint32 reservation);
+
+// The status a dispatch run writes on a job it has just sent (its confirmation status), a
+// unit of one by id touching the job's one row: written, or not (the job deleted since, or
+// refused) or not known, told in told.
+struct DispatchStatusWrite {
+    bool written = false;
+    QString told; // UnitOutcomeText's words when not written
+};
+DispatchStatusWrite StoreDispatchStatus(qint32 reservation, const QString& status);

@@ -15,7 +15,8 @@ QString firstValue(const QString& sql)
     return gastrQueryResult.Value(1, 1);
 }
 
-// One statement by its key, a unit of one.
+// One statement by its key, a unit of one. Left only for DeleteReservation and
+// SetConfirmationStatus while their callers in reservations/ move to seen rows: removed then.
 bool WriteByKey(const QString& sql)
 {
     return WriteUnit::sendOne(sql).outcome() == WriteUnit::Outcome::Done;
@@ -122,23 +123,6 @@ void DeleteReservation(int reservationId)
 {
     WriteByKey(
         QStringLiteral("DELETE FROM Reservations WHERE ID = ") + QString::number(reservationId));
-}
-
-void DeleteVendor(const QString& vendorId)
-{
-    WriteByKey(QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId));
-}
-
-void DeleteAccountEmail(const QString& emailAddress)
-{
-    WriteByKey(
-        QStringLiteral("DELETE FROM AccountEmails WHERE EmailAddress = ") + SqlText(emailAddress));
-}
-
-bool DeleteVehicle(const QString& vehicle)
-{
-    return WriteByKey(
-        QStringLiteral("DELETE FROM VehicleMaster WHERE Vehicle = ") + SqlText(vehicle));
 }
 
 bool SetConfirmationStatus(int reservationId, const QString& status)

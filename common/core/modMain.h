@@ -29,11 +29,7 @@ bool IsPassengerOnRelatedOrders(const QString& passenger, double tripNumber);
 // else the generic addressee (message 232).
 QString GetAccountAttention(const QString& accountId);
 
+// Unguarded writes by key, left while their callers in reservations/ move to seen rows:
+// removed then.
 void DeleteReservation(int reservationId);
-void DeleteVendor(const QString& vendorId);
-// Passengers and landmarks alike.
-// Every account's row with that address.
-void DeleteAccountEmail(const QString& emailAddress);
-// Whether the service answered the write OK.
-bool DeleteVehicle(const QString& vehicle);
 bool SetConfirmationStatus(int reservationId, const QString& status);

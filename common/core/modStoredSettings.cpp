@@ -5,6 +5,7 @@
 #include "modTQOnline.h"
 #include "smtpmail.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vbruntime.h"
 #include "writeunit.h"
 
@@ -19,16 +20,19 @@ QString InsertSettingSQL(
         .arg(SqlText(system), SqlText(code), SqlText(value), SqlText(tag));
 }
 
-// The rows that deleteSql removes replaced by the system's (code, value) rows, in one unit:
-// a cut-off save never leaves the settings half written or gone.
-bool ReplaceSettings(const QString& deleteSql, const QString& system,
+// The system's rows (of one code, or all of them when code is empty) replaced by its
+// (code, value) rows, in one unit: a cut-off save never leaves the settings half written or
+// gone. Sent, asked again by its id when the answer was lost.
+WriteUnit ReplaceCodeRows(const QString& system, const QString& code,
     const QList<std::pair<QString, QString>>& rows, const QString& tag)
 {
     WriteUnit unit;
-    unit.add(deleteSql);
-    for (const auto& [code, value] : rows)
-        unit.add(InsertSettingSQL(system, code, value, tag));
-    return unit.commit() == WriteUnit::Outcome::Done;
+    unit.add(QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = ") + SqlText(system)
+        + (code.isEmpty() ? QString() : QStringLiteral(" and Code = ") + SqlText(code)));
+    for (const auto& [rowCode, value] : rows)
+        unit.add(InsertSettingSQL(system, rowCode, value, tag));
+    unit.commitOrAsk();
+    return unit;
 }
 
 // The whole number at the start of the text, 0 when there is none.
@@ -52,12 +56,11 @@ void SaveStoredSetting(const QString& keyPath, const QString& code, const QStrin
     ReplaceStoredCode(QStringLiteral("RG"), code, value, keyPath);
 }
 
-bool ReplaceStoredCode(
+WriteTold ReplaceStoredCode(
     const QString& system, const QString& code, const QString& value, const QString& tag)
 {
-    return ReplaceSettings(QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = ")
-            + SqlText(system) + QStringLiteral(" and Code = ") + SqlText(code),
-        system, { { code, value } }, tag);
+    return TellWrite(ReplaceCodeRows(system, code, { { code, value } }, tag),
+        QStringLiteral("the setting %1").arg(code));
 }
 
 bool LoadSmtpSettings(SmtpSettings& s)
@@ -92,19 +95,19 @@ bool LoadSmtpSettings(SmtpSettings& s)
     return true;
 }
 
-bool SaveSmtpSettings(const SmtpSettings& s)
+WriteTold SaveSmtpSettings(const SmtpSettings& s)
 {
     const QString key = MailScrambleKey();
     const QString tag = QStringLiteral("SMTP");
-    return ReplaceSettings(QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'SM'"),
-        QStringLiteral("SM"),
+    return TellWrite(ReplaceCodeRows(QStringLiteral("SM"), {},
         { { QStringLiteral("Server"), s.server }, { QStringLiteral("Port"), s.port },
             { QStringLiteral("MailFrom"), s.mailFrom },
             { QStringLiteral("Auth"), QString::number(s.auth) },
             { QStringLiteral("Username"), ScrambleText(s.userName, key) },
             { QStringLiteral("Password"), ScrambleText(s.password, key) },
             { QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key) } },
-        tag);
+                         tag),
+        QStringLiteral("the mail account"));
 }
 
 bool LoadDispatchSettings(DispatchSettings& s)
@@ -128,13 +131,14 @@ bool LoadDispatchSettings(DispatchSettings& s)
     return answered;
 }
 
-void SaveDispatchSettings(const DispatchSettings& s)
+WriteTold SaveDispatchSettings(const DispatchSettings& s)
 {
-    ReplaceSettings(QStringLiteral("DELETE FROM UserDefinedCodes WHERE System = 'DI'"),
-        QStringLiteral("DI"),
-        { { QStringLiteral("SchedRecip"), s.recipient }, { QStringLiteral("SchedDelay"), s.delay },
-            { QStringLiteral("SchedRecEmail"), s.responseEmails } },
-        QStringLiteral("Dispatch"));
+    return TellWrite(ReplaceCodeRows(QStringLiteral("DI"), {},
+                         { { QStringLiteral("SchedRecip"), s.recipient },
+                             { QStringLiteral("SchedDelay"), s.delay },
+                             { QStringLiteral("SchedRecEmail"), s.responseEmails } },
+                         QStringLiteral("Dispatch")),
+        QStringLiteral("the dispatch mail setting"));
 }
 
 void ApplySmtpSettings(const SmtpSettings& s, SmtpMail& mail)

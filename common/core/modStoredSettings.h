@@ -2,6 +2,8 @@
 // Company-wide settings: rows of UserDefinedCodes (System, Code, Description1 = the value,
 // Description2 = a tag nothing reads). 'RG' single settings, 'SM' the SMTP account,
 // 'DI' the dispatch e-mail service. Nothing is cached; every read asks the database.
+#include "unitwords.h"
+
 #include <QString>
 
 class SmtpMail;
@@ -11,9 +13,9 @@ class SmtpMail;
 QString GetStoredSetting(const QString& keyPath, const QString& code);
 // Replaces the 'RG' row of the code; the key path goes into Description2.
 void SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value);
-// Replaces the system's row of the code (delete and insert in one unit); false unless
-// written.
-bool ReplaceStoredCode(
+// Replaces the system's row of the code (delete and insert in one unit): written, or not
+// (why), or not known.
+WriteTold ReplaceStoredCode(
     const QString& system, const QString& code, const QString& value, const QString& tag);
 
 struct SmtpSettings {
@@ -29,8 +31,8 @@ struct SmtpSettings {
 // when the service did not answer: a window then must not save what it shows over them.
 bool LoadSmtpSettings(SmtpSettings& settings);
 // Replaces the 'SM' rows; user name, password and SSL go scrambled under MailScrambleKey.
-// In one unit: false unless written, and then nothing changed.
-bool SaveSmtpSettings(const SmtpSettings& settings);
+// In one unit: written, or nothing changed (why), or not known.
+WriteTold SaveSmtpSettings(const SmtpSettings& settings);
 // The server, port, sender, account and SSL of the settings on the component, with the
 // minute-long timeout every mail of the system waits.
 void ApplySmtpSettings(const SmtpSettings& settings, SmtpMail& mail);
@@ -42,4 +44,4 @@ struct DispatchSettings {
 };
 // False when a value did not come back (the defaults stand in for it).
 bool LoadDispatchSettings(DispatchSettings& settings);
-void SaveDispatchSettings(const DispatchSettings& settings);
+WriteTold SaveDispatchSettings(const DispatchSettings& settings);

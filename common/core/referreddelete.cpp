@@ -4,30 +4,40 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "recordversion.h"
+#include "seenrow.h"
 #include "writeunit.h"
 
-int DeleteUnreferred(const QString& table, const QString& key, qint64 version,
-    const Referrers& referrers, const QString& deleteSql, QString* error)
+namespace {
+
+QString CapitalFirst(const QString& text)
+{
+    QString s = text;
+    if (!s.isEmpty())
+        s[0] = s[0].toUpper();
+    return s;
+}
+
+} // namespace
+
+WriteUnit DeleteUnreferred(const SeenRow& row, const Referrers& referrers)
 {
     WriteUnit unit;
-    guardVersion(unit, table, key, version, QStringLiteral("record as read"));
     for (const auto& [referrer, where] : referrers)
         guardNone(unit, referrer, where);
-    unit.add(deleteSql);
-    switch (unit.commitOrAsk()) {
-    case WriteUnit::Outcome::Done:
-        return 1;
-    case WriteUnit::Outcome::GuardFailed:
-        return 0;
-    case WriteUnit::Outcome::NoAnswer:
-        if (error)
-            *error = OnlineFailureMessage(QStringLiteral("It may or may not be deleted."));
-        return -1;
-    default:
-        if (error)
-            *error = unit.error();
-        return -1;
-    }
+    unit.deleteSeen(row);
+    unit.commitOrAsk();
+    return unit;
+}
+
+SeenRowAction SeenRowActionOf(const WriteUnit& unit, const SeenRow& row, const QString& done)
+{
+    SeenRowAction action;
+    action.outcome = unit.outcome();
+    if (!action.written())
+        action.told = SeenRowRefusal(unit, row, done);
+    action.changedSinceListed = unit.outcome() == WriteUnit::Outcome::GuardFailed
+        && unit.isSeenGuard(unit.failedGuard());
+    return action;
 }
 
 QString CountedRows(int n, const char* one, const char* many)
@@ -35,20 +45,14 @@ QString CountedRows(int n, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-bool SetStatusByKey(const QString& updateSql, QString* error)
-{
-    WriteUnit unit;
-    unit.add(updateSql);
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        return true;
-    if (error)
-        *error = unit.error();
-    return false;
-}
-
-bool DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps)
+bool DeleteOrOfferInactive(const SeenRow& row, const ReferredDeleteSteps& steps)
 {
     const QString title = MessageText(27);
+    const QString what = CapitalFirst(row.what);
+    const auto changedSinceListed = [&row](const WriteUnit& unit) {
+        return unit.outcome() == WriteUnit::Outcome::GuardFailed
+            && unit.isSeenGuard(unit.failedGuard());
+    };
     // A second round only after a reference was added between the read and the delete.
     for (int round = 0; round < 2; ++round) {
         const std::optional<QString> refs = steps.read();
@@ -57,7 +61,6 @@ bool DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps
                 vbOKOnly | vbExclamation, title);
             return false;
         }
-        QString error;
         if (!refs->isEmpty()) {
             if (MsgBox(QStringLiteral("%1 cannot be deleted, as other records refer to it: "
                                       "%2.\n\nSet it inactive instead?")
@@ -65,20 +68,25 @@ bool DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps
                     vbYesNo | vbExclamation, title)
                 != vbYes)
                 return false;
-            if (steps.setInactive(&error))
+            const WriteUnit inactive = steps.setInactive();
+            if (inactive.outcome() == WriteUnit::Outcome::Done)
                 return true;
-            MsgBox(QStringLiteral("%1 was not set inactive: %2").arg(what, error),
+            MsgBox(SeenRowRefusal(inactive, row, QStringLiteral("set inactive")),
                 vbOKOnly | vbExclamation, title);
-            return false;
+            return changedSinceListed(inactive);
         }
         if (round == 0 && MsgBox(MessageText(26), vbOKCancel | vbQuestion, title) != vbOK)
             return false;
-        const int deleted = steps.remove(&error);
-        if (deleted < 0)
-            MsgBox(QStringLiteral("%1 was not deleted: %2").arg(what, error),
-                vbOKOnly | vbExclamation, title);
-        if (deleted != 0)
-            return deleted > 0;
+        const WriteUnit removed = steps.remove();
+        if (removed.outcome() == WriteUnit::Outcome::Done)
+            return true;
+        // A reference stored since the read: read again, and say what refers now.
+        if (removed.outcome() == WriteUnit::Outcome::GuardFailed && !changedSinceListed(removed)
+            && round == 0)
+            continue;
+        MsgBox(SeenRowRefusal(removed, row, QStringLiteral("deleted")), vbOKOnly | vbExclamation,
+            title);
+        return changedSinceListed(removed);
     }
     return false;
 }

@@ -2,6 +2,9 @@
 // The delete of a record that other rows may refer to (a driver named by trips, a vehicle
 // by its service records): the list says what refers to it and offers Set Inactive, and
 // deletes only what nothing refers to, in one unit guarded by what it read.
+#include "seenrow.h"
+#include "writeunit.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -11,28 +14,36 @@
 // The (table, where) of each kind of row that would refer to the record.
 using Referrers = QList<std::pair<QString, QString>>;
 
-// The delete in one unit, while the record has the count read (versioned table, key) and
-// no referrer row exists. 1 deleted, 0 referred or changed since (nothing deleted), -1 not
-// written (the reason in error).
-int DeleteUnreferred(const QString& table, const QString& key, qint64 version,
-    const Referrers& referrers, const QString& deleteSql, QString* error);
+// The delete of the record as the list showed it, in one unit (sent, asked again by its id
+// when the answer was lost): no referrer row (guardNone of each), and still as seen
+// (deleteSeen). GuardFailed on a referrer: one was stored since it was read.
+WriteUnit DeleteUnreferred(const SeenRow& row, const Referrers& referrers);
+
+// A list's action on a row as listed, as a window takes it from the module's unit: written,
+// or not (changed since it was listed, refused, not known) with the clerk's words for it.
+struct SeenRowAction {
+    WriteUnit::Outcome outcome = WriteUnit::Outcome::NoAnswer;
+    QString told; // SeenRowRefusal's words; empty when written
+    bool written() const { return outcome == WriteUnit::Outcome::Done; }
+    // Changed or deleted on another station since it was listed: the list is read again.
+    bool changedSinceListed = false;
+};
+// done: the verb's participle ("deleted", "set inactive").
+SeenRowAction SeenRowActionOf(const WriteUnit& unit, const SeenRow& row, const QString& done);
 
 // "1 trip", "3 trips": a count of referring rows in the clerk's words.
 QString CountedRows(int n, const char* one, const char* many);
-
-// The list's Set Inactive (or Active) of a record: its status update by key, a unit of one;
-// false with the reason in error when not written.
-bool SetStatusByKey(const QString& updateSql, QString* error);
 
 struct ReferredDeleteSteps {
     // What refers to the record, in words ("3 trips, a GPS device"; empty: nothing);
     // nothing: not answered.
     std::function<std::optional<QString>()> read;
-    std::function<int(QString* error)> remove; // DeleteUnreferred's outcome
-    std::function<bool(QString* error)> setInactive;
+    std::function<WriteUnit()> remove; // DeleteUnreferred's unit, sent
+    std::function<WriteUnit()> setInactive; // the seen row's status update, sent
 };
-// A list's Delete of what ("The vehicle 7"): referred, it names the rows and offers Set
-// Inactive; else it asks message 26 and deletes, and a reference added meanwhile is read
-// again and said. Every message has title message 27. True when it deleted the record or
-// set it inactive: the list is then read again.
-bool DeleteOrOfferInactive(const QString& what, const ReferredDeleteSteps& steps);
+// A list's Delete of the row as seen (its what: "the vehicle 7"): referred, it names the
+// rows and offers Set Inactive; else it asks message 26 and deletes, and a reference added
+// meanwhile is read again and said. Not written, it says why (changed since it was listed)
+// or that it is not known. Every message has title message 27. True when the list is to
+// be read again: the record deleted or set inactive, or changed since it was listed.
+bool DeleteOrOfferInactive(const SeenRow& row, const ReferredDeleteSteps& steps);

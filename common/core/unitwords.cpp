@@ -52,3 +52,13 @@ QString UnitOutcomeText(
                                  "again.")
                 : afterNoAnswer);
 }
+
+WriteTold TellWrite(
+    const WriteUnit& unit, const QString& what, const QString& done, const QString& afterNoAnswer)
+{
+    WriteTold told;
+    told.outcome = unit.outcome();
+    if (!told.written())
+        told.told = UnitOutcomeText(unit, what, done, afterNoAnswer);
+    return told;
+}

@@ -13,3 +13,14 @@
 // the service never received it (and why, when no send reached it).
 QString UnitOutcomeText(const WriteUnit& unit, const QString& what,
     const QString& done = QStringLiteral("saved"), const QString& afterNoAnswer = {});
+
+// A write as a module hands it to its caller (a window takes this, never the unit): written,
+// refused (why) or not known, with UnitOutcomeText's words when it was not written.
+struct WriteTold {
+    WriteUnit::Outcome outcome = WriteUnit::Outcome::NoAnswer;
+    QString told; // empty when written
+    bool written() const { return outcome == WriteUnit::Outcome::Done; }
+    bool notKnown() const { return outcome == WriteUnit::Outcome::NoAnswer; }
+};
+WriteTold TellWrite(const WriteUnit& unit, const QString& what,
+    const QString& done = QStringLiteral("saved"), const QString& afterNoAnswer = {});

@@ -36,7 +36,7 @@ void frmLanguageSelection::setNotice(Notice notice)
     gNotice = std::move(notice);
 }
 
-bool SaveLanguageSetting(const QString& language)
+WriteTold SaveLanguageSetting(const QString& language)
 {
     return ReplaceStoredCode(QStringLiteral("RG"), QStringLiteral("Language"), language,
         QStringLiteral("Settings"));
@@ -87,9 +87,12 @@ void frmLanguageSelection::OKButton_Click()
 {
     const QString language = cboLanguage->currentText();
     // The restart notice only follows a setting the service confirmed.
-    if (!SaveLanguageSetting(language)) {
-        Show(QStringLiteral(
-                 "The language could not be saved. Please check the connection and try again."),
+    const WriteTold saved = SaveLanguageSetting(language);
+    if (!saved.written()) {
+        // Not known: the clerk is told so, and to look before choosing again.
+        Show(saved.notKnown() ? saved.told
+                              : QStringLiteral("The language could not be saved. Please check "
+                                               "the connection and try again."),
             QStringLiteral("Language Selection"), QMessageBox::Warning, this);
         return;
     }

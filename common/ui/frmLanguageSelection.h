@@ -1,6 +1,8 @@
 #pragma once
 // Lets the user choose the language of the user interface; the choice is the company
 // setting Language and takes effect at the next start.
+#include "unitwords.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -28,6 +30,5 @@ private:
     void OKButton_Click();
 };
 
-// Stores the Language setting of the company ('RG' row); false when the data service
-// did not confirm both statements.
-bool SaveLanguageSetting(const QString& language);
+// Stores the Language setting of the company ('RG' row), both statements in one unit.
+WriteTold SaveLanguageSetting(const QString& language);

@@ -73,9 +73,3 @@ QList<OnlineSetting> CollectOnlineSettings(QWidget* window, const QAbstractButto
         Collect(window, reference, settings);
     return settings;
 }
-
-void SaveOnlineSettings(
-    QWidget* window, const QAbstractButton* reference, const QString& databaseId)
-{
-    SaveOnlineSettings(CollectOnlineSettings(window, reference), databaseId);
-}

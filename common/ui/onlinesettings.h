@@ -1,6 +1,6 @@
 #pragma once
 // The settings batch of a window: its marked controls (dynamic property "tag"), in the
-// order they were created, sent through the data service client.
+// order they were created.
 #include "modTQOnline.h"
 
 class QAbstractButton;
@@ -9,6 +9,3 @@ class QWidget;
 // The marked controls of the window, depth first in creation order. An option button's
 // value is "True" when its checked state equals the reference button's.
 QList<OnlineSetting> CollectOnlineSettings(QWidget* window, const QAbstractButton* reference);
-// Saves the window's settings in batches ("OPT").
-void SaveOnlineSettings(
-    QWidget* window, const QAbstractButton* reference, const QString& databaseId);

@@ -2,6 +2,7 @@
 // dispatch log and the status of the dispatched reservations.
 #include "formcontrols.h"
 #include "frmPellmarkMain.h"
+#include "jobdispatchmark.h"
 #include "modMailLog.h"
 #include "modMain.h"
 #include "modMessageText.h"
@@ -316,7 +317,7 @@ void frmPellmarkMain::Outcome(const SmtpMail& mail)
 void frmPellmarkMain::MarkReservationsDispatched()
 {
     for (const qint32 id : reservationIds)
-        if (!SetConfirmationStatus(id, texts.Text(47)))
-            Failed(QStringLiteral(" -- The status of reservation ") + QString::number(id)
-                + QStringLiteral(" could not be written."));
+        if (const DispatchStatusWrite status = StoreDispatchStatus(id, texts.Text(47));
+            !status.written)
+            Failed(QStringLiteral(" -- ") + status.told);
 }

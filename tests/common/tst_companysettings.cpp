@@ -275,12 +275,12 @@ private Q_SLOTS:
     void smtpRefusedKeepsTheAccount()
     {
         const SmtpSettings smtp { "mail", "25", "a@x.com", 1, "user", "secret", 0 };
-        QVERIFY(SaveSmtpSettings(smtp));
+        QVERIFY(SaveSmtpSettings(smtp).written());
         // A sender the service refuses (a NUL) takes nothing with it: the account stands.
         SmtpSettings refused = smtp;
         refused.server = "other";
         refused.mailFrom = QString("b") + QChar(0) + "@x.com";
-        QVERIFY(!SaveSmtpSettings(refused));
+        QVERIFY(!SaveSmtpSettings(refused).written());
         SmtpSettings loaded;
         QVERIFY(LoadSmtpSettings(loaded));
         QCOMPARE(loaded.server, QString("mail"));
@@ -291,13 +291,13 @@ private Q_SLOTS:
     void refusedWritesSaySo()
     {
         const SmtpSettings smtp { "mail", "25", "a@x.com", 0, "", "", 0 };
-        QVERIFY(SaveSmtpSettings(smtp));
+        QVERIFY(SaveSmtpSettings(smtp).written());
         QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 4), "", "a.pdf"));
         QVERIFY(LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 5), "", "a.pdf"));
         for (const char* table : { "UserDefinedCodes", "FailedEmail" })
             QVERIFY(
                 ExecuteOnlineSQL(gstrCompanyID, QString("DROP TABLE ") + table).startsWith("OK"));
-        QVERIFY(!SaveSmtpSettings(smtp));
+        QVERIFY(!SaveSmtpSettings(smtp).written());
         QVERIFY(!LogFailedEmail("Invoice/Statement", "a@x.com", QDate(2025, 3, 6), "", "a.pdf"));
     }
 };

@@ -188,10 +188,6 @@ private Q_SLOTS:
         FillAccountEmails(&emails, "ACME");
         QCOMPARE(items(emails), QStringList({ "Al <a@x.com>", "Bea <b@x.com>" }));
         QCOMPARE(emails.currentText(), QString("typed@y.com"));
-
-        DeleteAccountEmail("a@x.com");
-        QCOMPARE(countOf("SELECT Count(*) FROM AccountEmails WHERE EmailAddress = 'a@x.com'"), 0);
-        QCOMPARE(countOf("SELECT Count(*) FROM AccountEmails"), 1);
     }
 
     void deletesAndStatus()
@@ -203,14 +199,6 @@ private Q_SLOTS:
         QCOMPARE(gastrQueryResult.Value(1, 1), QString("Driver's Accepted"));
         DeleteReservation(3);
         QCOMPARE(countOf("SELECT Count(*) FROM Reservations WHERE ID = 3"), 0);
-
-        DeleteVendor("D1");
-        QCOMPARE(countOf("SELECT Count(*) FROM VendorMaster WHERE VendorID = 'D1'"), 0);
-        QVERIFY(DeleteVehicle("7"));
-        QCOMPARE(countOf("SELECT Count(*) FROM VehicleMaster WHERE Vehicle = '7'"), 0);
-        // Quotes in an id stay inside the literal.
-        DeleteVendor("x' OR '1'='1");
-        QCOMPARE(countOf("SELECT Count(*) FROM VendorMaster"), 1);
     }
 
     void refusedWritesSaySo()
@@ -218,12 +206,9 @@ private Q_SLOTS:
         const QString company = gstrCompanyID;
         gstrCompanyID = service.createCompany();
         exec("DROP TABLE Reservations");
-        exec("DROP TABLE VehicleMaster");
         const bool status = SetConfirmationStatus(3, "Driver's Accepted");
-        const bool vehicle = DeleteVehicle("7");
         gstrCompanyID = company;
         QVERIFY(!status);
-        QVERIFY(!vehicle);
     }
 
     void paymentTermsInEnglish()

@@ -7,6 +7,9 @@
 #include "modCreditCardPayment.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "recordversion.h"
+#include "referreddelete.h"
+#include "sqltext.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
@@ -58,6 +61,17 @@ AccountFields Fields(const QString& id, const QString& cardNumber = {})
     a.discountPC = 5;
     a.sendReceipts = 1;
     return a;
+}
+
+// The account as the list shows it now: its key and the change count read with it.
+SeenRow AccountAsListed(const QString& id)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        "SELECT AccountID, " + RecordVersionOfSql("Accounts", "AccountID")
+            + " FROM Accounts WHERE AccountID = " + SqlText(id),
+        row);
+    return SeenRowOf("Accounts", { id }, row.Value(1, 2), "the account " + id);
 }
 
 QueryResult Row(const QString& id)
@@ -296,7 +310,7 @@ private Q_SLOTS:
         Option<QCheckBox>("chkDeleteAcct")->setChecked(permanent);
         for (int answer : answers)
             msgbox::QueueAnswer(VbMsgBoxResult(answer));
-        QCOMPARE(DeleteAccount("GONE"), done);
+        QCOMPARE(DeleteAccount(AccountAsListed("GONE")), done);
         QCOMPARE(msgbox::ShownPrompts().first(), question);
         QCOMPARE(msgbox::Shown().first().title, QString("Please Confirm"));
         QCOMPARE(msgbox::Shown().size(), answers.size());
@@ -313,7 +327,7 @@ private Q_SLOTS:
         Option<QCheckBox>("chkDeleteAcct")->setChecked(true);
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbNo);
-        QVERIFY(!DeleteAccount("TRIPS"));
+        QVERIFY(!DeleteAccount(AccountAsListed("TRIPS")));
         QCOMPARE(AccountRowCount("TRIPS"), 1);
         QVERIFY(msgbox::ShownPrompts().last().contains("still has trips or reservations"));
     }
@@ -335,12 +349,56 @@ private Q_SLOTS:
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbNo);
-        QVERIFY(!DeleteAccount("LATE"));
+        QVERIFY(!DeleteAccount(AccountAsListed("LATE")));
         QVERIFY(proxy.failed());
         QCOMPARE(AccountRowCount("LATE"), 1);
         QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE AccountID = 'LATE'"), QString("1"));
         QVERIFY2(msgbox::ShownPrompts().last().contains("still has trips or reservations"),
             qPrintable(msgbox::ShownPrompts().join(" | ")));
+    }
+
+    // Saved on another station after the list was read: neither the delete nor the
+    // inactivation (from the list or after the delete was refused) writes over it, and the
+    // clerk is told it changed since it was listed.
+    void anAccountChangedSinceListedIsKept_data()
+    {
+        QTest::addColumn<bool>("permanent");
+        QTest::newRow("delete") << true;
+        QTest::newRow("made inactive") << false;
+    }
+    void anAccountChangedSinceListedIsKept()
+    {
+        QFETCH(bool, permanent);
+        Run("DELETE FROM Invoices");
+        Run("DELETE FROM Reservations");
+        Run("DELETE FROM Accounts WHERE AccountID = 'SEEN'");
+        AccountCardFields card;
+        QVERIFY(SaveAccount(Fields("SEEN"), card));
+        const SeenRow listed = AccountAsListed("SEEN");
+        QVERIFY(listed.isValid());
+        Run("UPDATE Accounts SET LastName = 'Renamed' WHERE AccountID = 'SEEN'");
+        Option<QCheckBox>("chkDeleteAcct")->setChecked(permanent);
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        QVERIFY(!DeleteAccount(listed));
+        QCOMPARE(AccountRowCount("SEEN"), 1);
+        QCOMPARE(Row("SEEN")(1, 12), QString("Y"));
+        QVERIFY2(msgbox::ShownPrompts().last().contains("changed or deleted on another station "
+                                                        "since it was listed"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+
+        // The list's Disable of the row as listed: refused the same way; of the row read again,
+        // written, and the row then holds its new count for the next action.
+        SeenRow stale = listed;
+        QCOMPARE(SeenRowActionOf(SetAccountActive(stale, false), stale, "made inactive")
+                     .changedSinceListed,
+            true);
+        QCOMPARE(Row("SEEN")(1, 12), QString("Y"));
+        SeenRow fresh = AccountAsListed("SEEN");
+        QVERIFY(SeenRowActionOf(SetAccountActive(fresh, false), fresh, "made inactive").written());
+        QCOMPARE(Row("SEEN")(1, 12), QString("N"));
+        QVERIFY(SeenRowActionOf(SetAccountActive(fresh, true), fresh, "made active").written());
+        QCOMPARE(Row("SEEN")(1, 12), QString("Y"));
     }
 
     void unansweredServiceWritesNothing()
@@ -350,7 +408,7 @@ private Q_SLOTS:
         AccountCardFields card;
         QVERIFY(!SaveAccount(Fields("LOST"), card));
         msgbox::QueueAnswer(vbYes);
-        QVERIFY(!DeleteAccount("LOST"));
+        QVERIFY(!DeleteAccount(AccountAsListed("LOST")));
         gstrCompanyID = id;
         QCOMPARE(AccountRowCount("LOST"), 0);
     }

@@ -326,28 +326,31 @@ private Q_SLOTS:
     // name of the request and changes nothing; a write as a unit or as EXE still runs.
     void writeSentAsAReadIsRefused_data()
     {
+        // engine: the statement reaches the engine (else Jet's grammar refuses it first).
         QTest::addColumn<QString>("sql");
-        QTest::newRow("delete") << QStringLiteral("DELETE FROM Reservations");
-        QTest::newRow("update") << QStringLiteral("UPDATE Reservations SET ID = 102");
+        QTest::addColumn<bool>("engine");
+        QTest::newRow("delete") << QStringLiteral("DELETE FROM Reservations") << true;
+        QTest::newRow("update") << QStringLiteral("UPDATE Reservations SET ID = 102") << true;
         QTest::newRow("update returning")
-            << QStringLiteral("UPDATE Reservations SET ID = 102 WHERE ID = 101 RETURNING ID");
-        QTest::newRow("insert") << QStringLiteral("INSERT INTO Reservations (ID) VALUES (7)");
+            << QStringLiteral("UPDATE Reservations SET ID = 102 WHERE ID = 101 RETURNING ID") << true;
+        QTest::newRow("insert") << QStringLiteral("INSERT INTO Reservations (ID) VALUES (7)") << true;
         QTest::newRow("insert select")
-            << QStringLiteral("INSERT INTO Reservations (ID) SELECT ID + 1 FROM Reservations");
+            << QStringLiteral("INSERT INTO Reservations (ID) SELECT ID + 1 FROM Reservations") << true;
         QTest::newRow("with delete") << QStringLiteral(
             "WITH Gone AS (SELECT ID FROM Reservations) DELETE FROM Reservations WHERE ID IN "
-            "(SELECT ID FROM Gone)");
-        QTest::newRow("replace") << QStringLiteral("REPLACE INTO Reservations (ID) VALUES (101)");
+            "(SELECT ID FROM Gone)") << false;
+        QTest::newRow("replace") << QStringLiteral("REPLACE INTO Reservations (ID) VALUES (101)") << true;
         QTest::newRow("behind a comment")
-            << QStringLiteral("/* SELECT * FROM Reservations */ DELETE FROM Reservations");
+            << QStringLiteral("/* SELECT * FROM Reservations */ DELETE FROM Reservations") << true;
         QTest::newRow("behind a line comment")
-            << QStringLiteral("-- SELECT 1\nDELETE FROM Reservations");
+            << QStringLiteral("-- SELECT 1\nDELETE FROM Reservations") << true;
         QTest::newRow("second statement")
-            << QStringLiteral("SELECT ID FROM Reservations; DELETE FROM Reservations");
+            << QStringLiteral("SELECT ID FROM Reservations; DELETE FROM Reservations") << false;
     }
     void writeSentAsAReadIsRefused()
     {
         QFETCH(QString, sql);
+        QFETCH(bool, engine);
         DataServiceFixture service;
         QVERIFY(service.start());
         const QString id = service.createCompany();
@@ -356,14 +359,14 @@ private Q_SLOTS:
                     .startsWith("OK||"));
         const QString read = QStringLiteral("SELECT Count(*) AS n, Max(ID) AS m FROM Reservations");
         const QByteArray before = service.request(id, "SEL", read);
-        QVERIFY2(before.contains("<n>1</n>") && before.contains("<m>101</m>"), before.constData());
+        QVERIFY2(before.contains("<n>||1</n>") && before.contains("<m>||101</m>"), before.constData());
 
         const QByteArray asSelect = service.request(id, "SEL", sql);
         QVERIFY2(asSelect.startsWith("ERROR||"), asSelect.constData());
         QCOMPARE(service.request(id, "SIN", sql), QByteArray());
         QCOMPARE(service.request(id, "SEL", read), before);
         // A write that reaches the engine is refused by the request's kind.
-        if (!asSelect.contains("only one statement")) {
+        if (engine) {
             QVERIFY2(asSelect.contains("may not come as SEL"), asSelect.constData());
             QTRY_VERIFY(testenv::ReadFile(service.logFile()).contains("may not come as SIN"));
         }

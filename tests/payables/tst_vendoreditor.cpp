@@ -10,6 +10,7 @@
 #include "modReservationChecks.h"
 #include "modaldriver.h"
 #include "modVendors.h"
+#include "referreddelete.h"
 #include "msgbox.h"
 #include "payablesfixture.h"
 #include "payableswindows.h"
@@ -83,10 +84,17 @@ int RunVendorStation(const QString& host, const QString& company)
                 ? QString("saved")
                 : "refused " + msgbox::ShownPrompts().join(" | ").replace('\n', ' ');
         } else {
-            QString error;
+            // Listed now: the row as seen carries the count read with it.
             const std::optional<VendorReferences> read = ReadVendorReferences(id);
-            answer = read && DeleteUnreferredVendor(id, *read, &error) == 1 ? QString("deleted")
-                                                                           : "refused " + error;
+            SeenRow seen;
+            seen.table = "VendorMaster";
+            seen.keyParts = QStringList { id };
+            seen.count = read ? read->version : 0;
+            seen.what = "the vendor " + id;
+            const SeenRowAction done
+                = SeenRowActionOf(read ? DeleteUnreferredVendor(seen, *read) : WriteUnit(), seen,
+                    "deleted");
+            answer = done.written() ? QString("deleted") : "refused " + done.told;
         }
         if (!testenv::WriteFile(w.last() + "/done", "done"))
             return "error the barrier cannot be written";

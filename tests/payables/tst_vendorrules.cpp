@@ -194,15 +194,18 @@ private Q_SLOTS:
         QVERIFY(update.startsWith("UPDATE VendorMaster SET Company = 'O''Hare', FirstName = ''"));
         QVERIFY(update.endsWith(" WHERE VendorID = '007'"));
         QVERIFY(!update.contains("VendorID = '007',"));
-        QCOMPARE(VendorActiveSQL("007", false),
-            QString("UPDATE VendorMaster SET ActiveYN = 'N' WHERE VendorID = '007'"));
+        QCOMPARE(VendorActiveAssignment(false), QString("ActiveYN = 'N'"));
 
         QCOMPARE(VendorListSQL({ "E", "", "", "", false }),
-            QString("SELECT VendorID, SearchType as Type, Company, FirstName, LastName, ActiveYN "
+            QString("SELECT VendorID, SearchType as Type, Company, FirstName, LastName, ActiveYN, "
+                    "(SELECT ChangeCount FROM RecordVersions WHERE TableName = 'VendorMaster' "
+                    "AND RecordKey = VendorID) AS RecordVersion "
                     "FROM VendorMaster WHERE VendorID > '0' AND SearchType = 'E' AND "
                     "ActiveYN <> 'N' ORDER BY FirstName, LastName, Company, VendorID"));
         QCOMPARE(VendorListSQL({ "", "O'H", " ", "x", true }),
-            QString("SELECT VendorID, SearchType as Type, Company, FirstName, LastName, ActiveYN "
+            QString("SELECT VendorID, SearchType as Type, Company, FirstName, LastName, ActiveYN, "
+                    "(SELECT ChangeCount FROM RecordVersions WHERE TableName = 'VendorMaster' "
+                    "AND RecordKey = VendorID) AS RecordVersion "
                     "FROM VendorMaster WHERE VendorID > '0' AND Company LIKE '%O''H%' AND "
                     "FirstName LIKE '% %' AND LastName LIKE '%x%' ORDER BY FirstName, "
                     "LastName, Company, VendorID"));

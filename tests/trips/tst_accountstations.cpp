@@ -5,12 +5,25 @@
 #include "modInvoices.h"
 #include "modReservations.h"
 #include "msgbox.h"
+#include "recordversion.h"
+#include "sqltext.h"
 #include "stationprocess.h"
 #include "tripeditorfixture.h"
 
 #include <QCheckBox>
 
 namespace accountstations {
+
+// The account as the accounts list shows it now, with the count read with it.
+SeenRow AccountListedNow(const QString& id)
+{
+    QueryResult row;
+    GetOnlineRecords(gstrCompanyID,
+        "SELECT " + RecordVersionSql("Accounts", id) + " FROM Accounts WHERE AccountID = "
+            + SqlText(id),
+        row);
+    return SeenRowOf("Accounts", { id }, row.Value(1, 1), "the account " + id);
+}
 
 // The other station: this test program started with "--station host company". "trip
 // <account> <dir>" and "reservation <account> <number> <dir>" wait for <dir>/go, store a
@@ -99,10 +112,11 @@ private Q_SLOTS:
             msgbox::QueueAnswer(vbYes); // delete it
             msgbox::QueueAnswer(vbNo); // not made inactive either
             bool deleted = false;
+            const SeenRow listed = accountstations::AccountListedNow(account);
             const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
                 what == "trip" ? "trip " + account
                                : QString("reservation %1 %2").arg(account).arg(6000 + nextAccount),
-                [&] { deleted = DeleteAccount(account); });
+                [&] { deleted = DeleteAccount(listed); });
             const bool met = write.first;
             const QString there = write.answer;
             const QString where = QString("round %1: here %2; there %3")
