@@ -99,6 +99,11 @@ void frmAddAccountEmails::cmdOK_Click()
         MsgBox(QStringLiteral("The recipient could not be saved: %1").arg(OnlineFailureReason()),
             vbOKOnly | vbExclamation);
         return;
+    case KeyedSave::NotKnown:
+        MsgBox(KeyedSaveFailureText(QStringLiteral("The recipient"),
+                   m_version ? &*m_version : nullptr, KeyedSave::NotKnown),
+            vbOKOnly | vbExclamation);
+        return;
     }
     accept();
 }

@@ -140,6 +140,11 @@ void frmAddLocation::cmdEdit_Click()
     case KeyedSave::Failed:
         MsgBox(RegionFailureText(false), vbOKOnly | vbExclamation, MessageText(21));
         return;
+    case KeyedSave::NotKnown:
+        MsgBox(KeyedSaveFailureText(QStringLiteral("The region"), m_version ? &*m_version : nullptr,
+                   KeyedSave::NotKnown),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return;
     }
     accept();
 }

@@ -223,7 +223,8 @@ void frmAddPassPickupLoc::cmdOK_Click()
     }
     if (saved != KeyedSave::Saved) {
         // The typed record stays on screen rather than vanishing with an unsaved write.
-        MsgBox(KeyedSaveFailureText(QStringLiteral("The passenger"), m_version ? &*m_version : nullptr),
+        MsgBox(KeyedSaveFailureText(
+                   QStringLiteral("The passenger"), m_version ? &*m_version : nullptr, saved),
             vbOKOnly | vbExclamation);
         return;
     }

@@ -163,7 +163,8 @@ void frmAddPointsOfInterest::cmdOK_Click()
         return;
     }
     if (saved != KeyedSave::Saved) {
-        MsgBox(KeyedSaveFailureText(QStringLiteral("The landmark"), m_version ? &*m_version : nullptr),
+        MsgBox(KeyedSaveFailureText(
+                   QStringLiteral("The landmark"), m_version ? &*m_version : nullptr, saved),
             vbOKOnly | vbExclamation);
         return;
     }

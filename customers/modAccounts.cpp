@@ -308,7 +308,8 @@ bool SaveAccount(
     else if (saved == KeyedSave::Changed)
         why = AccountSaveMiss::Changed;
     // A refusal or a busy client ran nothing; a reply that never came may follow a commit.
-    else if (saved == KeyedSave::Failed && LastOnlineStatus() == OnlineStatus::Unreachable)
+    else if (saved == KeyedSave::NotKnown
+        || (saved == KeyedSave::Failed && LastOnlineStatus() == OnlineStatus::Unreachable))
         why = AccountSaveMiss::MaybeWritten;
     return saved == KeyedSave::Saved;
 }

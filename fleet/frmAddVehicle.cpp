@@ -306,6 +306,11 @@ bool frmAddVehicle::SaveVehicle()
         return false;
     case KeyedSave::Failed:
         break;
+    case KeyedSave::NotKnown:
+        MsgBox(KeyedSaveFailureText(QStringLiteral("The vehicle"),
+                   m_version ? &*m_version : nullptr, KeyedSave::NotKnown),
+            vbOKOnly | vbExclamation, MessageText(21));
+        return false;
     }
     OnlineRequestDone(notSaved);
     return false;

@@ -228,10 +228,9 @@ void frmGetMail::CreateReservationFromEmail(
         if (!problems.isEmpty())
             throw VbError(kErrorMessageIncomplete, NotImportedText(subject, number, problems));
         row.id = NextReservationNum();
-        const QString statement = BuildWebReservationInsert(row);
         // The message leaves the mailbox only once its reservation is written.
         SendWebReservationInsert(
-            gstrCompanyID, statement, QStringLiteral("The reservation of \"%1\"").arg(subject));
+            gstrCompanyID, row, QStringLiteral("The reservation of \"%1\"").arg(subject));
         AppendWebImportLog({ QStringLiteral("Reservation %1 made of the message \"%2\".")
                                  .arg(row.id)
                                  .arg(subject) });

@@ -158,8 +158,7 @@ void frmTestMapping::CreateTestReservation()
                                "reservation was made: %1.")
                     .arg(problems.join(QStringLiteral("; "))));
         row.id = NextReservationNum();
-        SendWebReservationInsert(
-            gstrCompanyID, BuildWebReservationInsert(row), QStringLiteral("The test reservation"));
+        SendWebReservationInsert(gstrCompanyID, row, QStringLiteral("The test reservation"));
         MsgBox(QStringLiteral("Test reservation %1 was made in the reservation list as a web order "
                               "(status Order Created). Delete it there once it has been checked.")
                    .arg(row.id),

@@ -156,14 +156,11 @@ qint32 ReservationOfMessage(const QString& companyId, const QString& messageId)
     return found.HasRows() ? qint32(vb::Val(found.Value(1, 1))) : 0;
 }
 
-void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what)
+void SendWebReservationInsert(
+    const QString& companyId, const WebReservation& row, const QString& what)
 {
-    const WriteUnit unit = WriteUnit::sendOne(statement, companyId);
-    if (unit.outcome() != WriteUnit::Outcome::Done)
+    WriteUnit unit(companyId);
+    unit.guard(BuildWebReservationInsert(row), 1, what);
+    if (unit.commitOrAsk() != WriteUnit::Outcome::Done)
         throw VbError(kErrorReservationNotSaved, UnitOutcomeText(unit, what));
-    if (unit.rows(1) != 1)
-        throw VbError(kErrorReservationNotSaved,
-            QStringLiteral("%1 was not saved: the data service wrote %2 rows of it.")
-                .arg(what)
-                .arg(unit.rows(1)));
 }

@@ -56,9 +56,11 @@ QString NotImportedText(const QString& subject, int number, const QStringList& p
 // The run's last log line: what the mailbox held, what was a web order and what was made.
 QString DownloadSummary(int messages, int webOrders, int made, const QString& keyword);
 
-// Sends the insert; raises kErrorReservationNotSaved, with the service's reason, unless the
-// data service confirmed exactly one row. what names the reservation in the error.
 // The reservation made of the mail with that Message-ID, 0 when none (or no Message-ID);
 // throws when the service does not answer, so the mail stays for the next run.
 qint32 ReservationOfMessage(const QString& companyId, const QString& messageId);
-void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what);
+// Sends the row's insert (BuildWebReservationInsert), asked again by its id when the answer
+// was lost; raises kErrorReservationNotSaved unless the data service wrote exactly its one
+// row, with why, or that it is not known. what names the reservation in the error.
+void SendWebReservationInsert(
+    const QString& companyId, const WebReservation& row, const QString& what);

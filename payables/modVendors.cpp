@@ -11,6 +11,7 @@
 #include "recordversion.h"
 #include "referreddelete.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vberror.h"
 #include "vbruntime.h"
 
@@ -350,13 +351,17 @@ bool WriteVendorRecord(
         // The insert goes in only while the id is free, the update only over a stored row.
         const bool update = *rows > 0;
         const QString where = QStringLiteral("VendorID = ") + SqlText(record.VendorID);
-        const int written = WriteUnit::sendOneRows(update
-                ? VendorUpdateSQL(record)
-                : SqlInsertIfMissing(VendorInsertSQL(record), QStringLiteral("VendorMaster"), where));
-        if (written < 0) {
-            SetError(error, OnlineFailureSentence());
+        WriteUnit unit;
+        unit.add(update ? VendorUpdateSQL(record)
+                        : SqlInsertIfMissing(
+                            VendorInsertSQL(record), QStringLiteral("VendorMaster"), where));
+        if (unit.commitOrAsk() != WriteUnit::Outcome::Done) {
+            SetError(error,
+                UnitOutcomeText(
+                    unit, QStringLiteral("the driver or vendor %1").arg(record.VendorID)));
             return false;
         }
+        const int written = unit.rows(1);
         if (written > 0)
             return true;
         if (update) {

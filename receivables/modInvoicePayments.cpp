@@ -52,14 +52,23 @@ QueryResult Read(const QString& sql, const QString& what)
     return table;
 }
 
-// The rows a guarded write changed: 0 when its guard refused it. A unit of one, so a send
-// whose answer was lost is asked about by its id, never applied twice.
-int WriteCount(const QString& sql, const QString& what)
+// The rows a step's guarded write changed (0 when its guard in the statement refused it),
+// sent as a unit of one, so a send whose answer was lost is asked about by its id, never
+// applied twice. Not written it stops with what; not known, it says so: the booking is then
+// carried on from what is stored when it is read again.
+int StepRows(WriteUnit& step, const QString& what)
 {
-    const WriteUnit unit = WriteUnit::sendOne(sql);
-    if (unit.outcome() != WriteUnit::Outcome::Done)
-        Stop(what + QStringLiteral(": ") + unit.error());
-    return unit.rows(1);
+    switch (step.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        return step.rows(1);
+    case WriteUnit::Outcome::NoAnswer:
+        Stop(QStringLiteral("No answer came from the data service (%1), so whether this step was "
+                            "written is not known: %2. Nothing is done twice: the booking goes on "
+                            "from what is stored when the invoice is read again.")
+                 .arg(step.error(), what));
+    default:
+        Stop(what + QStringLiteral(": ") + step.error());
+    }
 }
 
 QString Money(qint64 cents)
@@ -123,7 +132,9 @@ bool Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const
     Known& known, const QString& extra = {})
 {
     const QString next = EncodeBooking(to);
-    if (WriteCount(AdvanceBookingSQL(invoiceNum, receiptNum, receipt.booking, next) + extra,
+    WriteUnit step;
+    step.add(AdvanceBookingSQL(invoiceNum, receiptNum, receipt.booking, next) + extra);
+    if (StepRows(step,
             QStringLiteral("The booking of receipt %1 could not be carried on").arg(receiptNum))
         != 1)
         return false;
@@ -231,8 +242,10 @@ int StorePlan(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, Book
     plan.steps = paying ? PaySteps(invoiceNum, receipt.amount - plan.settled)
                         : VoidSteps(invoiceNum, receiptNum, plan.total - plan.settled);
     const QString text = EncodeBooking(plan);
-    const int stored = WriteCount(StorePlanSQL(invoiceNum, receiptNum, text, condition, plan.steps),
-        QStringLiteral("The booking of receipt %1 could not be planned").arg(receiptNum));
+    WriteUnit step;
+    step.add(StorePlanSQL(invoiceNum, receiptNum, text, condition, plan.steps));
+    const int stored = StepRows(
+        step, QStringLiteral("The booking of receipt %1 could not be planned").arg(receiptNum));
     if (stored == 1)
         known.wrote(receipt, text, true);
     return stored;
@@ -298,9 +311,10 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         if (s.cents <= 0)
             continue;
         if (trip != now.cend() && Same(paid, vb::Val(s.before))) {
-            const int changed = WriteCount(
-                BookingStepSQL(
-                    invoiceNum, receiptNum, s, paying, receipt.reference, receipt.booking),
+            WriteUnit step;
+            step.add(BookingStepSQL(
+                invoiceNum, receiptNum, s, paying, receipt.reference, receipt.booking));
+            const int changed = StepRows(step,
                 (paying ? QStringLiteral("Trip %1 of invoice %2 was not marked paid")
                         : QStringLiteral("Trip %1 of invoice %2 was not given back"))
                     .arg(s.orderNum)
@@ -332,7 +346,9 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         return;
     }
     if (!paying) {
-        WriteCount(MarkVoidedSQL(invoiceNum, receiptNum, receipt.booking),
+        WriteUnit step;
+        step.add(MarkVoidedSQL(invoiceNum, receiptNum, receipt.booking));
+        StepRows(step,
             QStringLiteral("The trips were given back, but receipt %1 was not marked voided")
                 .arg(receiptNum));
         return;
@@ -405,8 +421,10 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     if (account.isEmpty() || credit.IsNoRows()) {
         notes << NoAccountNote(receiptNum, invoiceNum, state.amount);
     } else if (mine && Same(now, before)) {
-        const int changed = WriteCount(CreditOverpaymentSQL(invoiceNum, receiptNum, account,
-                                           state.amount, state.before, receipt.booking),
+        WriteUnit step;
+        step.add(CreditOverpaymentSQL(
+            invoiceNum, receiptNum, account, state.amount, state.before, receipt.booking));
+        const int changed = StepRows(step,
             QStringLiteral(
                 "Receipt %1 was written, but the overpayment was not credited to the account")
                 .arg(receiptNum));
@@ -448,9 +466,11 @@ qint32 InvoiceDate(qint32 invoiceNum)
 void InsertSurchargeLine(qint32 invoiceNum, const QString& accountId, qint64 cents, qint32 orderNum,
     qint32 receiptNum = 0, const QString& booking = {})
 {
-    WriteCount(SurchargeLineSQL(invoiceNum, accountId, cents, InvoiceDate(invoiceNum), orderNum,
-                   receiptNum, booking),
-        QStringLiteral("The surcharge line of invoice %1 was not added").arg(invoiceNum));
+    WriteUnit step;
+    step.add(SurchargeLineSQL(
+        invoiceNum, accountId, cents, InvoiceDate(invoiceNum), orderNum, receiptNum, booking));
+    StepRows(
+        step, QStringLiteral("The surcharge line of invoice %1 was not added").arg(invoiceNum));
 }
 
 void BookLine(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
@@ -1031,7 +1051,9 @@ QString VoidRefusal(qint32 invoiceNum, qint32 receiptNum, qint64 shownVersion)
 
 void ReleaseReceiptClaim(qint32 invoiceNum, qint32 receiptNum, const QString& claim)
 {
-    WriteCount(AdvanceBookingSQL(invoiceNum, receiptNum, claim, QString()),
+    WriteUnit step;
+    step.add(AdvanceBookingSQL(invoiceNum, receiptNum, claim, QString()));
+    StepRows(step,
         QStringLiteral("Receipt %1 could not be given free again after its void did not go "
                        "through")
             .arg(receiptNum));
@@ -1100,7 +1122,9 @@ void RecordPendingSale(qint32 invoiceNum, qint32 receiptNum, double amount,
 void EndPendingSale(qint32 invoiceNum, qint32 receiptNum)
 {
     EndCardWork(invoiceNum, receiptNum);
-    WriteCount(SaleEndedSQL(invoiceNum, receiptNum),
+    WriteUnit step;
+    step.add(SaleEndedSQL(invoiceNum, receiptNum));
+    StepRows(step,
         QStringLiteral("The record of the card sale of receipt %1, which took nothing, could not "
                        "be removed")
             .arg(receiptNum));
@@ -1182,7 +1206,9 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
     // No processor knows a cash void: one not booked paid nothing out, the receipt goes free.
     if (!sale && state.mark.startsWith(QLatin1String(kCashClaim))) {
         EndCardWork(invoiceNum, receiptNum);
-        if (WriteCount(SaleRemovedSQL(invoiceNum, receiptNum, text),
+        WriteUnit step;
+        step.add(SaleRemovedSQL(invoiceNum, receiptNum, text));
+        if (StepRows(step,
                 QStringLiteral("The cash void on receipt %1 could not be cleared").arg(receiptNum))
             == 0)
             return {};
@@ -1238,8 +1264,10 @@ QString FinishLeftCardWork(qint32 invoiceNum, qint32 receiptNum, qint64 amount, 
         return notes.join(u' ');
     }
     // The processor did nothing under the number: the record goes, nothing to book.
-    const int gone = WriteCount(SaleRemovedSQL(invoiceNum, receiptNum, text),
-        QStringLiteral("The card work on receipt %1 could not be cleared").arg(receiptNum));
+    WriteUnit step;
+    step.add(SaleRemovedSQL(invoiceNum, receiptNum, text));
+    const int gone = StepRows(
+        step, QStringLiteral("The card work on receipt %1 could not be cleared").arg(receiptNum));
     if (gone == 0)
         return {}; // another station finished it first
     return sale ? QStringLiteral("The card sale of receipt %1 on invoice %2, left by %3, was never "

@@ -91,10 +91,15 @@ bool ProvisionFirstRun()
         : plain;
     // Every station that joins the company brings its own first-run file: only the one that
     // made the administrator tells its password and sets the company's login security.
-    const int made = WriteUnit::sendOneRows(
-        QStringLiteral("INSERT INTO UserMaster SELECT 'ADMIN', %1, ' ', ' ', ' ' WHERE NOT "
-                       "EXISTS (SELECT UserID FROM UserMaster WHERE UserID = 'ADMIN')")
-            .arg(SqlText(HashPassword(adminPassword))));
+    WriteUnit unit;
+    unit.add(QStringLiteral("INSERT INTO UserMaster SELECT 'ADMIN', %1, ' ', ' ', ' ' WHERE NOT "
+                            "EXISTS (SELECT UserID FROM UserMaster WHERE UserID = 'ADMIN')")
+                 .arg(SqlText(HashPassword(adminPassword))));
+    // Not written, or not known whether: the file stays, and the next start tries again (the
+    // insert is harmless twice).
+    if (unit.commitOrAsk() != WriteUnit::Outcome::Done)
+        return false;
+    const int made = unit.rows(1);
     if (made == 1) {
         if (security)
             MsgBox(SecurityNoticeText(adminPassword), vbOKOnly | vbInformation,
@@ -103,7 +108,7 @@ bool ProvisionFirstRun()
             box->setChecked(security);
         SaveStoredSetting(QString(), QStringLiteral("chkEnableLoginSecurity"),
             security ? QStringLiteral("1") : QStringLiteral("0"));
-    } else if (made == 0 && security) {
+    } else if (security) {
         MsgBox(JoinedSecurityNoticeText(), vbOKOnly | vbInformation,
             QStringLiteral("TAVELLE QUORVIK SECURITY NOTICE"));
     }

@@ -6,10 +6,28 @@
 #include "sqltext.h"
 #include "writeunit.h"
 
+namespace {
+
+// A save of one statement without a version: its changed rows, or why none are known.
+KeyedSave SendKeyedStatement(const QString& sql, bool insert)
+{
+    WriteUnit unit;
+    unit.add(sql);
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        return insert && unit.rows(1) == 0 ? KeyedSave::Taken : KeyedSave::Saved;
+    case WriteUnit::Outcome::NoAnswer:
+        return KeyedSave::NotKnown;
+    default:
+        return KeyedSave::Failed;
+    }
+}
+
+} // namespace
+
 KeyedSave InsertNewRow(const QString& insert, const QString& table, const QString& where)
 {
-    const int changed = WriteUnit::sendOneRows(SqlInsertIfMissing(insert, table, where));
-    return changed < 0 ? KeyedSave::Failed : changed == 0 ? KeyedSave::Taken : KeyedSave::Saved;
+    return SendKeyedStatement(SqlInsertIfMissing(insert, table, where), true);
 }
 
 std::optional<bool> SettleUnansweredSave(KeyedVersion& version)
@@ -35,7 +53,7 @@ KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert
     if (!version) {
         if (!stored)
             return InsertNewRow(insert, table, where);
-        return WriteUnit::sendOneRows(update) < 0 ? KeyedSave::Failed : KeyedSave::Saved;
+        return SendKeyedStatement(update, false);
     }
     if (!SettleUnansweredSave(*version).has_value())
         return KeyedSave::Failed;
@@ -57,7 +75,7 @@ KeyedSave SaveKeyedRow(bool stored, const QString& update, const QString& insert
     case WriteUnit::Outcome::NoAnswer:
         version->unanswered = unit;
         version->unansweredBack = back;
-        return KeyedSave::Failed;
+        return KeyedSave::NotKnown;
     default:
         return KeyedSave::Failed;
     }
@@ -76,11 +94,15 @@ QString SaveOverNextText()
     return QStringLiteral("OK again saves it over that one.");
 }
 
-QString KeyedSaveFailureText(const QString& what, const KeyedVersion* version)
+QString KeyedSaveFailureText(const QString& what, const KeyedVersion* version, KeyedSave outcome)
 {
     if (version && version->unanswered)
         return QStringLiteral("%1 may not have been saved: %2. The next OK first asks the data "
                               "service whether it was, so nothing is written twice.")
+            .arg(what, OnlineFailureReason());
+    if (outcome == KeyedSave::NotKnown)
+        return QStringLiteral("%1 may or may not have been saved: %2. Look for it once the data "
+                              "service answers, before saving it again.")
             .arg(what, OnlineFailureReason());
     return QStringLiteral("%1 was not saved: %2.").arg(what, OnlineFailureReason());
 }

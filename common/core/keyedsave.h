@@ -10,7 +10,9 @@
 
 enum class KeyedSave {
     Saved,
-    Failed, // not answered or refused: LastOnlineStatus() and OnlineFailureReason() say why
+    Failed, // not written (refused, or never sent): OnlineFailureReason() says why
+    NotKnown, // sent, and no answer came even after asking by its id: written or not is
+              // not known (with a version, the next save asks first)
     Taken, // a row of the key was stored (by another station) before this insert: not written
     Changed, // the record's count is no longer the one loaded: saved or deleted on another
              // station since, nothing written (LostSaveOf tells what changed)
@@ -54,5 +56,6 @@ QString TakenElsewhereText(const QString& what, const QString& key, const QStrin
 // The next step of a save that updates a stored row: OK again writes over it.
 QString SaveOverNextText();
 // What the user is told of a save that failed ("The passenger"): with no answer to it, that
-// it may have been written and the next OK asks first.
-QString KeyedSaveFailureText(const QString& what, const KeyedVersion* version);
+// it may have been written (and, with a version, that the next OK asks first).
+QString KeyedSaveFailureText(
+    const QString& what, const KeyedVersion* version, KeyedSave outcome = KeyedSave::Failed);

@@ -35,14 +35,14 @@ bool LogFailedEmail(const QString& messageType, const QString& emailAddress,
     if (status.isEmpty())
         status = QStringLiteral(" ");
     // Queued by another station meanwhile (Taken) is queued all the same.
-    return SaveKeyedRow(vb::Val(count.Value(1, 1)) > 0,
-               QStringLiteral("UPDATE FailedEmail SET AttemptDate = ") + date
-                   + QStringLiteral(" WHERE ") + key,
-               QStringLiteral("INSERT INTO FailedEmail VALUES (%1, %2, %3, %4, %5)")
-                   .arg(SqlText(messageType), SqlText(emailAddress), date, SqlText(status),
-                       SqlText(attachmentFile)),
-               QStringLiteral("FailedEmail"), key)
-        != KeyedSave::Failed;
+    const KeyedSave saved = SaveKeyedRow(vb::Val(count.Value(1, 1)) > 0,
+        QStringLiteral("UPDATE FailedEmail SET AttemptDate = ") + date + QStringLiteral(" WHERE ")
+            + key,
+        QStringLiteral("INSERT INTO FailedEmail VALUES (%1, %2, %3, %4, %5)")
+            .arg(SqlText(messageType), SqlText(emailAddress), date, SqlText(status),
+                SqlText(attachmentFile)),
+        QStringLiteral("FailedEmail"), key);
+    return saved == KeyedSave::Saved || saved == KeyedSave::Taken;
 }
 
 bool DeleteFailedEmail(const QString& messageType, const QString& emailAddress,
