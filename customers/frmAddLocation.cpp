@@ -138,7 +138,7 @@ void frmAddLocation::cmdEdit_Click()
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     case KeyedSave::Failed:
-        MsgBox(RegionFailureText(false), vbOKOnly | vbExclamation, MessageText(21));
+        MsgBox(RegionFailureText(), vbOKOnly | vbExclamation, MessageText(21));
         return;
     case KeyedSave::NotKnown:
         MsgBox(KeyedSaveFailureText(QStringLiteral("The region"), m_version ? &*m_version : nullptr,

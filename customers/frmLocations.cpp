@@ -26,6 +26,9 @@
 
 namespace {
 
+// After the shown columns: the row's change count as the list read it.
+constexpr int kRegionCountColumn = 4;
+
 QPushButton* LocationButton(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
@@ -148,6 +151,9 @@ void frmLocations::cmdFetch_Click()
         CustomGrid1->setColAlignment(3, 4);
     }
     CustomGrid1->WidenToHeadings();
+    // The row's change count, read with it for the delete's guard, is not shown.
+    if (CustomGrid1->Cols() > kRegionCountColumn)
+        CustomGrid1->setColWidth(kRegionCountColumn, 0);
     for (int row = 1; row < CustomGrid1->Rows(); ++row)
         for (int col : { 2, 3 })
             CustomGrid1->setTextMatrix(
@@ -185,16 +191,10 @@ void frmLocations::cmdDelete_Click()
         MsgBox(MessageText(233), vbOKOnly, MessageText(21));
         return;
     }
-    switch (DeleteRegion(name)) {
-    case RegionDelete::Failed:
-        MsgBox(RegionFailureText(true), vbOKOnly | vbExclamation, MessageText(21));
-        break;
-    case RegionDelete::Changed:
-        MsgBox(RegionChangedText(name), vbOKOnly | vbExclamation, MessageText(21));
-        break;
-    default:
-        break;
-    }
+    const std::optional<SeenRowAction> done = DeleteRegion(SeenRowOf(QStringLiteral("Locations"),
+        { name }, CustomGrid1->TextMatrix(row, kRegionCountColumn), QStringLiteral("region %1").arg(name)));
+    if (done && !done->written())
+        MsgBox(done->told, vbOKOnly | vbExclamation, MessageText(21));
     cmdFetch_Click();
 }
 

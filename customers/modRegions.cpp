@@ -41,12 +41,6 @@ QString RegionInsertSQL(const QString& name, const QString& rateText, const QStr
         + AmountSQL(rateText) + QStringLiteral(", ") + AmountSQL(feeText) + QStringLiteral(");");
 }
 
-QString RegionDeleteSQL(const QString& name)
-{
-    return QStringLiteral("DELETE FROM Locations WHERE Region = ") + SqlText(name)
-        + QStringLiteral(";");
-}
-
 QString RegionDeletePrompt(const QString& name)
 {
     return QStringLiteral("Are you sure you want to delete the following region:\n\n") + name;
@@ -56,7 +50,9 @@ QString RegionGridSQL(const QString& currencySymbol)
 {
     return QStringLiteral("SELECT Region, RegionRate as [Rate (") + currencySymbol
         + QStringLiteral("/Hour)], AirportFee as [Flat Fee (") + currencySymbol
-        + QStringLiteral(")] FROM Locations ORDER BY Region;");
+        + QStringLiteral(")], ")
+        + RecordVersionOfSql(QStringLiteral("Locations"), QStringLiteral("Locations.Region"))
+        + QStringLiteral(" FROM Locations ORDER BY Region;");
 }
 
 QString RegionAmountText(const QString& stored)
@@ -111,39 +107,23 @@ KeyedSave SaveRegion(
         QStringLiteral("Region = ") + SqlText(name), version);
 }
 
-RegionDelete DeleteRegion(const QString& name)
+std::optional<SeenRowAction> DeleteRegion(const SeenRow& row)
 {
-    // Read before the question, so a save made elsewhere while it waits keeps the region.
-    const std::optional<StoredRegion> read = ReadRegion(name);
+    const QString name = row.keyParts.value(0);
     if (MsgBox(RegionDeletePrompt(name), vbYesNo | vbQuestion, QStringLiteral("Confirm Delete"))
         != vbYes)
-        return RegionDelete::Cancelled;
+        return std::nullopt;
+    // Guarded by the count the list read with the row: a save made elsewhere since it was
+    // listed, the question's wait included, keeps the region.
     WriteUnit unit;
-    if (read && read->found && read->version > 0)
-        guardVersion(unit, QStringLiteral("Locations"), name, read->version,
-            QStringLiteral("region %1 as asked").arg(name));
-    unit.add(RegionDeleteSQL(name));
-    switch (unit.commitOrAsk()) {
-    case WriteUnit::Outcome::Done:
-        return RegionDelete::Deleted;
-    case WriteUnit::Outcome::GuardFailed:
-        return RegionDelete::Changed;
-    default:
-        return RegionDelete::Failed;
-    }
+    unit.deleteSeen(row);
+    unit.commitOrAsk();
+    return SeenRowActionOf(unit, row, QStringLiteral("deleted"));
 }
 
-QString RegionChangedText(const QString& name)
+QString RegionFailureText()
 {
-    return QStringLiteral("Region %1 was not deleted: it was saved on another station while "
-                          "the question waited. Look at its rates again.")
-        .arg(name);
-}
-
-QString RegionFailureText(bool deleting)
-{
-    return OnlineFailureMessage(deleting ? QStringLiteral("The region was not deleted.")
-                                         : QStringLiteral("The region was not saved."));
+    return OnlineFailureMessage(QStringLiteral("The region was not saved."));
 }
 
 QString MassRateUpdateSQL(bool percentage, const QString& formatted, bool hourly, bool flat)

@@ -5,6 +5,8 @@
 #include "keyedsave.h"
 #include "queryresult.h"
 #include "recordversion.h"
+#include "referreddelete.h"
+#include "seenrow.h"
 
 #include <QString>
 #include <optional>
@@ -35,15 +37,13 @@ struct StoredRegion {
 std::optional<StoredRegion> ReadRegion(const QString& name);
 // After Changed: the region read again, told against the rates the editor loaded.
 LostSave RegionLostSave(const QString& name, const QString& loadedRate, const QString& loadedFee);
-// Changed: saved on another station while the question waited (its count as read before
-// it), nothing deleted; RegionChangedText tells it.
-enum class RegionDelete { Deleted, Cancelled, Failed, Changed };
-// Asks, then deletes the region.
-RegionDelete DeleteRegion(const QString& name);
-QString RegionChangedText(const QString& name);
-// What the user is told when a save or delete was not carried out: the data service's
-// reason after the last request.
-QString RegionFailureText(bool deleting);
+// Asks, then deletes the region as the list showed it (its count as listed: saved on another
+// station since, the question's wait included, nothing is deleted); nothing when the user
+// said No.
+std::optional<SeenRowAction> DeleteRegion(const SeenRow& row);
+// What the user is told when a save was not carried out: the data service's reason after
+// the last request.
+QString RegionFailureText();
 
 // The statements, as the two procedures send them.
 QString RegionsSQL();

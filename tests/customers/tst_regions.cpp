@@ -90,11 +90,11 @@ private Q_SLOTS:
         QTest::newRow("update") << RegionUpdateSQL(" North ", "-3", "1e2")
                                 << "UPDATE Locations SET RegionRate = -3, AirportFee = 100 WHERE "
                                    "Region = ' North ';";
-        QTest::newRow("delete") << RegionDeleteSQL("O'Hare")
-                                << "DELETE FROM Locations WHERE Region = 'O''Hare';";
         QTest::newRow("grid") << RegionGridSQL("€")
                               << "SELECT Region, RegionRate as [Rate (€/Hour)], AirportFee as "
-                                 "[Flat Fee (€)] FROM Locations ORDER BY Region;";
+                                 "[Flat Fee (€)], (SELECT ChangeCount FROM RecordVersions WHERE "
+                                 "TableName = 'Locations' AND RecordKey = Locations.Region) AS "
+                                 "RecordVersion FROM Locations ORDER BY Region;";
         QTest::newRow("shown rate") << RegionAmountText("45.5") << "45.50";
         // Money shows a zero before the point, as in every other money column.
         QTest::newRow("shown zero") << RegionAmountText("0") << "0.00";
