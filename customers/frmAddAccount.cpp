@@ -669,6 +669,9 @@ void frmAddAccount::LoadAccountEmails()
         for (int c = 0; c < 3; ++c)
             CustomGrid2->setColWidth(c, widths[c]);
     }
+    // The account and the count read with each row, for the delete's guard, are not shown.
+    for (int c = 3; c < CustomGrid2->Cols(); ++c)
+        CustomGrid2->setColWidth(c, 0);
     CustomGrid2->setFontName(QStringLiteral("Arial"));
     CustomGrid2->setFontSize(GridFontSize());
     if (CustomGrid2->Rows() > 2) {
@@ -749,8 +752,11 @@ void frmAddAccount::cmdDeleteEmail_Click()
             vbOKCancel | vbQuestion, QStringLiteral("Confirm Delete"))
         != vbOK)
         return;
-    if (!DeleteAccountEmail(txtAccountID->text(), address))
-        MsgBox(QStringLiteral("The recipient was not deleted: %1").arg(OnlineFailureReason()),
-            vbOKOnly | vbExclamation);
+    // The row as the list read it: its account's key and its count are not shown.
+    const SeenRowAction done = DeleteAccountEmail(SeenRowOf(QStringLiteral("AccountEmails"),
+        { CustomGrid2->TextMatrix(row, 3), address }, CustomGrid2->TextMatrix(row, 4),
+        QStringLiteral("the recipient %1").arg(address)));
+    if (!done.written())
+        MsgBox(done.told, vbOKOnly | vbExclamation);
     LoadAccountEmails();
 }

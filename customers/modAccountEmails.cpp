@@ -52,8 +52,10 @@ QString AccountEmailInsertSQL(const QString& accountId, const QString& address, 
 
 QString AccountEmailsListSQL(const QString& accountId)
 {
-    return QStringLiteral("SELECT EmailAddress as [Email], Name as Recipient FROM AccountEmails "
-                          "WHERE EmailAddress > '_' AND AccountID = ")
+    return QStringLiteral("SELECT EmailAddress as [Email], Name as Recipient, AccountID, ")
+        + RecordVersionOfSql(QStringLiteral("AccountEmails"),
+            QStringLiteral("AccountEmails.AccountID & '|' & AccountEmails.EmailAddress"))
+        + QStringLiteral(" FROM AccountEmails WHERE EmailAddress > '_' AND AccountID = ")
         + SqlText(vb::LTrim(accountId)) + QStringLiteral(" ORDER BY Name");
 }
 
@@ -81,10 +83,10 @@ KeyedSave SaveAccountEmail(
         SameKey(accountId, address), version);
 }
 
-bool DeleteAccountEmail(const QString& accountId, const QString& address)
+SeenRowAction DeleteAccountEmail(const SeenRow& row)
 {
-    return WriteUnit::sendOne(QStringLiteral("DELETE FROM AccountEmails WHERE AccountID = ")
-               + SqlText(accountId) + QStringLiteral(" AND EmailAddress = ") + SqlText(address))
-               .outcome()
-        == WriteUnit::Outcome::Done;
+    WriteUnit unit;
+    unit.deleteSeen(row);
+    unit.commitOrAsk();
+    return SeenRowActionOf(unit, row, QStringLiteral("deleted"));
 }

@@ -3,6 +3,8 @@
 // address, the address compared without regard to case. Texts go in as typed; the
 // statements quote them.
 #include "keyedsave.h"
+#include "referreddelete.h"
+#include "seenrow.h"
 #include "recordversion.h"
 
 #include <QString>
@@ -29,5 +31,6 @@ KeyedSave SaveAccountEmail(const QString& accountId, const QString& address, con
 // After Changed: the recipient read again, told against the address and name loaded.
 LostSave AccountEmailLostSave(
     const QString& accountId, const QString& loadedAddress, const QString& loadedName);
-// Deletes the row of that account with that address; true when the service answered OK.
-bool DeleteAccountEmail(const QString& accountId, const QString& address);
+// Deletes the recipient as the account's list showed it (AccountEmailsListSQL's columns 3
+// and 4: its account and count): saved or deleted elsewhere since, nothing is deleted.
+SeenRowAction DeleteAccountEmail(const SeenRow& row);

@@ -130,8 +130,9 @@ void frmAddVehicle::RefreshServiceGrid()
     LoadListGrid(CustomGrid1, ServiceGridSQL(txtVehicleID->text(), AppDateFormat()),
         { QStringLiteral("Date"), QStringLiteral("Status"), QStringLiteral("Type"),
             QStringLiteral("SeqNo") });
-    const int widths[] = { 0, dateWidth, 1100, 1900, 0 };
-    for (int col = 0; col < 5; ++col)
+    // The number and the count read with each row, for the delete's guard, are not shown.
+    const int widths[] = { 0, dateWidth, 1100, 1900, 0, 0 };
+    for (int col = 0; col < std::min(6, CustomGrid1->Cols()); ++col)
         CustomGrid1->setColWidth(col, widths[col]);
     CustomGrid1->gridModel()->insertRecord(1, QStringLiteral("\t") + MessageText(35));
     // The new-record row is current, as the grid's first row after a load.
@@ -333,10 +334,12 @@ void frmAddVehicle::DeleteServiceRecord()
         return;
     if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
         return;
-    QString error;
-    if (!DeleteServiceRecordRow(txtVehicleID->text(), int(vb::Val(sequence)), &error))
-        MsgBox(QStringLiteral("The service record was not deleted.\n\n") + error,
-            vbOKOnly | vbExclamation, MessageText(21));
+    // The record as the list read it, with its count (not shown).
+    const SeenRowAction done = DeleteServiceRecordRow(SeenRowOf(QStringLiteral("VehicleServiceHistory"),
+        { txtVehicleID->text(), QString::number(int(vb::Val(sequence))) },
+        CustomGrid1->TextMatrix(row, 5), QStringLiteral("the service record")));
+    if (!done.written())
+        MsgBox(done.told, vbOKOnly | vbExclamation, MessageText(21));
     RefreshServiceGrid();
 }
 

@@ -32,8 +32,10 @@ QString ServiceGridSQL(const QString& vehicleId, const QString& appDateFormat)
         : QStringLiteral("Format(ServiceDate, 'mm/dd/yyyy')");
     return QStringLiteral("SELECT ") + date
         + QStringLiteral(" as [Date], Status, ServiceType as Type, "
-                         "SequenceNo as [SeqNo] FROM VehicleServiceHistory")
-        + WhereVehicle(vehicleId) + QStringLiteral(" ORDER BY ServiceDate DESC");
+                         "SequenceNo as [SeqNo], ")
+        + RecordVersionOfSql(QStringLiteral("VehicleServiceHistory"),
+            QStringLiteral("VehicleServiceHistory.VehicleID & '|' & VehicleServiceHistory.SequenceNo"))
+        + QStringLiteral(" FROM VehicleServiceHistory") + WhereVehicle(vehicleId) + QStringLiteral(" ORDER BY ServiceDate DESC");
 }
 
 QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo)
@@ -64,11 +66,6 @@ QString ServiceUpdateSQL(const ServiceRecord& r)
         + SqlText(r.status) + QStringLiteral(", GrossAmount = ") + SqlNumber(r.grossAmount)
         + QStringLiteral(", AvailableDate = ") + SqlDate(r.availableDate)
         + WhereRecord(r.vehicleId, r.sequenceNo);
-}
-
-QString ServiceDeleteSQL(const QString& vehicleId, int sequenceNo)
-{
-    return QStringLiteral("DELETE FROM VehicleServiceHistory") + WhereRecord(vehicleId, sequenceNo);
 }
 
 QString MaintenanceFrequencySQL(const QString& vehicleId)
@@ -171,13 +168,10 @@ bool WriteServiceFollowUp(const ServiceRecord& followUp, QString* error)
     return false;
 }
 
-bool DeleteServiceRecordRow(const QString& vehicleId, int sequenceNo, QString* error)
+SeenRowAction DeleteServiceRecordRow(const SeenRow& row)
 {
     WriteUnit unit;
-    unit.add(ServiceDeleteSQL(vehicleId, sequenceNo));
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        return true;
-    if (error)
-        *error = UnitFailure(unit);
-    return false;
+    unit.deleteSeen(row);
+    unit.commitOrAsk();
+    return SeenRowActionOf(unit, row, QStringLiteral("deleted"));
 }

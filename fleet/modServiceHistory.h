@@ -2,6 +2,9 @@
 // The service records of one vehicle (VehicleServiceHistory, keyed by VehicleID and
 // SequenceNo) and the two maintenance rules: the follow-up of a closed scheduled
 // maintenance, a number of calendar months later, and the mileage past its interval.
+#include "referreddelete.h"
+#include "seenrow.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -29,7 +32,6 @@ QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo);
 QString ServiceInsertSQL(const ServiceRecord& record);
 // Updates every field but the key.
 QString ServiceUpdateSQL(const ServiceRecord& record);
-QString ServiceDeleteSQL(const QString& vehicleId, int sequenceNo);
 QString MaintenanceFrequencySQL(const QString& vehicleId);
 // The mileage of the newest record that has one.
 QString LastServiceMileageSQL(const QString& vehicleId);
@@ -58,8 +60,9 @@ struct ServiceSave {
 ServiceSave WriteServiceRecord(const ServiceRecord& record, bool adding, qint64 loaded);
 // The follow-up of a saved record, a unit of one; false with the reason in error.
 bool WriteServiceFollowUp(const ServiceRecord& followUp, QString* error);
-// A record's delete by its key, a unit of one; false with the reason in error.
-bool DeleteServiceRecordRow(const QString& vehicleId, int sequenceNo, QString* error);
+// The delete of a record as the vehicle's service list showed it (ServiceGridSQL's count):
+// saved or deleted elsewhere since, nothing is deleted.
+SeenRowAction DeleteServiceRecordRow(const SeenRow& row);
 
 // Due once the mileage is beyond the last service mileage plus the interval.
 bool MileageMaintenanceDue(double currentMileage, double lastServiceMileage, double interval);

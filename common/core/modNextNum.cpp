@@ -58,12 +58,6 @@ void RequireAnswer(const QString& what)
     throw VbError(VbError::ServiceUnavailable, what + QStringLiteral(": ") + reason);
 }
 
-void PrepareStep(const QString& sql, const QString& what)
-{
-    WriteUnit::sendOne(sql);
-    RequireAnswer(what);
-}
-
 // The statements that bring the counter row into the state from which the raise hands out
 // the start value; each is harmless twice, so two stations creating the row end with one.
 QStringList PrepareStatements(const Counter& c)
@@ -84,14 +78,26 @@ QStringList PrepareStatements(const Counter& c)
     return statements;
 }
 
-// The counter made ready (and moved past what `before` sets) and raised in one unit, one
-// request: sent again after a lost reply, it is still raised once. The number it held.
-int TakeNumber(const Counter& c, const QStringList& before = {})
+// A counter behind the stored vehicles (ids typed by hand, rows brought in) moved past them.
+QString PastStoredVehiclesSQL(const Counter& c)
+{
+    return QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
+                          "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
+                          "Max(Val(Vehicle)) FROM VehicleMaster)")
+        .arg(SqlText(QString::fromLatin1(c.type)));
+}
+
+// The counter made ready (and moved past the stored vehicles when asked) and raised in one
+// unit, one request: sent again after a lost reply, it is still raised once. The number it
+// held.
+int TakeNumber(const Counter& c, bool pastStoredVehicles = false)
 {
     const QString what = CounterFailure(c);
     WriteUnit unit;
-    for (const QString& sql : PrepareStatements(c) + before)
+    for (const QString& sql : PrepareStatements(c))
         unit.add(sql);
+    if (pastStoredVehicles)
+        unit.add(PastStoredVehiclesSQL(c));
     const int raise = unit.add(
         QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = %1 RETURNING "
                        "NextNum - 1 AS NN")
@@ -156,13 +162,9 @@ int NextReceiptNum()
 }
 int NextVehicleNum()
 {
-    // A counter behind the stored vehicles (ids typed by hand, rows brought in) first moves
-    // past them, in the same unit: a new vehicle never takes a stored one's id.
-    return TakeNumber(kVehicle,
-        { QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
-                         "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
-                         "Max(Val(Vehicle)) FROM VehicleMaster)")
-                .arg(SqlText(QString::fromLatin1(kVehicle.type))) });
+    // The counter first moves past the stored vehicles, in the same unit: a new vehicle
+    // never takes a stored one's id.
+    return TakeNumber(kVehicle, true);
 }
 int NextVendorNum()
 {
@@ -198,10 +200,16 @@ QString NextAccountNum(const QString& increment)
             break;
         ++n;
     }
-    if (increment == QLatin1String("Y"))
-        PrepareStep(QStringLiteral(
-                        "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'AccountNum';"),
-            what);
+    if (increment == QLatin1String("Y")) {
+        WriteUnit raise;
+        raise.add(QStringLiteral(
+            "UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'AccountNum';"));
+        if (raise.commitOrAsk() != WriteUnit::Outcome::Done)
+            throw VbError(VbError::ServiceUnavailable,
+                what + QStringLiteral(": ")
+                    + UnitOutcomeText(raise, QStringLiteral("the account counter"),
+                        QStringLiteral("raised")));
+    }
     return QString::number(n);
 }
 
