@@ -92,4 +92,66 @@ printf '%s\n' "things/frmThings.cpp someone" >"$work/tools/check-door.known"
 refused "a known file that no longer writes" "things/frmThings.cpp: listed as left to someone, but it no longer writes"
 echo 'void frmThings::cmdDrop_Click() { WriteOnline("DELETE FROM Things"); }' >>"$work/things/frmThings.cpp"
 "$check" "$work" >/dev/null || { echo "FAIL: a known file was refused: $("$check" "$work" 2>&1)"; exit 1; }
+# A module that sends a write through a read call: as text there, made in a variable, or
+# by a function of the file.
+cp "$work/things/modThings.cpp" "$work/saved"
+cat >>"$work/things/modThings.cpp" <<'CPP'
+
+void ClearThings()
+{
+    GetOnlineRecords(gstrCompanyID, QStringLiteral("DELETE FROM Things"), gastrQueryResult);
+}
+CPP
+refused "a write sent as a read" "things/modThings.cpp:16: ClearThings sends a write through a read call (write text \"DELETE FROM Things\")"
+cp "$work/saved" "$work/things/modThings.cpp"
+cat >>"$work/things/modThings.cpp" <<'CPP'
+
+QString RenameSQL(int id) { return QStringLiteral("UPDATE Things SET Name = 'y' WHERE ID = %1").arg(id); }
+
+QString RenameThing(int id)
+{
+    const QString sql = QStringLiteral("UPDATE Things SET Name = 'x' WHERE ID = ") + QString::number(id);
+    const QStringList first = GetOnlineValue(sql);
+    return GetOnlineValue(RenameSQL(id)).value(0) + first.value(0);
+}
+CPP
+refused "a write read through a variable" "RenameThing sends a write through a read call (write text \"UPDATE Things SET Name = 'x' WHERE ID = \")"
+sed -i 's/    const QStringList first = GetOnlineValue(sql);/    const QStringList first;/' "$work/things/modThings.cpp"
+refused "a write read through a function of the file" "RenameThing sends a write through a read call (write text \"UPDATE Things SET Name = 'y' WHERE ID = %1\")"
+cp "$work/saved" "$work/things/modThings.cpp"
+"$check" "$work" >/dev/null || { echo "FAIL: reads were refused: $("$check" "$work" 2>&1)"; exit 1; }
+
+# A helper that takes statement text and sends it: whole, joined, through a variable or a
+# loop; a value quoted into a statement of the module's own is no statement text.
+for body in 'unit.add(sql);' 'unit.guard(sql + QStringLiteral(" AND ID > 0"), 1);' \
+  'const QString text = sql; unit.add(text);' 'for (const QString& s : QStringList { sql }) unit.add(s);' \
+  'WriteUnit::sendOne(sql);'; do
+  printf '%s\n' '#include "writeunit.h"' 'bool RunThing(const QString& sql)' '{' '    WriteUnit unit;' \
+    "    $body" '    return unit.commit() == WriteUnit::Outcome::Done;' '}' >"$work/things/modRun.cpp"
+  table "| thing saved (\`SaveThing\`) | things | update | none | \`Things.ChangeCount\` | tst_things |" \
+    "| thing run (\`RunThing\`) | things | any | none | - | tst_things |" "| thing dropped (\`DropThing\`) | things | delete | none | - | tst_things |"
+  refused "a helper that sends statement text ($body)" "things/modRun.cpp:3: RunThing takes statement text (sql) and sends it"
+done
+printf '%s\n' '#include "writeunit.h"' 'bool RunThing(const QString& name)' '{' '    WriteUnit unit;' \
+  '    unit.add(QStringLiteral("UPDATE Things SET Name = %1").arg(SqlText(name)));' \
+  '    return unit.commit() == WriteUnit::Outcome::Done;' '}' >"$work/things/modRun.cpp"
+"$check" "$work" >/dev/null || { echo "FAIL: a value quoted into a statement was refused: $("$check" "$work" 2>&1)"; exit 1; }
+rm "$work/things/modRun.cpp"
+table "| thing saved (\`SaveThing\`) | things | update | none | \`Things.ChangeCount\` | tst_things |" "| thing dropped (\`DropThing\`) | things | delete | none | - | tst_things |"
+
+# An UPDATE or DELETE of a versioned table (the list parsed from versionedtables.cpp) is
+# written through the seen-row calls, or by a function whose row names a justified guard.
+mkdir -p "$work/common/core"
+printf '%s\n' '#include "versionedtables.h"' 'const char* const kVersionedTableList = R"(' \
+  '# a note' 'Things: ID' 'Pairs: A, B' ')";' >"$work/common/core/versionedtables.cpp"
+refused "an UPDATE of a versioned table without its seen row" "SaveThing writes an UPDATE or DELETE of Things, a versioned table, in its own text"
+table "| thing saved (\`SaveThing\`) | things | update | the row as loaded; justified for Pairs: another table | \`Things.ChangeCount\` | tst_things |" "| thing dropped (\`DropThing\`) | things | delete | none; justified for Things: every thing, on purpose | - | tst_things |"
+refused "a justification of another table" "SaveThing writes an UPDATE or DELETE of Things"
+table "| thing saved (\`SaveThing\`) | things | update | the row as loaded; justified for Pairs, \`Things\`: the count the editor loaded | \`Things.ChangeCount\` | tst_things |" "| thing dropped (\`DropThing\`) | things | delete | none; justified for Things: every thing, on purpose | - | tst_things |"
+"$check" "$work" >/dev/null || { echo "FAIL: a justified guard was refused: $("$check" "$work" 2>&1)"; exit 1; }
+table "| thing saved (\`SaveThing\`) | things | update | the row as listed | \`Things.ChangeCount\` | tst_things |" "| thing dropped (\`DropThing\`) | things | delete | none; justified for Things: every thing, on purpose | - | tst_things |"
+sed -i 's/    unit.add(QStringLiteral("UPDATE Things SET Name = .x. WHERE ID = ") + QString::number(id));/    unit.updateSeen(row, QStringLiteral("Name = '"'"'x'"'"'"));/' "$work/things/modThings.cpp"
+"$check" "$work" >/dev/null || { echo "FAIL: a write through updateSeen was refused: $("$check" "$work" 2>&1)"; exit 1; }
+echo 'void DropPair(WriteUnit& u) { u.add("DELETE FROM [Pairs] WHERE A = 1"); }' >>"$work/things/modThings.cpp"
+refused "a DELETE of a versioned table" "DropPair writes an UPDATE or DELETE of Pairs"
 echo "PASS"
