@@ -29,13 +29,9 @@ struct Words {
     QString changedAfter; // said after a change on another station
 };
 
-PaymentWrite CommitPaymentUnit(const QStringList& statements, const QString& why,
-    PaymentRecord& payment, const Words& words, const std::function<bool()>& askAgain = {})
+PaymentWrite CommitPaymentUnit(WriteUnit& unit, PaymentRecord& payment, const Words& words,
+    const std::function<bool()>& askAgain = {})
 {
-    WriteUnit unit;
-    unit.guard(statements.first(), 1, why);
-    for (const QString& sql : statements.mid(1))
-        unit.add(sql);
     WriteUnit::Outcome outcome = askAgain ? unit.commitOrAsk() : unit.commit();
     while (outcome == WriteUnit::Outcome::NoAnswer && askAgain && askAgain())
         outcome = unit.ask();
@@ -134,10 +130,14 @@ PaymentWrite WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loa
     const Words& words, const std::function<bool()>& askAgain)
 {
     payment.changeCount = loaded ? loaded->changeCount : -1;
-    return CommitPaymentUnit(SavePaymentSQL(payment, loaded),
+    const QStringList statements = SavePaymentSQL(payment, loaded);
+    WriteUnit unit;
+    unit.guard(statements.first(), 1,
         QStringLiteral("payment %1 saved, printed, voided or deleted since this window opened it")
-            .arg(payment.paymentId),
-        payment, words, askAgain);
+            .arg(payment.paymentId));
+    for (const QString& sql : statements.mid(1))
+        unit.add(sql);
+    return CommitPaymentUnit(unit, payment, words, askAgain);
 }
 
 } // namespace
@@ -191,8 +191,12 @@ PaymentWrite UnmarkPrintedPayment(
     words.afterNoAnswer = QStringLiteral("Open the payment once the data service answers: "
                                          "shown Printed, print it again (no cheque of it exists).");
     const PaymentWrite outcome
-        = CommitPaymentUnit({ UnmarkPrintedSQL(marked, status, chequeNumber) },
-            QStringLiteral("payment %1 as marked").arg(marked.paymentId), marked, words);
+        = [&] {
+              WriteUnit unit;
+              unit.guard(UnmarkPrintedSQL(marked, status, chequeNumber), 1,
+                  QStringLiteral("payment %1 as marked").arg(marked.paymentId));
+              return CommitPaymentUnit(unit, marked, words);
+          }();
     if (outcome.written) {
         marked.status = status;
         marked.chequeNumber = chequeNumber;

@@ -126,14 +126,25 @@ struct Known {
     }
 };
 
+// What else a move of the booking needs to hold, on the account's credit.
+struct CreditHeld {
+    enum class Kind { Nothing, NoOtherCreditStep, StillAsBegun } kind = Kind::Nothing;
+    QString account;
+    QString before; // StillAsBegun: the credit the other station's step began on
+};
+
 // Moves the receipt's booking on from what it held; another station may have done so first.
-// extra: a further condition of the write.
 bool Advance(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt, const BookingState& to,
-    Known& known, const QString& extra = {})
+    Known& known, const CreditHeld& held = {})
 {
     const QString next = EncodeBooking(to);
+    QString condition;
+    if (held.kind == CreditHeld::Kind::NoOtherCreditStep)
+        condition = NoOtherCreditStepCondition(held.account, invoiceNum, receiptNum);
+    else if (held.kind == CreditHeld::Kind::StillAsBegun)
+        condition = CreditStillHoldsCondition(held.account, held.before);
     WriteUnit step;
-    step.add(AdvanceBookingSQL(invoiceNum, receiptNum, receipt.booking, next) + extra);
+    step.add(AdvanceBookingSQL(invoiceNum, receiptNum, receipt.booking, next) + condition);
     if (StepRows(step,
             QStringLiteral("The booking of receipt %1 could not be carried on").arg(receiptNum))
         != 1)
@@ -355,7 +366,8 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
     }
     const qint64 surplus = receipt.amount - state.settled - done;
     BookingState next;
-    QString account, oneCreditStep;
+    QString account;
+    CreditHeld oneCreditStep;
     if (surplus > 0 && state.surplus == 'N')
         notes << QStringLiteral(
             "Receipt %1 of invoice %2 took in %3 more than was open when it was booked, and no "
@@ -382,7 +394,7 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
             next.mark = NewMark();
             // One credit step of an account at a time: what another receipt's step did to
             // the credit is never taken for this one's.
-            oneCreditStep = NoOtherCreditStepCondition(account, invoiceNum, receiptNum);
+            oneCreditStep = { CreditHeld::Kind::NoOtherCreditStep, account, {} };
         } else {
             // The line's number is taken now, so that adding it can be tried again safely.
             next.kind = BookingState::Line;
@@ -391,7 +403,7 @@ void RunSteps(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         }
     }
     if (!Advance(invoiceNum, receiptNum, receipt, next, known, oneCreditStep)
-        && !oneCreditStep.isEmpty())
+        && oneCreditStep.kind != CreditHeld::Kind::Nothing)
         HelpCreditHolder(account, invoiceNum, receiptNum, notes);
 }
 
@@ -440,7 +452,7 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         again.before = SqlNumber(now);
         again.mark = NewMark();
         Advance(invoiceNum, receiptNum, receipt, again, known,
-            mine ? QString() : CreditStillHoldsCondition(account, state.before));
+            mine ? CreditHeld {} : CreditHeld { CreditHeld::Kind::StillAsBegun, account, state.before });
         return;
     } else if (!Same(now, before + money::Amount(state.amount))) {
         // Another station's step, and the credit changed since it began: whether the
