@@ -196,6 +196,12 @@ void frmEndorse::Form_Load()
 
 bool frmEndorse::LoadStoredPayment(int paymentId)
 {
+    // What is shown is what stands: a print of it left not known here is asked about first.
+    const PrintSettled settled = SettleUnansweredPrint(paymentId);
+    if (!settled.told.isEmpty())
+        MsgBox(settled.told, vbOKOnly | vbExclamation, MessageText(202));
+    if (!settled.known)
+        return false;
     QueryResult header;
     GetOnlineRecords(gstrCompanyID, PaymentHeaderSQL(paymentId), header);
     if (LastOnlineStatus() != OnlineStatus::Done || header.IsRowLimit()) {
@@ -465,8 +471,20 @@ bool frmEndorse::Written(const PaymentWrite& outcome, const PaymentRecord& payme
     return false;
 }
 
+bool frmEndorse::UnansweredPrintSettled(bool reload)
+{
+    const PrintSettled settled = SettleUnansweredPrint(PaymentNumber());
+    if (!settled.told.isEmpty())
+        MsgBox(settled.told, vbOKOnly | vbExclamation, MessageText(202));
+    if (settled.known && !settled.told.isEmpty() && reload)
+        ReloadPayment();
+    return settled.known;
+}
+
 bool frmEndorse::SavePayment()
 {
+    if (!UnansweredPrintSettled(true))
+        return false;
     PaymentRecord payment;
     if (!GatherPayment(payment))
         return false;
@@ -481,6 +499,10 @@ void frmEndorse::PrintPaymentCheque()
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
+    // A print of it left not known here is asked about first: its mark, standing with no
+    // cheque, is taken back, so the question below reads only a cheque that is out.
+    if (!UnansweredPrintSettled(true))
+        return;
     // A cheque that is out is printed again only when the user says so.
     const bool printed = m_stored && m_loaded.status == QLatin1String(kPaymentPrinted);
     if (printed
@@ -523,7 +545,8 @@ void frmEndorse::PrintPaymentCheque()
                    vbRetryCancel | vbExclamation, MessageText(202))
             == vbRetry;
     };
-    if (!Written(WritePrintedPayment(payment, m_stored ? &m_loaded : nullptr, qint64(value), askAgain),
+    if (!Written(WritePrintedPayment(payment, m_stored ? &m_loaded : nullptr, qint64(value),
+                     wasStored ? before.status : MessageText(204), askAgain),
             payment, MessageText(202)))
         return done();
     if (RunCommand(QStringLiteral("PrintCheque"), { payment.paymentId }).toBool()) {

@@ -6,6 +6,8 @@
 #include "sqltext.h"
 #include "unitwords.h"
 
+#include <QHash>
+
 namespace {
 
 QString StatusIs(const QString& status)
@@ -153,22 +155,91 @@ PaymentWrite WritePayment(PaymentRecord& payment, const PaymentRecord* loaded)
     return WritePaymentAsking(payment, loaded, words, {});
 }
 
-PaymentWrite WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
-    qint64 chequeNumber, const std::function<bool()>& askAgain)
+namespace {
+
+// A print whose mark got no answer, even asked by its id while the clerk said so: kept,
+// with what the mark replaced, until the service tells whether the mark stands.
+struct UnansweredPrint {
+    WriteUnit unit;
+    PaymentRecord marked; // as the mark would have left it
+    QString status, chequeNumber; // as it was before the mark
+};
+
+QHash<int, UnansweredPrint>& UnansweredPrints()
 {
+    static QHash<int, UnansweredPrint> prints;
+    return prints;
+}
+
+} // namespace
+
+PrintSettled SettleUnansweredPrint(int paymentId)
+{
+    auto it = UnansweredPrints().find(paymentId);
+    if (it == UnansweredPrints().end())
+        return {};
+    const QString chequeNumber = it->marked.chequeNumber;
+    switch (it->unit.ask()) {
+    case WriteUnit::Outcome::Done: {
+        // The mark stands, and no cheque of it was printed: it is taken back.
+        PaymentRecord marked = it->marked;
+        const PaymentWrite back = UnmarkPrintedPayment(marked, it->status, it->chequeNumber);
+        if (!back.written && !back.changed)
+            return { false, back.told };
+        UnansweredPrints().remove(paymentId);
+        if (back.changed)
+            return { true, back.told };
+        return { true,
+            QStringLiteral("Payment %1 had been marked printed with cheque number %2 while the "
+                           "data service did not answer, and no cheque was printed: the mark is "
+                           "taken back. Print it as usual.")
+                .arg(paymentId)
+                .arg(chequeNumber) };
+    }
+    case WriteUnit::Outcome::NoAnswer:
+        return { false,
+            QStringLiteral("It is still not known whether payment %1 was marked printed with "
+                           "cheque number %2 (no cheque was printed): %3. Nothing is printed or "
+                           "saved until the data service answers; it is asked again then.")
+                .arg(paymentId)
+                .arg(chequeNumber)
+                .arg(it->unit.error()) };
+    default: // the service holds no such unit: the mark was never written
+        UnansweredPrints().remove(paymentId);
+        return {};
+    }
+}
+
+PaymentWrite WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
+    qint64 chequeNumber, const QString& statusBefore, const std::function<bool()>& askAgain)
+{
+    const QString chequeBefore = loaded ? loaded->chequeNumber : QStringLiteral("0");
     payment.status = QString::fromLatin1(kPaymentPrinted);
     payment.chequeNumber = QString::number(chequeNumber);
     Words words;
     words.what = QStringLiteral("payment %1").arg(payment.paymentId);
     words.done = QStringLiteral("marked printed with cheque number %1").arg(chequeNumber);
     words.before = QStringLiteral("No cheque was printed. ");
-    words.afterNoAnswer
-        = QStringLiteral("Once the data service answers, open the payment: shown Printed with "
-                         "cheque %1, print it again (no cheque of it exists); otherwise print it "
-                         "as usual.")
-              .arg(chequeNumber);
+    words.afterNoAnswer = QStringLiteral("This station asks the data service again before the "
+                                         "payment is shown, saved or printed here, and takes the "
+                                         "mark back if it stands.");
     words.changedAfter = ShownAgain();
-    return WritePaymentAsking(payment, loaded, words, askAgain);
+    payment.changeCount = loaded ? loaded->changeCount : -1;
+    const QStringList statements = SavePaymentSQL(payment, loaded);
+    WriteUnit unit;
+    unit.guard(statements.first(), 1,
+        QStringLiteral("payment %1 saved, printed, voided or deleted since this window opened it")
+            .arg(payment.paymentId));
+    for (const QString& sql : statements.mid(1))
+        unit.add(sql);
+    const PaymentWrite outcome = CommitPaymentUnit(unit, payment, words, askAgain);
+    if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
+        PaymentRecord marked = payment;
+        marked.changeCount = (loaded ? loaded->changeCount : -1) + 1;
+        UnansweredPrints().insert(
+            payment.paymentId, { unit, marked, statusBefore, chequeBefore });
+    }
+    return outcome;
 }
 
 QString UnmarkPrintedSQL(const PaymentRecord& marked, const QString& status, const QString& number)

@@ -64,9 +64,19 @@ PaymentWrite WritePayment(PaymentRecord& payment, const PaymentRecord* loaded);
 // A payment loaded printed is marked again only on a reprint the user asked for.
 // With no answer the unit is asked about by its id at once, and again while askAgain says
 // so: written (the mark stands), not (nothing was written) or, only when no answer came at
-// all, told that it is not known; told always begins with the cheque not printed.
+// all, told that it is not known; told always begins with the cheque not printed. Not known,
+// the unit is kept (with statusBefore and the cheque number it replaced) for
+// SettleUnansweredPrint.
 PaymentWrite WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* loaded,
-    qint64 chequeNumber, const std::function<bool()>& askAgain = {});
+    qint64 chequeNumber, const QString& statusBefore, const std::function<bool()>& askAgain = {});
+// A print of the payment kept not known on this station, asked about by its id before the
+// payment is shown, saved or printed here: a mark that stands with no cheque printed is
+// taken back (told). known false: still no answer (told), and nothing may be shown as stored.
+struct PrintSettled {
+    bool known = true;
+    QString told; // empty: nothing to tell
+};
+PrintSettled SettleUnansweredPrint(int paymentId);
 // Takes the mark back after a cheque that did not print, while the payment is still the one
 // this station marked: status and cheque number as before.
 PaymentWrite UnmarkPrintedPayment(

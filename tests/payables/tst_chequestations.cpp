@@ -419,20 +419,86 @@ private Q_SLOTS:
                     && told.contains("| No cheque was printed. No answer came from the data "
                                      "service")
                     && told.contains("not known whether payment 1 was marked printed with cheque "
-                                     "number 5000. Once the data service answers"),
+                                     "number 5000. This station asks the data service again"),
                 qPrintable(told));
         }
         CheckRound("asked by its id");
+        if (!retry) {
+            // The station that left it not known asks by the unit's id before it shows the
+            // payment again: the mark stands with no cheque, and is taken back.
+            station.send("open 1");
+            const QString reopened = station.answer();
+            QCOMPARE(reopened, QString("opened"));
+            QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+                QString("Open|0"));
+        }
         QVERIFY(other.start(service, gstrCompanyID));
         other.send("open 1");
         QCOMPARE(other.answer(), QString("opened"));
-        other.send(QString("print 5001 %1 %2").arg(chequeLog, retry ? "no" : "yes"));
+        // No reprint is wanted: a payment whose cheque is out is not printed again, one whose
+        // mark was taken back prints without the question.
+        other.send(QString("print 5001 %1 no").arg(chequeLog));
         const QString again = other.answer();
         QVERIFY2(retry ? again.startsWith("not printed The cheque of payment 1 was printed already")
                        : again == "printed",
             qPrintable(again));
         QCOMPARE(Cheques().size(), 1);
         CheckRound("then on another station: " + again);
+    }
+
+    // Over rounds: the print's mark applied with its reply lost, or never received, with the
+    // service killed there so that no ask is answered either; the clerk cancels. Once the
+    // service is back, the station asks by the unit's id before it shows the payment again,
+    // and takes a standing mark back: another station then prints the one cheque without
+    // being asked whether to print it again, and the payment is never left "Printed" without
+    // a cheque.
+    void printLeftNotKnownIsTakenBack_data()
+    {
+        QTest::addColumn<int>("point");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("reply lost") << int(FaultProxy::Point::ReplyLost) << true;
+        QTest::newRow("never received") << int(FaultProxy::Point::BeforeService) << false;
+    }
+    void printLeftNotKnownIsTakenBack()
+    {
+        QFETCH(int, point);
+        QFETCH(bool, applied);
+        for (int round = 1; round <= 3; ++round) {
+            const QString where = QString("round %1").arg(round);
+            MakePayment();
+            testenv::WriteFile(chequeLog, "");
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            StationProcess station, other;
+            QVERIFY(station.start(proxy.host(), gstrCompanyID));
+            station.send("open 1");
+            QCOMPARE(station.answer(), QString("opened"));
+            proxy.failAt(1, FaultProxy::Point(point), service.processId(), gstrCompanyID, "UNI");
+            station.send(QString("print-asked 5000 %1").arg(chequeLog));
+            const QString asked = station.answer();
+            QVERIFY2(asked.startsWith("asked The data service did not answer"), qPrintable(asked));
+            station.send("cancel");
+            const QString told = station.answer();
+            QVERIFY2(told.startsWith("not printed ") && told.contains("not known"),
+                qPrintable(where + ": " + told));
+            proxy.disarm();
+            QVERIFY(service.restart());
+            QCOMPARE(Rows("SELECT PaymentStatus FROM PaymentsHeader"),
+                QString(applied ? "Printed" : "Open"));
+            station.send("open 1");
+            QCOMPARE(station.answer(), QString("opened"));
+            QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+                QString("Open|0"));
+            QVERIFY(Cheques().isEmpty());
+            QVERIFY(other.start(service, gstrCompanyID));
+            other.send("open 1");
+            QCOMPARE(other.answer(), QString("opened"));
+            other.send(QString("print 5001 %1 no").arg(chequeLog));
+            QCOMPARE(other.answer(), QString("printed"));
+            QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
+                QString("Printed|5001"));
+            CheckRound(where);
+        }
     }
 
     // A cheque below zero is refused at Save and at Print, saying why, and nothing is written:
