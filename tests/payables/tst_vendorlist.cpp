@@ -203,6 +203,42 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
     }
 
+    // Saved on another station after the list was read: neither the active switch nor the
+    // delete (nor its Set Inactive) writes over it; the clerk is told, the list read again,
+    // and the row as read again is switched.
+    void aDriverChangedSinceListedIsKept()
+    {
+        Run("DELETE FROM Invoices");
+        Run("DELETE FROM Reservations");
+        Run("DELETE FROM PaymentsHeader");
+        frmBrowseVendors list;
+        list.CustomGrid1->setRow(RowOf(list, "007"));
+        Run("UPDATE VendorMaster SET Company = 'Seven Cars' WHERE VendorID = '007'");
+        msgbox::QueueAnswer(vbOK);
+        list.cmdSetActiveInactive_Click();
+        QCOMPARE(Active("007"), QString(""));
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::Shown().first().prompt.startsWith(
+                     "The driver or vendor 007 was not set inactive: it was changed or deleted on "
+                     "another station since it was listed"),
+            qPrintable(msgbox::Shown().first().prompt));
+        // Read again, the row switches.
+        list.CustomGrid1->setRow(RowOf(list, "007"));
+        list.cmdSetActiveInactive_Click();
+        QCOMPARE(Active("007"), QString("N"));
+
+        list.CustomGrid1->setRow(RowOf(list, "007"));
+        Run("UPDATE VendorMaster SET Company = 'Seven Limos' WHERE VendorID = '007'");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        msgbox::QueueAnswer(vbOK);
+        list.cmdDelete_Click();
+        QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
+        QVERIFY2(msgbox::Shown().last().prompt.contains("was not deleted: it was changed or "
+                                                        "deleted on another station"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
+    }
+
     // A trip that names the driver, added on another station after the list read that
     // nothing did, keeps the driver: the delete's unit is guarded, and the list says so.
     void aTripAddedMeanwhileKeepsTheDriver()
