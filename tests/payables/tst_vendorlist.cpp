@@ -222,6 +222,7 @@ private Q_SLOTS:
                      "The driver or vendor 007 was not set inactive: it was changed or deleted on "
                      "another station since it was listed"),
             qPrintable(msgbox::Shown().first().prompt));
+        SaveBoxScreen(&list, "vendorlist-changed-since-listed");
         // Read again, the row switches.
         list.CustomGrid1->setRow(RowOf(list, "007"));
         list.cmdSetActiveInactive_Click();
