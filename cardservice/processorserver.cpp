@@ -245,6 +245,9 @@ void ProcessorServer::pump(Connection* c)
         const QByteArray request = c->buffer.mid(4, length);
         c->buffer.clear();
         socket->write(cardprocessor::Frame(answer(request)));
+        // Handed to the system at once: a client that half-closes after its request would
+        // otherwise have the answer dropped with the socket Qt closes at the end of input.
+        socket->flush();
         arm(c, kIdleMs);
         if (unsent(c) > kMostUnsentBytes) {
             // Not read by its client: nothing more is read from it until it is.

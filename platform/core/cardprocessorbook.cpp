@@ -100,6 +100,14 @@ QString Masked(const QString& number)
     return digits > 4 ? MaskCardNumber(number) : number;
 }
 
+// A field as the book keeps and answers it: a token whole, any other text with its
+// card-like digits masked.
+QString CleanField(const QString& text)
+{
+    static const QRegularExpression tokenForm(QStringLiteral("^\\s*(V|CD)[0-9]{15}\\s*$"));
+    return tokenForm.match(text).hasMatch() ? text : MaskCardDigits(text);
+}
+
 // A failure of the processor itself; the call is answered with it.
 struct Failed {
     QString text;
@@ -587,7 +595,7 @@ public:
         for (const QJsonValue& value : document.array()) {
             const QJsonObject row = value.toObject();
             const QString kind = row.value("t").toString();
-            const auto text = [&row](const char* key) { return MaskCardDigits(row.value(key).toString()).trimmed(); };
+            const auto text = [&row](const char* key) { return CleanField(row.value(key).toString()).trimmed(); };
             const auto flag = [&row](const char* key) { return row.value(key).toDouble() != 0 ? 1 : 0; };
             const qint64 cents = qint64(row.value("cents").toDouble());
             const bool card = kind == u"vault" || kind == u"card";
@@ -778,12 +786,16 @@ AdoptReport Book::adopt(const QString& company, const QString& rows)
 Reply Book::handle(const QString& company, const QString& rawMethod, const QStringList& rawArguments)
 {
     // No card number is kept or echoed from any field: a token keeps its digits.
-    static const QRegularExpression tokenForm(QStringLiteral("^\\s*(V|CD)[0-9]{15}\\s*$"));
     QStringList arguments;
     arguments.reserve(rawArguments.size());
     for (const QString& argument : rawArguments)
-        arguments.append(tokenForm.match(argument).hasMatch() ? argument : MaskCardDigits(argument));
+        arguments.append(CleanField(argument));
     const QString method = MaskCardDigits(rawMethod);
+    if (method == u"StoreCardData" && arguments.value(0) != rawArguments.value(0)) {
+        Reply refused;
+        refused.values = { { "error", "The card data is not a masked card" } };
+        return refused;
+    }
     Reply reply;
     QString error;
     if (!open(error)) {

@@ -1,4 +1,5 @@
 #include "cardprocessor.h"
+#include "cardprocessorbook.h"
 #include "processorfixture.h"
 #include "testenv.h"
 

@@ -86,7 +86,9 @@ private Q_SLOTS:
         QVERIFY(in.processor);
         in.window = 7;
         in.connection = kConnection;
-        in.receiptNum = 3100;
+        // A receipt of its own for each case: the processor applies a sale once per receipt.
+        static qint32 receipt = 3100;
+        in.receiptNum = ++receipt;
         in.vaultId = PurchaseVaultCard(*in.processor, number);
         in.expiryMMYY = "0627";
         in.amount = "50.00";
@@ -114,7 +116,7 @@ private Q_SLOTS:
         // The first sale: the receipt, the vault card, the expiry as YYMM, the amount, and
         // the default account type.
         QCOMPARE(calls[0].arguments.mid(6, 5),
-            (QStringList { "3100", in.vaultId, "2706", "", "50.00" }));
+            (QStringList { QString::number(in.receiptNum), in.vaultId, "2706", "", "50.00" }));
         QCOMPARE(calls[0].arguments.value(15), QString("RETAIL"));
         // The second card's dialog names what it is to be charged.
         if (methods.size() > 1)

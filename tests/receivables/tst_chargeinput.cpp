@@ -260,19 +260,19 @@ private Q_SLOTS:
     {
         invoiceFor("4111111111111111");
         cardprocessor::ClearCalls();
-        window->lngARReceiptNum = 4242; // no sale under it: the void is declined
+        window->lngARReceiptNum = 4242; // no sale under it: nothing can be given back
         auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
         QVERIFY(terminal);
         terminal->setProperty("TransType", "CCVOID");
         terminal->setProperty("Amount", "10.00");
         terminal->txtAmount->setText("10.00");
         terminal->cmdAccept->click();
-        // The processor holds no sale of the receipt: the amount is returned to the card.
+        // The processor holds no sale of the receipt: the return is refused, nothing is booked.
         QCOMPARE(CallMethods(), (QStringList{"XCLookup", "XCReturn"}));
-        QVERIFY(!window->ApprovalCode.isEmpty());
-        QVERIFY(!terminal->cmdAccept->isEnabled());
+        QVERIFY(window->ApprovalCode.isEmpty());
+        QVERIFY(terminal->txtLog->toPlainText().contains("No sale on this card stands under receipt 4242"));
         QVERIFY(!terminal->cmdPrintReceipt->isEnabled());
-        QVERIFY(terminal->bSendPaymentReceipt);
+        QVERIFY(!terminal->bSendPaymentReceipt);
         terminal->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

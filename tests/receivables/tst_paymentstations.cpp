@@ -232,6 +232,19 @@ class TestPaymentStations : public QObject {
         return other.answer();
     }
 
+    // The processor's sale behind a card receipt booked directly: a card is given back only
+    // what a sale of it stands for.
+    bool chargedOnProcessor(qint32 receipt, const QString& amount)
+    {
+        auto tran = CreateCardTransaction(kXChargeProgId);
+        CardSale sale;
+        QString u22, u23, u26;
+        tran->XCSale(1, kTerminalConnection, "Sale", true, false, "001", QString::number(receipt),
+            vaultToken, "2706", "", amount, "", "", "", "", "RETAIL", 0, true, true, sale.result,
+            sale.code, u22, u23, sale.reference, sale.amount, u26, sale.approved);
+        return sale.approved;
+    }
+
     qint32 makeInvoice(const QList<double>& trips, QString& account)
     {
         const qint32 invoice = ++nextInvoice;
@@ -476,6 +489,8 @@ private Q_SLOTS:
             gstrOverageReason.clear();
             qint32 receipt = 0;
             ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        QVERIFY(chargedOnProcessor(receipt, "50.00"));
+            QVERIFY(chargedOnProcessor(receipt, "50.00"));
             // Now one station begins first, now the other.
             other.send(
                 QString("cardvoid %1 %2 %3").arg(invoice).arg(receipt).arg(round % 2 * 2000));
@@ -530,6 +545,7 @@ private Q_SLOTS:
         gstrOverageReason.clear();
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        QVERIFY(chargedOnProcessor(receipt, "50.00"));
         // A void of all of it or of part (the receipt standing for the rest) refused alike.
         RunAsOperator(service,
             "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.Voided = 'VOIDED' "
@@ -647,6 +663,7 @@ private Q_SLOTS:
         gstrOverageReason.clear();
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        QVERIFY(chargedOnProcessor(receipt, "50.00"));
         QString voided;
         // The void's booking is the second unit: the first is the receipt's claim.
         const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point(point),
