@@ -132,7 +132,7 @@ private Q_SLOTS:
         }
         if (methods.last() == "XCReversal") {
             // Only what the card took is reversed, under the first receipt.
-            QCOMPARE(calls.last().arguments[6], QString("3100"));
+            QCOMPARE(calls.last().arguments[6], QString::number(in.receiptNum));
             QCOMPARE(calls.last().arguments[11], QString("30.00"));
             QVERIFY(!out.reversalCode.isEmpty());
         }
