@@ -2,6 +2,7 @@
 #include "cardprocessor.h"
 #include "modCardPurchase.h"
 #include "msgbox.h"
+#include "closedport.h"
 #include "testenv.h"
 
 namespace {
@@ -41,6 +42,30 @@ private Q_SLOTS:
     {
         QVERIFY(StartCompany(service));
         SetMessages({ { 79, "Approved" }, { 90, "Declined" }, { 94, "Not reversed" } });
+    }
+
+    // A processor that is not reached declined nothing: the log says nothing was charged and
+    // what to do.
+    void aProcessorNotReachedChargesNothing()
+    {
+        CardPurchaseInput in;
+        in.processor = CreateCardTransaction(kXChargeProgId);
+        cardprocessor::SetOfficeSource([] { return cardprocessor::Office { "NOWHERE", "x" }; });
+        cardprocessor::UseLocalBook({});
+        in.connection = "IP|" + ClosedPortHost().replace(':', '|');
+        in.receiptNum = 3999;
+        in.vaultId = "V000000000000001";
+        in.expiryMMYY = "0627";
+        in.amount = "50.00";
+        QStringList log;
+        in.log = [&log](const QString& line) { log << line; };
+        const CardPurchaseResult out = RunCardPurchase(in);
+        cardprocessor::UseLocalBook(cardprocessor::VaultFile());
+        QVERIFY(!out.first.approved);
+        QVERIFY(!out.sendReceipt);
+        QVERIFY2(log.value(0).startsWith("Nothing was charged: Cannot reach the card processor"),
+            qPrintable(log.join(" / ")));
+        QVERIFY2(log.value(0).contains("Start the office's card processor"), qPrintable(log.value(0)));
     }
 
     void sale_data()

@@ -458,14 +458,17 @@ private Q_SLOTS:
         window->GetInvoices();
         window->CustomGrid1->setRow(1);
         int questions = 0;
-        bool acceptedFirst = true, acceptedSecond = false;
+        bool acceptedFirst = true, acceptedSecond = false, toldCancelled = false;
         Clerk clerk;
         clerk.onTerminal = [&](QDialog* dialog) {
             auto* terminal = static_cast<frmChargeInput*>(dialog);
             terminal->txtAmount->setText("999999");
             terminal->cmdAccept->click();
-            // Cancelled: nothing went through, ACCEPT waits for another amount.
+            // Cancelled: nothing went through, and the clerk is told; ACCEPT waits for another
+            // amount.
             acceptedFirst = !terminal->cmdAccept->isEnabled();
+            toldCancelled = terminal->txtLog->toPlainText().contains(
+                "Nothing was booked or charged: the overpayment question was cancelled.");
             terminal->txtAmount->setText("50.00");
             terminal->cmdAccept->click();
             acceptedSecond = !terminal->cmdAccept->isEnabled();
@@ -475,6 +478,7 @@ private Q_SLOTS:
         window->ProcessPaymentAction("CASHPURCH");
         QCOMPARE(questions, 1);
         QVERIFY(!acceptedFirst);
+        QVERIFY(toldCancelled);
         QVERIFY(acceptedSecond);
         QCOMPARE(Row(QString("SELECT Amount, ApprovalCode FROM ARReceipts WHERE InvoiceNum = %1")
                          .arg(invoice)),
