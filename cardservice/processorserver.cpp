@@ -119,6 +119,16 @@ void ProcessorServer::take(qintptr descriptor)
     // cannot hold every station out.
     if (!PeerOf(descriptor, client, loopback) || m_open >= kMostConnections
         || m_perClient.value(client) >= kMostPerAddress) {
+        // A plain station is told that nothing was done (a TLS one fails its handshake, as
+        // unsent); what it sent already is read first, so the close does not reset the answer.
+        char discard[4096];
+        while (::recv(int(descriptor), discard, sizeof discard, MSG_DONTWAIT) > 0) { }
+        const QByteArray busy = cardprocessor::Frame(
+            Refused(QStringLiteral("the card processor has too many connections from this "
+                                   "address: nothing was done; try again")));
+        [[maybe_unused]] const auto sent
+            = ::send(int(descriptor), busy.constData(), size_t(busy.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(int(descriptor), SHUT_WR);
         ::close(int(descriptor));
         return;
     }

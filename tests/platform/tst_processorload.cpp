@@ -156,6 +156,24 @@ private Q_SLOTS:
         QCOMPARE(answered, 30);
     }
 
+    // A station past its address's share is told that nothing was done, not that the call
+    // stopped before its answer.
+    void aStationPastItsShareIsToldNothingWasDone()
+    {
+        std::vector<int> held;
+        for (int i = 0; i < kMostPerAddress; ++i)
+            held.push_back(ConnectFrom(1, processor.port()));
+        QTest::qWait(200);
+        const auto record = tran->XCLookup(processor.connection(), "1");
+        for (const int fd : held)
+            ::close(fd);
+        QVERIFY(!record.answered);
+        QVERIFY2(record.result.contains("too many connections from this address: nothing was done"),
+            qPrintable(record.result));
+        QVERIFY(cardprocessor::LastCallNotSent());
+        QTRY_VERIFY_WITH_TIMEOUT(stationServed(), 10000);
+    }
+
     // A frame trickled a byte at a time is closed once its whole time is past.
     void aTrickledFrameIsClosed()
     {
@@ -178,6 +196,7 @@ private Q_SLOTS:
     }
 
 private:
+    static constexpr int kMostPerAddress = 8; // the processor's share of one address
     // The frame's whole time (10 s) and a margin.
     static constexpr qint64 kTrickleBoundMs = 14000;
 };
