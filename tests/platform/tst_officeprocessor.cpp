@@ -441,6 +441,25 @@ private Q_SLOTS:
         }
     }
 
+    // Storing a card code another company holds is answered as a fresh one: the answer tells
+    // no one whose codes exist, and the other company's card stays its own.
+    void aCardCodeOfAnotherCompany()
+    {
+        const QStringList card { "XXXX XXXX XXXX 4444", "2906", "Visa", "B", "0", "CD000000000009302" };
+        const QByteArray first = processor.exchange(SignedRequest("OFFICEA", "StoreCardData", card));
+        const QByteArray fresh = processor.exchange(SignedRequest("OFFICEB", "StoreCardData",
+            { "XXXX XXXX XXXX 4444", "2906", "Visa", "B", "0", "CD000000000009303" }));
+        const QByteArray taken = processor.exchange(SignedRequest("OFFICEB", "StoreCardData", card));
+        QCOMPARE(FieldOf(taken, "cardData"), QString("CD000000000009302"));
+        QCOMPARE(taken, QByteArray(fresh).replace("9303", "9302"));
+        QCOMPARE(first, taken);
+        UseOfficeProcessor("OFFICEB");
+        QString error, id, expiry;
+        tran->XCArchiveVaultAdd(1, processor.connection(), "Saving", true, false,
+            "CD000000000009302", expiry, " ", "USEEXISTING", id, error);
+        QCOMPARE(error, QString("No card data: enter the card first"));
+    }
+
     // The operator's read (the README's sqlite3 backup) beside a sale holds neither up.
     void theOperatorsReadBesideASale()
     {
