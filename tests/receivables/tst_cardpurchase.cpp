@@ -68,6 +68,22 @@ private Q_SLOTS:
         QVERIFY2(log.value(0).contains("Start the office's card processor"), qPrintable(log.value(0)));
     }
 
+    // The company's card set-up as the company file holds it now (another station's change
+    // with it), read when a card call needs it; the Options' own where the file holds none.
+    void theCompanysCardSetUp()
+    {
+        QCOMPARE(ReadCardSetup().connection, QString("IP|127.0.0.1|26"));
+        Run("INSERT INTO UserDefinedCodes (System, Code, Description1) VALUES ('RG', "
+            "'txtXChargeLocalTran', 'IP|127.0.0.9|2626')");
+        Run("INSERT INTO UserDefinedCodes (System, Code, Description1) VALUES ('RG', "
+            "'cboMerchantProcessor', 'X-Charge')");
+        const CardSetup setup = ReadCardSetup();
+        Run("DELETE FROM UserDefinedCodes WHERE System = 'RG' AND Code IN ('txtXChargeLocalTran', "
+            "'cboMerchantProcessor')");
+        QCOMPARE(setup.connection, QString("IP|127.0.0.9|2626"));
+        QCOMPARE(setup.processor, QString("X-Charge"));
+    }
+
     void sale_data()
     {
         QTest::addColumn<QString>("number");
