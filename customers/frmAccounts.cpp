@@ -556,12 +556,31 @@ void frmAccounts::cmdUpdate_Click()
     showModalChild(QStringLiteral("frmAddAccount"));
 }
 
+bool AskAndDeleteAccount(const SeenRow& row)
+{
+    const QString accountId = row.keyParts.value(0);
+    const QString title = MessageText(202);
+    const bool permanent = option::DeleteAcct();
+    if (MsgBox(DeleteAccountQuestion(accountId, permanent), vbYesNo | vbQuestion, title) != vbYes)
+        return false;
+    AccountDelete done = DeleteAccount(row, permanent);
+    if (done.kind == AccountDelete::Referred) {
+        if (MsgBox(StillReferredQuestion(accountId), vbYesNo | vbExclamation, title) != vbYes)
+            return false;
+        done = DeleteAccount(row, false);
+    }
+    if (done.kind == AccountDelete::Done)
+        return true;
+    MsgBox(done.message, vbOKOnly | vbExclamation, title);
+    return false;
+}
+
 void frmAccounts::cmdDelete_Click()
 {
     const int row = grdAccounts->Row();
     if (row <= 0)
         return;
-    DeleteAccount(SeenAccountRow(row));
+    AskAndDeleteAccount(SeenAccountRow(row));
     cmdFetch_Click();
 }
 

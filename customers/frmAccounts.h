@@ -40,6 +40,12 @@ struct AccountListFilters {
 // The list's statement: each non-empty filter as a prefix (LIKE 'text%'), inactive
 // accounts left out unless shown, ordered by FirstName, LastName.
 QString AccountListSQL(const AccountListFilters& filters);
+
+// The list's Delete of the account as listed: asks, deletes (or, without the options'
+// delete, inactivates) it, offers inactivation when trips or reservations name it, and tells
+// a failure (changed since it was listed, refused, not known). True when the account was
+// deleted or made inactive.
+bool AskAndDeleteAccount(const SeenRow& row);
 // Whether a returned row is listed: every non-empty filter must occur in its column, case
 // aside, and unless inactive accounts are shown ActiveYN must be exactly "Y".
 bool AccountRowListed(const AccountListFilters& filters, const QString& accountId,

@@ -135,7 +135,7 @@ QString SyncCardVault(const AccountFields& account, AccountCardFields& card, boo
     }
 
     if (!error.isEmpty())
-        MsgBox(error + QStringLiteral(": ") + MessageText(314), vbCritical, MessageText(21));
+        card.vaultError = error + QStringLiteral(": ") + MessageText(314);
     return vaultId;
 }
 
@@ -222,6 +222,7 @@ bool SaveAccount(
     AccountSaveMiss unused;
     AccountSaveMiss& why = miss ? *miss : unused;
     why = AccountSaveMiss::Failed;
+    card.vaultError.clear();
     // A new account is only ever inserted, never written over a row of its id: its insert
     // is the test. The card software's vault step needs to know first, so it is not left
     // with an entry of an id another account holds.
@@ -332,8 +333,6 @@ std::optional<QString> StoredAccountCredit(
     return row.Value(1, 2);
 }
 
-namespace {
-
 QString StillReferredQuestion(const QString& accountId)
 {
     return QStringLiteral("Account ") + accountId
@@ -341,10 +340,18 @@ QString StillReferredQuestion(const QString& accountId)
                          "inactive instead?");
 }
 
+QString DeleteAccountQuestion(const QString& accountId, bool permanent)
+{
+    // The question says what Yes will do: without the delete option it only inactivates.
+    return permanent ? MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?")
+                     : QStringLiteral("Make account %1 inactive?").arg(accountId);
+}
+
+namespace {
+
 // The delete of the account as listed, in one unit with the guards that no trip or
 // reservation names it: one added on another station after the count keeps the account.
-// Nothing when not written for another reason (told).
-std::optional<bool> DeleteUnreferredAccount(const SeenRow& row)
+AccountDelete DeleteUnreferredAccount(const SeenRow& row)
 {
     const QString where = QStringLiteral("AccountID = ") + SqlText(row.keyParts.value(0));
     WriteUnit unit;
@@ -354,59 +361,38 @@ std::optional<bool> DeleteUnreferredAccount(const SeenRow& row)
     unit.deleteSeen(row);
     unit.commitOrAsk();
     if (unit.outcome() == WriteUnit::Outcome::Done)
-        return true;
+        return { AccountDelete::Done, {} };
     if (unit.outcome() == WriteUnit::Outcome::GuardFailed && !unit.isSeenGuard(unit.failedGuard()))
-        return false;
-    MsgBox(SeenRowRefusal(unit, row, QStringLiteral("deleted")), vbOKOnly | vbExclamation,
-        MessageText(202));
-    return std::nullopt;
+        return { AccountDelete::Referred, {} };
+    // Changed since it was listed, refused, or not known: in the clerk's words.
+    return { AccountDelete::Failed, SeenRowRefusal(unit, row, QStringLiteral("deleted")) };
 }
 
 } // namespace
 
-bool DeleteAccount(const SeenRow& row)
+AccountDelete DeleteAccount(const SeenRow& row, bool permanent)
 {
     const QString accountId = row.keyParts.value(0);
-    // The question says what Yes will do: without the delete option it only inactivates.
-    bool permanent = option::DeleteAcct();
-    const QString question = permanent
-        ? MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?")
-        : QStringLiteral("Make account %1 inactive?").arg(accountId);
-    if (MsgBox(question, vbYesNo | vbQuestion, MessageText(202)) != vbYes)
-        return false;
-
     if (permanent) {
         // Trips and reservations keep the account's id; deleting the row would hide them,
         // unpaid ones included, from every list that joins the account. Counted first to
-        // ask at once; the delete's own guards hold it against one added since.
+        // answer at once; the delete's own guards hold it against one added since.
         const auto trips = Count(
             QStringLiteral("SELECT COUNT(*) AS Cnt FROM Invoices") + WhereAccount(accountId));
         const auto reservations = Count(
             QStringLiteral("SELECT COUNT(*) AS Cnt FROM Reservations") + WhereAccount(accountId));
-        if (!trips || !reservations) {
-            MsgBox(OnlineFailureMessage(
-                       QStringLiteral("Account %1 was not deleted.").arg(accountId)),
-                vbOKOnly | vbExclamation, MessageText(202));
-            return false;
-        }
-        if (*trips + *reservations == 0) {
-            const std::optional<bool> deleted = DeleteUnreferredAccount(row);
-            if (!deleted)
-                return false;
-            if (*deleted)
-                return true;
-        }
-        if (MsgBox(StillReferredQuestion(accountId), vbYesNo | vbExclamation, MessageText(202))
-            != vbYes)
-            return false;
+        if (!trips || !reservations)
+            return { AccountDelete::Failed,
+                OnlineFailureMessage(QStringLiteral("Account %1 was not deleted.").arg(accountId)) };
+        if (*trips + *reservations > 0)
+            return { AccountDelete::Referred, {} };
+        return DeleteUnreferredAccount(row);
     }
     SeenRow inactive = row;
     const WriteUnit unit = SetAccountActive(inactive, false);
     if (unit.outcome() == WriteUnit::Outcome::Done)
-        return true;
-    MsgBox(SeenRowRefusal(unit, row, QStringLiteral("made inactive")), vbOKOnly | vbExclamation,
-        MessageText(202));
-    return false;
+        return { AccountDelete::Done, {} };
+    return { AccountDelete::Failed, SeenRowRefusal(unit, row, QStringLiteral("made inactive")) };
 }
 
 bool IsValidCardNumber(const QString& cardNumber)
