@@ -638,26 +638,30 @@ void CounterRaise(benchmark::State& state)
 {
     const Company& c = CompanyOf(static_cast<int>(state.range(0)));
     const int clients = static_cast<int>(state.range(1));
-    const std::string take = TargetOf(c,
-        { "SEL",
-            QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'OrderNum' "
-                           "RETURNING NextNum - 1 AS NN") });
+    // A write unit of one statement, as TakeNumber sends it: a write never comes as a read.
+    const std::string take = c.base + "&axn=UNI&n=1&g1=1&s1="
+        + Escape(QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = "
+                                "'OrderNum' RETURNING NextNum - 1 AS NN"))
+        + "&uid=";
     std::mutex mutex;
     std::vector<long> taken;
     double seconds = 0;
+    long round = 0;
     for (auto _ : state) {
+        ++round;
         taken.clear();
         std::vector<std::thread> threads;
         const auto started = Clock::now();
         for (int t = 0; t < clients; ++t)
-            threads.emplace_back([&] {
+            threads.emplace_back([&, t] {
                 Client client(TheService().port);
                 std::vector<long> mine;
-                while (Clock::now() - started < std::chrono::seconds(3)) {
-                    const std::string_view reply = client.get(take);
-                    const auto at = reply.find("<NN>||");
-                    mine.push_back(
-                        at == std::string_view::npos ? -1 : std::atol(reply.data() + at + 6));
+                for (long k = 0; Clock::now() - started < std::chrono::seconds(3); ++k) {
+                    // Each take a unit of its own id: "OK||1||<number>".
+                    const std::string_view reply = client.get(
+                        take + "bench-raise-" + std::to_string(round) + "-" + std::to_string(t) + "-"
+                        + std::to_string(k));
+                    mine.push_back(reply.starts_with("OK||1||") ? std::atol(reply.data() + 7) : -1);
                 }
                 std::lock_guard lock(mutex);
                 taken.insert(taken.end(), mine.begin(), mine.end());

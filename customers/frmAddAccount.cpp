@@ -74,8 +74,9 @@ QString SaveFailureText()
 QString AccountPassengersListSQL(const QString& accountId)
 {
     return QStringLiteral("SELECT PassengerID as ID, FirstName as [First Name], LastName as [Last "
-                          "Name], Address, City FROM PassPickupLocation WHERE PassengerID > '0' "
-                          "AND Company = ")
+                          "Name], Address, City, ")
+        + PassPickupListCountSql()
+        + QStringLiteral(" FROM PassPickupLocation WHERE PassengerID > '0' AND Company = ")
         + SqlText(vb::LTrim(accountId))
         + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
 }
@@ -647,8 +648,9 @@ void frmAddAccount::LoadAccountPassengers()
     CustomGrid1->InitGrid();
     CustomGrid1->LoadGrid();
     if (HasRecord(CustomGrid1)) {
-        const int widths[] = { 500, 0, 1800, 1800, 3000, 1600 };
-        for (int c = 0; c < 6; ++c)
+        // The last column, the row's change count, is not shown: it guards the delete.
+        const int widths[] = { 500, 0, 1800, 1800, 3000, 1600, 0 };
+        for (int c = 0; c < 7; ++c)
             CustomGrid1->setColWidth(c, widths[c]);
         CustomGrid1->setColAlignment(4, 1);
     }
@@ -718,7 +720,11 @@ void frmAddAccount::cmdDelete_Click()
     const QString id = CustomGrid1->TextMatrix(row, 1);
     if (row <= 0 || id.isEmpty())
         return;
-    if (DeletePassPickupRecord(id) != PassPickupDelete::Cancelled)
+    const SeenRow seen = PassPickupListedRow(id, CustomGrid1->TextMatrix(row, 6),
+        QStringLiteral("the passenger %1")
+            .arg(PassengerDisplayName(vb::Trim(CustomGrid1->TextMatrix(row, 3)),
+                vb::Trim(CustomGrid1->TextMatrix(row, 2)))));
+    if (DeletePassPickupRecord(seen) != PassPickupDelete::Cancelled)
         LoadAccountPassengers();
 }
 

@@ -69,9 +69,18 @@ void frmBrowsePassPickupLoc::SearchPassengers()
         BusyCursor busy;
         LoadGrid(PassengerSearchSQL(txtLastName->text(), txtAccountID->text(),
                      txtAddressFilter->text(), txtPhone->text()),
-            { 500, 1000, 1300, 1600, 2400, 1500, 1700, 1700, 1500 });
+            // The last column, the row's change count, is not shown: it guards the delete.
+            { 500, 1000, 1300, 1600, 2400, 1500, 1700, 1700, 1500, 0 });
     }
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+}
+
+SeenRow frmBrowsePassPickupLoc::ListedRow(int row) const
+{
+    return PassPickupListedRow(CustomGrid1->TextMatrix(row, 1), CustomGrid1->TextMatrix(row, 9),
+        QStringLiteral("the passenger %1")
+            .arg(PassengerDisplayName(vb::Trim(CustomGrid1->TextMatrix(row, 3)),
+                vb::Trim(CustomGrid1->TextMatrix(row, 2)))));
 }
 
 void frmBrowsePassPickupLoc::cmdAccounts_Click()

@@ -27,6 +27,7 @@ public:
 
 protected:
     void Search() override { SearchPassengers(); }
+    SeenRow ListedRow(int row) const override;
 
 private:
     void Form_Load();

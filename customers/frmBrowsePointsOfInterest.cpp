@@ -76,8 +76,15 @@ void frmBrowsePointsOfInterest::SearchLandmarks()
 {
     // The record number stays in column 1, zero wide, for the double-click.
     LoadGrid(LandmarkSearchSQL(txtLastName->text(), txtAddressFilter->text()),
-        { 500, 0, 2000, 2000, 1200, 1500, 1700 });
+        // The last column, the row's change count, is not shown: it guards the delete.
+        { 500, 0, 2000, 2000, 1200, 1500, 1700, 0 });
     TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);
+}
+
+SeenRow frmBrowsePointsOfInterest::ListedRow(int row) const
+{
+    return PassPickupListedRow(CustomGrid1->TextMatrix(row, 1), CustomGrid1->TextMatrix(row, 7),
+        QStringLiteral("the landmark %1").arg(vb::Trim(CustomGrid1->TextMatrix(row, 2))));
 }
 
 void frmBrowsePointsOfInterest::cmdAdd_Click()

@@ -24,6 +24,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void Search() override { SearchLandmarks(); }
+    SeenRow ListedRow(int row) const override;
 
 private:
     void Form_Load();

@@ -201,37 +201,30 @@ LostSave PassPickupLostSave(PassPickupKind kind, const QString& id, const QStrin
         [kind](const QueryResult& r) { return PassPickupCells(kind, r); }, kVersionColumn);
 }
 
-PassPickupDelete DeletePassPickupRecord(const QString& id)
+PassPickupDelete DeletePassPickupRecord(const SeenRow& row)
 {
-    // Read before the question, so a save made elsewhere while it waits keeps the record.
-    // Unread, the delete could take a record saved elsewhere unseen: nothing is asked.
-    QueryResult row;
-    GetPassPickupWithVersion(row, id);
-    if (LastOnlineStatus() != OnlineStatus::Done) {
-        MsgBox(OnlineFailureMessage(QStringLiteral("The record was not deleted.")),
-            vbOKOnly | vbExclamation, MessageText(27));
-        return PassPickupDelete::Failed;
-    }
-    const bool read = row.HasRows();
+    // The row as the list read it: a save or delete made elsewhere since keeps the record.
     if (MsgBox(MessageText(26), vbOKCancel | vbQuestion, MessageText(27)) != vbOK)
         return PassPickupDelete::Cancelled;
     WriteUnit unit;
-    // Gone already: only while no record of the id has been stored since.
-    guardVersion(unit, kTable, RecordKey(id), read ? ReadRecordVersion(row.Value(1, kVersionColumn)) : 0);
-    unit.add(QStringLiteral("DELETE FROM PassPickupLocation WHERE PassengerID = ") + SqlText(id));
+    unit.deleteSeen(row);
     const WriteUnit::Outcome outcome = unit.commitOrAsk();
     if (outcome == WriteUnit::Outcome::Done)
         return PassPickupDelete::Deleted;
-    const bool landmark = read && vb::Trim(row.Value(1, 18)) == QLatin1String("P");
-    const QString what = !read ? QStringLiteral("The record")
-        : landmark             ? QStringLiteral("Landmark %1").arg(vb::Trim(row.Value(1, 4)))
-                               : QStringLiteral("Passenger %1")
-                         .arg(PassengerDisplayName(
-                             vb::Trim(row.Value(1, 3)), vb::Trim(row.Value(1, 4))));
-    MsgBox(UnitOutcomeText(unit, what, QStringLiteral("deleted")), vbOKOnly | vbExclamation,
+    MsgBox(SeenRowRefusal(unit, row, QStringLiteral("deleted")), vbOKOnly | vbExclamation,
         MessageText(27));
     return outcome == WriteUnit::Outcome::GuardFailed ? PassPickupDelete::Changed
                                                       : PassPickupDelete::Failed;
+}
+
+SeenRow PassPickupListedRow(const QString& id, const QString& countCell, const QString& what)
+{
+    return SeenRowOf(kTable, { vb::Trim(id) }, countCell, what);
+}
+
+QString PassPickupListCountSql()
+{
+    return RecordVersionOfSql(kTable, QStringLiteral("PassPickupLocation.PassengerID"));
 }
 
 QString TakenPassPickupText(const QString& what, QLineEdit* idBox)
@@ -265,8 +258,8 @@ QString PassengerSearchSQL(
     }
     return QStringLiteral("SELECT PassengerID as ID, FirstName as [First Name], LastName as [Last "
                           "Name], Address, City, Telephone, Fax as [Mobile], Company as [Parent "
-                          "Acct]  FROM PassPickupLocation ")
-        + where + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
+                          "Acct], ")
+        + PassPickupListCountSql() + QStringLiteral(" FROM PassPickupLocation ") + where + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
 }
 
 QString LandmarkSearchSQL(const QString& name, const QString& address)
@@ -277,8 +270,8 @@ QString LandmarkSearchSQL(const QString& name, const QString& address)
     if (!vb::LTrim(address).isEmpty())
         where += LikeCondition(QStringLiteral("Address"), vb::LTrim(address));
     return QStringLiteral("SELECT PassengerID as ID, FirstName as [Place], Address, City, "
-                          "Telephone, Fax FROM PassPickupLocation ")
-        + where + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
+                          "Telephone, Fax, ")
+        + PassPickupListCountSql() + QStringLiteral(" FROM PassPickupLocation ") + where + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
 }
 
 QString PassengerDisplayName(const QString& lastName, const QString& firstName)

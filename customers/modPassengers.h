@@ -1,4 +1,5 @@
 #pragma once
+#include "seenrow.h"
 // The rows of PassPickupLocation: passengers (SearchType ' ') and landmarks ('P'), which
 // share the VendorMaster layout and one record counter. The statements are built here
 // from the typed values, so the editors, the browsers and their tests use one text.
@@ -78,11 +79,17 @@ KeyedVersion PassPickupVersion(const QString& id, const QueryResult& row);
 // After Changed: the record read again, told against the cells the editor loaded.
 LostSave PassPickupLostSave(PassPickupKind kind, const QString& id, const QStringList& loaded);
 
-// A passenger's or landmark's delete from a list: the record is read before the question, and
-// deleted only while its count is the one read (Changed: saved on another station while the
-// question waited, nothing deleted). Each outcome but Deleted and Cancelled is told here.
+// A passenger's or landmark's delete from a list, of the row as the list showed it: asked
+// (message 26), then deleted only while its count is the one listed (Changed: saved or
+// deleted on another station since it was listed, nothing deleted). Each outcome but Deleted
+// and Cancelled is told here.
 enum class PassPickupDelete { Deleted, Cancelled, Failed, Changed };
-PassPickupDelete DeletePassPickupRecord(const QString& id);
+PassPickupDelete DeletePassPickupRecord(const SeenRow& row);
+// The listed row of a passenger or landmark list: its record number and the list's count
+// cell (the lists' last column, PassPickupListCountSql, not shown), named in the clerk's words.
+SeenRow PassPickupListedRow(const QString& id, const QString& countCell, const QString& what);
+// The lists' last column: the row's change count as read with it.
+QString PassPickupListCountSql();
 // After Taken on an add: what the user is told ("The passenger"), with a new number taken
 // into idBox so OK saves what was typed under it (the box emptied when none could be taken,
 // which refuses the save).

@@ -92,7 +92,7 @@ void PassPickupBrowser::cmdDelete_Click()
     const QString id = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
     if (row <= 0 || id.isEmpty())
         return;
-    if (DeletePassPickupRecord(id) != PassPickupDelete::Cancelled)
+    if (DeletePassPickupRecord(ListedRow(row)) != PassPickupDelete::Cancelled)
         Search();
 }
 

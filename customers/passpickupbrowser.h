@@ -2,6 +2,8 @@
 // What the passenger and the landmark lists share: the filter tabs over the grid, the
 // button column beside them and the hidden viewer that takes the address book to the
 // printer. The windows build their own filter tab into SSTab1, then lay out.
+#include "seenrow.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -42,6 +44,8 @@ protected:
     void LoadGrid(const QString& sql, const QList<int>& widths);
     // The window's own search with its filters, through LoadGrid.
     virtual void Search() = 0;
+    // The grid's row as listed, for its Delete (the record number in column 1).
+    virtual SeenRow ListedRow(int row) const = 0;
 
 private:
     QString m_lastSql;

@@ -325,8 +325,8 @@ private Q_SLOTS:
         QCOMPARE(Stored("City", "PassPickupLocation", where), cityShown);
     }
 
-    // The list's Delete reads the passenger before its question: saved on another station
-    // while the question waits, it is kept, and the clerk is told.
+    // The list's Delete takes the passenger as listed: saved on another station while the
+    // question waits, it is kept, and the clerk is told.
     void aPassengerSavedWhileTheDeleteQuestionWaitsIsKept()
     {
         AddPassPickup(PassPickupKind::Passenger, "790");
@@ -349,13 +349,14 @@ private Q_SLOTS:
         QCOMPARE(Stored("City", "PassPickupLocation", "PassengerID = '790'"), QString("Elsewhere"));
         QCOMPARE(msgbox::Shown().size(), 2);
         QVERIFY2(msgbox::Shown()[1].prompt.startsWith(
-                     "Passenger Ruiz, Dana was not deleted: it was changed on another station"),
+                     "The passenger Ruiz, Dana was not deleted: it was changed or deleted on "
+                     "another station since it was listed"),
             qPrintable(msgbox::Shown()[1].prompt));
     }
 
-    // With no answer to that read, nothing is asked and nothing deleted: unread, the delete
-    // could take a save made elsewhere unseen.
-    void aPassengerDeleteWhoseReadIsLostAsksNothing()
+    // Saved on another station after the list was read, before its Delete: kept, though the
+    // passenger is read nowhere between the question and the delete.
+    void aPassengerChangedSinceListedIsKept()
     {
         AddPassPickup(PassPickupKind::Passenger, "791");
         Run("UPDATE PassPickupLocation SET Company = 'DELR' WHERE PassengerID = '791'");
@@ -365,15 +366,23 @@ private Q_SLOTS:
         list.cmdRefresh->click();
         QCOMPARE(list.CustomGrid1->TextMatrix(1, 1), QString("791"));
         list.CustomGrid1->setRow(1);
-        FaultProxy proxy(service);
-        QVERIFY(proxy.start());
-        proxy.loseReplies({ "FROM PassPickupLocation WHERE PassengerID = '791'" });
+        other.send("passenger 791 Elsewhere");
+        QCOMPARE(other.answer(), QString("saved"));
+        msgbox::QueueAnswer(vbOK);
         list.cmdDelete->click();
-        QCOMPARE(proxy.repliesLeftToLose(), 0);
+        QCOMPARE(Stored("City", "PassPickupLocation", "PassengerID = '791'"), QString("Elsewhere"));
+        QCOMPARE(msgbox::Shown().size(), 2);
+        QVERIFY2(msgbox::Shown()[1].prompt.contains("since it was listed"),
+            qPrintable(msgbox::Shown()[1].prompt));
+        // Read again, the list deletes it as it now stands.
+        QCOMPARE(list.CustomGrid1->TextMatrix(1, 1), QString("791"));
+        list.CustomGrid1->setRow(1);
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        list.cmdDelete->click();
         QCOMPARE(msgbox::Shown().size(), 1);
-        QVERIFY2(msgbox::Shown()[0].prompt.contains("The record was not deleted."),
-            qPrintable(msgbox::Shown()[0].prompt));
-        QCOMPARE(Stored("PassengerID", "PassPickupLocation", "PassengerID = '791'"), QString("791"));
+        QCOMPARE(Value("SELECT Count(*) FROM PassPickupLocation WHERE PassengerID = '791'"),
+            QString("0"));
     }
 };
 

@@ -86,9 +86,10 @@ private Q_SLOTS:
     {
         QCOMPARE(PassengerSearchSQL("", "", "", ""),
             QString("SELECT PassengerID as ID, FirstName as [First Name], LastName as [Last Name], "
-                    "Address, City, Telephone, Fax as [Mobile], Company as [Parent Acct]  FROM "
-                    "PassPickupLocation WHERE PassengerID > '0' and SearchType = ' '  ORDER BY "
-                    "LastName, FirstName, PassengerID"));
+                    "Address, City, Telephone, Fax as [Mobile], Company as [Parent Acct], ")
+                + PassPickupListCountSql()
+                + " FROM PassPickupLocation WHERE PassengerID > '0' and SearchType = ' '  ORDER BY "
+                  "LastName, FirstName, PassengerID");
         const QString all = PassengerSearchSQL(" Ann O'Br ", "  AC%1", " 12 Main ", " 555");
         QVERIFY(all.contains("AND FirstName & ' ' & LastName LIKE '%Ann O''Br%'"));
         QVERIFY(all.contains(" AND Company LIKE '%AC%1%'"));
@@ -100,9 +101,11 @@ private Q_SLOTS:
 
         QCOMPARE(LandmarkSearchSQL("Hilton", ""),
             QString("SELECT PassengerID as ID, FirstName as [Place], Address, City, Telephone, "
-                    "Fax FROM PassPickupLocation WHERE PassengerID > '0' and SearchType = 'P'  "
-                    "AND FirstName & ' ' & LastName LIKE '%Hilton%' ORDER BY LastName, "
-                    "FirstName, PassengerID"));
+                    "Fax, ")
+                + PassPickupListCountSql()
+                + " FROM PassPickupLocation WHERE PassengerID > '0' and SearchType = 'P'  "
+                  "AND FirstName & ' ' & LastName LIKE '%Hilton%' ORDER BY LastName, "
+                  "FirstName, PassengerID");
     }
 
     void rowValues()

@@ -199,16 +199,16 @@ private Q_SLOTS:
         QCOMPARE(m_service.get(base + "&CNT=0").body, QByteArray("OK||0"));
     }
 
-    // A next number taken in one request: the write commits before the reply.
+    // A next number asked for as a read is refused: a write comes as a write unit, whose
+    // reply can be asked for again by its id (tst_servicestatements).
     void writingSelect()
     {
-        QCOMPARE(sel("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'InvoiceNum' "
-                     "RETURNING NextNum"),
-            QByteArray("<xml><Rec><NextNum>||1002</NextNum></Rec></xml>"));
+        QVERIFY(sel("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = 'InvoiceNum' "
+                    "RETURNING NextNum")
+                    .contains("send it as a write unit"));
         QCOMPARE(m_service.request(
                      m_id, "SIN", "SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'"),
-            QByteArray("1002"));
-        exe("UPDATE NextNumber SET NextNum = 1001 WHERE Type = 'InvoiceNum'");
+            QByteArray("1001"));
     }
 
     void companyIdPages()

@@ -34,11 +34,11 @@ private Q_SLOTS:
             m_service.request(m_id, "SEL", "SELECT Code FROM AirlineMaster").contains("<LIMIT>"));
     }
 
-    // A write whose reply would pass the limit is not done either.
+    // A write sent as a read is refused before any row, whatever its reply would hold.
     void rowLimitOfWritingSelect()
     {
         QVERIFY(m_service.request(m_id, "SEL", "UPDATE AirlineMaster SET Code = 'X' RETURNING Code")
-                    .contains("<LIMIT>"));
+                    .contains("send it as a write unit"));
         QCOMPARE(
             m_service.request(m_id, "SIN", "SELECT COUNT(*) FROM AirlineMaster WHERE Code = 'X'"),
             QByteArray("0"));

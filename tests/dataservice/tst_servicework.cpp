@@ -195,7 +195,7 @@ private Q_SLOTS:
         HandleServiceRequest(m_config, *m_store, target("EXE", "DROP TABLE Raises"));
     }
 
-    // A statement that fails, or a reply past the row limit, undoes only itself.
+    // A statement that fails, or one refused, undoes only itself.
     void batchKeepsStatementsApart()
     {
         HandleServiceRequest(m_config, *m_store,
@@ -215,9 +215,10 @@ private Q_SLOTS:
         QCOMPARE(got.size(), std::size_t(6));
         QCOMPARE(got[0], std::string("OK||1"));
         QVERIFY(got[1].starts_with("ERROR||"));
-        QVERIFY2(got[2].find("<LIMIT>") != std::string::npos, got[2].c_str());
+        // A write sent as a read is refused, as SEL and as SIN (empty).
+        QVERIFY2(got[2].find("send it as a write unit") != std::string::npos, got[2].c_str());
         QCOMPARE(got[3], std::string("OK||1"));
-        QCOMPARE(got[4], std::string("2"));
+        QCOMPARE(got[4], std::string());
         QCOMPARE(got[5], std::string("OK||1"));
         QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster WHERE Airline = 'X'"), QString("0"));
         QCOMPARE(single("SELECT COUNT(*) FROM AirlineMaster"), QString("6"));
