@@ -533,3 +533,33 @@ bool StoreReservationBillToEmail(qint32 id, const QString& email, QString* error
     SetError(error, UnitOutcomeText(unit, QStringLiteral("the address of reservation %1").arg(id)));
     return false;
 }
+
+SeenRow gReservationToSettle;
+
+SeenRow ReservationAsListed(qint32 id, const QString& countCell, qint32 tripShown)
+{
+    SeenRow row = SeenRowOf(QStringLiteral("Reservations"), { QString::number(id) }, countCell,
+        QStringLiteral("reservation %1").arg(id));
+    // A web import leaves no trip as NULL.
+    if (tripShown <= 0)
+        row.requireState(QStringLiteral("RelatedOrderNum = 0 OR RelatedOrderNum IS NULL"),
+            QStringLiteral("not yet settled"));
+    else
+        row.requireState(QStringLiteral("RelatedOrderNum = %1").arg(tripShown),
+            QStringLiteral("settled as trip %1").arg(tripShown));
+    return row;
+}
+
+WriteUnit::Outcome DeleteReservation(const SeenRow& listed, QString* words)
+{
+    WriteUnit unit;
+    unit.deleteSeen(listed);
+    const WriteUnit::Outcome outcome = unit.commit();
+    SetError(words,
+        outcome == WriteUnit::Outcome::Done
+            ? QString()
+            : SeenRowRefusal(unit, listed, QStringLiteral("deleted"),
+                  QStringLiteral("Read the list again once the service answers: a reservation "
+                                 "still listed was not deleted.")));
+    return outcome;
+}
