@@ -559,7 +559,7 @@ WriteUnit::Outcome DeleteReservation(const SeenRow& listed, QString* words)
         outcome == WriteUnit::Outcome::Done
             ? QString()
             : SeenRowRefusal(unit, listed, QStringLiteral("deleted"),
-                  QStringLiteral("Read the list again once the service answers: a reservation "
-                                 "still listed was not deleted.")));
+                  QStringLiteral("Read the list again once the service answers to see whether "
+                                 "it is still there.")));
     return outcome;
 }

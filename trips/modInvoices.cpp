@@ -517,9 +517,9 @@ QString TripChangedSinceListed(qint32 orderNum)
     QStringList what;
     if (vb::Val(now.Value(1, 1)) != 0)
         what << QStringLiteral("invoice %1").arg(now.Value(1, 1));
-    what << QStringLiteral("paid %1").arg(money::FormattedText(now.Value(1, 2)))
-         << QStringLiteral("total %1").arg(money::FormattedText(now.Value(1, 3)))
-         << QStringLiteral("commission %1").arg(money::FormattedText(now.Value(1, 4)));
+    what << QStringLiteral("paid %1").arg(money::FormattedWithZero(vb::Val(now.Value(1, 2))))
+         << QStringLiteral("total %1").arg(money::FormattedWithZero(vb::Val(now.Value(1, 3))))
+         << QStringLiteral("commission %1").arg(money::FormattedWithZero(vb::Val(now.Value(1, 4))));
     if (vb::Val(now.Value(1, 5)) != 0)
         what << QStringLiteral("its commission on payable %1").arg(now.Value(1, 5));
     return QStringLiteral("Trip %1 was not deleted: it was changed on another station since the "
@@ -551,8 +551,8 @@ WriteUnit::Outcome DeleteOrderRecord(const SeenRow& listed, QString* words)
                            : SeenRowRefusal(unit, trip, QStringLiteral("deleted")));
     else if (outcome != WriteUnit::Outcome::Done)
         SetError(words, UnitOutcomeText(unit, trip.what, QStringLiteral("deleted"),
-            QStringLiteral("Fetch the list once the service answers: a trip still listed was not "
-                           "deleted.")));
+            QStringLiteral("Fetch the list once the service answers to see whether it is still "
+                           "there.")));
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "frmBrowseReservations.h"
 #include "frmDataEntry.h"
 #include "frmEdit.h"
+#include "httpclient.h"
 #include "installation.h"
 #include "modCommissionPayable.h"
 #include "modConfirmStatus.h"
@@ -53,21 +54,30 @@ QString gSettleTag;
 QStringList gSettleShown;
 bool gSettleSaved = false;
 
+// Saves once the editor shows in its own modal loop (not in a reply's wait of its set-up),
+// then closes it.
+void SaveShownEditor(frmEdit* editor)
+{
+    if (!editor->isVisible() || httpclient::IsBusy()) {
+        QTimer::singleShot(5, editor, [editor] { SaveShownEditor(editor); });
+        return;
+    }
+    editor->txtNotes->setText(gSettleTag);
+    editor->txtFrom->setText(gSettleTag + " from");
+    if (editor->cmdEdit->isEnabled())
+        editor->cmdEdit_Click();
+    gSettleSaved = !editor->isVisible();
+    gSettleShown = msgbox::ShownPrompts();
+    if (editor->isVisible())
+        editor->reject();
+}
+
 void RegisterSavingTripEditor()
 {
     RegisterWindow("frmEdit", [] {
         auto* editor = new frmEdit;
         editor->setAttribute(Qt::WA_DeleteOnClose);
-        QTimer::singleShot(0, editor, [editor] {
-            editor->txtNotes->setText(gSettleTag);
-            editor->txtFrom->setText(gSettleTag + " from");
-            if (editor->cmdEdit->isEnabled())
-                editor->cmdEdit_Click();
-            gSettleSaved = !editor->isVisible();
-            gSettleShown = msgbox::ShownPrompts();
-            if (editor->isVisible())
-                editor->reject();
-        });
+        QTimer::singleShot(0, editor, [editor] { SaveShownEditor(editor); });
         return static_cast<QWidget*>(editor);
     });
 }
@@ -340,7 +350,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("told");
         QTest::newRow("paid") << "save Paid" << "paid 10.00";
-        QTest::newRow("settled in its editor") << "note Settled" << "total 250.00";
+        QTest::newRow("settled in its editor") << "note Settled" << "(now paid 0.00, total ";
         QTest::newRow("commission on a payable") << "payable" << "its commission on payable";
     }
     void aTripChangedElsewhereIsNotDeletedFromAnOlderList()
