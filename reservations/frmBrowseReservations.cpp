@@ -600,7 +600,7 @@ void frmBrowseReservations::DeleteSelectedReservation()
         return;
     QString words;
     // A row that is still stored, or may be, stays in the list.
-    if (DeleteReservation(listedRow(r), &words) != WriteUnit::Outcome::Done) {
+    if (DeleteReservation(listedRow(r), &words) != ListedAction::Done) {
         setPanelText(1, words);
         MsgBox(words, vbOKOnly | vbExclamation, MessageText(23));
         return;

@@ -550,7 +550,19 @@ SeenRow ReservationAsListed(qint32 id, const QString& countCell, qint32 tripShow
     return row;
 }
 
-WriteUnit::Outcome DeleteReservation(const SeenRow& listed, QString* words)
+ListedAction ListedActionOf(WriteUnit::Outcome outcome)
+{
+    switch (outcome) {
+    case WriteUnit::Outcome::Done:
+        return ListedAction::Done;
+    case WriteUnit::Outcome::NoAnswer:
+        return ListedAction::NotKnown;
+    default:
+        return ListedAction::NotDone;
+    }
+}
+
+ListedAction DeleteReservation(const SeenRow& listed, QString* words)
 {
     WriteUnit unit;
     unit.deleteSeen(listed);
@@ -561,5 +573,5 @@ WriteUnit::Outcome DeleteReservation(const SeenRow& listed, QString* words)
             : SeenRowRefusal(unit, listed, QStringLiteral("deleted"),
                   QStringLiteral("Read the list again once the service answers to see whether "
                                  "it is still there.")));
-    return outcome;
+    return ListedActionOf(outcome);
 }

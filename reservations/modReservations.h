@@ -142,7 +142,12 @@ SeenRow ReservationAsListed(qint32 id, const QString& countCell, qint32 tripShow
 // it when Settle was clicked (table empty at every other opening).
 extern SeenRow gReservationToSettle;
 
+// What an action on a listed row came to, as its window tells it: done; not done (changed
+// since it was listed, or refused by the service); or not known (no answer came).
+enum class ListedAction { Done, NotDone, NotKnown };
+ListedAction ListedActionOf(WriteUnit::Outcome outcome);
+
 // Deletes the reservation only while it is as the list showed it (at its count, settled or
 // not as shown): one settled, answered by its driver or changed on another station since is
 // kept. words: the clerk's words of any outcome but Done (a lost answer: not known).
-WriteUnit::Outcome DeleteReservation(const SeenRow& listed, QString* words);
+ListedAction DeleteReservation(const SeenRow& listed, QString* words);

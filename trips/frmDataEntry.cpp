@@ -402,7 +402,7 @@ void frmDataEntry::DeleteSelectedTrip()
     if (DeleteOrderRecord(TripAsListed(vb::CLng(vb::Val(trip)).value_or(0),
                               m_listedCounts.value(trip)),
             &words)
-        != WriteUnit::Outcome::Done) {
+        != ListedAction::Done) {
         MsgBox(words, vbOKOnly | vbExclamation, MessageText(21));
         return;
     }

@@ -531,7 +531,7 @@ QString TripChangedSinceListed(qint32 orderNum)
 
 } // namespace
 
-WriteUnit::Outcome DeleteOrderRecord(const SeenRow& listed, QString* words)
+ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
 {
     SetError(words, QString());
     const qint32 orderNum = static_cast<qint32>(vb::Val(listed.keyParts.value(0)));
@@ -553,7 +553,7 @@ WriteUnit::Outcome DeleteOrderRecord(const SeenRow& listed, QString* words)
         SetError(words, UnitOutcomeText(unit, trip.what, QStringLiteral("deleted"),
             QStringLiteral("Fetch the list once the service answers to see whether it is still "
                            "there.")));
-    return outcome;
+    return ListedActionOf(outcome);
 }
 
 QString LoadOrderRecordSQL(qint32 orderNum)

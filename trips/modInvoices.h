@@ -4,6 +4,7 @@
 // every text value goes into SQL through SqlText, once, here: callers hand over the texts
 // as typed.
 #include "invoicenumber.h"
+#include "modReservations.h"
 #include "queryresult.h"
 #include "seenrow.h"
 #include "writeunit.h"
@@ -127,7 +128,7 @@ SeenRow TripAsListed(qint32 orderNum, const QString& countCell);
 // trip is as listed: invoiced, paid, settled again or its commission put on a payable since
 // (each raises its count), it stays. words: the clerk's words of any outcome but Done,
 // naming what changed (a lost answer: not known).
-WriteUnit::Outcome DeleteOrderRecord(const SeenRow& listed, QString* words);
+ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words);
 
 // The 45 columns of the trip editor, the trip joined to its account, and its change count
 // (column 46) into table; cell (1, 1) is empty when there is no such trip (or its account

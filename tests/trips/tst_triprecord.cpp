@@ -247,18 +247,17 @@ private Q_SLOTS:
         };
         QString error;
         QCOMPARE(DeleteOrderRecord(TripAsListed(number, QString()), &error),
-            WriteUnit::Outcome::GuardFailed);
+            ListedAction::NotDone);
         QVERIFY2(error.contains("without its change count"), qPrintable(error));
         const QString listed = count();
         Exec("UPDATE Invoices SET Notes = 'Since' WHERE OrderNum = " + QString::number(number));
         QCOMPARE(DeleteOrderRecord(TripAsListed(number, listed), &error),
-            WriteUnit::Outcome::GuardFailed);
+            ListedAction::NotDone);
         QVERIFY2(error.contains("changed on another station since the list was read"),
             qPrintable(error));
         QCOMPARE(StoredTrip(number).value(18), QString::number(number));
 
-        QCOMPARE(DeleteOrderRecord(TripAsListed(number, count()), &error),
-            WriteUnit::Outcome::Done);
+        QCOMPARE(DeleteOrderRecord(TripAsListed(number, count()), &error), ListedAction::Done);
         QVERIFY(error.isEmpty());
         QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number))
                      .value(0),
@@ -346,7 +345,7 @@ private Q_SLOTS:
         const qint32 added = SaveOrderRecord("ADD", 0, SampleTrip(), &addError);
         const qint32 edited = SaveOrderRecord("EDIT", kept, SampleTrip(), &editError);
         const bool deleted
-            = DeleteOrderRecord(TripAsListed(kept, count), &deleteError) == WriteUnit::Outcome::Done;
+            = DeleteOrderRecord(TripAsListed(kept, count), &deleteError) == ListedAction::Done;
         installation::SetValue("Installation", "ServiceHost", host);
         QCOMPARE(added, 0);
         QCOMPARE(edited, 0);
