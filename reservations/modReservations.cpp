@@ -575,3 +575,27 @@ ListedAction DeleteReservation(const SeenRow& listed, QString* words)
                                  "it is still there.")));
     return ListedActionOf(outcome);
 }
+
+ListedAction StoreConfirmationStatus(
+    const ReservationRow& mailed, const QString& status, QString* words)
+{
+    // A web import leaves no trip as NULL.
+    const QString settled = mailed.RelatedOrderNum == 0
+        ? QStringLiteral("(RelatedOrderNum = 0 OR RelatedOrderNum IS NULL)")
+        : QStringLiteral("RelatedOrderNum = ") + Int(mailed.RelatedOrderNum);
+    const QString what = QStringLiteral("the status of reservation %1").arg(mailed.ID);
+    WriteUnit unit;
+    unit.guard(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(status)
+            + QStringLiteral(" WHERE ID = ") + Int(mailed.ID) + QStringLiteral(" AND ") + settled,
+        1, QStringLiteral("reservation %1 as mailed").arg(mailed.ID));
+    const WriteUnit::Outcome outcome = unit.commit();
+    if (outcome == WriteUnit::Outcome::GuardFailed)
+        SetError(words,
+            QStringLiteral("The status of reservation %1 was not set to \"%2\": it was settled or "
+                           "deleted on another station since the mail was made.")
+                .arg(mailed.ID)
+                .arg(status));
+    else if (outcome != WriteUnit::Outcome::Done)
+        SetError(words, UnitOutcomeText(unit, what));
+    return ListedActionOf(outcome);
+}

@@ -151,3 +151,9 @@ ListedAction ListedActionOf(WriteUnit::Outcome outcome);
 // not as shown): one settled, answered by its driver or changed on another station since is
 // kept. words: the clerk's words of any outcome but Done (a lost answer: not known).
 ListedAction DeleteReservation(const SeenRow& listed, QString* words);
+
+// After the confirmation mail of the row as the mail carried it: its status (message 190 or
+// 191) written only while the reservation still names the trip it named then, so a job
+// settled meanwhile keeps its own status. words: the clerk's words when it was not written.
+ListedAction StoreConfirmationStatus(
+    const ReservationRow& mailed, const QString& status, QString* words);
