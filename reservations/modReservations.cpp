@@ -543,7 +543,7 @@ SeenRow ReservationAsListed(qint32 id, const QString& countCell, qint32 tripShow
     // A web import leaves no trip as NULL.
     if (tripShown <= 0)
         row.requireState(QStringLiteral("RelatedOrderNum = 0 OR RelatedOrderNum IS NULL"),
-            QStringLiteral("not yet settled"));
+            QStringLiteral("without a trip"));
     else
         row.requireState(QStringLiteral("RelatedOrderNum = %1").arg(tripShown),
             QStringLiteral("settled as trip %1").arg(tripShown));

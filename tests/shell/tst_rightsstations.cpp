@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
 #include "faultproxy.h"
@@ -144,6 +145,9 @@ private Q_SLOTS:
         QVERIFY(mine->isVisible() || mine->result() != QDialog::Accepted);
         QCOMPARE(mine->List1->item(1)->checkState(), Qt::Checked);
         QCOMPARE(mine->List1->item(2)->checkState(), Qt::Checked);
+        SaveBoxScreen(mine.get(), "users-rightschangedelsewhere");
+        mine->Combo1->activated(mine->Combo1->findText("CLERK"));
+        Mark(*mine, 3, true);
         QCOMPARE(Accept(*mine), QString("saved"));
         QCOMPARE(Stored(), QString("1N,2Y,3Y,4Y"));
     }

@@ -1,5 +1,6 @@
 #include "Tessalin.h"
 #include "bookscheck.h"
+#include "boxscreen.h"
 #include "faultproxy.h"
 #include "flexgrid.h"
 #include "frmBrowseReservations.h"
@@ -254,7 +255,6 @@ class TestListedStations : public QObject {
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbYes);
         list.DeleteSelectedReservation();
-        DrainAnswers();
         return list.PanelText(1);
     }
 
@@ -386,6 +386,8 @@ private Q_SLOTS:
             qPrintable(shown));
         QCOMPARE(TripRowOf(*list, trip), row);
         QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
+        if (meanwhile == "payable")
+            SaveBoxScreen(list.get(), "triplist-changedsincelisted");
     }
 
     // The list's Delete of an open trip with the service stopped at each of its requests:
@@ -444,7 +446,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("told");
-        QTest::newRow("settled") << "settle" << "no longer not yet settled";
+        QTest::newRow("settled") << "settle" << "no longer without a trip";
         QTest::newRow("answered by its driver") << "answer" << "changed or deleted on another station";
     }
     void aJobChangedElsewhereIsNotDeletedFromAnOlderList()
@@ -469,6 +471,8 @@ private Q_SLOTS:
         QCOMPARE(CellOf(QString("SELECT Count(*) FROM Reservations WHERE ID = %1").arg(kListedJob)),
             QString("1"));
         QVERIFY(ListedRowOf(mine->CustomGrid1, kListedJob) > 0);
+        if (meanwhile == "settle")
+            SaveBoxScreen(mine.get(), "reservationlist-deletesettledelsewhere");
         if (meanwhile == "settle")
             QCOMPARE(CellOf(QString("SELECT Count(*) FROM Invoices AS I, Reservations AS R "
                                     "WHERE R.RelatedOrderNum = I.OrderNum AND R.ID = %1")
