@@ -307,39 +307,42 @@ private Q_SLOTS:
         QVERIFY(proxy.start());
         StationProcess station;
         QVERIFY(station.start(proxy.host(), gstrCompanyID));
-        std::unique_ptr<frmBrowseReservations> mine;
-        QString where;
-        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
-            gstrCompanyID, "UNI",
-            [&](int k) {
-                PrepareJob();
-                station.send("list");
-                QCOMPARE(station.answer(), QString("listed 1"));
-                mine = ListedReservations();
-                station.send(QString("settle %1 Theirs").arg(kListedJob));
-                where = QString("round %1: theirs %2").arg(k).arg(station.answer());
-                where += "; mine " + SettleFromList(*mine, kListedJob, "Mine");
-                // Unless the service was stopped, the job holds one trip at most.
-                const QString trips = CellOf("SELECT Count(*) FROM Invoices");
-                QVERIFY2(trips.isEmpty() || trips.toInt() <= 1, qPrintable(where));
-            },
-            [&](int) {
-                QVERIFY2(TripsStored() <= 1, qPrintable(where));
-                station.send("list");
-                QVERIFY(station.answer().startsWith("listed"));
-                station.send(QString("settle %1 Again").arg(kListedJob));
-                where += "; theirs again " + station.answer();
-                mine = ListedReservations();
-                where += "; mine again " + SettleFromList(*mine, kListedJob, "Mine again");
-                QVERIFY2(TripsStored() == 1, qPrintable(where));
-                QCOMPARE(CellOf(QString("SELECT Count(*) FROM Invoices AS I, Reservations AS R "
-                                        "WHERE R.RelatedOrderNum = I.OrderNum AND R.ID = %1")
-                                    .arg(kListedJob)),
-                    QString("1"));
-                QVERIFY2(BooksFaults().isEmpty(), qPrintable(where + ": " + BooksFaults()));
-            });
-        QVERIFY(rounds >= 2);
-        qInfo("settled from two lists, the service stopped at each of %d writes", rounds);
+        int cut = 0;
+        for (int k = 1; k < 80; ++k) {
+            PrepareJob();
+            station.send("list");
+            QCOMPARE(station.answer(), QString("listed 1"));
+            auto mine = ListedReservations();
+            // Each request of both settles in turn, reads and writes alike.
+            proxy.failAt(k, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID);
+            station.send(QString("settle %1 Theirs").arg(kListedJob));
+            QString where = QString("stopped at request %1: theirs %2").arg(k).arg(station.answer());
+            where += "; mine " + SettleFromList(*mine, kListedJob, "Mine");
+            const bool met = proxy.failed();
+            proxy.disarm();
+            if (met) {
+                ++cut;
+                QVERIFY(service.restart());
+            }
+            QVERIFY2(TripsStored() <= 1, qPrintable(where));
+            // Each clerk settles again from a list read anew: one trip, the job naming it.
+            station.send("list");
+            QVERIFY(station.answer().startsWith("listed"));
+            station.send(QString("settle %1 Again").arg(kListedJob));
+            where += "; theirs again " + station.answer();
+            mine = ListedReservations();
+            where += "; mine again " + SettleFromList(*mine, kListedJob, "Mine again");
+            QVERIFY2(TripsStored() == 1, qPrintable(where));
+            QCOMPARE(CellOf(QString("SELECT Count(*) FROM Invoices AS I, Reservations AS R "
+                                    "WHERE R.RelatedOrderNum = I.OrderNum AND R.ID = %1")
+                                .arg(kListedJob)),
+                QString("1"));
+            QVERIFY2(BooksFaults().isEmpty(), qPrintable(where + ": " + BooksFaults()));
+            if (!met)
+                break;
+        }
+        QVERIFY(cut >= 4);
+        qInfo("settled from two lists, the service stopped at each of %d requests", cut);
     }
 
     // A trip listed open, then changed on station 2 (a payment taken, its fare settled in
