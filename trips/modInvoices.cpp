@@ -7,7 +7,6 @@
 #include "modNextNum.h"
 #include "modTQOnline.h"
 #include "money.h"
-#include "msgbox.h"
 #include "recordversion.h"
 #include "sqltext.h"
 #include "unitwords.h"
