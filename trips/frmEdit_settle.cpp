@@ -12,6 +12,7 @@
 #include "modTripEditor.h"
 #include "msgbox.h"
 #include "optionboxes.h"
+#include "recordversion.h"
 #include "vbruntime.h"
 
 #include <QCheckBox>
@@ -95,12 +96,27 @@ void frmEdit::SettleReservationSetup()
         lngCrtAcctReservListed = gReservationToSettle;
         const bool listedOpen
             = gReservationToSettle.state == ReservationAsListed(reservation, {}, 0).state;
+        QString reason;
         if (listedOpen && lngCrtAcctReservRelated != 0) {
-            const QString reason = QStringLiteral("Reservation %1 was settled as trip %2 on another "
-                                                  "station since the list was read; no trip can "
-                                                  "be saved for it here. Read the list again.")
-                                       .arg(reservation)
-                                       .arg(lngCrtAcctReservRelated);
+            reason = QStringLiteral("Reservation %1 was settled as trip %2 on another station "
+                                    "since the list was read; no trip can be saved for it here. "
+                                    "Read the list again.")
+                         .arg(reservation)
+                         .arg(lngCrtAcctReservRelated);
+        } else {
+            // Any other change since (a driver's answer, an edit) refuses the save as well.
+            QueryResult count;
+            GetOnlineRecords(gstrCompanyID,
+                QStringLiteral("SELECT ")
+                    + RecordVersionSql(QStringLiteral("Reservations"), RecordKey(reservation)),
+                count);
+            if (!count.IsNoAnswer() && ReadRecordVersion(count.Value(1, 1)) != lngCrtAcctReservListed.count)
+                reason = QStringLiteral("Reservation %1 was changed on another station since the "
+                                        "list was read; no trip can be saved for it here. Read "
+                                        "the list again.")
+                             .arg(reservation);
+        }
+        if (!reason.isEmpty()) {
             StatusBar1->showMessage(reason);
             MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
             RefuseSave();

@@ -298,6 +298,26 @@ private Q_SLOTS:
         QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
     }
 
+    // The job answered by its driver on station 2 since this list was read: its Settle says
+    // so at once and adds nothing; read again, the job is settled.
+    void aJobAnsweredElsewhereIsSettledFromAListReadAgain()
+    {
+        PrepareJob();
+        auto mine = ListedReservations();
+        StationProcess station;
+        QVERIFY(station.start(service, gstrCompanyID));
+        station.send(QString("answer %1 Driver's Accepted").arg(kListedJob));
+        QCOMPARE(station.answer(), QString("answered"));
+        const QString told = SettleFromList(*mine, kListedJob, "Mine");
+        QVERIFY2(told.startsWith("refused")
+                && told.contains("was changed on another station since the list was read"),
+            qPrintable(told));
+        QCOMPARE(TripsStored(), 0);
+        mine->RefreshReservationGrid();
+        QCOMPARE(SettleFromList(*mine, kListedJob, "Mine"), QString("settled"));
+        QCOMPARE(TripsStored(), 1);
+    }
+
     // Both lists read the open job; station 2 settles it, with the service stopped at each
     // of the requests of both stations' settles in turn. After each round, each clerk
     // settles again from a list read anew: never two trips for the job.
