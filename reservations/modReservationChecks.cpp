@@ -447,3 +447,12 @@ bool OfferConfirmationAfterSave(const QString& emailList, bool doNotPrompt)
 {
     return !emailList.isEmpty() && !doNotPrompt;
 }
+
+QString MissingAccountQuestion(const QString& account)
+{
+    return QStringLiteral("The account \"%1\" is not on file: a reservation under it can be "
+                          "settled but never invoiced, and its trip is missing from the "
+                          "account's history.\n\nYes: make the account %1 now.\nNo: choose an "
+                          "account on file.\nCancel: save nothing now.")
+        .arg(account);
+}

@@ -119,6 +119,8 @@ private slots:
         QCOMPARE(SaveRegion("B Region", "80", "70"), KeyedSave::Saved);
         QCOMPARE(SaveRegion("A Region", "50", "45"), KeyedSave::Saved);
         ExecOnEditor("INSERT INTO AirlineMaster (Airline) VALUES ('Air North')");
+        // The account the stored reservations name: a save asks about one not on file.
+        ExecOnEditor("INSERT INTO Accounts (AccountID, FirstName) VALUES ('ACME', 'Acme')");
         RegisterReservationWindows();
     }
 
