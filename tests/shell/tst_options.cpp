@@ -307,8 +307,13 @@ private slots:
         QCOMPARE(m_commands, QStringList({ "ApplyInvoiceLogo", "checkADMIN" }));
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
         const QHash<QString, QString> stored = StoredRows();
-        for (const QString& name : kSavedInOrder)
-            QVERIFY2(stored.contains(name), qPrintable(name));
+        // Only what this Apply changed: a default left as shown is not written.
+        QStringList unchanged = kSavedInOrder;
+        for (const char* changed : { "txtGSTPercent", "chkDeleteAcct", "optModeFlatRate",
+                 "optModePerHour", "txtFirstRunYN", "txtFTPPswdEncrypt", "txtCompanyHashID" })
+            QVERIFY2(unchanged.removeAll(changed) == 1, changed);
+        for (const QString& name : unchanged)
+            QVERIFY2(!stored.contains(name), qPrintable(name));
         QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
         QCOMPARE(stored.value("chkDeleteAcct"), QString("1"));
         QCOMPARE(stored.value("optModeFlatRate"), QString("True"));
@@ -387,6 +392,55 @@ private slots:
         QVERIFY(msgbox::ShownPrompts().isEmpty());
         QCOMPARE(StoredRows().value("txtGSTPercent"), shown);
         QCOMPARE(StoredRows().value("txtTaxName"), QString("VAT"));
+    }
+
+    // A window opened on a company never applied, beside a station that applies first and
+    // this station's own start-up writes: its Apply writes only its own change and names
+    // nothing, and the currency symbol this computer shows never goes over the one stored.
+    void firstApplyBesideAnotherStationWritesOnlyItsChange()
+    {
+        StoreRow("txtCurrencySymbol", "\u20ac");
+        frmOptions& options = Options();
+        const QString own = options.txtCurrencySymbol->text();
+        QVERIFY(own != "\u20ac");
+        // The other station's first Apply, then this one's start-up: login security stored.
+        StoreRow("txtTaxName", "GST");
+        StoreRow("txtFirstRunYN", "N");
+        StoreRow("chkEnableLoginSecurity", "1");
+        options.chkEnableLoginSecurity->setChecked(true);
+        options.txtGSTPercent->setText("8");
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY2(msgbox::ShownPrompts().isEmpty(), qPrintable(msgbox::ShownPrompts().join('\n')));
+        const QHash<QString, QString> stored = StoredRows();
+        QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
+        QCOMPARE(stored.value("txtTaxName"), QString("GST"));
+        QCOMPARE(stored.value("txtCurrencySymbol"), QString("\u20ac"));
+        QCOMPARE(stored.value("chkEnableLoginSecurity"), QString("1"));
+        QVERIFY(!stored.contains("txtMaxMessageLength"));
+    }
+
+    // Told a change of the same option, No keeps what was typed: the next Apply writes that
+    // option, and still not the symbol this computer shows.
+    void noAfterAChangeElsewhereWritesOnlyWhatWasTyped()
+    {
+        StoreRow("txtCurrencySymbol", "\u20ac");
+        frmOptions& options = Options();
+        StoreRow("txtGSTPercent", "7"); // the other station
+        StoreRow("txtFirstRunYN", "Y");
+        options.txtGSTPercent->setText("13");
+        msgbox::QueueAnswer(vbNo);
+        QVERIFY(!options.cmdApply_Click());
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        const QString question = msgbox::ShownPrompts()[0];
+        // A setting the program keeps is not named by its internal name.
+        QVERIFY2(question.contains("(now \"7\")") && !question.contains("txtFirstRunYN")
+                && question.contains("a setting the program keeps itself"),
+            qPrintable(question));
+        msgbox::ClearShown();
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("13"));
+        QCOMPARE(StoredRows().value("txtCurrencySymbol"), QString("\u20ac"));
     }
 
     // On a company never applied, an edit is undone by Cancel and nothing is stored.
