@@ -61,6 +61,20 @@ bool StageSignAccountName(const QString& accountId, SqliteDb& db, QString* error
     return true;
 }
 
+// A sign held up for no passenger names the customer, as the preview shows it.
+bool StageSignCustomerName(SqliteDb& db, const QString& name, QString* error)
+{
+    SqliteStatement update(db.handle(),
+        "UPDATE RESERVATIONS SET txtPassenger1 = ?1 WHERE Trim(IfNull(txtPassenger1, '')) = ''");
+    if (update.isValid())
+        update.bind(1, name);
+    if (!update.isValid() || update.step() != SQLITE_DONE) {
+        *error = QStringLiteral("The customer's name could not be staged: ") + db.errorText();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 frmPrintGreetSign::frmPrintGreetSign(QWidget* parent) : QDialog(parent)
@@ -119,8 +133,12 @@ bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
         return false;
     }
     // Read before the staging, which doubles the apostrophes of the cells.
-    const QString accountId
-        = rows(1, int(ReservationColumns().indexOf(QStringLiteral("AccountID"))) + 1);
+    const auto cell = [&rows](const char* column) {
+        return rows(1, int(ReservationColumns().indexOf(QLatin1String(column))) + 1);
+    };
+    const QString accountId = cell("AccountID");
+    const QString customer = vb::Trim(cell("txtFirstName") + QLatin1Char(' ') + cell("txtLastName"));
+    const bool noPassenger = vb::Trim(cell("txtPassenger1")).isEmpty();
     try {
         if (!gdbInvoice)
             throw VbError(91, QStringLiteral("The local report file is not open."));
@@ -130,6 +148,8 @@ bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
         return false;
     }
     if (chkShowAccountName->isChecked() && !StageSignAccountName(accountId, *gdbInvoice, error))
+        return false;
+    if (noPassenger && !customer.isEmpty() && !StageSignCustomerName(*gdbInvoice, customer, error))
         return false;
     auto sign = report::Report::Open(programfolder::Path(QStringLiteral("custsign.rpt")), error);
     if (!sign)
