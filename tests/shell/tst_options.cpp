@@ -443,6 +443,33 @@ private slots:
         QCOMPARE(StoredRows().value("txtCurrencySymbol"), QString("\u20ac"));
     }
 
+    // A UTC offset with its sign comes back as it was chosen, signed.
+    void utcOffsetKeepsItsSign_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("east") << "+1";
+        QTest::newRow("west") << "-5";
+        QTest::newRow("default") << "Default";
+    }
+    void utcOffsetKeepsItsSign()
+    {
+        QFETCH(QString, chosen);
+        frmOptions& options = Options();
+        auto* offset = options.findChild<QComboBox*>("cboUTCOffset");
+        offset->setCurrentIndex(offset->findText(chosen));
+        QCOMPARE(offset->currentText(), chosen);
+        if (chosen == "Default")
+            offset->setCurrentIndex(offset->findText("+2"));
+        QVERIFY(options.cmdApply_Click());
+        if (chosen == "Default") {
+            offset->setCurrentIndex(offset->findText(chosen));
+            QVERIFY(options.cmdApply_Click());
+        }
+        QCOMPARE(StoredRows().value("cboUTCOffset"), chosen);
+        UnloadOptions();
+        QCOMPARE(Options().findChild<QComboBox*>("cboUTCOffset")->currentText(), chosen);
+    }
+
     // On a company never applied, an edit is undone by Cancel and nothing is stored.
     void cancelOfAFirstVisitUndoesTheEdit()
     {
