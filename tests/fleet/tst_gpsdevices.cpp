@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "Tessalin.h"
 #include "companystatements.h"
 #include "fleetwindows.h"
@@ -287,6 +288,8 @@ private Q_SLOTS:
         installation::SetValue("Installation", "ServiceHost", host);
         QCOMPARE(msgbox::ShownPrompts(), prompts);
         QVERIFY(closedItself);
+        if (!serverDown)
+            SaveBoxScreen(nullptr, "gpsdevices-nonelisted");
     }
 
     // Without its checker Start says so and schedules nothing.

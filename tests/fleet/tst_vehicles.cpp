@@ -209,6 +209,8 @@ private Q_SLOTS:
                                         "trip are renamed with it, so they stay booked on this "
                                         "vehicle.\n\nSave the new code?" }
                         : QStringList {});
+        if (answer == vbNo)
+            SaveBoxScreen(&editor, "vehicleeditor-rename");
         QCOMPARE(editor.result(), stored == "LIMX" ? int(QDialog::Accepted) : 0);
         QCOMPARE(StoredVehicle("61").section('|', 0, 0), stored);
         QCOMPARE(Value("SELECT cboVehicleType FROM Reservations WHERE ID = 9301") + "|"
@@ -252,6 +254,8 @@ private Q_SLOTS:
                 + "\" already. Bookings, the availability board and the lists know a vehicle by "
                   "its code, so each code names one vehicle. Choose another code." });
         QVERIFY(IsRedVehicleBox(editor.txtVehicleDescription));
+        if (!id.isEmpty())
+            SaveBoxScreen(&editor, "vehicleeditor-codetaken");
         if (!id.isEmpty())
             QCOMPARE(StoredVehicle(id).section('|', 0, 0), QString("VAN2"));
     }

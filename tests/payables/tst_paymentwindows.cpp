@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
@@ -705,6 +706,8 @@ private Q_SLOTS:
         window.toolbarButtons[1]->trigger();
         QCOMPARE(msgbox::ShownPrompts(), QStringList { "No cheque was printed. " + refusal });
         QCOMPARE(printed, 0);
+        if (payee.isEmpty())
+            SaveBoxScreen(&window, "paymentdetails-nopayee");
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbOK);
         QVERIFY(!window.SavePayment());

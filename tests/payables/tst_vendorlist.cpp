@@ -208,6 +208,8 @@ private Q_SLOTS:
             qPrintable(prompt));
         if (told == "1 trip")
             SaveBoxScreen(&list, "vendorlist-referred");
+        if (QTest::currentDataTag() == QString("a payable with its line"))
+            SaveBoxScreen(&list, "vendorlist-referred-payable");
         QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
         msgbox::QueueAnswer(vbYes);
         list.cmdDelete_Click();

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "directwrite.h"
 #include "formcontrols.h"
@@ -310,6 +311,8 @@ private Q_SLOTS:
         QueryResult stored;
         GetOnlineRecords(gstrCompanyID, "SELECT AccountID FROM Reservations WHERE ID = 42", stored);
         QCOMPARE(stored(1, 1), storedAccount.isEmpty() ? QString("WEB7") : storedAccount);
+        if (answer == vbCancel)
+            SaveBoxScreen(w, "reservationeditor-accountnotonfile");
         if (storedAccount.isEmpty()) {
             QCOMPARE(w->result(), 0);
             QVERIFY(w->lblErrors->isVisibleTo(w));

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "closedport.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
@@ -180,6 +181,14 @@ private slots:
         QCOMPARE(m_ends, 0);
         QCOMPARE(msgbox::Shown().size(), 4);
         QCOMPARE(msgbox::Shown()[3].defaultText, company + "x");
+        msgbox::Box retry = msgbox::Shown()[2];
+        msgbox::ClearShown();
+        // The retry question as the clerk meets it.
+        if (!qEnvironmentVariable("TAVELLE_SCREENS").isEmpty()) {
+            msgbox::QueueAnswer(vbRetry);
+            (void)MsgBox(retry.prompt, retry.buttons, retry.title);
+            SaveBoxScreen(nullptr, "firststart-instanceid-mistyped");
+        }
         QCOMPARE(gstrCompanyID, company);
         QCOMPARE(options.txtCompanyHashID->text(), company);
         QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), company);

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "commandregistry.h"
 #include "companystatements.h"
 #include "dataservicefixture.h"
@@ -436,6 +437,7 @@ private slots:
         QVERIFY2(question.contains("(now \"7\")") && !question.contains("txtFirstRunYN")
                 && question.contains("a setting the program keeps itself"),
             qPrintable(question));
+        SaveBoxScreen(&options, "options-changedelsewhere");
         msgbox::ClearShown();
         QVERIFY(options.cmdApply_Click());
         QVERIFY(msgbox::ShownPrompts().isEmpty());
