@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "programkeys.h"
 #include "testenv.h"
+#include "windowfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -700,6 +701,26 @@ private slots:
         // No SMTP account set up: the component's error, under the error title.
         QCOMPARE(msgbox::Shown().last().title, QString("message 21"));
         QVERIFY(!IsBusyCursor());
+    }
+
+    // The window opens where it was each time (with the program's window fit): on a desktop
+    // that frames windows it walked down by its title bar at every visit. Offscreen there is
+    // no frame, so the test tells only under Xvfb with a window manager.
+    void opensWhereItWasEachTime()
+    {
+        InstallWindowFit();
+        frmOptions& options = Options();
+        QList<QRect> frames;
+        for (int visit = 0; visit < 3; ++visit) {
+            QTimer::singleShot(700, &options, [&options, &frames] {
+                frames.append(options.frameGeometry());
+                options.cmdCancel->click();
+            });
+            options.exec();
+        }
+        QCOMPARE(frames.size(), 3);
+        QCOMPARE(frames.at(1).topLeft(), frames.at(0).topLeft());
+        QCOMPARE(frames.at(2).topLeft(), frames.at(0).topLeft());
     }
 
     void cleanupTestCase() { UnloadOptions(); }
