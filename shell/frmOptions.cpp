@@ -177,8 +177,10 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
         = Marked(new QLineEdit(QStringLiteral("0"), sms), "txtMaxMessageLength", "RegistryText");
     row(sms, QStringLiteral("Max Message Length (Enter '0' for No-Limit)"), txtMaxMessageLength);
     txtTelephoneCountryCode = Marked(new QLineEdit(sms), "txtTelephoneCountryCode", "RegistryText");
+    // The code as it is written, "+1" or "1": a leading "+" is kept (Harkline takes the
+    // digits), so what was typed is what is shown back.
     txtTelephoneCountryCode->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*")), txtTelephoneCountryCode));
+        QRegularExpression(QStringLiteral("\\+?[0-9]*")), txtTelephoneCountryCode));
     row(sms, QStringLiteral("International Telephone Country Code"), txtTelephoneCountryCode);
     txtSMSPasswordEncrypt = Marked(new QLineEdit(sms), "txtSMSPasswordEncrypt", "RegistryText");
     hidden(sms, txtSMSPasswordEncrypt);

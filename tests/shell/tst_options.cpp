@@ -585,6 +585,20 @@ private slots:
         QCOMPARE(options.txtTelephoneCountryCode->text(), QString("44"));
     }
 
+    // "+1" typed is "+1" shown, and after Apply and a new visit still "+1" (it was "1": the
+    // box took digits only).
+    void countryCodeWithPlusIsShownBackAsTyped()
+    {
+        frmOptions& options = Options();
+        options.txtTelephoneCountryCode->clear();
+        QTest::keyClicks(options.txtTelephoneCountryCode, "+1");
+        QCOMPARE(options.txtTelephoneCountryCode->text(), QString("+1"));
+        QVERIFY(options.cmdApply_Click());
+        QCOMPARE(StoredRows().value("txtTelephoneCountryCode"), QString("+1"));
+        UnloadOptions();
+        QCOMPARE(Options().txtTelephoneCountryCode->text(), QString("+1"));
+    }
+
     void merchantRuleFillsThePaymentSoftwareAddress()
     {
         frmOptions& options = Options();
