@@ -61,20 +61,6 @@ bool StageSignAccountName(const QString& accountId, SqliteDb& db, QString* error
     return true;
 }
 
-// A sign held up for no passenger names the customer, as the preview shows it.
-bool StageSignCustomerName(SqliteDb& db, const QString& name, QString* error)
-{
-    SqliteStatement update(db.handle(),
-        "UPDATE RESERVATIONS SET txtPassenger1 = ?1 WHERE Trim(IfNull(txtPassenger1, '')) = ''");
-    if (update.isValid())
-        update.bind(1, name);
-    if (!update.isValid() || update.step() != SQLITE_DONE) {
-        *error = QStringLiteral("The customer's name could not be staged: ") + db.errorText();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 frmPrintGreetSign::frmPrintGreetSign(QWidget* parent) : QDialog(parent)
