@@ -18,10 +18,12 @@
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modPassengers.h"
+#include "modReservations.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "programfolder.h"
+#include "recordversion.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -151,7 +153,10 @@ frmBrowseReservations::frmBrowseReservations(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 2; ++i) {
         m_panels[i] = new QLabel(StatusBar1);
         m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        // Panel 1 carries the longer texts (what an import did, why a list failed).
+        // Panel 1 carries the longer texts (what an import did, why a list failed): one
+        // longer than the window wraps onto a second line instead of ending at its edge.
+        m_panels[i]->setWordWrap(true);
+        m_panels[i]->setMinimumWidth(1);
         StatusBar1->addWidget(m_panels[i], i == 0 ? 3 : 1);
     }
 
@@ -582,6 +587,13 @@ void frmBrowseReservations::CopySelectedReservation()
     glngCopyReservationID = 0;
 }
 
+SeenRow frmBrowseReservations::listedRow(int r) const
+{
+    return ReservationAsListed(CellNumber(CustomGrid1->TextMatrix(r, 1)),
+        CustomGrid1->TextMatrix(r, kReservationListCountCol),
+        CellNumber(CustomGrid1->TextMatrix(r, 12)));
+}
+
 void frmBrowseReservations::DeleteSelectedReservation()
 {
     const int r = selectedRow();
@@ -589,10 +601,11 @@ void frmBrowseReservations::DeleteSelectedReservation()
         return;
     if (MsgBox(MessageText(4), vbYesNo | vbQuestion, MessageText(5)) != vbYes)
         return;
-    DeleteReservation(CellNumber(CustomGrid1->TextMatrix(r, 1)));
-    // A row that is still stored must stay in the list.
-    if (LastOnlineStatus() != OnlineStatus::Done) {
-        setPanelText(1, QStringLiteral("The reservation was not deleted: ") + LastOnlineError());
+    QString words;
+    // A row that is still stored, or may be, stays in the list.
+    if (DeleteReservation(listedRow(r), &words) != ListedAction::Done) {
+        setPanelText(1, words);
+        MsgBox(words, vbOKOnly | vbExclamation, MessageText(23));
         return;
     }
     setPanelText(1, MessageText(6));
@@ -610,6 +623,9 @@ void frmBrowseReservations::SettleReservation()
             vbOKOnly | vbInformation, MessageText(23));
         return;
     }
+    // Asked from the row as listed; the trip's save is guarded by that same row, so a trip
+    // added for it on another station since is never added twice unasked.
+    const SeenRow listed = listedRow(r);
     // An empty trip number (a web reservation the editor never saved) is no trip.
     if (vb::Val(CustomGrid1->TextMatrix(r, 12)) >= 1
         && MsgBox(MessageText(0), vbYesNo | vbQuestion, MessageText(1)) != vbYes)
@@ -619,7 +635,9 @@ void frmBrowseReservations::SettleReservation()
         return;
     lngReserv = CellNumber(CustomGrid1->TextMatrix(r, 1));
     gstrTripEditMode = QStringLiteral("R") + QString::number(lngReserv);
+    gReservationToSettle = listed;
     ShowWindow(QStringLiteral("frmEdit"), ShowMode::Modal);
+    gReservationToSettle = SeenRow();
     setPanelText(1, QString());
     RefreshReservationGrid();
 }
@@ -636,12 +654,26 @@ void frmBrowseReservations::DispatchSelectedReservation()
     if (HasCancelDate(CustomGrid1->TextMatrix(r, 14))
         && MsgBox(MessageText(2), vbYesNo | vbQuestion, MessageText(3)) != vbYes)
         return;
+    const SeenRow listed = listedRow(r);
     const qint32 id = CellNumber(CustomGrid1->TextMatrix(r, 1));
-    // The grid may be older than the row: the driver is read from the database.
+    // The driver is read with the row's count: a job settled, answered or changed on another
+    // station since it was listed is not sent as listed.
     QueryResult driver;
     GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT DriverID from Reservations WHERE ID = ") + QString::number(id),
+        QStringLiteral("SELECT DriverID, ")
+            + RecordVersionOfSql(QStringLiteral("Reservations"), QStringLiteral("CStr(ID)"))
+            + QStringLiteral(" FROM Reservations WHERE ID = ") + QString::number(id),
         driver);
+    if (!driver.IsNoAnswer() && (!listed.isValid() || driver.IsNoRows()
+            || ReadRecordVersion(driver.Value(1, 2)) != listed.count)) {
+        const QString told = QStringLiteral("Reservation %1 was not dispatched: it was changed or "
+                                            "deleted on another station since it was listed. "
+                                            "Read the list again to see it.")
+                                 .arg(id);
+        setPanelText(2, told);
+        MsgBox(told, vbOKOnly | vbExclamation, MessageText(23));
+        return;
+    }
     const QString vendorId
         = driver.IsNoAnswer() ? QString() : GetVendorIdByName(driver.Value(1, 1));
     if (driver.IsNoAnswer() || gastrQueryResult.IsNoAnswer()) {
@@ -686,7 +718,7 @@ void frmBrowseReservations::DispatchFinished(qint32 reservation, int exitStatus)
     for (int r = 1; r < CustomGrid1->Rows(); ++r)
         if (CellNumber(CustomGrid1->TextMatrix(r, 1)) == reservation)
             status = CustomGrid1->TextMatrix(r, 2);
-    setPanelText(2, DispatchOutcomeText(reservation, exitStatus, status));
+    setPanelText(2, DispatchOutcomeText(reservation, exitStatus, status, Now().time()));
 }
 
 void frmBrowseReservations::PrintRunSheets()

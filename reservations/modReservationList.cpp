@@ -1,7 +1,10 @@
 #include "modReservationList.h"
 
+#include <QTime>
+
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "recordversion.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -110,7 +113,10 @@ QString ReservationListColumns(const QString& appDateFormat)
             "[Cancel Date], ")
         // The number of the dispatch the job's status answers (jobdispatchmark.h).
         + QStringLiteral("IIf(Nz(DispatchMark) = '', '', Left(DispatchMark, InStr(DispatchMark, "
-                         "'-') - 1)) as [Dispatch] ");
+                         "'-') - 1)) as [Dispatch], ")
+        // Hidden: the change count that the row's actions are guarded by.
+        + RecordVersionOfSql(QStringLiteral("Reservations"), QStringLiteral("CStr(ID)"))
+        + QLatin1Char(' ');
 }
 
 QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat)
@@ -138,7 +144,7 @@ QString ReservationStatusColours(const QStringList& texts, const QStringList& in
 const QList<int>& ReservationListWidths()
 {
     static const QList<int> widths { 500, 1100, 2400, 1200, 1100, 1900, 2200, 1150, 2300, 2300,
-        2200, 2200, 1100, 1300, 1300, 900 };
+        2200, 2200, 1100, 1300, 1300, 900, 0 };
     return widths;
 }
 
@@ -185,7 +191,8 @@ QString WebImportOutcomeText(const WebImportOutcome& outcome)
     return text;
 }
 
-QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& statusShown)
+QString DispatchOutcomeText(
+    qint32 reservation, int exitStatus, const QString& statusShown, const QTime& at)
 {
     if (exitStatus != 0)
         return QStringLiteral("Reservation %1 was not dispatched: the dispatch program ended with "
@@ -194,7 +201,10 @@ QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& s
             .arg(exitStatus);
     if (vb::Trim(statusShown).isEmpty())
         return QStringLiteral("The dispatch of reservation %1 has ended.").arg(reservation);
-    return QStringLiteral("Reservation %1: %2.").arg(reservation).arg(vb::Trim(statusShown));
+    // The status of that moment: the driver's answer changes it later in the list.
+    return QStringLiteral("Reservation %1: %2 (at %3).")
+        .arg(reservation)
+        .arg(vb::Trim(statusShown), at.toString(QStringLiteral("HH:mm")));
 }
 
 QString WebImportProblemsText(const QStringList& problems, const QString& logPath)

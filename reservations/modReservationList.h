@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTime;
+
 // The filter boxes and check boxes as the list window holds them, texts as typed.
 struct ReservationListFilters {
     bool showConverted = false; // chkShowConvertedReserv
@@ -33,8 +35,10 @@ QString LeadingNumberText(const QString& text);
 
 // The filter text W, from " WHERE ID > 0" on.
 QString ReservationListWhere(const ReservationListFilters& filters, const QString& appDateFormat);
-// "SELECT ... as [Dispatch] ": the 15 columns, the event date day first for "DD/MM/YYYY".
+// "SELECT ... as [Dispatch], <count> ": the 15 columns, the event date day first for
+// "DD/MM/YYYY", and a 16th, hidden: the row's change count (kReservationListCountCol).
 QString ReservationListColumns(const QString& appDateFormat);
+inline constexpr int kReservationListCountCol = 16;
 // The whole statement: columns, table, filter text and order.
 QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat);
 
@@ -43,7 +47,7 @@ QString ReservationListSQL(const ReservationListFilters& filters, const QString&
 // an entry without a text is left out, so no row with an empty status is coloured.
 QString ReservationStatusColours(const QStringList& texts, const QStringList& indexes);
 
-// The widths in twips of grid columns 0 to 14 at each refresh.
+// The widths in twips of grid columns 0 to 16 at each refresh; the count's column hidden.
 const QList<int>& ReservationListWidths();
 
 // A cancel-date cell holds a date: it sorts at or after "0" by character code, so a single
@@ -69,7 +73,8 @@ QString WebImportProblemsText(const QStringList& problems, const QString& logPat
 QString WebImportedSQL(qint32 above, const QString& appDateFormat);
 // Panel 2 once Dispatch Now's program has ended: the reservation's status as the list now
 // shows it ("" when the row is not shown), or that it failed.
-QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& statusShown);
+QString DispatchOutcomeText(
+    qint32 reservation, int exitStatus, const QString& statusShown, const QTime& at);
 // "Number of Records: n" for a grid of rows (heading row included) whose first cell is
 // firstCell.
 QString RecordCountText(int gridRows, const QString& firstCell);

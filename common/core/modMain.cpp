@@ -15,8 +15,8 @@ QString firstValue(const QString& sql)
     return gastrQueryResult.Value(1, 1);
 }
 
-// One statement by its key, a unit of one. Left only for DeleteReservation and
-// SetConfirmationStatus while their callers in reservations/ move to seen rows: removed then.
+// One statement by its key, a unit of one. Left only for SetConfirmationStatus while its
+// callers in reservations/ move to seen rows: removed then.
 bool WriteByKey(const QString& sql)
 {
     return WriteUnit::sendOne(sql).outcome() == WriteUnit::Outcome::Done;
@@ -117,12 +117,6 @@ QString GetAccountAttention(const QString& accountId)
     if (attn.isEmpty() && company.isEmpty())
         return MessageText(232);
     return attn.trimmed().isEmpty() ? company : attn;
-}
-
-void DeleteReservation(int reservationId)
-{
-    WriteByKey(
-        QStringLiteral("DELETE FROM Reservations WHERE ID = ") + QString::number(reservationId));
 }
 
 bool SetConfirmationStatus(int reservationId, const QString& status)

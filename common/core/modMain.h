@@ -29,7 +29,6 @@ bool IsPassengerOnRelatedOrders(const QString& passenger, double tripNumber);
 // else the generic addressee (message 232).
 QString GetAccountAttention(const QString& accountId);
 
-// Unguarded writes by key, left while their callers in reservations/ move to seen rows:
+// An unguarded write by key, left while its callers in reservations/ move to seen rows:
 // removed then.
-void DeleteReservation(int reservationId);
 bool SetConfirmationStatus(int reservationId, const QString& status);

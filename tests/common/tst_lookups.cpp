@@ -190,15 +190,13 @@ private Q_SLOTS:
         QCOMPARE(emails.currentText(), QString("typed@y.com"));
     }
 
-    void deletesAndStatus()
+    void confirmationStatus()
     {
         exec("INSERT INTO Reservations (ID, RelatedOrderNum, txtPassenger1) VALUES (3, 0, 'X')");
         QVERIFY(SetConfirmationStatus(3, "Driver's Accepted"));
         GetOnlineRecords(gstrCompanyID, "SELECT UserDefinedRef11 FROM Reservations WHERE ID = 3",
             gastrQueryResult);
         QCOMPARE(gastrQueryResult.Value(1, 1), QString("Driver's Accepted"));
-        DeleteReservation(3);
-        QCOMPARE(countOf("SELECT Count(*) FROM Reservations WHERE ID = 3"), 0);
     }
 
     void refusedWritesSaySo()

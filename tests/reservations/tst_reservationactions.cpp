@@ -215,7 +215,8 @@ private Q_SLOTS:
         gstrCompanyID = company;
         QCOMPARE(stored(1234), 1);
         QVERIFY(ActionRowOf(list->CustomGrid1, 1234) > 0);
-        QVERIFY(list->PanelText(1).startsWith("The reservation was not deleted"));
+        QVERIFY2(list->PanelText(1).startsWith("Reservation 1234 was not deleted"),
+            qPrintable(list->PanelText(1)));
     }
 
     void settle()
@@ -272,11 +273,20 @@ private Q_SLOTS:
         // Once the program has ended the list shows what it did (it marked the job).
         ExecuteOnlineSQL(
             gstrCompanyID, "UPDATE Reservations SET UserDefinedRef11 = 'Dispatched' WHERE ID = 1234");
-        QTRY_COMPARE(list->PanelText(2), QString("Reservation 1234: Dispatched."));
+        QTRY_VERIFY2(list->PanelText(2).startsWith("Reservation 1234: Dispatched (at "),
+            qPrintable(list->PanelText(2)));
 
-        // The driver comes from the database, not from the grid.
+        // The driver comes from the database, not from the grid: a row changed since it was
+        // listed is not sent; listed again, it has no driver.
         ExecuteOnlineSQL(gstrCompanyID, "UPDATE Reservations SET DriverID = '' WHERE ID = 1234");
         recording.clear();
+        select(1234);
+        list->ToolbarButton(10)->trigger();
+        QVERIFY(recording.launches().isEmpty());
+        QCOMPARE(msgbox::Shown().last().prompt,
+            QString("Reservation 1234 was not dispatched: it was changed or deleted on another "
+                    "station since it was listed. Read the list again to see it."));
+        list->RefreshReservationGrid();
         select(1234);
         list->ToolbarButton(10)->trigger();
         QVERIFY(recording.launches().isEmpty());

@@ -225,7 +225,9 @@ private Q_SLOTS:
                                "Day(EventDate) & '/' & Month(EventDate) & '/' & Year(EventDate) as "
                                "[Event Date], AccountID, DriverID, cboVehicleType as [Vehicle], "));
         QVERIFY(sql.contains("UserDefinedRef10 as [Cancel Date], "));
-        QVERIFY(sql.contains(" as [Dispatch]  FROM Reservations  WHERE ID > 0"));
+        QVERIFY(sql.contains(" as [Dispatch], (SELECT ChangeCount FROM RecordVersions WHERE "
+                             "TableName = 'Reservations' AND RecordKey = CStr(ID)) AS "
+                             "RecordVersion  FROM Reservations  WHERE ID > 0"));
         QVERIFY(sql.contains("AND EventDate >= #03/25/2026#"));
         QVERIFY(sql.endsWith(" Order By EventDate, txtPickupTime1, ID"));
         QVERIFY(ReservationListColumns("MM/DD/YYYY").contains("Month(EventDate) & '/' & Day("));
@@ -236,7 +238,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitStatus");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");
-        QTest::newRow("marked") << 0 << " Dispatched " << "Reservation 7: Dispatched.";
+        QTest::newRow("marked") << 0 << " Dispatched " << "Reservation 7: Dispatched (at 09:05).";
         QTest::newRow("row not shown") << 0 << "" << "The dispatch of reservation 7 has ended.";
         QTest::newRow("failed") << 1 << "Dispatched"
                                 << "Reservation 7 was not dispatched: the dispatch program ended "
@@ -247,7 +249,7 @@ private Q_SLOTS:
         QFETCH(int, exitStatus);
         QFETCH(QString, status);
         QFETCH(QString, text);
-        QCOMPARE(DispatchOutcomeText(7, exitStatus, status), text);
+        QCOMPARE(DispatchOutcomeText(7, exitStatus, status, QTime(9, 5)), text);
     }
 
     void cellRules_data()
