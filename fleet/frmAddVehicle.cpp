@@ -322,7 +322,7 @@ bool frmAddVehicle::SaveVehicle()
         return false;
     case VehicleSave::Failed:
         break;
-    case KeyedSave::NotKnown:
+    case VehicleSave::NotKnown:
         MsgBox(KeyedSaveFailureText(QStringLiteral("The vehicle"),
                    m_version ? &*m_version : nullptr, KeyedSave::NotKnown),
             vbOKOnly | vbExclamation, MessageText(21));

@@ -315,6 +315,7 @@ VehicleSaveResult SaveVehicleRecord(
             version->unanswered = unit;
             version->unansweredBack = back;
         }
+        result.outcome = VehicleSave::NotKnown;
         return result;
     default:
         return result;

@@ -66,6 +66,7 @@ enum class VehicleSave {
     IdTaken, // another station stored a vehicle of this id first: nothing written
     Changed, // saved or deleted on another station since it was loaded: nothing written
     CodeTaken, // another vehicle has the code (codeHolder): nothing written
+    NotKnown, // sent, with no answer: whether it was written is not known (asked at the next save)
 };
 struct VehicleSaveResult {
     VehicleSave outcome = VehicleSave::Failed;
