@@ -658,9 +658,9 @@ void CounterRaise(benchmark::State& state)
                 std::vector<long> mine;
                 for (long k = 0; Clock::now() - started < std::chrono::seconds(3); ++k) {
                     // Each take a unit of its own id: "OK||1||<number>".
-                    const std::string_view reply = client.get(
-                        take + "bench-raise-" + std::to_string(round) + "-" + std::to_string(t) + "-"
-                        + std::to_string(k));
+                    const std::string_view reply
+                        = client.get(take + "bench-raise-" + std::to_string(round) + "-"
+                            + std::to_string(t) + "-" + std::to_string(k));
                     mine.push_back(reply.starts_with("OK||1||") ? std::atol(reply.data() + 7) : -1);
                 }
                 std::lock_guard lock(mutex);

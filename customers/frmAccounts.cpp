@@ -91,8 +91,7 @@ int Px(double twips)
 
 QString AccountListSQL(const AccountListFilters& filters)
 {
-    QString sql = QStringLiteral(
-        "SELECT AccountID, FirstName, LastName, ActiveYN, ")
+    QString sql = QStringLiteral("SELECT AccountID, FirstName, LastName, ActiveYN, ")
         + RecordVersionOfSql(QStringLiteral("Accounts"), QStringLiteral("AccountID"))
         + QStringLiteral(" FROM Accounts WHERE AccountID > ''");
     if (!filters.accountId.isEmpty())

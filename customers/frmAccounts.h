@@ -6,8 +6,8 @@
 #include "seenrow.h"
 
 #include <QDialog>
-#include <QRect>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 // Set by the main window's commands before the list opens: "EDIT" maintains, else it picks;

@@ -770,9 +770,9 @@ void frmAddAccount::cmdDeleteEmail_Click()
         != vbOK)
         return;
     // The row as the list read it: its account's key and its count are not shown.
-    const SeenRowAction done = DeleteAccountEmail(SeenRowOf(QStringLiteral("AccountEmails"),
-        { CustomGrid2->TextMatrix(row, 3), address }, CustomGrid2->TextMatrix(row, 4),
-        QStringLiteral("the recipient %1").arg(address)));
+    const SeenRowAction done = DeleteAccountEmail(
+        SeenRowOf(QStringLiteral("AccountEmails"), { CustomGrid2->TextMatrix(row, 3), address },
+            CustomGrid2->TextMatrix(row, 4), QStringLiteral("the recipient %1").arg(address)));
     if (!done.written())
         MsgBox(done.told, vbOKOnly | vbExclamation);
     LoadAccountEmails();

@@ -192,7 +192,8 @@ void frmLocations::cmdDelete_Click()
         return;
     }
     const std::optional<SeenRowAction> done = DeleteRegion(SeenRowOf(QStringLiteral("Locations"),
-        { name }, CustomGrid1->TextMatrix(row, kRegionCountColumn), QStringLiteral("region %1").arg(name)));
+        { name }, CustomGrid1->TextMatrix(row, kRegionCountColumn),
+        QStringLiteral("region %1").arg(name)));
     if (done && !done->written())
         MsgBox(done->told, vbOKOnly | vbExclamation, MessageText(21));
     cmdFetch_Click();

@@ -3,9 +3,9 @@
 // address, the address compared without regard to case. Texts go in as typed; the
 // statements quote them.
 #include "keyedsave.h"
+#include "recordversion.h"
 #include "referreddelete.h"
 #include "seenrow.h"
-#include "recordversion.h"
 
 #include <QString>
 

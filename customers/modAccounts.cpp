@@ -603,7 +603,8 @@ QString PickAccount()
 WriteUnit SetAccountActive(SeenRow& row, bool active)
 {
     WriteUnit unit;
-    unit.updateSeen(row, QStringLiteral("ActiveYN = '%1'").arg(active ? QLatin1Char('Y') : QLatin1Char('N')));
+    unit.updateSeen(
+        row, QStringLiteral("ActiveYN = '%1'").arg(active ? QLatin1Char('Y') : QLatin1Char('N')));
     const int back = readVersionBack(unit, row.table, row.key());
     if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
         row.count = ReadRecordVersion(unit.value(back));

@@ -259,7 +259,8 @@ QString PassengerSearchSQL(
     return QStringLiteral("SELECT PassengerID as ID, FirstName as [First Name], LastName as [Last "
                           "Name], Address, City, Telephone, Fax as [Mobile], Company as [Parent "
                           "Acct], ")
-        + PassPickupListCountSql() + QStringLiteral(" FROM PassPickupLocation ") + where + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
+        + PassPickupListCountSql() + QStringLiteral(" FROM PassPickupLocation ") + where
+        + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
 }
 
 QString LandmarkSearchSQL(const QString& name, const QString& address)
@@ -271,7 +272,8 @@ QString LandmarkSearchSQL(const QString& name, const QString& address)
         where += LikeCondition(QStringLiteral("Address"), vb::LTrim(address));
     return QStringLiteral("SELECT PassengerID as ID, FirstName as [Place], Address, City, "
                           "Telephone, Fax, ")
-        + PassPickupListCountSql() + QStringLiteral(" FROM PassPickupLocation ") + where + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
+        + PassPickupListCountSql() + QStringLiteral(" FROM PassPickupLocation ") + where
+        + QStringLiteral(" ORDER BY LastName, FirstName, PassengerID");
 }
 
 QString PassengerDisplayName(const QString& lastName, const QString& firstName)

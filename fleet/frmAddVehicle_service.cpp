@@ -335,9 +335,10 @@ void frmAddVehicle::DeleteServiceRecord()
     if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
         return;
     // The record as the list read it, with its count (not shown).
-    const SeenRowAction done = DeleteServiceRecordRow(SeenRowOf(QStringLiteral("VehicleServiceHistory"),
-        { txtVehicleID->text(), QString::number(int(vb::Val(sequence))) },
-        CustomGrid1->TextMatrix(row, 5), QStringLiteral("the service record")));
+    const SeenRowAction done
+        = DeleteServiceRecordRow(SeenRowOf(QStringLiteral("VehicleServiceHistory"),
+            { txtVehicleID->text(), QString::number(int(vb::Val(sequence))) },
+            CustomGrid1->TextMatrix(row, 5), QStringLiteral("the service record")));
     if (!done.written())
         MsgBox(done.told, vbOKOnly | vbExclamation, MessageText(21));
     RefreshServiceGrid();

@@ -9,8 +9,8 @@
 #include "modVehicles.h"
 #include "msgbox.h"
 #include "onlinewrite.h"
-#include "referreddelete.h"
 #include "optionboxes.h"
+#include "referreddelete.h"
 #include "translateform.h"
 #include "twips.h"
 #include "vbruntime.h"
@@ -136,8 +136,8 @@ void frmBrowseVehicles::cmdDelete_Click()
         return;
     // Read first, so the question says what refers to the vehicle; the delete's guards hold
     // it as listed, and against a booking or service record added on another station since.
-    SeenRow seen = SeenRowOf(QStringLiteral("VehicleMaster"), { id }, CustomGrid1->TextMatrix(row, 4),
-        QStringLiteral("the vehicle %1").arg(id));
+    SeenRow seen = SeenRowOf(QStringLiteral("VehicleMaster"), { id },
+        CustomGrid1->TextMatrix(row, 4), QStringLiteral("the vehicle %1").arg(id));
     std::optional<VehicleReferences> last;
     const bool written = DeleteOrOfferInactive(seen,
         { [&]() -> std::optional<QString> {

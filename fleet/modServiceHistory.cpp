@@ -34,8 +34,10 @@ QString ServiceGridSQL(const QString& vehicleId, const QString& appDateFormat)
         + QStringLiteral(" as [Date], Status, ServiceType as Type, "
                          "SequenceNo as [SeqNo], ")
         + RecordVersionOfSql(QStringLiteral("VehicleServiceHistory"),
-            QStringLiteral("VehicleServiceHistory.VehicleID & '|' & VehicleServiceHistory.SequenceNo"))
-        + QStringLiteral(" FROM VehicleServiceHistory") + WhereVehicle(vehicleId) + QStringLiteral(" ORDER BY ServiceDate DESC");
+            QStringLiteral(
+                "VehicleServiceHistory.VehicleID & '|' & VehicleServiceHistory.SequenceNo"))
+        + QStringLiteral(" FROM VehicleServiceHistory") + WhereVehicle(vehicleId)
+        + QStringLiteral(" ORDER BY ServiceDate DESC");
 }
 
 QString ServiceRecordSQL(const QString& vehicleId, int sequenceNo)

@@ -248,8 +248,7 @@ PaymentWrite WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* lo
     if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
         PaymentRecord marked = payment;
         marked.changeCount = (loaded ? loaded->changeCount : -1) + 1;
-        UnansweredPrints().insert(
-            payment.paymentId, { unit, marked, statusBefore, chequeBefore });
+        UnansweredPrints().insert(payment.paymentId, { unit, marked, statusBefore, chequeBefore });
     }
     return outcome;
 }
@@ -273,13 +272,12 @@ PaymentWrite UnmarkPrintedPayment(
                        .arg(marked.paymentId);
     words.afterNoAnswer = QStringLiteral("Open the payment once the data service answers: "
                                          "shown Printed, print it again (no cheque of it exists).");
-    const PaymentWrite outcome
-        = [&] {
-              WriteUnit unit;
-              unit.guard(UnmarkPrintedSQL(marked, status, chequeNumber), 1,
-                  QStringLiteral("payment %1 as marked").arg(marked.paymentId));
-              return CommitPaymentUnit(unit, marked, words);
-          }();
+    const PaymentWrite outcome = [&] {
+        WriteUnit unit;
+        unit.guard(UnmarkPrintedSQL(marked, status, chequeNumber), 1,
+            QStringLiteral("payment %1 as marked").arg(marked.paymentId));
+        return CommitPaymentUnit(unit, marked, words);
+    }();
     if (outcome.written) {
         marked.status = status;
         marked.chequeNumber = chequeNumber;

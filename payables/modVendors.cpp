@@ -237,7 +237,8 @@ QString VendorTypeNameSQL(const QString& code)
 
 QString VendorActiveAssignment(bool active)
 {
-    return QStringLiteral("ActiveYN = '%1'").arg(active ? QStringLiteral("Y") : QStringLiteral("N"));
+    return QStringLiteral("ActiveYN = '%1'")
+        .arg(active ? QStringLiteral("Y") : QStringLiteral("N"));
 }
 
 std::optional<QString> VendorTypeName(const QString& code)
@@ -399,7 +400,8 @@ QString VendorListSQL(const VendorListFilters& f)
     return QStringLiteral("SELECT VendorID, SearchType as Type, Company, FirstName, LastName, "
                           "ActiveYN, ")
         + RecordVersionOfSql(QStringLiteral("VendorMaster"), QStringLiteral("VendorID"))
-        + QStringLiteral(" FROM VendorMaster ") + where + QStringLiteral(" ORDER BY FirstName, LastName, Company, VendorID");
+        + QStringLiteral(" FROM VendorMaster ") + where
+        + QStringLiteral(" ORDER BY FirstName, LastName, Company, VendorID");
 }
 
 namespace {

@@ -452,7 +452,8 @@ void BookCredit(qint32 invoiceNum, qint32 receiptNum, const Receipt& receipt,
         again.before = SqlNumber(now);
         again.mark = NewMark();
         Advance(invoiceNum, receiptNum, receipt, again, known,
-            mine ? CreditHeld {} : CreditHeld { CreditHeld::Kind::StillAsBegun, account, state.before });
+            mine ? CreditHeld {}
+                 : CreditHeld { CreditHeld::Kind::StillAsBegun, account, state.before });
         return;
     } else if (!Same(now, before + money::Amount(state.amount))) {
         // Another station's step, and the credit changed since it began: whether the

@@ -196,9 +196,9 @@ void frmScheduler::cmdSave_Click()
     ShowStatus(MessageText(265), QColor(100, 100, 255));
     SaveStoredSetting(
         ProgramKeyPath(), QStringLiteral("Pellmark_Time"), time->toString(QStringLiteral("HH:mm")));
-    const WriteTold saved = SaveDispatchSettings({ txtDefaultEmail->text(),
-        txtReminderFrequency->text(),
-        chkReceiveDriverAck->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });
+    const WriteTold saved
+        = SaveDispatchSettings({ txtDefaultEmail->text(), txtReminderFrequency->text(),
+            chkReceiveDriverAck->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });
     if (!saved.written())
         MsgBox(saved.told, vbOKOnly | vbExclamation, MessageText(21));
 }

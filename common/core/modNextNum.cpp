@@ -207,8 +207,8 @@ QString NextAccountNum(const QString& increment)
         if (raise.commitOrAsk() != WriteUnit::Outcome::Done)
             throw VbError(VbError::ServiceUnavailable,
                 what + QStringLiteral(": ")
-                    + UnitOutcomeText(raise, QStringLiteral("the account counter"),
-                        QStringLiteral("raised")));
+                    + UnitOutcomeText(
+                        raise, QStringLiteral("the account counter"), QStringLiteral("raised")));
     }
     return QString::number(n);
 }

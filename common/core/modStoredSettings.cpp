@@ -99,14 +99,15 @@ WriteTold SaveSmtpSettings(const SmtpSettings& s)
 {
     const QString key = MailScrambleKey();
     const QString tag = QStringLiteral("SMTP");
-    return TellWrite(ReplaceCodeRows(QStringLiteral("SM"), {},
-        { { QStringLiteral("Server"), s.server }, { QStringLiteral("Port"), s.port },
-            { QStringLiteral("MailFrom"), s.mailFrom },
-            { QStringLiteral("Auth"), QString::number(s.auth) },
-            { QStringLiteral("Username"), ScrambleText(s.userName, key) },
-            { QStringLiteral("Password"), ScrambleText(s.password, key) },
-            { QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key) } },
-                         tag),
+    return TellWrite(
+        ReplaceCodeRows(QStringLiteral("SM"), {},
+            { { QStringLiteral("Server"), s.server }, { QStringLiteral("Port"), s.port },
+                { QStringLiteral("MailFrom"), s.mailFrom },
+                { QStringLiteral("Auth"), QString::number(s.auth) },
+                { QStringLiteral("Username"), ScrambleText(s.userName, key) },
+                { QStringLiteral("Password"), ScrambleText(s.password, key) },
+                { QStringLiteral("SSL"), ScrambleText(QString::number(s.ssl), key) } },
+            tag),
         QStringLiteral("the mail account"));
 }
 

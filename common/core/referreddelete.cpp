@@ -35,8 +35,8 @@ SeenRowAction SeenRowActionOf(const WriteUnit& unit, const SeenRow& row, const Q
     action.outcome = unit.outcome();
     if (!action.written())
         action.told = SeenRowRefusal(unit, row, done);
-    action.changedSinceListed = unit.outcome() == WriteUnit::Outcome::GuardFailed
-        && unit.isSeenGuard(unit.failedGuard());
+    action.changedSinceListed
+        = unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.isSeenGuard(unit.failedGuard());
     return action;
 }
 

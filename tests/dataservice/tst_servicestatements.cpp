@@ -332,14 +332,18 @@ private Q_SLOTS:
         QTest::newRow("delete") << QStringLiteral("DELETE FROM Reservations") << true;
         QTest::newRow("update") << QStringLiteral("UPDATE Reservations SET ID = 102") << true;
         QTest::newRow("update returning")
-            << QStringLiteral("UPDATE Reservations SET ID = 102 WHERE ID = 101 RETURNING ID") << true;
-        QTest::newRow("insert") << QStringLiteral("INSERT INTO Reservations (ID) VALUES (7)") << true;
+            << QStringLiteral("UPDATE Reservations SET ID = 102 WHERE ID = 101 RETURNING ID")
+            << true;
+        QTest::newRow("insert") << QStringLiteral("INSERT INTO Reservations (ID) VALUES (7)")
+                                << true;
         QTest::newRow("insert select")
-            << QStringLiteral("INSERT INTO Reservations (ID) SELECT ID + 1 FROM Reservations") << true;
+            << QStringLiteral("INSERT INTO Reservations (ID) SELECT ID + 1 FROM Reservations")
+            << true;
         QTest::newRow("with delete") << QStringLiteral(
             "WITH Gone AS (SELECT ID FROM Reservations) DELETE FROM Reservations WHERE ID IN "
             "(SELECT ID FROM Gone)") << false;
-        QTest::newRow("replace") << QStringLiteral("REPLACE INTO Reservations (ID) VALUES (101)") << true;
+        QTest::newRow("replace") << QStringLiteral("REPLACE INTO Reservations (ID) VALUES (101)")
+                                 << true;
         QTest::newRow("behind a comment")
             << QStringLiteral("/* SELECT * FROM Reservations */ DELETE FROM Reservations") << true;
         QTest::newRow("behind a line comment")
@@ -359,7 +363,8 @@ private Q_SLOTS:
                     .startsWith("OK||"));
         const QString read = QStringLiteral("SELECT Count(*) AS n, Max(ID) AS m FROM Reservations");
         const QByteArray before = service.request(id, "SEL", read);
-        QVERIFY2(before.contains("<n>||1</n>") && before.contains("<m>||101</m>"), before.constData());
+        QVERIFY2(
+            before.contains("<n>||1</n>") && before.contains("<m>||101</m>"), before.constData());
 
         const QByteArray asSelect = service.request(id, "SEL", sql);
         QVERIFY2(asSelect.startsWith("ERROR||"), asSelect.constData());

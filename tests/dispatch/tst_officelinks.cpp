@@ -96,7 +96,8 @@ private Q_SLOTS:
         QVERIFY(gateway.start());
         SetClock(OfficeClock);
         QVERIFY(SaveSmtpSettings(
-            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 }).written());
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 })
+                    .written());
         SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
         const auto set = [](const char* code, const QString& value) {
             SaveStoredSetting(ProgramKeyPath(), code, value);

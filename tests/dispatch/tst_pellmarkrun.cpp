@@ -84,7 +84,8 @@ class TestPellmarkRun : public QObject {
     void useServer(quint16 port)
     {
         QVERIFY(SaveSmtpSettings(
-            { "127.0.0.1", QString::number(port), "office@example.com", 0, {}, {}, 0 }).written());
+            { "127.0.0.1", QString::number(port), "office@example.com", 0, {}, {}, 0 })
+                    .written());
     }
     std::optional<int> run(const QString& commandLine)
     {

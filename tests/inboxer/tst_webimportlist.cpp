@@ -144,7 +144,8 @@ private Q_SLOTS:
         SmtpServerFixture smtp;
         QVERIFY(smtp.start({}));
         QVERIFY(SaveSmtpSettings(
-            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 }).written());
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 })
+                    .written());
         SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
         QFile::remove(programfolder::Path(kSchedulerLog));
         frmPellmarkMain run;

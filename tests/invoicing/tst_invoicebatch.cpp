@@ -319,7 +319,8 @@ private Q_SLOTS:
         SmtpServerFixture smtp;
         QVERIFY(smtp.start({ .reject = { "refused@example.com" } }));
         QVERIFY(SaveSmtpSettings(
-            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 }).written());
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 })
+                    .written());
         QVERIFY(WriteEmailMessage({ "Dear %1,", "Your invoice, %1.", "Limo Co", "", "", "", "",
             "", "" }));
         const QStringList accounts { "MAILA", "MAILB", "MAILC" };

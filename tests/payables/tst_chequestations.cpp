@@ -429,8 +429,8 @@ private Q_SLOTS:
             station.send("open 1");
             const QString reopened = station.answer();
             QCOMPARE(reopened, QString("opened"));
-            QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
-                QString("Open|0"));
+            QCOMPARE(
+                Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
         }
         QVERIFY(other.start(service, gstrCompanyID));
         other.send("open 1");
@@ -487,8 +487,8 @@ private Q_SLOTS:
                 QString(applied ? "Printed" : "Open"));
             station.send("open 1");
             QCOMPARE(station.answer(), QString("opened"));
-            QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"),
-                QString("Open|0"));
+            QCOMPARE(
+                Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
             QVERIFY(Cheques().isEmpty());
             QVERIFY(other.start(service, gstrCompanyID));
             other.send("open 1");

@@ -8,12 +8,12 @@
 #include "modLocalDatabase.h"
 #include "modMessages.h"
 #include "modReservationChecks.h"
-#include "modaldriver.h"
 #include "modVendors.h"
-#include "referreddelete.h"
+#include "modaldriver.h"
 #include "msgbox.h"
 #include "payablesfixture.h"
 #include "payableswindows.h"
+#include "referreddelete.h"
 #include "stationprocess.h"
 #include "testenv.h"
 #include "windowregistry.h"
@@ -91,9 +91,8 @@ int RunVendorStation(const QString& host, const QString& company)
             seen.keyParts = QStringList { id };
             seen.count = read ? read->version : 0;
             seen.what = "the vendor " + id;
-            const SeenRowAction done
-                = SeenRowActionOf(read ? DeleteUnreferredVendor(seen, *read) : WriteUnit(), seen,
-                    "deleted");
+            const SeenRowAction done = SeenRowActionOf(
+                read ? DeleteUnreferredVendor(seen, *read) : WriteUnit(), seen, "deleted");
             answer = done.written() ? QString("deleted") : "refused " + done.told;
         }
         if (!testenv::WriteFile(w.last() + "/done", "done"))

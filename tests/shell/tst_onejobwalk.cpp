@@ -634,7 +634,8 @@ private Q_SLOTS:
         // The office as it was set up before the walk: mail, dispatch, texts, taxes, the card
         // processor, the driver, the region and the web customer's account.
         QVERIFY(SaveSmtpSettings(
-            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 }).written());
+            { "127.0.0.1", QString::number(smtp.port()), "office@example.com", 0, {}, {}, 0 })
+                    .written());
         SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
         const QList<std::pair<const char*, QString>> settings = { { "txtCompanyHashID",
                                                                       gstrCompanyID },

@@ -440,7 +440,8 @@ private Q_SLOTS:
     void pellmarkSetup()
     {
         QVERIFY(SaveSmtpSettings(
-            { "smtp.example.com", "587", "office@example.com", 2, "office", "secret", 1 }).written());
+            { "smtp.example.com", "587", "office@example.com", 2, "office", "secret", 1 })
+                    .written());
         SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
         frmPellmarkMain window;
         QCOMPARE(window.Form_Load("DEBUG"), std::nullopt);
@@ -452,7 +453,8 @@ private Q_SLOTS:
     void pellmarkRefusalAndLog()
     {
         QVERIFY(SaveSmtpSettings(
-            { "smtp.example.com", "587", "office@example.com", 2, "office", "secret", 1 }).written());
+            { "smtp.example.com", "587", "office@example.com", 2, "office", "secret", 1 })
+                    .written());
         SaveDispatchSettings({ "dispatch@example.com", "12", "1" });
         QFile::remove(programfolder::Path(kSchedulerLog));
         frmPellmarkMain window;

@@ -20,8 +20,8 @@ SeenRow AccountListedNow(const QString& id)
 {
     QueryResult row;
     GetOnlineRecords(gstrCompanyID,
-        "SELECT " + RecordVersionSql("Accounts", id) + " FROM Accounts WHERE AccountID = "
-            + SqlText(id),
+        "SELECT " + RecordVersionSql("Accounts", id)
+            + " FROM Accounts WHERE AccountID = " + SqlText(id),
         row);
     return SeenRowOf("Accounts", { id }, row.Value(1, 1), "the account " + id);
 }
