@@ -442,7 +442,7 @@ private Q_SLOTS:
 
         for (int refused : { 32, 33 }) {
             msgbox::ClearShown();
-            QVERIFY(!CancelInvoiceNumber(refused));
+            QCOMPARE(CancelInvoiceNumber(refused), CancelOutcome::Paid);
             QCOMPARE(msgbox::Shown().size(), 1);
             QCOMPARE(msgbox::Shown().first().prompt, "The invoice has paid trips.");
             QCOMPARE(msgbox::Shown().first().title, "Warning");
@@ -451,14 +451,14 @@ private Q_SLOTS:
                 refused == 32 ? "2" : "1");
         }
         msgbox::ClearShown();
-        QVERIFY(CancelInvoiceNumber(31));
+        QCOMPARE(CancelInvoiceNumber(31), CancelOutcome::Cancelled);
         QVERIFY(msgbox::Shown().isEmpty());
         QCOMPARE(Row(QString("SELECT InvoiceNum, UserDefinedAmount2, OrderStatus, AmtOutstanding "
                              "FROM Invoices WHERE OrderNum = %1")
                          .arg(partly)),
             QStringList({ "0", "0", "Invoiced", "40" }));
         QVERIFY(!InvoiceNumberExists(31));
-        QVERIFY(CancelInvoiceNumber(31)); // no trip carries it: nothing to release
+        QCOMPARE(CancelInvoiceNumber(31), CancelOutcome::Cancelled); // no trip carries it: nothing to release
     }
 
     // A payment settling a trip of the invoice between the release's count and its update
@@ -480,7 +480,7 @@ private Q_SLOTS:
             },
             gstrCompanyID, "UNI");
         msgbox::ClearShown();
-        QVERIFY(!CancelInvoiceNumber(36));
+        QCOMPARE(CancelInvoiceNumber(36), CancelOutcome::Paid);
         QVERIFY(proxy.failed());
         QCOMPARE(msgbox::ShownPrompts(), QStringList("The invoice has paid trips."));
         QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = 36"), "2");
@@ -520,7 +520,7 @@ private Q_SLOTS:
         QVERIFY(!InvoiceNumberExists(50, &answered));
         QVERIFY(!answered);
         msgbox::ClearShown();
-        QVERIFY(!CancelInvoiceNumber(50));
+        QCOMPARE(CancelInvoiceNumber(50), CancelOutcome::NotCancelled);
         QCOMPARE(msgbox::Shown().size(), 1);
     }
 };
