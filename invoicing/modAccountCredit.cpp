@@ -200,7 +200,8 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
         }
         WriteUnit unit;
         const int openBefore = unit.add(OpenNetSQL(accountId));
-        AddCreditLineStatements(unit, result, accountId, range, invoiceNum, orderNum);
+        AddCreditLineStatements(
+            unit, result, accountId, range, invoiceNum, QString::number(orderNum));
         unit.guard(CreditLinesHoldSQL(OpenNetSQL(accountId), openBefore), 1,
             QStringLiteral("the credit lines of account %1 within what is open").arg(accountId));
         const WriteUnit::Outcome outcome = unit.commitOrAsk();
@@ -222,13 +223,14 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
 }
 
 int AddCreditLineStatements(WriteUnit& unit, const CreditResult& measured,
-    const QString& accountId, const DateRange& range, InvoiceNumber invoiceNum, qint32 orderNum)
+    const QString& accountId, const DateRange& range, InvoiceNumber invoiceNum,
+    const QString& orderNumSql)
 {
     const int first = unit.guard(TakeAccountCreditSQL(accountId, measured.line.gross), 1,
         QStringLiteral("the credit of account %1 as measured").arg(accountId));
     unit.guard(OpenTotalHoldsSQL(accountId, range.from, range.to, invoiceNum, measured.openCents),
         1, QStringLiteral("the open total of account %1 as measured").arg(accountId));
-    unit.add(TripInsertSQL(measured.row, orderNum));
+    unit.add(TripInsertSQL(measured.row, orderNumSql));
     return first;
 }
 

@@ -80,12 +80,14 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
     const QString& fromDate, const QString& toDate, bool simulate = false);
 
 // The statements of a measured line in a unit: the credit taken while it holds the amount,
-// the open total still as measured, the line's insert under orderNum. The number of the
-// first guard; the second follows it.
+// the open total still as measured, the line's insert under the trip number orderNumSql (a
+// literal, or an expression of a unit's {{k}}). The number of the first guard; the second
+// follows it.
 struct DateRange;
 class WriteUnit;
 int AddCreditLineStatements(WriteUnit& unit, const CreditResult& measured,
-    const QString& accountId, const DateRange& range, InvoiceNumber invoiceNum, qint32 orderNum);
+    const QString& accountId, const DateRange& range, InvoiceNumber invoiceNum,
+    const QString& orderNumSql);
 
 // The line as one row of the local report copy's Invoices table (after the trips were
 // staged), so that a simulated document shows it.

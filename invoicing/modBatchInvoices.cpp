@@ -3,13 +3,11 @@
 #include "globals.h"
 #include "modInvoiceUnit.h"
 #include "modMessages.h"
-#include "modNextNum.h"
 #include "modTQOnline.h"
 #include "money.h"
 #include "optionboxes.h"
 #include "tripcolumns.h"
 #include "unitwords.h"
-#include "vberror.h"
 #include "vbruntime.h"
 
 #include <QHash>
@@ -109,42 +107,33 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
     batch.first = first;
     const double taxPercent = vb::Val(option::GstPercent());
     const bool noTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
-    // Each invoice's plan; the statements it takes (the raise is the unit's first).
+    // Each account's plan and what it takes of the unit: the two counters' raises come
+    // first, then five statements an invoice, three more for a credit line.
     QList<InvoicePlan> plans;
-    int statements = 1, invoices = 0;
+    int statements = 2, invoices = 0, lines = 0;
     for (int i = first; i < accounts.size() && invoices < kBatchInvoicesPerUnit; ++i) {
         const BatchAccount& a = accounts[i];
-        InvoicePlan plan { a.accountId, range, a.tripsToStamp, {}, 0 };
+        InvoicePlan plan { a.accountId, range, a.tripsToStamp, {}, {} };
         if (a.known && a.tripsToStamp > 0) {
-            CreditFigures figures { a.credit, a.openTotal, a.openGratuity, taxPercent, noTaxOnGratuity };
+            const CreditFigures figures { a.credit, a.openTotal, a.openGratuity, taxPercent,
+                noTaxOnGratuity };
             if (money::Cents(figures.credit) != 0) {
                 plan.credit.line = ComputeCreditLine(figures);
                 plan.credit.openCents = money::Cents(figures.openTotal);
                 if (plan.credit.line.gross != 0)
                     plan.credit.row = CreditLineRow(plan.credit.line, a.accountId, range.from);
             }
-            const int needs = plan.credit.line.gross != 0 ? 8 : 5;
+            const bool line = plan.credit.line.gross != 0;
+            const int needs = line ? 8 : 5;
             if (statements + needs > kMostUnitStatements)
                 break;
-            if (plan.credit.line.gross != 0) {
-                try {
-                    plan.lineOrderNum = NextOrderNum();
-                } catch (const VbError& e) {
-                    if (invoices > 0)
-                        break; // the invoices before it go; this one is told next
-                    batch.outcome = WriteUnit::Outcome::NotApplied;
-                    batch.failure = QStringLiteral("No invoice was made for account %1: ")
-                                        .arg(a.accountId)
-                        + e.description();
-                    return batch;
-                }
-            }
             statements += needs;
             ++invoices;
+            lines += line;
         }
         plans << plan;
     }
-    batch.count = plans.size();
+    batch.count = int(plans.size());
     batch.numbers.fill(0, batch.count);
     batch.lines.resize(batch.count);
     if (invoices == 0) {
@@ -154,28 +143,39 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
     WriteUnit unit;
     const int raise
         = unit.guard(InvoiceCounterRaiseSQL(invoices), 1, QStringLiteral("the invoice counter"));
+    const int orderRaise = lines > 0
+        ? unit.guard(TripCounterRaiseSQL(lines), 1, QStringLiteral("the trip counter"))
+        : 0;
     const int invoiceDate = InvoiceDateNumber();
     const QString status = MessageText(228);
-    QList<int> offsets;
-    int next = 0;
-    for (const InvoicePlan& plan : std::as_const(plans)) {
-        const BatchAccount& a = accounts[first + offsets.size()];
-        if (!a.known || plan.tripsToStamp <= 0) {
-            offsets << -1;
+    QList<int> offsets, lineOffsets;
+    int nextInvoice = 0, nextLine = 0;
+    for (int i = 0; i < batch.count; ++i) {
+        InvoicePlan& plan = plans[i];
+        const BatchAccount& a = accounts[first + i];
+        offsets << -1;
+        lineOffsets << -1;
+        if (!a.known || plan.tripsToStamp <= 0)
             continue;
+        if (plan.credit.line.gross != 0) {
+            plan.lineOrderNumSql = QStringLiteral("({{%1}} + %2)").arg(orderRaise).arg(nextLine);
+            lineOffsets.last() = nextLine++;
         }
-        AddInvoiceStatements(unit, plan, QStringLiteral("({{%1}} + %2)").arg(raise).arg(next),
-            status, invoiceDate);
-        offsets << next++;
+        AddInvoiceStatements(unit,
+            plan, QStringLiteral("({{%1}} + %2)").arg(raise).arg(nextInvoice), status, invoiceDate);
+        offsets.last() = nextInvoice++;
     }
     batch.outcome = unit.commitOrAsk();
     if (batch.outcome != WriteUnit::Outcome::Done) {
-        if (batch.outcome == WriteUnit::Outcome::GuardFailed && unit.failedGuard() == raise)
-            batch.failure = QStringLiteral("The next invoice number could not be taken: its "
-                                           "counter is missing from the company's data.");
+        const int failed = unit.failedGuard();
+        if (batch.outcome == WriteUnit::Outcome::GuardFailed && (failed == raise || failed == orderRaise))
+            batch.failure = QStringLiteral("The next %1 could not be taken: its counter is missing "
+                                           "from the company's data.")
+                                .arg(failed == raise ? QStringLiteral("invoice number")
+                                                     : QStringLiteral("trip number"));
         else
             batch.failure = UnitOutcomeText(unit,
-                QStringLiteral("the invoices of accounts %1 to %2")
+                QStringLiteral("each of the invoices of accounts %1 to %2")
                     .arg(accounts[first].accountId, accounts[first + batch.count - 1].accountId),
                 QStringLiteral("made"),
                 QStringLiteral("Once the service answers, look at these accounts' trips: an "
@@ -186,14 +186,15 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
         return batch;
     }
     const qint64 firstNumber = vb::CLng(unit.value(raise)).value_or(0);
+    const qint64 firstLine = orderRaise > 0 ? vb::CLng(unit.value(orderRaise)).value_or(0) : 0;
     for (int i = 0; i < batch.count; ++i) {
         if (offsets[i] < 0)
             continue;
         batch.numbers[i] = InvoiceNumber(firstNumber + offsets[i]);
         batch.lines[i] = plans[i].credit;
-        batch.lines[i].orderNum = plans[i].lineOrderNum;
-        batch.lines[i].outcome = plans[i].credit.line.gross != 0 ? CreditOutcome::Applied
-                                                                 : CreditOutcome::Nothing;
+        batch.lines[i].orderNum = lineOffsets[i] < 0 ? 0 : qint32(firstLine + lineOffsets[i]);
+        batch.lines[i].outcome
+            = lineOffsets[i] < 0 ? CreditOutcome::Nothing : CreditOutcome::Applied;
     }
     return batch;
 }

@@ -134,7 +134,7 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
         }
         const BatchUnit unit = WriteBatchUnit(accounts, at, range);
         if (unit.outcome == WriteUnit::Outcome::GuardFailed && unit.count > 0
-            && !unit.failure.startsWith(QLatin1String("The next invoice number"))) {
+            && !unit.failure.startsWith(QLatin1String("The next "))) {
             for (int i = at; i < at + unit.count; ++i) {
                 const BatchAccount& a = accounts[i];
                 if (!a.known) {

@@ -126,15 +126,7 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
             return failed(QStringLiteral("Account %1 has no open trip to invoice in this period: "
                                          "no invoice was made.")
                               .arg(account));
-        InvoicePlan plan { account, range, open, credit, 0 };
-        if (credit.line.gross != 0) {
-            try {
-                plan.lineOrderNum = NextOrderNum();
-            } catch (const VbError& e) {
-                return failed(QStringLiteral("No invoice was made and nothing was written: ")
-                    + e.description());
-            }
-        }
+        InvoicePlan plan { account, range, open, credit, {} };
         WriteUnit unit;
         QString numberSql;
         int raise = 0;
@@ -143,6 +135,11 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
         } else {
             raise = unit.guard(InvoiceCounterRaiseSQL(1), 1, QStringLiteral("the invoice counter"));
             numberSql = QStringLiteral("{{%1}}").arg(raise);
+        }
+        int orderRaise = 0;
+        if (credit.line.gross != 0) {
+            orderRaise = unit.guard(TripCounterRaiseSQL(1), 1, QStringLiteral("the trip counter"));
+            plan.lineOrderNumSql = QStringLiteral("{{%1}}").arg(orderRaise);
         }
         const InvoiceStatements at
             = AddInvoiceStatements(unit, plan, numberSql, MessageText(228), InvoiceDateNumber());
@@ -157,7 +154,7 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
                                              "number for it (\"%1\"). Look at account %2's trips.")
                                   .arg(unit.value(raise), account));
             credit.outcome = credit.line.gross != 0 ? CreditOutcome::Applied : CreditOutcome::Nothing;
-            credit.orderNum = plan.lineOrderNum;
+            credit.orderNum = orderRaise > 0 ? vb::CLng(unit.value(orderRaise)).value_or(0) : 0;
             current = money::Amount(money::Cents(current) + credit.line.gross);
             return {};
         }
@@ -165,10 +162,13 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
             ? QStringLiteral("invoice %1 of account %2").arg(*in.pastNumber).arg(account)
             : QStringLiteral("the invoice of account %1").arg(account);
         if (outcome == WriteUnit::Outcome::GuardFailed) {
-            if (raise > 0 && unit.failedGuard() == raise)
-                return failed(QStringLiteral("The next invoice number could not be taken: its "
-                                             "counter is missing from the company's data. No "
-                                             "invoice was made and nothing was written."));
+            if ((raise > 0 && unit.failedGuard() == raise)
+                || (orderRaise > 0 && unit.failedGuard() == orderRaise))
+                return failed(QStringLiteral("The next %1 could not be taken: its counter is "
+                                             "missing from the company's data. No invoice was "
+                                             "made and nothing was written.")
+                                  .arg(unit.failedGuard() == raise ? QStringLiteral("invoice number")
+                                                                   : QStringLiteral("trip number")));
             if (in.pastNumber && unit.failedGuard() == at.stamp) {
                 bool answered = false;
                 if (InvoiceNumberOnOtherAccount(*in.pastNumber, account, &answered) && answered) {

@@ -3,11 +3,26 @@
 #include "creditlinebooks.h"
 #include "writeunit.h"
 
+namespace {
+
+QString CounterRaise(const char* type, int count)
+{
+    return QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + %1 WHERE Type = '%2' "
+                          "RETURNING NextNum - %1 AS NN")
+        .arg(count)
+        .arg(QLatin1String(type));
+}
+
+} // namespace
+
 QString InvoiceCounterRaiseSQL(int count)
 {
-    return QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + %1 WHERE Type = 'InvoiceNum' "
-                          "RETURNING NextNum - %1 AS NN")
-        .arg(count);
+    return CounterRaise("InvoiceNum", count);
+}
+
+QString TripCounterRaiseSQL(int count)
+{
+    return CounterRaise("OrderNum", count);
 }
 
 InvoiceStatements AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan,
@@ -20,7 +35,7 @@ InvoiceStatements AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan,
     const bool line = plan.credit.line.gross != 0;
     if (line)
         at.creditGuard = AddCreditLineStatements(
-            unit, plan.credit, account, plan.range, 0, plan.lineOrderNum);
+            unit, plan.credit, account, plan.range, 0, plan.lineOrderNumSql);
     at.stamp = unit.guard(InvoiceStampSQL(numberSql, account, plan.range, orderStatus, invoiceDate),
         plan.tripsToStamp + (line ? 1 : 0),
         QStringLiteral("the open trips of account %1 as counted").arg(account));

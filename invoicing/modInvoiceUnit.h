@@ -18,7 +18,7 @@ struct InvoicePlan {
     DateRange range;
     int tripsToStamp = 0; // as counted
     CreditResult credit; // as measured; line.gross 0: no line
-    qint32 lineOrderNum = 0; // the line's trip number, taken before
+    QString lineOrderNumSql; // the line's trip number as SQL (a unit's {{k}} raised in it)
 };
 
 // The unit's numbers of one invoice's statements.
@@ -29,8 +29,10 @@ struct InvoiceStatements {
     int stamp = 0;
 };
 
-// The invoice counter raised by count in the unit; the first number taken is its value.
+// The invoice counter (or the trip counter) raised by count in the unit; the first number
+// taken is its value, so a unit that is not written takes none.
 QString InvoiceCounterRaiseSQL(int count);
+QString TripCounterRaiseSQL(int count);
 
 // Adds the invoice's statements: the nets read before, the line (AddCreditLineStatements),
 // the stamp under numberSql of exactly the trips counted and the line, and the guards that

@@ -181,8 +181,13 @@ TripCard ReadTripCard(const QString& stored)
 
 QString TripInsertSQL(const TripRow& row, qint32 orderNum)
 {
+    return TripInsertSQL(row, Int(orderNum));
+}
+
+QString TripInsertSQL(const TripRow& row, const QString& orderNumSql)
+{
     Assignments values = TripValues(row);
-    values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), Int(orderNum) });
+    values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), orderNumSql });
     return SqlInsert(QStringLiteral("Invoices"), values);
 }
 

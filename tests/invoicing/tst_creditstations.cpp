@@ -15,6 +15,7 @@
 #include "vbruntime.h"
 
 
+#include <QTemporaryDir>
 #include <memory>
 
 namespace creditstations {
@@ -57,7 +58,9 @@ int RunCreditStation(const QString& host, const QString& company)
         if (!testenv::WriteFile(dir + "/done", "done"))
             return "error the barrier cannot be written";
         if (!msgbox::Shown().isEmpty() || editor.isVisible())
-            return QString("refused beside %1 lines: ").arg(lines) + msgbox::ShownPrompts().join(" | ");
+            // One line: a prompt of several lines would be read as later answers.
+            return QString("refused beside %1 lines: ").arg(lines)
+                + msgbox::ShownPrompts().join(" | ").simplified();
         return QString("saved beside %1 lines").arg(lines);
     });
 }
@@ -237,6 +240,43 @@ private Q_SLOTS:
         QVERIFY(rounds >= 4);
         qInfo("the invoice run met the other station at %d requests, %d saves refused", rounds,
             refused);
+    }
+
+    // An invoice made with its credit line: the other station's trip editor may lower the
+    // trip as far as the line, not under it; refused, it says why and nothing is written.
+    void aTripLoweredUnderItsInvoicesLineIsRefused()
+    {
+        const QString account = QString("LOWER %1").arg(++nextAccount);
+        AddAccount(account, creditstations::kCredit);
+        Trip t;
+        t.amount = creditstations::kTrip;
+        const qint32 trip = AddTrip(account, t);
+        InvoiceRunInput in;
+        in.kind = "I";
+        in.accountId = account;
+        in.fromText = "07/01/2026";
+        in.toText = "07/31/2026";
+        const InvoiceRunResult result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.number > 0, qPrintable(result.failure));
+        QCOMPARE(InvoiceOf(trip), QString::number(result.number));
+        const auto lower = [&](int rate) {
+            QTemporaryDir barrier;
+            other.send(QString("lower %1 %2 %3").arg(trip).arg(rate).arg(barrier.path()));
+            LetStationWrite(barrier.path());
+            return other.answer();
+        };
+        const QString under = lower(30);
+        QVERIFY2(under.startsWith("refused ") && under.contains("credit line"), qPrintable(under));
+        QCOMPARE(vb::RoundHalfAway(vb::Val(Value(QString("SELECT Amount FROM Invoices WHERE "
+                                                         "OrderNum = %1")
+                                                     .arg(trip))),
+                     2),
+            creditstations::kTrip);
+        const QString above = lower(90);
+        QVERIFY2(above.startsWith("saved "), qPrintable(above));
+        const QStringList faults = creditstations::CreditLinesAboveOpen(account);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
     }
 };
 

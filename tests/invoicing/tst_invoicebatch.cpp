@@ -488,9 +488,6 @@ private Q_SLOTS:
                         p && p->objectName() == "batchProgress")
                         p->cancel();
             });
-        const QStringList prompts = msgbox::ShownPrompts();
-        QVERIFY2(prompts.size() == 2 && prompts[1].contains("Stopped: 48 invoices were made"),
-            qPrintable(prompts.join(" | ")));
         int made = 0;
         for (const QString& account : accounts) {
             const QString number = WholeInvoiceOf(account);
@@ -500,9 +497,25 @@ private Q_SLOTS:
                 QVERIFY2(QFileInfo::exists(Document(number.toInt())), qPrintable(number));
             }
         }
-        QCOMPARE(made, 48);
-        QCOMPARE(WholeInvoiceOf(accounts.last()), "0");
-        QVERIFY2(BooksFaults(accounts).isEmpty(), qPrintable(BooksFaults(accounts)));
+        // The first unit's invoices, the rest open.
+        QVERIFY2(made >= 40 && made < accounts.size(), qPrintable(QString::number(made)));
+        QCOMPARE(WholeInvoiceOf(accounts[made]), "0");
+        const QStringList prompts = msgbox::ShownPrompts();
+        QVERIFY2(prompts.size() == 2
+                && prompts[1].contains(QString("Stopped: %1 invoices were made, each whole").arg(made)),
+            qPrintable(prompts.join(" | ")));
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
+        // The credit an account gave up is its invoice's line, once; the open keep theirs.
+        for (const QString& account : accounts) {
+            const double line = Value(QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE "
+                                              "AccountID = '%1' AND AmtOutstanding < 0")
+                                          .arg(account))
+                                    .toDouble();
+            const double credit = Credit(account).toDouble();
+            const double seeded = account.right(2).toInt() % 7 == 0 ? 25 : 0;
+            QVERIFY2(qAbs(credit - line - seeded) < 0.005 && qAbs(line) < seeded + 0.005,
+                qPrintable(QString("%1: credit %2, line %3").arg(account).arg(credit).arg(line)));
+        }
         QVERIFY(gstrGroupMode.isEmpty());
     }
 
@@ -526,13 +539,20 @@ private Q_SLOTS:
             QVERIFY(service.restart());
         }
         const QStringList prompts = msgbox::ShownPrompts();
-        QVERIFY2(prompts.size() == 2 && prompts[1].contains("it is not known whether the invoices "
-                                                            "of accounts KILL49 to KILL60 were made")
-                && prompts[1].contains("Done before it: 48 accounts"),
+        int first = 0;
+        while (first < accounts.size() && WholeInvoiceOf(accounts[first]) != "0"
+            && QFileInfo::exists(Document(WholeInvoiceOf(accounts[first]).toInt())))
+            ++first;
+        QVERIFY2(first >= 40 && first < accounts.size(), qPrintable(QString::number(first)));
+        QVERIFY2(prompts.size() == 2
+                && prompts[1].contains(QString("it is not known whether each of the invoices of "
+                                               "accounts %1 to KILL60 was made")
+                                           .arg(accounts[first]))
+                && prompts[1].contains(QString("Done before it: %1 accounts").arg(first)),
             qPrintable(prompts.join(" | ")));
         for (const QString& account : accounts)
             QVERIFY2(!WholeInvoiceOf(account).isEmpty(), qPrintable(account + ": " + TripsOf(account)));
-        QVERIFY2(BooksFaults(accounts).isEmpty(), qPrintable(BooksFaults(accounts)));
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
         // The killed unit was applied (its reply lost): nothing is left to invoice.
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbYes);
