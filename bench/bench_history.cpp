@@ -955,7 +955,9 @@ void MonthBatch(benchmark::State& state)
     const std::string undo = TargetOf(c,
         { "EXE",
             QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
-                           "InvoiceNum >= %1")
+                           "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
+                .arg(july.from)
+                .arg(july.to)
                 .arg(first) });
     const std::string counterBack = TargetOf(c,
         { "EXE",
@@ -983,6 +985,10 @@ void MonthBatch(benchmark::State& state)
         statements.push_back({ "SEL", CreditLinesHoldSQL(OpenNetSQL(a.accountId)) });
     }
     SqliteRun sqliteRun(c, statements);
+    // The trips a run stamps: every one the batch counted.
+    int invoicesTrips = 0;
+    for (const BatchAccount& a : listed)
+        invoicesTrips += a.known ? a.tripsToStamp : 0;
 
     std::vector<double> whole, reads, own;
     int invoices = 0, units = 0;
@@ -990,6 +996,12 @@ void MonthBatch(benchmark::State& state)
         const auto started = Clock::now();
         const QList<BatchAccount> accounts = ReadBatchAccounts(july, &error);
         const auto read = Clock::now();
+        if (accounts.size() != listed.size()) {
+            state.SkipWithError(("the batch's reads: " + error.toStdString() + " "
+                + std::to_string(accounts.size()) + " of " + std::to_string(listed.size()))
+                    .c_str());
+            return;
+        }
         invoices = units = 0;
         for (int at = 0; at < accounts.size();) {
             const BatchUnit unit = WriteBatchUnit(accounts, at, july);
@@ -1005,8 +1017,11 @@ void MonthBatch(benchmark::State& state)
         whole.push_back(Ms(Clock::now() - started));
         reads.push_back(Ms(read - started));
         state.PauseTiming();
-        client.get(undo);
-        client.get(counterBack);
+        if (client.get(undo) != "OK||" + std::to_string(invoicesTrips)
+            || !client.get(counterBack).starts_with("OK||")) {
+            state.SkipWithError("the batch's stamps could not be taken back");
+            return;
+        }
         own.push_back(sqliteRun());
         state.ResumeTiming();
     }
