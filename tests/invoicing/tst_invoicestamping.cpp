@@ -486,6 +486,37 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = 36"), "2");
     }
 
+    // The release's answer lost: asked by its id, a release the service wrote is told as
+    // done (the documents then go); with every answer lost it is told as not known, with
+    // what to do, and the caller keeps the documents.
+    void releaseWhoseAnswerWasLost()
+    {
+        AddAccount("CANCEL LOST");
+        AddTrip("CANCEL LOST", { .amount = 40, .invoice = 37 });
+        AddTrip("CANCEL LOST", { .amount = 25, .invoice = 38 });
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.failAt(1, FaultProxy::Point::ReplyLost, 0, gstrCompanyID, "UNI");
+            msgbox::ClearShown();
+            QCOMPARE(CancelInvoiceNumber(37), CancelOutcome::Cancelled);
+            QVERIFY(proxy.failed());
+            QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        }
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ "UPDATE Invoices SET InvoiceNum = 0" });
+        msgbox::ClearShown();
+        QCOMPARE(CancelInvoiceNumber(38), CancelOutcome::NotKnown);
+        const QStringList told = msgbox::ShownPrompts();
+        QVERIFY2(told.size() == 1
+                && told[0].contains("it is not known whether the cancellation of invoice 38 was "
+                                    "written")
+                && told[0].contains("cancel it again"),
+            qPrintable(told.join(" | ")));
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum IN (37, 38)"), "0");
+    }
+
     void accountSelections()
     {
         AddTrip("SEL OPEN", { .date = 20251205 });
