@@ -24,6 +24,9 @@
 #include "modARAgingTable.h"
 #include "modInvoicesStaging.h"
 #include "modInvoicing.h"
+#include "modAccounts.h"
+#include "modNextNum.h"
+#include "vberror.h"
 #include "creditlinebooks.h"
 #include "globals.h"
 #include "installation.h"
@@ -924,15 +927,10 @@ void RevenueByCustomerPrint(benchmark::State& state)
     WindowGoal(state, Median(whole), Median(own));
 }
 
-// Create Invoices For All Open Orders for the five years' office: July's 1,700-odd open
-// accounts read in the batch's three reads and invoiced several to a unit, through the
-// program's own client and functions (its documents and mails apart), beside SQLite's own
-// time for the same statements (the stamp's and the guards' reads with literal numbers,
-// in one transaction rolled back). Each run's stamps and counter are taken back after it,
-// outside the time.
-void MonthBatch(benchmark::State& state)
+// The program's own client pointed at the bench's service and company, its program folder
+// a folder of its own.
+void UseProgramClient(const Company& c)
 {
-    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
     static QTemporaryDir home;
     qputenv("TAVELLE_HOME", home.path().toLocal8Bit());
     installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ServiceHost"),
@@ -942,6 +940,18 @@ void MonthBatch(benchmark::State& state)
     installation::SetValue(QStringLiteral("Installation"), QStringLiteral("SignatureSuffix"),
         QString::fromStdString(benchservice::kSuffix));
     gstrCompanyID = QString::fromStdString(c.id);
+}
+
+// Create Invoices For All Open Orders for the five years' office: July's 1,700-odd open
+// accounts read in the batch's three reads and invoiced several to a unit, through the
+// program's own client and functions (its documents and mails apart), beside SQLite's own
+// time for the same statements (the stamp's and the guards' reads with literal numbers,
+// in one transaction rolled back). Each run's stamps and counter are taken back after it,
+// outside the time.
+void MonthBatch(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    UseProgramClient(c);
     const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
     Client client(TheService().port);
     const std::string counter = TargetOf(c,
@@ -1036,6 +1046,72 @@ void MonthBatch(benchmark::State& state)
     state.counters["holds"] = Median(whole) <= 10000 ? 1 : 0;
 }
 
+// The same month as the batch made it before it gathered its reads: each account's requests
+// one after the other as the per-account run sent them (the account's card, its credit, its
+// balances, the trips counted, the number taken, the stamp, the document's rows and the
+// account again), its documents apart. One run, taken back after it.
+void MonthBatchPerAccount(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    UseProgramClient(c);
+    const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
+    Client client(TheService().port);
+    const std::string_view counterReply = client.get(TargetOf(c,
+        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'") }));
+    const qint64 first
+        = ParseOnlineReply(QString::fromUtf8(counterReply.data(), qsizetype(counterReply.size())))
+              .Value(1, 1)
+              .toLongLong();
+    QueryResult list;
+    GetOnlineRecords(gstrCompanyID, AccountsWithOpenOrdersSQL(kJulyFrom, kJulyTo), list);
+    int requests = 0, invoices = 0;
+    for (auto _ : state) {
+        requests = 1;
+        invoices = 0;
+        for (int r = 1; list.HasRows() && r <= list.Rows(); ++r) {
+            const QString account = list.Value(r, 1);
+            QueryResult card, credit, rows;
+            GetAccount(card, account);
+            GetOnlineRecords(gstrCompanyID, AccountCreditSQL(account), credit);
+            bool ok = false;
+            GetCurrAR(july.from, july.to, account, &ok);
+            GetPrevAR(july.from, july.to, account, &ok);
+            TripsToStamp(account, kJulyFrom, kJulyTo);
+            int number = 0;
+            try {
+                number = NextInvoiceNum();
+            } catch (const VbError& e) {
+                state.SkipWithError(qPrintable(e.description()));
+                return;
+            }
+            PrepareInvoiceOrders(number, account, kJulyFrom, kJulyTo, QStringLiteral("Invoiced"),
+                QStringLiteral("Invoice"));
+            GetOnlineRecords(gstrCompanyID,
+                InvoiceSelectSQL(number, account, july, QStringLiteral("Invoice")), rows);
+            GetAccount(card, account);
+            requests += 9;
+            ++invoices;
+        }
+        state.PauseTiming();
+        // The loop outlasts the first connection's idle time: a fresh one takes it back.
+        Client undo(TheService().port);
+        undo.get(TargetOf(c,
+            { "EXE",
+                QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
+                               "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
+                    .arg(july.from)
+                    .arg(july.to)
+                    .arg(first) }));
+        undo.get(TargetOf(c,
+            { "EXE",
+                QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'")
+                    .arg(first) }));
+        state.ResumeTiming();
+    }
+    state.counters["invoices"] = invoices;
+    state.counters["requests"] = requests;
+}
+
 void FiveYears(benchmark::internal::Benchmark* b)
 {
     b->ArgName("fiveyears")->Arg(0)->Unit(benchmark::kMillisecond);
@@ -1077,6 +1153,7 @@ BENCHMARK(CounterRaise)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthBatch)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(MonthBatchPerAccount)->Apply(FiveYears)->Iterations(1);
 
 int main(int argc, char** argv)
 {
