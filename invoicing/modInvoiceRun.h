@@ -56,6 +56,13 @@ struct InvoiceRunResult {
 // rendered; nothing is shown, printed, mailed or uploaded.
 InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& input);
 
+// The document of a run whose number (result.number), balances and credit line are known:
+// the rows read by the number, staged, rendered. The batch calls it after the unit that made
+// its invoices.
+struct CreditResult;
+InvoiceRunResult RunInvoiceDocument(const InvoiceRunInput& input, InvoiceRunResult result,
+    double current, double previous, const CreditResult& credit);
+
 // The upload of a written document, when it is no simulation and an upload server is set;
 // an empty text when there was nothing to do or it went through, else why not. A statement
 // keeps its own file name.
