@@ -105,9 +105,7 @@ QString AccountLineOf(const BatchAccount& a)
 bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, BatchLog& log,
     const RunHandled& handled, bool& stopped, bool& autoEmail, QWidget* parent)
 {
-    const QString fromText = run.fromText.isEmpty() ? QStringLiteral("01/01/1900") : run.fromText;
-    const QString toText = run.toText.isEmpty() ? QStringLiteral("12/31/9999") : run.toText;
-    const DateRange range = InvoiceDateRange(fromText, toText);
+    const DateRange range = InvoiceDateRange(run.fromOrEarliest(), run.toOrLatest());
     QString error;
     const QList<BatchAccount> accounts = ReadBatchAccounts(range, &error);
     if (!error.isEmpty())
@@ -127,6 +125,18 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
         progress.setValue(value);
         QCoreApplication::processEvents();
     };
+    // An account's line in the log and its run set up; trips of an account that no longer
+    // exists are told in the log, not run.
+    const auto startAccount = [&](const BatchAccount& a) {
+        if (!a.known) {
+            log.Line(a.accountId + QStringLiteral(" - (no such account; not done)"));
+            return false;
+        }
+        autoEmail = input.delivery.email || a.autoSend;
+        log.Line(AccountLineOf(a));
+        run.accountId = a.accountId;
+        return true;
+    };
     for (int at = 0; at < total;) {
         if (progress.wasCanceled()) {
             stopped = true;
@@ -137,13 +147,8 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
             && !unit.failure.startsWith(QLatin1String("The next "))) {
             for (int i = at; i < at + unit.count; ++i) {
                 const BatchAccount& a = accounts[i];
-                if (!a.known) {
-                    log.Line(a.accountId + QStringLiteral(" - (no such account; not done)"));
+                if (!startAccount(a))
                     continue;
-                }
-                autoEmail = input.delivery.email || a.autoSend;
-                log.Line(AccountLineOf(a));
-                run.accountId = a.accountId;
                 handled(a.accountId, autoEmail, RunInvoiceOrStatement(run));
                 advanced(i + 1);
             }
@@ -154,14 +159,8 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
             FailBatch(unit.failure);
         for (int i = 0; i < unit.count; ++i) {
             const BatchAccount& a = accounts[at + i];
-            if (!a.known) {
-                // Trips of an account that no longer exists: told in the log, not run.
-                log.Line(a.accountId + QStringLiteral(" - (no such account; not done)"));
+            if (!startAccount(a))
                 continue;
-            }
-            autoEmail = input.delivery.email || a.autoSend;
-            log.Line(AccountLineOf(a));
-            run.accountId = a.accountId;
             InvoiceRunResult result;
             if (unit.numbers[i] == 0) {
                 result.nothingToInvoice = true;

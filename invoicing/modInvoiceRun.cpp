@@ -101,8 +101,8 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
     double& previous, CreditResult& credit)
 {
     const QString& account = in.accountId;
-    const QString fromText = in.fromText.isEmpty() ? QStringLiteral("01/01/1900") : in.fromText;
-    const QString toText = in.toText.isEmpty() ? QStringLiteral("12/31/9999") : in.toText;
+    const QString fromText = in.fromOrEarliest();
+    const QString toText = in.toOrLatest();
     const DateRange range = InvoiceDateRange(fromText, toText);
     const auto failed = [](const QString& why) { return InvoiceMade { why }; };
     for (int attempt = 0;; ++attempt) {
@@ -267,6 +267,16 @@ QString PrintWorkbook(const QString& path, int copies)
     return PrintPdfFile(pdf, copies).why;
 }
 
+QString InvoiceRunInput::fromOrEarliest() const
+{
+    return fromText.isEmpty() ? QStringLiteral("01/01/1900") : fromText;
+}
+
+QString InvoiceRunInput::toOrLatest() const
+{
+    return toText.isEmpty() ? QStringLiteral("12/31/9999") : toText;
+}
+
 InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
 {
     InvoiceRunResult result;
@@ -274,8 +284,8 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     const QString& account = in.accountId;
 
     // 3. The period.
-    const QString fromText = in.fromText.isEmpty() ? QStringLiteral("01/01/1900") : in.fromText;
-    const QString toText = in.toText.isEmpty() ? QStringLiteral("12/31/9999") : in.toText;
+    const QString fromText = in.fromOrEarliest();
+    const QString toText = in.toOrLatest();
     const int fromNumber = DateTextToNumber(fromText);
     const int toNumber = DateTextToNumber(toText);
 
@@ -313,8 +323,8 @@ InvoiceRunResult RunInvoiceDocument(const InvoiceRunInput& in, InvoiceRunResult 
 {
     const bool invoice = in.kind == u"I";
     const QString& account = in.accountId;
-    const QString fromText = in.fromText.isEmpty() ? QStringLiteral("01/01/1900") : in.fromText;
-    const QString toText = in.toText.isEmpty() ? QStringLiteral("12/31/9999") : in.toText;
+    const QString fromText = in.fromOrEarliest();
+    const QString toText = in.toOrLatest();
     const int fromNumber = DateTextToNumber(fromText);
     const int toNumber = DateTextToNumber(toText);
     const InvoiceNumber number = result.number;

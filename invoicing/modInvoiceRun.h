@@ -30,6 +30,10 @@ struct InvoiceRunInput {
     InvoiceNumber shownNumber = 0;
     bool simulate = false;
     QString comments;
+
+    // The period's ends as the run reads them: an open end is the earliest or latest date.
+    QString fromOrEarliest() const;
+    QString toOrLatest() const;
 };
 
 // What came of it. number is the invoice number the run took, known as soon as it was taken;
