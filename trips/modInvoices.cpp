@@ -1,5 +1,6 @@
 #include "modInvoices.h"
 
+#include "creditlinebooks.h"
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modMain.h"
@@ -180,8 +181,13 @@ TripCard ReadTripCard(const QString& stored)
 
 QString TripInsertSQL(const TripRow& row, qint32 orderNum)
 {
+    return TripInsertSQL(row, Int(orderNum));
+}
+
+QString TripInsertSQL(const TripRow& row, const QString& orderNumSql)
+{
     Assignments values = TripValues(row);
-    values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), Int(orderNum) });
+    values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), orderNumSql });
     return SqlInsert(QStringLiteral("Invoices"), values);
 }
 
@@ -294,6 +300,8 @@ const QStringList& TripCaptions()
 }
 
 constexpr int kTripCells = 45;
+// The account in TripCells (column 16).
+constexpr int kTripAccountCell = 15;
 
 QStringList TripCells(const QueryResult& table)
 {
@@ -327,12 +335,36 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
     if (versioned)
         guardVersion(unit, QStringLiteral("Invoices"), key, opened->version,
             QStringLiteral("trip %1 as opened").arg(orderNum));
+    // The credit lines of the trip's invoice (or of its account's open trips, and of the
+    // account it leaves) as they stand before the rewrite, to hold them after it.
+    QList<std::pair<QString, int>> books;
+    if (opened) {
+        const qint32 invoiceNum = qint32(vb::Val(opened->invoiceNum));
+        QStringList groups;
+        if (invoiceNum > 0)
+            groups << InvoiceNetSQL(invoiceNum);
+        else {
+            groups << OpenNetSQL(row.AccountID);
+            const QString before = opened->cells.value(kTripAccountCell);
+            if (!before.isEmpty() && before.compare(row.AccountID, Qt::CaseInsensitive) != 0)
+                groups << OpenNetSQL(before);
+        }
+        for (const QString& net : std::as_const(groups))
+            books.append({ net, unit.add(net) });
+    }
     if (opened)
         unit.guard(statements.first(), 1, QStringLiteral("trip %1 as opened").arg(orderNum));
     else
         unit.add(statements.first());
     for (qsizetype k = 1; k < statements.size(); ++k)
         unit.add(statements[k]);
+    int firstBooksGuard = 0;
+    for (const auto& [net, before] : std::as_const(books)) {
+        const int k = unit.guard(CreditLinesHoldSQL(net, before), 1,
+            QStringLiteral("the credit line of trip %1's invoice").arg(orderNum));
+        if (firstBooksGuard == 0)
+            firstBooksGuard = k;
+    }
     readVersionBack(unit, QStringLiteral("Invoices"), key);
     const QString what = QStringLiteral("trip %1").arg(orderNum);
     TripOpened written { row.AmtPaid, opened ? opened->invoiceNum : QStringLiteral("0") };
@@ -342,6 +374,17 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
         return orderNum;
     if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
         return 0;
+    if (firstBooksGuard > 0 && unit.failedGuard() >= firstBooksGuard
+        && unit.failedGuard() < firstBooksGuard + books.size()) {
+        SetError(error,
+            QStringLiteral("Trip %1 was not saved: its invoice (or its account's open trips) "
+                           "holds a credit line, and at this amount the line would be larger "
+                           "than what the trips leave open. Nothing was written; what you typed "
+                           "is kept. Give the trip an amount that covers the credit line, or "
+                           "cancel the invoice first.")
+                .arg(orderNum));
+        return 0;
+    }
     if (versioned) {
         bool gone = false;
         SetError(error, LostRewriteText(orderNum, *opened, &gone));

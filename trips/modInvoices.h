@@ -79,6 +79,8 @@ TripCard ReadTripCard(const QString& stored);
 // a rewrite. A rewrite leaves the payment trail (UserDefinedAmount5, UserDefinedRef6) to
 // the payments that wrote it.
 QString TripInsertSQL(const TripRow& row, qint32 orderNum);
+// The same with the trip number given as SQL (an expression of a unit's {{k}}).
+QString TripInsertSQL(const TripRow& row, const QString& orderNumSql);
 // The insert of a trip that is born on invoice invoiceNum, made only while no trip has the
 // number and condition (an SQL condition, or empty) holds, so a retry never adds it twice.
 QString TripInsertOnceSQL(
