@@ -4,7 +4,6 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
-#include "writeunit.h"
 
 namespace {
 
@@ -13,13 +12,6 @@ QString firstValue(const QString& sql)
 {
     GetOnlineRecords(gstrCompanyID, sql, gastrQueryResult);
     return gastrQueryResult.Value(1, 1);
-}
-
-// One statement by its key, a unit of one. Left only for SetConfirmationStatus while its
-// callers in reservations/ move to seen rows: removed then.
-bool WriteByKey(const QString& sql)
-{
-    return WriteUnit::sendOne(sql).outcome() == WriteUnit::Outcome::Done;
 }
 
 } // namespace
@@ -119,8 +111,3 @@ QString GetAccountAttention(const QString& accountId)
     return attn.trimmed().isEmpty() ? company : attn;
 }
 
-bool SetConfirmationStatus(int reservationId, const QString& status)
-{
-    return WriteByKey(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ")
-        + SqlText(status) + QStringLiteral(" WHERE ID = ") + QString::number(reservationId));
-}

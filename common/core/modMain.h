@@ -29,6 +29,4 @@ bool IsPassengerOnRelatedOrders(const QString& passenger, double tripNumber);
 // else the generic addressee (message 232).
 QString GetAccountAttention(const QString& accountId);
 
-// An unguarded write by key, left while its callers in reservations/ move to seen rows:
-// removed then.
-bool SetConfirmationStatus(int reservationId, const QString& status);
+

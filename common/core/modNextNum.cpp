@@ -127,7 +127,7 @@ int NextInvoiceNum()
 }
 namespace {
 
-bool GiveBackNumber(const Counter& c, int number)
+WriteUnit::Outcome GiveBackNumber(const Counter& c, int number)
 {
     WriteUnit unit;
     unit.guard(QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = %2 AND NextNum = %3")
@@ -135,16 +135,12 @@ bool GiveBackNumber(const Counter& c, int number)
                    .arg(SqlText(QString::fromLatin1(c.type)))
                    .arg(qint64(number) + 1),
         1, QStringLiteral("no number taken since"));
-    return unit.commit() == WriteUnit::Outcome::Done;
+    return unit.commit();
 }
 
 } // namespace
 
-bool GiveBackInvoiceNum(int number)
-{
-    return GiveBackNumber(kInvoice, number);
-}
-bool GiveBackPaymentNum(int number)
+WriteUnit::Outcome GiveBackPaymentNum(int number)
 {
     return GiveBackNumber(kPayment, number);
 }

@@ -2,16 +2,14 @@
 // Named counters of the NextNumber table. Each number is taken in one request that
 // raises the counter and returns the value taken, so two stations never share a number.
 // A counter that cannot be read raises VbError instead of handing out a number twice.
+#include "writeunit.h"
+
 #include <QString>
 
 // The first account id from the counter on that no account uses; the counter rises by
 // one only when increment is exactly "Y".
 QString NextAccountNum(const QString& increment);
 int NextInvoiceNum();
-// Puts invoice number n back when it is the last one taken (the counter stands at n + 1),
-// so that the next invoice gets it; false when another number was taken since or the
-// service did not answer.
-bool GiveBackInvoiceNum(int number);
 int NextOrderNum();
 int NextReservationNum();
 int NextReceiptNum();
@@ -20,8 +18,10 @@ int NextVehicleNum();
 int NextVendorNum();
 int NextPassengerNum();
 int NextPaymentNum();
-// The same as GiveBackInvoiceNum for payment number n.
-bool GiveBackPaymentNum(int number);
+// Puts payment number n back when it is the last one taken (the counter stands at n + 1),
+// so that the next payment gets it: Done, GuardFailed when another number was taken since,
+// or not written or not known (a gap in the numbers, nothing worse).
+WriteUnit::Outcome GiveBackPaymentNum(int number);
 
 // The statement that sets the counter, or "" when the new value is lower than the
 // current one (both read as VB's Val reads them). account: the account-id counter.

@@ -91,12 +91,6 @@ WriteUnit WriteUnit::sendOne(const QString& sql, const QString& databaseId)
     return unit;
 }
 
-int WriteUnit::sendOneRows(const QString& sql, const QString& databaseId)
-{
-    const WriteUnit unit = sendOne(sql, databaseId);
-    return unit.outcome() == Outcome::Done ? unit.rows(1) : -1;
-}
-
 WriteUnit::Outcome WriteUnit::commit()
 {
     m_outcome = send(QStringLiteral("UNI"));

@@ -57,10 +57,6 @@ public:
     // A single statement as a unit of one, sent by commit(): outcome(), rows(1) and value(1)
     // as any unit's. A write whose changed rows matter counts rows(1) or is a guard().
     static WriteUnit sendOne(const QString& sql, const QString& databaseId = {});
-    // The same, for a statement whose changed rows are its outcome: the rows it changed, -1
-    // when it was not written or not known. Left only while invoicing/ moves its callers to
-    // one outcome: removed then.
-    static int sendOneRows(const QString& sql, const QString& databaseId = {});
 
     // Sends the unit. With no answer it asks again by the id (the same request: the service
     // answers an id it holds from its record), and gives NoAnswer only when none came.

@@ -1,6 +1,7 @@
 #include "companyfixture.h"
 #include "directwrite.h"
 #include "globals.h"
+#include "jobdispatchmark.h"
 #include "modMain.h"
 #include "modMainLists.h"
 #include "modTQOnline.h"
@@ -193,10 +194,15 @@ private Q_SLOTS:
     void confirmationStatus()
     {
         exec("INSERT INTO Reservations (ID, RelatedOrderNum, txtPassenger1) VALUES (3, 0, 'X')");
-        QVERIFY(SetConfirmationStatus(3, "Driver's Accepted"));
+        const DispatchStatusWrite stored = StoreDispatchStatus(3, "Driver's Accepted");
+        QVERIFY2(stored.written, qPrintable(stored.told));
         GetOnlineRecords(gstrCompanyID, "SELECT UserDefinedRef11 FROM Reservations WHERE ID = 3",
             gastrQueryResult);
         QCOMPARE(gastrQueryResult.Value(1, 1), QString("Driver's Accepted"));
+        // A job deleted since it was sent: not written, and said.
+        const DispatchStatusWrite gone = StoreDispatchStatus(4, "Driver's Accepted");
+        QVERIFY(!gone.written);
+        QVERIFY(!gone.told.isEmpty());
     }
 
     void refusedWritesSaySo()
@@ -204,9 +210,10 @@ private Q_SLOTS:
         const QString company = gstrCompanyID;
         gstrCompanyID = service.createCompany();
         exec("DROP TABLE Reservations");
-        const bool status = SetConfirmationStatus(3, "Driver's Accepted");
+        const DispatchStatusWrite status = StoreDispatchStatus(3, "Driver's Accepted");
         gstrCompanyID = company;
-        QVERIFY(!status);
+        QVERIFY(!status.written);
+        QVERIFY2(status.told.contains("refused"), qPrintable(status.told));
     }
 
     void paymentTermsInEnglish()

@@ -152,6 +152,8 @@ table "| thing saved (\`SaveThing\`) | things | update | the row as loaded; just
 table "| thing saved (\`SaveThing\`) | things | update | the row as listed | \`Things.ChangeCount\` | tst_things |" "| thing dropped (\`DropThing\`) | things | delete | none; justified for Things: every thing, on purpose | - | tst_things |"
 sed -i 's/    unit.add(QStringLiteral("UPDATE Things SET Name = .x. WHERE ID = ") + QString::number(id));/    unit.updateSeen(row, QStringLiteral("Name = '"'"'x'"'"'"));/' "$work/things/modThings.cpp"
 "$check" "$work" >/dev/null || { echo "FAIL: a write through updateSeen was refused: $("$check" "$work" 2>&1)"; exit 1; }
+echo 'void StageThings(SqliteDb& db) { db.exec("DELETE FROM Things"); }' >>"$work/things/modThings.cpp"
+"$check" "$work" >/dev/null || { echo "FAIL: a local file's statement was taken for the company's: $("$check" "$work" 2>&1)"; exit 1; }
 echo 'void DropPair(WriteUnit& u) { u.add("DELETE FROM [Pairs] WHERE A = 1"); }' >>"$work/things/modThings.cpp"
 refused "a DELETE of a versioned table" "DropPair writes an UPDATE or DELETE of Pairs"
 echo "PASS"
