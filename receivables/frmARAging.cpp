@@ -144,8 +144,11 @@ frmARAging::frmARAging(QWidget* parent) : QWidget(parent)
     grdARAging->setHighLight(2);
     ApplyHierFlexGridColours(grdARAging);
     TranslateForm(this, gstrLanguage);
-    grdARAging->setCols(10);
-    grdARAging->setRows(2);
+    // Before the first run the summary's headings over no row, not blank headings over a
+    // blank line.
+    SetUpGrid(AgingView::Summary);
+    grdARAging->setRows(1);
+    TranslateHierFlexGridHeaders(this, grdARAging, gstrLanguage);
 }
 
 void frmARAging::showEvent(QShowEvent* event)
