@@ -114,7 +114,6 @@ private:
     void fitBodyInto(const QSize& inner);
     // Shows a window of this folder or a later one modally; false when it is not there.
     bool showModalChild(const QString& name);
-    bool showCustomerReport(const QString& mode);
 
     int m_gridRowHeight = 300;
     bool m_headed = false; // the grid has its headings (a fetch was answered or tried)
