@@ -136,8 +136,9 @@ Invoices_Open: Invoices (InvoiceNum) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
 # the account index and reads every trip of the account.
 Invoices_OpenAccount: Invoices (AccountID, InvoiceNum, AmtOutstanding) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
 # The aging's open trips of every account, in its order: the negative amounts too (credit
-# lines), which the open-trip indexes above leave out. A walk of it costs the open trips.
-Invoices_Aging: Invoices (AccountID, InvoiceNum, OrderNum) WHERE AmtOutstanding <> 0 AND InvoiceNum > 0
+# lines), which the open-trip indexes above leave out. It holds every column the aging reads,
+# so a walk of it costs the open trips alone, never a visit of each trip's row.
+Invoices_Aging: Invoices (AccountID, InvoiceNum, OrderNum, UserDefinedAmount2, AmtPaid, AmtOutstanding, Amount, Stop, Waiting, Toll, PhoneUse, Gratuity, MiscAmount, TaxAmount, OtherAmount1) WHERE AmtOutstanding <> 0 AND InvoiceNum > 0
 # One trip: the trip editor, its charges and settling.
 Invoices_OrderNum: Invoices (OrderNum)
 # The account of a trip in every join, and the account editor.
