@@ -42,6 +42,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <malloc.h>
+#include <string>
 #include <map>
 #include <vector>
 #include <algorithm>
@@ -92,6 +94,7 @@ int main(int argc, char** argv)
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 50;
+    const bool trim = argc > 2 && std::string(argv[2]) == "trim";
     installation::SetValue("DataService", "RowLimit", "32767");
     // The company's long replies (20,000 accounts' cards, 17.8 MB) within the service's limit.
     installation::SetValue("DataService", "MaxReplyBytes", QString::number(256 * 1024 * 1024));
@@ -198,6 +201,9 @@ int main(int argc, char** argv)
         timed("financial snapshot (page shown 1.5 s)",
             [&] { ShowPage(SnapshotReportPage(QStringLiteral("2026"), gstrLanguage)); });
         msgbox::ClearShown();
+        // "trim": the heap the round freed given back, to tell what is held from what is free.
+        if (trim)
+            malloc_trim(0);
         std::printf("%d %.1f %.1f\n", round, benchmemory::StatusMb(QStringLiteral("self"), "VmRSS"),
             took.elapsed() / 1000.0);
         std::fflush(stdout);
