@@ -94,7 +94,9 @@ int main(int argc, char** argv)
     PrepareBrowserEngine();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 50;
-    const bool trim = argc > 2 && std::string(argv[2]) == "trim";
+    const bool trim = argc > 2 && std::string(argv[2]).find("trim") != std::string::npos;
+    // "noweb": without the two online report pages, to tell the browser engine's share.
+    const bool web = !(argc > 2 && std::string(argv[2]).find("noweb") != std::string::npos);
     installation::SetValue("DataService", "RowLimit", "32767");
     // The company's long replies (20,000 accounts' cards, 17.8 MB) within the service's limit.
     installation::SetValue("DataService", "MaxReplyBytes", QString::number(256 * 1024 * 1024));
@@ -195,10 +197,12 @@ int main(int argc, char** argv)
             timed("customers export, to its PDF", [&] { accounts->cmdExport_Click(); });
             Close(accounts);
         }
-        timed("simple revenue (page shown 1.5 s)", [&] {
+        if (web)
+            timed("simple revenue (page shown 1.5 s)", [&] {
             ShowPage(SimpleRevenueReportPage(20260701, 20260731, gstrLanguage));
         });
-        timed("financial snapshot (page shown 1.5 s)",
+        if (web)
+            timed("financial snapshot (page shown 1.5 s)",
             [&] { ShowPage(SnapshotReportPage(QStringLiteral("2026"), gstrLanguage)); });
         msgbox::ClearShown();
         // "trim": the heap the round freed given back, to tell what is held from what is free.
