@@ -1,45 +1,80 @@
 #pragma once
 // The office's card processor on the network: one frame a request (four bytes of length,
-// then a JSON object: company, md5, method, args), one frame its reply (values and failure,
-// or refused). A request is taken only when md5 is the request signature of its company
-// under the service's SignaturePrefix and SignatureSuffix, as the data service takes its
-// stations'; every call reaches that company's cards and sales only.
+// then a JSON object: company, time, nonce, sign, method, args), one frame its reply (values
+// and failure, or refused). A request is taken only when sign is the HMAC-SHA256 of its
+// company, method, time, nonce and arguments under the company's request signature (which
+// the service makes from its SignaturePrefix and SignatureSuffix, as the data service takes
+// its stations'), its time within kMostClockSkewS of the service's and its nonce new: a frame
+// seen on the wire is refused when sent again. Every call reaches that company's cards and
+// sales only.
+//
+// A station on another computer speaks TLS (the processor's own certificate, pinned by the
+// stations); one on this computer may speak plain frames. Bounded as the data service:
+// a share of connections per address, answers not read stop the reading, a frame must come
+// whole within kFrameMs of its first byte, a connection quiet between frames is closed.
 #include "cardprocessorbook.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
+#include <memory>
 
 class QTcpSocket;
+class QTimer;
 
 class ProcessorServer : public QObject {
 public:
     // The book in dataDir/CardProcessor.db.
     ProcessorServer(const QString& dataDir, QString signaturePrefix, QString signatureSuffix);
+    ~ProcessorServer() override;
+    // The certificate and key a station on another computer is answered over TLS with;
+    // without them such a station is refused.
+    void useCertificate(const QSslCertificate& certificate, const QSslKey& key);
     // The book opened, then the address taken; else false (errorString says why).
     bool listen(const QHostAddress& address, quint16 port);
-    QString errorString() const { return m_error.isEmpty() ? m_server.errorString() : m_error; }
-    quint16 port() const { return m_server.serverPort(); }
+    QString errorString() const;
+    quint16 port() const;
 
     // The reply frame's JSON to one request frame's JSON.
     QByteArray answer(const QByteArray& request);
 
 private:
-    void accept();
-    void read(QTcpSocket* socket);
+    struct Connection;
+    void take(qintptr descriptor);
+    void begin(qintptr descriptor, const QString& client, bool loopback);
+    void pump(Connection* c);
+    void arm(Connection* c, int ms);
+    void drop(Connection* c);
+    qint64 unsent(const Connection* c) const;
 
-    QTcpServer m_server;
+    class Listener;
+    std::unique_ptr<Listener> m_listener;
     cardprocessor::Book m_book;
     QString m_prefix;
     QString m_suffix;
-    QHash<QTcpSocket*, QByteArray> m_received;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QHash<Connection*, std::shared_ptr<Connection>> m_connections;
+    QHash<QString, int> m_perClient;
+    int m_open = 0;
     QString m_error;
 };
 
-// The most a request may hold, and the connections open at once.
-inline constexpr qint64 kMostRequestBytes = 8 << 20;
-inline constexpr int kMostConnections = 64;
-// A connection that sends nothing for this long is closed.
+// The most a request may hold (a sale's arguments are well under 4 KiB).
+inline constexpr qint64 kMostRequestBytes = 64 << 10;
+// Connections open at once, and of one address (an IPv6 client: of its /64).
+inline constexpr int kMostConnections = 256;
+inline constexpr int kMostPerAddress = 8;
+// Answers a connection has not read past this: its requests wait until it reads them.
+inline constexpr qint64 kMostUnsentBytes = 256 << 10;
+// A connection that starts no frame for this long is closed; a frame (and a TLS handshake)
+// must come whole within kFrameMs of its first byte.
 inline constexpr int kIdleMs = 20000;
+inline constexpr int kFrameMs = 10000;
+// A request's time may differ this much from the processor's clock.
+inline constexpr qint64 kMostClockSkewS = 300;

@@ -547,12 +547,30 @@ void frmAccounts::cmdUpdate_Click()
     showModalChild(QStringLiteral("frmAddAccount"));
 }
 
+bool AskAndDeleteAccount(const QString& accountId)
+{
+    const QString title = MessageText(202);
+    const bool permanent = option::DeleteAcct();
+    if (MsgBox(DeleteAccountQuestion(accountId, permanent), vbYesNo | vbQuestion, title) != vbYes)
+        return false;
+    AccountDelete done = DeleteAccount(accountId, permanent);
+    if (done.kind == AccountDelete::Referred) {
+        if (MsgBox(StillReferredQuestion(accountId), vbYesNo | vbExclamation, title) != vbYes)
+            return false;
+        done = DeleteAccount(accountId, false);
+    }
+    if (done.kind == AccountDelete::Done)
+        return true;
+    MsgBox(done.message, vbOKOnly | vbExclamation, title);
+    return false;
+}
+
 void frmAccounts::cmdDelete_Click()
 {
     const int row = grdAccounts->Row();
     if (row <= 0)
         return;
-    DeleteAccount(grdAccounts->TextMatrix(row, 1));
+    AskAndDeleteAccount(grdAccounts->TextMatrix(row, 1));
     cmdFetch_Click();
 }
 

@@ -38,6 +38,11 @@ struct AccountListFilters {
 // The list's statement: each non-empty filter as a prefix (LIKE 'text%'), inactive
 // accounts left out unless shown, ordered by FirstName, LastName.
 QString AccountListSQL(const AccountListFilters& filters);
+
+// The list's Delete: asks, deletes (or, without the options' delete, inactivates) the
+// account, offers inactivation when trips or reservations name it, and tells a failure.
+// True when the account was deleted or made inactive.
+bool AskAndDeleteAccount(const QString& accountId);
 // Whether a returned row is listed: every non-empty filter must occur in its column, case
 // aside, and unless inactive accounts are shown ActiveYN must be exactly "Y".
 bool AccountRowListed(const AccountListFilters& filters, const QString& accountId,

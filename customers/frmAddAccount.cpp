@@ -475,7 +475,10 @@ bool frmAddAccount::SaveFields()
     a.adding = !editing;
     a.loadedCells = m_loadedCells;
     AccountSaveMiss miss = AccountSaveMiss::Failed;
-    if (!SaveAccount(a, card, &miss, editing && m_version ? &*m_version : nullptr)) {
+    const bool saved = SaveAccount(a, card, &miss, editing && m_version ? &*m_version : nullptr);
+    if (!card.vaultError.isEmpty())
+        MsgBox(card.vaultError, vbCritical, MessageText(21));
+    if (!saved) {
         const bool maybeWritten = miss == AccountSaveMiss::MaybeWritten;
         if (miss == AccountSaveMiss::Taken)
             return TakenElsewhere(a.accountId);

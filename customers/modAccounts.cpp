@@ -135,7 +135,7 @@ QString SyncCardVault(const AccountFields& account, AccountCardFields& card, boo
     }
 
     if (!error.isEmpty())
-        MsgBox(error + QStringLiteral(": ") + MessageText(314), vbCritical, MessageText(21));
+        card.vaultError = error + QStringLiteral(": ") + MessageText(314);
     return vaultId;
 }
 
@@ -222,6 +222,7 @@ bool SaveAccount(
     AccountSaveMiss unused;
     AccountSaveMiss& why = miss ? *miss : unused;
     why = AccountSaveMiss::Failed;
+    card.vaultError.clear();
     // A new account is only ever inserted, never written over a row of its id: its insert
     // is the test. The card software's vault step needs to know first, so it is not left
     // with an entry of an id another account holds.
@@ -331,8 +332,6 @@ std::optional<QString> StoredAccountCredit(
     return row.Value(1, 2);
 }
 
-namespace {
-
 QString StillReferredQuestion(const QString& accountId)
 {
     return QStringLiteral("Account ") + accountId
@@ -340,9 +339,18 @@ QString StillReferredQuestion(const QString& accountId)
                          "inactive instead?");
 }
 
+QString DeleteAccountQuestion(const QString& accountId, bool permanent)
+{
+    // The question says what Yes will do: without the delete option it only inactivates.
+    return permanent ? MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?")
+                     : QStringLiteral("Make account %1 inactive?").arg(accountId);
+}
+
+namespace {
+
 // The delete, in one unit with the guards that no trip or reservation names the account:
-// one added on another station after the count keeps the account. Nothing when not answered.
-std::optional<bool> DeleteUnreferredAccount(const QString& accountId)
+// one added on another station after the count keeps the account.
+AccountDelete DeleteUnreferredAccount(const QString& accountId)
 {
     const QString where = QStringLiteral("AccountID = ") + SqlText(accountId);
     WriteUnit unit;
@@ -352,66 +360,44 @@ std::optional<bool> DeleteUnreferredAccount(const QString& accountId)
     unit.add(QStringLiteral("DELETE FROM Accounts") + WhereAccount(accountId));
     switch (unit.commitOrAsk()) {
     case WriteUnit::Outcome::Done:
-        return true;
+        return { AccountDelete::Done, {} };
     case WriteUnit::Outcome::GuardFailed:
-        return false;
+        return { AccountDelete::Referred, {} };
     case WriteUnit::Outcome::NoAnswer:
-        MsgBox(QStringLiteral("No answer came from the data service (%1): account %2 may or may "
-                              "not be deleted. Look at the account list again.")
-                   .arg(unit.error(), accountId),
-            vbOKOnly | vbExclamation, MessageText(202));
-        return std::nullopt;
+        return { AccountDelete::Failed,
+            QStringLiteral("No answer came from the data service (%1): account %2 may or may "
+                           "not be deleted. Look at the account list again.")
+                .arg(unit.error(), accountId) };
     default:
-        MsgBox(QStringLiteral("Account %1 was not deleted: %2").arg(accountId, unit.error()),
-            vbOKOnly | vbExclamation, MessageText(202));
-        return std::nullopt;
+        return { AccountDelete::Failed,
+            QStringLiteral("Account %1 was not deleted: %2").arg(accountId, unit.error()) };
     }
 }
 
 } // namespace
 
-bool DeleteAccount(const QString& accountId)
+AccountDelete DeleteAccount(const QString& accountId, bool permanent)
 {
-    // The question says what Yes will do: without the delete option it only inactivates.
-    bool permanent = option::DeleteAcct();
-    const QString question = permanent
-        ? MessageText(316) + QStringLiteral(" ") + accountId + QStringLiteral("?")
-        : QStringLiteral("Make account %1 inactive?").arg(accountId);
-    if (MsgBox(question, vbYesNo | vbQuestion, MessageText(202)) != vbYes)
-        return false;
-
     if (permanent) {
         // Trips and reservations keep the account's id; deleting the row would hide them,
         // unpaid ones included, from every list that joins the account. Counted first to
-        // ask at once; the delete's own guards hold it against one added since.
+        // answer at once; the delete's own guards hold it against one added since.
         const auto trips = Count(
             QStringLiteral("SELECT COUNT(*) AS Cnt FROM Invoices") + WhereAccount(accountId));
         const auto reservations = Count(
             QStringLiteral("SELECT COUNT(*) AS Cnt FROM Reservations") + WhereAccount(accountId));
-        if (!trips || !reservations) {
-            MsgBox(OnlineFailureMessage(
-                       QStringLiteral("Account %1 was not deleted.").arg(accountId)),
-                vbOKOnly | vbExclamation, MessageText(202));
-            return false;
-        }
-        if (*trips + *reservations == 0) {
-            const std::optional<bool> deleted = DeleteUnreferredAccount(accountId);
-            if (!deleted)
-                return false;
-            if (*deleted)
-                return true;
-        }
-        if (MsgBox(StillReferredQuestion(accountId), vbYesNo | vbExclamation, MessageText(202))
-            != vbYes)
-            return false;
+        if (!trips || !reservations)
+            return { AccountDelete::Failed,
+                OnlineFailureMessage(QStringLiteral("Account %1 was not deleted.").arg(accountId)) };
+        if (*trips + *reservations > 0)
+            return { AccountDelete::Referred, {} };
+        return DeleteUnreferredAccount(accountId);
     }
-    WriteUnit inactive;
-    inactive.add(QStringLiteral("UPDATE Accounts SET ActiveYN = 'N'") + WhereAccount(accountId));
-    if (inactive.commitOrAsk() == WriteUnit::Outcome::Done)
-        return true;
-    MsgBox(QStringLiteral("Account %1 was not made inactive: %2").arg(accountId, inactive.error()),
-        vbOKOnly | vbExclamation, MessageText(202));
-    return false;
+    QString error;
+    if (SetAccountActive(accountId, false, &error))
+        return { AccountDelete::Done, {} };
+    return { AccountDelete::Failed,
+        QStringLiteral("Account %1 was not made inactive: %2").arg(accountId, error) };
 }
 
 bool IsValidCardNumber(const QString& cardNumber)

@@ -75,13 +75,14 @@ struct AccountCardFields {
     QString expiryMMYY; // txtContactInfo(12)
     qint32 windowHandle = 0;
     std::shared_ptr<CardTransaction> xcTran; // XCTran; nullptr when no dialog was used
+    QString vaultError; // after SaveAccount: a vault failure's text, for the editor to show
 };
 
 // Inserts the account or updates it (an inactive one stays inactive), keeping the card
 // vault in step when the options name "X-Charge": a number under 11 characters deletes the
 // vault entry; an existing reference is updated, and on failure replaced by a new entry;
-// otherwise a new entry is added. A vault failure shows its text with message 314 and the
-// save goes on. card.vaultId gets the reference that was stored ("X" = no card in the
+// otherwise a new entry is added. A vault failure leaves its text with message 314 in
+// card.vaultError and the save goes on. card.vaultId gets the reference that was stored ("X" = no card in the
 // vault). True when the data service answered OK to the write. miss, when given, tells why
 // it returned false: a write that went out and got no answer may have been carried out all
 // the same (its credit change with it); Taken: a row of the id was stored first (an add of
@@ -109,12 +110,19 @@ LostSave AccountLostSave(const QString& accountId, const QStringList& loaded);
 std::optional<QString> StoredAccountCredit(
     const QString& accountId, qint64* version = nullptr, QStringList* cells = nullptr);
 
-// Asks (message 316 + " " + id + "?", title 202), then deletes the row when the options'
-// chkDeleteAcct is ticked, else sets ActiveYN 'N'. A permanent delete is refused while
-// trips or reservations still name the account (they would drop out of every list); the
-// user is offered inactivation instead. True when the row was deleted or inactivated and
-// the data service answered OK; false on No, on a refusal or on a failed statement.
-bool DeleteAccount(const QString& accountId);
+// The account list's question before DeleteAccount (message 316 + " " + id + "?" when
+// permanent, else whether to make it inactive), and, after Referred, whether to make it
+// inactive instead (then SetAccountActive).
+QString DeleteAccountQuestion(const QString& accountId, bool permanent);
+QString StillReferredQuestion(const QString& accountId);
+struct AccountDelete {
+    enum Kind { Done, Referred, Failed } kind = Failed;
+    QString message; // Failed: what to tell the clerk
+};
+// Asks and shows nothing (the window asked). permanent (the options' chkDeleteAcct): deletes
+// the row, refused (Referred, nothing changed) while trips or reservations still name the
+// account, as they would drop out of every list; otherwise sets ActiveYN 'N'.
+AccountDelete DeleteAccount(const QString& accountId, bool permanent);
 // The list's Disable/Enable: one update of ActiveYN by key; false, with why, when not written.
 bool SetAccountActive(const QString& accountId, bool active, QString* error);
 

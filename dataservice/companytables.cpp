@@ -103,21 +103,6 @@ RecordVersions: TableName TEXT, RecordKey TEXT, ChangeCount INTEGER
 Stations: StationID TEXT, Fingerprint TEXT, HostName TEXT, SignAt INTEGER
 )";
 
-// The records whose every write raises their count, each with its key's columns (two are
-// joined by "|"): the triggers count writes of every writer, older stations included.
-const char* const kVersionedTableList = R"(
-Invoices: OrderNum
-ARReceipts: ReceiptNum
-Accounts: AccountID
-Reservations: ID
-VendorMaster: VendorID
-VehicleMaster: Vehicle
-VehicleServiceHistory: VehicleID, SequenceNo
-Locations: Region
-AccountEmails: AccountID, EmailAddress
-PassPickupLocation: PassengerID
-)";
-
 // Chosen by measuring each path on a company of a million trips: an equality column first,
 // then the range. The aging report walks the open trips' own index, in its order.
 const char* const kCompanyIndexList = R"(

@@ -1,5 +1,7 @@
 #pragma once
 // The data of the company schema: the table list and the rows a new company starts with.
+#include "versionedtables.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,9 +14,6 @@ extern const char* const kCompanyTableList;
 // [WHERE condition]" one a line; lines starting with "#" are notes.
 extern const char* const kCompanyIndexList;
 
-// The versioned tables, "Table: KeyColumn[, KeyColumn]" one a line; the record's key is the
-// text of its columns joined by "|". Lines starting with "#" are notes.
-extern const char* const kVersionedTableList;
 
 // (table, INSERT statement) pairs, run when the table is created.
 const std::vector<std::pair<std::string, std::string>>& CompanySeedRows();

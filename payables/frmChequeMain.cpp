@@ -150,7 +150,12 @@ void frmChequeMain::Toolbar1_ButtonClick(int index)
             MsgBox(MessageText(116), vbOKOnly, MessageText(117));
             return;
         }
-        DeletePayment(int(vb::Val(vb::LTrim(CustomGrid1->TextMatrix(lngMouseRow, 1)))));
+        if (MsgBox(DeletePaymentQuestion(), vbYesNo, QStringLiteral("Delete Confirm")) != vbYes)
+            return;
+        const PaymentDelete done
+            = DeletePayment(int(vb::Val(vb::LTrim(CustomGrid1->TextMatrix(lngMouseRow, 1)))));
+        if (!done.deleted)
+            MsgBox(done.message, done.buttons, done.title);
         break;
     }
     case 3:

@@ -127,12 +127,15 @@ void FillPayees(QComboBox* list)
     list->setCurrentIndex(0);
 }
 
-bool DeletePayment(int paymentId)
+QString DeletePaymentQuestion()
 {
-    if (MsgBox(QStringLiteral("Are you sure you want to delete this payment and all its details?"),
-            vbYesNo, QStringLiteral("Delete Confirm"))
-        != vbYes)
-        return false;
+    return QStringLiteral("Are you sure you want to delete this payment and all its details?");
+}
+
+PaymentDelete DeletePayment(int paymentId)
+{
+    PaymentDelete out;
+    out.title = MessageText(21);
     // The list may be older than the row: the stored status decides.
     QueryResult stored;
     GetOnlineRecords(gstrCompanyID,
@@ -145,15 +148,18 @@ bool DeletePayment(int paymentId)
     } else {
         const QString status = stored(1, 1).trimmed();
         if (status == QLatin1String(kPaymentVoided)) {
-            MsgBox(MessageText(116), vbOKOnly, MessageText(117));
-            return false;
+            out.message = MessageText(116);
+            out.title = MessageText(117);
+            out.buttons = vbOKOnly;
+            return out;
         }
         if (status == QLatin1String(kPaymentPrinted)) {
-            MsgBox(QStringLiteral("The cheque of payment %1 was printed: void the payment "
-                                  "instead of deleting it.")
-                       .arg(paymentId),
-                vbOKOnly, MessageText(117));
-            return false;
+            out.message = QStringLiteral("The cheque of payment %1 was printed: void the payment "
+                                         "instead of deleting it.")
+                              .arg(paymentId);
+            out.title = MessageText(117);
+            out.buttons = vbOKOnly;
+            return out;
         }
         const QStringList statements = DeletePaymentSQL(paymentId);
         WriteUnit unit;
@@ -175,8 +181,10 @@ bool DeletePayment(int paymentId)
                 QStringLiteral("SELECT PaymentID FROM PaymentsHeader WHERE PaymentID = ")
                     + QString::number(paymentId),
                 stored);
-            if (LastOnlineStatus() == OnlineStatus::Done && stored.IsNoRows())
-                return true;
+            if (LastOnlineStatus() == OnlineStatus::Done && stored.IsNoRows()) {
+                out.deleted = true;
+                return out;
+            }
             error = LastOnlineStatus() == OnlineStatus::Done
                 ? QStringLiteral("it was printed or voided on another station meanwhile")
                 : PaymentServiceReason();
@@ -186,13 +194,11 @@ bool DeletePayment(int paymentId)
                                    "meanwhile");
             break;
         default:
-            MsgBox(UnitOutcomeText(unit, QStringLiteral("payment %1").arg(paymentId),
-                       QStringLiteral("deleted")),
-                vbOKOnly | vbExclamation, MessageText(21));
-            return false;
+            out.message = UnitOutcomeText(
+                unit, QStringLiteral("payment %1").arg(paymentId), QStringLiteral("deleted"));
+            return out;
         }
     }
-    MsgBox(QStringLiteral("Payment %1 was not deleted.\n\n%2").arg(paymentId).arg(error),
-        vbOKOnly | vbExclamation, MessageText(21));
-    return false;
+    out.message = QStringLiteral("Payment %1 was not deleted.\n\n%2").arg(paymentId).arg(error);
+    return out;
 }

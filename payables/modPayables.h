@@ -3,6 +3,7 @@
 // and Invoices.CommissionPaymentID, the trip's link to the payment of its commission
 // (0 or empty while unpaid). The statements, and the list and delete the payables window
 // runs on them.
+#include "msgbox.h"
 #include "writeunit.h"
 
 #include <QString>
@@ -32,11 +33,19 @@ QString ReleaseTripsSQL(int paymentId);
 // "Deleting" by a station of an older program is finished by the next delete.
 QStringList DeletePaymentSQL(int paymentId);
 
-// Asks, then deletes the payment with its lines and frees its trips, all or nothing.
-// Refuses a payment that is stored printed or voided (a printed cheque's trips must stay
-// paid), also one printed on another station since it was read. False when nothing was
-// deleted; the user has been told.
-bool DeletePayment(int paymentId);
+// The question the payments list asks before DeletePayment.
+QString DeletePaymentQuestion();
+struct PaymentDelete {
+    bool deleted = false;
+    // When not deleted: what to tell the clerk, with these buttons, under title.
+    QString message;
+    QString title;
+    int buttons = vbOKOnly | vbExclamation;
+};
+// Deletes the payment with its lines and frees its trips, all or nothing; asks nothing
+// (the window asked). Refuses a payment that is stored printed or voided (a printed
+// cheque's trips must stay paid), also one printed on another station since it was read.
+PaymentDelete DeletePayment(int paymentId);
 
 // Why the last request of the client failed: the service's address when no answer came.
 QString PaymentServiceReason();

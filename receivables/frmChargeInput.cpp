@@ -153,11 +153,13 @@ void frmChargeInput::Activate()
                              "tick Send Payment Receipt yourself. The payment itself needs the "
                              "service too."));
     }
-    if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5) {
+    // Filled again at each activation, unless the clerk typed another card meanwhile.
+    if (TransType.startsWith(QLatin1String("CC")) && CC.size() > 5 && txtCC->text() == m_shownCard) {
         QString number, expiry, type;
         qint32 handle = Handle();
         QueryCardVault(CC, number, expiry, type, handle, 0);
-        txtCC->setText(type + QStringLiteral(" - ") + number);
+        m_shownCard = type + QStringLiteral(" - ") + number;
+        txtCC->setText(m_shownCard);
         txtCCExpiry->setText(expiry);
     }
     if (vb::Val(txtAmount->text()) == 0)
@@ -236,8 +238,11 @@ void frmChargeInput::cmdAccept_Click()
     gstrOverageReason.clear();
     if (!payments || !ValidateAmount())
         return;
-    if (gstrOverageReason == QLatin1String("CANCEL"))
+    if (gstrOverageReason == QLatin1String("CANCEL")) {
+        AppendLog(QStringLiteral("Nothing was booked or charged: the overpayment question was "
+                                 "cancelled."));
         return;
+    }
     bSendPaymentReceipt = true;
     if (TransType == QLatin1String("CCPURCHASE"))
         ProcessCardPurchase(*payments);
@@ -346,10 +351,45 @@ std::shared_ptr<CardTransaction> frmChargeInput::Create()
     return tran;
 }
 
+std::optional<QString> frmChargeInput::ChosenCard(const QString& onFile)
+{
+    const QString text = txtCC->text().trimmed();
+    if (text == m_shownCard.trimmed())
+        return onFile;
+    if (!m_typedShown.isEmpty() && text == m_typedShown)
+        return m_typedToken;
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits.append(c);
+    const QString expiry = txtCCExpiry->text().trimmed();
+    const std::optional<QString> token = digits.size() >= 12 && expiry.size() == 4
+        ? cardprocessor::KeepTypedCard({ digits, expiry.left(2), expiry.right(2), QString(), QString() })
+        : std::nullopt;
+    if (!token) {
+        // Nothing is charged on a guess: the clerk mends the box.
+        const QString why = QStringLiteral(
+            "Nothing was charged: Credit Card # holds no card number that can be charged (the "
+            "whole number, its check digit right, and Expiry Date MMYY). Type the card again, "
+            "or close the terminal and open it again for the card on file.");
+        AppendLog(why);
+        MsgBox(why, vbExclamation, Msg(21));
+        txtCC->setFocus();
+        return std::nullopt;
+    }
+    // The box shows the typed card masked from here on: no full number is kept or booked.
+    m_typedShown = cardprocessor::MaskCardNumber(digits);
+    m_typedToken = *token;
+    txtCC->setText(m_typedShown);
+    return m_typedToken;
+}
+
 void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
 {
     AppendLog(kCrLf + Msg(78) + kCrLf + u'\r');
-    if (option::MerchantProcessor() != QLatin1String(kXChargeProcessorName)) {
+    // The company's set-up as it stands now: another station may have changed it.
+    const CardSetup setup = ReadCardSetup();
+    if (setup.processor != QLatin1String(kXChargeProcessorName)) {
         // Nothing was charged, so no receipt goes out.
         bSendPaymentReceipt = false;
         payments.ApprovalCode.clear();
@@ -361,17 +401,22 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
         bSendPaymentReceipt = false;
         return;
     }
+    const std::optional<QString> card = ChosenCard(SelectedVaultId(payments));
+    if (!card) {
+        bSendPaymentReceipt = false;
+        return;
+    }
     // A retry after a declined or failed attempt goes under a receipt number of its own.
     if (m_attempts++ > 0)
         payments.lngARReceiptNum = NextReceiptNum();
     in.window = Handle();
-    in.connection = GetXChargeLocalTranPath();
+    in.connection = setup.connection;
     in.receiptNum = payments.lngARReceiptNum;
-    in.vaultId = SelectedVaultId(payments);
+    in.vaultId = *card;
     in.expiryMMYY = txtCCExpiry->text();
     in.amount = txtAmount->text();
-    in.merchantAccount = option::MerchantAccount();
-    in.accountType = option::MerchantAccountType();
+    in.merchantAccount = setup.merchantAccount;
+    in.accountType = setup.accountType;
     in.currencySymbol = option::CurrencySymbol();
     in.log = [this](const QString& line) { AppendLog(line); };
     in.cardText = txtCC->text();
@@ -459,7 +504,7 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
         bSendPaymentReceipt = false;
         return;
     }
-    const QString path = GetXChargeLocalTranPath();
+    const QString path = ReadCardSetup().connection;
     const QString receipt = QString::number(payments.lngARReceiptNum);
     const QString expiry = ExpiryYYMM(txtCCExpiry->text());
     const QString amount = txtAmount->text();

@@ -4,6 +4,7 @@
 // payments window. It books nothing itself; the outcome goes back into that window's
 // payment members and into the properties below, which the opener reads as it closes.
 #include <QDialog>
+#include <optional>
 
 class CardTransaction;
 class QCheckBox;
@@ -59,6 +60,14 @@ protected:
 
 private:
     bool m_toldUnanswered = false;
+    // The card box as the vault filled it; another text there is a card the clerk typed.
+    QString m_shownCard;
+    // A typed card taken already: the box's masked text, and its token at the processor.
+    QString m_typedShown;
+    QString m_typedToken;
+    // The token of the card the clerk chose or typed (the vault's when the box is as filled);
+    // empty, with the clerk told, when the box holds no card.
+    std::optional<QString> ChosenCard(const QString& onFile);
     void Activate();
     bool ValidateAmount();
     void cmdAccept_Click();

@@ -1,10 +1,14 @@
 #include "modCardPurchase.h"
 
 #include "cardprocessor.h"
+#include "globals.h"
 #include "modMessages.h"
 #include "modNextNum.h"
+#include "modTQOnline.h"
 #include "money.h"
 #include "msgbox.h"
+#include "optionboxes.h"
+#include "queryresult.h"
 
 namespace {
 
@@ -16,6 +20,33 @@ QString PurchaseMsg(int number)
 }
 
 } // namespace
+
+CardSetup ReadCardSetup()
+{
+    CardSetup setup { option::MerchantProcessor(), option::CardProcessorConnection(QStringLiteral("IP|127.0.0.1|26")),
+        option::MerchantAccount(), option::MerchantAccountType() };
+    QueryResult stored;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' AND Code "
+                       "IN ('cboMerchantProcessor', 'txtXChargeLocalTran', 'txtMerchantAccoun', "
+                       "'cboMerchantAccountType')"),
+        stored);
+    if (!stored.HasRows())
+        return setup;
+    for (int row = 1; row <= stored.Rows(); ++row) {
+        const QString code = stored.Value(row, 1).trimmed();
+        const QString value = stored.Value(row, 2).trimmed();
+        if (code == u"cboMerchantProcessor")
+            setup.processor = value;
+        else if (code == u"txtXChargeLocalTran" && !value.isEmpty())
+            setup.connection = value;
+        else if (code == u"txtMerchantAccoun")
+            setup.merchantAccount = value;
+        else if (code == u"cboMerchantAccountType")
+            setup.accountType = value;
+    }
+    return setup;
+}
 
 QString ExpiryYYMM(const QString& mmyy)
 {
@@ -58,7 +89,11 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
         out.first = sale(QString::number(in.receiptNum), in.vaultId, ExpiryYYMM(in.expiryMMYY),
             QString(), in.amount);
         if (!out.first.approved) {
-            log(PurchaseMsg(90) + u' ' + out.first.result);
+            // Not reached is no decline: nothing was charged, and the words say what to do.
+            if (cardprocessor::LastCallNotSent())
+                log(QStringLiteral("Nothing was charged: ") + out.first.result);
+            else
+                log(PurchaseMsg(90) + u' ' + out.first.result);
             out.sendReceipt = false;
             return out;
         }
@@ -91,6 +126,8 @@ CardPurchaseResult RunCardPurchase(const CardPurchaseInput& in)
                 out.secondApproved = money::Amount(money::CentsOf(out.second.amount));
                 return out;
             }
+            if (cardprocessor::LastCallNotSent())
+                log(QStringLiteral("Nothing was charged on the second card: ") + out.second.result);
             MsgBox(PurchaseMsg(85), vbInformation, PurchaseMsg(86));
         } else {
             MsgBox(PurchaseMsg(89), vbInformation, PurchaseMsg(86));

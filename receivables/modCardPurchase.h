@@ -58,6 +58,16 @@ struct CardPurchaseResult {
 
 CardPurchaseResult RunCardPurchase(const CardPurchaseInput& input);
 
+// The company's card set-up as the company file holds it now (another station may have
+// changed it since this one read its Options); what cannot be read is the Options' own.
+struct CardSetup {
+    QString processor; // "X-Charge" runs the card sale
+    QString connection; // "IP|address|port"
+    QString merchantAccount;
+    QString accountType;
+};
+CardSetup ReadCardSetup();
+
 // How a receipt's card is given back, from the processor's record of its number (lookup)
 // and the amounts in cents: to the card the sale was charged to (a second card of a split
 // payment is not the card on file, onFile, which serves only when the record names none);

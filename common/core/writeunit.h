@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QVector>
 
+struct SeenRow;
+
 inline constexpr int kMostUnitStatements = 256;
 
 class WriteUnit {
@@ -41,6 +43,16 @@ public:
     int add(const QString& sql);
     // A statement that must touch exactly rows rows; why names it for the caller's message.
     int guard(const QString& sql, int rows = 1, const QString& why = {});
+
+    // The guards of a row as the clerk saw it (seenrow.h): still in the state shown, and
+    // still at the count read with it; the number of the last guard.
+    int guardSeen(const SeenRow& row);
+    // The row seen, guarded so, then updated (assignments: "A = 1, B = 'x'") or deleted; the
+    // write must touch the one row. Its number in the unit.
+    int updateSeen(const SeenRow& row, const QString& assignments);
+    int deleteSeen(const SeenRow& row);
+    // Whether guard k is one that guardSeen added.
+    bool isSeenGuard(int k) const;
 
     // A single statement as a unit of one, sent by commit(): outcome(), rows(1) and value(1)
     // as any unit's. A write whose changed rows matter counts rows(1) or is a guard().
@@ -80,6 +92,7 @@ private:
         QString sql;
         int rows = -1; // -1: any
         QString why;
+        bool seen = false; // a guard of a seen row
     };
     Outcome send(const QString& action);
 

@@ -2,14 +2,19 @@
 
 #include "cardprocessorbook.h"
 #include "httpclient.h"
+#include "installation.h"
 #include "programfolder.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QSslSocket>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QtEndian>
 #include <deque>
 
@@ -137,41 +142,34 @@ struct NoAnswer {
     QString text;
 };
 
-// A station's vault of before the office processor goes to the office's once; the file is
-// removed only when the processor took its rows, so no card is lost.
-template <typename Send> void AdoptStationVault(const Send& send)
+// A station's vault of before the office processor stays where it is: only the office's
+// operator takes it in (cardservice --adopt), so that no station writes the record. Told once.
+void TellStationVault()
 {
-    static bool tried = false;
-    if (tried || !QFile::exists(VaultFile()))
+    static bool told = false;
+    if (told || !QFile::exists(VaultFile()))
         return;
-    tried = true;
-    const std::optional<QString> rows = StationVaultRows(VaultFile());
-    if (!rows) {
-        qWarning("card processor: the vault of this station (%s) cannot be read whole; it stays "
-                 "where it is",
-            qPrintable(VaultFile()));
-        return;
-    }
-    if (!rows->isEmpty()) {
-        Reply reply;
-        try {
-            reply = send(QStringLiteral("Adopt"), { *rows });
-        } catch (const NoAnswer& lost) {
-            reply.failure = lost.text; // asked again by the next program started
-        }
-        if (!reply.failure.isEmpty() || reply.values.contains(u"error")) {
-            qWarning("card processor: the vault of this station (%s) stays until the office's "
-                     "processor takes it: %s",
-                qPrintable(VaultFile()),
-                qPrintable(reply.failure + reply.values.value(u"error").toString()));
-            tried = false;
-            return;
-        }
-    }
-    for (const char* suffix : { "", "-wal", "-shm", "-journal" })
-        QFile::remove(VaultFile() + QLatin1String(suffix));
-    qWarning("card processor: the vault of this station (%s) went to the office's processor",
+    told = true;
+    qWarning("card processor: this station's vault of before the office's processor (%s) is not "
+             "taken in by a station: the office's operator takes it in with cardservice --data "
+             "DIR --adopt FILE --company ID",
         qPrintable(VaultFile()));
+}
+
+bool& NotSentFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
+// The pinned certificate of the processor, as CardProcessorFingerprint gives it: hex pairs
+// without separators, lower case; empty when none is set.
+QByteArray PinnedFingerprint()
+{
+    QByteArray pin = installation::Setting(QStringLiteral("CardProcessorFingerprint")).toLatin1().toLower();
+    pin.replace(':', QByteArray());
+    pin.replace(' ', QByteArray());
+    return pin;
 }
 
 // One call over the connection: a frame of four bytes of length, then its JSON.
@@ -182,20 +180,52 @@ Reply SendToService(const Address& to, const QString& connection, const QString&
     if (office.company.isEmpty())
         throw NotSent { QStringLiteral("The card processor is asked for no company: open the "
                                        "company first") };
+    const qint64 time = QDateTime::currentSecsSinceEpoch();
+    const QString nonce = QString::fromLatin1(
+        QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0')
+        + QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0'));
     const QByteArray body = QJsonDocument(QJsonObject {
         { "company", office.company },
-        { "md5", office.signature },
+        { "time", double(time) },
+        { "nonce", nonce },
+        { "sign", RequestSign(office.signature, office.company, method, time, nonce, arguments) },
         { "method", method },
         { "args", QJsonArray::fromStringList(arguments) },
     }).toJson(QJsonDocument::Compact);
     const QByteArray frame = Frame(body);
 
-    QTcpSocket socket;
-    socket.connectToHost(to.host, to.port);
-    if (!socket.waitForConnected(httpclient::ConnectTimeoutMs()))
-        throw NotSent { UnreachableText(connection) + QStringLiteral(": ") + socket.errorString()
+    // Another computer's processor is spoken to over TLS, its certificate the one pinned;
+    // this computer's in plain frames unless a pin is set.
+    const QByteArray pin = PinnedFingerprint();
+    const QHostAddress literal(to.host);
+    const bool local = to.host.compare(u"localhost", Qt::CaseInsensitive) == 0
+        || (!literal.isNull() && literal.isLoopback());
+    if (!local && pin.isEmpty())
+        throw NotSent { QStringLiteral("The card processor at ") + connection
+            + QStringLiteral(" is on another computer and its certificate is not pinned: set "
+                             "CardProcessorFingerprint in installation.ini ([Installation]) to the "
+                             "fingerprint the processor printed at its start") };
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone); // the pin below is the check
+    const auto unreachable = [&] {
+        return NotSent { UnreachableText(connection) + QStringLiteral(": ") + socket.errorString()
             + QStringLiteral(". Start the office's card processor, or correct Payment Software IP "
                              "in Options, Credit Card Processing.") };
+    };
+    if (pin.isEmpty())
+        socket.connectToHost(to.host, to.port);
+    else
+        socket.connectToHostEncrypted(to.host, to.port);
+    if (!socket.waitForConnected(httpclient::ConnectTimeoutMs()))
+        throw unreachable();
+    if (!pin.isEmpty()) {
+        if (!socket.waitForEncrypted(httpclient::ConnectTimeoutMs()))
+            throw unreachable();
+        if (socket.peerCertificate().digest(QCryptographicHash::Sha256).toHex() != pin)
+            throw NotSent { QStringLiteral("The card processor at ") + connection
+                + QStringLiteral(" is not the office's: its certificate is not the one pinned in "
+                                 "CardProcessorFingerprint. Nothing was sent.") };
+    }
     socket.write(frame);
     QElapsedTimer waited;
     waited.start();
@@ -308,29 +338,11 @@ public:
         }
         if (!answer)
             return;
-        const QString digits = DigitsOf(answer->number);
-        const bool monthOk = QRegularExpression(QStringLiteral("^(0[1-9]|1[0-2])$"))
-                                 .match(answer->expiryMonth)
-                                 .hasMatch();
-        const bool yearOk
-            = QRegularExpression(QStringLiteral("^[0-9]{2}$")).match(answer->expiryYear).hasMatch();
-        if (digits.size() < 12 || digits.size() > 19 || !HasValidCheckDigit(digits) || !monthOk
-            || !yearOk)
+        const std::optional<QString> kept = keep(*answer);
+        if (!kept)
             return;
-        // The full number stays here: the processor is given the masked card only, with the
-        // next call that names its address (the dialog is given none).
-        const QString code = NewCardId(QStringLiteral("CD"));
-        PendingCards().append({ MaskCardNumber(digits), answer->expiryYear + answer->expiryMonth,
-            answer->type, answer->name,
-            digits.endsWith(QLatin1String(kDeclinedCardEnding)) ? QStringLiteral("1")
-                                                                 : QStringLiteral("0"),
-            code });
-        // A processor in this process needs no address: the card goes in at once.
-        if (!LocalBookFile().isEmpty()) {
-            QString error;
-            if (!send(QStringLiteral("IP|127.0.0.1|1"), {}, {}, error))
-                return;
-        }
+        const QString code = *kept;
+        const QString digits = DigitsOf(answer->number);
         cardData = code;
         cardNumber = MaskCardNumber(digits);
         expiryMonth = answer->expiryMonth;
@@ -412,6 +424,36 @@ public:
         return out;
     }
 
+    // A card as typed: checked as the dialog checks it, then held masked for the processor
+    // under a new card data code; nullopt when it is no card.
+    static std::optional<QString> keep(const EnteredCard& card)
+    {
+        const QString digits = DigitsOf(card.number);
+        const bool monthOk = QRegularExpression(QStringLiteral("^(0[1-9]|1[0-2])$"))
+                                 .match(card.expiryMonth)
+                                 .hasMatch();
+        const bool yearOk
+            = QRegularExpression(QStringLiteral("^[0-9]{2}$")).match(card.expiryYear).hasMatch();
+        if (digits.size() < 12 || digits.size() > 19 || !HasValidCheckDigit(digits) || !monthOk
+            || !yearOk)
+            return std::nullopt;
+        // The full number stays here: the processor is given the masked card only, with the
+        // next call that names its address (the dialog is given none).
+        const QString code = NewCardId(QStringLiteral("CD"));
+        PendingCards().append({ MaskCardNumber(digits), card.expiryYear + card.expiryMonth,
+            MaskCardDigits(card.type), MaskCardDigits(card.name),
+            digits.endsWith(QLatin1String(kDeclinedCardEnding)) ? QStringLiteral("1")
+                                                                 : QStringLiteral("0"),
+            code });
+        // A processor in this process needs no address: the card goes in at once.
+        if (!LocalBookFile().isEmpty()) {
+            QString error;
+            if (!send(QStringLiteral("IP|127.0.0.1|1"), {}, {}, error))
+                return std::nullopt;
+        }
+        return code;
+    }
+
 private:
     static QString text(const QJsonObject& values, const char* key)
     {
@@ -430,9 +472,11 @@ private:
     static std::optional<QJsonObject> send(const QString& connection, const QString& method,
         const QStringList& arguments, QString& error, bool moneyCall = false)
     {
+        NotSentFlag() = false;
         const std::optional<Address> address = AddressOf(connection);
         if (!address) {
             error = UnreachableText(connection);
+            NotSentFlag() = true;
             return std::nullopt;
         }
         const QString local = LocalBookFile();
@@ -443,7 +487,7 @@ private:
         Reply reply;
         try {
             if (local.isEmpty())
-                AdoptStationVault(transport);
+                TellStationVault();
             while (!PendingCards().isEmpty()) {
                 const Reply stored = transport(QStringLiteral("StoreCardData"), PendingCards().first());
                 // Not kept: a later call naming that card is told there is no such card.
@@ -457,6 +501,7 @@ private:
             reply = transport(method, arguments);
         } catch (const NotSent& failed) {
             error = failed.text;
+            NotSentFlag() = true;
             return std::nullopt;
         } catch (const NoAnswer& failed) {
             if (moneyCall)
@@ -493,6 +538,16 @@ bool& Installed()
 }
 
 } // namespace
+
+std::optional<QString> KeepTypedCard(const EnteredCard& card)
+{
+    return ProcessorClient::keep(card);
+}
+
+bool LastCallNotSent()
+{
+    return NotSentFlag();
+}
 
 void SetInstalled(bool installed)
 {

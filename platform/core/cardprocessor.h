@@ -150,6 +150,15 @@ struct EnteredCard {
     QString name;
 };
 
+// A card typed at the terminal instead of the one on file: checked as the dialog checks an
+// entered card and held for the processor, masked, under a new card data code (a token of the
+// sale, as the dialog's); nullopt when it is no card (check digit, length, expiry).
+std::optional<QString> KeepTypedCard(const EnteredCard& card);
+
+// True when the last call could not be sent (nothing there, refused, no company): nothing
+// was done, so a sale's "not approved" is no decline.
+bool LastCallNotSent();
+
 struct CardEntryRequest {
     qint32 owner = 0;
     QString title;
@@ -174,17 +183,19 @@ QList<Call> Calls();
 void ClearCalls();
 
 // Where a station kept its vault before the office had one processor: CardVault.db of the
-// program folder. The first call to the office's processor hands its rows over and
-// removes the file once they are taken (a lost answer: the rows are sent again, and taken
-// once). Also the file of a processor run in this process (UseLocalBook).
+// program folder. A station never hands its rows over (the office's operator does, with
+// cardservice --adopt); it says so once. Also the file of a processor run in this process
+// (UseLocalBook).
 QString VaultFile();
 
 // Tests: the processor's book kept in this process on that file (VaultFile() for the tests
 // of one process) instead of the office's service; empty: the service again.
 void UseLocalBook(const QString& file);
 
-// The company the calls are made for, and its request signature, which the service
-// checks as the data service does (no secret travels). The program sets the source once;
+// The company the calls are made for, and its request signature, the key of each request's
+// sign (with its time and a nonce, refused when sent twice): the signature never travels.
+// A processor on another computer is spoken to over TLS, its certificate the one whose
+// SHA-256 installation.ini's CardProcessorFingerprint names (also on this computer when set). The program sets the source once;
 // without a company every call fails with a message.
 struct Office {
     QString company;

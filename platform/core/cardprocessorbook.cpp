@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -29,7 +30,21 @@ constexpr const char* kSchema
       "CREATE INDEX IF NOT EXISTS GivenBackByReceipt ON GivenBack (Company, ReceiptNum);"
       "CREATE TABLE IF NOT EXISTS Approvals (N INTEGER PRIMARY KEY);"
       "CREATE TABLE IF NOT EXISTS Adopted (Company TEXT NOT NULL, Digest TEXT NOT NULL, "
-      "PRIMARY KEY (Company, Digest));";
+      "PRIMARY KEY (Company, Digest));"
+      "CREATE TABLE IF NOT EXISTS Nonces (Company TEXT NOT NULL, Nonce TEXT NOT NULL, At INTEGER, "
+      "PRIMARY KEY (Company, Nonce));";
+
+// Columns a file of before lacks: added at open (another process may add one first).
+struct LaterColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+constexpr LaterColumn kLaterColumns[] = {
+    { "GivenBack", "Token", "TEXT" }, // rows of before name no card
+    { "Sales", "AskedCents", "INTEGER" }, // what the sale asked: a repeat is told by it
+    { "Sales", "ReversalCode", "TEXT" }, // the approval of the reversal that took it back
+};
 
 bool ValidExpiryYYMM(const QString& expiry)
 {
@@ -37,14 +52,19 @@ bool ValidExpiryYYMM(const QString& expiry)
     return pattern.match(expiry).hasMatch();
 }
 
-// "12.5", "1234.50" -> cents; nullopt when not a positive amount.
+// "12.5", "1234.50" -> cents; nullopt when not a positive amount of whole cents (0.001
+// would be charged as nothing).
 std::optional<qint64> CentsOf(const QString& text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !(value > 0) || value > 1e12)
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,10})(?:\\.([0-9]{0,2}))?$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch())
         return std::nullopt;
-    return qRound64(value * 100);
+    const qint64 cents = match.captured(1).toLongLong() * 100
+        + match.captured(2).leftJustified(2, u'0').toLongLong();
+    if (cents <= 0)
+        return std::nullopt;
+    return cents;
 }
 
 QString AmountText(qint64 cents)
@@ -78,6 +98,14 @@ QString Masked(const QString& number)
     for (const QChar c : number)
         digits += c.isDigit() ? 1 : 0;
     return digits > 4 ? MaskCardNumber(number) : number;
+}
+
+// A field as the book keeps and answers it: a token whole, any other text with its
+// card-like digits masked.
+QString CleanField(const QString& text)
+{
+    static const QRegularExpression tokenForm(QStringLiteral("^\\s*(V|CD)[0-9]{15}\\s*$"));
+    return tokenForm.match(text).hasMatch() ? text : MaskCardDigits(text);
 }
 
 // A failure of the processor itself; the call is answered with it.
@@ -147,7 +175,8 @@ public:
         if (method == u"XCLookup")
             return lookup();
         if (method == u"Adopt")
-            return adopt();
+            throw Failed { QStringLiteral("The card processor takes a station's old vault from "
+                                          "its operator only (cardservice --adopt FILE)") };
         throw Failed { QStringLiteral("The card processor knows no call ") + method.left(40) };
     }
 
@@ -284,9 +313,11 @@ private:
         static const QRegularExpression codeForm(QStringLiteral("^CD[0-9]{15}$"));
         if (!codeForm.match(code).hasMatch())
             return { { "error", "The card data is not a masked card" } };
-        SqliteStatement statement = prepared("INSERT INTO CardData (Company, Code, MaskedNumber, "
-                                             "ExpiryYYMM, CardType, CardName, Declined) VALUES "
-                                             "(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        // A code held already (this company's card sent again, or another company's) is
+        // answered alike: the answer tells no one whose codes exist.
+        SqliteStatement statement = prepared("INSERT OR IGNORE INTO CardData (Company, Code, "
+                                             "MaskedNumber, ExpiryYYMM, CardType, CardName, "
+                                             "Declined) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         statement.bind(2, code);
         statement.bind(3, number);
         statement.bind(4, arg(1));
@@ -316,107 +347,195 @@ private:
         return verdict;
     }
 
+    // The first outcome of a sale under the receipt, when this call repeats it; a refusal when
+    // the receipt holds another; nullopt when it holds none.
+    std::optional<QJsonObject> saleOfReceipt(const QString& receiptNum, const QString& token, qint64 cents)
+    {
+        SqliteStatement held = prepared("SELECT Ref, Token, AskedCents, Cents, ApprovalCode FROM "
+                                        "Sales WHERE Company = ?1 AND ReceiptNum = ?2 ORDER BY Ref "
+                                        "LIMIT 1");
+        held.bind(2, receiptNum);
+        if (held.step() != SQLITE_ROW)
+            return std::nullopt;
+        const qint64 asked = held.columnType(2) == SQLITE_NULL ? held.integer(3) : held.integer(2);
+        if (held.text(1) != token || asked != cents)
+            return QJsonObject { { "result",
+                QStringLiteral("Receipt %1 holds another sale: a new sale takes a new receipt number")
+                    .arg(receiptNum) } };
+        QJsonObject out = approval(QStringLiteral("APPROVED"), held.text(4));
+        out.insert("reference", Counted(QStringLiteral("T"), held.integer(0)));
+        out.insert("approvedAmount", AmountText(held.integer(3)));
+        return out;
+    }
+
+    // A sale is applied once per receipt: the same call again (a lost answer, a frame sent
+    // twice) is told its first outcome.
     QJsonObject sale()
     {
-        const QString token = arg(7, 19).trimmed().isEmpty() ? arg(9) : arg(7);
+        const QString token = (arg(7, 19).trimmed().isEmpty() ? arg(9) : arg(7)).trimmed();
+        const QString receiptNum = arg(6).trimmed();
+        const auto cents = CentsOf(arg(10));
+        if (receiptNum.isEmpty())
+            return { { "result", "A sale names its receipt number" } };
+        if (!cents)
+            return { { "result", "Invalid amount" } };
+        // The check and the sale in one transaction: two stations' calls never both charge.
+        Recorded recorded(m_db, "The card processor cannot record the sale");
+        if (auto repeated = saleOfReceipt(receiptNum, token, *cents))
+            return *repeated;
         QJsonObject out;
         const auto verdict = decide(token, arg(10), out);
         if (!verdict)
             return out;
-        qint64 cents = *CentsOf(arg(10));
         if (*verdict == Verdict::Decline)
             return { { "result", "Card declined" } };
-        if (*verdict == Verdict::Partial)
-            cents = std::min(cents, kSalePartialLimitCents);
-        // The sale and its approval are recorded together: the record is what a lookup tells.
-        Recorded recorded(m_db, "The card processor cannot record the sale");
+        const qint64 taken
+            = *verdict == Verdict::Partial ? std::min(*cents, kSalePartialLimitCents) : *cents;
         const QString code = nextApproval();
         SqliteStatement statement = prepared("INSERT INTO Sales (Company, ReceiptNum, Token, "
-                                             "Cents, Reversed, ApprovalCode) VALUES (?1, ?2, ?3, "
-                                             "?4, 0, ?5)");
-        statement.bind(2, arg(6).trimmed());
-        statement.bind(3, token.trimmed());
-        statement.bind(4, cents);
+                                             "Cents, Reversed, ApprovalCode, AskedCents) VALUES "
+                                             "(?1, ?2, ?3, ?4, 0, ?5, ?6)");
+        statement.bind(2, receiptNum);
+        statement.bind(3, token);
+        statement.bind(4, taken);
         statement.bind(5, code);
+        statement.bind(6, *cents);
         done(statement, "The card processor cannot record the sale");
         out = approval(QStringLiteral("APPROVED"), code);
         out.insert("reference", Counted(QStringLiteral("T"), sqlite3_last_insert_rowid(m_db.handle())));
-        out.insert("approvedAmount", AmountText(cents));
+        out.insert("approvedAmount", AmountText(taken));
         recorded.commit();
         return out;
     }
 
-    // A sale taken back by a reversal or a void; unrecorded, it could be taken back twice.
-    void markReversed(qint64 ref)
-    {
-        SqliteStatement mark = prepared("UPDATE Sales SET Reversed = 1 WHERE Company = ?1 AND Ref = ?2");
-        mark.bind(2, ref);
-        done(mark, "The card processor cannot record the reversal");
-    }
-
+    // The sale of the reference, exactly its amount; again, its first outcome.
     QJsonObject reversal()
     {
-        const QString reference = arg(10, 14);
+        const QString reference = arg(10, 14).trimmed();
+        const QString receiptNum = arg(6).trimmed();
         const auto cents = CentsOf(arg(11));
         bool numeric = false;
-        const qint64 ref = reference.trimmed().mid(1).toLongLong(&numeric);
-        SqliteStatement sale = prepared(
-            "SELECT Cents FROM Sales WHERE Company = ?1 AND Ref = ?2 AND Reversed = 0");
-        sale.bind(2, numeric ? ref : -1);
-        if (sale.step() != SQLITE_ROW)
-            return { { "result", QStringLiteral("No standing sale under ") + reference } };
-        if (!cents || *cents > sale.integer(0))
-            return { { "result", "Amount above the sale" } };
+        const qint64 ref = reference.startsWith(u'T') ? reference.mid(1).toLongLong(&numeric) : -1;
         Recorded recorded(m_db, "The card processor cannot record the reversal");
-        markReversed(ref);
-        const QJsonObject out = approval(QStringLiteral("REVERSED"), nextApproval());
+        SqliteStatement sale = prepared("SELECT Cents, Reversed, ReversalCode, ReceiptNum FROM "
+                                        "Sales WHERE Company = ?1 AND Ref = ?2");
+        sale.bind(2, numeric ? ref : -1);
+        if (sale.step() != SQLITE_ROW || (!receiptNum.isEmpty() && sale.text(3) != receiptNum))
+            return { { "result", QStringLiteral("No standing sale under ") + reference } };
+        if (!cents || *cents != sale.integer(0))
+            return { { "result",
+                QStringLiteral("The sale under %1 is of %2: a reversal takes back the whole sale")
+                    .arg(reference, AmountText(sale.integer(0))) } };
+        if (sale.integer(1) != 0) {
+            if (!sale.text(2).isEmpty())
+                return approval(QStringLiteral("REVERSED"), sale.text(2));
+            return { { "result", QStringLiteral("No standing sale under ") + reference } };
+        }
+        const QString code = nextApproval();
+        SqliteStatement mark = prepared("UPDATE Sales SET Reversed = 1, ReversalCode = ?3 WHERE "
+                                        "Company = ?1 AND Ref = ?2 AND Reversed = 0");
+        mark.bind(2, ref);
+        mark.bind(3, code);
+        done(mark, "The card processor cannot record the reversal");
+        if (m_db.changes() != 1)
+            throw Failed { QStringLiteral("The card processor cannot record the reversal") };
         recorded.commit();
-        return out;
+        return approval(QStringLiteral("REVERSED"), code);
     }
 
-    // A void marks the receipt's sale on the card reversed (one not reversed yet, of at least
-    // the amount); a return pays the card back and needs no sale.
+    // What stands of a receipt's sales on a card: charged and not reversed, less what was
+    // returned of them.
+    qint64 standing(const QString& receiptNum, const QString& token) const
+    {
+        SqliteStatement charged = prepared("SELECT COALESCE(SUM(Cents), 0) FROM Sales WHERE "
+                                           "Company = ?1 AND ReceiptNum = ?2 AND Token = ?3 AND "
+                                           "Reversed = 0");
+        charged.bind(2, receiptNum);
+        charged.bind(3, token);
+        SqliteStatement back = prepared("SELECT COALESCE(SUM(Cents), 0) FROM GivenBack WHERE "
+                                        "Company = ?1 AND ReceiptNum = ?2 AND Kind = 'RETURN' AND "
+                                        "(Token = ?3 OR Token IS NULL)");
+        back.bind(2, receiptNum);
+        back.bind(3, token);
+        if (charged.step() != SQLITE_ROW || back.step() != SQLITE_ROW)
+            throw Failed { QStringLiteral("The card vault cannot be read") };
+        return charged.integer(0) - back.integer(0);
+    }
+
+    // A void reverses exactly the standing sale of the receipt, card and amount it names; a
+    // return pays back at most what stands of the receipt's sale on the card. Either is
+    // applied once: the same call again is told its first outcome.
     QJsonObject takeBack(bool isVoid)
     {
         const QString receiptNum = arg(6, 11).trimmed();
-        const QString token = arg(7);
+        const QString token = arg(7).trimmed();
+        const QString kind = isVoid ? QStringLiteral("VOID") : QStringLiteral("RETURN");
+        const QString word = isVoid ? QStringLiteral("VOIDED") : QStringLiteral("RETURNED");
+        const auto cents = CentsOf(arg(10));
+        if (!cents)
+            return { { "result", "Invalid amount" } };
+        Recorded recorded(m_db,
+            isVoid ? "The card processor cannot record the void"
+                   : "The card processor cannot record the return");
+        SqliteStatement earlier = prepared("SELECT Cents, ApprovalCode FROM GivenBack WHERE "
+                                           "Company = ?1 AND ReceiptNum = ?2 AND Kind = ?3 AND "
+                                           "Token = ?4 ORDER BY Ref");
+        earlier.bind(2, receiptNum);
+        earlier.bind(3, kind);
+        earlier.bind(4, token);
+        while (earlier.step() == SQLITE_ROW) {
+            if (earlier.integer(0) == *cents)
+                return approval(word, earlier.text(1));
+            if (!isVoid)
+                return { { "result",
+                    QStringLiteral("Receipt %1 was given back %2 on this card already: a "
+                                   "return of another amount is refused")
+                        .arg(receiptNum, AmountText(earlier.integer(0))) } };
+        }
         QJsonObject out;
         const auto verdict = decide(token, arg(10), out);
         if (!verdict)
             return out;
-        const qint64 cents = *CentsOf(arg(10));
-        qint64 ref = -1;
+        if (*verdict == Verdict::Decline)
+            return { { "result", isVoid ? "No sale to void" : "Card declined" } };
         if (isVoid) {
             SqliteStatement sale = prepared("SELECT Ref FROM Sales WHERE Company = ?1 AND "
                                             "ReceiptNum = ?2 AND Token = ?3 AND Reversed = 0 "
-                                            "AND Cents >= ?4 ORDER BY Ref LIMIT 1");
+                                            "AND Cents = ?4 ORDER BY Ref LIMIT 1");
             sale.bind(2, receiptNum);
-            sale.bind(3, token.trimmed());
-            sale.bind(4, cents);
-            if (*verdict == Verdict::Decline || sale.step() != SQLITE_ROW)
+            sale.bind(3, token);
+            sale.bind(4, *cents);
+            if (sale.step() != SQLITE_ROW)
                 return { { "result", "No sale to void" } };
-            ref = sale.integer(0);
-        } else if (*verdict == Verdict::Decline) {
-            return { { "result", "Card declined" } };
+            SqliteStatement mark = prepared(
+                "UPDATE Sales SET Reversed = 1 WHERE Company = ?1 AND Ref = ?2 AND Reversed = 0");
+            mark.bind(2, sale.integer(0));
+            done(mark, "The card processor cannot record the void");
+            if (m_db.changes() != 1)
+                return { { "result", "No sale to void" } };
+        } else {
+            const qint64 stands = standing(receiptNum, token);
+            if (stands <= 0)
+                return { { "result",
+                    QStringLiteral("No sale on this card stands under receipt ") + receiptNum } };
+            if (*cents > stands)
+                return { { "result",
+                    QStringLiteral("At most %1 stands of receipt %2 on this card")
+                        .arg(AmountText(stands), receiptNum) } };
         }
-        Recorded recorded(m_db,
-            isVoid ? "The card processor cannot record the void"
-                   : "The card processor cannot record the return");
-        if (isVoid)
-            markReversed(ref);
         const QString code = nextApproval();
-        // The card paid back is on record too: a return needs no sale, so the receipt alone
-        // would not say which card it went to.
+        // The card paid back is on record too: the receipt alone would not say which card
+        // it went to.
         SqliteStatement row = prepared("INSERT INTO GivenBack (Company, ReceiptNum, Cents, "
                                        "ApprovalCode, Kind, Token) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         row.bind(2, receiptNum);
-        row.bind(3, cents);
+        row.bind(3, *cents);
         row.bind(4, code);
-        row.bind(5, isVoid ? QStringLiteral("VOID") : QStringLiteral("RETURN"));
-        row.bind(6, token.trimmed());
+        row.bind(5, kind);
+        row.bind(6, token);
         done(row, "The card processor cannot record what it gave back");
         recorded.commit();
-        return approval(isVoid ? QStringLiteral("VOIDED") : QStringLiteral("RETURNED"), code);
+        return approval(word, code);
     }
 
     QJsonObject lookup()
@@ -452,76 +571,135 @@ private:
         return out;
     }
 
-    // A station's vault of before the office processor, taken in once: the same rows sent
-    // again (the station stopped before it removed its file) change nothing.
-    QJsonObject adopt()
+public:
+    // A station's vault of before the office processor, taken in once: a row the book holds
+    // already (the same file again, or the rows written otherwise) changes nothing, and a
+    // sale under a receipt that holds another is left out and told.
+    AdoptReport adopt(const QString& rowsText)
     {
-        const QByteArray rows = arg(0).toUtf8();
-        const QJsonDocument document = QJsonDocument::fromJson(rows);
-        if (!document.isArray())
-            return { { "error", "The station's vault rows cannot be read" } };
+        AdoptReport report;
+        const QJsonDocument document = QJsonDocument::fromJson(rowsText.toUtf8());
+        if (!document.isArray()) {
+            report.error = QStringLiteral("The station's vault rows cannot be read");
+            return report;
+        }
         Recorded recorded(m_db, "The card processor cannot take the station's vault in");
+        const QByteArray canonical = QJsonDocument(document.array()).toJson(QJsonDocument::Compact);
         SqliteStatement seen = prepared("INSERT OR IGNORE INTO Adopted (Company, Digest) VALUES (?1, ?2)");
-        seen.bind(2, QString::fromLatin1(QCryptographicHash::hash(rows, QCryptographicHash::Sha256).toHex()));
+        seen.bind(2, QString::fromLatin1(QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex()));
         done(seen, "The card processor cannot take the station's vault in");
-        if (m_db.changes() == 0)
-            return { { "adopted", 0 } };
-        int adopted = 0;
+        if (m_db.changes() == 0) {
+            report.already = true;
+            return report;
+        }
         for (const QJsonValue& value : document.array()) {
             const QJsonObject row = value.toObject();
             const QString kind = row.value("t").toString();
-            const auto text = [&row](const char* key) { return row.value(key).toString(); };
+            const auto text = [&row](const char* key) { return CleanField(row.value(key).toString()).trimmed(); };
             const auto flag = [&row](const char* key) { return row.value(key).toDouble() != 0 ? 1 : 0; };
-            const auto cents = [&row] { return qint64(row.value("cents").toDouble()); };
-            const char* sql = kind == u"vault"
-                ? "INSERT OR IGNORE INTO Vault (Company, VaultID, MaskedNumber, ExpiryYYMM, "
-                  "CardType, CardName) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-                : kind == u"card"
-                ? "INSERT OR IGNORE INTO CardData (Company, Code, MaskedNumber, ExpiryYYMM, "
-                  "CardType, CardName, Declined) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-                : kind == u"sale"
-                ? "INSERT INTO Sales (Company, ReceiptNum, Token, Cents, Reversed, ApprovalCode) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-                : kind == u"back" ? "INSERT INTO GivenBack (Company, ReceiptNum, Cents, "
-                                    "ApprovalCode, Kind) VALUES (?1, ?2, ?3, ?4, ?5)"
-                                  : nullptr;
+            const qint64 cents = qint64(row.value("cents").toDouble());
+            const bool card = kind == u"vault" || kind == u"card";
+            const QString key = text(card ? "id" : "receipt");
             // A row without its key would be no one's card or sale.
-            if (!sql || text(kind == u"vault" || kind == u"card" ? "id" : "receipt").isEmpty())
+            if ((!card && kind != u"sale" && kind != u"back") || key.isEmpty()
+                || (!card && cents <= 0)) {
+                ++report.skipped;
                 continue;
-            SqliteStatement statement = prepared(sql);
-            if (kind == u"vault" || kind == u"card") {
-                statement.bind(2, text("id"));
-                statement.bind(3, Masked(text("masked")));
-                statement.bind(4, text("expiry"));
-                statement.bind(5, text("type"));
-                statement.bind(6, text("name"));
-                if (kind == u"card")
-                    statement.bind(7, flag("declined"));
-            } else if (kind == u"sale") {
-                statement.bind(2, text("receipt"));
-                statement.bind(3, text("token"));
-                statement.bind(4, cents());
-                statement.bind(5, flag("reversed"));
-                statement.bind(6, text("code"));
-            } else {
-                statement.bind(2, text("receipt"));
-                statement.bind(3, cents());
-                statement.bind(4, text("code"));
-                statement.bind(5, text("kind"));
             }
-            done(statement, "The card processor cannot take the station's vault in");
-            adopted += m_db.changes();
+            std::optional<SqliteStatement> statement;
+            if (card) {
+                statement.emplace(prepared(kind == u"vault"
+                        ? "INSERT OR IGNORE INTO Vault (Company, VaultID, MaskedNumber, "
+                          "ExpiryYYMM, CardType, CardName) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+                        : "INSERT OR IGNORE INTO CardData (Company, Code, MaskedNumber, "
+                          "ExpiryYYMM, CardType, CardName, Declined) VALUES (?1, ?2, ?3, ?4, ?5, "
+                          "?6, ?7)"));
+                statement->bind(2, key);
+                statement->bind(3, Masked(text("masked")));
+                statement->bind(4, text("expiry"));
+                statement->bind(5, text("type"));
+                statement->bind(6, text("name"));
+                if (kind == u"card")
+                    statement->bind(7, flag("declined"));
+            } else if (kind == u"sale") {
+                SqliteStatement held = prepared("SELECT Token, Cents, ApprovalCode FROM Sales "
+                                                "WHERE Company = ?1 AND ReceiptNum = ?2");
+                held.bind(2, key);
+                if (held.step() == SQLITE_ROW) {
+                    const bool same = held.text(0) == text("token") && held.integer(1) == cents
+                        && held.text(2) == text("code");
+                    if (!same)
+                        report.lines.append(QStringLiteral("left out: sale of %1 under receipt %2, "
+                                                           "which holds another sale")
+                                                .arg(AmountText(cents), key));
+                    ++(same ? report.held : report.skipped);
+                    continue;
+                }
+                statement.emplace(prepared("INSERT INTO Sales (Company, ReceiptNum, Token, Cents, "
+                                     "Reversed, ApprovalCode, AskedCents) VALUES (?1, ?2, ?3, ?4, "
+                                     "?5, ?6, ?4)"));
+                statement->bind(2, key);
+                statement->bind(3, text("token"));
+                statement->bind(4, cents);
+                statement->bind(5, flag("reversed"));
+                statement->bind(6, text("code"));
+            } else {
+                SqliteStatement held = prepared("SELECT 1 FROM GivenBack WHERE Company = ?1 AND "
+                                                "ReceiptNum = ?2 AND Cents = ?3 AND ApprovalCode = ?4");
+                held.bind(2, key);
+                held.bind(3, cents);
+                held.bind(4, text("code"));
+                if (held.step() == SQLITE_ROW) {
+                    ++report.held;
+                    continue;
+                }
+                statement.emplace(prepared("INSERT INTO GivenBack (Company, ReceiptNum, Cents, "
+                                     "ApprovalCode, Kind) VALUES (?1, ?2, ?3, ?4, ?5)"));
+                statement->bind(2, key);
+                statement->bind(3, cents);
+                statement->bind(4, text("code"));
+                statement->bind(5, text("kind") == u"VOID" ? QStringLiteral("VOID") : QStringLiteral("RETURN"));
+            }
+            done(*statement, "The card processor cannot take the station's vault in");
+            if (m_db.changes() == 0) {
+                ++report.held;
+                continue;
+            }
+            const QString what = kind == u"vault" ? QStringLiteral("card on file %1 %2")
+                : kind == u"card"                 ? QStringLiteral("entered card %1 %2")
+                : kind == u"sale"                 ? QStringLiteral("sale under receipt %1 of %2")
+                                                  : QStringLiteral("given back under receipt %1: %2");
+            report.lines.append(QStringLiteral("taken: ")
+                + what.arg(key, card ? Masked(text("masked")) : AmountText(cents)));
+            ++report.taken;
         }
         recorded.commit();
-        return { { "adopted", adopted } };
+        return report;
     }
 
+private:
     SqliteDb& m_db;
     const QString& m_company;
     const QStringList& m_args;
 };
 
 } // namespace
+
+QString MaskCardDigits(const QString& text)
+{
+    // 12 to 19 digits, single blanks or dashes between them allowed.
+    static const QRegularExpression run(QStringLiteral("[0-9](?:[ -]?[0-9]){11,18}"));
+    if (!run.match(text).hasMatch())
+        return text;
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& m : run.globalMatch(text)) {
+        out += text.mid(from, m.capturedStart() - from);
+        out += MaskCardNumber(m.captured());
+        from = m.capturedEnd();
+    }
+    return out + text.mid(from);
+}
 
 QString NewCardId(const QString& prefix)
 {
@@ -537,32 +715,87 @@ bool Book::open(QString& error)
 {
     if (m_db.isOpen())
         return true;
-    const bool fresh = !QFile::exists(m_file);
     if (!m_db.open(m_file)) {
         error = QStringLiteral("The card vault cannot be opened");
         return false;
     }
-    if (fresh)
-        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
-    // Several processes may hold one file (a test's stations).
-    sqlite3_busy_timeout(m_db.handle(), 10000);
-    // A file of before the card paid back was recorded gets the column; its rows name none.
-    // Another process opening the same old file may add it first.
-    const auto tokenOfGivenBack = [this] {
-        return SqliteStatement(m_db.handle(), "SELECT Token FROM GivenBack LIMIT 0").isValid();
+    // Only this user reads the vault, however the file was found.
+    for (const char* suffix : { "", "-wal", "-shm" })
+        if (QFile::exists(m_file + QLatin1String(suffix)))
+            QFile::setPermissions(m_file + QLatin1String(suffix), QFile::ReadOwner | QFile::WriteOwner);
+    // Readers (an operator's sqlite3 backup) never hold a sale up, nor a sale a reader; a
+    // call waits little for another process's write, it is the station's clerk who waits.
+    sqlite3_busy_timeout(m_db.handle(), 2000);
+    const auto hasColumn = [this](const LaterColumn& c) {
+        return SqliteStatement(m_db.handle(),
+            QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(QLatin1String(c.column), QLatin1String(c.table)).toStdString())
+            .isValid();
     };
-    if (!m_db.exec(kSchema)
-        || (!tokenOfGivenBack() && !m_db.exec("ALTER TABLE GivenBack ADD COLUMN Token TEXT")
-            && !tokenOfGivenBack())) {
+    bool made = m_db.exec("PRAGMA journal_mode=WAL") && m_db.exec(kSchema);
+    for (const LaterColumn& c : kLaterColumns)
+        made = made
+            && (hasColumn(c)
+                || m_db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                 .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type))
+                                 .toStdString())
+                || hasColumn(c));
+    if (!made) {
         m_db.close();
         error = QStringLiteral("The card vault cannot be opened");
         return false;
     }
+    for (const char* suffix : { "-wal", "-shm" })
+        if (QFile::exists(m_file + QLatin1String(suffix)))
+            QFile::setPermissions(m_file + QLatin1String(suffix), QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }
 
-Reply Book::handle(const QString& company, const QString& method, const QStringList& arguments)
+bool Book::takeNonce(const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds)
 {
+    QString error;
+    if (!open(error))
+        return false;
+    // Forgotten once no request of theirs can be within its time.
+    if (++m_nonceCalls % 256 == 1) {
+        SqliteStatement old(m_db.handle(), "DELETE FROM Nonces WHERE At < ?1");
+        old.bind(1, at - 2 * keepSeconds);
+        old.step();
+    }
+    SqliteStatement statement(m_db.handle(), "INSERT OR IGNORE INTO Nonces (Company, Nonce, At) VALUES (?1, ?2, ?3)");
+    statement.bind(1, company);
+    statement.bind(2, nonce);
+    statement.bind(3, at);
+    return statement.step() == SQLITE_DONE && m_db.changes() == 1;
+}
+
+AdoptReport Book::adopt(const QString& company, const QString& rows)
+{
+    AdoptReport report;
+    if (!open(report.error))
+        return report;
+    const QStringList none;
+    try {
+        return BookCall(m_db, company, none).adopt(rows);
+    } catch (const Failed& failed) {
+        report = {};
+        report.error = failed.text;
+    }
+    return report;
+}
+
+Reply Book::handle(const QString& company, const QString& rawMethod, const QStringList& rawArguments)
+{
+    // No card number is kept or echoed from any field: a token keeps its digits.
+    QStringList arguments;
+    arguments.reserve(rawArguments.size());
+    for (const QString& argument : rawArguments)
+        arguments.append(CleanField(argument));
+    const QString method = MaskCardDigits(rawMethod);
+    if (method == u"StoreCardData" && arguments.value(0) != rawArguments.value(0)) {
+        Reply refused;
+        refused.values = { { "error", "The card data is not a masked card" } };
+        return refused;
+    }
     Reply reply;
     QString error;
     if (!open(error)) {
@@ -633,6 +866,28 @@ std::optional<QString> StationVaultRows(const QString& file)
     if (rows.isEmpty())
         return QString();
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+
+QString RequestSign(const QString& signature, const QString& company, const QString& method,
+    qint64 time, const QString& nonce, const QStringList& arguments)
+{
+    QMessageAuthenticationCode code(QCryptographicHash::Sha256, signature.toLower().toUtf8());
+    code.addData(company.toUtf8() + '\n' + method.toUtf8() + '\n' + QByteArray::number(time) + '\n'
+        + nonce.toUtf8() + '\n');
+    code.addData(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact));
+    return QString::fromLatin1(code.result().toHex());
+}
+
+bool SameSign(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toLatin1();
+    const QByteArray y = b.toLatin1();
+    if (x.size() != y.size() || x.isEmpty())
+        return false;
+    unsigned char differ = 0;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        differ |= static_cast<unsigned char>(x[i] ^ y[i]);
+    return differ == 0;
 }
 
 QByteArray Frame(const QByteArray& body)

@@ -20,23 +20,43 @@ struct Reply {
     QString failure;
 };
 
+// What an old station vault handed to the book gave: rows taken, rows the book held already,
+// rows left out; one line for each taken or left out (masked); error: nothing was taken.
+struct AdoptReport {
+    int taken = 0;
+    int held = 0;
+    int skipped = 0;
+    bool already = false; // the same rows were taken before
+    QStringList lines;
+    QString error;
+};
+
 class Book {
 public:
     // The file is made on first use, 0600.
     explicit Book(QString file);
     // One call of a company: the method and its arguments as the interface orders them (as
     // cardprocessor::Calls() records them), or "StoreCardData" (masked number, expiry YYMM,
-    // type, name, "1" when declined, the code the station gave it) after a card entry, or "Adopt" (one JSON array text
-    // of the rows of a station's vault of before the office processor). A call too short
-    // for its method, an unknown method, any text: a failure, never a crash.
+    // type, name, "1" when declined, the code the station gave it) after a card entry. A
+    // call too short for its method, an unknown method, any text: a failure, never a crash.
+    // Card-like digits of any argument but a token are masked before anything is kept.
     Reply handle(const QString& company, const QString& method, const QStringList& arguments);
-    // The file open and its tables made; else false with the reason.
+    // The rows of a station's vault of before the office processor (StationVaultRows),
+    // under a company: the operator's command, never a station's call.
+    AdoptReport adopt(const QString& company, const QString& rows);
+    // The file open (WAL, 0600) and its tables made; else false with the reason.
     bool open(QString& error);
+    // True the first time a company's request nonce is seen (kept about 2 x keepSeconds).
+    bool takeNonce(const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds);
 
 private:
     QString m_file;
     SqliteDb m_db;
+    quint64 m_nonceCalls = 0;
 };
+
+// Every run of 12 to 19 digits (single blanks or dashes between) in its masked form.
+QString MaskCardDigits(const QString& text);
 
 // A new vault id ("V") or card data code ("CD"): the prefix and 15 random digits.
 QString NewCardId(const QString& prefix);
@@ -44,6 +64,13 @@ QString NewCardId(const QString& prefix);
 // The rows of a station's vault file of before the office processor, as "Adopt" takes them;
 // empty when the file holds none; nullopt when it cannot be read whole.
 std::optional<QString> StationVaultRows(const QString& file);
+
+// A request's sign: HMAC-SHA256 (hex) under the company's request signature of the company,
+// method, time (seconds since 1970), nonce and arguments. The signature itself never travels.
+QString RequestSign(const QString& signature, const QString& company, const QString& method,
+    qint64 time, const QString& nonce, const QStringList& arguments);
+// The two signs equal, compared in a time that does not tell how much of them is.
+bool SameSign(const QString& a, const QString& b);
 
 // A message as the office processor's connection carries it: four bytes of its length (big
 // endian), then the message.

@@ -6,6 +6,8 @@
 #include "installation.h"
 #include "modTQOnline.h"
 #include "onlinestatusmeta.h"
+#include "recordversion.h"
+#include "seenrow.h"
 #include "stationprocess.h"
 #include "testenv.h"
 #include "unitwords.h"
@@ -236,6 +238,75 @@ private Q_SLOTS:
         QCOMPARE(station.answer(), QString::number(int(WriteUnit::Outcome::Done)));
         QCOMPARE(value("SELECT Min(Airline) & ',' & Max(Airline) & ',' & Count(*) FROM AirlineMaster"),
             QString("first,second,2"));
+    }
+
+    // A row acted on as listed: written while it is as seen; changed since (its count or the
+    // state the action needs), nothing is written and the words say what changed.
+    void seenRowGuards_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // another station's write after the list
+        QTest::addColumn<bool>("needsState");
+        QTest::addColumn<QString>("told"); // empty: written
+        QTest::newRow("unchanged") << QString() << true << QString();
+        QTest::newRow("changed") << "UPDATE AccountEmails SET Name = 'B' WHERE AccountID = 'A|1'"
+                                 << false << "changed or deleted on another station";
+        QTest::newRow("state gone")
+            << "UPDATE AccountEmails SET UserDefinedRef1 = 'Y' WHERE AccountID = 'A|1'" << true
+            << "no longer not yet marked";
+        QTest::newRow("deleted") << "DELETE FROM AccountEmails WHERE EmailAddress LIKE 'o''neil%'" << false
+                                 << "changed or deleted on another station";
+    }
+
+    void seenRowGuards()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, needsState);
+        QFETCH(QString, told);
+        ExecuteOnlineSQL(id, "DELETE FROM AccountEmails");
+        // A key part holding the joining "|" and a quote: each column matched on its own.
+        ExecuteOnlineSQL(id, "INSERT INTO AccountEmails (AccountID, EmailAddress, Name, "
+                             "UserDefinedRef1) VALUES ('A|1', 'o''neil@x.example', 'A', 'N')");
+        ExecuteOnlineSQL(id, "INSERT INTO AccountEmails (AccountID, EmailAddress, Name) VALUES "
+                             "('A|1', 'other@x.example', 'A')");
+        const QString count = value("SELECT " + RecordVersionSql("AccountEmails",
+            RecordKey(QStringLiteral("A|1"), QStringLiteral("o'neil@x.example"))));
+        SeenRow seen = SeenRowOf("AccountEmails", { "A|1", "o'neil@x.example" }, count,
+            "the address o'neil@x.example");
+        QVERIFY(seen.isValid());
+        if (needsState)
+            seen.requireState("UserDefinedRef1 = 'N'", "not yet marked");
+        if (!meanwhile.isEmpty())
+            ExecuteOnlineSQL(id, meanwhile);
+        WriteUnit unit;
+        unit.deleteSeen(seen);
+        const WriteUnit::Outcome outcome = unit.commit();
+        const QString words = SeenRowRefusal(unit, seen, "deleted");
+        if (told.isEmpty()) {
+            QVERIFY2(outcome == WriteUnit::Outcome::Done, qPrintable(words));
+            QCOMPARE(value("SELECT Count(*) FROM AccountEmails"), QStringLiteral("1"));
+            return;
+        }
+        QCOMPARE(outcome, WriteUnit::Outcome::GuardFailed);
+        QVERIFY2(words.startsWith("The address o'neil@x.example was not deleted: ")
+                && words.contains(told),
+            qPrintable(words));
+        QVERIFY(unit.isSeenGuard(unit.failedGuard()));
+        QCOMPARE(value("SELECT Count(*) FROM AccountEmails WHERE EmailAddress = 'other@x.example'"),
+            QStringLiteral("1"));
+    }
+
+    // A row listed without its count is never written on.
+    void seenRowWithoutCount()
+    {
+        ExecuteOnlineSQL(id, "DELETE FROM AccountEmails");
+        ExecuteOnlineSQL(id, "INSERT INTO AccountEmails (AccountID, EmailAddress) VALUES ('B', 'b@x')");
+        const SeenRow seen = SeenRowOf("AccountEmails", { "B", "b@x" }, QString(), "b@x");
+        QVERIFY(!seen.isValid());
+        WriteUnit unit;
+        unit.updateSeen(seen, "Name = 'C'");
+        QCOMPARE(unit.commit(), WriteUnit::Outcome::GuardFailed);
+        QVERIFY(SeenRowRefusal(unit, seen, "saved").contains("without its change count"));
+        QCOMPARE(value("SELECT Count(*) FROM AccountEmails WHERE Name = 'C'"), QStringLiteral("0"));
     }
 
     // No service: every send unanswered, then the outcome says so.

@@ -2,6 +2,7 @@
 #include "companyfixture.h"
 #include "companystatements.h"
 #include "faultproxy.h"
+#include "frmAccounts.h"
 #include "globals.h"
 #include "modAccounts.h"
 #include "modCreditCardPayment.h"
@@ -296,7 +297,7 @@ private Q_SLOTS:
         Option<QCheckBox>("chkDeleteAcct")->setChecked(permanent);
         for (int answer : answers)
             msgbox::QueueAnswer(VbMsgBoxResult(answer));
-        QCOMPARE(DeleteAccount("GONE"), done);
+        QCOMPARE(AskAndDeleteAccount("GONE"), done);
         QCOMPARE(msgbox::ShownPrompts().first(), question);
         QCOMPARE(msgbox::Shown().first().title, QString("Please Confirm"));
         QCOMPARE(msgbox::Shown().size(), answers.size());
@@ -313,9 +314,34 @@ private Q_SLOTS:
         Option<QCheckBox>("chkDeleteAcct")->setChecked(true);
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbNo);
-        QVERIFY(!DeleteAccount("TRIPS"));
+        QVERIFY(!AskAndDeleteAccount("TRIPS"));
         QCOMPARE(AccountRowCount("TRIPS"), 1);
         QVERIFY(msgbox::ShownPrompts().last().contains("still has trips or reservations"));
+    }
+
+    // The module asks nothing and shows nothing: it answers, and the window asks and tells.
+    void deleteAnswersWithoutAsking()
+    {
+        Run("DELETE FROM Invoices");
+        AccountCardFields card;
+        QVERIFY(SaveAccount(Fields("QUIET"), card));
+        Run("INSERT INTO Invoices (OrderNum, AccountID, Amount) VALUES (5, 'QUIET', 100)");
+        msgbox::ClearShown();
+        QCOMPARE(DeleteAccount("QUIET", true).kind, AccountDelete::Referred);
+        QCOMPARE(AccountRowCount("QUIET"), 1);
+        QCOMPARE(Row("QUIET")(1, 12), QString("Y"));
+        QCOMPARE(DeleteAccount("QUIET", false).kind, AccountDelete::Done);
+        QCOMPARE(Row("QUIET")(1, 12), QString("N"));
+        Run("DELETE FROM Invoices");
+        QCOMPARE(DeleteAccount("QUIET", true).kind, AccountDelete::Done);
+        QCOMPARE(AccountRowCount("QUIET"), 0);
+        const QString id = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany1";
+        const AccountDelete lost = DeleteAccount("QUIET", true);
+        gstrCompanyID = id;
+        QCOMPARE(lost.kind, AccountDelete::Failed);
+        QVERIFY2(lost.message.contains("was not deleted"), qPrintable(lost.message));
+        QCOMPARE(msgbox::Shown().size(), 0);
     }
 
     // A trip of the account stored on another station after the count: the delete's unit
@@ -335,7 +361,7 @@ private Q_SLOTS:
         msgbox::ClearShown();
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueAnswer(vbNo);
-        QVERIFY(!DeleteAccount("LATE"));
+        QVERIFY(!AskAndDeleteAccount("LATE"));
         QVERIFY(proxy.failed());
         QCOMPARE(AccountRowCount("LATE"), 1);
         QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE AccountID = 'LATE'"), QString("1"));
@@ -350,7 +376,8 @@ private Q_SLOTS:
         AccountCardFields card;
         QVERIFY(!SaveAccount(Fields("LOST"), card));
         msgbox::QueueAnswer(vbYes);
-        QVERIFY(!DeleteAccount("LOST"));
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(!AskAndDeleteAccount("LOST"));
         gstrCompanyID = id;
         QCOMPARE(AccountRowCount("LOST"), 0);
     }
@@ -464,23 +491,24 @@ private Q_SLOTS:
         }
         AccountCardFields card = EnteredCard("4000000000000002", vaultId);
         msgbox::ClearShown();
-        msgbox::QueueAnswer(vbOK);
         QVERIFY(SaveAccount(Fields(id, "XXXX XXXX XXXX 0002"), card));
-        QCOMPARE(msgbox::ShownPrompts(),
-            QStringList({ "Card declined: The card was not saved in the vault." }));
-        QCOMPARE(msgbox::Shown().first().title, QString("Warning"));
-        QCOMPARE(msgbox::Shown().first().buttons & vbCritical, int(vbCritical));
+        // Left for the editor to show: the module shows nothing.
+        QCOMPARE(card.vaultError, QString("Card declined: The card was not saved in the vault."));
+        QCOMPARE(msgbox::Shown().size(), 0);
         QCOMPARE(Row(id)(1, 27), stored);
+        // The next save that reaches the vault clears it.
+        SetAccountProcessor("(None)");
+        QVERIFY(SaveAccount(Fields(id), card));
+        QCOMPARE(card.vaultError, QString());
     }
 
     void typedNumberWithoutDialogHasNoCard()
     {
         SetAccountProcessor("X-Charge");
         AccountCardFields card; // no xcTran, no card data
-        msgbox::QueueAnswer(vbOK);
         QVERIFY(SaveAccount(Fields("TYPED", "4111111111111111"), card));
         QCOMPARE(Methods(), QStringList({ "XCArchiveVaultAdd" }));
-        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY(!card.vaultError.isEmpty());
         QCOMPARE(Row("TYPED")(1, 27), QString("X"));
     }
 };

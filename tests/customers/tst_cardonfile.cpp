@@ -290,6 +290,28 @@ private Q_SLOTS:
         QVERIFY(vaultId.size() > 10);
     }
 
+    // The vault refuses the card: the editor says so, and the account is saved without it.
+    void vaultRefusalIsShownByTheEditor()
+    {
+        SetCardProcessor("X-Charge");
+        QPointer<frmAddAccount> w = OpenCardEditor("A");
+        cardprocessor::QueueCardEntry(
+            cardprocessor::EnteredCard { "4000000000000002", "09", "28", "Visa", "A" });
+        w->cmdAddCC->click();
+        w->txtAccountID->setText("REFUSED");
+        w->txtFirstName->setText("Acme");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        w->cmdOK->click();
+        QVERIFY(w.isNull() || !w->isVisible());
+        QCOMPARE(msgbox::Shown().size(), 1);
+        QVERIFY2(msgbox::ShownPrompts().first().startsWith("Card declined"),
+            qPrintable(msgbox::ShownPrompts().first()));
+        QCOMPARE(msgbox::Shown().first().buttons & vbCritical, int(vbCritical));
+        QCOMPARE(Value("SELECT CCVaultAccountID FROM Accounts WHERE AccountID = 'REFUSED'"),
+            QString("X"));
+    }
+
     void placeholderWithoutCardSoftwareKeepsTheStoredCard()
     {
         SaveCard("P1", "4111111111111111", {});

@@ -33,11 +33,8 @@ int RunChequeStation(const QString& host, const QString& company)
     return ServeStation([](const QString& command) {
         const QStringList w = command.split(' ');
         if (w.value(0) == "delete") {
-            msgbox::ClearShown();
-            msgbox::QueueAnswer(vbYes);
-            return DeletePayment(w.value(1).toInt())
-                ? QStringLiteral("deleted")
-                : "kept " + msgbox::ShownPrompts().value(1).simplified();
+            const PaymentDelete done = DeletePayment(w.value(1).toInt());
+            return done.deleted ? QStringLiteral("deleted") : "kept " + done.message.simplified();
         }
         // "open <payment>": Payment Details opened on it, its lines changed to 20.00 in all;
         // "save <delay>": saved after the delay.

@@ -174,24 +174,27 @@ private Q_SLOTS:
     }
 
     // A voided or printed payment stays; an open one goes with its lines and frees its trips.
+    // The module asks and shows nothing: the window asked, and tells what it answers.
     void deletePayment()
     {
         QCOMPARE(Create("11/01/2026", "11/30/2026").kind, CommissionOutcome::Created);
         Run("INSERT INTO PaymentsDetail (PaymentID) VALUES (1)");
+        msgbox::ClearShown();
         for (const char* status : { "Voided", "Printed" }) {
             Run(QString("UPDATE PaymentsHeader SET PaymentStatus = '%1'").arg(status));
-            msgbox::QueueAnswer(vbYes);
-            msgbox::QueueAnswer(vbOK);
-            QVERIFY(!DeletePayment(1));
+            const PaymentDelete kept = DeletePayment(1);
+            QVERIFY(!kept.deleted);
+            QCOMPARE(kept.title, MessageText(117));
+            QVERIFY2(status == QString("Voided") ? kept.message == MessageText(116)
+                                                 : kept.message.contains("was printed"),
+                qPrintable(kept.message));
             QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("1"));
         }
         Run("UPDATE PaymentsHeader SET PaymentStatus = 'Open'");
-        msgbox::QueueAnswer(vbNo);
-        QVERIFY(!DeletePayment(1));
         QCOMPARE(Value("SELECT Count(*) FROM APLedger"), QString("1"));
 
-        msgbox::QueueAnswer(vbYes);
-        QVERIFY(DeletePayment(1));
+        QVERIFY(DeletePayment(1).deleted);
+        QCOMPARE(msgbox::Shown().size(), 0);
         for (const char* table : { "PaymentsHeader", "APLedger", "PaymentsDetail" })
             QCOMPARE(Value(QString("SELECT Count(*) FROM %1").arg(table)), QString("0"));
         QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0", "4:99", "5:0", "6:0" }));
@@ -207,13 +210,11 @@ private Q_SLOTS:
             "CREATE TRIGGER printed_meanwhile BEFORE DELETE ON APLedger BEGIN UPDATE "
             "PaymentsHeader "
             "SET PaymentStatus = 'Printed' WHERE PaymentID = OLD.PaymentID; END");
-        msgbox::QueueAnswer(vbYes);
-        msgbox::QueueAnswer(vbOK);
-        const bool deleted = DeletePayment(1);
+        const PaymentDelete kept = DeletePayment(1);
         RunAsOperator(service, "DROP TRIGGER printed_meanwhile");
-        QVERIFY(!deleted);
-        QVERIFY2(msgbox::ShownPrompts().last().contains("printed or voided on another station"),
-            qPrintable(msgbox::ShownPrompts().last()));
+        QVERIFY(!kept.deleted);
+        QVERIFY2(kept.message.contains("printed or voided on another station"),
+            qPrintable(kept.message));
         QCOMPARE(Value("SELECT PaymentStatus FROM PaymentsHeader WHERE PaymentID = 1"),
             QString("Printed"));
         QCOMPARE(Stamps(), paid);
@@ -237,10 +238,9 @@ private Q_SLOTS:
         RunAsOperator(service,
             QString("CREATE TRIGGER printed_meanwhile %1 BEGIN %2; END")
                 .arg(event, MarkPrintedSQL(1, 501)));
-        msgbox::QueueAnswer(vbYes);
-        const bool deleted = DeletePayment(1);
+        const PaymentDelete done = DeletePayment(1);
         RunAsOperator(service, "DROP TRIGGER printed_meanwhile");
-        QVERIFY2(deleted, qPrintable(msgbox::ShownPrompts().join('\n')));
+        QVERIFY2(done.deleted, qPrintable(done.message));
         for (const char* table : { "PaymentsHeader", "APLedger", "PaymentsDetail" })
             QCOMPARE(Value(QString("SELECT Count(*) FROM %1").arg(table)), QString("0"));
         QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0", "4:99", "5:0", "6:0" }));
@@ -253,12 +253,10 @@ private Q_SLOTS:
         QCOMPARE(Create("11/01/2026", "11/30/2026").kind, CommissionOutcome::Created);
         {
             RefusedWrites refused(service, "DELETE", "PaymentsHeader", "stopped");
-            msgbox::QueueAnswer(vbYes);
-            msgbox::QueueAnswer(vbOK);
-            QVERIFY(!DeletePayment(1));
+            const PaymentDelete kept = DeletePayment(1);
+            QVERIFY(!kept.deleted);
+            QVERIFY2(kept.message.contains("was not deleted"), qPrintable(kept.message));
         }
-        QVERIFY2(msgbox::ShownPrompts().last().contains("was not deleted"),
-            qPrintable(msgbox::ShownPrompts().last()));
         QCOMPARE(Value("SELECT Count(*) FROM APLedger"), QString("1"));
         QCOMPARE(Rows("SELECT PaymentID, PaymentStatus FROM PaymentsHeader"), QString("1|Open"));
         QCOMPARE(Stamps(), QStringList({ "1:1", "2:1", "3:0", "4:99", "5:0", "6:0" }));
@@ -271,8 +269,7 @@ private Q_SLOTS:
         QCOMPARE(list(1, 8), QString("Deleting"));
         QCOMPARE(ExecuteOnlineSQLCount(gstrCompanyID, MarkPrintedSQL(1, 501)), 0);
 
-        msgbox::QueueAnswer(vbYes);
-        QVERIFY(DeletePayment(1));
+        QVERIFY(DeletePayment(1).deleted);
         QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("0"));
         QCOMPARE(Stamps(), QStringList({ "1:0", "2:0", "3:0", "4:99", "5:0", "6:0" }));
     }

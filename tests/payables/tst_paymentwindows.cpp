@@ -387,6 +387,20 @@ private Q_SLOTS:
         list.Toolbar1_ButtonClick(2);
         QCOMPARE(msgbox::ShownPrompts(), QStringList({ MessageText(116) }));
         QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("2"));
+        // An open payment: the list asks, No keeps it, Yes deletes it.
+        list.txtFilterPaymentID->setText(QString::number(n));
+        list.Toolbar1_ButtonClick(3);
+        list.CustomGrid1->setRow(1);
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbNo);
+        list.Toolbar1_ButtonClick(2);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList({ DeletePaymentQuestion() }));
+        QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("2"));
+        msgbox::QueueAnswer(vbYes);
+        list.Toolbar1_ButtonClick(2);
+        QCOMPARE(msgbox::ShownPrompts().size(), 2);
+        QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader WHERE PaymentID = " + QString::number(n)),
+            QString("0"));
 
         list.Toolbar1_ButtonClick(1);
         list.Toolbar1_ButtonClick(1);

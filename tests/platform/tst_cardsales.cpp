@@ -131,7 +131,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("approved");
         QTest::newRow("the approved amount") << "30.00" << false << true;
         QTest::newRow("more than approved") << "50.00" << false << false;
-        QTest::newRow("already reversed") << "30.00" << true << false;
+        // Sent again, a reversal answers its first outcome and takes back nothing more.
+        QTest::newRow("reversed again") << "30.00" << true << true;
     }
     void reversal()
     {
@@ -154,10 +155,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("receipt");
         QTest::addColumn<bool>("voided");
         QTest::addColumn<bool>("returned");
+        // A voided sale stands no more: nothing is left to return; a return needs a sale.
         QTest::newRow("sale of the receipt") << "4111111111111111"
-                                             << "1001" << true << true;
+                                             << "1001" << true << false;
         QTest::newRow("no sale of the receipt") << "4111111111111111"
-                                                << "1009" << false << true;
+                                                << "1009" << false << false;
         QTest::newRow("declined card") << "4000000000000036"
                                        << "1001" << false << false;
     }
@@ -173,8 +175,8 @@ private Q_SLOTS:
         QCOMPARE(v.approved, voided);
         QCOMPARE(v.code.isEmpty(), !voided);
         QCOMPARE(Void(*tran, true, token, "40.00", receipt).approved, returned);
-        // A voided sale stands no more.
-        QVERIFY(!Void(*tran, false, token, "40.00", receipt).approved);
+        // The void sent again answers its first outcome.
+        QCOMPARE(Void(*tran, false, token, "40.00", receipt).code, v.code);
     }
 
     void cardEntryHandsTheTypeBack()

@@ -1,4 +1,5 @@
 #include "cardprocessor.h"
+#include "cardprocessorbook.h"
 #include "dataservicefixture.h"
 #include "processorfixture.h"
 #include "sqlitedb.h"
@@ -9,7 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
+#include <QProcess>
+#include <QSslCertificate>
 #include <QTcpSocket>
+#include "installation.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -96,12 +101,40 @@ private:
     std::thread m_thread;
 };
 
-QByteArray Request(const QString& company, const QString& md5, const QString& method,
-    const QStringList& args)
+// A signed request with one of its fields changed after signing.
+QByteArray Tampered(const QByteArray& signedRequest, const char* key, const QJsonValue& value)
 {
-    return QJsonDocument(QJsonObject { { "company", company }, { "md5", md5 }, { "method", method },
-                             { "args", QJsonArray::fromStringList(args) } })
-        .toJson(QJsonDocument::Compact);
+    QJsonObject call = QJsonDocument::fromJson(signedRequest).object();
+    call.insert(QLatin1String(key), value);
+    return QJsonDocument(call).toJson(QJsonDocument::Compact);
+}
+
+QString FieldOf(const QByteArray& reply, const char* key)
+{
+    return QJsonDocument::fromJson(reply).object().value(u"values").toObject().value(QLatin1String(key)).toString();
+}
+
+Sale GiveBack(CardTransaction& tran, const QString& connection, bool isVoid,
+    const QString& receipt, const QString& token, const QString& amount)
+{
+    Sale s;
+    if (isVoid)
+        tran.XCVoid(1, connection, "Void", true, false, "clerk", receipt, token, "2906", {}, amount,
+            s.result, s.code, s.approved);
+    else
+        tran.XCReturn(1, connection, "Return", true, false, "clerk", receipt, token, "2906", {},
+            amount, s.result, s.code, s.approved);
+    return s;
+}
+
+Sale Reverse(CardTransaction& tran, const QString& connection, const QString& receipt,
+    const QString& reference, const QString& amount)
+{
+    Sale s;
+    QString u17;
+    tran.XCReversal(1, connection, "Reversal", true, false, "clerk", receipt, {}, {}, {}, reference,
+        amount, {}, "RETAIL", s.result, s.code, u17, s.approved);
+    return s;
 }
 
 // The office's one card processor as a service of its own: what one company's stations keep
@@ -162,27 +195,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("reply"); // what the reply must contain
-        const QString md5 = DataServiceFixture::signature("OFFICEA");
+        const QByteArray lookup = SignedRequest("OFFICEA", "XCLookup", { "c", "9001" });
         QTest::newRow("not JSON") << QByteArray("\xff\xfe{{") << QByteArray("not a request");
-        QTest::newRow("a wrong signature")
-            << Request("OFFICEA", "0123456789abcdef0123456789abcdef", "XCLookup", { "c", "9001" })
+        QTest::newRow("a wrong sign")
+            << Tampered(lookup, "sign", "0123456789abcdef0123456789abcdef") << QByteArray("Invalid MD5");
+        QTest::newRow("the old fixed digest")
+            << Tampered(lookup, "md5", DataServiceFixture::signature("OFFICEA")).replace("\"sign\"", "\"x\"")
             << QByteArray("Invalid MD5");
-        QTest::newRow("another company's signature")
-            << Request("OFFICEB", md5, "XCLookup", { "c", "9001" }) << QByteArray("Invalid MD5");
-        QTest::newRow("no company") << Request("", md5, "XCLookup", { "c" }) << QByteArray("no company");
+        QTest::newRow("another company's signed request")
+            << Tampered(lookup, "company", "OFFICEB") << QByteArray("Invalid MD5");
+        QTest::newRow("its arguments changed")
+            << Tampered(lookup, "args", QJsonArray { "c", "9002" }) << QByteArray("Invalid MD5");
+        QTest::newRow("signed an hour ago")
+            << SignedRequest("OFFICEA", "XCLookup", { "c" }, QDateTime::currentSecsSinceEpoch() - 3600)
+            << QByteArray("clock is -3600 s off");
+        QTest::newRow("no company") << SignedRequest("", "XCLookup", { "c" }) << QByteArray("no company");
         QTest::newRow("a company of SQL")
-            << Request("A' OR '1'='1", md5, "XCLookup", { "c" }) << QByteArray("no company");
+            << SignedRequest("A' OR '1'='1", "XCLookup", { "c" }) << QByteArray("no company");
         QTest::newRow("a call without its arguments")
-            << Request("OFFICEA", md5, "XCSale", { "1" }) << QByteArray("incomplete call");
+            << SignedRequest("OFFICEA", "XCSale", { "1" }) << QByteArray("incomplete call");
         QTest::newRow("an unknown call")
-            << Request("OFFICEA", md5, "DropVault", {}) << QByteArray("knows no call");
+            << SignedRequest("OFFICEA", "DropVault", {}) << QByteArray("knows no call");
         QTest::newRow("a full card number as card data")
-            << Request("OFFICEA", md5, "StoreCardData",
+            << SignedRequest("OFFICEA", "StoreCardData",
                    { "4111111111111111", "2906", "Visa", "J", "0", "CD123456789012345" })
             << QByteArray("not a masked card");
-        QTest::newRow("rows to adopt that are no rows")
-            << Request("OFFICEA", md5, "Adopt", { "[1, \"x\", {\"t\": \"sale\"}]" })
-            << QByteArray("\"adopted\":0");
+        QTest::newRow("a station's rows to adopt")
+            << SignedRequest("OFFICEA", "Adopt",
+                   { "[{\"t\": \"sale\", \"receipt\": \"77\", \"cents\": 123456}]" })
+            << QByteArray("from its operator only");
+        QTest::newRow("a sale of a tenth of a cent")
+            << SignedRequest("OFFICEA", "XCSale",
+                   { "1", "c", "t", "True", "False", "clerk", "9100", "V000000000000000", "2906", "",
+                       "0.001", "", "", "", "M", "RETAIL", "0", "True", "True" })
+            << QByteArray("Invalid amount");
     }
     void hostileRequests()
     {
@@ -243,8 +289,8 @@ private Q_SLOTS:
         QCOMPARE(QueryError(*tran, processor.connection(), id), QString("card XXXX XXXX XXXX 1111"));
     }
 
-    // A station's vault of before goes to the office's processor at its first call, once:
-    // its cards on file and its sales stay, and the file is gone.
+    // A station's vault of before is taken in by the operator's command, once: its cards on
+    // file and its sales stay; the station itself hands nothing over.
     void aStationsOldVaultIsTakenIn()
     {
         {
@@ -266,9 +312,18 @@ private Q_SLOTS:
                 "INSERT INTO GivenBack VALUES (1, '8002', 900, 'A000009', 'VOID');"));
         }
         UseOfficeProcessor("OFFICEOLD");
+        // A station hands nothing over: the file stays for the operator.
+        QCOMPARE(QueryError(*tran, processor.connection(), "V111111111111111"),
+            QString("No card in the vault under V111111111111111"));
+        QVERIFY(QFile::exists(cardprocessor::VaultFile()));
+        QByteArray output;
+        QCOMPARE(processor.runOnFolder({ "--adopt", cardprocessor::VaultFile(), "--company", "OFFICEOLD" }, output), 0);
+        QVERIFY2(output.contains("4 rows taken, 0 held already, 0 left out"), output.constData());
+        QVERIFY2(output.contains("taken: card on file V111111111111111 XXXX XXXX XXXX 4444"), output.constData());
+        QCOMPARE(processor.runOnFolder({ "--adopt", cardprocessor::VaultFile(), "--company", "OFFICEOLD" }, output), 0);
+        QVERIFY2(output.contains("nothing was taken again"), output.constData());
         QCOMPARE(QueryError(*tran, processor.connection(), "V111111111111111"),
             QString("card XXXX XXXX XXXX 4444"));
-        QVERIFY(!QFile::exists(cardprocessor::VaultFile()));
         const auto standing = tran->XCLookup(processor.connection(), "8001");
         QCOMPARE(standing.chargedCents, 4000);
         QCOMPARE(standing.saleCode, QString("A000007"));
@@ -277,6 +332,220 @@ private Q_SLOTS:
         QCOMPARE(voided.givenBackCents, 900);
         const Sale sale = Charge(*tran, processor.connection(), "8003", "V111111111111111", "3.00");
         QVERIFY2(sale.approved, qPrintable(sale.result));
+    }
+
+    // A frame seen on the wire and sent again is refused: its nonce was taken.
+    void aRequestSentAgainIsRefused()
+    {
+        const QByteArray request = SignedRequest("OFFICEA", "XCLookup", { "c", "9001" });
+        QVERIFY(processor.exchange(request).contains("\"answered\":true"));
+        const QByteArray again = processor.exchange(request);
+        QVERIFY2(again.contains("a request sent again"), again.constData());
+    }
+
+    // Each money call is applied once under its receipt: the same call again answers its
+    // first outcome and moves nothing; another under the same receipt is refused.
+    void moneyCallsAreAppliedOnce()
+    {
+        QString error;
+        const QString id = EnterAndKeep(*tran, processor.connection(), "4111111111111111", error);
+        QVERIFY2(!id.isEmpty(), qPrintable(error));
+        const QString c = processor.connection();
+        const Sale first = Charge(*tran, c, "9201", id, "40.00");
+        QVERIFY2(first.approved, qPrintable(first.result));
+        const Sale repeat = Charge(*tran, c, "9201", id, "40.00");
+        QVERIFY(repeat.approved);
+        QCOMPARE(repeat.code, first.code);
+        QCOMPARE(repeat.reference, first.reference);
+        const Sale other = Charge(*tran, c, "9201", id, "41.00");
+        QVERIFY(!other.approved);
+        QVERIFY2(other.result.contains("holds another sale"), qPrintable(other.result));
+        QCOMPARE(tran->XCLookup(c, "9201").chargedCents, 4000);
+
+        const Sale back = GiveBack(*tran, c, false, "9201", id, "10.00");
+        QVERIFY2(back.approved, qPrintable(back.result));
+        QCOMPARE(GiveBack(*tran, c, false, "9201", id, "10.00").code, back.code);
+        QVERIFY(!GiveBack(*tran, c, false, "9201", id, "5.00").approved);
+        QCOMPARE(tran->XCLookup(c, "9201").givenBackCents, 1000);
+
+        QVERIFY(Charge(*tran, c, "9202", id, "25.00").approved);
+        const Sale voided = GiveBack(*tran, c, true, "9202", id, "25.00");
+        QVERIFY2(voided.approved, qPrintable(voided.result));
+        QCOMPARE(GiveBack(*tran, c, true, "9202", id, "25.00").code, voided.code);
+        const auto afterVoid = tran->XCLookup(c, "9202");
+        QCOMPARE(afterVoid.chargedCents, 0);
+        QCOMPARE(afterVoid.givenBackCents, 2500);
+
+        const Sale third = Charge(*tran, c, "9203", id, "12.00");
+        const Sale reversed = Reverse(*tran, c, "9203", third.reference, "12.00");
+        QVERIFY2(reversed.approved, qPrintable(reversed.result));
+        QCOMPARE(Reverse(*tran, c, "9203", third.reference, "12.00").code, reversed.code);
+        QCOMPARE(tran->XCLookup(c, "9203").chargedCents, 0);
+    }
+
+    // A void takes back exactly the sale it names; part of a sale goes back as a return, at
+    // most what stands; no sale, nothing to return.
+    void aVoidOfPartOfASale()
+    {
+        QString error;
+        const QString id = EnterAndKeep(*tran, processor.connection(), "4111111111111111", error);
+        const QString c = processor.connection();
+        const Sale sale = Charge(*tran, c, "9301", id, "100.00");
+        QVERIFY(sale.approved);
+        const Sale part = GiveBack(*tran, c, true, "9301", id, "0.01");
+        QVERIFY(!part.approved);
+        QCOMPARE(part.result, QString("No sale to void"));
+        QCOMPARE(tran->XCLookup(c, "9301").chargedCents, 10000);
+        QVERIFY(GiveBack(*tran, c, false, "9301", id, "0.01").approved);
+        const auto record = tran->XCLookup(c, "9301");
+        QCOMPARE(record.chargedCents, 10000);
+        QCOMPARE(record.givenBackCents, 1);
+        QVERIFY(!Reverse(*tran, c, "9301", sale.reference, "0.01").approved);
+
+        QVERIFY(Charge(*tran, c, "9302", id, "50.00").approved);
+        const Sale above = GiveBack(*tran, c, false, "9302", id, "50.01");
+        QVERIFY(!above.approved);
+        QVERIFY2(above.result.contains("At most 50.00"), qPrintable(above.result));
+        const Sale never = GiveBack(*tran, c, false, "9399", id, "999999.00");
+        QVERIFY(!never.approved);
+        QVERIFY2(never.result.contains("No sale on this card"), qPrintable(never.result));
+        QVERIFY(!tran->XCLookup(c, "9399").seen);
+    }
+
+    // A card number put in any other field is kept and answered masked only.
+    void cardDigitsInEveryField()
+    {
+        const QString number = "4111 1111 1111 1111";
+        const QByteArray stored = processor.exchange(SignedRequest("OFFICEA", "StoreCardData",
+            { "XXXX XXXX XXXX 1111", "2906", "4111111111111111", "J " + number, "0", "CD000000000009301" }));
+        QVERIFY2(stored.contains("CD000000000009301"), stored.constData());
+        QString error, id, expiry;
+        tran->XCArchiveVaultAdd(1, processor.connection(), "Saving", true, false, "CD000000000009301",
+            expiry, " ", "USEEXISTING", id, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList sale { "1", "c", "t", "True", "False", "4111-1111-1111-1111",
+            "4111111111111111", "4111111111111111", "2906", "", "5.00", "", "", "", "M",
+            "RETAIL", "0", "True", "True" };
+        const QByteArray unknown = processor.exchange(SignedRequest("OFFICEA", "XCSale", sale));
+        const QByteArray lookup = processor.exchange(
+            SignedRequest("OFFICEA", "XCLookup", { "c", "4111111111111111" }));
+        const QByteArray method = processor.exchange(SignedRequest("OFFICEA", "4111111111111111", {}));
+        for (const QByteArray& reply : { stored, unknown, lookup, method })
+            QVERIFY2(!reply.contains("4111111111111111") && !reply.contains("1111 1111"), reply.constData());
+        QVERIFY2(unknown.contains("XXXX XXXX XXXX 1111"), unknown.constData());
+        for (const char* suffix : { "", "-wal" }) {
+            const QByteArray file = testenv::ReadFile(processor.file() + suffix);
+            QVERIFY(!file.contains("4111111111111111"));
+            QVERIFY(!file.contains("4111 1111 1111 1111"));
+            QVERIFY(!file.contains("4111-1111"));
+        }
+    }
+
+    // Storing a card code another company holds is answered as a fresh one: the answer tells
+    // no one whose codes exist, and the other company's card stays its own.
+    void aCardCodeOfAnotherCompany()
+    {
+        const QStringList card { "XXXX XXXX XXXX 4444", "2906", "Visa", "B", "0", "CD000000000009302" };
+        const QByteArray first = processor.exchange(SignedRequest("OFFICEA", "StoreCardData", card));
+        const QByteArray fresh = processor.exchange(SignedRequest("OFFICEB", "StoreCardData",
+            { "XXXX XXXX XXXX 4444", "2906", "Visa", "B", "0", "CD000000000009303" }));
+        const QByteArray taken = processor.exchange(SignedRequest("OFFICEB", "StoreCardData", card));
+        QCOMPARE(FieldOf(taken, "cardData"), QString("CD000000000009302"));
+        QCOMPARE(taken, QByteArray(fresh).replace("9303", "9302"));
+        QCOMPARE(first, taken);
+        UseOfficeProcessor("OFFICEB");
+        QString error, id, expiry;
+        tran->XCArchiveVaultAdd(1, processor.connection(), "Saving", true, false,
+            "CD000000000009302", expiry, " ", "USEEXISTING", id, error);
+        QCOMPARE(error, QString("No card data: enter the card first"));
+    }
+
+    // The operator's read (the README's sqlite3 backup) beside a sale holds neither up.
+    void theOperatorsReadBesideASale()
+    {
+        QString error;
+        const QString id = EnterAndKeep(*tran, processor.connection(), "4111111111111111", error);
+        SqliteDb reader;
+        QVERIFY(reader.open(processor.file(), SQLITE_OPEN_READONLY));
+        QVERIFY(reader.exec("BEGIN"));
+        SqliteStatement count(reader.handle(), "SELECT COUNT(*) FROM Sales");
+        QCOMPARE(count.step(), SQLITE_ROW);
+        QElapsedTimer took;
+        took.start();
+        const Sale sale = Charge(*tran, processor.connection(), "9401", id, "7.00");
+        QVERIFY2(sale.approved, qPrintable(sale.result));
+        QVERIFY2(took.elapsed() < 3000, qPrintable(QString::number(took.elapsed())));
+        // A backup taken while the read is open holds the sales made before it.
+        SqliteDb copy;
+        QVERIFY(copy.open(testenv::Dir() + "/processor-backup.db"));
+        sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", reader.handle(), "main");
+        QVERIFY(backup);
+        QCOMPARE(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+        sqlite3_backup_finish(backup);
+        reader.exec("COMMIT");
+        const Sale after = Charge(*tran, processor.connection(), "9402", id, "8.00");
+        QVERIFY2(after.approved, qPrintable(after.result));
+    }
+
+    // A second processor on the folder of a running one says so and stops; the first goes on.
+    void twoProcessorsOnOneFolder()
+    {
+        QByteArray output;
+        QCOMPARE(processor.runOnFolder({ "--listen", "127.0.0.1:0" }, output), 1);
+        QVERIFY2(output.contains("another card processor uses"), output.constData());
+        QVERIFY2(output.contains(QByteArray::number(processor.processId())), output.constData());
+        QVERIFY(processor.isRunning());
+        QVERIFY(tran->XCLookup(processor.connection(), "1").answered);
+    }
+
+    // A request whose client half-closes after it still gets its answer.
+    void aRequestThenAHalfClose()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(processor.port());
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const QByteArray frame = cardprocessor::Frame(SignedRequest("OFFICEA", "XCLookup", { "c", "9501" }));
+        QCOMPARE(::send(fd, frame.constData(), size_t(frame.size()), 0), ssize_t(frame.size()));
+        ::shutdown(fd, SHUT_WR);
+        timeval wait { 10, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        QByteArray reply;
+        char chunk[4096];
+        for (ssize_t got; (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0;)
+            reply.append(chunk, int(got));
+        ::close(fd);
+        QVERIFY2(reply.contains("\"answered\":true"), reply.constData());
+    }
+
+    // Modes are tightened at every start; the certificate pinned is spoken to over TLS, and
+    // another is refused before anything is sent.
+    void modesAndThePinnedCertificate()
+    {
+        processor.stop();
+        QFile::setPermissions(processor.file(), QFile::Permissions(0x6644));
+        QVERIFY(processor.start());
+        QCOMPARE(QFile::permissions(processor.file())
+                & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
+        const QString pin = processor.fingerprint();
+        QCOMPARE(pin.size(), 95);
+        installation::SetValue("Installation", "CardProcessorFingerprint", pin);
+        QString error;
+        const QString id = EnterAndKeep(*tran, processor.connection(), "4111111111111111", error);
+        QVERIFY2(!id.isEmpty(), qPrintable(error));
+        QCOMPARE(QueryError(*tran, processor.connection(), id), QString("card XXXX XXXX XXXX 1111"));
+        QString wrong = pin;
+        wrong[0] = wrong[0] == u'0' ? u'1' : u'0';
+        installation::SetValue("Installation", "CardProcessorFingerprint", wrong);
+        const Sale refused = Charge(*tran, processor.connection(), "9601", id, "3.00");
+        QVERIFY(!refused.approved);
+        QVERIFY2(refused.result.contains("is not the office's"), qPrintable(refused.result));
+        QVERIFY(cardprocessor::LastCallNotSent());
+        installation::SetValue("Installation", "CardProcessorFingerprint", QVariant());
+        QVERIFY(!tran->XCLookup(processor.connection(), "9601").seen);
     }
 };
 

@@ -180,11 +180,19 @@ inline frmReceivePayment* ListInvoice(qint32 invoice, bool showPaid)
 }
 
 // The clerk accepts at the barrier, and sees whether the terminal then offers its receipt.
+// A card the clerk types into the terminal instead of the one on file ("number MMYY"; empty:
+// the card on file).
+inline QString gTypedCard;
+
 inline void AcceptAtBarrier(Clerk& clerk, const QString& barrier, const QString& me, const QString& other)
 {
     clerk.onTerminal = [barrier, me, other](QDialog* dialog) {
         MeetAtAccept(barrier, me, other);
         auto* terminal = static_cast<frmChargeInput*>(dialog);
+        if (!gTypedCard.isEmpty()) {
+            terminal->txtCC->setText(gTypedCard.section(' ', 0, 0));
+            terminal->txtCCExpiry->setText(gTypedCard.section(' ', 1, 1));
+        }
         terminal->cmdAccept->click();
         gPrintOffered = terminal->cmdPrintReceipt->isEnabled();
     };

@@ -2,6 +2,7 @@
 #include "cardprocessor.h"
 #include "modCardPurchase.h"
 #include "msgbox.h"
+#include "closedport.h"
 #include "testenv.h"
 
 namespace {
@@ -41,6 +42,46 @@ private Q_SLOTS:
     {
         QVERIFY(StartCompany(service));
         SetMessages({ { 79, "Approved" }, { 90, "Declined" }, { 94, "Not reversed" } });
+    }
+
+    // A processor that is not reached declined nothing: the log says nothing was charged and
+    // what to do.
+    void aProcessorNotReachedChargesNothing()
+    {
+        CardPurchaseInput in;
+        in.processor = CreateCardTransaction(kXChargeProgId);
+        cardprocessor::SetOfficeSource([] { return cardprocessor::Office { "NOWHERE", "x" }; });
+        cardprocessor::UseLocalBook({});
+        in.connection = "IP|" + ClosedPortHost().replace(':', '|');
+        in.receiptNum = 3999;
+        in.vaultId = "V000000000000001";
+        in.expiryMMYY = "0627";
+        in.amount = "50.00";
+        QStringList log;
+        in.log = [&log](const QString& line) { log << line; };
+        const CardPurchaseResult out = RunCardPurchase(in);
+        cardprocessor::UseLocalBook(cardprocessor::VaultFile());
+        QVERIFY(!out.first.approved);
+        QVERIFY(!out.sendReceipt);
+        QVERIFY2(log.value(0).startsWith("Nothing was charged: Cannot reach the card processor"),
+            qPrintable(log.join(" / ")));
+        QVERIFY2(log.value(0).contains("Start the office's card processor"), qPrintable(log.value(0)));
+    }
+
+    // The company's card set-up as the company file holds it now (another station's change
+    // with it), read when a card call needs it; the Options' own where the file holds none.
+    void theCompanysCardSetUp()
+    {
+        QCOMPARE(ReadCardSetup().connection, QString("IP|127.0.0.1|26"));
+        Run("INSERT INTO UserDefinedCodes (System, Code, Description1) VALUES ('RG', "
+            "'txtXChargeLocalTran', 'IP|127.0.0.9|2626')");
+        Run("INSERT INTO UserDefinedCodes (System, Code, Description1) VALUES ('RG', "
+            "'cboMerchantProcessor', 'X-Charge')");
+        const CardSetup setup = ReadCardSetup();
+        Run("DELETE FROM UserDefinedCodes WHERE System = 'RG' AND Code IN ('txtXChargeLocalTran', "
+            "'cboMerchantProcessor')");
+        QCOMPARE(setup.connection, QString("IP|127.0.0.9|2626"));
+        QCOMPARE(setup.processor, QString("X-Charge"));
     }
 
     void sale_data()
@@ -86,7 +127,9 @@ private Q_SLOTS:
         QVERIFY(in.processor);
         in.window = 7;
         in.connection = kConnection;
-        in.receiptNum = 3100;
+        // A receipt of its own for each case: the processor applies a sale once per receipt.
+        static qint32 receipt = 3100;
+        in.receiptNum = ++receipt;
         in.vaultId = PurchaseVaultCard(*in.processor, number);
         in.expiryMMYY = "0627";
         in.amount = "50.00";
@@ -114,7 +157,7 @@ private Q_SLOTS:
         // The first sale: the receipt, the vault card, the expiry as YYMM, the amount, and
         // the default account type.
         QCOMPARE(calls[0].arguments.mid(6, 5),
-            (QStringList { "3100", in.vaultId, "2706", "", "50.00" }));
+            (QStringList { QString::number(in.receiptNum), in.vaultId, "2706", "", "50.00" }));
         QCOMPARE(calls[0].arguments.value(15), QString("RETAIL"));
         // The second card's dialog names what it is to be charged.
         if (methods.size() > 1)
@@ -130,7 +173,7 @@ private Q_SLOTS:
         }
         if (methods.last() == "XCReversal") {
             // Only what the card took is reversed, under the first receipt.
-            QCOMPARE(calls.last().arguments[6], QString("3100"));
+            QCOMPARE(calls.last().arguments[6], QString::number(in.receiptNum));
             QCOMPARE(calls.last().arguments[11], QString("30.00"));
             QVERIFY(!out.reversalCode.isEmpty());
         }

@@ -256,23 +256,75 @@ private Q_SLOTS:
             QVERIFY(window->ApprovalCode.isEmpty());
     }
 
+    // The card the clerk types over the card on file is the card charged; the box and the
+    // books hold it masked. Typed text that is no card charges nothing and says so.
+    void typedCardIsCharged_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("expiry");
+        QTest::addColumn<bool>("charged");
+        QTest::newRow("another card") << "4012 8888 8888 1881" << "0629" << true;
+        QTest::newRow("its check digit wrong") << "4012888888881882" << "0629" << false;
+        QTest::newRow("no expiry") << "4012888888881881" << "" << false;
+        QTest::newRow("a name, no number") << "Visa of Mr Lee" << "0629" << false;
+    }
+    void typedCardIsCharged()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, expiry);
+        QFETCH(bool, charged);
+        invoiceFor("4111111111111111");
+        cardprocessor::ClearCalls();
+        for (int i = 0; i < 3; ++i)
+            msgbox::QueueAnswer(vbOK);
+        QString shown, log;
+        OnNextModal([&](QDialog* dialog) {
+            auto* terminal = qobject_cast<frmChargeInput*>(dialog);
+            QVERIFY(terminal);
+            terminal->txtCC->setText(number);
+            terminal->txtCCExpiry->setText(expiry);
+            terminal->cmdAccept->click();
+            shown = terminal->txtCC->text();
+            log = terminal->txtLog->toPlainText();
+        });
+        window->ProcessPaymentAction("CCPURCH");
+        QList<cardprocessor::Call> sales;
+        for (const auto& call : TransactionCalls())
+            if (call.method == "XCSale")
+                sales << call;
+        if (!charged) {
+            QVERIFY(sales.isEmpty());
+            QVERIFY2(log.contains("Nothing was charged: Credit Card # holds no card number"), qPrintable(log));
+            return;
+        }
+        QCOMPARE(sales.size(), 1);
+        QVERIFY2(sales[0].arguments[7].startsWith("CD"), qPrintable(sales[0].arguments[7]));
+        QCOMPARE(shown, QString("XXXX XXXX XXXX 1881"));
+        QCOMPARE(window->strCC, shown);
+        const auto record = CreateCardTransaction(kXChargeProgId)
+                                ->XCLookup("IP|127.0.0.1|26", sales[0].arguments[6]);
+        QCOMPARE(record.chargedCents, 5000);
+        QCOMPARE(record.saleToken, sales[0].arguments[7]);
+        QVERIFY(!testenv::ReadFile(cardprocessor::VaultFile()).contains("4012888888881881"));
+    }
+
     void voidFallsBack()
     {
         invoiceFor("4111111111111111");
         cardprocessor::ClearCalls();
-        window->lngARReceiptNum = 4242; // no sale under it: the void is declined
+        window->lngARReceiptNum = 4242; // no sale under it: nothing can be given back
         auto* terminal = qobject_cast<frmChargeInput*>(LoadWindow("frmChargeInput"));
         QVERIFY(terminal);
         terminal->setProperty("TransType", "CCVOID");
         terminal->setProperty("Amount", "10.00");
         terminal->txtAmount->setText("10.00");
         terminal->cmdAccept->click();
-        // The processor holds no sale of the receipt: the amount is returned to the card.
+        // The processor holds no sale of the receipt: the return is refused, nothing is booked.
         QCOMPARE(CallMethods(), (QStringList{"XCLookup", "XCReturn"}));
-        QVERIFY(!window->ApprovalCode.isEmpty());
-        QVERIFY(!terminal->cmdAccept->isEnabled());
+        QVERIFY(window->ApprovalCode.isEmpty());
+        QVERIFY(terminal->txtLog->toPlainText().contains("No sale on this card stands under receipt 4242"));
         QVERIFY(!terminal->cmdPrintReceipt->isEnabled());
-        QVERIFY(terminal->bSendPaymentReceipt);
+        QVERIFY(!terminal->bSendPaymentReceipt);
         terminal->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

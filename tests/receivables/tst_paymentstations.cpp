@@ -158,6 +158,11 @@ int RunStation(const QString& host, const QString& company)
                     cardprocessor::EnteredCard { w.value(1), "09", "29", "MasterCard", "Second" });
                 return "ok";
             }
+            if (w.value(0) == "typecard") {
+                // The card the clerk types at the terminal ("-": the card on file again).
+                gTypedCard = w.value(1) == "-" ? QString() : w.value(1) + ' ' + w.value(2);
+                return "ok";
+            }
             if (w.value(0) == "takeover") {
                 SetTakeoverMinutes(w.value(1));
                 return "ok";
@@ -230,6 +235,19 @@ class TestPaymentStations : public QObject {
             return "the other station did not start";
         other.send("vault " + cardprocessor::VaultFile());
         return other.answer();
+    }
+
+    // The processor's sale behind a card receipt booked directly: a card is given back only
+    // what a sale of it stands for.
+    bool chargedOnProcessor(qint32 receipt, const QString& amount)
+    {
+        auto tran = CreateCardTransaction(kXChargeProgId);
+        CardSale sale;
+        QString u22, u23, u26;
+        tran->XCSale(1, kTerminalConnection, "Sale", true, false, "001", QString::number(receipt),
+            vaultToken, "2706", "", amount, "", "", "", "", "RETAIL", 0, true, true, sale.result,
+            sale.code, u22, u23, sale.reference, sale.amount, u26, sale.approved);
+        return sale.approved;
     }
 
     qint32 makeInvoice(const QList<double>& trips, QString& account)
@@ -440,14 +458,17 @@ private Q_SLOTS:
         window->GetInvoices();
         window->CustomGrid1->setRow(1);
         int questions = 0;
-        bool acceptedFirst = true, acceptedSecond = false;
+        bool acceptedFirst = true, acceptedSecond = false, toldCancelled = false;
         Clerk clerk;
         clerk.onTerminal = [&](QDialog* dialog) {
             auto* terminal = static_cast<frmChargeInput*>(dialog);
             terminal->txtAmount->setText("999999");
             terminal->cmdAccept->click();
-            // Cancelled: nothing went through, ACCEPT waits for another amount.
+            // Cancelled: nothing went through, and the clerk is told; ACCEPT waits for another
+            // amount.
             acceptedFirst = !terminal->cmdAccept->isEnabled();
+            toldCancelled = terminal->txtLog->toPlainText().contains(
+                "Nothing was booked or charged: the overpayment question was cancelled.");
             terminal->txtAmount->setText("50.00");
             terminal->cmdAccept->click();
             acceptedSecond = !terminal->cmdAccept->isEnabled();
@@ -457,6 +478,7 @@ private Q_SLOTS:
         window->ProcessPaymentAction("CASHPURCH");
         QCOMPARE(questions, 1);
         QVERIFY(!acceptedFirst);
+        QVERIFY(toldCancelled);
         QVERIFY(acceptedSecond);
         QCOMPARE(Row(QString("SELECT Amount, ApprovalCode FROM ARReceipts WHERE InvoiceNum = %1")
                          .arg(invoice)),
@@ -476,6 +498,8 @@ private Q_SLOTS:
             gstrOverageReason.clear();
             qint32 receipt = 0;
             ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        QVERIFY(chargedOnProcessor(receipt, "50.00"));
+            QVERIFY(chargedOnProcessor(receipt, "50.00"));
             // Now one station begins first, now the other.
             other.send(
                 QString("cardvoid %1 %2 %3").arg(invoice).arg(receipt).arg(round % 2 * 2000));
@@ -489,10 +513,10 @@ private Q_SLOTS:
             const QString where = QString("round %1: here \"%2\" (%3); there %4")
                                       .arg(round)
                                       .arg(mine, told, theirs);
-            // One station reached the processor, once; the card got one return.
+            // One station reached the processor, once; its void took the sale back.
             const QStringList calls
                 = (mine + ' ' + theirs.section(" | ", 0, 0).mid(6)).split(' ', Qt::SkipEmptyParts);
-            QVERIFY2(calls.count("XCReturn") == 1 && calls.count("XCVoid") == 1, qPrintable(where));
+            QVERIFY2(calls.count("XCReturn") == 0 && calls.count("XCVoid") == 1, qPrintable(where));
             (mine.isEmpty() ? there : here)++;
             const QString quiet = mine.isEmpty() ? told : theirs;
             const QRegularExpression heldElsewhere(
@@ -530,6 +554,7 @@ private Q_SLOTS:
         gstrOverageReason.clear();
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        QVERIFY(chargedOnProcessor(receipt, "50.00"));
         // A void of all of it or of part (the receipt standing for the rest) refused alike.
         RunAsOperator(service,
             "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.Voided = 'VOIDED' "
@@ -537,10 +562,9 @@ private Q_SLOTS:
         msgbox::ClearShown();
         for (int i = 0; i < 2; ++i)
             msgbox::QueueAnswer(vbOK);
-        // No sale of the receipt to void: all of it is returned after the void fails; part of
-        // it is only ever returned.
+        // All of it is the sale voided; part of it is only ever returned.
         QCOMPARE(CardVoidThroughTheWindow(invoice, receipt, typed),
-            QString(typed.isEmpty() ? "XCVoid XCReturn" : "XCReturn"));
+            QString(typed.isEmpty() ? "XCVoid" : "XCReturn"));
         RunAsOperator(service, "DROP TRIGGER refused_void");
         const QString told = msgbox::ShownPrompts().join(" | ");
         QVERIFY2(told.contains("The card was given back") && told.contains("voids closed"),
@@ -647,11 +671,12 @@ private Q_SLOTS:
         gstrOverageReason.clear();
         qint32 receipt = 0;
         ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        QVERIFY(chargedOnProcessor(receipt, "50.00"));
         QString voided;
         // The void's booking is the second unit: the first is the receipt's claim.
         const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point(point),
             gstrCompanyID, [&] { voided = CardVoidThroughTheWindow(invoice, receipt); }, 2);
-        QCOMPARE(voided, QString("XCVoid XCReturn"));
+        QCOMPARE(voided, QString("XCVoid"));
         QVERIFY2(lost.isEmpty(), qPrintable(lost));
         const QString first = msgbox::ShownPrompts().join(" | ");
         QVERIFY2(first.contains("The card was given back") && first.contains("not known"),
@@ -1094,6 +1119,93 @@ private Q_SLOTS:
             QCOMPARE(sales.integer(2), qint64(card.amount * 100));
         }
         QCOMPARE(sales.step(), SQLITE_DONE);
+    }
+
+    // At the terminal of an account with a card on file, the card the clerk types is the card
+    // charged, on one station; a typed card that takes only part is split over a second card
+    // on another station, as two charges in one booking. The books match the processor's
+    // record card by card, and no full number is booked.
+    void typedCardAndSplitOnTwoStations()
+    {
+        ProcessorFixture processor;
+        QVERIFY(processor.start());
+        StationProcess stations[2];
+        for (StationProcess& station : stations) {
+            QVERIFY(station.start(service, gstrCompanyID));
+            station.send("office " + processor.connection());
+            QCOMPARE(station.answer(), QString("ok"));
+        }
+        stations[0].send("savecard 4111111111111111");
+        const QString onFile = stations[0].answer().section(' ', 1, 1);
+        QVERIFY2(onFile.startsWith('V'), qPrintable(onFile));
+        SqliteDb db;
+        QVERIFY(db.open(processor.file(), SQLITE_OPEN_READONLY));
+        const auto maskedOf = [&db](const QString& token) {
+            SqliteStatement card(db.handle(),
+                "SELECT MaskedNumber FROM CardData WHERE Code = ?1 UNION ALL SELECT MaskedNumber "
+                "FROM Vault WHERE VaultID = ?1");
+            card.bind(1, token);
+            return card.step() == SQLITE_ROW ? card.text(0) : QString();
+        };
+        // Each standing receipt of the invoice against the processor's sale of it.
+        const auto matches = [&](qint32 invoice, StationProcess& station, const QStringList& ends) {
+            QueryResult rows;
+            GetOnlineRecords(gstrCompanyID,
+                QString("SELECT ReceiptNum, Round(Amount * 100, 0), CreditCardNumber FROM "
+                        "ARReceipts WHERE InvoiceNum = %1 ORDER BY ReceiptNum")
+                    .arg(invoice),
+                rows);
+            QStringList seen;
+            for (int r = 1; r <= rows.Rows() && !rows.IsNoRows(); ++r) {
+                const QString card = UnscrambleText(rows(r, 3), CardScrambleKey());
+                if (card.contains("4012888888881881") || card.contains("4000000000000051"))
+                    return QString("a full number booked: ") + card;
+                station.send("lookup " + rows(r, 1));
+                const QStringList record = station.answer().split(' ');
+                if (record.value(1).toLongLong() != rows(r, 2).toLongLong())
+                    return QString("receipt %1: the processor charged %2, the books %3")
+                        .arg(rows(r, 1), record.value(1), rows(r, 2));
+                const QString masked = maskedOf(record.value(5));
+                if (masked.right(4) != card.right(4))
+                    return QString("receipt %1: the processor charged %2, the books name %3")
+                        .arg(rows(r, 1), masked, card);
+                seen << masked.right(4);
+            }
+            return seen == ends ? QString() : "cards " + seen.join(' ');
+        };
+
+        QString account;
+        const qint32 typed = makeInvoice({ 50 }, account);
+        Run(QString("UPDATE Accounts SET CCVaultAccountID = '%1' WHERE AccountID = '%2'").arg(onFile, account));
+        stations[1].send("typecard 4012888888881881 0629");
+        QCOMPARE(stations[1].answer(), QString("ok"));
+        stations[1].send(QString("windowpay %1 card 0").arg(typed));
+        const QString paid = stations[1].answer();
+        QVERIFY2(paid.startsWith("asked 0 print 1"), qPrintable(paid));
+        QString fault = matches(typed, stations[0], { "1881" });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        checkBooked(typed, account, "the typed card");
+
+        QString second;
+        const qint32 split = makeInvoice({ 50 }, second);
+        Run(QString("UPDATE Accounts SET CCVaultAccountID = '%1' WHERE AccountID = '%2'").arg(onFile, second));
+        for (const QString& command : { QString("typecard 4000000000000051 0629"),
+                 QString("secondcard 5500000000000004") }) {
+            stations[0].send(command);
+            QCOMPARE(stations[0].answer(), QString("ok"));
+        }
+        stations[0].send(QString("windowpay %1 card 0").arg(split));
+        const QString splitPaid = stations[0].answer();
+        QVERIFY2(splitPaid.startsWith("asked 0"), qPrintable(splitPaid));
+        fault = matches(split, stations[1], { "0051", "0004" });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(Number(QString("SELECT Sum(Amount) FROM ARReceipts WHERE InvoiceNum = %1").arg(split)), 50.0);
+        checkBooked(split, second, "the split");
+        // The card on file was charged nothing.
+        SqliteStatement onFileSales(db.handle(), "SELECT COUNT(*) FROM Sales WHERE Token = ?1");
+        onFileSales.bind(1, onFile);
+        QCOMPARE(onFileSales.step(), SQLITE_ROW);
+        QCOMPARE(onFileSales.integer(0), 0);
     }
 
     // The service killed at each request of a cash payment and of its void in turn (before

@@ -8,7 +8,15 @@
 #include "serverprocess.h"
 #include "testenv.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslCertificate>
+#include <QUuid>
 #include <QTcpSocket>
 #include <QtEndian>
 
@@ -79,6 +87,45 @@ QByteArray ProcessorFixture::exchange(const QByteArray& body) const
             return reply.mid(4);
     }
     return {};
+}
+
+QString ProcessorFixture::fingerprint() const
+{
+    QFile file(m_dataDir + QStringLiteral("/processor.crt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(
+        QSslCertificate(file.readAll()).digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+int ProcessorFixture::runOnFolder(const QStringList& arguments, QByteArray& output) const
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(programfolder::Executable(QStringLiteral("cardservice")),
+        QStringList { QStringLiteral("--data"), m_dataDir } + arguments);
+    if (!run.waitForFinished(20000)) {
+        run.kill();
+        run.waitForFinished();
+        return -1;
+    }
+    output = run.readAll();
+    return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+}
+
+QByteArray SignedRequest(const QString& company, const QString& method, const QStringList& args,
+    qint64 time, const QString& nonce)
+{
+    const qint64 at = time != 0 ? time : QDateTime::currentSecsSinceEpoch();
+    const QString once = !nonce.isEmpty() ? nonce
+                                          : QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
+    return QJsonDocument(QJsonObject { { "company", company }, { "time", double(at) },
+                             { "nonce", once },
+                             { "sign",
+                                 cardprocessor::RequestSign(DataServiceFixture::signature(company),
+                                     company, method, at, once, args) },
+                             { "method", method }, { "args", QJsonArray::fromStringList(args) } })
+        .toJson(QJsonDocument::Compact);
 }
 
 void UseOfficeProcessor(const QString& company)

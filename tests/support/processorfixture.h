@@ -33,6 +33,13 @@ public:
     // One raw request frame's body sent on a connection of its own; the reply's body, empty
     // when none came.
     QByteArray exchange(const QByteArray& body) const;
+    QString dataDir() const { return m_dataDir; }
+    // The fingerprint of the certificate the processor made in its folder, as the stations'
+    // CardProcessorFingerprint names it.
+    QString fingerprint() const;
+    // cardservice run once more on the same folder with these arguments (--data given): its
+    // exit code, and its standard output and error together.
+    int runOnFolder(const QStringList& arguments, QByteArray& output) const;
 
 private:
     QProcess m_process;
@@ -43,3 +50,8 @@ private:
 // This process's card calls go to the office's processor for company, signed under this
 // installation's signature parts; UseLocalBook(VaultFile()) goes back to the test's own.
 void UseOfficeProcessor(const QString& company);
+
+// A request frame's JSON as a station signs it for company (its request signature under this
+// installation), at a time and nonce of its own unless given.
+QByteArray SignedRequest(const QString& company, const QString& method, const QStringList& args,
+    qint64 time = 0, const QString& nonce = {});

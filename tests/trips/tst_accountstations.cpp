@@ -1,5 +1,6 @@
 #include "companystatements.h"
 #include "faultproxy.h"
+#include "frmAccounts.h"
 #include "installation.h"
 #include "modAccounts.h"
 #include "modInvoices.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
             const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
                 what == "trip" ? "trip " + account
                                : QString("reservation %1 %2").arg(account).arg(6000 + nextAccount),
-                [&] { deleted = DeleteAccount(account); });
+                [&] { deleted = AskAndDeleteAccount(account); });
             const bool met = write.first;
             const QString there = write.answer;
             const QString where = QString("round %1: here %2; there %3")
