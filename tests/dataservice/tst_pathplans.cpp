@@ -407,11 +407,11 @@ private Q_SLOTS:
             // Every account's aging walks the open trips' own index in its order: a walk as
             // long as the open trips, never as the company's.
             { "aging, summary", AgingSQL(AgingView::Summary, {}, nullptr, kAgingPageRows),
-                { "SCAN I USING INDEX Invoices_Aging", byAccount } },
+                { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
             { "aging, invoice view", AgingSQL(AgingView::ByInvoice, {}, nullptr, kAgingPageRows),
-                { "SCAN I USING INDEX Invoices_Aging", byAccount } },
+                { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
             { "aging, order view", AgingSQL(AgingView::ByOrder, {}, nullptr, kAgingPageRows),
-                { "SCAN I USING INDEX Invoices_Aging", byAccount } },
+                { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
             // A next page starts at the last account read.
             { "aging, order view's next page", AgingSQL(AgingView::ByOrder, {}, &agingRow, kAgingPageRows),
                 { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)", byAccount } },
