@@ -44,6 +44,7 @@ QString gstrAccountEditMode;
 QString gstrAccountFirstName;
 QString gstrAccountLastName;
 qint32 lngReservationNum = 0;
+QString gstrAccountNewID;
 
 namespace {
 
@@ -308,12 +309,19 @@ void frmAddAccount::OpeningInitialisation()
             for (int i = 0; i <= 13; ++i)
                 if (txtContactInfo[i])
                     txtContactInfo[i]->clear();
-            txtFirstName->clear();
-            txtLastName->clear();
+            if (gstrAccountNewID.isEmpty()) {
+                txtFirstName->clear();
+                txtLastName->clear();
+            }
             txtAttention->clear();
         }
         chkAutoSendYN->setChecked(false);
-        if (option::AutoAccount()) {
+        if (!gstrAccountNewID.isEmpty()) {
+            // The id a reservation already names: the counter would give it another.
+            m_numberPeeked = false;
+            txtAccountID->setText(gstrAccountNewID);
+            txtAccountID->setEnabled(false);
+        } else if (option::AutoAccount()) {
             PeekAccountNumber();
         } else {
             txtAccountID->clear();

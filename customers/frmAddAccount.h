@@ -21,6 +21,9 @@ extern QString gstrAccountLastName;
 // The reservation that the trip editor is settling, 0 when none; the account editor
 // pre-fills a new account from it.
 extern qint32 lngReservationNum;
+// An id that a reservation names but no account holds: an add takes exactly this id, with
+// the names handed over, whatever the numbering. "" for every other add.
+extern QString gstrAccountNewID;
 
 class CardTransaction;
 class QCheckBox;

@@ -282,17 +282,27 @@ bool frmAddVehicle::SaveVehicle()
     vehicle.maintenanceFrequencyMiles = txtMaintFreqMiles->text();
 
     const QString notSaved = QStringLiteral("The vehicle was not saved.");
-    const std::optional<KeyedSave> saved
-        = SaveVehicleRecord(vehicle, m_version ? &*m_version : nullptr);
-    if (!saved) {
-        if (OnlineRequestDone(notSaved))
-            MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
-        return false;
+    const QString loadedCode = m_loadedCells.value(0);
+    const QString code = WithoutApostrophes(vehicle.description);
+    if (m_version && !loadedCode.isEmpty() && loadedCode != code) {
+        // Bookings know the car by its code: they go with it, or the rename waits.
+        const std::optional<CodeBookings> bookings = ReadCodeBookings(vehicle.id, loadedCode);
+        if (!bookings) {
+            OnlineRequestDone(notSaved);
+            return false;
+        }
+        if ((bookings->reservations > 0 || bookings->trips > 0)
+            && MsgBox(VehicleRenameQuestion(loadedCode, code, *bookings), vbYesNo | vbQuestion,
+                   QStringLiteral("Vehicle Code"))
+                != vbYes)
+            return false;
     }
-    switch (*saved) {
-    case KeyedSave::Saved:
+    const VehicleSaveResult saved
+        = SaveVehicleRecord(vehicle, loadedCode, m_version ? &*m_version : nullptr);
+    switch (saved.outcome) {
+    case VehicleSave::Saved:
         return true;
-    case KeyedSave::Changed: {
+    case VehicleSave::Changed: {
         const LostSave lost = VehicleLostSave(vehicle.id, m_loadedCells);
         if (LoadStoredAfterLostSave(lost, m_version ? &*m_version : nullptr)) {
             if (LoadVehicle(vehicle.id))
@@ -300,14 +310,21 @@ bool frmAddVehicle::SaveVehicle()
         }
         return false;
     }
-    case KeyedSave::Taken:
+    case VehicleSave::IdTaken:
         MsgBox(TakenElsewhereText(QStringLiteral("The vehicle"), vehicle.id, SaveOverNextText()),
             vbOKOnly | vbExclamation, MessageText(21));
         return false;
-    case KeyedSave::Failed:
+    case VehicleSave::CodeTaken:
+        SSTab1->setCurrentIndex(0);
+        SetBackColor(txtVehicleDescription, QColor(255, 0, 0));
+        MsgBox(VehicleCodeTakenText(code, saved.codeHolder), vbOKOnly | vbExclamation,
+            MessageText(21));
+        return false;
+    case VehicleSave::Failed:
         break;
     }
-    OnlineRequestDone(notSaved);
+    if (OnlineRequestDone(notSaved))
+        MsgBox(notSaved, vbOKOnly | vbExclamation, MessageText(21));
     return false;
 }
 

@@ -114,8 +114,17 @@ void frmBrowseVehicles::CustomGrid1_DblClick()
 {
     const int row = CustomGrid1->Row();
     strVehicleNumber = vb::LTrim(CustomGrid1->TextMatrix(row, 1));
-    if (row > 0 && !strVehicleNumber.isEmpty())
-        ShowWindow(QStringLiteral("frmAddVehicle"), ShowMode::Modal);
+    if (row <= 0 || strVehicleNumber.isEmpty())
+        return;
+    const QString id = strVehicleNumber;
+    ShowWindow(QStringLiteral("frmAddVehicle"), ShowMode::Modal);
+    // The list shows what the editor saved, on the same vehicle.
+    RefreshVehicleGrid();
+    for (int r = 1; r < CustomGrid1->Rows(); ++r)
+        if (vb::LTrim(CustomGrid1->TextMatrix(r, 1)) == id) {
+            CustomGrid1->setRow(r);
+            break;
+        }
 }
 
 void frmBrowseVehicles::cmdDelete_Click()

@@ -136,8 +136,12 @@ bool frmGPSDeviceKeys::Form_Activate()
     const bool gridRead = CustomGrid1->LoadError().isEmpty();
 
     if (!httpclient::CheckConnection(installation::ServiceBase())) {
-        MsgBox(MessageText(337), vbOKOnly | vbExclamation, MessageText(21));
-        MsgBox(MessageText(338), vbOKOnly | vbExclamation, MessageText(21));
+        // One box: the devices are not missing, they cannot be read.
+        MsgBox(MessageText(337)
+                + QStringLiteral(" The devices of this company cannot be listed until it answers "
+                                 "(%1).")
+                      .arg(installation::ServiceBase()),
+            vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
     // Without the drivers' devices every device would look free and SAVE would clear them.
@@ -147,7 +151,8 @@ bool frmGPSDeviceKeys::Form_Activate()
     }
     m_devices = ParseDeviceList(DeviceListReply(ConfirmationInstanceID()));
     if (m_devices.count == 0) {
-        MsgBox(MessageText(338), vbOKOnly | vbExclamation, MessageText(21));
+        MsgBox(MessageText(338) + QStringLiteral("\n\n") + HowDevicesAreListedText(ConfirmationInstanceID()),
+            vbOKOnly | vbExclamation, MessageText(21));
         return false;
     }
     QStringList held;

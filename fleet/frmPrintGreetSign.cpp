@@ -119,8 +119,12 @@ bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
         return false;
     }
     // Read before the staging, which doubles the apostrophes of the cells.
-    const QString accountId
-        = rows(1, int(ReservationColumns().indexOf(QStringLiteral("AccountID"))) + 1);
+    const auto cell = [&rows](const char* column) {
+        return rows(1, int(ReservationColumns().indexOf(QLatin1String(column))) + 1);
+    };
+    const QString accountId = cell("AccountID");
+    const QString customer = vb::Trim(cell("txtFirstName") + QLatin1Char(' ') + cell("txtLastName"));
+    const bool noPassenger = vb::Trim(cell("txtPassenger1")).isEmpty();
     try {
         if (!gdbInvoice)
             throw VbError(91, QStringLiteral("The local report file is not open."));
@@ -130,6 +134,8 @@ bool frmPrintGreetSign::PrintSign(QPrinter& printer, QString* error)
         return false;
     }
     if (chkShowAccountName->isChecked() && !StageSignAccountName(accountId, *gdbInvoice, error))
+        return false;
+    if (noPassenger && !customer.isEmpty() && !StageSignCustomerName(*gdbInvoice, customer, error))
         return false;
     auto sign = report::Report::Open(programfolder::Path(QStringLiteral("custsign.rpt")), error);
     if (!sign)

@@ -1,5 +1,7 @@
 #include "modDriverPositions.h"
 
+#include "modGPSDevices.h"
+
 #include "ansi.h"
 #include "globals.h"
 #include "httpclient.h"
@@ -123,8 +125,7 @@ QString ShowDriverPositions(const QString& keyList)
     // A map without drivers says why before it shows.
     QString why;
     if (keys.isEmpty()) {
-        why = QStringLiteral("No driver has a GPS device assigned: assign them with Assign GPS "
-                             "Devices to Drivers in the driver list.");
+        why = NoDeviceAssignedText(ConfirmationInstanceID());
     } else if (endpoint.isEmpty()) {
         why = QStringLiteral("The drivers' positions cannot be shown: no position service is "
                              "set up (GpsPositionUrl in %1).")

@@ -35,6 +35,24 @@ GpsDeviceList ParseDeviceList(const QString& reply)
     return list;
 }
 
+QString HowDevicesAreListedText(const QString& companyKey)
+{
+    return QStringLiteral("The GPS service lists the devices registered with it under this "
+                          "company's Instance ID, %1; a device registered there shows here under "
+                          "Available Device Keys, to be assigned to a driver. With the office's "
+                          "own data service the list is the file GpsDevices/%1.txt in its data "
+                          "folder: one \"device key,API key\" per device, separated by \"|\".")
+        .arg(companyKey);
+}
+
+QString NoDeviceAssignedText(const QString& companyKey)
+{
+    return QStringLiteral("No driver has a GPS device assigned. A device is assigned to its "
+                          "driver in Assign GPS Devices to Drivers (the driver list), which offers "
+                          "the devices the GPS service lists for this company's Instance ID, %1.")
+        .arg(companyKey);
+}
+
 QString DeviceListAddress(const QString& serviceBase, const QString& companyKey)
 {
     return serviceBase + QStringLiteral("/Kp/gps/retrieve_gps_device_keys.asp?i=")

@@ -19,6 +19,11 @@ struct GpsDeviceList {
 GpsDeviceList ParseDeviceList(const QString& reply);
 // The maker's device-list page for the company key, the key encoded.
 QString DeviceListAddress(const QString& serviceBase, const QString& companyKey);
+// How a device comes to be listed, said where none is: the GPS service lists the devices
+// registered under the company's Instance ID.
+QString HowDevicesAreListedText(const QString& companyKey);
+// The map with no driver assigned: where a device is assigned, and where it is listed.
+QString NoDeviceAssignedText(const QString& companyKey);
 
 // Every driver with his device, by last name: VendorID, "Last, First", the device key.
 QString DeviceGridSQL();

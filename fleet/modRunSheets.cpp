@@ -3,6 +3,7 @@
 #include "modDateFunctions.h"
 
 #include "modAvailabilityBoard.h"
+#include "sqlitedb.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -88,4 +89,18 @@ QString GreetSignPreviewText(const QString& reservationText, const QString& firs
     for (int i = 0; i < 4; ++i)
         text += passengers.value(i) + (i < 3 ? crlf : QString());
     return text;
+}
+
+// A sign held up for no passenger names the customer, as the preview shows it.
+bool StageSignCustomerName(SqliteDb& db, const QString& name, QString* error)
+{
+    SqliteStatement update(db.handle(),
+        "UPDATE RESERVATIONS SET txtPassenger1 = ?1 WHERE Trim(IfNull(txtPassenger1, '')) = ''");
+    if (update.isValid())
+        update.bind(1, name);
+    if (!update.isValid() || update.step() != SQLITE_DONE) {
+        *error = QStringLiteral("The customer's name could not be staged: ") + db.errorText();
+        return false;
+    }
+    return true;
 }

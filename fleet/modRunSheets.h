@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class SqliteDb;
+
 // The filters of the run-sheet window.
 struct RunSheetChoice {
     bool history = false;
@@ -36,3 +38,6 @@ QString GreetSignSQL(qint32 id);
 // headings are messages 153, 232 and 256).
 QString GreetSignPreviewText(const QString& reservationText, const QString& firstName,
     const QString& lastName, const QStringList& passengers, const QStringList& headings);
+// The staged reservation of a sign held up for no passenger names the customer in its first
+// passenger, as the preview shows it (the local report file only); false with *error.
+bool StageSignCustomerName(SqliteDb& db, const QString& name, QString* error);

@@ -6,6 +6,7 @@
 #include "recordversion.h"
 #include "referreddelete.h"
 #include "sqltext.h"
+#include "writeunit.h"
 #include "vbruntime.h"
 
 namespace {
@@ -190,16 +191,127 @@ LostSave VehicleLostSave(const QString& id, const QStringList& loaded)
         int(captions.size()) + 1);
 }
 
-std::optional<KeyedSave> SaveVehicleRecord(const VehicleRecord& vehicle, KeyedVersion* version)
+namespace {
+
+QString CodeElsewhere(const QString& id, const QString& code)
+{
+    return QStringLiteral("Description = %1 AND Vehicle <> %2").arg(SqlText(code), SqlText(id));
+}
+
+// The bookings of the old code, while no other vehicle holds it.
+QString CodeBookedWhere(const QString& column, const QString& id, const QString& code)
+{
+    return QStringLiteral("%1 = %2 AND NOT EXISTS (SELECT 1 FROM VehicleMaster WHERE %3)")
+        .arg(column, SqlText(code), CodeElsewhere(id, code));
+}
+
+} // namespace
+
+QString CodeBookings::words() const
+{
+    QStringList parts;
+    if (reservations > 0)
+        parts << CountedRows(reservations, "reservation", "reservations");
+    if (trips > 0)
+        parts << CountedRows(trips, "trip", "trips");
+    return parts.join(QStringLiteral(" and "));
+}
+
+std::optional<CodeBookings> ReadCodeBookings(const QString& id, const QString& code)
+{
+    QueryResult counts;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT (SELECT Count(*) FROM Reservations WHERE ")
+            + CodeBookedWhere(QStringLiteral("cboVehicleType"), id, code)
+            + QStringLiteral("), (SELECT Count(*) FROM Invoices WHERE ")
+            + CodeBookedWhere(QStringLiteral("VehicleID"), id, code) + QStringLiteral(")"),
+        counts);
+    if (LastOnlineStatus() != OnlineStatus::Done || !counts.HasRows())
+        return std::nullopt;
+    return CodeBookings { int(vb::Val(counts.Value(1, 1))), int(vb::Val(counts.Value(1, 2))) };
+}
+
+QString VehicleRenameQuestion(const QString& from, const QString& to, const CodeBookings& bookings)
+{
+    return QStringLiteral("The code %1 becomes %2: its %3 are renamed with it, so they stay "
+                          "booked on this vehicle.\n\nSave the new code?")
+        .arg(from, to, bookings.words());
+}
+
+QString VehicleCodeTakenText(const QString& code, const QString& holder)
+{
+    return QStringLiteral("The vehicle was not saved: vehicle %1 has the code \"%2\" already. "
+                          "Bookings, the availability board and the lists know a vehicle by its "
+                          "code, so each code names one vehicle. Choose another code.")
+        .arg(holder, code);
+}
+
+VehicleSaveResult SaveVehicleRecord(
+    const VehicleRecord& vehicle, const QString& loadedCode, KeyedVersion* version)
 {
     QueryResult count;
     GetOnlineRecords(gstrCompanyID, VehicleCountSQL(vehicle.id), count);
     if (LastOnlineStatus() != OnlineStatus::Done)
-        return std::nullopt;
+        return {};
     // Without the count it is not known whether to insert or update: nothing is written.
     const std::optional<double> existing = vb::CDbl(count.Value(1, 1));
     if (!existing)
-        return std::nullopt;
-    return SaveKeyedRow(*existing != 0, VehicleUpdateSQL(vehicle), VehicleInsertSQL(vehicle),
-        QStringLiteral("VehicleMaster"), VehicleKeySQL(vehicle.id), version);
+        return {};
+    const bool stored = *existing != 0;
+    if (version && !SettleUnansweredSave(*version).has_value())
+        return {};
+    const QString code = WithoutApostrophes(vehicle.description);
+    const QString table = QStringLiteral("VehicleMaster");
+    WriteUnit unit;
+    // A record loaded without a count is only inserted where none is, as without a version.
+    if (version && version->loaded > 0)
+        guardVersion(unit, table, version->key, version->loaded,
+            QStringLiteral("%1 as loaded").arg(version->key));
+    const int codeFree = guardNone(unit, table, CodeElsewhere(vehicle.id, code),
+        QStringLiteral("code %1 on no other vehicle").arg(code));
+    if (stored && !loadedCode.isEmpty() && loadedCode != code) {
+        unit.add(QStringLiteral("UPDATE Reservations SET cboVehicleType = %1 WHERE ").arg(SqlText(code))
+            + CodeBookedWhere(QStringLiteral("cboVehicleType"), vehicle.id, loadedCode));
+        unit.add(QStringLiteral("UPDATE Invoices SET VehicleID = %1 WHERE ").arg(SqlText(code))
+            + CodeBookedWhere(QStringLiteral("VehicleID"), vehicle.id, loadedCode));
+    }
+    const int write = unit.add(stored
+            ? VehicleUpdateSQL(vehicle)
+            : SqlInsertIfMissing(VehicleInsertSQL(vehicle), table, VehicleKeySQL(vehicle.id)));
+    const int back = version ? readVersionBack(unit, table, version->key) : 0;
+    VehicleSaveResult result;
+    switch (unit.commit()) {
+    case WriteUnit::Outcome::Done:
+        if (!stored && unit.rows(write) == 0) {
+            result.outcome = VehicleSave::IdTaken;
+            return result;
+        }
+        if (version)
+            version->loaded = ReadRecordVersion(unit.value(back));
+        result.outcome = VehicleSave::Saved;
+        return result;
+    case WriteUnit::Outcome::GuardFailed:
+        if (unit.failedGuard() != codeFree) {
+            result.outcome = VehicleSave::Changed;
+            return result;
+        }
+        {
+            QueryResult holder;
+            GetOnlineRecords(gstrCompanyID,
+                QStringLiteral("SELECT Vehicle FROM VehicleMaster WHERE ")
+                    + CodeElsewhere(vehicle.id, code),
+                holder);
+            result.outcome = VehicleSave::CodeTaken;
+            result.codeHolder = holder.HasRows() ? holder.Value(1, 1) : QStringLiteral("(another)");
+        }
+        return result;
+    case WriteUnit::Outcome::NoAnswer:
+        if (version) {
+            version->unanswered = unit;
+            version->unansweredBack = back;
+        }
+        return result;
+    default:
+        return result;
+    }
 }

@@ -59,10 +59,37 @@ int DeleteUnreferredVehicle(const QString& id, const VehicleReferences& read, QS
 // Sets the vehicle inactive (Status 0), a unit of one.
 bool SetVehicleInactive(const QString& id, QString* error);
 
-// The vehicle editor's save: the vehicle's row counted, then updated or inserted where no row
-// of its id is stored (keyedsave.h). Nothing when the count was not answered. With version
-// (the count the editor loaded): Changed when it was saved or deleted elsewhere since.
-std::optional<KeyedSave> SaveVehicleRecord(
-    const VehicleRecord& vehicle, KeyedVersion* version = nullptr);
+// How the vehicle editor's save ended.
+enum class VehicleSave {
+    Saved,
+    Failed, // not answered or refused: LastOnlineStatus() and OnlineFailureReason() say why
+    IdTaken, // another station stored a vehicle of this id first: nothing written
+    Changed, // saved or deleted on another station since it was loaded: nothing written
+    CodeTaken, // another vehicle has the code (codeHolder): nothing written
+};
+struct VehicleSaveResult {
+    VehicleSave outcome = VehicleSave::Failed;
+    QString codeHolder; // CodeTaken: the id of the vehicle that has the code
+};
+
+// What names a code in bookings: reservations and trips, counted only while the code is
+// this vehicle's alone (else they are the other vehicle's, and a rename leaves them).
+struct CodeBookings {
+    int reservations = 0, trips = 0;
+    QString words() const;
+};
+// Nothing when the service did not answer.
+std::optional<CodeBookings> ReadCodeBookings(const QString& id, const QString& code);
+// "The code LIM1 becomes LIMX: its 1 reservation and 2 trips are renamed with it. ..."
+QString VehicleRenameQuestion(const QString& from, const QString& to, const CodeBookings& bookings);
+QString VehicleCodeTakenText(const QString& code, const QString& holder);
+
+// The vehicle editor's save, one unit: the vehicle's row updated or inserted where no row of
+// its id is stored, only while no other vehicle has its code; a code changed from loadedCode
+// carries the reservations and trips that name the old code with it (unless another vehicle
+// has it too). With version (the count the editor loaded): Changed when it was saved or
+// deleted elsewhere since; an unanswered earlier save is asked about first.
+VehicleSaveResult SaveVehicleRecord(
+    const VehicleRecord& vehicle, const QString& loadedCode, KeyedVersion* version = nullptr);
 // After Changed: the vehicle read again, told against the fourteen cells the editor loaded.
 LostSave VehicleLostSave(const QString& id, const QStringList& loaded);

@@ -236,6 +236,12 @@ void frmGetMail::CreateReservationFromEmail(
                                  .arg(row.id)
                                  .arg(subject) });
         ++mMade;
+        // Said now: settled unnoticed, the trip could never be invoiced.
+        if (const QString account = WebOrderAccount(row); !account.isEmpty()) {
+            const std::optional<bool> onFile = WebAccountOnFile(gstrCompanyID, account);
+            if (!onFile.value_or(true))
+                AppendWebImportLog({ MissingAccountText(row.id, subject, account) }, true);
+        }
         if (!oSession->Delete(number) && mInteractive)
             throw VbError(mLastErrorNumber, mLastErrorDescription);
     } catch (const VbError& error) {

@@ -167,3 +167,32 @@ void SendWebReservationInsert(const QString& companyId, const QString& statement
                 .arg(what)
                 .arg(unit.rows(1)));
 }
+
+QString WebOrderAccount(const WebReservation& row)
+{
+    for (int k = 1; k <= row.mapped; ++k)
+        if (row.columns.value(k).compare(QLatin1String("AccountID"), Qt::CaseInsensitive) == 0) {
+            const QString account = vb::Trim(UndoubledEmailValue(row.values.value(k)).remove(QLatin1Char('\r')));
+            return account == QLatin1String("N/A") ? QString() : account;
+        }
+    return {};
+}
+
+QString MissingAccountText(qint32 reservation, const QString& subject, const QString& account)
+{
+    return QStringLiteral("Reservation %1 made of the message \"%2\" names the account \"%3\", "
+                          "which is not on file: it cannot be invoiced under it. Open the "
+                          "reservation and Save to make the account or choose one.")
+        .arg(reservation)
+        .arg(subject, account);
+}
+
+std::optional<bool> WebAccountOnFile(const QString& companyId, const QString& account)
+{
+    QueryResult found;
+    GetOnlineRecords(companyId,
+        QStringLiteral("SELECT AccountID FROM Accounts WHERE AccountID = ") + SqlText(account), found);
+    if (found.IsNoAnswer())
+        return std::nullopt;
+    return found.HasRows();
+}

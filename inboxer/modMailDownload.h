@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Errors of one import that the run reports.
 inline constexpr int kErrorMessageUnreadable = 5; // the parse found nothing
@@ -62,3 +63,10 @@ QString DownloadSummary(int messages, int webOrders, int made, const QString& ke
 // throws when the service does not answer, so the mail stays for the next run.
 qint32 ReservationOfMessage(const QString& companyId, const QString& messageId);
 void SendWebReservationInsert(const QString& companyId, const QString& statement, const QString& what);
+
+// The account a web order names (trimmed), "" when it names none or the 'N/A' of an empty one.
+QString WebOrderAccount(const WebReservation& row);
+// Told at the import of a reservation whose account is not on file.
+QString MissingAccountText(qint32 reservation, const QString& subject, const QString& account);
+// Whether the account is on file; nothing when the data service did not answer.
+std::optional<bool> WebAccountOnFile(const QString& companyId, const QString& account);

@@ -481,6 +481,16 @@ void frmEndorse::PrintPaymentCheque()
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
+    // Asked before the cheque number: a cheque to no one is no cheque.
+    PaymentRecord named;
+    named.paymentId = PaymentNumber();
+    named.payeeName = cboVendors->currentText();
+    if (const QString why = PayeeRefusal(named); !why.isEmpty()) {
+        MsgBox(QStringLiteral("No cheque was printed. ") + why, vbOKOnly | vbExclamation,
+            MessageText(202));
+        cboVendors->setFocus();
+        return;
+    }
     // A cheque that is out is printed again only when the user says so.
     const bool printed = m_stored && m_loaded.status == QLatin1String(kPaymentPrinted);
     if (printed

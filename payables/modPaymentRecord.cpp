@@ -5,6 +5,7 @@
 #include "modPayables.h"
 #include "sqltext.h"
 #include "unitwords.h"
+#include "vbruntime.h"
 
 namespace {
 
@@ -133,6 +134,8 @@ namespace {
 PaymentWrite WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loaded,
     const Words& words, const std::function<bool()>& askAgain)
 {
+    if (const QString why = PayeeRefusal(payment); !why.isEmpty())
+        return { false, false, words.before + why };
     payment.changeCount = loaded ? loaded->changeCount : -1;
     return CommitPaymentUnit(SavePaymentSQL(payment, loaded),
         QStringLiteral("payment %1 saved, printed, voided or deleted since this window opened it")
@@ -141,6 +144,15 @@ PaymentWrite WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loa
 }
 
 } // namespace
+
+QString PayeeRefusal(const PaymentRecord& payment)
+{
+    if (payment.status == QLatin1String(kPaymentVoided) || !vb::Trim(payment.payeeName).isEmpty())
+        return {};
+    return QStringLiteral("Payment %1 has no payee, so nothing was saved. Choose the payee (the "
+                          "\"...\" button beside Payee) or type the name first.")
+        .arg(payment.paymentId);
+}
 
 PaymentWrite WritePayment(PaymentRecord& payment, const PaymentRecord* loaded)
 {

@@ -58,6 +58,10 @@ QString SavedPaymentStatus(const PaymentRecord* loaded, bool voiding, const QStr
 // nothing was written. Otherwise told says why, or that it is not known whether it was.
 PaymentWrite WritePayment(PaymentRecord& payment, const PaymentRecord* loaded);
 
+// A payment pays someone: why one that names no payee is refused ("" when it names one, or
+// is being voided). Every save and print is refused so, nothing written.
+QString PayeeRefusal(const PaymentRecord& payment);
+
 // Marks a payment printed with its cheque number, in the same unit as its save, so that
 // the cheque is printed only from lines stored with it, and only by the one station whose
 // unit found the payment as it loaded it: two stations never give one payment two cheques.

@@ -447,8 +447,11 @@ std::optional<VendorReferences> ReadVendorReferences(const QString& id)
             + DriverWhere(QStringLiteral("DriverID"), refs.name)
             + QStringLiteral("), (SELECT Count(*) FROM Reservations WHERE ")
             + DriverWhere(QStringLiteral("DriverID"), refs.name)
+            // A payable is its header with its lines: a line counts only without a header.
             + QStringLiteral("), (SELECT Count(*) FROM PaymentsHeader WHERE ") + PayeeWhere(id)
             + QStringLiteral(") + (SELECT Count(*) FROM APLedger WHERE ") + PayeeWhere(id)
+            + QStringLiteral(" AND NOT EXISTS (SELECT PaymentID FROM PaymentsHeader WHERE "
+                             "PaymentsHeader.PaymentID = APLedger.PaymentID)")
             + QStringLiteral(") FROM VendorMaster WHERE VendorID = ") + SqlText(id),
         counts);
     if (LastOnlineStatus() != OnlineStatus::Done || !counts.HasRows())

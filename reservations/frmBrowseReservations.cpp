@@ -150,7 +150,10 @@ frmBrowseReservations::frmBrowseReservations(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 2; ++i) {
         m_panels[i] = new QLabel(StatusBar1);
         m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        // Panel 1 carries the longer texts (what an import did, why a list failed).
+        // Panel 1 carries the longer texts (what an import did, why a list failed): one
+        // longer than the window wraps onto a second line instead of ending at its edge.
+        m_panels[i]->setWordWrap(true);
+        m_panels[i]->setMinimumWidth(1);
         StatusBar1->addWidget(m_panels[i], i == 0 ? 3 : 1);
     }
 
@@ -715,7 +718,7 @@ void frmBrowseReservations::DispatchFinished(qint32 reservation, int exitStatus)
     for (int r = 1; r < CustomGrid1->Rows(); ++r)
         if (CellNumber(CustomGrid1->TextMatrix(r, 1)) == reservation)
             status = CustomGrid1->TextMatrix(r, 2);
-    setPanelText(2, DispatchOutcomeText(reservation, exitStatus, status));
+    setPanelText(2, DispatchOutcomeText(reservation, exitStatus, status, Now().time()));
 }
 
 void frmBrowseReservations::PrintRunSheets()

@@ -217,6 +217,9 @@ private:
     void ShowReservationNumber();
     // An opening read that failed: in the error line and in a box.
     void TellOpeningFailure(const QString& text);
+    // An account typed that no account holds: the clerk makes it with that id or chooses one
+    // on file; false, with nothing saved, when neither is done.
+    bool AccountOnFileForSave();
     // A new reservation whose number could not be taken at opening takes it now; false, with
     // the reason in the error line, while the counter still cannot be read.
     bool TakeNumberForSave();

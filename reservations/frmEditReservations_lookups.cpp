@@ -1,5 +1,7 @@
 // The reservation editor's account and passenger look-ups, landmark and map buttons and pickers.
 #include "focushooks.h"
+#include "frmAccounts.h"
+#include "frmAddAccount.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmCalendar.h"
 #include "frmEditReservations.h"
@@ -10,6 +12,7 @@
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modPassengers.h"
+#include "modReservationChecks.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "optionboxes.h"
@@ -23,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -78,9 +82,53 @@ void frmEditReservations::txtAccountID_GotFocus()
 
 void frmEditReservations::txtAccountID_LostFocus()
 {
+    // Only an account chosen fills the bill-to: tabbing through an empty box, or emptying
+    // it, keeps the names and address typed for a walk-in or brought by a web order.
     const QString account = txtAccountID->text();
-    if (account != strSavedAcctID || account.isEmpty() || account == m_billToUnread)
+    if (vb::LTrim(account).isEmpty())
+        return;
+    if (account != strSavedAcctID || account == m_billToUnread)
         FillBillToFromAccount();
+}
+
+bool frmEditReservations::AccountOnFileForSave()
+{
+    const QString account = txtAccountID->text();
+    if (vb::Trim(account).isEmpty() || account == QLatin1String("N/A"))
+        return true;
+    QString name;
+    // Without an answer the save itself meets the service's state and tells it.
+    if (AccountExists(account, name, false) || gastrQueryResult.IsNoAnswer())
+        return true;
+    const int answer = MsgBox(MissingAccountQuestion(account), vbYesNoCancel | vbExclamation,
+        QStringLiteral("Unknown Account"));
+    QString chosen;
+    if (answer == vbYes) {
+        gstrAccountEditMode = QStringLiteral("A");
+        gstrAccountID.clear();
+        gstrAccountNewID = account;
+        gstrAccountFirstName = Text1[1]->text();
+        gstrAccountLastName = Text1[2]->text();
+        const qint32 settling = std::exchange(lngReservationNum, 0);
+        ShowWindow(QStringLiteral("frmAddAccount"), ShowMode::Modal);
+        lngReservationNum = settling;
+        gstrAccountNewID.clear();
+        chosen = gstrAccountID;
+    } else if (answer == vbNo) {
+        chosen = PickAccount();
+    }
+    if (chosen.isEmpty()) {
+        lblErrors->setText(QStringLiteral("Nothing was saved: the account %1 is not on file. "
+                                          "Save again to make or choose it, or empty the "
+                                          "Account box for a booking without one.")
+                               .arg(account));
+        lblErrors->setVisible(true);
+        return false;
+    }
+    txtAccountID->setText(chosen);
+    strSavedAcctID = chosen;
+    FillBillToFromAccount();
+    return true;
 }
 
 void frmEditReservations::txtPassenger_GotFocus(int index)

@@ -82,7 +82,7 @@ SaveOutcome frmEditReservations::SaveFromWindow()
         SSTab1->setCurrentWidget(fraItinerary->parentWidget()); // the box in view for its message
     if (!CheckPhoneBox(txtPassengerMobile, QStringLiteral("The Primary Passenger Mobile Number")))
         return {};
-    if (m_rowUnread || !TakeNumberForSave())
+    if (m_rowUnread || !AccountOnFileForSave() || !TakeNumberForSave())
         return {};
     if (!m_billToUnread.isEmpty() && m_billToUnread == txtAccountID->text())
         FillBillToFromAccount();

@@ -15,10 +15,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPicture>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <QToolBar>
 
 void frmEditReservations::ConnectToolbar()
@@ -98,14 +100,27 @@ bool frmEditReservations::PrintWindowImages(QPrinter& printer)
         SSTab1->setCurrentIndex(tab);
         if (layout())
             layout()->activate();
-        const QPixmap image = grab();
         if (tab > 0 && !printer.newPage())
             return false;
-        // The whole window on the page, as large as it fits without changing its shape.
+        // The whole window on the page, as large as it fits without changing its shape. The
+        // widgets paint themselves onto the page, so a PDF holds their text as text (it can
+        // be searched and copied), not a picture of it.
         const QRect page = painter.viewport();
-        QSize size = image.size();
-        size.scale(page.size(), Qt::KeepAspectRatio);
-        painter.drawPixmap(QRect(page.topLeft(), size), image);
+        const QSize window = size();
+        const double scale = std::min(double(page.width()) / window.width(),
+            double(page.height()) / window.height());
+        // Recorded first: a widget rendered straight onto a printer is drawn as a picture.
+        QPicture recorded;
+        {
+            QPainter recorder(&recorded);
+            render(&recorder, QPoint(), QRegion(),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+        painter.save();
+        painter.translate(page.topLeft());
+        painter.scale(scale, scale);
+        painter.drawPicture(0, 0, recorded);
+        painter.restore();
     }
     return painter.end();
 }

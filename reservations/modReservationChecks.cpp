@@ -288,7 +288,13 @@ CheckResult CheckScheduleConflicts(
         // A check that could not run must not let a double booking through.
         result.stop = true;
         result.labelVisible = true;
-        result.caption = QStringLiteral("The schedule could not be checked: ") + found.error;
+        QString why = found.error;
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        result.caption = QStringLiteral("Nothing was saved: the schedule could not be checked "
+                                        "(%1). What you typed is kept; Save again once the "
+                                        "data service answers.")
+                             .arg(why);
         return result;
     }
     if (!found.any())
@@ -446,4 +452,13 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
 bool OfferConfirmationAfterSave(const QString& emailList, bool doNotPrompt)
 {
     return !emailList.isEmpty() && !doNotPrompt;
+}
+
+QString MissingAccountQuestion(const QString& account)
+{
+    return QStringLiteral("The account \"%1\" is not on file: a reservation under it can be "
+                          "settled but never invoiced, and its trip is missing from the "
+                          "account's history.\n\nYes: make the account %1 now.\nNo: choose an "
+                          "account on file.\nCancel: save nothing now.")
+        .arg(account);
 }

@@ -144,3 +144,7 @@ SaveOutcome ValidateAndSaveReservation(EditorSaveValues& values, const SaveSetti
 // After a save: whether to ask question 149 about sending the confirmation (an e-mail
 // list that holds a text and the "do not prompt" option off).
 bool OfferConfirmationAfterSave(const QString& emailList, bool doNotPrompt);
+
+// Asked at a save naming an account that is not on file, with Yes (make it), No (choose
+// one) and Cancel: such a booking could be settled but never invoiced.
+QString MissingAccountQuestion(const QString& account);

@@ -1,5 +1,7 @@
 #include "modReservationList.h"
 
+#include <QTime>
+
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
 #include "sqltext.h"
@@ -224,7 +226,8 @@ QString WebImportOutcomeText(const WebImportOutcome& outcome)
     return text;
 }
 
-QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& statusShown)
+QString DispatchOutcomeText(
+    qint32 reservation, int exitStatus, const QString& statusShown, const QTime& at)
 {
     if (exitStatus != 0)
         return QStringLiteral("Reservation %1 was not dispatched: the dispatch program ended with "
@@ -233,7 +236,10 @@ QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& s
             .arg(exitStatus);
     if (vb::Trim(statusShown).isEmpty())
         return QStringLiteral("The dispatch of reservation %1 has ended.").arg(reservation);
-    return QStringLiteral("Reservation %1: %2.").arg(reservation).arg(vb::Trim(statusShown));
+    // The status of that moment: the driver's answer changes it later in the list.
+    return QStringLiteral("Reservation %1: %2 (at %3).")
+        .arg(reservation)
+        .arg(vb::Trim(statusShown), at.toString(QStringLiteral("HH:mm")));
 }
 
 QString WebImportProblemsText(const QStringList& problems, const QString& logPath)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTime;
+
 // The filter boxes and check boxes as the list window holds them, texts as typed.
 struct ReservationListFilters {
     bool showConverted = false; // chkShowConvertedReserv
@@ -79,7 +81,8 @@ QString WebImportProblemsText(const QStringList& problems, const QString& logPat
 QString WebImportedSQL(qint32 above, const QString& appDateFormat);
 // Panel 2 once Dispatch Now's program has ended: the reservation's status as the list now
 // shows it ("" when the row is not shown), or that it failed.
-QString DispatchOutcomeText(qint32 reservation, int exitStatus, const QString& statusShown);
+QString DispatchOutcomeText(
+    qint32 reservation, int exitStatus, const QString& statusShown, const QTime& at);
 // "Number of Records: n" for a grid of rows (heading row included) whose first cell is
 // firstCell.
 QString RecordCountText(int gridRows, const QString& firstCell);

@@ -129,9 +129,12 @@ void frmModifyNN::cmdOK_Click()
     if (set == CounterSet::TakenPast) {
         const QString typed = txtNextNumber->text();
         ReadCounter(m_account);
-        MsgBox(QStringLiteral("The number was not changed: another station has taken numbers "
-                              "meanwhile, and the next one is now %1.")
-                   .arg(m_current),
+        // Taken by an invoice run or a new account of any station, this one too.
+        MsgBox(QStringLiteral("The number was not changed: numbers past %1 were taken since "
+                              "this window read the counter (by an invoice run or a new "
+                              "account, on this station or another), and the next one is now "
+                              "%2. Type a number from %2 on.")
+                   .arg(typed, m_current),
             vbOKOnly | vbExclamation, MessageText(21));
         txtNextNumber->setText(typed);
         return;

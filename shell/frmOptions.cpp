@@ -177,8 +177,10 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
         = Marked(new QLineEdit(QStringLiteral("0"), sms), "txtMaxMessageLength", "RegistryText");
     row(sms, QStringLiteral("Max Message Length (Enter '0' for No-Limit)"), txtMaxMessageLength);
     txtTelephoneCountryCode = Marked(new QLineEdit(sms), "txtTelephoneCountryCode", "RegistryText");
+    // The code as it is written, "+1" or "1": a leading "+" is kept (Harkline takes the
+    // digits), so what was typed is what is shown back.
     txtTelephoneCountryCode->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*")), txtTelephoneCountryCode));
+        QRegularExpression(QStringLiteral("\\+?[0-9]*")), txtTelephoneCountryCode));
     row(sms, QStringLiteral("International Telephone Country Code"), txtTelephoneCountryCode);
     txtSMSPasswordEncrypt = Marked(new QLineEdit(sms), "txtSMSPasswordEncrypt", "RegistryText");
     hidden(sms, txtSMSPasswordEncrypt);
@@ -547,6 +549,14 @@ void frmOptions::Form_Load()
     txtSMSStatus_Change();
     txtSMSTaskPC_Change();
     TranslateForm(this, gstrLanguage);
+    RememberShownOptions();
+}
+
+void frmOptions::RememberShownOptions()
+{
+    m_shown.clear();
+    for (const OnlineSetting& setting : MarkedSettings())
+        m_shown.insert(setting.name, setting.value);
 }
 
 QString frmOptions::FindSettingValue(const QString& code) const
@@ -595,6 +605,7 @@ void frmOptions::LoadOptions()
     txtDateShowFrom->setText(NormalizeDate(txtDateShowFrom->text()));
     txtFTPPswdPLAIN->setText(UnscrambleText(txtFTPPswdEncrypt->text(), MailScrambleKey()));
     txtSMSPassword->setText(UnscrambleText(txtSMSPasswordEncrypt->text(), MailScrambleKey()));
+    RememberShownOptions();
 }
 
 QString frmOptions::OptionCaption(const QString& name) const
@@ -610,7 +621,8 @@ QString frmOptions::OptionCaption(const QString& name) const
         if (auto* form = qobject_cast<QFormLayout*>(control->parentWidget()->layout()))
             if (auto* label = qobject_cast<QLabel*>(form->labelForField(control)))
                 return label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
-    return name;
+    // A hidden setting the program keeps (an id, a marker) has no caption a clerk knows.
+    return QString();
 }
 
 QList<OnlineSetting> frmOptions::MarkedSettings() const
@@ -652,7 +664,13 @@ bool frmOptions::SaveOptions()
         const auto saved = m_saved.constFind(name);
         return saved != m_saved.cend() ? *saved : StoredSetting(m_loaded, name);
     };
-    const QList<OnlineSetting> changed = ChangedSettings(SettingsToSave(MarkedSettings()), loaded);
+    const auto shown = [this, &loaded](const QString& name) -> std::optional<QString> {
+        if (m_saved.contains(name))
+            return m_saved.value(name);
+        const auto was = m_shown.constFind(name);
+        return was != m_shown.cend() ? std::optional<QString>(*was) : loaded(name);
+    };
+    const QList<OnlineSetting> changed = ChangedSettings(SettingsToSave(MarkedSettings()), shown);
     const OptionsApply applied = SaveChangedOptions(changed, loaded);
     if (applied.outcome == OptionsApply::Outcome::Changed) {
         const bool take = MsgBox(OptionsChangedQuestion(applied,

@@ -186,6 +186,11 @@ private:
     QueryResult m_loaded; // the rows of the last LoadOptions
     // What this window's Applies stored since, over m_loaded: only a change is sent.
     QHash<QString, QString> m_saved;
+    // What the boxes showed once loaded (stored values, else the defaults and this
+    // computer's own): an Apply sends only what differs from it, never a default or a
+    // station's locale over what another station stored.
+    QHash<QString, QString> m_shown;
+    void RememberShownOptions();
     QString m_rememberedId;
     QHash<QWidget*, QVariant> m_shownState;
     QString m_shownCompanyId;

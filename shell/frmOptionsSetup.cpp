@@ -98,19 +98,23 @@ void frmOptions::CompanySetup()
     if (MsgBox(MessageText(348), vbYesNo | vbQuestion, MessageText(345)) == vbYes) {
         // The typed id is trimmed before it is checked, sent and stored: a blank copied
         // with it would name another database.
-        id = InputBox(MessageText(344), MessageText(345)).trimmed();
-        if (id.isEmpty()) {
-            EndProgram();
-            return;
-        }
-        if (!IsWellFormedCompanyId(id)) {
-            MsgBox(MessageText(346), vbOKOnly | vbCritical, MessageText(21));
-            EndProgram();
-            return;
-        }
-        if (!ValidateCompanyID(id)) {
-            EndProgram();
-            return;
+        // A mistyped id is said with what is wrong, and typed again (what was typed offered).
+        for (;;) {
+            id = InputBox(MessageText(344), MessageText(345), id).trimmed();
+            if (id.isEmpty()) {
+                EndProgram();
+                return;
+            }
+            const QString problem = InstanceIdProblem(id);
+            if (problem.isEmpty())
+                break;
+            if (MsgBox(MessageText(346) + QStringLiteral(" ") + problem
+                        + QStringLiteral("\n\nRetry types it again; Cancel quits the program."),
+                    vbRetryCancel | vbExclamation, MessageText(345))
+                != vbRetry) {
+                EndProgram();
+                return;
+            }
         }
         txtCompanyHashID->setText(id);
         gstrCompanyID = id;

@@ -88,8 +88,10 @@ QString FailedEmailSQL()
 
 QString VehicleServiceSQL()
 {
+    // A vehicle set inactive (Status 0) is out of the fleet: it is due for nothing.
     return QStringLiteral("SELECT Description, ServiceDate, ServiceType FROM VehicleMaster, "
-                          "VehicleServiceHistory WHERE Vehicle = VehicleID ORDER BY Description");
+                          "VehicleServiceHistory WHERE Vehicle = VehicleID AND (VehicleMaster.Status IS NULL "
+                          "OR VehicleMaster.Status <> 0) ORDER BY Description");
 }
 
 QString UnpaidDriversSQL(const QDate& today)

@@ -5,6 +5,7 @@
 #include "installation.h"
 #include "modMD5.h"
 #include "modMessages.h"
+#include "modOptions.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 
@@ -51,6 +52,32 @@ bool ValidateCompanyID(const QString& id)
         return true;
     MsgBox(MessageText(346), vbOKOnly | vbCritical, MessageText(21));
     return false;
+}
+
+QString InstanceIdProblem(const QString& id)
+{
+    const QString where = QStringLiteral("On the first computer it is in Options, Defaults tab "
+                                         "(Instance ID), and Email Instance ID sends it.");
+    if (!IsWellFormedCompanyId(id))
+        return QStringLiteral("\"%1\" is not an Instance ID: an Instance ID is 5 to 32 letters, "
+                              "digits, \"-\" or \"_\", with no blanks. %2")
+            .arg(id, where);
+    while (httpclient::IsBusy())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const httpclient::Response reply
+        = httpclient::Get(CompanyPage(QStringLiteral("ValidateInstanceID.asp"), id));
+    if (reply.outcome != httpclient::Outcome::Ok || reply.status != 200)
+        return QStringLiteral("The data service at %1 could not be asked about %2 (%3). Check "
+                              "that it is running and that ServiceHost in installation.ini "
+                              "names it.")
+            .arg(installation::ServiceBase(), id,
+                reply.outcome != httpclient::Outcome::Ok ? reply.error
+                                                         : QStringLiteral("HTTP %1").arg(reply.status));
+    if (ansi::Decode(reply.body) == QLatin1String("True"))
+        return {};
+    return QStringLiteral("The data service at %1 holds no company %2: check each character "
+                          "against the Instance ID of the first computer. %3")
+        .arg(installation::ServiceBase(), id, where);
 }
 
 void SendInstallationNotice(const QString& id)

@@ -8,6 +8,9 @@
 QString GetNewCompanyID();
 // True exactly when the service answers "True" for the id; otherwise message 346 is shown.
 bool ValidateCompanyID(const QString& id);
+// What is wrong with an Instance ID typed to join a company: not of the form, not held by
+// the data service, or the service not answering; "" when the service holds it. Shows nothing.
+QString InstanceIdProblem(const QString& id);
 // Sent once after a new id is obtained; the reply is not read.
 void SendInstallationNotice(const QString& id);
 

@@ -6,6 +6,7 @@
 #include "sqltext.h"
 #include "vbruntime.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -158,18 +159,23 @@ OptionsApply SaveChangedOptions(const QList<OnlineSetting>& changed,
     OptionsApply result;
     WriteUnit unit;
     QList<OnlineSetting> written;
+    QHash<QString, QString> writtenValues;
     for (const OnlineSetting& setting : changed) {
         const std::optional<QString> value = SettingValueStored(setting);
         if (!value)
             continue;
+        writtenValues.insert(setting.name, vb::Trim(*value));
         const std::optional<QString> before = loaded(setting.name);
-        // A text compares trimmed, as the window compares it.
-        guardNone(unit, QStringLiteral("UserDefinedCodes"),
-            before ? SettingWhere(setting.name)
-                    + QStringLiteral(" AND IIf(Description1 Is Null, '', Trim(Description1)) <> ")
-                    + SqlText(vb::Trim(*before))
-                   : SettingWhere(setting.name),
-            setting.name);
+        // A text compares trimmed, as the window compares it. A row that already holds what
+        // is written (this station's own start-up stored it, or another station the same)
+        // is no change to tell.
+        const QString storedText = QStringLiteral("IIf(Description1 Is Null, '', Trim(Description1))");
+        QString where = SettingWhere(setting.name) + QStringLiteral(" AND ") + storedText
+            + QStringLiteral(" <> ") + SqlText(vb::Trim(*value));
+        if (before)
+            where += QStringLiteral(" AND ") + storedText + QStringLiteral(" <> ")
+                + SqlText(vb::Trim(*before));
+        guardNone(unit, QStringLiteral("UserDefinedCodes"), where, setting.name);
         unit.add(QStringLiteral("DELETE FROM UserDefinedCodes WHERE ") + SettingWhere(setting.name));
         unit.add(QStringLiteral("INSERT INTO UserDefinedCodes (System, Code, Description1, "
                                 "Description2) VALUES ('RG', ")
@@ -192,7 +198,8 @@ OptionsApply SaveChangedOptions(const QList<OnlineSetting>& changed,
             const std::optional<QString> before = loaded(setting.name);
             const std::optional<QString> now
                 = stored ? StoredSetting(*stored, setting.name) : std::nullopt;
-            if (stored && now && (!before || vb::Trim(*now) != vb::Trim(*before))) {
+            if (stored && now && (!before || vb::Trim(*now) != vb::Trim(*before))
+                && vb::Trim(*now) != writtenValues.value(setting.name)) {
                 result.storedElsewhere.append({ setting.tag, setting.name, *now });
                 result.loadedValues.append(before.value_or(QString()));
             }
@@ -227,8 +234,13 @@ QString OptionsChangedQuestion(
     QStringList loaded;
     QStringList now;
     QStringList secrets;
+    int kept = 0; // settings the program keeps itself, which have no caption
     for (qsizetype k = 0; k < changed.storedElsewhere.size(); ++k) {
         const OnlineSetting& setting = changed.storedElsewhere[k];
+        if (caption(setting.name).isEmpty()) {
+            ++kept;
+            continue;
+        }
         // A password, even scrambled, is named only.
         if (setting.name.endsWith(QLatin1String("Encrypt"))) {
             secrets << caption(setting.name);
@@ -243,6 +255,9 @@ QString OptionsChangedQuestion(
     const QString values = ChangedFields(names, loaded, now);
     parts << (values.isEmpty() && !names.isEmpty() ? names.join(QStringLiteral(", ")) : values)
           << secrets;
+    if (kept > 0)
+        parts << (kept == 1 ? QStringLiteral("a setting the program keeps itself")
+                            : QStringLiteral("%1 settings the program keeps itself").arg(kept));
     parts.removeAll(QString());
     const QString changes = parts.join(QStringLiteral(", "));
     return QStringLiteral("The options were not saved: on another station, %1 changed since this "

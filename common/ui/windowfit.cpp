@@ -142,8 +142,12 @@ void FitWindow(QWidget* window)
         placed.moveCenter(over.center());
         window->move(Fitted(placed, room, window->minimumSize()).topLeft());
         window->setProperty(kPlacedAt, window->pos());
-    } else if (fitted.topLeft() != window->pos()) {
-        window->move(fitted.topLeft());
+    } else if (fitted.topLeft() != window->geometry().topLeft()) {
+        // Fitted is where the window's inside goes; move() places its frame, which stands
+        // above and left of it by the title bar and border once the desktop has framed it.
+        // Moving the frame to the inside's place walked a framed window down by its title
+        // bar at every show.
+        window->move(window->pos() + (fitted.topLeft() - window->geometry().topLeft()));
     }
 }
 

@@ -19,7 +19,49 @@
 #include "textfile.h"
 #include "vbruntime.h"
 
+#include <QDateTime>
 #include <QFile>
+
+namespace {
+
+// What earlier runs handed to the gateway: "company TAB reservation TAB delivery TAB handed
+// over", kept two days, so a second run can say that it sends a job again.
+const QString kSentRecordFile = QStringLiteral("HarklineSent.txt");
+const QString kRecordStamp = QStringLiteral("MM/dd/yyyy HH:mm");
+
+QStringList ReadSentRecord(const QDateTime& now)
+{
+    QStringList kept;
+    QFile file(programfolder::Path(kSentRecordFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return kept;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        const QDateTime at = QDateTime::fromString(cells.value(3), kRecordStamp);
+        if (cells.size() == 4 && at.isValid() && at.date() >= now.date().addDays(-2))
+            kept << line;
+    }
+    return kept;
+}
+
+void WriteSentRecord(const QStringList& lines)
+{
+    // A record that cannot be written never stops a message.
+    QFile file(programfolder::Path(kSentRecordFile));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(lines.join(QLatin1Char('\n')).toUtf8());
+}
+
+// When an earlier run handed this job at this delivery moment over: "" when none did.
+QString SentBefore(const QStringList& record, const QString& key)
+{
+    for (const QString& line : record)
+        if (line.startsWith(key + QLatin1Char('\t')))
+            return line.section(QLatin1Char('\t'), 3, 3);
+    return {};
+}
+
+} // namespace
 
 HarklineSettings LoadHarklineSettings()
 {
@@ -147,7 +189,9 @@ bool frmHarklineMain::sqlGetOpenReservations()
     const QTimeZone gatewayZone = SmsGatewayZone();
     const QList<SmsJob> jobs = SmsJobsFromResult(rows);
     int sent = 0;
+    int again = 0;
     bool linksRefused = false;
+    QStringList record = ReadSentRecord(now);
     for (const SmsJob& job : jobs) {
         const SmsSendDecision decision = DecideSmsSend(job, settings.leadHours, pickupZone, now);
         if (!decision.moment) {
@@ -201,16 +245,33 @@ bool frmHarklineMain::sqlGetOpenReservations()
             continue;
         }
         ++sent;
-        LogHarkline(QStringLiteral("Sent: ") + SmsJobName(job) + QStringLiteral(" to ") + to
-            + QStringLiteral(", delivered at ") + when + QStringLiteral(" on the gateway's clock (")
-            + QString::fromLatin1(gatewayZone.id()) + QStringLiteral(")."));
+        const QString key = QStringList { gstrCompanyID, vb::Trim(job.ID), when }.join(QLatin1Char('\t'));
+        const QString before = SentBefore(record, key);
+        QString line = (before.isEmpty() ? QStringLiteral("Sent: ") : QStringLiteral("Sent again: "))
+            + SmsJobName(job) + QStringLiteral(" to ") + to + QStringLiteral(", delivered at ")
+            + when + QStringLiteral(" on the gateway's clock (")
+            + QString::fromLatin1(gatewayZone.id()) + QStringLiteral(")");
+        if (!decision.note.isEmpty())
+            line += QStringLiteral(": ") + decision.note;
+        if (!before.isEmpty()) {
+            // Nothing in the company's data marks a job as texted: every run sends what is
+            // still ahead. Said, so that the office knows the driver gets it twice.
+            ++again;
+            line += QStringLiteral("; the run of %1 handed the same job to the gateway already, "
+                                   "so the driver gets it twice")
+                        .arg(before);
+        }
+        LogHarkline(line + QLatin1Char('.'));
+        record << key + QLatin1Char('\t') + now.toString(kRecordStamp);
     }
+    WriteSentRecord(record);
     LogHarkline(
-        QStringLiteral("%1 of %2 jobs selected (%3 from %4:00, the next day before it) sent.")
+        QStringLiteral("%1 of %2 jobs selected (%3 from %4:00, the next day before it) sent%5.")
             .arg(sent)
             .arg(jobs.size())
             .arg(now.date().toString(QStringLiteral("MM/dd/yyyy")))
-            .arg(settings.leadHours, 2, 10, QLatin1Char('0')));
+            .arg(settings.leadHours, 2, 10, QLatin1Char('0'))
+            .arg(again > 0 ? QStringLiteral(", %1 of them again").arg(again) : QString()));
     return !linksRefused;
 }
 

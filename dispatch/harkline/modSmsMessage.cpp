@@ -146,16 +146,24 @@ SmsSendDecision DecideSmsSend(
         return { std::nullopt,
             QStringLiteral("its date \"%1\" or pickup time \"%2\" cannot be read")
                 .arg(job.EventDate, job.txtPickupTime1) };
-    if (!IsStillAhead(*moment, now)) {
-        const QDateTime at = moment->toTimeZone(pickupZone);
+    if (IsStillAhead(*moment, now))
+        return { moment, QString() };
+    const QString format = QStringLiteral("MM/dd/yyyy HH:mm");
+    const QDateTime pickup = moment->addSecs(qint64(leadHours) * 3600);
+    const QString started = now.toTimeZone(pickupZone).toString(format);
+    // The job is what counts: a driver whose job is still ahead is told at once, though
+    // later than the lead hours (a job booked or changed late, a run started late).
+    if (!IsStillAhead(pickup, now))
         return { std::nullopt,
-            QStringLiteral("its delivery time, %1 hours before the pickup, was %2, and the run "
-                           "started at %3: a message is only scheduled ahead")
-                .arg(leadHours)
-                .arg(at.toString(QStringLiteral("MM/dd/yyyy HH:mm")),
-                    now.toTimeZone(pickupZone).toString(QStringLiteral("MM/dd/yyyy HH:mm"))) };
-    }
-    return { moment, QString() };
+            QStringLiteral("its pickup at %1 has passed (the run started at %2)")
+                .arg(pickup.toTimeZone(pickupZone).toString(format), started) };
+    const QDateTime minute = now.addSecs(60 - now.time().second()).addMSecs(-now.time().msec());
+    return { minute, QString(),
+        QStringLiteral("its delivery time, %1 hours before the pickup, was %2, past when the run "
+                       "started at %3; the pickup at %4 is still ahead, so it is delivered at once")
+            .arg(leadHours)
+            .arg(moment->toTimeZone(pickupZone).toString(format), started,
+                pickup.toTimeZone(pickupZone).toString(format)) };
 }
 
 QString SmsJobName(const SmsJob& job)

@@ -70,12 +70,13 @@ std::optional<QDateTime> SmsSendMoment(const SmsJob& job, int leadHours, const Q
 // Whether a moment lies after the present minute.
 bool IsStillAhead(const QDateTime& moment, const QDateTime& now);
 
-// Whether one selected job is sent: its delivery moment, or why it gets no message. Nothing
-// marks a job as sent, so a delivery moment already past is never sent late: a second run
-// of the day would send it again.
+// Whether one selected job is sent: its delivery moment, or why it gets no message. A job
+// whose delivery moment has passed while its pickup is still ahead is delivered at once
+// (the next minute), and note says so; one whose pickup has passed is not sent.
 struct SmsSendDecision {
     std::optional<QDateTime> moment;
     QString reason; // when not sent
+    QString note; // when sent later than its lead hours
 };
 SmsSendDecision DecideSmsSend(
     const SmsJob& job, int leadHours, const QTimeZone& pickupZone, const QDateTime& now);

@@ -93,7 +93,7 @@ private Q_SLOTS:
         driver("Hank", "Hang", "Y", "999");
         job(1, "John Smith", "12/15/2026", "14:30");
         job(2, "John Smith", "12/16/2026", "01:30", "''");
-        job(3, "John Smith", "12/15/2026", "03:00"); // due now: passed over
+        job(3, "John Smith", "12/15/2026", "03:00"); // due now: delivered at once
         job(4, "John Smith", "12/15/2026", "02:00"); // before the lead hour: not selected
         job(5, "Ann Lee", "12/15/2026", "15:00"); // inactive driver
         job(6, "Gina Fail", "12/15/2026", "16:00");
@@ -107,6 +107,7 @@ private Q_SLOTS:
         gateway.requests.clear();
         QFile::remove(programfolder::Path("SMSURL.txt"));
         QFile::remove(programfolder::Path(kHarklineLog));
+        QFile::remove(programfolder::Path("HarklineSent.txt"));
     }
 
     // Every due job, in pickup order; a gateway that refuses or never answers does not
@@ -114,8 +115,8 @@ private Q_SLOTS:
     void aDaysJobsReachTheGateway()
     {
         QCOMPARE(StartHarkline({}), 0);
-        QCOMPARE(gateway.requests.size(), 5);
-        const auto first = gateway.requests[0];
+        QCOMPARE(gateway.requests.size(), 6);
+        const auto first = gateway.requests[1];
         QCOMPARE(first.value("action"), QString("sendsms"));
         QCOMPARE(first.value("user"), QString("acct"));
         QCOMPARE(first.value("password"), QString("s3cret&"));
@@ -130,21 +131,26 @@ private Q_SLOTS:
         for (const auto& request : gateway.requests)
             order << request.value("to") + " " + request.value("scheduledatetime");
         QCOMPARE(order,
-            QStringList({ "155501012 2026-12-16 03:30:00", "1500 2026-12-16 05:00:00",
+            QStringList({ "155501012 2026-12-15 16:01:00", "155501012 2026-12-16 03:30:00",
+                "1500 2026-12-16 05:00:00",
                 "1999 2026-12-16 06:00:00", "155501012 2026-12-16 07:00:00",
                 "155501012 2026-12-16 14:30:00" }));
         QVERIFY(!QFile::exists(programfolder::Path("SMSURL.txt")));
         // What went and what did not, and why, in the run's own log.
         const QString log = HarklineLog();
-        QCOMPARE(log.count(" -- Sent: reservation "), 4);
+        QCOMPARE(log.count(" -- Sent: reservation "), 5);
         QVERIFY2(
             log.contains(" -- Sent: reservation 1 (John Smith, 12/15/2026 14:30) to 155501012, "
                          "delivered at 2026-12-16 03:30:00 on the gateway's clock "
                          "(Australia/Sydney)."),
             qPrintable(log));
-        QVERIFY2(log.contains(" -- Not sent: reservation 3 (John Smith, 12/15/2026 03:00): its "
-                              "delivery time, 3 hours before the pickup, was 12/15/2026 00:00, and "
-                              "the run started at 12/15/2026 00:00"),
+        // Its delivery time has come, its pickup is ahead: told at once, and said so.
+        QVERIFY2(log.contains(" -- Sent: reservation 3 (John Smith, 12/15/2026 03:00) to "
+                              "155501012, delivered at 2026-12-15 16:01:00 on the gateway's clock "
+                              "(Australia/Sydney): its delivery time, 3 hours before the pickup, "
+                              "was 12/15/2026 00:00, past when the run started at 12/15/2026 "
+                              "00:00; the pickup at 12/15/2026 03:00 is still ahead, so it is "
+                              "delivered at once."),
             qPrintable(log));
         // The gateway's error page is its answer, which the run does not read.
         QVERIFY2(log.contains(" -- Sent: reservation 6 (Gina Fail, 12/15/2026 16:00) to 1500, "),
@@ -152,7 +158,7 @@ private Q_SLOTS:
         QVERIFY2(log.contains(" -- Not sent: reservation 7 (Hank Hang, 12/15/2026 17:00) to 1999: "
                               "the SMS gateway could not be reached."),
             qPrintable(log));
-        QVERIFY2(log.contains(" -- 4 of 6 jobs selected"), qPrintable(log));
+        QVERIFY2(log.contains(" -- 5 of 6 jobs selected"), qPrintable(log));
         QVERIFY(!log.contains("s3cret"));
     }
 
@@ -203,7 +209,7 @@ private Q_SLOTS:
                 qPrintable(HarklineLog()));
             return;
         }
-        QCOMPARE(gateway.requests.size(), 3);
+        QCOMPARE(gateway.requests.size(), 4);
         for (const auto& request : gateway.requests)
             QCOMPARE(request.value("to"), to);
         QVERIFY2(HarklineLog().contains(") to " + to + ", delivered at "), qPrintable(HarklineLog()));
@@ -223,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(status, 0);
         const QString log = HarklineLog();
         QVERIFY2(!log.contains(" -- Sent: "), qPrintable(log));
-        QCOMPARE(log.count(": the SMS gateway could not be reached."), 5);
+        QCOMPARE(log.count(": the SMS gateway could not be reached."), 6);
         QVERIFY2(log.contains(" -- Not sent: reservation 1 (John Smith, 12/15/2026 14:30) to "
                               "155501012: the SMS gateway could not be reached."),
             qPrintable(log));
@@ -252,23 +258,28 @@ private Q_SLOTS:
             << "01:30"
             << "2026-12-16 14:30:00"
             << "";
-        QTest::newRow("delivery at the present minute")
+        QTest::newRow("delivery at the present minute: at once")
             << midnight << "Default" << 2 << "12/15/2026"
             << "02:00"
-            << ""
-            << "was 12/15/2026 00:00, and the run started at 12/15/2026 00:00";
+            << "2026-12-15 16:01:00"
+            << "";
         QTest::newRow("lead 24: tomorrow at today's clock time")
             << midnight << "Default" << 24 << "12/16/2026"
             << "10:00"
             << "2026-12-16 02:00:00"
             << "";
-        QTest::newRow("late run, job inside its lead time")
+        QTest::newRow("late run, job inside its lead time: at once")
             << QDateTime(QDate(2026, 12, 15), QTime(23, 54, 30), utc) << "Default" << 3
             << "12/16/2026"
             << "01:30"
+            << "2026-12-16 10:55:00"
+            << "";
+        QTest::newRow("pickup passed")
+            << QDateTime(QDate(2026, 12, 16), QTime(1, 31), utc) << "Default" << 3
+            << "12/16/2026"
+            << "01:30"
             << ""
-            << "its delivery time, 3 hours before the pickup, was 12/15/2026 22:30, and the run "
-               "started at 12/15/2026 23:54";
+            << "its pickup at 12/16/2026 01:30 has passed (the run started at 12/16/2026 01:31)";
         QTest::newRow("a minute ahead") << QDateTime(QDate(2026, 12, 15), QTime(22, 29, 59), utc)
                                         << "Default" << 3 << "12/16/2026"
                                         << "01:30"
@@ -288,7 +299,7 @@ private Q_SLOTS:
             << QDateTime(QDate(2026, 12, 15), QTime(12, 0), utc) << "+10" << 1 << "12/15/2026"
             << "20:00"
             << ""
-            << "was 12/15/2026 19:00, and the run started at 12/15/2026 22:00";
+            << "its pickup at 12/15/2026 20:00 has passed (the run started at 12/15/2026 22:00)";
         QTest::newRow("a time that is no time") << midnight << "Default" << 3 << "12/15/2026"
                                                 << "7h"
                                                 << ""
@@ -318,6 +329,35 @@ private Q_SLOTS:
             gateway);
         QVERIFY2(decision.moment ? decision.reason.isEmpty() : decision.reason.contains(reason),
             qPrintable(decision.reason));
+        // Late, the message says why.
+        QCOMPARE(!decision.note.isEmpty(),
+            decision.moment && !IsStillAhead(*SmsSendMoment(job, lead, zone), now));
+    }
+
+    // A second run sends the jobs still ahead again, as nothing marks a job as texted: its
+    // log says which, and when the first run sent them.
+    void aSecondRunSaysWhatItSendsAgain()
+    {
+        QCOMPARE(StartHarkline({}), 0);
+        const int first = int(gateway.requests.size());
+        QCOMPARE(StartHarkline({}), 0);
+        QCOMPARE(int(gateway.requests.size()), 2 * first);
+        const QString log = HarklineLog();
+        QVERIFY2(log.contains(" -- Sent again: reservation 1 (John Smith, 12/15/2026 14:30) to "
+                              "155501012, delivered at 2026-12-16 03:30:00 on the gateway's clock "
+                              "(Australia/Sydney); the run of 12/15/2026 00:00 handed the same "
+                              "job to the gateway already, so the driver gets it twice."),
+            qPrintable(log));
+        // Five of the six requests were answered: those are sent, each again.
+        QVERIFY2(log.contains(" -- 5 of 6 jobs selected (12/15/2026 from 03:00, the next day "
+                              "before it) sent, 5 of them again."),
+            qPrintable(log));
+        // A job moved since is no repeat.
+        Exec("UPDATE Reservations SET txtPickupTime1 = '14:45' WHERE ID = 1");
+        QCOMPARE(StartHarkline({}), 0);
+        QVERIFY2(HarklineLog().contains(" -- Sent: reservation 1 (John Smith, 12/15/2026 14:45)"),
+            qPrintable(HarklineLog()));
+        Exec("UPDATE Reservations SET txtPickupTime1 = '14:30' WHERE ID = 1");
     }
 
     void aFixedOffsetReplacesTheLocalZone()
@@ -338,8 +378,8 @@ private Q_SLOTS:
         SetOnlineRequestLog(false);
         const QStringList lines = LogLines();
         // The dispatch settings' three reads (the dispatcher's address for the links), the
-        // jobs, the signing, then each of the five texts twice.
-        QCOMPARE(lines.size(), 3 + 2 + 2 * 5);
+        // jobs, the signing, then each of the six texts twice.
+        QCOMPARE(lines.size(), 3 + 2 + 2 * 6);
         for (int i = 0; i < 3; ++i)
             QVERIFY2(lines[i].contains("System = 'DI'"), qPrintable(lines[i]));
         QVERIFY(lines[3].startsWith("\"SELECT Reservations.txtPassenger1"));
@@ -366,14 +406,15 @@ private Q_SLOTS:
         gateway.paths.clear();
         QCOMPARE(StartHarkline({ "DEBUG" }), 0);
         SetOnlineRequestLog(false);
-        QCOMPARE(gateway.requests.size(), 5);
+        QCOMPARE(gateway.requests.size(), 6);
         QCOMPARE(gateway.paths.value(0), "/" + text + "/http-api.php");
-        QVERIFY2(gateway.requests[0].value("text").contains(" - " + text + " Instructions"),
-            qPrintable(gateway.requests[0].value("text")));
+        // Job 1 comes after job 3, which is delivered at once.
+        QVERIFY2(gateway.requests[1].value("text").contains(" - " + text + " Instructions"),
+            qPrintable(gateway.requests[1].value("text")));
         const QString log
             = QString::fromUtf8(testenv::ReadFile(programfolder::Path("SMSURL.txt")));
         // Each message's address twice, the gateway's own letters as typed.
-        QCOMPARE(log.count("\"" + address + "?action=sendsms&user=acct&password=&to="), 2 * 5);
+        QCOMPARE(log.count("\"" + address + "?action=sendsms&user=acct&password=&to="), 2 * 6);
     }
 
     // A scheduled run that had no account to send with did not do its work: status 1.
@@ -404,7 +445,7 @@ private Q_SLOTS:
             qPrintable(HarklineLog()));
         QVERIFY(service.start(data));
         QCOMPARE(StartHarkline({}), 0);
-        QCOMPARE(gateway.requests.size(), 5);
+        QCOMPARE(gateway.requests.size(), 6);
     }
 
     void pieces_data()

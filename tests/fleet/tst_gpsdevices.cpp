@@ -1,9 +1,11 @@
+#include "boxscreen.h"
 #include "Tessalin.h"
 #include "companystatements.h"
 #include "fleetwindows.h"
 #include "frmGPSDeviceKeys.h"
 #include "globals.h"
 #include "installation.h"
+#include "modConfirmStatus.h"
 #include "modGPSDevices.h"
 #include "modGetSystemInfo.h"
 #include "modRegistry.h"
@@ -249,12 +251,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("serverDown");
         QTest::addColumn<QStringList>("prompts");
+        // Said once, with how a device comes to be listed; an unreachable server is not "no
+        // device".
         QTest::newRow("no device listed")
-            << false << QStringList { "No GPS device is listed for this company." };
+            << false
+            << QStringList { "No GPS device is listed for this company.\n\n"
+                   + HowDevicesAreListedText(ConfirmationInstanceID()) };
         QTest::newRow("server unreachable")
-            << true
-            << QStringList { "The maker's web server cannot be reached.",
-                   "No GPS device is listed for this company." };
+            << true << QStringList { "The maker's web server cannot be reached. The devices of "
+                                     "this company cannot be listed until it answers (%1)." };
     }
     void withoutDevicesTheWindowCloses()
     {
@@ -269,6 +274,8 @@ private Q_SLOTS:
                 "Installation", "ServiceHost", QString("127.0.0.1:%1").arg(closed.serverPort()));
             closed.close();
         }
+        for (QString& prompt : prompts)
+            prompt = prompt.arg(installation::ServiceBase());
         for (int i = 0; i < prompts.size(); ++i)
             msgbox::QueueAnswer(vbOK);
         // Found still open, the window must close by itself; should it not, the test goes on.
@@ -281,6 +288,8 @@ private Q_SLOTS:
         installation::SetValue("Installation", "ServiceHost", host);
         QCOMPARE(msgbox::ShownPrompts(), prompts);
         QVERIFY(closedItself);
+        if (!serverDown)
+            SaveBoxScreen(nullptr, "gpsdevices-nonelisted");
     }
 
     // Without its checker Start says so and schedules nothing.

@@ -410,6 +410,20 @@ private Q_SLOTS:
         QVERIFY2(out.contains("Kim Sign"), qPrintable(out));
         QCOMPARE(out.contains("O'Dell Freight"), account);
     }
+
+    // A reservation with no passenger: the sign holds up the customer's name, as the
+    // preview shows it, not only the company.
+    void signWithoutPassengerShowsTheCustomer()
+    {
+        Run("DELETE FROM Reservations WHERE ID = 112");
+        Reserve(112, "06/15/2026", "09:00", "'Sam Sign'", "C1", "");
+        frmBrowseReservations::strGreetSignReservNo = "112";
+        frmPrintGreetSign w;
+        QVERIFY2(w.Label1->text().contains("Mary Major"), qPrintable(w.Label1->text()));
+        QString out, error;
+        QVERIFY2(PrintedSign(w, out, error, { "-layout" }), qPrintable(error));
+        QVERIFY2(out.contains("Mary Major"), qPrintable(out));
+    }
 };
 
 TAVELLE_TEST_MAIN(TestRunSheets)

@@ -171,6 +171,95 @@ private Q_SLOTS:
         }
     }
 
+    // A new code carries the reservations and trips that name the old one, after a question
+    // that counts them; while another vehicle has the old code too, they stay its.
+    void renameCarriesItsBookings_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("twin"); // another vehicle with the old code
+        QTest::addColumn<QString>("stored"); // the code afterwards
+        QTest::addColumn<QString>("booked"); // the reservation's and the trip's vehicle
+        QTest::newRow("Yes: carried") << int(vbYes) << false << "LIMX" << "LIMX|LIMX";
+        QTest::newRow("No: nothing saved") << int(vbNo) << false << "LIM1" << "LIM1|LIM1";
+        QTest::newRow("old code shared: left") << -1 << true << "LIMX" << "LIM1|LIM1";
+    }
+    void renameCarriesItsBookings()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, twin);
+        QFETCH(QString, stored);
+        QFETCH(QString, booked);
+        Run("DELETE FROM Reservations");
+        Run("DELETE FROM Invoices");
+        Run("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('61', 'LIM1')");
+        if (twin)
+            Run("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('62', 'LIM1')");
+        Run("INSERT INTO Reservations (ID, cboVehicleType) VALUES (9301, 'LIM1')");
+        Run("INSERT INTO Invoices (OrderNum, VehicleID) VALUES (9302, 'LIM1')");
+        const QString before = Value("SELECT ChangeCount FROM RecordVersions WHERE TableName = "
+                                     "'Reservations' AND RecordKey = '9301'");
+        frmBrowseVehicles::strVehicleNumber = "61";
+        frmAddVehicle editor;
+        editor.txtVehicleDescription->setText("LIMX");
+        if (answer >= 0)
+            msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        editor.cmdOK_Click();
+        QCOMPARE(msgbox::ShownPrompts(),
+            answer >= 0 ? QStringList { "The code LIM1 becomes LIMX: its 1 reservation and 1 "
+                                        "trip are renamed with it, so they stay booked on this "
+                                        "vehicle.\n\nSave the new code?" }
+                        : QStringList {});
+        if (answer == vbNo)
+            SaveBoxScreen(&editor, "vehicleeditor-rename");
+        QCOMPARE(editor.result(), stored == "LIMX" ? int(QDialog::Accepted) : 0);
+        QCOMPARE(StoredVehicle("61").section('|', 0, 0), stored);
+        QCOMPARE(Value("SELECT cboVehicleType FROM Reservations WHERE ID = 9301") + "|"
+                + Value("SELECT VehicleID FROM Invoices WHERE OrderNum = 9302"),
+            booked);
+        // Carried, the reservation's change count rose: an editor open on it is told.
+        if (booked.startsWith("LIMX"))
+            QVERIFY(Value("SELECT ChangeCount FROM RecordVersions WHERE TableName = "
+                          "'Reservations' AND RecordKey = '9301'")
+                    != before);
+    }
+
+    // A code names one vehicle: a new vehicle or a rename to a code another vehicle has is
+    // refused, also when the other station stored it after this editor opened.
+    void aCodeNamesOneVehicle_data()
+    {
+        QTest::addColumn<QString>("id"); // "" a new vehicle
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new vehicle") << "" << "LIM1";
+        QTest::newRow("new vehicle, other case") << "" << "lim1";
+        QTest::newRow("rename") << "72" << "LIM1";
+    }
+    void aCodeNamesOneVehicle()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, typed);
+        if (!id.isEmpty())
+            Run("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('" + id + "', 'VAN2')");
+        frmBrowseVehicles::strVehicleNumber = id.isEmpty() ? "0" : id;
+        frmAddVehicle editor;
+        Run("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('71', 'LIM1')"); // elsewhere
+        const int rows = VehicleRows();
+        editor.txtVehicleDescription->setText(typed);
+        msgbox::QueueAnswer(vbOK);
+        editor.cmdOK_Click();
+        QCOMPARE(editor.result(), 0);
+        QCOMPARE(VehicleRows(), rows);
+        QCOMPARE(Value("SELECT Count(*) FROM VehicleMaster WHERE Description = 'LIM1'"), QString("1"));
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "The vehicle was not saved: vehicle 71 has the code \"" + typed
+                + "\" already. Bookings, the availability board and the lists know a vehicle by "
+                  "its code, so each code names one vehicle. Choose another code." });
+        QVERIFY(IsRedVehicleBox(editor.txtVehicleDescription));
+        if (!id.isEmpty())
+            SaveBoxScreen(&editor, "vehicleeditor-codetaken");
+        if (!id.isEmpty())
+            QCOMPARE(StoredVehicle(id).section('|', 0, 0), QString("VAN2"));
+    }
+
     void missingCodeTurnsTheBoxRedAndSavesNothing_data()
     {
         QTest::addColumn<QString>("code");
@@ -332,7 +421,7 @@ private Q_SLOTS:
         QCOMPARE(list.CustomGrid1->ColWidth(1), 900);
         const QString id = list.CustomGrid1->TextMatrix(1, 1).trimmed();
 
-        // A double-click edits that vehicle; the list keeps the old text until Find.
+        // A double-click edits that vehicle; the list shows the saved code at once.
         list.CustomGrid1->setRow(1);
         OnNextModal([](QDialog* dialog) {
             auto* editor = qobject_cast<frmAddVehicle*>(dialog);
@@ -342,9 +431,8 @@ private Q_SLOTS:
         });
         list.CustomGrid1_DblClick();
         QCOMPARE(frmBrowseVehicles::strVehicleNumber, id);
-        QCOMPARE(list.CustomGrid1->TextMatrix(1, 2), QString("SUV"));
-        list.RefreshVehicleGrid();
         QCOMPARE(list.CustomGrid1->TextMatrix(1, 2), QString("SUV XL"));
+        QCOMPARE(list.CustomGrid1->Row(), 1);
 
         // A vehicle with a service record and a booking is not deleted: the question says
         // what refers to it and offers Set Inactive.

@@ -254,7 +254,13 @@ private slots:
                     "clock\" is not a time of day."));
         QStringList problems;
         const QStringList log = WebImportLogSince(logStart, &problems);
-        QCOMPARE(problems, QStringList { prompt });
+        QCOMPARE(problems,
+            (QStringList { QString("Reservation %1 made of the message \"Online Reservation "
+                                   "Submitted\" names the account \"A100\", which is not on "
+                                   "file: it cannot be invoiced under it. Open the reservation "
+                                   "and Save to make the account or choose one.")
+                               .arg(first),
+                prompt }));
         QVERIFY2(log.contains(QString("Reservation %1 made of the message \"Online Reservation "
                                       "Submitted\".").arg(first)),
             qPrintable(log.join('\n')));
@@ -264,6 +270,42 @@ private slots:
     }
 
     // Without a mailbox the run says so, in its box and its log, and connects nowhere.
+    // A web order naming an account that is not on file is made, and told as a problem of
+    // the run (the list's D/L Reserv shows those); one on file or none is not.
+    void missingAccountIsToldAtTheImport_data()
+    {
+        QTest::addColumn<QByteArray>("account");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("not on file") << QByteArray("A100") << true;
+        QTest::newRow("on file") << QByteArray("ACME") << false;
+        QTest::newRow("on file, other case") << QByteArray("acme") << false;
+        QTest::newRow("none") << QByteArray() << false;
+    }
+    void missingAccountIsToldAtTheImport()
+    {
+        QFETCH(QByteArray, account);
+        QFETCH(bool, told);
+        QCOMPARE(ExecuteOnlineSQL(gstrCompanyID,
+                     "INSERT INTO Accounts (AccountID, FirstName) VALUES ('ACME', 'Acme')"),
+            QString("OK||1"));
+        startMailbox({ Mail("Online Reservation Submitted",
+            "First Name: Ann\r\nLast Name: O'Lee\r\nDate: March 5 2027\r\nTime: 9:30 pm\r\n"
+            "Account: " + account + "\r\n") });
+        SetReservationCounter(700);
+        const qint64 logStart = WebImportLogSize();
+        QCOMPARE(runDownload(), 0);
+        QCOMPARE(Reservations().size(), 1);
+        QCOMPARE(pop3->mailbox(), QByteArrayList());
+        QStringList problems;
+        WebImportLogSince(logStart, &problems);
+        QCOMPARE(problems,
+            told ? QStringList { "Reservation 700 made of the message \"Online Reservation "
+                                 "Submitted\" names the account \"A100\", which is not on file: "
+                                 "it cannot be invoiced under it. Open the reservation and Save "
+                                 "to make the account or choose one." }
+                 : QStringList {});
+    }
+
     void noMailboxIsSaid()
     {
         startMailbox({ kAnn });

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "ReportViewer.h"
 #include "Tessalin.h"
 #include "commandregistry.h"
@@ -687,6 +688,47 @@ private Q_SLOTS:
         QCOMPARE(window.DataGrid1->item(0, 0)->background().color(), QColor(255, 0, 0));
         SetCell(window, 0, 0, "10");
         QCOMPARE(window.DataGrid1->item(0, 0)->background().style(), Qt::NoBrush);
+    }
+
+    // Print on a window that names no payee prints nothing and writes nothing, asked no
+    // cheque number; the save refuses it too, whatever the button's state.
+    void paymentWithoutPayeeIsNeitherPrintedNorSaved_data()
+    {
+        QTest::addColumn<QString>("payee");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("empty window") << "" << "";
+        QTest::newRow("blanks, an amount") << "   " << "25";
+    }
+    void paymentWithoutPayeeIsNeitherPrintedNorSaved()
+    {
+        QFETCH(QString, payee);
+        QFETCH(QString, amount);
+        int printed = 0;
+        RegisterCommand("PrintCheque", [&printed](const QVariantList&) {
+            ++printed;
+            return QVariant(true);
+        });
+        frmChequeMain::strAPFormMode = "ADD";
+        frmEndorse window;
+        QVERIFY(window.Opened());
+        window.cboVendors->setEditText(payee);
+        if (!amount.isEmpty())
+            SetCell(window, 0, 0, amount);
+        const QString refusal = "Payment 1 has no payee, so nothing was saved. Choose the payee "
+                                "(the \"...\" button beside Payee) or type the name first.";
+        msgbox::QueueAnswer(vbOK);
+        window.toolbarButtons[1]->trigger();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "No cheque was printed. " + refusal });
+        QCOMPARE(printed, 0);
+        if (payee.isEmpty())
+            SaveBoxScreen(&window, "paymentdetails-nopayee");
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        QVERIFY(!window.SavePayment());
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { refusal });
+        QCOMPARE(Value("SELECT Count(*) FROM PaymentsHeader"), QString("0"));
+        QCOMPARE(Value("SELECT Count(*) FROM APLedger"), QString("0"));
+        window.close();
     }
 
     // Typed as a user types: choosing the payee moves no box, and Save refuses an amount or a

@@ -174,6 +174,16 @@ private Q_SLOTS:
         QTest::newRow("an open payable")
             << "INSERT INTO PaymentsHeader (PaymentID, Payee, Amount) VALUES (9003, '007', 20)"
             << "1 payable";
+        // One payment with its ledger line is one payable; a line without its header too.
+        QTest::newRow("a payable with its line")
+            << "INSERT INTO PaymentsHeader (PaymentID, Payee, Amount) VALUES (9004, '007', 20); "
+               "INSERT INTO APLedger (DocumentNumber, PaymentID, Payee, GrossAmt) VALUES (1, "
+               "9004, '007', 20)"
+            << "1 payable";
+        QTest::newRow("a line of no payment")
+            << "INSERT INTO APLedger (DocumentNumber, PaymentID, Payee, GrossAmt) VALUES (1, "
+               "9005, '007', 20)"
+            << "1 payable";
         QTest::newRow("a GPS device")
             << "UPDATE VendorMaster SET UserDefinedRef2 = 'DEV-1' WHERE VendorID = '007'"
             << "a GPS device";
@@ -185,7 +195,9 @@ private Q_SLOTS:
         Run("DELETE FROM Invoices");
         Run("DELETE FROM Reservations");
         Run("DELETE FROM PaymentsHeader");
-        Run(reference);
+        Run("DELETE FROM APLedger");
+        for (const QString& statement : reference.split("; "))
+            Run(statement);
         frmBrowseVendors list;
         list.CustomGrid1->setRow(RowOf(list, "007"));
         msgbox::QueueAnswer(vbNo);
@@ -196,6 +208,8 @@ private Q_SLOTS:
             qPrintable(prompt));
         if (told == "1 trip")
             SaveBoxScreen(&list, "vendorlist-referred");
+        if (QTest::currentDataTag() == QString("a payable with its line"))
+            SaveBoxScreen(&list, "vendorlist-referred-payable");
         QCOMPARE(Value("SELECT COUNT(*) FROM VendorMaster WHERE VendorID = '007'"), QString("1"));
         msgbox::QueueAnswer(vbYes);
         list.cmdDelete_Click();

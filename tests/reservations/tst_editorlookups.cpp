@@ -1,7 +1,9 @@
+#include "boxscreen.h"
 #include "companyfixture.h"
 #include "directwrite.h"
 #include "formcontrols.h"
 #include "frmAccounts.h"
+#include "frmAddAccount.h"
 #include "frmAddPassPickupLoc.h"
 #include "frmCalendar.h"
 #include "frmEditReservations.h"
@@ -10,12 +12,15 @@
 #include "launcher.h"
 #include "modAccounts.h"
 #include "modPassengers.h"
+#include "modReservationChecks.h"
+#include "modaldriver.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "reservationwindows.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -129,6 +134,10 @@ private Q_SLOTS:
                 { "txtBaseState", "ON" }, { "txtBaseCountry", "Canada" } };
             for (const auto& [name, value] : boxes)
                 (new QLineEdit(value, options))->setObjectName(name);
+            // New account ids from the counter, as shipped.
+            auto* autoAccount = new QCheckBox(options);
+            autoAccount->setObjectName("chkAutoAccount");
+            autoAccount->setChecked(true);
             return options;
         });
         QVERIFY(LoadWindow("frmOptions"));
@@ -142,6 +151,7 @@ private Q_SLOTS:
             "frmSelectVendor", [] { return new PickerDouble(&gstrPickedVendor, &gstrPickType); });
         RegisterWindow("frmCalendar", [] { return new PickerDouble(&gstrPickedDate, nullptr); });
         RegisterWindow("frmAccounts", [] { return new PickerDouble(&gstrAccountID, nullptr); });
+        RegisterWindow("frmAddAccount", [] { return new frmAddAccount; });
     }
     void init()
     {
@@ -188,10 +198,15 @@ private Q_SLOTS:
                                                    << "ACME"
                                                    << "Mary"
                                                    << "Mary";
+        // No account chosen: what was typed stays.
         QTest::newRow("emptied") << "ACME"
                                  << ""
                                  << "Jane"
-                                 << "";
+                                 << "Jane";
+        QTest::newRow("empty, tabbed through") << ""
+                                               << ""
+                                               << "\u0106wik"
+                                               << "\u0106wik";
     }
     void accountBoxFillsBillToOnlyWhenChanged()
     {
@@ -209,7 +224,110 @@ private Q_SLOTS:
         Leave(w.txtAccountID);
         QCOMPARE(w.Text1[1]->text(), firstNameAfter);
         if (typed.isEmpty())
-            QCOMPARE(w.Text1[2]->text(), QString());
+            QCOMPARE(w.Text1[2]->text(), QString("Doe"));
+    }
+
+    // A web order stored without an account, or a walk-in: tabbing through the Account box
+    // and saving stores the bill-to as it was.
+    void billToKeptThroughTheEmptyAccountBox_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::newRow("no account") << "NULL";
+        QTest::newRow("empty account") << "''";
+        QTest::newRow("N/A") << "'N/A'";
+    }
+    void billToKeptThroughTheEmptyAccountBox()
+    {
+        QFETCH(QString, account);
+        ExecLookup("DELETE FROM Reservations");
+        ExecLookup("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, "
+                   "txtFirstName, txtLastName, txtBillToAddress, txtBillToPhone, AccountID) "
+                   "VALUES (41, '07/04/2026', '09:00', '10:00', '\u0106wik', 'D''Arcy', "
+                   "'5 Old St', '905-555-0141', " + account + ")");
+        frmEditReservations::lngReserv = 41;
+        frmEditReservations* w = Editor();
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->SSTab1->setCurrentIndex(0);
+        w->txtAccountID->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtAccountID));
+        w->Text1[1]->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Text1[1]));
+        QCOMPARE(w->Text1[2]->text(), QString("D'Arcy"));
+        w->cmdSave->click();
+        QVERIFY2(msgbox::Shown().isEmpty(), qPrintable(msgbox::ShownPrompts().join('\n')));
+        QueryResult stored;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT txtFirstName, txtLastName, txtBillToAddress, txtBillToPhone FROM "
+            "Reservations WHERE ID = 41",
+            stored);
+        QCOMPARE((QStringList { stored(1, 1), stored(1, 2), stored(1, 3), stored(1, 4) }),
+            (QStringList { "\u0106wik", "D'Arcy", "5 Old St", "905-555-0141" }));
+        frmEditReservations::lngReserv = 0;
+    }
+
+    // A save naming an account that is not on file asks to make it (with that id, though
+    // new ids come from the counter) or to choose one; else nothing is saved.
+    void accountNotOnFileAtSave_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("storedAccount");
+        QTest::newRow("made") << int(vbYes) << "" << "WEB7";
+        QTest::newRow("chosen") << int(vbNo) << "ACME" << "ACME";
+        QTest::newRow("none chosen") << int(vbNo) << "" << "";
+        QTest::newRow("cancel") << int(vbCancel) << "" << "";
+    }
+    void accountNotOnFileAtSave()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, picked);
+        QFETCH(QString, storedAccount);
+        ExecLookup("DELETE FROM Reservations");
+        ExecLookup("INSERT INTO Reservations (ID, EventDate, txtPickupTime1, FinalDismiss, "
+                   "txtFirstName, txtLastName, AccountID) VALUES (42, '07/04/2026', '09:00', "
+                   "'10:00', 'Ann', 'O''Lee', 'WEB7')");
+        ExecLookup("DELETE FROM NextNumber WHERE Type = 'AccountNum'");
+        ExecLookup("INSERT INTO NextNumber (Type, NextNum) VALUES ('AccountNum', 1000)");
+        frmEditReservations::lngReserv = 42;
+        QPointer<frmEditReservations> w = Editor();
+        QVERIFY(w);
+        gAnswer = picked;
+        msgbox::QueueAnswer(VbMsgBoxResult(answer));
+        if (!picked.isEmpty())
+            msgbox::QueueAnswer(vbNo); // the chosen account's address: no confirmation now
+        QString shownId, shownFirst;
+        if (answer == vbYes)
+            OnNextModal([&](QDialog* editor) {
+                auto* add = qobject_cast<frmAddAccount*>(editor);
+                QVERIFY(add);
+                shownId = add->txtAccountID->text();
+                shownFirst = add->txtFirstName->text();
+                add->cmdOK->click();
+            });
+        w->cmdSave->click();
+        QCOMPARE(msgbox::ShownPrompts().value(0), MissingAccountQuestion("WEB7"));
+        QueryResult stored;
+        GetOnlineRecords(gstrCompanyID, "SELECT AccountID FROM Reservations WHERE ID = 42", stored);
+        QCOMPARE(stored(1, 1), storedAccount.isEmpty() ? QString("WEB7") : storedAccount);
+        if (answer == vbCancel)
+            SaveBoxScreen(w, "reservationeditor-accountnotonfile");
+        if (storedAccount.isEmpty()) {
+            QCOMPARE(w->result(), 0);
+            QVERIFY(w->lblErrors->isVisibleTo(w));
+            QVERIFY2(w->lblErrors->text().startsWith("Nothing was saved: the account WEB7 is not on file."),
+                qPrintable(w->lblErrors->text()));
+        }
+        if (answer == vbYes) {
+            QCOMPARE(shownId, QString("WEB7"));
+            QCOMPARE(shownFirst, QString("Ann"));
+            QString name;
+            QVERIFY(AccountExists("WEB7", name, false));
+            GetOnlineRecords(gstrCompanyID, "SELECT NextNum FROM NextNumber WHERE Type = 'AccountNum'", stored);
+            QCOMPARE(stored(1, 1), QString("1000"));
+        }
+        frmEditReservations::lngReserv = 0;
     }
 
     void leavingTheWindowIsNoFocusChange()

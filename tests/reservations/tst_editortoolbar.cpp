@@ -11,6 +11,7 @@
 #include "modTQOnline.h"
 #include "modaldriver.h"
 #include "msgbox.h"
+#include "pdftext.h"
 #include "reservationwindows.h"
 #include "printchoice.h"
 #include "smtpserverfixture.h"
@@ -311,6 +312,9 @@ private Q_SLOTS:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(pdf.readAll());
         QCOMPARE(text.count(QRegularExpression("/Type\\s*/Page(?!s)")), 2);
+        // The window's words are text in the PDF, not only a picture of them.
+        const QString words = PdfToText(file);
+        QVERIFY2(words.contains("m154 " + QString::number(w.CurrentReservID())), qPrintable(words));
     }
 
     void sendAfterSave_data()

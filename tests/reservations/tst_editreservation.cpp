@@ -119,6 +119,8 @@ private slots:
         QCOMPARE(SaveRegion("B Region", "80", "70"), KeyedSave::Saved);
         QCOMPARE(SaveRegion("A Region", "50", "45"), KeyedSave::Saved);
         ExecOnEditor("INSERT INTO AirlineMaster (Airline) VALUES ('Air North')");
+        // The account the stored reservations name: a save asks about one not on file.
+        ExecOnEditor("INSERT INTO Accounts (AccountID, FirstName) VALUES ('ACME', 'Acme')");
         RegisterReservationWindows();
     }
 
@@ -782,6 +784,29 @@ private slots:
             row);
         QCOMPARE(row.Value(1, 1), QString("Jane"));
         QCOMPARE(row.Value(1, 2), QString("555-0101"));
+    }
+
+    // The service stops while the editor is open: Save says that nothing was saved, and saves
+    // once it answers again.
+    void saveWithTheServiceStoppedSaysNothingWasSaved()
+    {
+        msgbox::ClearShown();
+        frmEditReservations w;
+        QVERIFY(w.CurrentReservID() > 0);
+        w.txtEventDate->setText("03/21/2026");
+        w.txtPickupTime[0]->setText("10:30");
+        w.Text1[1]->setText("Jane");
+        w.cboDriverID->setEditText("Pat O'Neil");
+        service.stop();
+        w.cmdSave->click();
+        QCOMPARE(w.result(), 0);
+        QVERIFY(!w.lblErrors->isHidden());
+        QVERIFY2(w.lblErrors->text().startsWith("Nothing was saved: ")
+                && w.lblErrors->text().contains("What you typed is kept"),
+            qPrintable(w.lblErrors->text()));
+        QVERIFY(service.start(service.dataDir()));
+        w.cmdSave->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
     // The service stops while the clerk is asked whether to send the confirmation: Yes sends

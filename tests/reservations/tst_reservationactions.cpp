@@ -272,7 +272,8 @@ private Q_SLOTS:
         // Once the program has ended the list shows what it did (it marked the job).
         ExecuteOnlineSQL(
             gstrCompanyID, "UPDATE Reservations SET UserDefinedRef11 = 'Dispatched' WHERE ID = 1234");
-        QTRY_COMPARE(list->PanelText(2), QString("Reservation 1234: Dispatched."));
+        QTRY_VERIFY2(list->PanelText(2).startsWith("Reservation 1234: Dispatched (at "),
+            qPrintable(list->PanelText(2)));
 
         // The driver comes from the database, not from the grid.
         ExecuteOnlineSQL(gstrCompanyID, "UPDATE Reservations SET DriverID = '' WHERE ID = 1234");

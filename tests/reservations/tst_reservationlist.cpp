@@ -236,7 +236,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitStatus");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");
-        QTest::newRow("marked") << 0 << " Dispatched " << "Reservation 7: Dispatched.";
+        QTest::newRow("marked") << 0 << " Dispatched " << "Reservation 7: Dispatched (at 09:05).";
         QTest::newRow("row not shown") << 0 << "" << "The dispatch of reservation 7 has ended.";
         QTest::newRow("failed") << 1 << "Dispatched"
                                 << "Reservation 7 was not dispatched: the dispatch program ended "
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QFETCH(int, exitStatus);
         QFETCH(QString, status);
         QFETCH(QString, text);
-        QCOMPARE(DispatchOutcomeText(7, exitStatus, status), text);
+        QCOMPARE(DispatchOutcomeText(7, exitStatus, status, QTime(9, 5)), text);
     }
 
     void cellRules_data()

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "closedport.h"
 #include "dataservicefixture.h"
 #include "directwrite.h"
@@ -125,8 +126,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("prompts");
         const QStringList asked { "message 348", "message 344" };
-        QTest::newRow("unknown") << "nosuchcompany" << asked + QStringList { "message 346" };
-        QTest::newRow("not an id") << "../../etc/passwd" << asked + QStringList { "message 346" };
+        // A refused id says what is wrong; Cancel then quits.
+        QTest::newRow("unknown") << "nosuchcompany" << asked + QStringList { "problem" };
+        QTest::newRow("not an id") << "../../etc/passwd" << asked + QStringList { "problem" };
         QTest::newRow("empty") << "" << asked;
         QTest::newRow("blanks") << "   " << asked;
     }
@@ -136,9 +138,60 @@ private slots:
         QFETCH(QStringList, prompts);
         msgbox::QueueAnswer(vbYes);
         msgbox::QueueInput(typed);
+        if (prompts.last() == "problem") {
+            msgbox::QueueAnswer(vbCancel);
+            prompts.last() = "message 346 " + InstanceIdProblem(typed)
+                + "\n\nRetry types it again; Cancel quits the program.";
+        }
         Options();
         QCOMPARE(msgbox::ShownPrompts(), prompts);
         VerifyNothingStored();
+    }
+
+    // The message says which: no id at all, or one the service does not hold.
+    void instanceIdProblemSaysWhat_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("a blank inside") << "abc de1"
+                                        << "\"abc de1\" is not an Instance ID: an Instance ID "
+                                           "is 5 to 32 letters, digits, \"-\" or \"_\"";
+        QTest::newRow("too short") << "abc" << "\"abc\" is not an Instance ID";
+        QTest::newRow("not held") << "nosuchcompany" << "The data service at ";
+    }
+    void instanceIdProblemSaysWhat()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, begins);
+        const QString problem = InstanceIdProblem(typed);
+        QVERIFY2(problem.startsWith(begins), qPrintable(problem));
+        QVERIFY2(problem.contains("Options, Defaults tab"), qPrintable(problem));
+        QVERIFY(InstanceIdProblem(m_service.createCompany()).isEmpty());
+    }
+
+    // A mistyped id is typed again, the box offering what was typed, and then joins.
+    void mistypedIdIsTypedAgain()
+    {
+        const QString company = m_service.createCompany();
+        msgbox::QueueAnswer(vbYes);
+        msgbox::QueueInput(company + "x");
+        msgbox::QueueAnswer(vbRetry);
+        msgbox::QueueInput(company);
+        frmOptions& options = Options();
+        QCOMPARE(m_ends, 0);
+        QCOMPARE(msgbox::Shown().size(), 4);
+        QCOMPARE(msgbox::Shown()[3].defaultText, company + "x");
+        msgbox::Box retry = msgbox::Shown()[2];
+        msgbox::ClearShown();
+        // The retry question as the clerk meets it.
+        if (!qEnvironmentVariable("TAVELLE_SCREENS").isEmpty()) {
+            msgbox::QueueAnswer(vbRetry);
+            (void)MsgBox(retry.prompt, retry.buttons, retry.title);
+            SaveBoxScreen(nullptr, "firststart-instanceid-mistyped");
+        }
+        QCOMPARE(gstrCompanyID, company);
+        QCOMPARE(options.txtCompanyHashID->text(), company);
+        QCOMPARE(GetRegistryValue(kProgramKey, "txtLocationDB"), company);
     }
 
     void unusableNewIdStoresNothing_data()

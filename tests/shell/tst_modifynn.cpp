@@ -119,6 +119,27 @@ private slots:
         QCOMPARE(Counter(mode == "INVOICE" ? "AccountNum" : "InvoiceNum"), QString("1000"));
     }
 
+    // Numbers taken past the typed one since the window read the counter (an invoice run of
+    // this very station) are told as taken, not pinned on another station; the typed number
+    // stays for another try.
+    void numbersTakenMeanwhileAreTold()
+    {
+        gstrNextNumberMode = "INVOICE";
+        frmModifyNN window;
+        window.Form_Load();
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            "UPDATE NextNumber SET NextNum = 3000 WHERE Type = 'InvoiceNum'").startsWith("OK"));
+        window.txtNextNumber->setText("2500");
+        window.cmdOK->click();
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { "The number was not changed: numbers past 2500 were taken since this "
+                          "window read the counter (by an invoice run or a new account, on this "
+                          "station or another), and the next one is now 3000. Type a number from "
+                          "3000 on." });
+        QCOMPARE(window.txtNextNumber->text(), QString("2500"));
+        QCOMPARE(Counter("InvoiceNum"), QString("3000"));
+    }
+
     // The option chosen is the counter changed: it shows that counter's number at once.
     void optionChoosesTheCounter_data()
     {

@@ -1,3 +1,4 @@
+#include "boxscreen.h"
 #include "commandregistry.h"
 #include "companystatements.h"
 #include "dataservicefixture.h"
@@ -13,6 +14,7 @@
 #include "msgbox.h"
 #include "programkeys.h"
 #include "testenv.h"
+#include "windowfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -307,8 +309,13 @@ private slots:
         QCOMPARE(m_commands, QStringList({ "ApplyInvoiceLogo", "checkADMIN" }));
         QCOMPARE(LastOnlineStatus(), OnlineStatus::Done);
         const QHash<QString, QString> stored = StoredRows();
-        for (const QString& name : kSavedInOrder)
-            QVERIFY2(stored.contains(name), qPrintable(name));
+        // Only what this Apply changed: a default left as shown is not written.
+        QStringList unchanged = kSavedInOrder;
+        for (const char* changed : { "txtGSTPercent", "chkDeleteAcct", "optModeFlatRate",
+                 "optModePerHour", "txtFirstRunYN", "txtFTPPswdEncrypt", "txtCompanyHashID" })
+            QVERIFY2(unchanged.removeAll(changed) == 1, changed);
+        for (const QString& name : unchanged)
+            QVERIFY2(!stored.contains(name), qPrintable(name));
         QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
         QCOMPARE(stored.value("chkDeleteAcct"), QString("1"));
         QCOMPARE(stored.value("optModeFlatRate"), QString("True"));
@@ -387,6 +394,83 @@ private slots:
         QVERIFY(msgbox::ShownPrompts().isEmpty());
         QCOMPARE(StoredRows().value("txtGSTPercent"), shown);
         QCOMPARE(StoredRows().value("txtTaxName"), QString("VAT"));
+    }
+
+    // A window opened on a company never applied, beside a station that applies first and
+    // this station's own start-up writes: its Apply writes only its own change and names
+    // nothing, and the currency symbol this computer shows never goes over the one stored.
+    void firstApplyBesideAnotherStationWritesOnlyItsChange()
+    {
+        StoreRow("txtCurrencySymbol", "\u20ac");
+        frmOptions& options = Options();
+        const QString own = options.txtCurrencySymbol->text();
+        QVERIFY(own != "\u20ac");
+        // The other station's first Apply, then this one's start-up: login security stored.
+        StoreRow("txtTaxName", "GST");
+        StoreRow("txtFirstRunYN", "N");
+        StoreRow("chkEnableLoginSecurity", "1");
+        options.chkEnableLoginSecurity->setChecked(true);
+        options.txtGSTPercent->setText("8");
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY2(msgbox::ShownPrompts().isEmpty(), qPrintable(msgbox::ShownPrompts().join('\n')));
+        const QHash<QString, QString> stored = StoredRows();
+        QCOMPARE(stored.value("txtGSTPercent"), QString("8"));
+        QCOMPARE(stored.value("txtTaxName"), QString("GST"));
+        QCOMPARE(stored.value("txtCurrencySymbol"), QString("\u20ac"));
+        QCOMPARE(stored.value("chkEnableLoginSecurity"), QString("1"));
+        QVERIFY(!stored.contains("txtMaxMessageLength"));
+    }
+
+    // Told a change of the same option, No keeps what was typed: the next Apply writes that
+    // option, and still not the symbol this computer shows.
+    void noAfterAChangeElsewhereWritesOnlyWhatWasTyped()
+    {
+        StoreRow("txtCurrencySymbol", "\u20ac");
+        frmOptions& options = Options();
+        StoreRow("txtGSTPercent", "7"); // the other station
+        StoreRow("txtFirstRunYN", "Y");
+        options.txtGSTPercent->setText("13");
+        msgbox::QueueAnswer(vbNo);
+        QVERIFY(!options.cmdApply_Click());
+        QCOMPARE(msgbox::ShownPrompts().size(), 1);
+        const QString question = msgbox::ShownPrompts()[0];
+        // A setting the program keeps is not named by its internal name.
+        QVERIFY2(question.contains("(now \"7\")") && !question.contains("txtFirstRunYN")
+                && question.contains("a setting the program keeps itself"),
+            qPrintable(question));
+        SaveBoxScreen(&options, "options-changedelsewhere");
+        msgbox::ClearShown();
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("13"));
+        QCOMPARE(StoredRows().value("txtCurrencySymbol"), QString("\u20ac"));
+    }
+
+    // A UTC offset with its sign comes back as it was chosen, signed.
+    void utcOffsetKeepsItsSign_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("east") << "+1";
+        QTest::newRow("west") << "-5";
+        QTest::newRow("default") << "Default";
+    }
+    void utcOffsetKeepsItsSign()
+    {
+        QFETCH(QString, chosen);
+        frmOptions& options = Options();
+        auto* offset = options.findChild<QComboBox*>("cboUTCOffset");
+        offset->setCurrentIndex(offset->findText(chosen));
+        QCOMPARE(offset->currentText(), chosen);
+        if (chosen == "Default")
+            offset->setCurrentIndex(offset->findText("+2"));
+        QVERIFY(options.cmdApply_Click());
+        if (chosen == "Default") {
+            offset->setCurrentIndex(offset->findText(chosen));
+            QVERIFY(options.cmdApply_Click());
+        }
+        QCOMPARE(StoredRows().value("cboUTCOffset"), chosen);
+        UnloadOptions();
+        QCOMPARE(Options().findChild<QComboBox*>("cboUTCOffset")->currentText(), chosen);
     }
 
     // On a company never applied, an edit is undone by Cancel and nothing is stored.
@@ -499,6 +583,20 @@ private slots:
         options.txtTelephoneCountryCode->clear();
         QTest::keyClicks(options.txtTelephoneCountryCode, "4a4+");
         QCOMPARE(options.txtTelephoneCountryCode->text(), QString("44"));
+    }
+
+    // "+1" typed is "+1" shown, and after Apply and a new visit still "+1" (it was "1": the
+    // box took digits only).
+    void countryCodeWithPlusIsShownBackAsTyped()
+    {
+        frmOptions& options = Options();
+        options.txtTelephoneCountryCode->clear();
+        QTest::keyClicks(options.txtTelephoneCountryCode, "+1");
+        QCOMPARE(options.txtTelephoneCountryCode->text(), QString("+1"));
+        QVERIFY(options.cmdApply_Click());
+        QCOMPARE(StoredRows().value("txtTelephoneCountryCode"), QString("+1"));
+        UnloadOptions();
+        QCOMPARE(Options().txtTelephoneCountryCode->text(), QString("+1"));
     }
 
     void merchantRuleFillsThePaymentSoftwareAddress()
@@ -617,6 +715,26 @@ private slots:
         // No SMTP account set up: the component's error, under the error title.
         QCOMPARE(msgbox::Shown().last().title, QString("message 21"));
         QVERIFY(!IsBusyCursor());
+    }
+
+    // The window opens where it was each time (with the program's window fit): on a desktop
+    // that frames windows it walked down by its title bar at every visit. Offscreen there is
+    // no frame, so the test tells only under Xvfb with a window manager.
+    void opensWhereItWasEachTime()
+    {
+        InstallWindowFit();
+        frmOptions& options = Options();
+        QList<QRect> frames;
+        for (int visit = 0; visit < 3; ++visit) {
+            QTimer::singleShot(700, &options, [&options, &frames] {
+                frames.append(options.frameGeometry());
+                options.cmdCancel->click();
+            });
+            options.exec();
+        }
+        QCOMPARE(frames.size(), 3);
+        QCOMPARE(frames.at(1).topLeft(), frames.at(0).topLeft());
+        QCOMPARE(frames.at(2).topLeft(), frames.at(0).topLeft());
     }
 
     void cleanupTestCase() { UnloadOptions(); }

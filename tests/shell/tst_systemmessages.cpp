@@ -108,6 +108,13 @@ private slots:
              "VALUES ('V1', 1, #02/14/2026#, 'Oil change')");
         Exec("INSERT INTO VehicleServiceHistory (VehicleID, SequenceNo, ServiceDate, ServiceType) "
              "VALUES ('V2', 1, #03/02/2026#, 'Brakes')");
+        // Set inactive: not listed.
+        Exec("INSERT INTO VehicleMaster (Vehicle, Description, Status) VALUES ('V3', 'Old Sedan', 0)");
+        Exec("INSERT INTO VehicleServiceHistory (VehicleID, SequenceNo, ServiceDate, ServiceType) "
+             "VALUES ('V3', 1, #02/20/2026#, 'Tyres')");
+        Exec("INSERT INTO VehicleMaster (Vehicle, Description, Status) VALUES ('V4', 'Active Van', 1)");
+        Exec("INSERT INTO VehicleServiceHistory (VehicleID, SequenceNo, ServiceDate, ServiceType) "
+             "VALUES ('V4', 1, #02/21/2026#, 'Wipers')");
     }
 
     void init() { gstrCompanyID = m_full; }
@@ -120,6 +127,7 @@ private slots:
                                  "~ You have 2 reservations for today.\r\n\r\n"
                                  "~ You have 1 failed e-mails waiting to be resent.\r\n\r\n"
                                  "~ Vehicles due for service: \r\n"
+                                 "\t * Active Van\t21/02/2026\tWipers\r\n"
                                  "\t * Cadillac Escalade\t02/03/2026\tBrakes\r\n"
                                  "\t * Lincoln Town Car\t14/02/2026\tOil change\r\n\r\n\r\n"
                                  "~ Drivers not yet paid for FEBRUARY: \r\n"

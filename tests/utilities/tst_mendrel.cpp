@@ -110,11 +110,29 @@ private Q_SLOTS:
         const QString table = nextTable();
         publish(script(table), withSignature ? m_key.sign("SELECT 1") : QByteArray());
         const int before = m_service.loggedRequests(gstrCompanyID, "EXE");
+        QFile::remove(programfolder::Path(kMendrelLog));
         const MendrelRun run = RunMendrel("");
         QVERIFY(run.script.isEmpty());
         QVERIFY(!run.refusal.isEmpty());
         QCOMPARE(m_service.loggedRequests(gstrCompanyID, "EXE"), before);
         QVERIFY(!QFile::exists(FetchedPatchPath()));
+        // Unattended, the reason is kept where the office looks: the program folder's log.
+        const QString log = QString::fromUtf8(testenv::ReadFile(programfolder::Path(kMendrelLog)));
+        QVERIFY2(log.contains(" -- nothing run: the patch file is not signed with the maker's key"),
+            qPrintable(log));
+    }
+
+    // A run's statements that failed, and what it did, are in the log too.
+    void aRunIsKeptInTheLog()
+    {
+        QFile::remove(programfolder::Path(kMendrelLog));
+        QVERIFY(testenv::WriteFile(programfolder::Path("half.sql"),
+            "CREATE TABLE MendrelLogged (Id INTEGER)\r\nINSERT INTO NoSuchTable VALUES (1)\r\n"));
+        const MendrelRun run = RunMendrel("half.sql");
+        QCOMPARE(run.failed, 1);
+        const QString log = QString::fromUtf8(testenv::ReadFile(programfolder::Path(kMendrelLog)));
+        QVERIFY2(log.contains(" -- statement 2 failed: "), qPrintable(log));
+        QVERIFY2(log.contains(" ran: 1 of 2 statements done."), qPrintable(log));
     }
 
     void namedScriptRunsUnsignedAndThePatchIsDeleted()
