@@ -326,7 +326,8 @@ void frmBrowseReservations::RefreshReservationGrid()
         QString narrowed;
         const ListCount count = CountListRows(database, m_lastSql);
         if (!count.answered) {
-            setPanelText(1, QStringLiteral("The reservations could not be read: ") + OnlineFailureReason());
+            // Said as the list's own failure is: the rows shown stay as they were.
+            setPanelText(1, OnlineFailureReason());
             return;
         }
         if (!count.fits()) {
