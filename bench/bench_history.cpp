@@ -20,10 +20,18 @@
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
 #include "modAvailabilityBoard.h"
+#include "modBatchInvoices.h"
 #include "modDateFunctions.h"
 #include "modARAgingTable.h"
 #include "modInvoicesStaging.h"
 #include "modInvoicing.h"
+#include "modAccounts.h"
+#include "modNextNum.h"
+#include "vberror.h"
+#include "creditlinebooks.h"
+#include "globals.h"
+#include "installation.h"
+#include "modTQOnline.h"
 #include "modReceivePaymentList.h"
 #include "modReservationList.h"
 #include "modRunSheets.h"
@@ -924,7 +932,7 @@ void RevenueByCustomerPrint(benchmark::State& state)
 // The month's end at five years of history. The aging, the year's reservations, the
 // snapshot, one account's statement: each the requests its window makes, read in pages or
 // counted first as the window reads them, beside SQLite's own time for the same statements.
-// (The month's invoice batch is the invoicing run's own path, with its own bench.)
+// (The month's invoice batch has its own benches, MonthBatch and MonthBatchPerAccount.)
 
 // A statement on the company file beside the service, outside any timing.
 void OnFile(const Company& c, const char* sql)
@@ -1119,6 +1127,190 @@ void AccountStatement(benchmark::State& state)
             { "SEL", PreviousBalanceSQL(july.from, july.to, kCorporate) },
             { "SEL", InvoiceSelectSQL(0, kCorporate, july, QStringLiteral("Statement")) } },
         "<xml><Rec>");
+
+// The program's own client pointed at the bench's service and company, its program folder
+// a folder of its own.
+void UseProgramClient(const Company& c)
+{
+    static QTemporaryDir home;
+    qputenv("TAVELLE_HOME", home.path().toLocal8Bit());
+    installation::SetValue(QStringLiteral("Installation"), QStringLiteral("ServiceHost"),
+        QStringLiteral("127.0.0.1:%1").arg(TheService().port));
+    installation::SetValue(QStringLiteral("Installation"), QStringLiteral("SignaturePrefix"),
+        QString::fromStdString(benchservice::kPrefix));
+    installation::SetValue(QStringLiteral("Installation"), QStringLiteral("SignatureSuffix"),
+        QString::fromStdString(benchservice::kSuffix));
+    gstrCompanyID = QString::fromStdString(c.id);
+}
+
+// Create Invoices For All Open Orders for the five years' office: July's 1,700-odd open
+// accounts read in the batch's three reads and invoiced several to a unit, through the
+// program's own client and functions (its documents and mails apart), beside SQLite's own
+// time for the same statements (the stamp's and the guards' reads with literal numbers,
+// in one transaction rolled back). Each run's stamps and counter are taken back after it,
+// outside the time.
+void MonthBatch(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    UseProgramClient(c);
+    const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
+    Client client(TheService().port);
+    const std::string counter = TargetOf(c,
+        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'") });
+    const auto firstNumber = [&] {
+        const std::string_view reply = client.get(counter);
+        const QueryResult r = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())));
+        return r.Value(1, 1).toLongLong();
+    };
+    const qint64 first = firstNumber();
+    const std::string undo = TargetOf(c,
+        { "EXE",
+            QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
+                           "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
+                .arg(july.from)
+                .arg(july.to)
+                .arg(first) });
+    const std::string counterBack = TargetOf(c,
+        { "EXE",
+            QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'").arg(first) });
+
+    // SQLite's own: the reads, then each account's statements as the unit holds them.
+    QString error;
+    const QList<BatchAccount> listed = ReadBatchAccounts(july, &error);
+    if (!error.isEmpty() || listed.isEmpty()) {
+        state.SkipWithError(("the batch's reads: " + error.toStdString()).c_str());
+        return;
+    }
+    std::vector<Request> statements = { { "SEL", BatchOpenTripsSQL(july) },
+        { "SEL", BatchAccountCardsSQL(july) }, { "SEL", BatchPreviousSQL(july) } };
+    qint64 number = first;
+    for (const BatchAccount& a : listed) {
+        if (!a.known || a.tripsToStamp <= 0)
+            continue;
+        const QString n = QString::number(number++);
+        statements.push_back({ "SEL", OpenNetSQL(a.accountId) });
+        statements.push_back({ "SEL", StampNetSQL(a.accountId, july) });
+        statements.push_back({ "EXE",
+            InvoiceStampSQL(n, a.accountId, july, QStringLiteral("Invoiced"), 20260801) });
+        statements.push_back({ "SEL", CreditLinesHoldSQL(InvoiceNetOfSQL(n)) });
+        statements.push_back({ "SEL", CreditLinesHoldSQL(OpenNetSQL(a.accountId)) });
+    }
+    SqliteRun sqliteRun(c, statements);
+    // The trips a run stamps: every one the batch counted.
+    int invoicesTrips = 0;
+    for (const BatchAccount& a : listed)
+        invoicesTrips += a.known ? a.tripsToStamp : 0;
+
+    std::vector<double> whole, reads, own;
+    int invoices = 0, units = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        const QList<BatchAccount> accounts = ReadBatchAccounts(july, &error);
+        const auto read = Clock::now();
+        if (accounts.size() != listed.size()) {
+            state.SkipWithError(("the batch's reads: " + error.toStdString() + " "
+                + std::to_string(accounts.size()) + " of " + std::to_string(listed.size()))
+                    .c_str());
+            return;
+        }
+        invoices = units = 0;
+        for (int at = 0; at < accounts.size();) {
+            const BatchUnit unit = WriteBatchUnit(accounts, at, july);
+            if (unit.outcome != WriteUnit::Outcome::Done) {
+                state.SkipWithError(("a unit: " + unit.failure.toStdString()).c_str());
+                return;
+            }
+            ++units;
+            invoices += int(std::count_if(
+                unit.numbers.begin(), unit.numbers.end(), [](InvoiceNumber n) { return n > 0; }));
+            at += unit.count;
+        }
+        whole.push_back(Ms(Clock::now() - started));
+        reads.push_back(Ms(read - started));
+        state.PauseTiming();
+        if (client.get(undo) != "OK||" + std::to_string(invoicesTrips)
+            || !client.get(counterBack).starts_with("OK||")) {
+            state.SkipWithError("the batch's stamps could not be taken back");
+            return;
+        }
+        own.push_back(sqliteRun());
+        state.ResumeTiming();
+    }
+    state.counters["accounts"] = double(listed.size());
+    state.counters["invoices"] = invoices;
+    state.counters["units"] = units;
+    state.counters["requests"] = 3 + units;
+    state.counters["reads_ms"] = Median(reads);
+    state.counters["batch_ms"] = Median(whole);
+    state.counters["sqlite_ms"] = Median(own);
+    state.counters["goal_ms"] = 10000;
+    state.counters["holds"] = Median(whole) <= 10000 ? 1 : 0;
+}
+
+// The same month as the batch made it before it gathered its reads: each account's requests
+// one after the other as the per-account run sent them (the account's card, its credit, its
+// balances, the trips counted, the number taken, the stamp, the document's rows and the
+// account again), its documents apart. One run, taken back after it.
+void MonthBatchPerAccount(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    UseProgramClient(c);
+    const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
+    Client client(TheService().port);
+    const std::string_view counterReply = client.get(TargetOf(c,
+        { "SEL", QStringLiteral("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'") }));
+    const qint64 first
+        = ParseOnlineReply(QString::fromUtf8(counterReply.data(), qsizetype(counterReply.size())))
+              .Value(1, 1)
+              .toLongLong();
+    QueryResult list;
+    GetOnlineRecords(gstrCompanyID, AccountsWithOpenOrdersSQL(kJulyFrom, kJulyTo), list);
+    int requests = 0, invoices = 0;
+    for (auto _ : state) {
+        requests = 1;
+        invoices = 0;
+        for (int r = 1; list.HasRows() && r <= list.Rows(); ++r) {
+            const QString account = list.Value(r, 1);
+            QueryResult card, credit, rows;
+            GetAccount(card, account);
+            GetOnlineRecords(gstrCompanyID, AccountCreditSQL(account), credit);
+            bool ok = false;
+            GetCurrAR(july.from, july.to, account, &ok);
+            GetPrevAR(july.from, july.to, account, &ok);
+            TripsToStamp(account, kJulyFrom, kJulyTo);
+            int number = 0;
+            try {
+                number = NextInvoiceNum();
+            } catch (const VbError& e) {
+                state.SkipWithError(qPrintable(e.description()));
+                return;
+            }
+            PrepareInvoiceOrders(number, account, kJulyFrom, kJulyTo, QStringLiteral("Invoiced"),
+                QStringLiteral("Invoice"));
+            GetOnlineRecords(gstrCompanyID,
+                InvoiceSelectSQL(number, account, july, QStringLiteral("Invoice")), rows);
+            GetAccount(card, account);
+            requests += 9;
+            ++invoices;
+        }
+        state.PauseTiming();
+        // The loop outlasts the first connection's idle time: a fresh one takes it back.
+        Client undo(TheService().port);
+        undo.get(TargetOf(c,
+            { "EXE",
+                QStringLiteral("UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE "
+                               "[Date] >= %1 AND [Date] <= %2 AND InvoiceNum >= %3")
+                    .arg(july.from)
+                    .arg(july.to)
+                    .arg(first) }));
+        undo.get(TargetOf(c,
+            { "EXE",
+                QStringLiteral("UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum'")
+                    .arg(first) }));
+        state.ResumeTiming();
+    }
+    state.counters["invoices"] = invoices;
+    state.counters["requests"] = requests;
 }
 
 void FiveYears(benchmark::internal::Benchmark* b)
@@ -1169,6 +1361,8 @@ BENCHMARK(CounterRaise)
     ->Args({ 1000000, 32 })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(MonthBatch)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(MonthBatchPerAccount)->Apply(FiveYears)->Iterations(1);
 
 int main(int argc, char** argv)
 {

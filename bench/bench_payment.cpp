@@ -7,11 +7,12 @@
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "modInvoicePayments.h"
+#include "modInvoiceRun.h"
 #include "modLocalDatabase.h"
 #include "modTQOnline.h"
 #include "testenv.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -107,15 +108,65 @@ void VoidWithCredit(benchmark::State& state)
     });
 }
 
+// The invoice run of an account with 20.00 of credit and one open trip of 82.58: its reads,
+// the unit that takes the number, writes the credit line and stamps the trip with the books'
+// guards, the document's reads and the document rendered (its time is in the figure).
+void InvoiceRunWithCredit(benchmark::State& state)
+{
+    Company& company = TheCompany();
+    if (!company.ready) {
+        state.SkipWithError("no data service");
+        return;
+    }
+    static int account = 0;
+    int requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString id = QString("RUN%1").arg(++account);
+        ExecuteOnlineSQL(gstrCompanyID,
+            QString("INSERT INTO Accounts (AccountID, LastName, FirstName, ActiveYN, "
+                    "AccountCredit) VALUES ('%1', 'Lee', 'Ann', 'Y', 20)")
+                .arg(id));
+        ExecuteOnlineSQL(gstrCompanyID,
+            QString("INSERT INTO Invoices ([Date], AccountID, PickupTime, DismissTime, Amount, "
+                    "Stop, Waiting, Toll, PhoneUse, Gratuity, MiscAmount, TaxAmount, "
+                    "OtherAmount1, PaidYN, AmtPaid, AmtOutstanding, OrderNum, InvoiceNum, "
+                    "OrderStatus, UserDefinedAmount2) VALUES (20260710, '%1', '09:00', "
+                    "'10:00', 82.58, 0, 0, 0, 0, 0, 0, 0, 0, 'NIL', 0, 82.58, %2, 0, '', 0)")
+                .arg(id)
+                .arg(900000 + account));
+        InvoiceRunInput in;
+        in.kind = "I";
+        in.accountId = id;
+        in.fromText = "07/01/2026";
+        in.toText = "07/31/2026";
+        const int before = company.requests();
+        state.ResumeTiming();
+        const InvoiceRunResult result = RunInvoiceOrStatement(in);
+        state.PauseTiming();
+        requests += company.requests() - before;
+        if (result.number <= 0) {
+            state.SkipWithError(qPrintable("no invoice made: " + result.failure));
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = double(requests) / double(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(InvoiceRunWithCredit)->Unit(benchmark::kMillisecond);
 BENCHMARK(CashPaymentWithCredit)->Unit(benchmark::kMillisecond);
 BENCHMARK(VoidWithCredit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     testenv::Init();
-    QCoreApplication app(argc, argv);
+    // The invoice run lays out its document, which needs the fonts of a screen, none shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

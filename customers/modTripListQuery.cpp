@@ -1,5 +1,6 @@
 #include "modTripListQuery.h"
 
+#include "recordversion.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -52,8 +53,9 @@ QString BuildTripListQuery(const QString& dateFrom, const QString& accountId, co
         "SELECT I.OrderNum, I.DriverID, I.Passenger, I.InvoiceNum, I.Date, A.AccountID as Acct, "
         "A.LastName as LN, A.FirstName as FN, "
         "I.Region, I.DismissTime, I.Amount, I.MiscAmount, I.AmtPaid, I.AmtOutstanding, "
-        "I.UserDefinedAmount2, I.PaidYN, I.DriverID "
-        "FROM Invoices as I, Accounts as A WHERE ");
+        "I.UserDefinedAmount2, I.PaidYN, I.DriverID, ")
+        + RecordVersionOfSql(QStringLiteral("Invoices"), QStringLiteral("CStr(I.OrderNum)"))
+        + QStringLiteral(" FROM Invoices as I, Accounts as A WHERE ");
     sql += numbers;
     sql += QStringLiteral(" AND I.AccountID = A.AccountID AND I.Date between ") + from
         + QStringLiteral(" and ") + to;

@@ -4,7 +4,8 @@
 // the result columns by position:
 //   1 OrderNum, 2 DriverID, 3 Passenger, 4 InvoiceNum, 5 Date, 6 Acct, 7 LN (LastName),
 //   8 FN (FirstName), 9 Region, 10 DismissTime, 11 Amount, 12 MiscAmount, 13 AmtPaid,
-//   14 AmtOutstanding, 15 UserDefinedAmount2 (invoice date), 16 PaidYN, 17 DriverID.
+//   14 AmtOutstanding, 15 UserDefinedAmount2 (invoice date), 16 PaidYN, 17 DriverID,
+//   18 the trip's change count (RecordVersion), that the list's Delete is guarded by.
 #include <QString>
 
 // Dates are date numbers YYYYMMDD; an empty one, or one that is not a whole number, is an

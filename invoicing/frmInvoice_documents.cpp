@@ -7,6 +7,7 @@
 #include "modInvoiceRun.h"
 #include "modMessages.h"
 #include "msgbox.h"
+#include "vberror.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -125,7 +126,15 @@ QString CreateInvoiceOrStatement(frmInvoice& w, const QString& kind)
     }
 
     const InvoiceRunInput in = RunInputOf(w, kind);
-    const InvoiceRunResult result = RunInvoiceOrStatement(in);
+    InvoiceRunResult result;
+    try {
+        result = RunInvoiceOrStatement(in);
+    } catch (const VbError& e) {
+        // A step the run does not answer for itself (a counter, a template): told, and the
+        // window stays usable.
+        result.failure = e.description();
+        result.failureIcon = vbExclamation;
+    }
     ShowRunNumber(w, result);
     // What the run just did shows at once, in this grid and in the trips list.
     if (result.written && !in.simulate)

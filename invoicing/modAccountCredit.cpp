@@ -1,5 +1,6 @@
 #include "modAccountCredit.h"
 
+#include "creditlinebooks.h"
 #include "globals.h"
 #include "modInvoices.h"
 #include "modInvoicesStaging.h"
@@ -142,6 +143,35 @@ QString OpenTotalHoldsSQL(const QString& accountId, int fromDate, int toDate,
               .arg(total, money::PlainText(openCents));
 }
 
+CreditResult MeasureAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
+    const QString& fromDate, const QString& toDate)
+{
+    const DateRange range = InvoiceDateRange(fromDate, toDate);
+    CreditResult result;
+    auto fail = [&](const QString& what) {
+        result.outcome = CreditOutcome::Failed;
+        result.error = what + QStringLiteral(": ") + OnlineFailureReason();
+        return result;
+    };
+    if (!Read(AccountCreditSQL(accountId)))
+        return fail(QStringLiteral("The account credit could not be read"));
+    CreditFigures figures;
+    figures.credit = float(vb::Val(gastrQueryResult.Value(1, 1)));
+    if (Cents(figures.credit) == 0)
+        return result;
+    if (!Read(OpenTotalSQL(accountId, range.from, range.to, invoiceNum)))
+        return fail(QStringLiteral("The open trips could not be totalled"));
+    figures.openTotal = vb::Val(gastrQueryResult.Value(1, 1));
+    figures.openGratuity = vb::Val(gastrQueryResult.Value(1, 2));
+    figures.taxPercent = vb::Val(option::GstPercent());
+    figures.noTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
+    result.openCents = Cents(figures.openTotal);
+    result.line = ComputeCreditLine(figures);
+    if (result.line.gross != 0)
+        result.row = CreditLineRow(result.line, accountId, range.from);
+    return result;
+}
+
 CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate)
 {
@@ -149,29 +179,9 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
     // Another run that takes the same credit first leaves this one a smaller credit (or
     // none): measured again, a few times at most.
     for (int attempt = 0;; ++attempt) {
-        CreditResult result;
-        auto fail = [&](const QString& what) {
-            result.outcome = CreditOutcome::Failed;
-            result.error = what + QStringLiteral(": ") + OnlineFailureReason();
+        CreditResult result = MeasureAccountCredit(invoiceNum, accountId, fromDate, toDate);
+        if (result.outcome == CreditOutcome::Failed || result.line.gross == 0)
             return result;
-        };
-        if (!Read(AccountCreditSQL(accountId)))
-            return fail(QStringLiteral("The account credit could not be read"));
-        CreditFigures figures;
-        figures.credit = float(vb::Val(gastrQueryResult.Value(1, 1)));
-        if (Cents(figures.credit) == 0)
-            return result;
-        if (!Read(OpenTotalSQL(accountId, range.from, range.to, invoiceNum)))
-            return fail(QStringLiteral("The open trips could not be totalled"));
-        figures.openTotal = vb::Val(gastrQueryResult.Value(1, 1));
-        figures.openGratuity = vb::Val(gastrQueryResult.Value(1, 2));
-        figures.taxPercent = vb::Val(option::GstPercent());
-        figures.noTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
-
-        result.line = ComputeCreditLine(figures);
-        if (result.line.gross == 0)
-            return result;
-        result.row = CreditLineRow(result.line, accountId, range.from);
         if (simulate) {
             result.outcome = CreditOutcome::Simulated;
             return result;
@@ -189,12 +199,11 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
             return result;
         }
         WriteUnit unit;
-        unit.guard(TakeAccountCreditSQL(accountId, result.line.gross), 1,
-            QStringLiteral("the credit of account %1 as measured").arg(accountId));
-        unit.guard(OpenTotalHoldsSQL(accountId, range.from, range.to, invoiceNum,
-                       Cents(figures.openTotal)),
-            1, QStringLiteral("the open total of account %1 as measured").arg(accountId));
-        unit.add(TripInsertSQL(result.row, orderNum));
+        const int openBefore = unit.add(OpenNetSQL(accountId));
+        AddCreditLineStatements(
+            unit, result, accountId, range, invoiceNum, QString::number(orderNum));
+        unit.guard(CreditLinesHoldSQL(OpenNetSQL(accountId), openBefore), 1,
+            QStringLiteral("the credit lines of account %1 within what is open").arg(accountId));
         const WriteUnit::Outcome outcome = unit.commitOrAsk();
         // Measured again on what the other station left.
         if (outcome == WriteUnit::Outcome::GuardFailed && attempt < 3)
@@ -211,6 +220,18 @@ CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& account
         result.outcome = CreditOutcome::Applied;
         return result;
     }
+}
+
+int AddCreditLineStatements(WriteUnit& unit, const CreditResult& measured,
+    const QString& accountId, const DateRange& range, InvoiceNumber invoiceNum,
+    const QString& orderNumSql)
+{
+    const int first = unit.guard(TakeAccountCreditSQL(accountId, measured.line.gross), 1,
+        QStringLiteral("the credit of account %1 as measured").arg(accountId));
+    unit.guard(OpenTotalHoldsSQL(accountId, range.from, range.to, invoiceNum, measured.openCents),
+        1, QStringLiteral("the open total of account %1 as measured").arg(accountId));
+    unit.add(TripInsertSQL(measured.row, orderNumSql));
+    return first;
 }
 
 void StageCreditLine(SqliteDb& db, const TripRow& row, qint32 orderNum, InvoiceNumber invoiceNum)

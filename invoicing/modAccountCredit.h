@@ -60,8 +60,14 @@ struct CreditResult {
     CreditLine line;
     TripRow row; // the line as written, or as it would be
     qint32 orderNum = 0; // the trip number of the line written
+    qint64 openCents = 0; // the open total the line was measured against
     QString error;
 };
+
+// The figures and the line, read and computed, nothing written: outcome Nothing (no line
+// to make: line.gross 0, or one to make) or Failed.
+CreditResult MeasureAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
+    const QString& fromDate, const QString& toDate);
 
 // Measures the account's credit against its trips of invoice n (0: the open ones) in the
 // range, and lowers AccountCredit by what it applies together with the credit line's insert,
@@ -72,6 +78,16 @@ struct CreditResult {
 // PrepareInvoiceOrders takes them.
 CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, bool simulate = false);
+
+// The statements of a measured line in a unit: the credit taken while it holds the amount,
+// the open total still as measured, the line's insert under the trip number orderNumSql (a
+// literal, or an expression of a unit's {{k}}). The number of the first guard; the second
+// follows it.
+struct DateRange;
+class WriteUnit;
+int AddCreditLineStatements(WriteUnit& unit, const CreditResult& measured,
+    const QString& accountId, const DateRange& range, InvoiceNumber invoiceNum,
+    const QString& orderNumSql);
 
 // The line as one row of the local report copy's Invoices table (after the trips were
 // staged), so that a simulated document shows it.

@@ -4,11 +4,13 @@
 #include "frmSendToPrinter.h"
 #include "globals.h"
 #include "modAccounts.h"
+#include "modBatchInvoices.h"
 #include "modInvoiceRun.h"
 #include "modInvoicing.h"
 #include "modMailLog.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
+#include "money.h"
 #include "msgbox.h"
 #include "programfolder.h"
 #include "textfile.h"
@@ -16,9 +18,12 @@
 #include "vbruntime.h"
 #include "windowregistry.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QStringList>
+#include <functional>
 
 namespace {
 
@@ -85,6 +90,107 @@ QueryResult ReadAccount(const QString& accountId)
     return account;
 }
 
+using RunHandled = std::function<void(const QString&, bool, const InvoiceRunResult&)>;
+
+QString AccountLineOf(const BatchAccount& a)
+{
+    return a.accountId + QStringLiteral(" - ") + a.lastName + u' ' + a.firstName;
+}
+
+// The invoices of every open account of the period, their reads gathered for the batch and
+// written several invoices a unit; each unit's documents follow it. A progress with Stop
+// shows once the batch passes a second; a Stop ends it after the documents of the invoices
+// already made. Another station's change met by a unit: its accounts are run one by one,
+// each measured again. False when no account has open trips.
+bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, BatchLog& log,
+    const RunHandled& handled, bool& stopped, bool& autoEmail, QWidget* parent)
+{
+    const DateRange range = InvoiceDateRange(run.fromOrEarliest(), run.toOrLatest());
+    QString error;
+    const QList<BatchAccount> accounts = ReadBatchAccounts(range, &error);
+    if (!error.isEmpty())
+        FailBatch(error);
+    if (accounts.isEmpty())
+        return false;
+    const int total = int(accounts.size());
+    QProgressDialog progress(QStringLiteral("Creating the invoices of %1 accounts...").arg(total),
+        QStringLiteral("Stop"), 0, total, parent);
+    progress.setObjectName(QStringLiteral("batchProgress"));
+    progress.setWindowTitle(MessageText(218));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const auto advanced = [&progress](int value) {
+        progress.setValue(value);
+        QCoreApplication::processEvents();
+    };
+    // An account's line in the log and its run set up; trips of an account that no longer
+    // exists are told in the log, not run.
+    const auto startAccount = [&](const BatchAccount& a) {
+        if (!a.known) {
+            log.Line(a.accountId + QStringLiteral(" - (no such account; not done)"));
+            return false;
+        }
+        autoEmail = input.delivery.email || a.autoSend;
+        log.Line(AccountLineOf(a));
+        run.accountId = a.accountId;
+        return true;
+    };
+    for (int at = 0; at < total;) {
+        if (progress.wasCanceled()) {
+            stopped = true;
+            break;
+        }
+        const BatchUnit unit = WriteBatchUnit(accounts, at, range);
+        if (unit.outcome == WriteUnit::Outcome::GuardFailed && unit.count > 0
+            && !unit.failure.startsWith(QLatin1String("The next "))) {
+            for (int i = at; i < at + unit.count; ++i) {
+                const BatchAccount& a = accounts[i];
+                if (!startAccount(a))
+                    continue;
+                handled(a.accountId, autoEmail, RunInvoiceOrStatement(run));
+                advanced(i + 1);
+            }
+            at += unit.count;
+            continue;
+        }
+        if (unit.outcome != WriteUnit::Outcome::Done)
+            FailBatch(unit.failure);
+        for (int i = 0; i < unit.count; ++i) {
+            const BatchAccount& a = accounts[at + i];
+            if (!startAccount(a))
+                continue;
+            InvoiceRunResult result;
+            if (unit.numbers[i] == 0) {
+                result.nothingToInvoice = true;
+            } else {
+                result.number = unit.numbers[i];
+                const double current
+                    = money::Amount(money::Cents(a.current) + unit.lines[i].line.gross);
+                result = RunInvoiceDocument(run, result, current, a.previous, unit.lines[i]);
+            }
+            try {
+                handled(a.accountId, autoEmail, result);
+            } catch (const VbError& e) {
+                QStringList left;
+                for (int k = i + 1; k < unit.count; ++k)
+                    if (unit.numbers[k] > 0)
+                        left << QString::number(unit.numbers[k]);
+                if (left.isEmpty())
+                    throw;
+                FailBatch(e.description()
+                    + QStringLiteral(" Invoices %1 were made with it, without their documents: "
+                                     "Re-print Invoice makes them.")
+                          .arg(left.join(QStringLiteral(", "))));
+            }
+            advanced(at + i + 1);
+        }
+        at += unit.count;
+    }
+    return true;
+}
+
 } // namespace
 
 QString BatchPeriodLine(const QString& fromText, const QString& toText)
@@ -111,6 +217,7 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
     bool autoEmail = input.delivery.email;
     QStringList done, skipped, notMailed;
     QString viewerPath;
+    bool stopped = false;
     try {
         GroupMode group;
         const QString sql = invoices ? AccountsWithOpenOrdersSQL(run.fromText, run.toText)
@@ -122,13 +229,47 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
         if (!PrepareReportLabels(gstrLanguage,
                 invoices ? QStringLiteral("RPT_Invoice") : QStringLiteral("RPT_Statement"), &error))
             FailBatch(error);
-        const QueryResult list = ReadBatchRows(sql, QStringLiteral("The accounts of the period"));
-        if (list.IsNoRows()) {
-            const QString none = MessageText(invoices ? 226 : 220);
-            log.Line(none);
-            MsgBox(none, vbOKOnly | vbInformation);
+        // What came of one account's run: shown, logged, delivered and uploaded; false when
+        // the batch must stop there.
+        const auto handled = [&](const QString& id, bool mail, const InvoiceRunResult& result) {
+            if (shown)
+                shown(id, mail, result);
+            if (!input.pastNumberMissing && !result.written && result.nothingToInvoice) {
+                // Invoiced on another station a moment ago: nothing is lost by going on.
+                log.Line(QStringLiteral("    (nothing left to invoice; skipped)"));
+                skipped << id;
+                return;
+            }
+            if (input.pastNumberMissing)
+                MsgBox(MessageText(227), vbOKOnly | vbCritical, MessageText(21));
+            else if (!result.written)
+                MsgBox(result.failure, vbOKOnly | result.failureIcon, MessageText(21));
+            if (!result.written)
+                FailBatch(QStringLiteral("The document of account %1 was not made.").arg(id));
+            // The past number is one invoice's: the accounts after take new ones.
+            if (result.pastNumberUsed)
+                run.pastNumber.reset();
+            InvoiceDelivery delivery = input.delivery;
+            delivery.email = mail;
+            if (invoices)
+                log.Line(QStringLiteral("    invoice %1").arg(result.number));
+            const MailDelivery sent = DeliverRunDocument(run, result, delivery, parent);
+            if (!sent.note.isEmpty()) {
+                log.Line(QStringLiteral("    ") + sent.note);
+                if (!sent.note.startsWith(QLatin1String("e-mailed")))
+                    notMailed << id + QStringLiteral(": ") + sent.note;
+            }
+            if (const QString why = UploadRunDocument(run, result); !why.isEmpty())
+                log.Line(QStringLiteral("    ") + why);
+            done << id;
+        };
+        bool none = false;
+        if (invoices && !run.simulate && !run.pastNumber && !input.pastNumberMissing) {
+            none = !RunGatheredInvoices(run, input, log, handled, stopped, autoEmail, parent);
         } else {
-            for (int r = 1; r <= list.Rows(); ++r) {
+            const QueryResult list = ReadBatchRows(sql, QStringLiteral("The accounts of the period"));
+            none = list.IsNoRows();
+            for (int r = 1; !none && r <= list.Rows(); ++r) {
                 const QString id = list.Value(r, 1);
                 if (invoices && id.isEmpty())
                     continue;
@@ -147,38 +288,21 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
                 InvoiceRunResult result;
                 if (!input.pastNumberMissing)
                     result = RunInvoiceOrStatement(run);
-                if (shown)
-                    shown(id, autoEmail, result);
-                if (!input.pastNumberMissing && !result.written && result.nothingToInvoice) {
-                    // Invoiced on another station a moment ago: nothing is lost by going on.
-                    log.Line(QStringLiteral("    (nothing left to invoice; skipped)"));
-                    skipped << id;
-                    continue;
-                }
-                if (input.pastNumberMissing)
-                    MsgBox(MessageText(227), vbOKOnly | vbCritical, MessageText(21));
-                else if (!result.written)
-                    MsgBox(result.failure, vbOKOnly | result.failureIcon, MessageText(21));
-                if (!result.written)
-                    FailBatch(QStringLiteral("The document of account %1 was not made.").arg(id));
-                // The past number is one invoice's: the accounts after take new ones.
-                if (result.pastNumberUsed)
-                    run.pastNumber.reset();
-                InvoiceDelivery delivery = input.delivery;
-                delivery.email = autoEmail;
-                if (invoices)
-                    log.Line(QStringLiteral("    invoice %1").arg(result.number));
-                const MailDelivery mail = DeliverRunDocument(run, result, delivery, parent);
-                if (!mail.note.isEmpty()) {
-                    log.Line(QStringLiteral("    ") + mail.note);
-                    if (!mail.note.startsWith(QLatin1String("e-mailed")))
-                        notMailed << id + QStringLiteral(": ") + mail.note;
-                }
-                if (const QString why = UploadRunDocument(run, result); !why.isEmpty())
-                    log.Line(QStringLiteral("    ") + why);
-                done << id;
+                handled(id, autoEmail, result);
             }
+        }
+        if (none) {
+            const QString text = MessageText(invoices ? 226 : 220);
+            log.Line(text);
+            MsgBox(text, vbOKOnly | vbInformation);
+        } else {
             QString summary;
+            if (stopped)
+                summary = QStringLiteral("\n\nStopped: %1 invoices were made, each whole; the "
+                                         "accounts after them are still open.")
+                              .arg(done.size());
+            if (stopped)
+                log.Line(summary.trimmed());
             if (!skipped.isEmpty()) {
                 const QString line = QStringLiteral("Skipped, nothing left to invoice (invoiced "
                                                     "on another station meanwhile): %1")
@@ -208,10 +332,11 @@ void RunInvoiceBatch(const QString& kind, const InvoiceBatchInput& input, QWidge
     } catch (const std::exception& e) {
         const auto* vb = dynamic_cast<const VbError*>(&e);
         const QString reason = vb ? vb->description() : QString::fromUtf8(e.what());
-        MsgBox(QStringLiteral("The batch stopped: %1\n\nDone before it: %2")
-                   .arg(reason,
-                       done.isEmpty() ? QStringLiteral("no account")
-                                      : done.join(QStringLiteral(", "))),
+        const QString before = done.isEmpty() ? QStringLiteral("no account")
+            : done.size() <= 10
+            ? done.join(QStringLiteral(", "))
+            : QStringLiteral("%1 accounts, %2 to %3").arg(done.size()).arg(done.first(), done.last());
+        MsgBox(QStringLiteral("The batch stopped: %1\n\nDone before it: %2").arg(reason, before),
             vbOKOnly | vbExclamation, MessageText(21));
         return;
     }

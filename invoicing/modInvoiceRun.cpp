@@ -9,6 +9,7 @@
 #include "modDateFunctions.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceRender.h"
+#include "modInvoiceUnit.h"
 #include "modInvoicesStaging.h"
 #include "modInvoicing.h"
 #include "modMessages.h"
@@ -20,8 +21,10 @@
 #include "optionboxes.h"
 #include "programfolder.h"
 #include "sqlitedb.h"
+#include "unitwords.h"
 #include "vberror.h"
 #include "vbruntime.h"
+#include "writeunit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,6 +74,127 @@ InvoiceRunResult RunFailed(InvoiceRunResult result, const QString& why, int icon
     result.failure = why;
     result.failureIcon = icon;
     return result;
+}
+
+// A step after the stamp failed: the invoice stands, only its document is missing.
+QString MadeButNoDocument(InvoiceNumber number, const QString& why)
+{
+    if (number <= 0)
+        return why;
+    return QStringLiteral("Invoice %1 was made (its trips carry the number), but its document "
+                          "was not: %2\n\nMake the document again with Re-print Invoice.")
+        .arg(number)
+        .arg(why);
+}
+
+struct InvoiceMade {
+    QString failure; // empty: written
+    int icon = vbExclamation;
+};
+
+// The number, the credit line and the stamp in one unit, guarded by what was read before it
+// (the credit, the open total, the trips counted) and ending with the books' guards: the
+// line is never larger than what the invoice holds open, and a failed number leaves no
+// line. Another station first: read and measured again, a few times at most. The balances
+// are read before, the line's own amount added to the current charges.
+InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, double& current,
+    double& previous, CreditResult& credit)
+{
+    const QString& account = in.accountId;
+    const QString fromText = in.fromOrEarliest();
+    const QString toText = in.toOrLatest();
+    const DateRange range = InvoiceDateRange(fromText, toText);
+    const auto failed = [](const QString& why) { return InvoiceMade { why }; };
+    for (int attempt = 0;; ++attempt) {
+        credit = MeasureAccountCredit(0, account, fromText, toText);
+        if (credit.outcome == CreditOutcome::Failed)
+            return failed(credit.error);
+        bool currentRead = false, previousRead = false;
+        current = GetCurrAR(range.from, range.to, account, &currentRead);
+        previous = GetPrevAR(range.from, range.to, account, &previousRead);
+        if (!currentRead || !previousRead)
+            return failed(QStringLiteral("The account's balances could not be read: ")
+                + OnlineFailureReason());
+        // No number for an invoice without trips: another station may have invoiced them a
+        // moment ago.
+        const int open = TripsToStamp(account, fromText, toText);
+        result.nothingToInvoice = open == 0;
+        if (open < 0)
+            return failed(QStringLiteral("The trips to invoice could not be counted: ")
+                + OnlineFailureReason());
+        if (open == 0)
+            return failed(QStringLiteral("Account %1 has no open trip to invoice in this period: "
+                                         "no invoice was made.")
+                              .arg(account));
+        InvoicePlan plan { account, range, open, credit, {} };
+        WriteUnit unit;
+        QString numberSql;
+        int raise = 0;
+        if (in.pastNumber) {
+            numberSql = QString::number(*in.pastNumber);
+        } else {
+            raise = unit.guard(InvoiceCounterRaiseSQL(1), 1, QStringLiteral("the invoice counter"));
+            numberSql = QStringLiteral("{{%1}}").arg(raise);
+        }
+        int orderRaise = 0;
+        if (credit.line.gross != 0) {
+            orderRaise = unit.guard(TripCounterRaiseSQL(1), 1, QStringLiteral("the trip counter"));
+            plan.lineOrderNumSql = QStringLiteral("{{%1}}").arg(orderRaise);
+        }
+        const InvoiceStatements at
+            = AddInvoiceStatements(unit, plan, numberSql, MessageText(228), InvoiceDateNumber());
+        const WriteUnit::Outcome outcome = unit.commitOrAsk();
+        if (outcome == WriteUnit::Outcome::Done) {
+            result.pastNumberUsed = in.pastNumber.has_value();
+            const std::optional<qint32> taken
+                = in.pastNumber ? std::optional<qint32>(*in.pastNumber) : vb::CLng(unit.value(raise));
+            result.number = taken.value_or(0);
+            if (result.number <= 0)
+                return failed(QStringLiteral("The invoice was made, but the service gave back no "
+                                             "number for it (\"%1\"). Look at account %2's trips.")
+                                  .arg(unit.value(raise), account));
+            credit.outcome = credit.line.gross != 0 ? CreditOutcome::Applied : CreditOutcome::Nothing;
+            credit.orderNum = orderRaise > 0 ? vb::CLng(unit.value(orderRaise)).value_or(0) : 0;
+            current = money::Amount(money::Cents(current) + credit.line.gross);
+            return {};
+        }
+        const QString what = in.pastNumber
+            ? QStringLiteral("invoice %1 of account %2").arg(*in.pastNumber).arg(account)
+            : QStringLiteral("the invoice of account %1").arg(account);
+        if (outcome == WriteUnit::Outcome::GuardFailed) {
+            if ((raise > 0 && unit.failedGuard() == raise)
+                || (orderRaise > 0 && unit.failedGuard() == orderRaise))
+                return failed(QStringLiteral("The next %1 could not be taken: its counter is "
+                                             "missing from the company's data. No invoice was "
+                                             "made and nothing was written.")
+                                  .arg(unit.failedGuard() == raise ? QStringLiteral("invoice number")
+                                                                   : QStringLiteral("trip number")));
+            if (in.pastNumber && unit.failedGuard() == at.stamp) {
+                bool answered = false;
+                if (InvoiceNumberOnOtherAccount(*in.pastNumber, account, &answered) && answered) {
+                    result.number = *in.pastNumber;
+                    result.pastNumberTaken = true;
+                    result.numberReleased = true;
+                    return failed(
+                        QStringLiteral("Invoice number %1 is on another account's invoice already "
+                                       "(taken on another station a moment ago): no invoice was "
+                                       "made. Choose another past number, or none.")
+                            .arg(*in.pastNumber));
+                }
+            }
+            // Another station changed what was read: read and measure again.
+            if (attempt < 3)
+                continue;
+        }
+        if (outcome == WriteUnit::Outcome::NoAnswer)
+            return { UnitOutcomeText(unit, what, QStringLiteral("made"),
+                         QStringLiteral("Once the service answers, look at account %1's trips: if "
+                                        "they carry an invoice number, make its document with "
+                                        "Re-print Invoice; if not, create the invoice again.")
+                             .arg(account)),
+                vbCritical };
+        return failed(UnitOutcomeText(unit, what, QStringLiteral("made")));
+    }
 }
 
 } // namespace
@@ -143,6 +267,16 @@ QString PrintWorkbook(const QString& path, int copies)
     return PrintPdfFile(pdf, copies).why;
 }
 
+QString InvoiceRunInput::fromOrEarliest() const
+{
+    return fromText.isEmpty() ? QStringLiteral("01/01/1900") : fromText;
+}
+
+QString InvoiceRunInput::toOrLatest() const
+{
+    return toText.isEmpty() ? QStringLiteral("12/31/9999") : toText;
+}
+
 InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
 {
     InvoiceRunResult result;
@@ -150,100 +284,68 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     const QString& account = in.accountId;
 
     // 3. The period.
-    const QString fromText = in.fromText.isEmpty() ? QStringLiteral("01/01/1900") : in.fromText;
-    const QString toText = in.toText.isEmpty() ? QStringLiteral("12/31/9999") : in.toText;
+    const QString fromText = in.fromOrEarliest();
+    const QString toText = in.toOrLatest();
     const int fromNumber = DateTextToNumber(fromText);
     const int toNumber = DateTextToNumber(toText);
 
-    // 4. Credit, balances and the number.
+    // 4. Balances, credit and the number.
     double current = 0, previous = 0;
     CreditResult credit;
     if (invoice) {
-        credit = ApplyAccountCredit(0, account, fromText, toText, in.simulate);
-        if (credit.outcome == CreditOutcome::Failed)
-            return RunFailed(result, credit.error);
-        // Taken after the credit line, so the total includes the line the document lists.
-        bool currentRead = false, previousRead = false;
-        current = GetCurrAR(fromNumber, toNumber, account, &currentRead);
-        previous = GetPrevAR(fromNumber, toNumber, account, &previousRead);
-        if (!currentRead || !previousRead)
-            return RunFailed(result,
-                QStringLiteral("The account's balances could not be read: ")
-                    + OnlineFailureReason());
-        if (credit.outcome == CreditOutcome::Simulated)
-            current = money::Amount(money::Cents(current) + credit.line.gross);
-        if (!in.simulate) {
-            // No number for an invoice without trips: another station may have invoiced
-            // them a moment ago.
-            const int open = TripsToStamp(account, fromText, toText);
-            result.nothingToInvoice = open == 0;
-            if (open <= 0)
+        const auto balances = [&]() -> bool {
+            bool currentRead = false, previousRead = false;
+            current = GetCurrAR(fromNumber, toNumber, account, &currentRead);
+            previous = GetPrevAR(fromNumber, toNumber, account, &previousRead);
+            return currentRead && previousRead;
+        };
+        if (in.simulate) {
+            credit = ApplyAccountCredit(0, account, fromText, toText, true);
+            if (credit.outcome == CreditOutcome::Failed)
+                return RunFailed(result, credit.error);
+            if (!balances())
                 return RunFailed(result,
-                    open < 0 ? QStringLiteral("The trips to invoice could not be counted: ")
-                            + OnlineFailureReason()
-                             : QStringLiteral("Account %1 has no open trip to invoice in this "
-                                              "period: no invoice was made.")
-                                   .arg(account));
-            result.pastNumberUsed = in.pastNumber.has_value();
-            result.number = in.pastNumber ? *in.pastNumber : NextInvoiceNum();
+                    QStringLiteral("The account's balances could not be read: ")
+                        + OnlineFailureReason());
+            // The total includes the line the document lists.
+            current = money::Amount(money::Cents(current) + credit.line.gross);
+        } else {
+            const InvoiceMade made = MakeInvoice(in, result, current, previous, credit);
+            if (!made.failure.isEmpty())
+                return RunFailed(result, made.failure, made.icon);
         }
     }
+    return RunInvoiceDocument(in, std::move(result), current, previous, credit);
+}
+
+InvoiceRunResult RunInvoiceDocument(const InvoiceRunInput& in, InvoiceRunResult result,
+    double current, double previous, const CreditResult& credit)
+{
+    const bool invoice = in.kind == u"I";
+    const QString& account = in.accountId;
+    const QString fromText = in.fromOrEarliest();
+    const QString toText = in.toOrLatest();
+    const int fromNumber = DateTextToNumber(fromText);
+    const int toNumber = DateTextToNumber(toText);
     const InvoiceNumber number = result.number;
 
     // 5, 6.
     gstrMailAccountID = account;
 
-    // 7, 8. Stamp, then the document's rows as the database now holds them.
-    QString stampError;
-    int stamped = 0;
-    const QString select = PrepareInvoiceOrders(number, account, fromText, toText, MessageText(228),
-        invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"), &stampError, &stamped);
-    if (!stampError.isEmpty())
-        return RunFailed(result,
-            QStringLiteral("Invoice %1 was not stamped on the trips: %2")
-                .arg(number)
-                .arg(stampError));
-    if (number > 0 && stamped == 0) {
-        // Another station stamped the trips between the count and the stamp: no document
-        // under a number that no trip carries.
-        result.numberReleased = true;
-        if (result.pastNumberUsed) {
-            bool answered = false;
-            const bool elsewhere = InvoiceNumberOnOtherAccount(number, account, &answered);
-            if (answered && elsewhere) {
-                result.pastNumberUsed = false;
-                result.pastNumberTaken = true;
-                return RunFailed(result,
-                    QStringLiteral("Invoice number %1 is on another account's invoice already "
-                                   "(taken on another station a moment ago): no invoice was made. "
-                                   "Choose another past number, or none.")
-                        .arg(number));
-            }
-        }
-        result.nothingToInvoice = true;
-        QString fate;
-        if (result.pastNumberUsed)
-            fate = QStringLiteral("number %1 stays free").arg(number);
-        else if (GiveBackInvoiceNum(number))
-            fate = QStringLiteral("number %1 was given back").arg(number);
-        else
-            fate = QStringLiteral("number %1 stays unused and is offered as a past invoice number")
-                       .arg(number);
-        return RunFailed(result,
-            QStringLiteral("The open trips of account %1 were invoiced on another station at the "
-                           "same moment: no invoice was made, and %2.")
-                .arg(account, fate));
-    }
+    // 7, 8. The document's rows as the database now holds them.
+    const QString select = InvoiceSelectSQL(number, account, InvoiceDateRange(fromText, toText),
+        invoice ? QStringLiteral("Invoice") : QStringLiteral("Statement"));
     QueryResult rows;
     GetOnlineRecords(gstrCompanyID, select, rows);
     if (LastOnlineStatus() != OnlineStatus::Done || rows.IsRowLimit())
         return RunFailed(result,
-            rows.IsRowLimit()
-                ? MessageText(343)
-                : QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+            MadeButNoDocument(number,
+                rows.IsRowLimit()
+                    ? MessageText(343)
+                    : QStringLiteral("The trips could not be read: ") + OnlineFailureReason()));
     result.rows = rows;
     if (const QString why = StageDocument(rows, account); !why.isEmpty())
-        return RunFailed(result, why);
+        return RunFailed(result, MadeButNoDocument(number, why));
     if (credit.outcome == CreditOutcome::Simulated) {
         try {
             StageCreditLine(*gdbInvoice, credit.row);
@@ -265,7 +367,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     QString error;
     const auto report = OpenInvoiceTemplate(in.kind, account, &error);
     if (!report)
-        return RunFailed(result, error, vbCritical);
+        return RunFailed(result, MadeButNoDocument(number, error), vbCritical);
     InvoiceValues values;
     values.kind = in.kind;
     values.accountId = account;
@@ -280,8 +382,9 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     values.format = result.format;
     path = RenderInvoiceDocument(*report, values, path, &error);
     if (path.isEmpty())
-        return RunFailed(
-            result, QStringLiteral("The document could not be written: ") + error, vbCritical);
+        return RunFailed(result,
+            MadeButNoDocument(number, QStringLiteral("The document could not be written: ") + error),
+            vbCritical);
     result.written = true;
     result.documentPath = path;
     return result;

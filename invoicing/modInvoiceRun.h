@@ -30,6 +30,10 @@ struct InvoiceRunInput {
     InvoiceNumber shownNumber = 0;
     bool simulate = false;
     QString comments;
+
+    // The period's ends as the run reads them: an open end is the earliest or latest date.
+    QString fromOrEarliest() const;
+    QString toOrLatest() const;
 };
 
 // What came of it. number is the invoice number the run took, known as soon as it was taken;
@@ -55,6 +59,13 @@ struct InvoiceRunResult {
 // Credit, balances, number, stamp, the document's rows and the account staged, the document
 // rendered; nothing is shown, printed, mailed or uploaded.
 InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& input);
+
+// The document of a run whose number (result.number), balances and credit line are known:
+// the rows read by the number, staged, rendered. The batch calls it after the unit that made
+// its invoices.
+struct CreditResult;
+InvoiceRunResult RunInvoiceDocument(const InvoiceRunInput& input, InvoiceRunResult result,
+    double current, double previous, const CreditResult& credit);
 
 // The upload of a written document, when it is no simulation and an upload server is set;
 // an empty text when there was nothing to do or it went through, else why not. A statement

@@ -103,7 +103,7 @@ void CancelInvoiceByNumber()
                 vbOKOnly | vbExclamation, MessageText(21));
             return;
         }
-        if (!CancelInvoiceNumber(*whole))
+        if (CancelInvoiceNumber(*whole) != CancelOutcome::Cancelled)
             return;
         const QString document = SavedInvoiceDocument(*whole);
         if (QFileInfo(document).isFile())

@@ -1,11 +1,13 @@
 #include "modInvoicing.h"
 
+#include "creditlinebooks.h"
 #include "globals.h"
 #include "modDateFunctions.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vbruntime.h"
 #include "writeunit.h"
 
@@ -61,18 +63,29 @@ QString StampCondition(const QString& accountId, const DateRange& range)
         + QStringLiteral(" and PaidYN <> 'FULL' AND (InvoiceNum < 1 or InvoiceNum is null)");
 }
 
-QString InvoiceStampSQL(InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range,
-    const QString& orderStatus, int invoiceDate)
+QString InvoiceStampSQL(const QString& invoiceNumSql, const QString& accountId,
+    const DateRange& range, const QString& orderStatus, int invoiceDate)
 {
     // One number is one account's: a number another account's trip carries is refused in
     // the same statement, so two stations never stamp it on two accounts.
-    return QStringLiteral("UPDATE Invoices SET InvoiceNum = ") + Int(invoiceNum)
+    return QStringLiteral("UPDATE Invoices SET InvoiceNum = ") + invoiceNumSql
         + QStringLiteral(", OrderStatus = ") + SqlText(orderStatus)
         + QStringLiteral(", UserDefinedAmount2 = ") + Int(invoiceDate)
         + StampCondition(accountId, range)
         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Invoices O WHERE O.InvoiceNum = ")
-        + Int(invoiceNum) + QStringLiteral(" AND O.AccountID <> ") + SqlText(accountId)
+        + invoiceNumSql + QStringLiteral(" AND O.AccountID <> ") + SqlText(accountId)
         + QLatin1Char(')');
+}
+
+QString InvoiceStampSQL(InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range,
+    const QString& orderStatus, int invoiceDate)
+{
+    return InvoiceStampSQL(Int(invoiceNum), accountId, range, orderStatus, invoiceDate);
+}
+
+QString StampNetSQL(const QString& accountId, const DateRange& range)
+{
+    return NetOfTrips(StampCondition(accountId, range).mid(QStringLiteral(" WHERE ").size()));
 }
 
 QString InvoiceSelectSQL(
@@ -98,18 +111,20 @@ QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId,
 {
     if (error)
         error->clear();
-    const DateRange range = InvoiceDateRange(fromDate, toDate);
-    int changed = 0;
-    if (invoiceNum > 0) {
-        changed = WriteUnit::sendOneRows(
-            InvoiceStampSQL(invoiceNum, accountId, range, orderStatus, InvoiceDateNumber()));
-        if (changed < 0 && error)
-            *error = QStringLiteral("Invoice %1 was not stamped on the trips: %2")
-                         .arg(invoiceNum)
-                         .arg(OnlineFailureReason());
-    }
     if (stamped)
-        *stamped = changed;
+        *stamped = 0;
+    const DateRange range = InvoiceDateRange(fromDate, toDate);
+    if (invoiceNum > 0) {
+        WriteUnit unit;
+        unit.add(InvoiceStampSQL(invoiceNum, accountId, range, orderStatus, InvoiceDateNumber()));
+        if (unit.commitOrAsk() == WriteUnit::Outcome::Done && stamped)
+            *stamped = unit.rows(1);
+        if (unit.outcome() != WriteUnit::Outcome::Done && error)
+            *error = UnitOutcomeText(unit, QStringLiteral("the stamp of invoice %1").arg(invoiceNum),
+                QStringLiteral("written"),
+                QStringLiteral("Look at the invoice's trips once the service answers before "
+                               "stamping it again."));
+    }
     return InvoiceSelectSQL(invoiceNum, accountId, range, kind);
 }
 
@@ -158,7 +173,7 @@ bool InvoiceNumberOnOtherAccount(
     return vb::Val(count.Value(1, 1)) != 0;
 }
 
-bool CancelInvoiceNumber(InvoiceNumber invoiceNum)
+CancelOutcome CancelInvoiceNumber(InvoiceNumber invoiceNum)
 {
     const QString number = QString::number(invoiceNum);
     const QString paidTrips
@@ -167,11 +182,11 @@ bool CancelInvoiceNumber(InvoiceNumber invoiceNum)
         MsgBox(
             QStringLiteral("Invoice %1 was not cancelled: %2").arg(number, OnlineFailureReason()),
             vbExclamation | vbOKOnly, MessageText(21));
-        return false;
+        return CancelOutcome::NotCancelled;
     };
     const auto paid = [] {
         MsgBox(MessageText(323), vbExclamation | vbOKOnly, MessageText(21));
-        return false;
+        return CancelOutcome::Paid;
     };
     // The trips with nothing outstanding; nothing when the count did not come back.
     const auto paidCount = [&paidTrips]() -> std::optional<double> {
@@ -188,20 +203,36 @@ bool CancelInvoiceNumber(InvoiceNumber invoiceNum)
     if (*before > 0)
         return paid();
     // A payment may settle a trip after the count: the release tests it again itself.
-    const int released = WriteUnit::sendOneRows(
-        QStringLiteral(
-            "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
-            + number + QStringLiteral(" AND NOT EXISTS (SELECT 1 ") + paidTrips
-            + QLatin1Char(')'));
-    if (released < 0)
-        return notCancelled();
-    if (released > 0)
-        return true;
+    WriteUnit unit;
+    unit.add(QStringLiteral(
+                 "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0 WHERE InvoiceNum = ")
+        + number + QStringLiteral(" AND NOT EXISTS (SELECT 1 ") + paidTrips + QLatin1Char(')'));
+    switch (unit.commitOrAsk()) {
+    case WriteUnit::Outcome::Done:
+        break;
+    case WriteUnit::Outcome::NoAnswer:
+        // Released or not, unknown: the invoice's documents stay, and the clerk is told so.
+        MsgBox(UnitOutcomeText(unit, QStringLiteral("the cancellation of invoice %1").arg(number),
+                   QStringLiteral("written"),
+                   QStringLiteral("Its document was kept. Look up invoice %1 once the service "
+                                  "answers: if no trip carries it, it was cancelled; else cancel "
+                                  "it again.")
+                       .arg(number)),
+            vbExclamation | vbOKOnly, MessageText(21));
+        return CancelOutcome::NotKnown;
+    default:
+        MsgBox(UnitOutcomeText(unit, QStringLiteral("the cancellation of invoice %1").arg(number),
+                   QStringLiteral("written")),
+            vbExclamation | vbOKOnly, MessageText(21));
+        return CancelOutcome::NotCancelled;
+    }
+    if (unit.rows(1) > 0)
+        return CancelOutcome::Cancelled;
     // Nothing released: no trip carries the number, or one was paid meanwhile.
     const std::optional<double> after = paidCount();
     if (!after)
         return notCancelled();
-    return *after > 0 ? paid() : true;
+    return *after > 0 ? paid() : CancelOutcome::Cancelled;
 }
 
 QString AccountsWithOpenOrdersSQL(const QString& fromDate, const QString& toDate)

@@ -30,10 +30,16 @@ QString InvoiceStampSQL(InvoiceNumber invoiceNum, const QString& accountId, cons
 QString InvoiceSelectSQL(InvoiceNumber invoiceNum, const QString& accountId, const DateRange& range,
     const QString& kind);
 
+// The same stamp with the number given as SQL (a literal, or an expression of a unit's
+// {{k}}), and the net of the trips it would take (creditlinebooks.h).
+QString InvoiceStampSQL(const QString& invoiceNumSql, const QString& accountId,
+    const DateRange& range, const QString& orderStatus, int invoiceDate);
+QString StampNetSQL(const QString& accountId, const DateRange& range);
+
 // Stamps invoice n (when n > 0) and returns the SELECT of the report rows, which the caller
-// runs. error receives the reason when the stamp was not answered OK; the SELECT then
-// lists none of the trips it should have stamped. stamped, when given, receives the trips
-// the stamp took (-1 when it was not answered, 0 without a stamp).
+// runs. error receives, when the stamp was not written or it is not known whether it was,
+// the clerk's words for it (UnitOutcomeText); stamped, when given, the trips it took once
+// written (0 without a stamp, and left 0 while error says why there is no count).
 QString PrepareInvoiceOrders(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate, const QString& orderStatus, const QString& kind,
     QString* error = nullptr, int* stamped = nullptr);
@@ -53,10 +59,11 @@ bool InvoiceNumberOnOtherAccount(
 
 // Releases the number from its trips unless one of them has nothing outstanding
 // (message 323, title message 21), in the release itself too, so a trip paid after the
-// count keeps the number. True only when the release was answered OK; a count or
-// release that did not come back is told and returns false, so the caller keeps the
-// invoice's documents.
-bool CancelInvoiceNumber(InvoiceNumber invoiceNum);
+// count keeps the number. Every outcome but Cancelled is told here: Paid (refused), a count
+// or release not done, or a release whose answer was lost (NotKnown, with what to do); the
+// caller keeps the invoice's documents for each of those.
+enum class CancelOutcome { Cancelled, Paid, NotCancelled, NotKnown };
+CancelOutcome CancelInvoiceNumber(InvoiceNumber invoiceNum);
 
 // A number as the user typed it (or a command passed it) as an invoice number: whole, 1 or
 // more and in 32 bits; empty for any other, which no trip can carry.

@@ -19,11 +19,13 @@
 #include "modMainLists.h"
 #include "modMessages.h"
 #include "modPassengers.h"
+#include "modReservations.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "programfolder.h"
 #include "queryresult.h"
+#include "recordversion.h"
 #include "translateform.h"
 #include "vberror.h"
 #include "vbruntime.h"
@@ -615,6 +617,13 @@ void frmBrowseReservations::CopySelectedReservation()
     glngCopyReservationID = 0;
 }
 
+SeenRow frmBrowseReservations::listedRow(int r) const
+{
+    return ReservationAsListed(CellNumber(CustomGrid1->TextMatrix(r, 1)),
+        CustomGrid1->TextMatrix(r, kReservationListCountCol),
+        CellNumber(CustomGrid1->TextMatrix(r, 12)));
+}
+
 void frmBrowseReservations::DeleteSelectedReservation()
 {
     const int r = selectedRow();
@@ -622,10 +631,11 @@ void frmBrowseReservations::DeleteSelectedReservation()
         return;
     if (MsgBox(MessageText(4), vbYesNo | vbQuestion, MessageText(5)) != vbYes)
         return;
-    DeleteReservation(CellNumber(CustomGrid1->TextMatrix(r, 1)));
-    // A row that is still stored must stay in the list.
-    if (LastOnlineStatus() != OnlineStatus::Done) {
-        setPanelText(1, QStringLiteral("The reservation was not deleted: ") + LastOnlineError());
+    QString words;
+    // A row that is still stored, or may be, stays in the list.
+    if (DeleteReservation(listedRow(r), &words) != ListedAction::Done) {
+        setPanelText(1, words);
+        MsgBox(words, vbOKOnly | vbExclamation, MessageText(23));
         return;
     }
     setPanelText(1, MessageText(6));
@@ -643,6 +653,9 @@ void frmBrowseReservations::SettleReservation()
             vbOKOnly | vbInformation, MessageText(23));
         return;
     }
+    // Asked from the row as listed; the trip's save is guarded by that same row, so a trip
+    // added for it on another station since is never added twice unasked.
+    const SeenRow listed = listedRow(r);
     // An empty trip number (a web reservation the editor never saved) is no trip.
     if (vb::Val(CustomGrid1->TextMatrix(r, 12)) >= 1
         && MsgBox(MessageText(0), vbYesNo | vbQuestion, MessageText(1)) != vbYes)
@@ -652,7 +665,9 @@ void frmBrowseReservations::SettleReservation()
         return;
     lngReserv = CellNumber(CustomGrid1->TextMatrix(r, 1));
     gstrTripEditMode = QStringLiteral("R") + QString::number(lngReserv);
+    gReservationToSettle = listed;
     ShowWindow(QStringLiteral("frmEdit"), ShowMode::Modal);
+    gReservationToSettle = SeenRow();
     setPanelText(1, QString());
     RefreshReservationGrid();
 }
@@ -669,12 +684,26 @@ void frmBrowseReservations::DispatchSelectedReservation()
     if (HasCancelDate(CustomGrid1->TextMatrix(r, 14))
         && MsgBox(MessageText(2), vbYesNo | vbQuestion, MessageText(3)) != vbYes)
         return;
+    const SeenRow listed = listedRow(r);
     const qint32 id = CellNumber(CustomGrid1->TextMatrix(r, 1));
-    // The grid may be older than the row: the driver is read from the database.
+    // The driver is read with the row's count: a job settled, answered or changed on another
+    // station since it was listed is not sent as listed.
     QueryResult driver;
     GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT DriverID from Reservations WHERE ID = ") + QString::number(id),
+        QStringLiteral("SELECT DriverID, ")
+            + RecordVersionOfSql(QStringLiteral("Reservations"), QStringLiteral("CStr(ID)"))
+            + QStringLiteral(" FROM Reservations WHERE ID = ") + QString::number(id),
         driver);
+    if (!driver.IsNoAnswer() && (!listed.isValid() || driver.IsNoRows()
+            || ReadRecordVersion(driver.Value(1, 2)) != listed.count)) {
+        const QString told = QStringLiteral("Reservation %1 was not dispatched: it was changed or "
+                                            "deleted on another station since it was listed. "
+                                            "Read the list again to see it.")
+                                 .arg(id);
+        setPanelText(2, told);
+        MsgBox(told, vbOKOnly | vbExclamation, MessageText(23));
+        return;
+    }
     const QString vendorId
         = driver.IsNoAnswer() ? QString() : GetVendorIdByName(driver.Value(1, 1));
     if (driver.IsNoAnswer() || gastrQueryResult.IsNoAnswer()) {

@@ -5,6 +5,7 @@
 // driver through the dispatch program, prints run sheets and greet signs and starts the
 // web reservation import.
 #include "modReservationList.h"
+#include "seenrow.h"
 
 #include <QString>
 #include <QWidget>
@@ -114,6 +115,8 @@ private:
     void pickPassenger(bool address);
     // The current row R when a row is selected (R > 0 and a reservation number), else 0.
     int selectedRow() const;
+    // Row r as listed: the reservation, its count and the trip it named.
+    SeenRow listedRow(int r) const;
     void openReservationEditor();
 
     bool blnRowClicked = false;

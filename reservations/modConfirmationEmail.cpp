@@ -1,5 +1,7 @@
 #include "modConfirmationEmail.h"
 
+#include "modReservations.h"
+
 #include "modDateFunctions.h"
 #include "modFailedEmail.h"
 #include "modMailLog.h"
@@ -217,10 +219,10 @@ ConfirmationOutcome SendReservationConfirmation(
     if (sent) {
         MsgBox(MessageText(188), vbOKOnly | vbInformation, MessageText(189));
         ClearFailedEmail(MessageText(187), ConfirmationQueueKey(row.ID));
-        if (!SetConfirmationStatus(row.ID, MessageText(IsCancelledReservation(row) ? 191 : 190)))
-            MsgBox(
-                QStringLiteral("The reservation's status could not be saved: ") + LastOnlineError(),
-                vbOKOnly | vbExclamation, MessageText(21));
+        QString words;
+        if (StoreConfirmationStatus(row, MessageText(IsCancelledReservation(row) ? 191 : 190), &words)
+            != ListedAction::Done)
+            MsgBox(words, vbOKOnly | vbExclamation, MessageText(21));
         return ConfirmationOutcome::Sent;
     }
     MsgBox(MessageText(186), vbOKOnly, MessageText(21));

@@ -4,6 +4,7 @@
 
 #include "modDateFunctions.h"
 #include "modTQOnline.h"
+#include "recordversion.h"
 #include "sqltext.h"
 #include "vbruntime.h"
 
@@ -113,7 +114,10 @@ QString ReservationListColumns(const QString& appDateFormat)
             "[Cancel Date], ")
         // The number of the dispatch the job's status answers (jobdispatchmark.h).
         + QStringLiteral("IIf(Nz(DispatchMark) = '', '', Left(DispatchMark, InStr(DispatchMark, "
-                         "'-') - 1)) as [Dispatch] ");
+                         "'-') - 1)) as [Dispatch], ")
+        // Hidden: the change count that the row's actions are guarded by.
+        + RecordVersionOfSql(QStringLiteral("Reservations"), QStringLiteral("CStr(ID)"))
+        + QLatin1Char(' ');
 }
 
 QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat)
@@ -179,7 +183,7 @@ QString ReservationStatusColours(const QStringList& texts, const QStringList& in
 const QList<int>& ReservationListWidths()
 {
     static const QList<int> widths { 500, 1100, 2400, 1200, 1100, 1900, 2200, 1150, 2300, 2300,
-        2200, 2200, 1100, 1300, 1300, 900 };
+        2200, 2200, 1100, 1300, 1300, 900, 0 };
     return widths;
 }
 

@@ -37,8 +37,10 @@ QString LeadingNumberText(const QString& text);
 
 // The filter text W, from " WHERE ID > 0" on.
 QString ReservationListWhere(const ReservationListFilters& filters, const QString& appDateFormat);
-// "SELECT ... as [Dispatch] ": the 15 columns, the event date day first for "DD/MM/YYYY".
+// "SELECT ... as [Dispatch], <count> ": the 15 columns, the event date day first for
+// "DD/MM/YYYY", and a 16th, hidden: the row's change count (kReservationListCountCol).
 QString ReservationListColumns(const QString& appDateFormat);
+inline constexpr int kReservationListCountCol = 16;
 // The whole statement: columns, table, filter text and order.
 QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat);
 
@@ -55,7 +57,7 @@ QString NarrowedReservationListTo(const ReservationListFilters& filters,
 // an entry without a text is left out, so no row with an empty status is coloured.
 QString ReservationStatusColours(const QStringList& texts, const QStringList& indexes);
 
-// The widths in twips of grid columns 0 to 14 at each refresh.
+// The widths in twips of grid columns 0 to 16 at each refresh; the count's column hidden.
 const QList<int>& ReservationListWidths();
 
 // A cancel-date cell holds a date: it sorts at or after "0" by character code, so a single

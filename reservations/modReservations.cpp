@@ -533,3 +533,69 @@ bool StoreReservationBillToEmail(qint32 id, const QString& email, QString* error
     SetError(error, UnitOutcomeText(unit, QStringLiteral("the address of reservation %1").arg(id)));
     return false;
 }
+
+SeenRow gReservationToSettle;
+
+SeenRow ReservationAsListed(qint32 id, const QString& countCell, qint32 tripShown)
+{
+    SeenRow row = SeenRowOf(QStringLiteral("Reservations"), { QString::number(id) }, countCell,
+        QStringLiteral("reservation %1").arg(id));
+    // A web import leaves no trip as NULL.
+    if (tripShown <= 0)
+        row.requireState(QStringLiteral("RelatedOrderNum = 0 OR RelatedOrderNum IS NULL"),
+            QStringLiteral("without a trip"));
+    else
+        row.requireState(QStringLiteral("RelatedOrderNum = %1").arg(tripShown),
+            QStringLiteral("settled as trip %1").arg(tripShown));
+    return row;
+}
+
+ListedAction ListedActionOf(WriteUnit::Outcome outcome)
+{
+    switch (outcome) {
+    case WriteUnit::Outcome::Done:
+        return ListedAction::Done;
+    case WriteUnit::Outcome::NoAnswer:
+        return ListedAction::NotKnown;
+    default:
+        return ListedAction::NotDone;
+    }
+}
+
+ListedAction DeleteReservation(const SeenRow& listed, QString* words)
+{
+    WriteUnit unit;
+    unit.deleteSeen(listed);
+    const WriteUnit::Outcome outcome = unit.commit();
+    SetError(words,
+        outcome == WriteUnit::Outcome::Done
+            ? QString()
+            : SeenRowRefusal(unit, listed, QStringLiteral("deleted"),
+                  QStringLiteral("Read the list again once the service answers to see whether "
+                                 "it is still there.")));
+    return ListedActionOf(outcome);
+}
+
+ListedAction StoreConfirmationStatus(
+    const ReservationRow& mailed, const QString& status, QString* words)
+{
+    // A web import leaves no trip as NULL.
+    const QString settled = mailed.RelatedOrderNum == 0
+        ? QStringLiteral("(RelatedOrderNum = 0 OR RelatedOrderNum IS NULL)")
+        : QStringLiteral("RelatedOrderNum = ") + Int(mailed.RelatedOrderNum);
+    const QString what = QStringLiteral("the status of reservation %1").arg(mailed.ID);
+    WriteUnit unit;
+    unit.guard(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(status)
+            + QStringLiteral(" WHERE ID = ") + Int(mailed.ID) + QStringLiteral(" AND ") + settled,
+        1, QStringLiteral("reservation %1 as mailed").arg(mailed.ID));
+    const WriteUnit::Outcome outcome = unit.commit();
+    if (outcome == WriteUnit::Outcome::GuardFailed)
+        SetError(words,
+            QStringLiteral("The status of reservation %1 was not set to \"%2\": it was settled or "
+                           "deleted on another station since the mail was made.")
+                .arg(mailed.ID)
+                .arg(status));
+    else if (outcome != WriteUnit::Outcome::Done)
+        SetError(words, UnitOutcomeText(unit, what));
+    return ListedActionOf(outcome);
+}

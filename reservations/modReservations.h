@@ -5,6 +5,7 @@
 #include "modCreditCardPayment.h"
 #include "queryresult.h"
 #include "reservationcolumns.h"
+#include "seenrow.h"
 #include "writeunit.h"
 
 #include <QDate>
@@ -133,3 +134,26 @@ ReservationRow ReservationFromRecord(const QueryResult& table, int r, const QStr
 // LoadReservationRecord into a row; false when the reservation does not exist or the
 // service did not answer (row is then left as it was).
 bool LoadReservation(qint32 id, ReservationRow& row);
+
+// A reservation as a list showed it with an action on it: its change count (the list's
+// hidden column, kReservationListCountCol) and the trip it named (0: none), the state the action needs.
+SeenRow ReservationAsListed(qint32 id, const QString& countCell, qint32 tripShown);
+// The list's hand-over to the trip editor that settles: the reservation as the list showed
+// it when Settle was clicked (table empty at every other opening).
+extern SeenRow gReservationToSettle;
+
+// What an action on a listed row came to, as its window tells it: done; not done (changed
+// since it was listed, or refused by the service); or not known (no answer came).
+enum class ListedAction { Done, NotDone, NotKnown };
+ListedAction ListedActionOf(WriteUnit::Outcome outcome);
+
+// Deletes the reservation only while it is as the list showed it (at its count, settled or
+// not as shown): one settled, answered by its driver or changed on another station since is
+// kept. words: the clerk's words of any outcome but Done (a lost answer: not known).
+ListedAction DeleteReservation(const SeenRow& listed, QString* words);
+
+// After the confirmation mail of the row as the mail carried it: its status (message 190 or
+// 191) written only while the reservation still names the trip it named then, so a job
+// settled meanwhile keeps its own status. words: the clerk's words when it was not written.
+ListedAction StoreConfirmationStatus(
+    const ReservationRow& mailed, const QString& status, QString* words);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -137,11 +138,16 @@ void frmMenus::LoadRights()
     menuIds.clear();
     const QString user = SelectedUser();
     const bool admin = user == u"ADMIN";
+    m_asRead = {};
+    m_shownMarked.clear();
     QueryResult rows;
+    // With the rows as stored and their number: the save is guarded by them.
     GetOnlineRecords(gstrCompanyID,
         QStringLiteral("SELECT Menus.MenuID, Menus.MenuLevel1, Menus.MenuLevel2, "
                        "IIf(IsNull(UserSecurity.AccessYN), Menus.DefaultAccessYN, "
-                       "UserSecurity.AccessYN) AS Flag FROM Menus LEFT JOIN UserSecurity ON "
+                       "UserSecurity.AccessYN) AS Flag, UserSecurity.MenuID AS StoredMenu, "
+                       "UserSecurity.AccessYN AS StoredFlag, (SELECT Count(*) FROM UserSecurity "
+                       "WHERE UserID = %1) AS StoredRows FROM Menus LEFT JOIN UserSecurity ON "
                        "(Menus.MenuID = UserSecurity.MenuID AND UserSecurity.UserID = %1) "
                        "ORDER BY Menus.MenuID")
             .arg(SqlText(user)),
@@ -163,6 +169,10 @@ void frmMenus::LoadRights()
     if (rows.HasRows()) {
         const QWidget* mainWindow = ProgramMainWindow();
         for (int row = 1; row <= rows.Rows(); ++row) {
+            if (!rows.Value(row, 5).isEmpty())
+                m_asRead.stored.insert(
+                    static_cast<qint16>(vb::Val(rows.Value(row, 1))), rows.Value(row, 6));
+            m_asRead.rows = static_cast<int>(vb::Val(rows.Value(row, 7)));
             if (!RightsEntryOffered(rows.Value(row, 2), rows.Value(row, 3), mainWindow))
                 continue;
             auto* item = new QListWidgetItem(
@@ -171,6 +181,7 @@ void frmMenus::LoadRights()
             const bool marked = rows.Value(row, 4) == u"Y" || admin;
             item->setCheckState(marked ? Qt::Checked : Qt::Unchecked);
             menuIds.append(static_cast<qint16>(vb::Val(rows.Value(row, 1))));
+            m_shownMarked.append(marked);
         }
     }
     cmdAccept->setEnabled(!admin);
@@ -186,12 +197,45 @@ void frmMenus::cmdAccept_Click()
     for (int i = 0; i < List1->count(); ++i)
         marked << (List1->item(i)->checkState() == Qt::Checked);
     QString why;
-    if (!SaveUserRightRows(user, menuIds, marked, &why)) {
+    const RightsSave saved = SaveUserRightRows(user, m_asRead, menuIds, marked, &why);
+    if (saved == RightsSave::Changed) {
+        ShowNotSaved(why + u' ' + TakeStoredRights(marked));
+        return;
+    }
+    if (saved != RightsSave::Saved) {
         ShowNotSaved(why);
         return;
     }
     MsgBox(MessageText(236) + QStringLiteral(": ") + user, vbOKOnly, MessageText(218));
     accept();
+}
+
+QString frmMenus::TakeStoredRights(const QList<bool>& marked)
+{
+    QHash<qint16, bool> shown, mine;
+    for (qsizetype i = 0; i < menuIds.size(); ++i) {
+        shown.insert(menuIds[i], m_shownMarked.value(i));
+        mine.insert(menuIds[i], marked.value(i));
+    }
+    LoadRights();
+    if (!List1->isEnabled())
+        return QStringLiteral("They could not be read again.");
+    QStringList there;
+    for (int i = 0; i < List1->count(); ++i) {
+        QListWidgetItem* item = List1->item(i);
+        const qint16 id = menuIds.value(i);
+        const bool now = item->checkState() == Qt::Checked;
+        if (!shown.contains(id) || shown.value(id) != now)
+            there << item->text() + (now ? QStringLiteral(" given") : QStringLiteral(" taken"));
+        // The clerk's own changes stay marked on the rights as stored now.
+        if (shown.contains(id) && mine.value(id) != shown.value(id))
+            item->setCheckState(mine.value(id) ? Qt::Checked : Qt::Unchecked);
+    }
+    return (there.isEmpty() ? QString()
+                            : QStringLiteral("Changed there: ") + there.join(QStringLiteral(", "))
+                    + QStringLiteral(". "))
+        + QStringLiteral("The list now shows the rights as stored, with your own changes marked "
+                         "on them; Accept to save them.");
 }
 
 void frmMenus::cmdAddUser_Click()

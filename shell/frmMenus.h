@@ -1,5 +1,7 @@
 #pragma once
 // The users window: lists users, marks each user's rights, adds, edits and deletes users.
+#include "modUserRights.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -35,6 +37,13 @@ public:
 
     // The MenuID of each rights entry, in list order.
     QList<qint16> menuIds;
+
+private:
+    UserRightsAsRead m_asRead; // the selected user's rights as LoadRights read them
+    QList<bool> m_shownMarked; // each entry's mark as read, in list order
+    // After a save refused for a change on another station: the rights read again, the
+    // clerk's own changes (marked, against what was read) put on them; what changed there.
+    QString TakeStoredRights(const QList<bool>& marked);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMap>
 #include <QMenu>
 #include <optional>
 
@@ -281,20 +282,50 @@ bool CommitUsersUnit(WriteUnit& unit, const QString& what, const QString& done, 
 
 } // namespace
 
-bool SaveUserRightRows(
-    const QString& user, const QList<qint16>& menuIds, const QList<bool>& marked, QString* error)
+RightsSave SaveUserRightRows(const QString& user, const UserRightsAsRead& read,
+    const QList<qint16>& menuIds, const QList<bool>& marked, QString* error)
 {
     WriteUnit unit;
     unit.guard(QStringLiteral("SELECT UserID FROM UserMaster WHERE UserID = ") + SqlText(user), 1,
         QStringLiteral("user %1 was deleted on another station").arg(user));
+    // The rows as read: as many, and none of the catalogue's other than read.
+    const QString rights = QStringLiteral("the rights of user %1 as read").arg(user);
+    const int countGuard = unit.guard(
+        QStringLiteral("SELECT MenuID FROM UserSecurity WHERE UserID = ") + SqlText(user),
+        read.rows, rights);
+    QMap<QString, QStringList> byFlag;
+    for (auto it = read.stored.cbegin(); it != read.stored.cend(); ++it)
+        byFlag[it.value()] << QString::number(it.key());
+    QStringList asRead;
+    for (auto it = byFlag.cbegin(); it != byFlag.cend(); ++it)
+        asRead << QStringLiteral("(Nz(AccessYN) = %1 AND MenuID IN (%2))")
+                      .arg(SqlText(it.key()), it.value().join(QStringLiteral(", ")));
+    const int rowsGuard = unit.guard(
+        QStringLiteral("SELECT MenuID FROM UserSecurity WHERE UserID = ") + SqlText(user)
+            + QStringLiteral(" AND MenuID IN (SELECT MenuID FROM Menus)")
+            + (asRead.isEmpty() ? QString()
+                                : QStringLiteral(" AND NOT (") + asRead.join(QStringLiteral(" OR "))
+                        + QLatin1Char(')')),
+        0, rights);
     unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
     for (qsizetype i = 0; i < menuIds.size() && i < marked.size(); ++i)
         unit.add(QStringLiteral("INSERT INTO UserSecurity VALUES (%1, %2, %3)")
                      .arg(SqlText(user))
                      .arg(menuIds[i])
                      .arg(marked[i] ? QStringLiteral("'Y'") : QStringLiteral("'N'")));
-    return CommitUsersUnit(
-        unit, QStringLiteral("the change to the rights of user %1").arg(user), QStringLiteral("saved"), error);
+    const QString what = QStringLiteral("the change to the rights of user %1").arg(user);
+    const WriteUnit::Outcome outcome = unit.commitOrAsk();
+    if (outcome == WriteUnit::Outcome::Done)
+        return RightsSave::Saved;
+    const bool changed = outcome == WriteUnit::Outcome::GuardFailed
+        && (unit.failedGuard() == countGuard || unit.failedGuard() == rowsGuard);
+    if (error)
+        *error = changed
+            ? QStringLiteral("The rights of user %1 were not saved: another station changed them "
+                             "since this window read them. Nothing was written.")
+                  .arg(user)
+            : UnitOutcomeText(unit, what, QStringLiteral("saved"));
+    return changed ? RightsSave::Changed : RightsSave::NotSaved;
 }
 
 bool DeleteUserWithRights(const QString& user, QString* error)

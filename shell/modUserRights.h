@@ -2,6 +2,7 @@
 // Users and their menu rights: the administrator check before every login, the rights of
 // the logged-in user applied to the main window, and the one check that every way of
 // opening a window asks (menu, toolbar, overview, start window).
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -52,11 +53,26 @@ QWidget* ProgramMainWindow();
 // all without a main window.
 bool RightsEntryOffered(const QString& level1, const QString& level2, const QWidget* mainWindow);
 
+// A user's rights as the users window read them: the stored flag of each catalogue entry
+// that has a row of the user (an entry without one shows its default), and how many rows
+// the user had in all.
+struct UserRightsAsRead {
+    QHash<qint16, QString> stored; // MenuID -> AccessYN as stored
+    int rows = 0;
+};
+
+enum class RightsSave {
+    Saved,
+    Changed, // another station changed the user's rights since they were read: nothing written
+    NotSaved, // refused or not known (error says which)
+};
+
 // The users window's writes, each one unit: a user's rights (one row per menu id, the
-// flag of the same index) replace the rows before, only while the user is still there; a
-// user deleted goes with its rights. False when not written, the clerk's words in error.
-bool SaveUserRightRows(
-    const QString& user, const QList<qint16>& menuIds, const QList<bool>& marked, QString* error);
+// flag of the same index) replace the rows before, only while the user is still there and
+// its rights are as read, so a right given meanwhile on another station is never taken back
+// unseen; a user deleted goes with its rights. Other than Saved, the clerk's words in error.
+RightsSave SaveUserRightRows(const QString& user, const UserRightsAsRead& read,
+    const QList<qint16>& menuIds, const QList<bool>& marked, QString* error);
 bool DeleteUserWithRights(const QString& user, QString* error);
 // A new user with its stored password and a row 'N' for every catalogue entry, so that
 // nobody has a right before the administrator gives it (ADMIN gets no rows: every right).

@@ -313,10 +313,12 @@ void frmDataEntry::cmdFetch_Click()
     const QString format = CurrentDisplayOptions().appDateFormat;
     std::vector<QStringList> listed;
     listed.reserve(rows.Rows());
+    QHash<QString, QString> counts;
     for (int r = 1; r <= rows.Rows(); ++r) {
         QStringList result;
         for (int c = 1; c <= 17; ++c)
             result << rows.Value(r, c);
+        counts.insert(rows.Value(r, 1), rows.Value(r, 18));
         const bool passes = TripRowListed(filters, result, onRelatedReservation);
         if (unanswered) {
             ProgressBar2->setValue(0);
@@ -333,6 +335,7 @@ void frmDataEntry::cmdFetch_Click()
     Grid1->gridModel()->setTable(QStringList(kTripListCols), std::move(listed));
     LayOutGrid();
     m_listShown = true;
+    m_listedCounts = counts;
     if (any)
         TranslateFlexGridHeaders(this, Grid1, gstrLanguage);
     QString shown = MessageText(13) + u' ' + QString::number(Grid1->Rows() - 1);
@@ -395,15 +398,18 @@ void frmDataEntry::DeleteSelectedTrip()
         MsgBox(MessageText(121) + u' ' + invoice + MessageText(122), vbOKOnly, MessageText(21));
         return;
     }
-    QString error;
-    if (!DeleteOrderRecord(vb::CLng(vb::Val(Grid1->TextMatrix(row, 1))).value_or(0), &error,
-            vb::Val(Grid1->TextMatrix(row, 15)))) {
-        if (!error.isEmpty())
-            MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
+    if (MsgBox(MessageText(322), vbYesNo | vbQuestion) != vbYes)
+        return;
+    const QString trip = Grid1->TextMatrix(row, 1);
+    QString words;
+    // Guarded by the trip as this list read it: changed since, or not known, it stays listed.
+    if (DeleteOrderRecord(TripAsListed(vb::CLng(vb::Val(trip)).value_or(0),
+                              m_listedCounts.value(trip)),
+            &words)
+        != ListedAction::Done) {
+        MsgBox(words, vbOKOnly | vbExclamation, MessageText(21));
         return;
     }
-    if (!error.isEmpty())
-        MsgBox(error, vbOKOnly | vbExclamation, MessageText(21));
     if (Grid1->Rows() > 2)
         Grid1->RemoveItem(row);
     else

@@ -3,6 +3,7 @@
 // fetch; from the grid a trip is added, edited, copied (the editor opens on it as a new
 // trip) or deleted. The editor reads the selected trip through TripListSelection, which
 // this window fills while it is loaded.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -87,4 +88,5 @@ private:
     bool m_listShown = false; // a fetch that got no answer keeps the list it shows
     bool m_opening = false; // the first fetch, whose default range may be narrowed
     QString m_narrowedFrom; // the from date the opening range had before it was narrowed
+    QHash<QString, QString> m_listedCounts; // each listed trip's change count, by its number
 };

@@ -434,6 +434,7 @@ void frmEdit::Form_Load()
     lngReservationNum = 0;
     lngCrtAcctReservNum = 0;
     lngCrtAcctReservRelated = 0;
+    lngCrtAcctReservListed = SeenRow();
     m_unanswered = {};
     blnTripLocked = false;
     strFirstActivation = QStringLiteral("Y");
@@ -513,5 +514,6 @@ void frmEdit::done(int result)
     lngReservationNum = 0;
     lngCrtAcctReservNum = 0;
     lngCrtAcctReservRelated = 0;
+    lngCrtAcctReservListed = SeenRow();
     QDialog::done(result);
 }

@@ -12,6 +12,7 @@
 #include "modTripEditor.h"
 #include "msgbox.h"
 #include "optionboxes.h"
+#include "recordversion.h"
 #include "vbruntime.h"
 
 #include <QCheckBox>
@@ -89,6 +90,38 @@ void frmEdit::SettleReservationSetup()
     }
     auto col = [&row](int c) { return row.Value(1, c); };
     lngCrtAcctReservRelated = vb::CLng(vb::Val(col(kRelatedOrderNum))).value_or(0);
+    // The list's row, not this read, is what the clerk chose to settle: the save is guarded
+    // by it, and a trip added for it since is told now rather than at Save.
+    if (gReservationToSettle.keyParts == QStringList { QString::number(reservation) }) {
+        lngCrtAcctReservListed = gReservationToSettle;
+        const bool listedOpen
+            = gReservationToSettle.state == ReservationAsListed(reservation, {}, 0).state;
+        QString reason;
+        if (listedOpen && lngCrtAcctReservRelated != 0) {
+            reason = QStringLiteral("Reservation %1 was settled as trip %2 on another station "
+                                    "since the list was read; no trip can be saved for it here. "
+                                    "Read the list again.")
+                         .arg(reservation)
+                         .arg(lngCrtAcctReservRelated);
+        } else {
+            // Any other change since (a driver's answer, an edit) refuses the save as well.
+            QueryResult count;
+            GetOnlineRecords(gstrCompanyID,
+                QStringLiteral("SELECT ")
+                    + RecordVersionSql(QStringLiteral("Reservations"), RecordKey(reservation)),
+                count);
+            if (!count.IsNoAnswer() && ReadRecordVersion(count.Value(1, 1)) != lngCrtAcctReservListed.count)
+                reason = QStringLiteral("Reservation %1 was changed on another station since the "
+                                        "list was read; no trip can be saved for it here. Read "
+                                        "the list again.")
+                             .arg(reservation);
+        }
+        if (!reason.isEmpty()) {
+            StatusBar1->showMessage(reason);
+            MsgBox(reason, vbOKOnly | vbExclamation, MessageText(21));
+            RefuseSave();
+        }
+    }
 
     SetListText(cboDriverID, col(kDriverID));
     SetListText(cboVehicle, col(kVehicleType));

@@ -1,5 +1,6 @@
 #include "modInvoices.h"
 
+#include "creditlinebooks.h"
 #include "globals.h"
 #include "modCreditCardPayment.h"
 #include "modMain.h"
@@ -7,7 +8,6 @@
 #include "modNextNum.h"
 #include "modTQOnline.h"
 #include "money.h"
-#include "msgbox.h"
 #include "recordversion.h"
 #include "sqltext.h"
 #include "unitwords.h"
@@ -18,6 +18,7 @@
 
 qint32 lngCrtAcctReservNum = 0;
 qint32 lngCrtAcctReservRelated = 0;
+SeenRow lngCrtAcctReservListed;
 
 namespace {
 
@@ -180,8 +181,13 @@ TripCard ReadTripCard(const QString& stored)
 
 QString TripInsertSQL(const TripRow& row, qint32 orderNum)
 {
+    return TripInsertSQL(row, Int(orderNum));
+}
+
+QString TripInsertSQL(const TripRow& row, const QString& orderNumSql)
+{
     Assignments values = TripValues(row);
-    values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), Int(orderNum) });
+    values.insert(IndexOf(values, u"Region"), { QStringLiteral("OrderNum"), orderNumSql });
     return SqlInsert(QStringLiteral("Invoices"), values);
 }
 
@@ -294,6 +300,8 @@ const QStringList& TripCaptions()
 }
 
 constexpr int kTripCells = 45;
+// The account in TripCells (column 16).
+constexpr int kTripAccountCell = 15;
 
 QStringList TripCells(const QueryResult& table)
 {
@@ -327,12 +335,36 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
     if (versioned)
         guardVersion(unit, QStringLiteral("Invoices"), key, opened->version,
             QStringLiteral("trip %1 as opened").arg(orderNum));
+    // The credit lines of the trip's invoice (or of its account's open trips, and of the
+    // account it leaves) as they stand before the rewrite, to hold them after it.
+    QList<std::pair<QString, int>> books;
+    if (opened) {
+        const qint32 invoiceNum = qint32(vb::Val(opened->invoiceNum));
+        QStringList groups;
+        if (invoiceNum > 0)
+            groups << InvoiceNetSQL(invoiceNum);
+        else {
+            groups << OpenNetSQL(row.AccountID);
+            const QString before = opened->cells.value(kTripAccountCell);
+            if (!before.isEmpty() && before.compare(row.AccountID, Qt::CaseInsensitive) != 0)
+                groups << OpenNetSQL(before);
+        }
+        for (const QString& net : std::as_const(groups))
+            books.append({ net, unit.add(net) });
+    }
     if (opened)
         unit.guard(statements.first(), 1, QStringLiteral("trip %1 as opened").arg(orderNum));
     else
         unit.add(statements.first());
     for (qsizetype k = 1; k < statements.size(); ++k)
         unit.add(statements[k]);
+    int firstBooksGuard = 0;
+    for (const auto& [net, before] : std::as_const(books)) {
+        const int k = unit.guard(CreditLinesHoldSQL(net, before), 1,
+            QStringLiteral("the credit line of trip %1's invoice").arg(orderNum));
+        if (firstBooksGuard == 0)
+            firstBooksGuard = k;
+    }
     readVersionBack(unit, QStringLiteral("Invoices"), key);
     const QString what = QStringLiteral("trip %1").arg(orderNum);
     TripOpened written { row.AmtPaid, opened ? opened->invoiceNum : QStringLiteral("0") };
@@ -342,6 +374,17 @@ qint32 RewriteTrip(qint32 orderNum, const TripRow& row, QString* error, const Tr
         return orderNum;
     if (unit.outcome() != WriteUnit::Outcome::GuardFailed)
         return 0;
+    if (firstBooksGuard > 0 && unit.failedGuard() >= firstBooksGuard
+        && unit.failedGuard() < firstBooksGuard + books.size()) {
+        SetError(error,
+            QStringLiteral("Trip %1 was not saved: its invoice (or its account's open trips) "
+                           "holds a credit line, and at this amount the line would be larger "
+                           "than what the trips leave open. Nothing was written; what you typed "
+                           "is kept. Give the trip an amount that covers the credit line, or "
+                           "cancel the invoice first.")
+                .arg(orderNum));
+        return 0;
+    }
     if (versioned) {
         bool gone = false;
         SetError(error, LostRewriteText(orderNum, *opened, &gone));
@@ -438,10 +481,19 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     // Only where the number is free: a send of this add again after the service pruned its
     // record of the unit finds its own trip there and adds nothing.
     unit.guard(TripInsertOnceSQL(row, number, 0, {}), 1, QStringLiteral("trip %1 free").arg(number));
-    if (lngCrtAcctReservNum != 0)
+    // The reservation as the list showed it when Settle was clicked: a trip added for it
+    // on another station since is never doubled.
+    const bool listed = lngCrtAcctReservNum != 0
+        && lngCrtAcctReservListed.keyParts == QStringList { Int(lngCrtAcctReservNum) };
+    if (listed) {
+        unit.guardSeen(lngCrtAcctReservListed);
+        unit.guard(MarkConvertedSQL(lngCrtAcctReservNum, number, SqlText(row.AccountID)), 1,
+            lngCrtAcctReservListed.what);
+    } else if (lngCrtAcctReservNum != 0) {
         unit.guard(MarkConvertedSQL(lngCrtAcctReservNum, number, SqlText(row.AccountID))
                 + RelatedAsRead(lngCrtAcctReservRelated),
             1, QStringLiteral("reservation %1 as read").arg(lngCrtAcctReservNum));
+    }
     readVersionBack(unit, QStringLiteral("Invoices"), RecordKey(number));
     const QString what = QStringLiteral("trip %1").arg(number);
     if (CommitTripUnit(unit, what, error, unanswered, number, { row.AmtPaid, QStringLiteral("0") }))
@@ -465,7 +517,11 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
                 : Failure(QStringLiteral("Trip %1 may or may not be saved").arg(number)));
         return 0;
     }
-    if (unit.outcome() == WriteUnit::Outcome::GuardFailed)
+    if (unit.outcome() == WriteUnit::Outcome::GuardFailed && listed)
+        SetError(error,
+            QStringLiteral("Trip %1 was not added. ").arg(number)
+                + SeenRowRefusal(unit, lngCrtAcctReservListed, QStringLiteral("settled")));
+    else if (unit.outcome() == WriteUnit::Outcome::GuardFailed)
         SetError(error,
             QStringLiteral("Trip %1 was not added: reservation %2 was settled or deleted on "
                            "another station since this editor read it. Close the editor and "
@@ -475,40 +531,71 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     return 0;
 }
 
-bool DeleteOrderRecord(qint32 orderNum, QString* error, std::optional<double> paidAsListed)
+SeenRow TripAsListed(qint32 orderNum, const QString& countCell)
 {
-    SetError(error, QString());
-    if (MsgBox(MessageText(322), vbYesNo | vbQuestion) != vbYes)
-        return false;
+    return SeenRowOf(QStringLiteral("Invoices"), { Int(orderNum) }, countCell,
+        QStringLiteral("trip %1").arg(orderNum));
+}
+
+namespace {
+
+// What changed on a trip that a list showed, as it is stored now.
+QString TripChangedSinceListed(qint32 orderNum)
+{
+    QueryResult now;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT InvoiceNum, AmtPaid, TotalAmount, DriverCommission, "
+                       "CommissionPaymentID FROM Invoices")
+            + Where(orderNum),
+        now);
+    if (!Answered())
+        return Failure(QStringLiteral("Trip %1 was not deleted: it was changed on another station "
+                                      "since the list was read, and it could not be read again")
+                           .arg(orderNum));
+    if (!now.HasRows())
+        return QStringLiteral("Trip %1 was not deleted: it was deleted on another station since "
+                              "the list was read. Fetch the list again.")
+            .arg(orderNum);
+    QStringList what;
+    if (vb::Val(now.Value(1, 1)) != 0)
+        what << QStringLiteral("invoice %1").arg(now.Value(1, 1));
+    what << QStringLiteral("paid %1").arg(money::FormattedWithZero(vb::Val(now.Value(1, 2))))
+         << QStringLiteral("total %1").arg(money::FormattedWithZero(vb::Val(now.Value(1, 3))))
+         << QStringLiteral("commission %1").arg(money::FormattedWithZero(vb::Val(now.Value(1, 4))));
+    if (vb::Val(now.Value(1, 5)) != 0)
+        what << QStringLiteral("its commission on payable %1").arg(now.Value(1, 5));
+    return QStringLiteral("Trip %1 was not deleted: it was changed on another station since the "
+                          "list was read (now %2). Nothing was written; fetch the list again to "
+                          "see it.")
+        .arg(orderNum)
+        .arg(what.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
+{
+    SetError(words, QString());
+    const qint32 orderNum = static_cast<qint32>(vb::Val(listed.keyParts.value(0)));
     WriteUnit unit;
-    // The list showed it open: invoiced or paid since on another station, it stays.
-    unit.guard(QStringLiteral("SELECT OrderNum FROM Invoices") + Where(orderNum)
-            + QStringLiteral(" AND (InvoiceNum <> 0")
-            + (paidAsListed
-                    ? QStringLiteral(" OR NOT ") + SqlStillHolds(QStringLiteral("AmtPaid"), *paidAsListed)
-                    : QString())
-            + QLatin1Char(')'),
-        0, QStringLiteral("trip %1 as listed").arg(orderNum));
-    unit.add(QStringLiteral("DELETE FROM Invoices") + Where(orderNum));
+    // The list refuses an invoiced trip; one invoiced since raised its count as well.
+    SeenRow trip = listed;
+    trip.requireState(QStringLiteral("InvoiceNum = 0 OR InvoiceNum IS NULL"),
+        QStringLiteral("not invoiced"));
+    unit.deleteSeen(trip);
+    // The reservation it settled is settled no more: every one naming it, whatever its count.
     unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
         + Int(orderNum));
-    if (unit.commit() == WriteUnit::Outcome::Done)
-        return true;
-    if (unit.outcome() == WriteUnit::Outcome::GuardFailed) {
-        QueryResult now;
-        GetOnlineRecords(gstrCompanyID,
-            QStringLiteral("SELECT InvoiceNum, AmtPaid FROM Invoices") + Where(orderNum), now);
-        SetError(error,
-            QStringLiteral("Trip %1 was not deleted: it was invoiced or paid on another station "
-                           "since the list was read (invoice %2, paid %3). Fetch the list again "
-                           "to see it.")
-                .arg(orderNum)
-                .arg(now.Value(1, 1), money::FormattedText(now.Value(1, 2))));
-        return false;
-    }
-    SetError(error, UnitOutcomeText(unit, QStringLiteral("trip %1").arg(orderNum),
-        QStringLiteral("deleted")));
-    return false;
+    const WriteUnit::Outcome outcome = unit.commit();
+    if (outcome == WriteUnit::Outcome::GuardFailed && unit.isSeenGuard(unit.failedGuard()))
+        SetError(words,
+            trip.isValid() ? TripChangedSinceListed(orderNum)
+                           : SeenRowRefusal(unit, trip, QStringLiteral("deleted")));
+    else if (outcome != WriteUnit::Outcome::Done)
+        SetError(words, UnitOutcomeText(unit, trip.what, QStringLiteral("deleted"),
+            QStringLiteral("Fetch the list once the service answers to see whether it is still "
+                           "there.")));
+    return ListedActionOf(outcome);
 }
 
 QString LoadOrderRecordSQL(qint32 orderNum)

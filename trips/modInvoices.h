@@ -4,7 +4,9 @@
 // every text value goes into SQL through SqlText, once, here: callers hand over the texts
 // as typed.
 #include "invoicenumber.h"
+#include "modReservations.h"
 #include "queryresult.h"
+#include "seenrow.h"
 #include "writeunit.h"
 
 #include <QString>
@@ -17,6 +19,10 @@ extern qint32 lngCrtAcctReservNum;
 // The trip that reservation named when the editor read it (RelatedOrderNum): it is marked
 // only while it still names that one, so two stations never settle it twice at once.
 extern qint32 lngCrtAcctReservRelated;
+// That reservation as the list showed it when Settle was clicked (table empty when the editor
+// was opened otherwise): the add is guarded by it, its count and the trip it named, rather
+// than by lngCrtAcctReservRelated.
+extern SeenRow lngCrtAcctReservListed;
 
 // One trip row as SaveOrderRecord writes it: a member per column, named after it, in
 // table order (OrderNum is the procedure's).
@@ -73,6 +79,8 @@ TripCard ReadTripCard(const QString& stored);
 // a rewrite. A rewrite leaves the payment trail (UserDefinedAmount5, UserDefinedRef6) to
 // the payments that wrote it.
 QString TripInsertSQL(const TripRow& row, qint32 orderNum);
+// The same with the trip number given as SQL (an expression of a unit's {{k}}).
+QString TripInsertSQL(const TripRow& row, const QString& orderNumSql);
 // The insert of a trip that is born on invoice invoiceNum, made only while no trip has the
 // number and condition (an SQL condition, or empty) holds, so a retry never adds it twice.
 QString TripInsertOnceSQL(
@@ -115,13 +123,14 @@ qint32 SaveOrderRecord(const QString& mode, qint32 orderNum, const TripRow& row,
     QString* error = nullptr, const TripOpened* opened = nullptr,
     TripUnanswered* unanswered = nullptr, bool* changed = nullptr);
 
-// Asks message 322; on Yes deletes the trip and unlinks the reservation that it settled,
-// in one unit, only while the trip is not invoiced and (given paidAsListed) holds the amount
-// paid that the list showed. False when the user declined or the delete was not written (reason in
-// error: a trip invoiced or paid on another station since the list was read is named so).
-// paidAsListed: the amount paid the list showed; a payment booked since keeps the trip.
-bool DeleteOrderRecord(
-    qint32 orderNum, QString* error = nullptr, std::optional<double> paidAsListed = std::nullopt);
+// The trip as a list showed it: its change count (TripListCountSql's column) and its
+// number.
+SeenRow TripAsListed(qint32 orderNum, const QString& countCell);
+// Deletes the trip and unlinks the reservation that it settled, in one unit, only while the
+// trip is as listed: invoiced, paid, settled again or its commission put on a payable since
+// (each raises its count), it stays. words: the clerk's words of any outcome but Done,
+// naming what changed (a lost answer: not known).
+ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words);
 
 // The 45 columns of the trip editor, the trip joined to its account, and its change count
 // (column 46) into table; cell (1, 1) is empty when there is no such trip (or its account

@@ -118,12 +118,6 @@ QString GetAccountAttention(const QString& accountId)
     return attn.trimmed().isEmpty() ? company : attn;
 }
 
-void DeleteReservation(int reservationId)
-{
-    WriteByKey(
-        QStringLiteral("DELETE FROM Reservations WHERE ID = ") + QString::number(reservationId));
-}
-
 void DeleteVendor(const QString& vendorId)
 {
     WriteByKey(QStringLiteral("DELETE FROM VendorMaster WHERE VendorID = ") + SqlText(vendorId));

@@ -29,7 +29,6 @@ bool IsPassengerOnRelatedOrders(const QString& passenger, double tripNumber);
 // else the generic addressee (message 232).
 QString GetAccountAttention(const QString& accountId);
 
-void DeleteReservation(int reservationId);
 void DeleteVendor(const QString& vendorId);
 // Passengers and landmarks alike.
 // Every account's row with that address.

@@ -201,8 +201,6 @@ private Q_SLOTS:
         GetOnlineRecords(gstrCompanyID, "SELECT UserDefinedRef11 FROM Reservations WHERE ID = 3",
             gastrQueryResult);
         QCOMPARE(gastrQueryResult.Value(1, 1), QString("Driver's Accepted"));
-        DeleteReservation(3);
-        QCOMPARE(countOf("SELECT Count(*) FROM Reservations WHERE ID = 3"), 0);
 
         DeleteVendor("D1");
         QCOMPARE(countOf("SELECT Count(*) FROM VendorMaster WHERE VendorID = 'D1'"), 0);

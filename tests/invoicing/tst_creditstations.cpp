@@ -7,6 +7,7 @@
 #include "installation.h"
 #include "invoicingfixture.h"
 #include "modAccountCredit.h"
+#include "modInvoiceRun.h"
 #include "msgbox.h"
 #include "stationprocess.h"
 #include "tripselection.h"
@@ -14,6 +15,7 @@
 #include "vbruntime.h"
 
 
+#include <QTemporaryDir>
 #include <memory>
 
 namespace creditstations {
@@ -56,9 +58,29 @@ int RunCreditStation(const QString& host, const QString& company)
         if (!testenv::WriteFile(dir + "/done", "done"))
             return "error the barrier cannot be written";
         if (!msgbox::Shown().isEmpty() || editor.isVisible())
-            return "refused " + msgbox::ShownPrompts().join(" | ");
+            // One line: a prompt of several lines would be read as later answers.
+            return QString("refused beside %1 lines: ").arg(lines)
+                + msgbox::ShownPrompts().join(" | ").simplified();
         return QString("saved beside %1 lines").arg(lines);
     });
+}
+
+// What no credit line may leave: an invoice of the account (or its open trips, invoice 0)
+// whose trips owe less than its unsettled credit lines give. "invoice N owes X", one each.
+QStringList CreditLinesAboveOpen(const QString& account)
+{
+    QStringList faults;
+    for (const QString& row : Column(QString("SELECT IIf(InvoiceNum Is Null Or InvoiceNum < 1, 0, "
+                                             "InvoiceNum) & ' ' & Round(Sum(IIf(AmtOutstanding > 0 Or "
+                                             "AmtPaid = 0, AmtOutstanding, 0)), 2) FROM Invoices WHERE "
+                                             "AccountID = '%1' GROUP BY IIf(InvoiceNum Is Null Or "
+                                             "InvoiceNum < 1, 0, InvoiceNum)")
+                                         .arg(account))) {
+        const QStringList c = row.split(' ');
+        if (c.size() == 2 && c[1].toDouble() < -0.005)
+            faults << QString("invoice %1 owes %2").arg(c[0], c[1]);
+    }
+    return faults;
 }
 
 } // namespace creditstations
@@ -109,9 +131,10 @@ private Q_SLOTS:
             const bool met = write.first;
             const QString saved = write.answer;
             QString where = QString("round %1: %2; there %3").arg(k).arg(result.error, saved);
-            QVERIFY2(saved.startsWith("saved beside "), qPrintable(where));
-            // Whether the run's line stood already when the other station lowered the trip.
-            const bool lineFirst = saved != "saved beside 0 lines";
+            QVERIFY2(saved.startsWith("saved beside ") || saved.startsWith("refused beside "),
+                qPrintable(where));
+            // Whether the run's line stood already when the other station saved the trip.
+            const bool lineFirst = !saved.contains(" beside 0 lines");
             if (killed && met) {
                 // The clerk runs it again once the service is back.
                 QVERIFY(service.restart());
@@ -135,15 +158,19 @@ private Q_SLOTS:
                          .arg(open)
                          .arg(lines)
                          .arg(credit)
-                         .arg(lineFirst ? ", lowered after the line" : "");
-            // Never larger than what was open when the line was written.
-            if (lineFirst)
+                         .arg(lineFirst ? ", saved after the line" : "");
+            // A trip lowered under the line that stands is refused, and says why.
+            if (lineFirst) {
+                QVERIFY2(saved.startsWith("refused ") && saved.contains("credit line"),
+                    qPrintable(where));
                 QVERIFY2(qAbs(lines + creditstations::kCredit) < 0.005, qPrintable(where));
-            else
-                QVERIFY2(open > -0.005, qPrintable(where));
+            }
+            QVERIFY2(open > -0.005, qPrintable(where));
             QVERIFY2(qAbs(credit - lines - creditstations::kCredit) < 0.005, qPrintable(where));
             QVERIFY2(Value("SELECT Count(*)" + of + " AND AmtOutstanding < 0") == "1",
                 qPrintable(where));
+            const QStringList above = creditstations::CreditLinesAboveOpen(account);
+            QVERIFY2(above.isEmpty(), qPrintable(where + ": " + above.join("; ")));
             const QString faults = BooksFaults();
             QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults));
             if (!met)
@@ -152,6 +179,104 @@ private Q_SLOTS:
         }
         QVERIFY(rounds >= 2);
         qInfo("the credit run met the other station at %d requests", rounds);
+    }
+
+    // The whole invoice run (credit line, number, stamp) on this station while the other
+    // lowers the trip in its editor before each request of the run in turn, and with the
+    // service stopped there: the invoice never carries a credit line larger than its trips,
+    // the account never owes below 0, and the credit given up is the line's, once.
+    void invoiceRunOnATripLoweredMeanwhile_data() { creditLineOnATripLoweredMeanwhile_data(); }
+    void invoiceRunOnATripLoweredMeanwhile()
+    {
+        QFETCH(bool, killed);
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        int rounds = 0, refused = 0;
+        for (int k = 1; k < 60; ++k) {
+            const QString account = QString("RUN %1").arg(++nextAccount);
+            AddAccount(account, creditstations::kCredit);
+            Trip t;
+            t.amount = creditstations::kTrip;
+            const qint32 trip = AddTrip(account, t);
+            InvoiceRunInput in;
+            in.kind = "I";
+            in.accountId = account;
+            in.fromText = "07/01/2026";
+            in.toText = "07/31/2026";
+            InvoiceRunResult result;
+            const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
+                QString("lower %1 30").arg(trip), [&] { result = RunInvoiceOrStatement(in); },
+                killed ? FaultProxy::Point::ReplyLost : FaultProxy::Point::AfterReply,
+                killed ? service.processId() : 0);
+            QString where = QString("round %1: number %2, %3; there %4")
+                                .arg(k)
+                                .arg(result.number)
+                                .arg(result.failure, write.answer);
+            if (killed && write.first) {
+                QVERIFY(service.restart());
+                result = RunInvoiceOrStatement(in);
+                where += QString(" / again: number %1, %2").arg(result.number).arg(result.failure);
+            }
+            refused += write.answer.startsWith("refused ");
+            const QString of = QString(" FROM Invoices WHERE AccountID = '%1'").arg(account);
+            const double lines = vb::RoundHalfAway(
+                vb::Val(Value("SELECT Sum(AmtOutstanding)" + of + " AND AmtOutstanding < 0")), 2);
+            const double credit = vb::RoundHalfAway(vb::Val(Credit(account)), 2);
+            where += QString("; line %1, credit %2").arg(lines).arg(credit);
+            // Every trip of the account is on one invoice or none, the line with them.
+            QVERIFY2(Value("SELECT Count(*) FROM (SELECT DISTINCT InvoiceNum" + of + ") AS D") == "1",
+                qPrintable(where));
+            QVERIFY2(qAbs(credit - lines - creditstations::kCredit) < 0.005, qPrintable(where));
+            QVERIFY2(Value("SELECT Count(*)" + of + " AND AmtOutstanding < 0").toInt() <= 1,
+                qPrintable(where));
+            const QStringList above = creditstations::CreditLinesAboveOpen(account);
+            QVERIFY2(above.isEmpty(), qPrintable(where + ": " + above.join("; ")));
+            const QString faults = BooksFaults();
+            QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults));
+            if (!write.first)
+                break;
+            ++rounds;
+        }
+        QVERIFY(rounds >= 4);
+        qInfo("the invoice run met the other station at %d requests, %d saves refused", rounds,
+            refused);
+    }
+
+    // An invoice made with its credit line: the other station's trip editor may lower the
+    // trip as far as the line, not under it; refused, it says why and nothing is written.
+    void aTripLoweredUnderItsInvoicesLineIsRefused()
+    {
+        const QString account = QString("LOWER %1").arg(++nextAccount);
+        AddAccount(account, creditstations::kCredit);
+        Trip t;
+        t.amount = creditstations::kTrip;
+        const qint32 trip = AddTrip(account, t);
+        InvoiceRunInput in;
+        in.kind = "I";
+        in.accountId = account;
+        in.fromText = "07/01/2026";
+        in.toText = "07/31/2026";
+        const InvoiceRunResult result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.number > 0, qPrintable(result.failure));
+        QCOMPARE(InvoiceOf(trip), QString::number(result.number));
+        const auto lower = [&](int rate) {
+            QTemporaryDir barrier;
+            other.send(QString("lower %1 %2 %3").arg(trip).arg(rate).arg(barrier.path()));
+            LetStationWrite(barrier.path());
+            return other.answer();
+        };
+        const QString under = lower(30);
+        QVERIFY2(under.startsWith("refused ") && under.contains("credit line"), qPrintable(under));
+        QCOMPARE(vb::RoundHalfAway(vb::Val(Value(QString("SELECT Amount FROM Invoices WHERE "
+                                                         "OrderNum = %1")
+                                                     .arg(trip))),
+                     2),
+            creditstations::kTrip);
+        const QString above = lower(90);
+        QVERIFY2(above.startsWith("saved "), qPrintable(above));
+        const QStringList faults = creditstations::CreditLinesAboveOpen(account);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
     }
 };
 

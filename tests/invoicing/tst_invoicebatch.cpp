@@ -1,6 +1,8 @@
 #include "TextFileViewer.h"
+#include "bookscheck.h"
 #include "commandregistry.h"
 #include "documentformats.h"
+#include "faultproxy.h"
 #include "frmInvoice.h"
 #include "frmSendToPrinter.h"
 #include "globals.h"
@@ -27,10 +29,12 @@
 #include "vberror.h"
 #include "windowregistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTimer>
 
 namespace {
@@ -49,6 +53,32 @@ QString TripsOf(const QString& account)
                           "Invoices WHERE AccountID = '%1' ORDER BY OrderNum")
                       .arg(account))
         .join(",");
+}
+
+// count accounts prefix01.. with two open trips each on date and the month after it, every
+// seventh with a credit of 25.
+QStringList OpenAccounts(const QString& prefix, int date, int count)
+{
+    QStringList accounts;
+    for (int i = 1; i <= count; ++i) {
+        const QString account = QString("%1%2").arg(prefix).arg(i, 2, 10, QChar('0'));
+        AddAccount(account, i % 7 == 0 ? 25 : 0, "0");
+        AddTrip(account, { .date = date, .amount = 40.0 + i });
+        AddTrip(account, { .date = date + 5, .amount = 10 });
+        accounts << account;
+    }
+    return accounts;
+}
+
+// The one invoice number every trip of the account carries (its credit line's too; "0":
+// none), or empty when its trips are split between invoices.
+QString WholeInvoiceOf(const QString& account)
+{
+    QStringList numbers = Column(
+        QString("SELECT DISTINCT IIf(InvoiceNum Is Null, 0, InvoiceNum) FROM Invoices WHERE "
+                "AccountID = '%1'")
+            .arg(account));
+    return numbers.size() == 1 ? numbers.first() : QString();
 }
 
 } // namespace
@@ -302,9 +332,14 @@ private Q_SLOTS:
         QVERIFY(!prompts.isEmpty());
         QVERIFY2(prompts.last().contains("Done before it: FAIL1"), qPrintable(prompts.join("|")));
         QVERIFY(gstrGroupMode.isEmpty());
-        QCOMPARE(
-            InvoiceOf(Value("SELECT OrderNum FROM Invoices WHERE AccountID = 'FAIL3'").toInt()),
-            "0");
+        // FAIL3's invoice was made in the same unit as FAIL2's: it is named, to re-print.
+        const QString fail3
+            = InvoiceOf(Value("SELECT OrderNum FROM Invoices WHERE AccountID = 'FAIL3'").toInt());
+        QVERIFY(fail3.toInt() > 0);
+        QVERIFY2(prompts.last().contains(QString("Invoices %1 were made with it, without their "
+                                                 "documents")
+                                             .arg(fail3)),
+            qPrintable(prompts.last()));
         QVERIFY(!Viewer());
         // The log is closed and names the accounts reached.
         QVERIFY(
@@ -428,6 +463,108 @@ private Q_SLOTS:
                 "BATCHA - Test Pat\r\n    invoice 1950\r\nBATCHB - Test Pat\r\n    invoice " + nb
                 + "\r\nBATCHC - Test Pat\r\n    invoice " + nc + "\r\n")
                 .toLatin1());
+    }
+
+    // Many accounts' invoices go several to a unit. A Stop, clicked while the first unit's
+    // documents are made, ends the batch after them: every invoice whole (all of its
+    // account's trips of the period and its credit line, or none of them), each made one
+    // with its document, the accounts after it still open, and the closing box says how
+    // many were made.
+    void aStopLeavesEveryInvoiceWhole()
+    {
+        UnloadWindow("frmInvoice");
+        const QStringList accounts = OpenAccounts("STOP", 20270310, 60);
+        InvoiceBatchInput input;
+        input.run.fromText = "03/01/2027";
+        input.run.toText = "03/31/2027";
+        int followed = 0;
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr,
+            [&](const QString&, bool, const InvoiceRunResult&) {
+                if (++followed != 3)
+                    return;
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<QProgressDialog*>(top);
+                        p && p->objectName() == "batchProgress")
+                        p->cancel();
+            });
+        int made = 0;
+        for (const QString& account : accounts) {
+            const QString number = WholeInvoiceOf(account);
+            QVERIFY2(!number.isEmpty(), qPrintable(account + ": " + TripsOf(account)));
+            if (number != "0") {
+                ++made;
+                QVERIFY2(QFileInfo::exists(Document(number.toInt())), qPrintable(number));
+            }
+        }
+        // The first unit's invoices, the rest open.
+        QVERIFY2(made >= 40 && made < accounts.size(), qPrintable(QString::number(made)));
+        QCOMPARE(WholeInvoiceOf(accounts[made]), "0");
+        const QStringList prompts = msgbox::ShownPrompts();
+        QVERIFY2(prompts.size() == 2
+                && prompts[1].contains(QString("Stopped: %1 invoices were made, each whole").arg(made)),
+            qPrintable(prompts.join(" | ")));
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
+        // The credit an account gave up is its invoice's line, once; the open keep theirs.
+        for (const QString& account : accounts) {
+            const double line = Value(QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE "
+                                              "AccountID = '%1' AND AmtOutstanding < 0")
+                                          .arg(account))
+                                    .toDouble();
+            const double credit = Credit(account).toDouble();
+            const double seeded = account.right(2).toInt() % 7 == 0 ? 25 : 0;
+            QVERIFY2(qAbs(credit - line - seeded) < 0.005 && qAbs(line) < seeded + 0.005,
+                qPrintable(QString("%1: credit %2, line %3").arg(account).arg(credit).arg(line)));
+        }
+        QVERIFY(gstrGroupMode.isEmpty());
+    }
+
+    // The service killed as the second unit's reply was due: the batch stops and says that
+    // it is not known whether those invoices were made, with what to do; every invoice is
+    // whole, and the batch run again invoices only what is still open.
+    void serviceKilledMidBatchLeavesEveryInvoiceWhole()
+    {
+        UnloadWindow("frmInvoice");
+        const QStringList accounts = OpenAccounts("KILL", 20270410, 60);
+        InvoiceBatchInput input;
+        input.run.fromText = "04/01/2027";
+        input.run.toText = "04/30/2027";
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.failAt(2, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
+            msgbox::QueueAnswer(vbYes);
+            RunInvoiceBatch("I", input, nullptr);
+            QVERIFY(proxy.failed());
+            QVERIFY(service.restart());
+        }
+        const QStringList prompts = msgbox::ShownPrompts();
+        int first = 0;
+        while (first < accounts.size() && WholeInvoiceOf(accounts[first]) != "0"
+            && QFileInfo::exists(Document(WholeInvoiceOf(accounts[first]).toInt())))
+            ++first;
+        QVERIFY2(first >= 40 && first < accounts.size(), qPrintable(QString::number(first)));
+        QVERIFY2(prompts.size() == 2
+                && prompts[1].contains(QString("it is not known whether each of the invoices of "
+                                               "accounts %1 to KILL60 was made")
+                                           .arg(accounts[first]))
+                && prompts[1].contains(QString("Done before it: %1 accounts").arg(first)),
+            qPrintable(prompts.join(" | ")));
+        for (const QString& account : accounts)
+            QVERIFY2(!WholeInvoiceOf(account).isEmpty(), qPrintable(account + ": " + TripsOf(account)));
+        QVERIFY2(BooksFaults().isEmpty(), qPrintable(BooksFaults()));
+        // The killed unit was applied (its reply lost): nothing is left to invoice.
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList({ "Create the documents for all accounts?", "No account has open orders." }));
+        QStringList numbers;
+        for (const QString& account : accounts)
+            numbers << WholeInvoiceOf(account);
+        numbers.removeDuplicates();
+        QCOMPARE(numbers.size(), accounts.size());
+        QVERIFY(!numbers.contains("0"));
     }
 };
 

@@ -12,12 +12,14 @@
 #include "msgbox.h"
 #include "optionsstub.h"
 #include "stationprocess.h"
+#include "faultproxy.h"
 #include "testenv.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -91,7 +93,7 @@ int RunStation(const QString& host, const QString& company)
             w->chkSuppressPrint->setChecked(true);
             w->chkDisplay->setChecked(false);
             w->chkAutoEmailInvoice->setChecked(false);
-            if (!past.isEmpty()) {
+            if (!past.isEmpty() && past != "await") {
                 w->chkUsePastInvoiceNo->setChecked(true);
                 const int i = w->cboPastInvoiceNumbers->findText(past);
                 if (i < 0) {
@@ -99,6 +101,14 @@ int RunStation(const QString& host, const QString& company)
                     return "not offered " + past;
                 }
                 w->cboPastInvoiceNumbers->setCurrentIndex(i);
+            }
+            if (past == "await") {
+                // Listed; invoiced when the test's barrier (the folder after it) lets it go.
+                const QString dir = command.section(' ', 2);
+                AwaitFile(dir + "/go");
+                const QString answer = prepare(w, {});
+                testenv::WriteFile(dir + "/done", "done");
+                return answer;
             }
             if (command.section(' ', 2, 2) == "hold") {
                 held = w;
@@ -245,8 +255,9 @@ private Q_SLOTS:
         }
     }
 
-    // A batch meets an account that another station invoiced a moment before: it skips it,
-    // says so, and invoices the accounts after it.
+    // A batch meets an account that another station invoiced after the batch read it and
+    // before the batch's unit: the unit is refused whole, its accounts are run one by one,
+    // measured again; the batch skips that account, says so, and invoices the others.
     void batchSkipsAnAccountInvoicedElsewhere()
     {
         for (int round = 0; round < 2; ++round) {
@@ -262,17 +273,19 @@ private Q_SLOTS:
             InvoiceBatchInput input;
             input.run.fromText = "07/01/2026";
             input.run.toText = "07/31/2026";
-            QString other;
+            QTemporaryDir barrier;
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            // The second station lists the middle account now and invoices it as the batch's
+            // first unit reaches the service.
+            second.send(accounts[1] + " await " + barrier.path());
+            const QString dir = barrier.path();
+            proxy.otherFirstAt(1, [dir] { LetStationWrite(dir); }, gstrCompanyID, "UNI");
             msgbox::ClearShown();
             msgbox::QueueAnswer(vbYes);
-            RunInvoiceBatch("I", input, nullptr,
-                [&](const QString& account, bool, const InvoiceRunResult&) {
-                    // The second station invoices the middle account as the batch begins.
-                    if (account == accounts[0]) {
-                        second.send(accounts[1]);
-                        other = second.answer();
-                    }
-                });
+            RunInvoiceBatch("I", input, nullptr);
+            QVERIFY(proxy.failed());
+            const QString other = second.answer();
             QVERIFY2(other.startsWith("done "), qPrintable(other));
             const QStringList prompts = msgbox::ShownPrompts();
             QVERIFY2(prompts.size() == 2 && prompts[1].startsWith("The invoices are done.")

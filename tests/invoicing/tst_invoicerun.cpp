@@ -1,5 +1,6 @@
 #include "commandregistry.h"
 #include "documentformats.h"
+#include "faultproxy.h"
 #include "flexgrid.h"
 #include "frmDataEntry.h"
 #include "frmInvoice.h"
@@ -25,6 +26,7 @@
 #include "reportcuts.h"
 #include "testenv.h"
 #include "tripwindows.h"
+#include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -524,6 +526,69 @@ private Q_SLOTS:
         QCOMPARE(result.number, 0);
         QVERIFY2(result.failure.contains("no open trip to invoice"), qPrintable(result.failure));
         QCOMPARE(msgbox::ShownPrompts(), QStringList());
+    }
+
+
+    // The unit that makes the invoice (number, credit line, stamp) with its answer lost: asked
+    // by its id, a unit the service wrote is told done with its number and its document; with
+    // every answer lost, asks included, it is told as not known, with what to do, and no
+    // number is shown.
+    void aLostStampIsAskedByItsId()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("LOSTONE", 30, "0");
+        const qint32 trip = AddTrip("LOSTONE", { .date = 20260717, .amount = 70 });
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.failAt(1, FaultProxy::Point::ReplyLost, 0, gstrCompanyID, "UNI");
+            const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("I", "LOSTONE"));
+            QVERIFY(proxy.failed());
+            QVERIFY2(result.written, qPrintable(result.failure));
+            QVERIFY(result.number > 0);
+            QCOMPARE(InvoiceOf(trip), QString::number(result.number));
+            QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE InvoiceNum = %1 AND "
+                                   "AmtOutstanding < 0")
+                               .arg(result.number)),
+                "1");
+            QCOMPARE(vb::Val(Credit("LOSTONE")), 0.0);
+        }
+        AddAccount("LOSTALL", 30, "0");
+        const qint32 other = AddTrip("LOSTALL", { .date = 20260717, .amount = 70 });
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ "UPDATE Invoices SET InvoiceNum" });
+        const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("I", "LOSTALL"));
+        QVERIFY(!result.written);
+        QCOMPARE(result.number, 0);
+        QVERIFY2(result.failure.contains("it is not known whether the invoice of account LOSTALL "
+                                         "was made")
+                && result.failure.contains("Re-print Invoice"),
+            qPrintable(result.failure));
+        // Written all the same: the trip and its credit line on one invoice.
+        const QString number = InvoiceOf(other);
+        QVERIFY(number.toInt() > 0);
+        QCOMPARE(Value("SELECT Count(DISTINCT InvoiceNum) FROM Invoices WHERE AccountID = 'LOSTALL'"),
+            "1");
+    }
+
+    // The invoice counter missing: told, and nothing is written, no credit line either.
+    void aMissingCounterLeavesNoCreditLine()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("NOCOUNTER", 25, "0");
+        const qint32 trip = AddTrip("NOCOUNTER", { .date = 20260718, .amount = 50 });
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        Run("DELETE FROM NextNumber WHERE Type = 'InvoiceNum'");
+        const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("I", "NOCOUNTER"));
+        Run("INSERT INTO NextNumber (Type, NextNum) VALUES ('InvoiceNum', " + next + ")");
+        QVERIFY(!result.written);
+        QVERIFY2(result.failure.startsWith("The next invoice number could not be taken")
+                && result.failure.contains("nothing was written"),
+            qPrintable(result.failure));
+        QCOMPARE(InvoiceOf(trip), "0");
+        QCOMPARE(Value("SELECT Count(*) FROM Invoices WHERE AccountID = 'NOCOUNTER'"), "1");
+        QCOMPARE(vb::Val(Credit("NOCOUNTER")), 25.0);
     }
 
     // A statement does not take the credit off its Total Due (the next invoice does), so it

@@ -442,7 +442,7 @@ private Q_SLOTS:
 
         for (int refused : { 32, 33 }) {
             msgbox::ClearShown();
-            QVERIFY(!CancelInvoiceNumber(refused));
+            QCOMPARE(CancelInvoiceNumber(refused), CancelOutcome::Paid);
             QCOMPARE(msgbox::Shown().size(), 1);
             QCOMPARE(msgbox::Shown().first().prompt, "The invoice has paid trips.");
             QCOMPARE(msgbox::Shown().first().title, "Warning");
@@ -451,14 +451,14 @@ private Q_SLOTS:
                 refused == 32 ? "2" : "1");
         }
         msgbox::ClearShown();
-        QVERIFY(CancelInvoiceNumber(31));
+        QCOMPARE(CancelInvoiceNumber(31), CancelOutcome::Cancelled);
         QVERIFY(msgbox::Shown().isEmpty());
         QCOMPARE(Row(QString("SELECT InvoiceNum, UserDefinedAmount2, OrderStatus, AmtOutstanding "
                              "FROM Invoices WHERE OrderNum = %1")
                          .arg(partly)),
             QStringList({ "0", "0", "Invoiced", "40" }));
         QVERIFY(!InvoiceNumberExists(31));
-        QVERIFY(CancelInvoiceNumber(31)); // no trip carries it: nothing to release
+        QCOMPARE(CancelInvoiceNumber(31), CancelOutcome::Cancelled); // no trip carries it: nothing to release
     }
 
     // A payment settling a trip of the invoice between the release's count and its update
@@ -480,10 +480,41 @@ private Q_SLOTS:
             },
             gstrCompanyID, "UNI");
         msgbox::ClearShown();
-        QVERIFY(!CancelInvoiceNumber(36));
+        QCOMPARE(CancelInvoiceNumber(36), CancelOutcome::Paid);
         QVERIFY(proxy.failed());
         QCOMPARE(msgbox::ShownPrompts(), QStringList("The invoice has paid trips."));
         QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum = 36"), "2");
+    }
+
+    // The release's answer lost: asked by its id, a release the service wrote is told as
+    // done (the documents then go); with every answer lost it is told as not known, with
+    // what to do, and the caller keeps the documents.
+    void releaseWhoseAnswerWasLost()
+    {
+        AddAccount("CANCEL LOST");
+        AddTrip("CANCEL LOST", { .amount = 40, .invoice = 37 });
+        AddTrip("CANCEL LOST", { .amount = 25, .invoice = 38 });
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.failAt(1, FaultProxy::Point::ReplyLost, 0, gstrCompanyID, "UNI");
+            msgbox::ClearShown();
+            QCOMPARE(CancelInvoiceNumber(37), CancelOutcome::Cancelled);
+            QVERIFY(proxy.failed());
+            QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        }
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        proxy.loseReplies({ "UPDATE Invoices SET InvoiceNum = 0" });
+        msgbox::ClearShown();
+        QCOMPARE(CancelInvoiceNumber(38), CancelOutcome::NotKnown);
+        const QStringList told = msgbox::ShownPrompts();
+        QVERIFY2(told.size() == 1
+                && told[0].contains("it is not known whether the cancellation of invoice 38 was "
+                                    "written")
+                && told[0].contains("cancel it again"),
+            qPrintable(told.join(" | ")));
+        QCOMPARE(Value("SELECT COUNT(*) FROM Invoices WHERE InvoiceNum IN (37, 38)"), "0");
     }
 
     void accountSelections()
@@ -520,7 +551,7 @@ private Q_SLOTS:
         QVERIFY(!InvoiceNumberExists(50, &answered));
         QVERIFY(!answered);
         msgbox::ClearShown();
-        QVERIFY(!CancelInvoiceNumber(50));
+        QCOMPARE(CancelInvoiceNumber(50), CancelOutcome::NotCancelled);
         QCOMPARE(msgbox::Shown().size(), 1);
     }
 };

@@ -68,7 +68,9 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QCOMPARE(Value(QString("SELECT Count(*) FROM Invoices WHERE OrderNum = %1").arg(trip)),
             QString("1"));
-        QVERIFY2(told.contains("was not deleted: it was invoiced or paid on another station"),
+        QVERIFY2(told.contains(QString("was not deleted: it was changed on another station since "
+                                       "the list was read (now invoice %1")
+                                   .arg(invoice)),
             qPrintable(told));
     }
 };

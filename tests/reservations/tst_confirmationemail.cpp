@@ -1,5 +1,6 @@
 #include "ansi.h"
 #include "companyfixture.h"
+#include "directwrite.h"
 #include "globals.h"
 #include "modConfirmationEmail.h"
 #include "modFailedEmail.h"
@@ -69,6 +70,17 @@ private slots:
     {
         msgbox::ClearShown();
         QFile::remove(programfolder::Path("SMTP.log"));
+        // The reservation the mails confirm, not settled.
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM Reservations");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO Reservations (ID, RelatedOrderNum, "
+                                        "UserDefinedRef11) VALUES (1234, 0, 'Order Created')");
+    }
+    QString StoredStatus()
+    {
+        QueryResult rows;
+        GetOnlineRecords(
+            gstrCompanyID, "SELECT UserDefinedRef11 FROM Reservations WHERE ID = 1234", rows);
+        return rows.Value(1, 1);
     }
 
     void subjectAndBody_data()
@@ -215,6 +227,7 @@ private slots:
         QCOMPARE(mails[1].html, mails[0].html);
         QCOMPARE(msgbox::Shown().last().title, QString("m189"));
         QVERIFY(Queue().IsNoRows());
+        QCOMPARE(StoredStatus(), QString("m190"));
 
         // Windows-1252 lines that end in CR LF, as the office's editor reads them.
         QVERIFY(Log().endsWith("\r\n"));
@@ -233,6 +246,27 @@ private slots:
         QVERIFY(!log.contains(kPassword));
         QVERIFY(!log.contains(QString::fromLatin1(
             QByteArray(QByteArray(1, '\0') + "office" + '\0' + kPassword.toUtf8()).toBase64())));
+    }
+
+    // Settled on another station while its mail went out: the job keeps its status, and the
+    // clerk is told why the confirmation's was not set.
+    void aJobSettledMeanwhileKeepsItsStatus()
+    {
+        SmtpServerFixture smtp;
+        QVERIFY(smtp.start({ SmtpServerFixture::Plain, "office", kPassword, {} }));
+        ConfirmationSettings settings;
+        settings.smtp = { "127.0.0.1", QString::number(smtp.port()), "Office <office@example.com>",
+            2, "office", kPassword, 0 };
+        ExecuteOnlineSQL(gstrCompanyID, "UPDATE Reservations SET RelatedOrderNum = 7, "
+                                        "UserDefinedRef11 = 'Converted to Trip' WHERE ID = 1234");
+        msgbox::QueueAnswer(vbOK);
+        msgbox::QueueAnswer(vbOK);
+        QCOMPARE(SendReservationConfirmation(Sample(false), "ann@example.com", settings),
+            ConfirmationOutcome::Sent);
+        QCOMPARE(StoredStatus(), QString("Converted to Trip"));
+        QVERIFY2(msgbox::ShownPrompts().last().contains("was not set to \"m190\": it was settled "
+                                                        "or deleted on another station"),
+            qPrintable(msgbox::ShownPrompts().join(" | ")));
     }
 
     void refusedCustomerIsQueuedEvenWhenTheCopyGoes()

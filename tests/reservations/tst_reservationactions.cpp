@@ -215,7 +215,8 @@ private Q_SLOTS:
         gstrCompanyID = company;
         QCOMPARE(stored(1234), 1);
         QVERIFY(ActionRowOf(list->CustomGrid1, 1234) > 0);
-        QVERIFY(list->PanelText(1).startsWith("The reservation was not deleted"));
+        QVERIFY2(list->PanelText(1).startsWith("Reservation 1234 was not deleted"),
+            qPrintable(list->PanelText(1)));
     }
 
     void settle()
@@ -275,9 +276,17 @@ private Q_SLOTS:
         QTRY_VERIFY2(list->PanelText(2).startsWith("Reservation 1234: Dispatched (at "),
             qPrintable(list->PanelText(2)));
 
-        // The driver comes from the database, not from the grid.
+        // The driver comes from the database, not from the grid: a row changed since it was
+        // listed is not sent; listed again, it has no driver.
         ExecuteOnlineSQL(gstrCompanyID, "UPDATE Reservations SET DriverID = '' WHERE ID = 1234");
         recording.clear();
+        select(1234);
+        list->ToolbarButton(10)->trigger();
+        QVERIFY(recording.launches().isEmpty());
+        QCOMPARE(msgbox::Shown().last().prompt,
+            QString("Reservation 1234 was not dispatched: it was changed or deleted on another "
+                    "station since it was listed. Read the list again to see it."));
+        list->RefreshReservationGrid();
         select(1234);
         list->ToolbarButton(10)->trigger();
         QVERIFY(recording.launches().isEmpty());

@@ -245,9 +245,15 @@ private slots:
         QCOMPARE(TripListSelection::dblCopyTripNo, 0.0);
         QCOMPARE(Listed(w), 4);
 
-        // A confirmed delete of an open trip takes its row out.
+        // The window asks; declined, the trip stays and nothing is sent.
         w.Grid1->setRow(1);
         const QString deleted = w.Grid1->TextMatrix(1, 1);
+        msgbox::QueueAnswer(vbNo);
+        w.DeleteSelectedTrip();
+        QCOMPARE(msgbox::ShownPrompts().last(), QString("Delete this trip?"));
+        QCOMPARE(Listed(w), 4);
+
+        // A confirmed delete of an open trip takes its row out.
         msgbox::QueueAnswer(vbYes);
         w.DeleteSelectedTrip();
         QCOMPARE(Listed(w), 3);

@@ -8,6 +8,7 @@
 #include "modTQOnline.h"
 #include "modTripCharges.h"
 #include "msgbox.h"
+#include "recordversion.h"
 #include "testenv.h"
 #include "triprows.h"
 
@@ -233,22 +234,30 @@ private Q_SLOTS:
         QCOMPARE(AddSample(), 500);
     }
 
-    void deleteAsksFirst()
+    // The trip as listed: deleted with the reservation it settled unlinked; listed without
+    // its count, or changed since, it stays.
+    void deleteAsListed()
     {
         const qint32 number = AddSample();
         Exec(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = %1, ConvertedToOrderYN = "
                             "'Y' WHERE ID = 3101")
                 .arg(number));
-        const int sent = service.loggedRequests(gstrCompanyID, "EXE");
-        msgbox::QueueAnswer(vbNo);
-        QVERIFY(!DeleteOrderRecord(number));
-        QCOMPARE(service.loggedRequests(gstrCompanyID, "EXE"), sent);
-        QCOMPARE(msgbox::ShownPrompts().last(), QString("Delete this trip?"));
+        const auto count = [number] {
+            return Cells("SELECT " + RecordVersionSql("Invoices", RecordKey(number))).value(0);
+        };
+        QString error;
+        QCOMPARE(DeleteOrderRecord(TripAsListed(number, QString()), &error),
+            ListedAction::NotDone);
+        QVERIFY2(error.contains("without its change count"), qPrintable(error));
+        const QString listed = count();
+        Exec("UPDATE Invoices SET Notes = 'Since' WHERE OrderNum = " + QString::number(number));
+        QCOMPARE(DeleteOrderRecord(TripAsListed(number, listed), &error),
+            ListedAction::NotDone);
+        QVERIFY2(error.contains("changed on another station since the list was read"),
+            qPrintable(error));
         QCOMPARE(StoredTrip(number).value(18), QString::number(number));
 
-        msgbox::QueueAnswer(vbYes);
-        QString error;
-        QVERIFY(DeleteOrderRecord(number, &error));
+        QCOMPARE(DeleteOrderRecord(TripAsListed(number, count()), &error), ListedAction::Done);
         QVERIFY(error.isEmpty());
         QCOMPARE(Cells("SELECT COUNT(*) FROM Invoices WHERE OrderNum = " + QString::number(number))
                      .value(0),
@@ -329,13 +338,14 @@ private Q_SLOTS:
     void serviceDown()
     {
         const qint32 kept = AddSample();
+        const QString count = Cells("SELECT " + RecordVersionSql("Invoices", RecordKey(kept))).value(0);
         const QString host = installation::Setting("ServiceHost");
         installation::SetValue("Installation", "ServiceHost", "127.0.0.1:1");
         QString addError, editError, deleteError;
         const qint32 added = SaveOrderRecord("ADD", 0, SampleTrip(), &addError);
         const qint32 edited = SaveOrderRecord("EDIT", kept, SampleTrip(), &editError);
-        msgbox::QueueAnswer(vbYes);
-        const bool deleted = DeleteOrderRecord(kept, &deleteError);
+        const bool deleted
+            = DeleteOrderRecord(TripAsListed(kept, count), &deleteError) == ListedAction::Done;
         installation::SetValue("Installation", "ServiceHost", host);
         QCOMPARE(added, 0);
         QCOMPARE(edited, 0);

@@ -217,7 +217,9 @@ private Q_SLOTS:
         const QString told = msgbox::ShownPrompts().join(" | ");
         QCOMPARE(FirstRowCells("SELECT Count(*) FROM Invoices WHERE OrderNum = " + number),
             QStringList { "1" });
-        QVERIFY2(told.contains("was not deleted: it was invoiced or paid on another station"),
+        QVERIFY2(told.contains("was not deleted: it was changed on another station since the "
+                               "list was read (now ")
+                && told.contains(paying ? "paid 10.00" : "invoice 3100"),
             qPrintable(told));
         if (paying)
             SaveBoxScreen(&list, "triplist-deleterefused");

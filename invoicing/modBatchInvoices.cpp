@@ -1,0 +1,200 @@
+#include "modBatchInvoices.h"
+
+#include "globals.h"
+#include "modInvoiceUnit.h"
+#include "modMessages.h"
+#include "modTQOnline.h"
+#include "money.h"
+#include "optionboxes.h"
+#include "tripcolumns.h"
+#include "unitwords.h"
+#include "vbruntime.h"
+
+#include <QHash>
+
+namespace {
+
+QString PeriodOf(const DateRange& range)
+{
+    return QStringLiteral("Date >= %1 AND Date <= %2").arg(range.from).arg(range.to);
+}
+
+// The accounts a batch invoices: trips of the period still owing and not invoiced.
+QString OpenAccountsOf(const DateRange& range)
+{
+    return QStringLiteral("SELECT DISTINCT AccountID FROM Invoices WHERE ") + PeriodOf(range)
+        + QStringLiteral(" AND AmtOutstanding <> 0 AND InvoiceNum < 1");
+}
+
+bool ReadInto(const QString& sql, QueryResult& rows, const QString& what, QString* error)
+{
+    GetOnlineRecords(gstrCompanyID, sql, rows);
+    if (LastOnlineStatus() == OnlineStatus::Done && !rows.IsRowLimit())
+        return true;
+    *error = what + QStringLiteral(" could not be read: ")
+        + (rows.IsRowLimit() ? MessageText(343) : OnlineFailureReason());
+    return false;
+}
+
+} // namespace
+
+QString BatchOpenTripsSQL(const DateRange& range)
+{
+    const QString stamped = QStringLiteral("PaidYN <> 'FULL' AND (InvoiceNum < 1 OR InvoiceNum IS NULL)");
+    const QString open = QStringLiteral("AmtOutstanding <> 0 AND InvoiceNum = 0");
+    return QStringLiteral("SELECT AccountID, Sum(IIf(%1, 1, 0)) AS ToStamp, Sum(IIf(%2, %3, 0)) AS "
+                          "OpenTotal, Sum(IIf(%2, Gratuity, 0)) AS OpenGratuity, Sum(IIf(InvoiceNum "
+                          "= 0, %4, 0)) AS CURRPD FROM Invoices WHERE ")
+               .arg(stamped, open, TripGrossWithoutSurchargeSql(), TripGrossSql())
+        + PeriodOf(range)
+        + QStringLiteral(" GROUP BY AccountID HAVING Sum(IIf(AmtOutstanding <> 0 AND InvoiceNum < "
+                         "1, 1, 0)) > 0 ORDER BY AccountID");
+}
+
+QString BatchAccountCardsSQL(const DateRange& range)
+{
+    return QStringLiteral("SELECT AccountID, LastName, FirstName, AutoSendInvoice, AccountCredit "
+                          "FROM Accounts WHERE AccountID IN (")
+        + OpenAccountsOf(range) + QLatin1Char(')');
+}
+
+QString BatchPreviousSQL(const DateRange& range)
+{
+    return QStringLiteral("SELECT AccountID, Sum(AmtOutstanding) AS PREVBILLED FROM Invoices WHERE "
+                          "AccountID IN (")
+        + OpenAccountsOf(range)
+        + QStringLiteral(") AND [Date] < %1 AND InvoiceNum <> 0 GROUP BY AccountID").arg(range.to);
+}
+
+QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error)
+{
+    QueryResult trips, cards, previous;
+    if (!ReadInto(BatchOpenTripsSQL(range), trips, QStringLiteral("The open trips of the period"), error)
+        || !ReadInto(BatchAccountCardsSQL(range), cards, QStringLiteral("The accounts of the period"), error)
+        || !ReadInto(BatchPreviousSQL(range), previous, QStringLiteral("The accounts' previous balances"), error))
+        return {};
+    // Accounts are matched as the database compares them: without regard to case.
+    QHash<QString, int> card, prior;
+    for (int r = 1; cards.HasRows() && r <= cards.Rows(); ++r)
+        card.insert(cards.Value(r, 1).toUpper(), r);
+    for (int r = 1; previous.HasRows() && r <= previous.Rows(); ++r)
+        prior.insert(previous.Value(r, 1).toUpper(), r);
+    QList<BatchAccount> accounts;
+    for (int r = 1; trips.HasRows() && r <= trips.Rows(); ++r) {
+        BatchAccount a;
+        a.accountId = trips.Value(r, 1);
+        a.tripsToStamp = vb::CLng(trips.Value(r, 2)).value_or(0);
+        a.openTotal = vb::Val(trips.Value(r, 3));
+        a.openGratuity = vb::Val(trips.Value(r, 4));
+        a.current = money::Amount(money::CentsOf(trips.Value(r, 5)));
+        if (const int c = card.value(a.accountId.toUpper()); c > 0) {
+            a.known = true;
+            a.lastName = cards.Value(c, 2);
+            a.firstName = cards.Value(c, 3);
+            a.autoSend = vb::CInt(vb::Val(cards.Value(c, 4))).value_or(0) == 1;
+            a.credit = float(vb::Val(cards.Value(c, 5)));
+        }
+        if (const int p = prior.value(a.accountId.toUpper()); p > 0)
+            a.previous = money::Amount(money::CentsOf(previous.Value(p, 2)));
+        accounts << a;
+    }
+    return accounts;
+}
+
+BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const DateRange& range)
+{
+    BatchUnit batch;
+    batch.first = first;
+    const double taxPercent = vb::Val(option::GstPercent());
+    const bool noTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
+    // Each account's plan and what it takes of the unit: the two counters' raises come
+    // first, then five statements an invoice, three more for a credit line.
+    QList<InvoicePlan> plans;
+    int statements = 2, invoices = 0, lines = 0;
+    for (int i = first; i < accounts.size() && invoices < kBatchInvoicesPerUnit; ++i) {
+        const BatchAccount& a = accounts[i];
+        InvoicePlan plan { a.accountId, range, a.tripsToStamp, {}, {} };
+        if (a.known && a.tripsToStamp > 0) {
+            const CreditFigures figures { a.credit, a.openTotal, a.openGratuity, taxPercent,
+                noTaxOnGratuity };
+            if (money::Cents(figures.credit) != 0) {
+                plan.credit.line = ComputeCreditLine(figures);
+                plan.credit.openCents = money::Cents(figures.openTotal);
+                if (plan.credit.line.gross != 0)
+                    plan.credit.row = CreditLineRow(plan.credit.line, a.accountId, range.from);
+            }
+            const bool line = plan.credit.line.gross != 0;
+            const int needs = line ? 8 : 5;
+            if (statements + needs > kMostUnitStatements)
+                break;
+            statements += needs;
+            ++invoices;
+            lines += line;
+        }
+        plans << plan;
+    }
+    batch.count = int(plans.size());
+    batch.numbers.fill(0, batch.count);
+    batch.lines.resize(batch.count);
+    if (invoices == 0) {
+        batch.outcome = WriteUnit::Outcome::Done;
+        return batch;
+    }
+    WriteUnit unit;
+    const int raise
+        = unit.guard(InvoiceCounterRaiseSQL(invoices), 1, QStringLiteral("the invoice counter"));
+    const int orderRaise = lines > 0
+        ? unit.guard(TripCounterRaiseSQL(lines), 1, QStringLiteral("the trip counter"))
+        : 0;
+    const int invoiceDate = InvoiceDateNumber();
+    const QString status = MessageText(228);
+    QList<int> offsets, lineOffsets;
+    int nextInvoice = 0, nextLine = 0;
+    for (int i = 0; i < batch.count; ++i) {
+        InvoicePlan& plan = plans[i];
+        const BatchAccount& a = accounts[first + i];
+        offsets << -1;
+        lineOffsets << -1;
+        if (!a.known || plan.tripsToStamp <= 0)
+            continue;
+        if (plan.credit.line.gross != 0) {
+            plan.lineOrderNumSql = QStringLiteral("({{%1}} + %2)").arg(orderRaise).arg(nextLine);
+            lineOffsets.last() = nextLine++;
+        }
+        AddInvoiceStatements(unit,
+            plan, QStringLiteral("({{%1}} + %2)").arg(raise).arg(nextInvoice), status, invoiceDate);
+        offsets.last() = nextInvoice++;
+    }
+    batch.outcome = unit.commitOrAsk();
+    if (batch.outcome != WriteUnit::Outcome::Done) {
+        const int failed = unit.failedGuard();
+        if (batch.outcome == WriteUnit::Outcome::GuardFailed && (failed == raise || failed == orderRaise))
+            batch.failure = QStringLiteral("The next %1 could not be taken: its counter is missing "
+                                           "from the company's data.")
+                                .arg(failed == raise ? QStringLiteral("invoice number")
+                                                     : QStringLiteral("trip number"));
+        else
+            batch.failure = UnitOutcomeText(unit,
+                QStringLiteral("each of the invoices of accounts %1 to %2")
+                    .arg(accounts[first].accountId, accounts[first + batch.count - 1].accountId),
+                QStringLiteral("made"),
+                QStringLiteral("Once the service answers, look at these accounts' trips: an "
+                               "invoice either carries all of its account's trips of the period or "
+                               "none. Create Invoices For All Open Orders again invoices what is "
+                               "still open; Re-print Invoice makes the document of one that was "
+                               "made."));
+        return batch;
+    }
+    const qint64 firstNumber = vb::CLng(unit.value(raise)).value_or(0);
+    const qint64 firstLine = orderRaise > 0 ? vb::CLng(unit.value(orderRaise)).value_or(0) : 0;
+    for (int i = 0; i < batch.count; ++i) {
+        if (offsets[i] < 0)
+            continue;
+        batch.numbers[i] = InvoiceNumber(firstNumber + offsets[i]);
+        batch.lines[i] = plans[i].credit;
+        batch.lines[i].orderNum = lineOffsets[i] < 0 ? 0 : qint32(firstLine + lineOffsets[i]);
+        batch.lines[i].outcome
+            = lineOffsets[i] < 0 ? CreditOutcome::Nothing : CreditOutcome::Applied;
+    }
+    return batch;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The month's invoices made as one job: the open accounts of the period read in three
+// reads for the whole batch (their trips' sums, their cards, their previous balances), then
+// written several invoices a unit, each invoice whole (number, credit line, stamp and the
+// books' guards, modInvoiceUnit.h). The batch (modInvoiceBatch) renders each invoice's
+// document after its unit.
+#include "invoicenumber.h"
+#include "modAccountCredit.h"
+#include "modInvoicing.h"
+#include "writeunit.h"
+
+#include <QList>
+#include <QString>
+
+// An open account of the period as the batch read it.
+struct BatchAccount {
+    QString accountId;
+    QString lastName, firstName;
+    bool known = false; // its Accounts row was found
+    bool autoSend = false; // AutoSendInvoice 1
+    int tripsToStamp = 0;
+    double credit = 0; // AccountCredit, a Single
+    double openTotal = 0, openGratuity = 0; // what a credit line is measured against
+    double current = 0, previous = 0; // the balances the invoice shows, before its line
+};
+
+// The three reads: per account of the period with trips still owing and not invoiced,
+// what the stamp takes, the open total and gratuity, the current charges; the accounts'
+// cards; their previous balances. In account order.
+QString BatchOpenTripsSQL(const DateRange& range);
+QString BatchAccountCardsSQL(const DateRange& range);
+QString BatchPreviousSQL(const DateRange& range);
+// The accounts, or an empty list with the reason in error.
+QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error);
+
+// One unit of the batch: the invoices of accounts[first, first + count) (those with trips
+// to stamp), their numbers raised in the unit. numbers[i] is the number of the i-th
+// account of the range, 0 for one skipped (nothing to stamp); lines the credit lines.
+struct BatchUnit {
+    int first = 0;
+    int count = 0;
+    QList<InvoiceNumber> numbers;
+    QList<CreditResult> lines;
+    WriteUnit::Outcome outcome = WriteUnit::Outcome::NotApplied;
+    QString failure; // the clerk's words when not Done
+};
+// At most this many invoices go in one unit.
+inline constexpr int kBatchInvoicesPerUnit = 48;
+// Builds and sends the unit of the accounts from first on, as many as fit.
+BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const DateRange& range);

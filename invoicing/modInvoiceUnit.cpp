@@ -1,0 +1,49 @@
+#include "modInvoiceUnit.h"
+
+#include "creditlinebooks.h"
+#include "writeunit.h"
+
+namespace {
+
+QString CounterRaise(const char* type, int count)
+{
+    return QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + %1 WHERE Type = '%2' "
+                          "RETURNING NextNum - %1 AS NN")
+        .arg(count)
+        .arg(QLatin1String(type));
+}
+
+} // namespace
+
+QString InvoiceCounterRaiseSQL(int count)
+{
+    return CounterRaise("InvoiceNum", count);
+}
+
+QString TripCounterRaiseSQL(int count)
+{
+    return CounterRaise("OrderNum", count);
+}
+
+InvoiceStatements AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan,
+    const QString& numberSql, const QString& orderStatus, int invoiceDate)
+{
+    InvoiceStatements at;
+    const QString& account = plan.accountId;
+    at.first = unit.add(OpenNetSQL(account));
+    const int stampedNet = unit.add(StampNetSQL(account, plan.range));
+    const bool line = plan.credit.line.gross != 0;
+    if (line)
+        at.creditGuard = AddCreditLineStatements(
+            unit, plan.credit, account, plan.range, 0, plan.lineOrderNumSql);
+    at.stamp = unit.guard(InvoiceStampSQL(numberSql, account, plan.range, orderStatus, invoiceDate),
+        plan.tripsToStamp + (line ? 1 : 0),
+        QStringLiteral("the open trips of account %1 as counted").arg(account));
+    // The line was measured against the trips the stamp takes: the invoice's net holds with
+    // it, unless those trips stood below 0 already.
+    unit.guard(CreditLinesHoldSQL(InvoiceNetOfSQL(numberSql), stampedNet), 1,
+        QStringLiteral("the credit line of account %1's invoice within what is open").arg(account));
+    at.last = unit.guard(CreditLinesHoldSQL(OpenNetSQL(account), at.first), 1,
+        QStringLiteral("the credit lines of account %1 within what is open").arg(account));
+    return at;
+}
