@@ -1127,6 +1127,7 @@ void AccountStatement(benchmark::State& state)
             { "SEL", PreviousBalanceSQL(july.from, july.to, kCorporate) },
             { "SEL", InvoiceSelectSQL(0, kCorporate, july, QStringLiteral("Statement")) } },
         "<xml><Rec>");
+}
 
 // The program's own client pointed at the bench's service and company, its program folder
 // a folder of its own.
