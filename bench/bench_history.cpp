@@ -15,6 +15,7 @@
 #include "frmSystemMessages.h"
 #include "historyfixture.h"
 #include "jetsql.h"
+#include "listlimit.h"
 #include "modARAging.h"
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
@@ -41,6 +42,7 @@
 #include "reportpages.h"
 #include "serviceprotocol.h"
 #include "sqlitedb.h"
+#include "tripcolumns.h"
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -931,6 +933,206 @@ void RevenueByCustomerPrint(benchmark::State& state)
     WindowGoal(state, Median(whole), Median(own));
 }
 
+// The month's end at five years of history. The aging, the year's reservations, the
+// snapshot, one account's statement: each the requests its window makes, read in pages or
+// counted first as the window reads them, beside SQLite's own time for the same statements.
+// (The month's invoice batch has its own benches, MonthBatch and MonthBatchPerAccount.)
+
+// A statement on the company file beside the service, outside any timing.
+void OnFile(const Company& c, const char* sql)
+{
+    std::string error;
+    const auto conn = OpenServiceConnection(c.path, 10000, false, &error);
+    if (!conn || sqlite3_exec(conn->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::abort();
+}
+
+// July invoiced too, one invoice per account, as after the month's batch: about 40,000 open
+// trips (the two months before it are open already). Taken back by July's numbers.
+void InvoiceJuly(const Company& c)
+{
+    OnFile(c, "UPDATE Invoices SET InvoiceNum = 5000000 + (SELECT A.rowid FROM Accounts A WHERE "
+              "A.AccountID = Invoices.AccountID), UserDefinedAmount2 = 20260801, OrderStatus = "
+              "'Invoiced' WHERE Date BETWEEN 20260701 AND 20260731 AND InvoiceNum = 0");
+}
+void UninvoiceJuly(const Company& c)
+{
+    OnFile(c, "UPDATE Invoices SET InvoiceNum = 0, UserDefinedAmount2 = 0, OrderStatus = 'Not "
+              "Invoiced' WHERE InvoiceNum > 5000000");
+}
+
+// The pages the aging window asks for: each page's statement starts after the last row of the
+// one before, as ReadAgingRows goes.
+std::vector<Request> AgingPages(const Company& c, AgingView view)
+{
+    Client client(TheService().port);
+    std::vector<Request> pages;
+    AgingRow last;
+    bool after = false;
+    for (;;) {
+        const QString sql = AgingSQL(view, {}, after ? &last : nullptr, kAgingPageRows);
+        pages.push_back({ "SEL", sql });
+        const std::string_view reply = client.get(TargetOf(c, { "SEL", sql }));
+        const QueryResult table
+            = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())));
+        if (!table.HasRows() || table.Rows() < kAgingPageRows)
+            return pages;
+        const int r = table.Rows();
+        last.accountID = table(r, 1);
+        last.invoiceDate = table(r, 4);
+        last.invoiceNum = view == AgingView::Summary ? QString() : table(r, 7);
+        last.orderNum = view == AgingView::ByOrder ? table(r, 8) : QString();
+        after = true;
+    }
+}
+
+void AgingAtMonthEnd(benchmark::State& state, AgingView view)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    InvoiceJuly(c);
+    const std::vector<Request> pages = AgingPages(c, view);
+    state.counters["pages"] = double(pages.size());
+    RunPath(state, pages);
+    UninvoiceJuly(c);
+}
+
+void AgingSummaryMonthEnd(benchmark::State& state)
+{
+    AgingAtMonthEnd(state, AgingView::Summary);
+}
+void AgingInvoicesMonthEnd(benchmark::State& state)
+{
+    AgingAtMonthEnd(state, AgingView::ByInvoice);
+}
+void AgingOrdersMonthEnd(benchmark::State& state)
+{
+    AgingAtMonthEnd(state, AgingView::ByOrder);
+}
+
+// The aging's statement before: one row per open trip, "amtoutstanding <> 0" beside the
+// open trips' "> 0" indexes (at the service's own limit it was refused).
+void AgingSummaryMonthEndBefore(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    InvoiceJuly(c);
+    RunPath(state,
+        { { "SEL",
+            QStringLiteral("SELECT I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, ")
+                + TripGrossSql(u"I.")
+                + QStringLiteral(" as [SubTotal], I.AmtPaid FROM Invoices as I, Accounts as A "
+                                 "WHERE amtoutstanding <> 0 AND I.AccountID = A.AccountID AND "
+                                 "I.InvoiceNum > 0 AND A.FirstName <> '~ARAGING~' ORDER BY "
+                                 "I.AccountID, I.UserDefinedAmount2") } });
+    UninvoiceJuly(c);
+}
+
+// Reservations over a year: counted, the last day that fits found by counting, then the list
+// of that range; the counts and the list are the window's requests.
+void ReservationsYear(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    const QString format = QStringLiteral("MM/DD/YYYY");
+    ReservationListFilters year;
+    year.eventDate = QStringLiteral("08/01/2025");
+    year.eventDateTo = QStringLiteral("07/31/2026");
+    year.showConverted = true;
+    std::vector<Request> requests { { "SEL", ListCountSQL(ReservationListSQL(year, format)) } };
+    Client client(TheService().port);
+    const QString last = NarrowedReservationListTo(year, format, ListRowLimit(),
+        [&](const ReservationListFilters& f) -> std::optional<qint64> {
+            const QString sql = ListCountSQL(ReservationListSQL(f, format));
+            requests.push_back({ "SEL", sql });
+            const std::string_view reply = client.get(TargetOf(c, { "SEL", sql }));
+            const QueryResult table
+                = ParseOnlineReply(QString::fromUtf8(reply.data(), qsizetype(reply.size())));
+            if (!table.HasRows())
+                return std::nullopt;
+            return table(1, 1).toLongLong();
+        });
+    if (last.isEmpty()) {
+        state.SkipWithError("no range of the year fits");
+        return;
+    }
+    year.eventDateTo = last;
+    requests.push_back({ "SEL", ReservationListSQL(year, format) });
+    state.counters["counts"] = double(requests.size() - 1);
+    RunPath(state, requests, "<xml><Rec>");
+}
+
+// The Financial Snapshot's page through HTTP, beside its statement in SQLite alone; and the
+// statement it had before (36 passes over the trips by Date / 100, and the receipts' and
+// ledger's by strftime), in SQLite alone.
+double SqliteAlone(const Company& c, const std::string& sql, const std::string& year)
+{
+    std::string error;
+    const auto conn = OpenServiceConnection(c.path, 10000, true, &error);
+    sqlite3_stmt* stmt = nullptr;
+    if (!conn || sqlite3_prepare_v2(conn->db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_bind_text(stmt, 1, year.c_str(), -1, SQLITE_TRANSIENT);
+    const auto started = Clock::now();
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        benchmark::DoNotOptimize(sqlite3_column_double(stmt, 2));
+    const double ms = Ms(Clock::now() - started);
+    sqlite3_finalize(stmt);
+    return ms;
+}
+
+const char* const kSnapshotBefore = "WITH m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12) "
+    "SELECT ?1, printf('%02d', n), "
+    "(SELECT TOTAL(TotalAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS INTEGER) * 100 + n), "
+    "(SELECT TOTAL(TaxAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS INTEGER) * 100 + n), "
+    "(SELECT TOTAL(TotalAmount) + TOTAL(TaxAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS "
+    "INTEGER) * 100 + n), "
+    "(SELECT TOTAL(Amount) FROM ARReceipts WHERE COALESCE(TRIM(Voided), '') NOT IN ('Y', "
+    "'VOIDED') AND COALESCE(PendingBooking, '') NOT LIKE 'SALE:%' AND strftime('%Y%m', "
+    "julianday('1899-12-30') + ReceiptDate) = printf('%04d%02d', CAST(?1 AS INTEGER), n)), "
+    "(SELECT TOTAL(GrossAmt) FROM APLedger L WHERE EXISTS (SELECT 1 FROM PaymentsHeader P WHERE "
+    "P.PaymentID = L.PaymentID) AND strftime('%Y%m', julianday('1899-12-30') + DateCreated) = "
+    "printf('%04d%02d', CAST(?1 AS INTEGER), n)) FROM m";
+
+void FinancialSnapshot(benchmark::State& state)
+{
+    const Company& c = CompanyOf(static_cast<int>(state.range(0)));
+    const std::string year = "2026";
+    const std::string signedText = benchservice::kPrefix + c.id + benchservice::kSuffix;
+    const std::string target = "/Kp/t4v3113qu0rv1k0n11n3/RPT_Snapshot.asp?year=" + year
+        + "&LNG=English&id=" + c.id + "&md5="
+        + QCryptographicHash::hash(QByteArray::fromStdString(signedText), QCryptographicHash::Md5)
+              .toHex()
+              .toStdString();
+    Client client(TheService().port);
+    if (client.get(target).find("Financial Snapshot") == std::string_view::npos) {
+        state.SkipWithError("no snapshot page");
+        return;
+    }
+    std::vector<double> http, own, before;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        benchmark::DoNotOptimize(client.get(target).size());
+        http.push_back(Ms(Clock::now() - started));
+        state.PauseTiming();
+        own.push_back(SqliteAlone(c, SnapshotStatement(), year));
+        before.push_back(SqliteAlone(c, kSnapshotBefore, year));
+        state.ResumeTiming();
+    }
+    state.counters["http_ms"] = Median(http);
+    state.counters["sqlite_ms"] = Median(own);
+    state.counters["before_sqlite_ms"] = Median(before);
+    WindowGoal(state, Median(http), Median(own));
+}
+
+// One account's month: its balances and its statement's rows (CORP0001's July).
+void AccountStatement(benchmark::State& state)
+{
+    const DateRange july = InvoiceDateRange(kJulyFrom, kJulyTo);
+    RunPath(state,
+        { { "SEL", CurrentChargesSQL(july.from, july.to, kCorporate) },
+            { "SEL", PreviousBalanceSQL(july.from, july.to, kCorporate) },
+            { "SEL", InvoiceSelectSQL(0, kCorporate, july, QStringLiteral("Statement")) } },
+        "<xml><Rec>");
+}
+
 // The program's own client pointed at the bench's service and company, its program folder
 // a folder of its own.
 void UseProgramClient(const Company& c)
@@ -1149,6 +1351,14 @@ BENCHMARK(CorporateTrips)->Apply(FiveYears);
 BENCHMARK(CustomerExport)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(AgingPrint)->Apply(FiveYears)->Iterations(5);
 BENCHMARK(RevenueByCustomerPrint)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(AgingSummaryMonthEnd)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(AgingSummaryMonthEndBefore)->Apply(FiveYears)->Iterations(3);
+BENCHMARK(AgingInvoicesMonthEnd)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(AgingOrdersMonthEnd)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(ReservationsYear)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(FinancialSnapshot)->Apply(FiveYears)->Iterations(5);
+BENCHMARK(AccountStatement)->Apply(FiveYears)->Iterations(10);
+// The month's invoice batch: the invoicing run's path, benched with it.
 BENCHMARK(ReadBesideWriters)->Apply(Sizes)->Iterations(1)->UseManualTime();
 BENCHMARK(CounterRaise)
     ->ArgNames({ "trips", "clients" })

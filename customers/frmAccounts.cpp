@@ -642,20 +642,15 @@ QString frmAccounts::GetAccountsForReport()
     return sql;
 }
 
-bool frmAccounts::showCustomerReport(const QString& mode)
-{
-    const QString sql = GetAccountsForReport();
-    if (sql.isEmpty())
-        return false;
-    ShowCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
-        option::LocationDB(gstrCompanyID), CRViewer, mode);
-    return true;
-}
-
 void frmAccounts::cmdPrint2_Click()
 {
-    if (showCustomerReport(QStringLiteral("0")))
-        CRViewer->printReport();
+    // The printer is asked first: the accounts' hundreds of pages are laid out as they print,
+    // never before the clerk's choice.
+    const QString sql = GetAccountsForReport();
+    if (sql.isEmpty())
+        return;
+    PrintCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
+        option::LocationDB(gstrCompanyID), CRViewer);
 }
 
 void frmAccounts::cmdExport_Click()

@@ -124,7 +124,6 @@ private:
     bool showModalChild(const QString& name);
     // The row as the list read it, for an action on it.
     SeenRow SeenAccountRow(int row) const;
-    bool showCustomerReport(const QString& mode);
 
     int m_gridRowHeight = 300;
     bool m_headed = false; // the grid has its headings (a fetch was answered or tried)

@@ -413,10 +413,10 @@ void PrintAddressBook(const QString& searchSql, ReportViewer* viewer)
             vbOKOnly | vbExclamation);
         return;
     }
-    // The template reads the staged rows, so it gets no statement of its own.
-    ShowCrystalReport(programfolder::Path(QStringLiteral("AddressBook.rpt")), QString(),
-        option::LocationDB(gstrCompanyID, option::Reach::IfLoaded), viewer, QStringLiteral("0"));
-    viewer->printReport();
+    // The template reads the staged rows, so it gets no statement of its own; the printer
+    // is asked before anything is laid out.
+    PrintCrystalReport(programfolder::Path(QStringLiteral("AddressBook.rpt")), QString(),
+        option::LocationDB(gstrCompanyID, option::Reach::IfLoaded), viewer);
 }
 
 bool PickPassenger(const QString& accountFilter)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kCompanySchemaVersion = 9;
+inline constexpr int kCompanySchemaVersion = 10;
 
 struct SchemaColumn {
     std::string name;

@@ -104,8 +104,7 @@ Stations: StationID TEXT, Fingerprint TEXT, HostName TEXT, SignAt INTEGER
 )";
 
 // Chosen by measuring each path on a company of a million trips: an equality column first,
-// then the range. The aging report walks every open trip; it takes the account index for
-// its order, which measured no slower than a scan and a sort of the whole table.
+// then the range. The aging report walks the open trips' own index, in its order.
 const char* const kCompanyIndexList = R"(
 # The trips list, invoice list and invoicing by date range.
 Invoices_Date: Invoices (Date)
@@ -121,6 +120,10 @@ Invoices_Open: Invoices (InvoiceNum) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
 # invoices and not its years of paid trips. It covers the list's sub-select, or SQLite takes
 # the account index and reads every trip of the account.
 Invoices_OpenAccount: Invoices (AccountID, InvoiceNum, AmtOutstanding) WHERE AmtOutstanding > 0 AND InvoiceNum > 0
+# The aging's open trips of every account, in its order: the negative amounts too (credit
+# lines), which the open-trip indexes above leave out. It holds every column the aging reads,
+# so a walk of it costs the open trips alone, never a visit of each trip's row.
+Invoices_Aging: Invoices (AccountID, InvoiceNum, OrderNum, UserDefinedAmount2, AmtPaid, AmtOutstanding, Amount, Stop, Waiting, Toll, PhoneUse, Gratuity, MiscAmount, TaxAmount, OtherAmount1) WHERE AmtOutstanding <> 0 AND InvoiceNum > 0
 # One trip: the trip editor, its charges and settling.
 Invoices_OrderNum: Invoices (OrderNum)
 # The account of a trip in every join, and the account editor.
@@ -141,6 +144,11 @@ Reservations_ID: Reservations (ID)
 # A payment's trips: the commission it stamped, freed by its void or delete. Partial, so
 # the commission range's "not yet paid" (0 or null) keeps its date index.
 Invoices_CommissionPaymentID: Invoices (CommissionPaymentID) WHERE CommissionPaymentID IS NOT NULL
+# A payment's payee in the payment lists, its details and its cheque.
+VendorMaster_VendorID: VendorMaster (VendorID)
+# The snapshot's receipts and payables of a month.
+ARReceipts_ReceiptDate: ARReceipts (ReceiptDate)
+APLedger_DateCreated: APLedger (DateCreated)
 # One payment's header and lines: its save, cheque mark, delete and details.
 PaymentsHeader_PaymentID: PaymentsHeader (PaymentID)
 APLedger_PaymentID: APLedger (PaymentID)

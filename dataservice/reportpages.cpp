@@ -201,16 +201,16 @@ bool RevenueTable(ServiceConnection& conn, const ServiceConfig& config, const st
               "ActiveYN FROM VendorMaster ORDER BY VendorID";
     } else if (axn == "SIMPREV") {
         title = "Simple Revenue";
-        // The total is what the trips' invoices bill: their charges and their tax.
-        t.headings = { "Trips", "Amount", "Taxes", "Gratuity", "Total", "Outstanding" };
-        t.money = { false, true, true, true, true, true };
+        // Every charge in one column, so that the columns add up to the total, which is what
+        // the trips' invoices bill; outstanding is that less what was paid.
+        t.headings = { "Trips", "Amount", "Tolls", "Other Charges", "Gratuity", "Taxes", "Total",
+            "Outstanding" };
+        t.money = { false, true, true, true, true, true, true, true };
         const auto from = q.find("dfrom");
         const auto to = q.find("dto");
         params = { from == q.end() || from->second.empty() ? "19000101" : from->second,
             to == q.end() || to->second.empty() ? "99991231" : to->second };
-        sql = "SELECT COUNT(*), TOTAL(Amount), TOTAL(TaxAmount), TOTAL(Gratuity), "
-              "TOTAL(TotalAmount) + TOTAL(TaxAmount), TOTAL(AmtOutstanding) FROM Invoices "
-              "WHERE Date BETWEEN CAST(?1 AS INTEGER) AND CAST(?2 AS INTEGER)";
+        sql = SimpleRevenueStatement();
     } else {
         return false;
     }
@@ -228,27 +228,74 @@ bool SnapshotTable(ServiceConnection& conn, const ServiceConfig& config, const s
     // Receipts count while they stand: a void marks its receipt 'VOIDED' ('Y' on older rows);
     // a card sale not yet answered by the processor is no receipt. Payables count the lines
     // of a payment that exists.
-    const char* sql = "WITH m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12) "
-                      "SELECT ?1, printf('%02d', n), "
-                      "(SELECT TOTAL(TotalAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS "
-                      "INTEGER) * 100 + n), "
-                      "(SELECT TOTAL(TaxAmount) FROM Invoices WHERE Date / 100 = CAST(?1 AS "
-                      "INTEGER) * 100 + n), "
-                      "(SELECT TOTAL(TotalAmount) + TOTAL(TaxAmount) FROM Invoices WHERE "
-                      "Date / 100 = CAST(?1 AS INTEGER) * 100 + n), "
-                      "(SELECT TOTAL(Amount) FROM ARReceipts WHERE COALESCE(TRIM(Voided), '') NOT IN "
-                      "('Y', 'VOIDED') AND COALESCE(PendingBooking, '') NOT LIKE 'SALE:%' AND "
-                      "strftime('%Y%m', julianday('1899-12-30') + ReceiptDate) = "
-                      "printf('%04d%02d', CAST(?1 AS INTEGER), n)), "
-                      "(SELECT TOTAL(GrossAmt) FROM APLedger L WHERE EXISTS (SELECT 1 FROM "
-                      "PaymentsHeader P WHERE P.PaymentID = L.PaymentID) AND "
-                      "strftime('%Y%m', julianday('1899-12-30') + DateCreated) = "
-                      "printf('%04d%02d', CAST(?1 AS INTEGER), n)) "
-                      "FROM m";
+    const char* sql = SnapshotStatement().c_str();
     return Select(conn, config, sql, { year }, t.rows);
 }
 
 } // namespace
+
+namespace {
+
+// A trip's charges one by one, a charge never entered counting as none; together the gross
+// that its invoice bills (trips/tripcolumns.h).
+std::string TripCharge(const char* column)
+{
+    return std::string("COALESCE(I.") + column + ", 0)";
+}
+
+std::string TripOtherCharges()
+{
+    return TripCharge("Stop") + " + " + TripCharge("Waiting") + " + " + TripCharge("PhoneUse")
+        + " + " + TripCharge("MiscAmount") + " + " + TripCharge("OtherAmount1");
+}
+
+std::string TripGrossCharges()
+{
+    return TripCharge("Amount") + " + " + TripCharge("Toll") + " + " + TripOtherCharges() + " + "
+        + TripCharge("Gratuity") + " + " + TripCharge("TaxAmount");
+}
+
+} // namespace
+
+const std::string& SimpleRevenueStatement()
+{
+    static const std::string sql = "SELECT COUNT(*), TOTAL(" + TripCharge("Amount") + "), TOTAL("
+        + TripCharge("Toll") + "), TOTAL(" + TripOtherCharges() + "), TOTAL("
+        + TripCharge("Gratuity") + "), TOTAL(" + TripCharge("TaxAmount") + "), TOTAL("
+        + TripGrossCharges() + "), TOTAL(" + TripGrossCharges() + ") - TOTAL("
+        + TripCharge("AmtPaid")
+        + ") FROM Invoices I WHERE I.Date BETWEEN CAST(?1 AS INTEGER) AND CAST(?2 AS INTEGER)";
+    return sql;
+}
+
+const std::string& SnapshotStatement()
+{
+    // Each month as ranges of the stored dates (yyyymmdd trips, day-serial receipts and
+    // ledger lines), so that each is read through its date index, never a pass over all.
+    // Revenue is before tax, as the revenue pages give it; invoiced is the gross of the
+    // month's trips on an invoice, tax included, what the receipts pay.
+    static const std::string sql
+        = "WITH m(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM m WHERE n < 12), "
+          "r(n, lo, hi, dayFrom, dayTo) AS (SELECT n, CAST(?1 AS INTEGER) * 10000 + n * 100, "
+          "CAST(?1 AS INTEGER) * 10000 + n * 100 + 99, "
+          "julianday(printf('%04d-%02d-01', CAST(?1 AS INTEGER), n)) - julianday('1899-12-30'), "
+          "julianday(printf('%04d-%02d-01', CAST(?1 AS INTEGER), n), '+1 month') - "
+          "julianday('1899-12-30') FROM m) "
+          "SELECT ?1, printf('%02d', r.n), (SELECT TOTAL("
+        + TripGrossCharges() + ") - TOTAL(" + TripCharge("TaxAmount")
+        + ") FROM Invoices I WHERE I.Date BETWEEN r.lo AND r.hi), (SELECT TOTAL("
+        + TripCharge("TaxAmount")
+        + ") FROM Invoices I WHERE I.Date BETWEEN r.lo AND r.hi), (SELECT TOTAL("
+        + TripGrossCharges()
+        + ") FROM Invoices I WHERE I.Date BETWEEN r.lo AND r.hi AND I.InvoiceNum > 0), "
+          "(SELECT TOTAL(Amount) FROM ARReceipts WHERE ReceiptDate >= r.dayFrom AND ReceiptDate "
+          "< r.dayTo AND COALESCE(TRIM(Voided), '') NOT IN ('Y', 'VOIDED') AND "
+          "COALESCE(PendingBooking, '') NOT LIKE 'SALE:%'), "
+          "(SELECT TOTAL(GrossAmt) FROM APLedger L WHERE L.DateCreated >= r.dayFrom AND "
+          "L.DateCreated < r.dayTo AND EXISTS (SELECT 1 FROM PaymentsHeader P WHERE "
+          "P.PaymentID = L.PaymentID)) FROM r ORDER BY r.n";
+    return sql;
+}
 
 std::string HtmlEscape(std::string_view text)
 {

@@ -5,6 +5,7 @@
 #include "serviceconfig.h"
 #include "servicepage.h"
 
+#include <string>
 #include <string_view>
 
 // True for the paths of RPT_Revenue.asp and RPT_Snapshot.asp.
@@ -12,6 +13,11 @@ bool IsReportPage(std::string_view path);
 // query: the raw text after "?".
 ServiceReply ReportPage(const ServiceConfig& config, CompanyStore& store, std::string_view path,
     std::string_view query);
+
+// The statements of the simple revenue (?1, ?2: the first and last date numbers) and of the
+// snapshot (?1: the year), SQLite's own.
+const std::string& SimpleRevenueStatement();
+const std::string& SnapshotStatement();
 
 // Text with &, <, >, " and ' as entities.
 std::string HtmlEscape(std::string_view text);

@@ -144,8 +144,11 @@ frmARAging::frmARAging(QWidget* parent) : QWidget(parent)
     grdARAging->setHighLight(2);
     ApplyHierFlexGridColours(grdARAging);
     TranslateForm(this, gstrLanguage);
-    grdARAging->setCols(10);
-    grdARAging->setRows(2);
+    // Before the first run the summary's headings over no row, not blank headings over a
+    // blank line.
+    SetUpGrid(AgingView::Summary);
+    grdARAging->setRows(1);
+    TranslateHierFlexGridHeaders(this, grdARAging, gstrLanguage);
 }
 
 void frmARAging::showEvent(QShowEvent* event)
@@ -318,21 +321,36 @@ void frmARAging::ShowLines(QList<QStringList> lines)
                 [](const QString& cell) { return cell.trimmed().isEmpty(); });
         }))
         lines.clear();
-    grdARAging->setRows(1 + lines.size());
-    for (int r = 0; r < lines.size(); ++r)
-        for (int c = 0; c < lines[r].size(); ++c)
-            grdARAging->setTextMatrix(r + 1, c + 1, lines[r][c]);
+    // The lines go in whole, as the grid keeps them: tens of thousands of trips are no
+    // signal and no copy per cell.
+    const int cols = grdARAging->Cols();
+    QStringList heading;
+    for (int c = 0; c < cols; ++c)
+        heading << grdARAging->TextMatrix(0, c);
+    std::vector<QStringList> records;
+    records.reserve(lines.size());
+    for (const QStringList& line : std::as_const(lines)) {
+        QStringList record { QString() };
+        record << line.mid(0, cols - 1);
+        records.push_back(std::move(record));
+    }
+    grdARAging->gridModel()->setTable(heading, std::move(records));
     // A column wants its longest text up to about 48 characters: a longer name is elided
     // (whole in its tooltip) rather than pushing the amounts off the screen. The texts of
-    // the other columns are whole in any room.
+    // the other columns are whole in any room. Only the texts of nearly the most characters
+    // are measured: one of fewer than half as many is never the widest of these columns.
     const QFontMetrics metrics(grdARAging->font());
     const int longest = metrics.averageCharWidth() * kLongestShownChars;
     for (int c = 1; c < m_baseWidths.size(); ++c) {
         if (m_baseWidths[c] == 0)
             continue;
+        qsizetype most = 0;
+        for (const QStringList& line : std::as_const(lines))
+            most = std::max(most, line.value(c - 1).size());
         int widest = 0;
-        for (int r = 1; r < grdARAging->Rows(); ++r)
-            widest = std::max(widest, metrics.horizontalAdvance(grdARAging->TextMatrix(r, c)));
+        for (const QStringList& line : std::as_const(lines))
+            if (const QString& text = line.value(c - 1); text.size() * 2 >= most)
+                widest = std::max(widest, metrics.horizontalAdvance(text));
         const int wanted = std::min(widest, longest) + kCellPadding;
         m_baseWidths[c] = std::max(m_baseWidths[c], wanted);
         if (c != kNameCol)

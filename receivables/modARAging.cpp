@@ -55,13 +55,31 @@ int CompareAccountIds(const QString& a, const QString& b)
 
 } // namespace
 
-QString AgingSQL(AgingView view, const QString& accountBox)
+QString AgingSQL(AgingView view, const QString& accountBox, const AgingRow* after, int top)
 {
-    QString sql
-        = QStringLiteral("SELECT I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, ")
-        + TripGrossSql(u"I.") + QStringLiteral(" as [SubTotal], I.AmtPaid");
-    if (view != AgingView::Summary)
-        sql += QStringLiteral(", I.InvoiceNum, I.OrderNum");
+    // The summary and the invoice view are added up by the service: one row per account and
+    // invoice date, or per invoice, not one per open trip. The summary's buckets go by the
+    // date, so its sums per date age exactly as the trips would.
+    const QString gross = QStringLiteral("Sum(") + TripGrossSql(u"I.") + QStringLiteral(") as [SubTotal], ");
+    QString sql = QStringLiteral("SELECT ");
+    if (top > 0)
+        sql += QStringLiteral("TOP ") + QString::number(top) + u' ';
+    switch (view) {
+    case AgingView::Summary:
+        sql += QStringLiteral("I.AccountID, Max(A.FirstName) as FirstName, Max(A.LastName) as "
+                              "LastName, I.UserDefinedAmount2, ")
+            + gross + QStringLiteral("Sum(I.AmtPaid) as AmtPaid");
+        break;
+    case AgingView::ByInvoice:
+        sql += QStringLiteral("I.AccountID, Max(A.FirstName) as FirstName, Max(A.LastName) as "
+                              "LastName, Max(I.UserDefinedAmount2) as InvoiceDate, ")
+            + gross + QStringLiteral("Sum(I.AmtPaid) as AmtPaid, I.InvoiceNum");
+        break;
+    case AgingView::ByOrder:
+        sql += QStringLiteral("I.AccountID, A.FirstName, A.LastName, I.UserDefinedAmount2, ")
+            + TripGrossSql(u"I.") + QStringLiteral(" as [SubTotal], I.AmtPaid, I.InvoiceNum, I.OrderNum");
+        break;
+    }
     sql += QStringLiteral(" FROM Invoices as I, Accounts as A WHERE ");
 
     const bool oneAccount = !accountBox.trimmed().isEmpty();
@@ -69,53 +87,103 @@ QString AgingSQL(AgingView view, const QString& accountBox)
         ? QStringLiteral("I.AccountID = ") + SqlText(accountBox) + QStringLiteral(" AND ")
         : QString();
     const QString notAging = QStringLiteral("A.FirstName <> '~ARAGING~'");
+    // The page after the last row read, by the statement's own order; the open trips'
+    // index (AmtOutstanding <> 0) holds the negative amounts too.
+    QString next;
+    if (after) {
+        const QString id = SqlText(after->accountID);
+        const auto number = [](const QString& text) {
+            bool ok = false;
+            const double value = text.trimmed().toDouble(&ok);
+            return ok ? QString::number(value, 'f', 0) : QString();
+        };
+        const auto beyond = [&](const QString& column, const QString& value) {
+            // An empty cell is a null, which sorts first: every value comes after it.
+            return value.isEmpty() ? column + QStringLiteral(" IS NOT NULL")
+                                   : column + QStringLiteral(" > ") + value;
+        };
+        const QString sameAccount = QStringLiteral("I.AccountID = ") + id + QStringLiteral(" AND ");
+        QString within;
+        switch (view) {
+        case AgingView::Summary:
+            within = beyond(QStringLiteral("I.UserDefinedAmount2"), number(after->invoiceDate));
+            break;
+        case AgingView::ByInvoice:
+            within = beyond(QStringLiteral("I.InvoiceNum"), number(after->invoiceNum));
+            break;
+        case AgingView::ByOrder: {
+            const QString invoice = number(after->invoiceNum);
+            within = beyond(QStringLiteral("I.InvoiceNum"), invoice);
+            if (!invoice.isEmpty())
+                within = u'(' + within + QStringLiteral(" OR (I.InvoiceNum = ") + invoice
+                    + QStringLiteral(" AND ") + beyond(QStringLiteral("I.OrderNum"), number(after->orderNum))
+                    + QStringLiteral("))");
+            break;
+        }
+        }
+        next = QStringLiteral(" AND (I.AccountID > ") + id + QStringLiteral(" OR (") + sameAccount
+            + within + QStringLiteral("))");
+    }
     switch (view) {
     case AgingView::Summary:
         return sql + QStringLiteral("amtoutstanding <> 0 AND I.AccountID = A.AccountID AND ") + account
-            + QStringLiteral("I.InvoiceNum > 0 AND ") + notAging
-            + QStringLiteral(" ORDER BY I.AccountID, I.UserDefinedAmount2");
+            + QStringLiteral("I.InvoiceNum > 0 AND ") + notAging + next
+            + QStringLiteral(" GROUP BY I.AccountID, I.UserDefinedAmount2"
+                             " ORDER BY I.AccountID, I.UserDefinedAmount2");
     case AgingView::ByInvoice:
         return sql + QStringLiteral("I.AccountID = A.AccountID AND ") + account
-            + QStringLiteral("I.InvoiceNum > 0 AND I.AmtOutstanding <> 0 AND ") + notAging
-            + QStringLiteral(" ORDER BY I.AccountID, I.InvoiceNum");
+            + QStringLiteral("I.InvoiceNum > 0 AND I.AmtOutstanding <> 0 AND ") + notAging + next
+            + QStringLiteral(" GROUP BY I.AccountID, I.InvoiceNum ORDER BY I.AccountID, I.InvoiceNum");
     case AgingView::ByOrder:
         // One account also shows its trips whose outstanding column says 0 but whose
         // gross and paid amounts differ.
         return sql + QStringLiteral("I.AccountID = A.AccountID AND ") + account
             + QStringLiteral("I.InvoiceNum > 0 AND ")
             + (oneAccount ? QString() : QStringLiteral("I.AmtOutstanding <> 0 AND ")) + notAging
-            + QStringLiteral(" ORDER BY I.AccountID, I.InvoiceNum, I.OrderNum");
+            + next + QStringLiteral(" ORDER BY I.AccountID, I.InvoiceNum, I.OrderNum");
     }
     return sql;
 }
 
-AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows)
+AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows, int pageRows)
 {
     rows.clear();
-    QueryResult table;
-    GetOnlineRecords(gstrCompanyID, AgingSQL(view, accountBox), table);
-    if (LastOnlineStatus() == OnlineStatus::RowLimit || table.IsRowLimit())
-        return AgingRead::RowLimit;
-    if (LastOnlineStatus() != OnlineStatus::Done)
-        return AgingRead::Failed;
-    if (table.IsNoRows())
-        return AgingRead::Done;
-    const bool detail = view != AgingView::Summary;
-    for (int r = 1; r <= table.Rows(); ++r) {
-        AgingRow row;
-        row.accountID = table(r, 1);
-        row.firstName = table(r, 2);
-        row.lastName = table(r, 3);
-        row.invoiceDate = table(r, 4);
-        row.gross = money::CentsOf(table(r, 5));
-        row.paid = money::CentsOf(table(r, 6));
-        if (detail) {
-            row.invoiceNum = table(r, 7);
-            row.orderNum = table(r, 8);
+    QList<AgingRow> read;
+    int page = std::max(1, pageRows);
+    for (;;) {
+        QueryResult table;
+        GetOnlineRecords(gstrCompanyID,
+            AgingSQL(view, accountBox, read.isEmpty() ? nullptr : &read.last(), page), table);
+        if (LastOnlineStatus() == OnlineStatus::RowLimit || table.IsRowLimit()) {
+            // The service takes fewer rows a reply than a page: smaller pages.
+            if (page == 1)
+                return AgingRead::RowLimit;
+            page = std::max(1, page / 4);
+            continue;
         }
-        rows << row;
+        if (LastOnlineStatus() != OnlineStatus::Done)
+            return AgingRead::Failed;
+        if (table.IsNoRows())
+            break;
+        for (int r = 1; r <= table.Rows(); ++r) {
+            AgingRow row;
+            row.accountID = table(r, 1);
+            row.firstName = table(r, 2);
+            row.lastName = table(r, 3);
+            row.invoiceDate = table(r, 4);
+            row.gross = money::CentsOf(table(r, 5));
+            row.paid = money::CentsOf(table(r, 6));
+            if (view != AgingView::Summary)
+                row.invoiceNum = table(r, 7);
+            if (view == AgingView::ByOrder)
+                row.orderNum = table(r, 8);
+            read << row;
+        }
+        if (table.Rows() < page)
+            break;
     }
-    SortAgingRowsByAccount(rows);
+    SortAgingRowsByAccount(read);
+    rows = std::move(read);
     return AgingRead::Done;
 }
 

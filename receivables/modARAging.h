@@ -8,7 +8,8 @@
 
 enum class AgingView { Summary, ByInvoice, ByOrder };
 
-// One invoiced trip as the report reads it.
+// One invoiced trip as the report reads it; in the summary the trips of an account and
+// invoice date added up, in the invoice view those of an invoice.
 struct AgingRow {
     QString accountID;
     QString firstName;
@@ -21,17 +22,24 @@ struct AgingRow {
 };
 
 // The view's statement; accountBox (the account box's text) restricts it to that account,
-// sent as typed, unless it holds only blanks.
-QString AgingSQL(AgingView view, const QString& accountBox);
+// sent as typed, unless it holds only blanks. The summary is added up per account and
+// invoice date, the invoice view per invoice; the order view has a row per trip. With after,
+// the rows that follow that row in the statement's order; top > 0 takes that many at most.
+QString AgingSQL(
+    AgingView view, const QString& accountBox, const AgingRow* after = nullptr, int top = 0);
+
+// The rows a page of the aging asks for: well below the service's row limit.
+inline constexpr int kAgingPageRows = 10000;
 
 // Puts the rows in the natural order of their account IDs (2 before 10, case aside), each
 // account's rows in the order read.
 void SortAgingRowsByAccount(QList<AgingRow>& rows);
 
-// Reads the view's trips, sorted by SortAgingRowsByAccount; rows stays empty unless the
-// reply came whole.
+// Reads the view's rows page by page (smaller pages where the service takes fewer rows a
+// reply), sorted by SortAgingRowsByAccount; rows stays empty unless every page came.
 enum class AgingRead { Done, RowLimit, Failed };
-AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows);
+AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows,
+    int pageRows = kAgingPageRows);
 
 // The invoice date of a stored yyyymmdd text; invalid when it is no real date.
 QDate AgingDate(const QString& storedDate);

@@ -10,6 +10,7 @@
 #include "globals.h"
 #include "httpclient.h"
 #include "launcher.h"
+#include "listlimit.h"
 #include "modAccounts.h"
 #include "modConfirmStatus.h"
 #include "modDateFunctions.h"
@@ -23,6 +24,7 @@
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "programfolder.h"
+#include "queryresult.h"
 #include "recordversion.h"
 #include "translateform.h"
 #include "vberror.h"
@@ -54,9 +56,6 @@ qint32 glngCopyReservationID = 0;
 QString gstrTripEditMode;
 
 namespace {
-
-const QString kTooManyRecords
-    = QStringLiteral("Too many records retrieved.  Please filter results or narrow the date range");
 
 // The reservation number of a cell; 0 for a text that is no 32-bit number.
 qint32 CellNumber(const QString& text)
@@ -321,9 +320,42 @@ void frmBrowseReservations::RefreshReservationGrid()
         if (!option::SuppressRealtimeDispatchGet())
             SyncConfirmationStatuses();
         blnRowClicked = false;
-        m_lastSql = ReservationListSQL(Filters(), CurrentDisplayOptions().appDateFormat);
+        const QString format = CurrentDisplayOptions().appDateFormat;
+        const QString database = option::LocationDB(gstrCompanyID);
+        m_lastSql = ReservationListSQL(Filters(), format);
+        // Counted first: a list longer than one reply ends earlier, or says how to narrow
+        // it, and is never asked for whole only to be refused.
+        QString narrowed;
+        const ListCount count = CountListRows(database, m_lastSql);
+        if (!count.answered) {
+            // Said as the list's own failure is: the rows shown stay as they were.
+            setPanelText(1, OnlineFailureReason());
+            return;
+        }
+        if (!count.fits()) {
+            const QString asked = txtFilterEventDateTO->text();
+            const QString last = NarrowedReservationListTo(Filters(), format, ListRowLimit(),
+                [&database, &format](const ReservationListFilters& f) -> std::optional<qint64> {
+                    const ListCount c = CountListRows(database, ReservationListSQL(f, format));
+                    return c.answered ? std::optional<qint64>(c.rows) : std::nullopt;
+                });
+            if (last.isEmpty()) {
+                CustomGrid1->setDatabaseID(database);
+                CustomGrid1->setSQL(m_lastSql);
+                CustomGrid1->InitGrid();
+                CustomGrid1->LoadTable(QueryResult::NoRows(), {});
+                setPanelText(1, TooManyRowsText(count.rows, QStringLiteral("reservations"),
+                                    QStringLiteral("Narrow the dates or the filters.")));
+                return;
+            }
+            txtFilterEventDateTO->setText(last);
+            m_lastSql = ReservationListSQL(Filters(), format);
+            narrowed = TooManyRowsText(count.rows,
+                QStringLiteral("reservations to %1").arg(asked.trimmed().isEmpty() ? QStringLiteral("any day") : asked),
+                QStringLiteral("Shown to %1: narrow the filters or move the dates on to see later ones.").arg(last));
+        }
 
-        CustomGrid1->setDatabaseID(option::LocationDB(gstrCompanyID));
+        CustomGrid1->setDatabaseID(database);
         CustomGrid1->setSQL(m_lastSql);
         ApplyGridColours(CustomGrid1);
         CustomGrid1->setStatusColumn(2);
@@ -350,9 +382,7 @@ void frmBrowseReservations::RefreshReservationGrid()
 
         FormatPickupColumn();
         const QString first = CustomGrid1->TextMatrix(1, 1);
-        // The service refuses a list that would be too long; its marker is no record.
-        setPanelText(1,
-            first == u"EXCEEDED" ? kTooManyRecords : RecordCountText(CustomGrid1->Rows(), first));
+        setPanelText(1, narrowed.isEmpty() ? RecordCountText(CustomGrid1->Rows(), first) : narrowed);
     } catch (const VbError& e) {
         if (e.number() != 3159 && e.number() != 3167)
             MsgBox(e.description(), vbOKOnly);

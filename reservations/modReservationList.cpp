@@ -8,6 +8,7 @@
 #include "sqltext.h"
 #include "vbruntime.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 namespace {
@@ -124,6 +125,44 @@ QString ReservationListSQL(const ReservationListFilters& filters, const QString&
     return ReservationListColumns(appDateFormat) + QStringLiteral(" FROM Reservations ")
         + ReservationListWhere(filters, appDateFormat)
         + QStringLiteral(" Order By EventDate, txtPickupTime1, ID");
+}
+
+QString NarrowedReservationListTo(const ReservationListFilters& filters,
+    const QString& appDateFormat, qint64 limit, const ReservationListCounter& count)
+{
+    const int fromNumber = CalendarDateNumber(filters.eventDate, appDateFormat);
+    if (fromNumber <= 0)
+        return {};
+    const QDate from(fromNumber / 10000, fromNumber / 100 % 100, fromNumber % 100);
+    const int toNumber = CalendarDateNumber(filters.eventDateTo, appDateFormat);
+    // An open end: ten years on is past any booking an office takes.
+    const QDate to = toNumber > 0 ? QDate(toNumber / 10000, toNumber / 100 % 100, toNumber % 100)
+                                  : from.addYears(10);
+    const auto text = [&appDateFormat](const QDate& day) {
+        return NormalizeDate(
+            QStringLiteral("%1/%2/%3").arg(day.month()).arg(day.day()).arg(day.year()),
+            appDateFormat);
+    };
+    const auto fits = [&](const QDate& last) -> std::optional<bool> {
+        ReservationListFilters narrowed = filters;
+        narrowed.eventDateTo = text(last);
+        const std::optional<qint64> rows = count(narrowed);
+        if (!rows)
+            return std::nullopt;
+        return *rows <= limit;
+    };
+    // The last day that fits lies in [from, to): halve the days between.
+    qint64 good = -1, bad = from.daysTo(to);
+    if (bad <= 0)
+        return {};
+    while (bad - good > 1) {
+        const qint64 mid = good + (bad - good) / 2;
+        const std::optional<bool> fit = fits(from.addDays(mid));
+        if (!fit)
+            return {};
+        (*fit ? good : bad) = mid;
+    }
+    return good < 0 ? QString() : text(from.addDays(good));
 }
 
 QString ReservationStatusColours(const QStringList& texts, const QStringList& indexes)

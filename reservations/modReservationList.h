@@ -3,6 +3,8 @@
 // statement, the column list, the status colours and the tests its actions make on the
 // cells of the current row.
 #include <QList>
+#include <functional>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +43,14 @@ QString ReservationListColumns(const QString& appDateFormat);
 inline constexpr int kReservationListCountCol = 16;
 // The whole statement: columns, table, filter text and order.
 QString ReservationListSQL(const ReservationListFilters& filters, const QString& appDateFormat);
+
+// The reservations a list of the filters would hold, counted; nothing without a whole answer.
+using ReservationListCounter = std::function<std::optional<qint64>(const ReservationListFilters&)>;
+// A list of the filters that passes limit rows ends earlier: the latest last day (in the
+// application's format) from the first one on whose list fits, found by counting. Empty when
+// the first day has no date, when its day alone passes the limit, or without an answer.
+QString NarrowedReservationListTo(const ReservationListFilters& filters,
+    const QString& appDateFormat, qint64 limit, const ReservationListCounter& count);
 
 // Pairs "text,number" of status entries 2, 3, 4, 7, 9, 10, 11, 13 and 5 joined by "|";
 // entry 7 takes the number of entry 2. texts and indexes are indexed by entry (0 unused);

@@ -1,4 +1,6 @@
 #include "frmDataEntry.h"
+
+#include "listlimit.h"
 #include "windowfit.h"
 
 #include "flexgrid.h"
@@ -255,11 +257,18 @@ void frmDataEntry::cmdFetch_Click()
             StatusBar1->showMessage(status);
     };
 
-    GetOnlineRecords(gstrCompanyID,
-        BuildTripListQuery(m_dateFrom, txtFilterAcctID->text(), m_dateTo,
-            txtOrderNumberFilter->text(), txtFilterInvoice->text()),
-        gastrQueryResult);
-    if (gastrQueryResult.IsRowLimit()) {
+    const QString sql = BuildTripListQuery(m_dateFrom, txtFilterAcctID->text(), m_dateTo,
+        txtOrderNumberFilter->text(), txtFilterInvoice->text());
+    // Counted first: a range longer than one reply is never asked for whole only to be
+    // refused.
+    const ListCount count = CountListRows(gstrCompanyID, sql);
+    if (!count.answered) {
+        keepList(QStringLiteral("The trips could not be read: ") + OnlineFailureReason());
+        return;
+    }
+    if (count.fits())
+        GetOnlineRecords(gstrCompanyID, sql, gastrQueryResult);
+    if (!count.fits() || gastrQueryResult.IsRowLimit()) {
         // The opening range of a busy office holds more trips than one list takes: the
         // list opens on the later part that fits, and says so, rather than on nothing.
         if (const QString later = m_opening
@@ -302,7 +311,8 @@ void frmDataEntry::cmdFetch_Click()
         return on;
     };
     const QString format = CurrentDisplayOptions().appDateFormat;
-    QList<QStringList> listed;
+    std::vector<QStringList> listed;
+    listed.reserve(rows.Rows());
     QHash<QString, QString> counts;
     for (int r = 1; r <= rows.Rows(); ++r) {
         QStringList result;
@@ -316,23 +326,17 @@ void frmDataEntry::cmdFetch_Click()
             return;
         }
         if (passes)
-            listed.append(TripListCells(result, format));
+            listed.push_back(TripListCells(result, format));
         ProgressBar2->setValue(r);
     }
 
-    Grid1->setRows(1);
+    // The rows go in whole, as the grid keeps them: no copy and no signal per cell.
+    const bool any = !listed.empty();
+    Grid1->gridModel()->setTable(QStringList(kTripListCols), std::move(listed));
     LayOutGrid();
     m_listShown = true;
     m_listedCounts = counts;
-    Grid1->setVisible(false);
-    auto showGrid = qScopeGuard([this] { Grid1->setVisible(true); });
-    for (const QStringList& cells : listed) {
-        const int row = Grid1->Rows();
-        Grid1->setRows(row + 1);
-        for (int c = 1; c < kTripListCols; ++c)
-            Grid1->setTextMatrix(row, c, cells[c]);
-    }
-    if (!listed.isEmpty())
+    if (any)
         TranslateFlexGridHeaders(this, Grid1, gstrLanguage);
     QString shown = MessageText(13) + u' ' + QString::number(Grid1->Rows() - 1);
     if (m_opening && !m_narrowedFrom.isEmpty())

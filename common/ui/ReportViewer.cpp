@@ -109,6 +109,20 @@ ReportViewer::ReportViewer(QWidget* parent)
     layout->addWidget(m_message);
     layout->addWidget(m_preview, 1);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportViewer::paintPages);
+    // The window's close gives back the report it printed or showed: its rows, laid-out
+    // pages and the preview's pictures of them, tens of megabytes for a long list.
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool ReportViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Close && m_source && !m_busy) {
+        m_source.reset();
+        m_previewPending = false;
+        m_preview->updatePreview();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 ReportViewer::~ReportViewer() = default;
@@ -219,7 +233,17 @@ bool ReportViewer::printReport(QPrinter& printer)
     if (!m_source)
         return false;
     QString error;
-    if (!m_source->print(printer, &error)) {
+    bool printed;
+    {
+        // Laid out page by page as it prints, shown as it goes; a window that follows the
+        // run itself keeps its own progress.
+        std::optional<ReportRunProgress> progress;
+        if (!m_progress)
+            progress.emplace(this, tr("Print"), tr("Printing the report..."),
+                tr("Laying out the report: line %1 of %2..."), tr("Printing page %1 of %2..."));
+        printed = m_source->print(printer, &error);
+    }
+    if (!printed) {
         if (!error.isEmpty()) // empty: stopped by the one who asked
             QMessageBox::warning(this, tr("Print"), error);
         return false;

@@ -37,7 +37,8 @@ public:
     void zoom(int percent);
     int zoomPercent() const;
 
-    // Asks for the printer, then prints; false when cancelled or failed.
+    // Asks for the printer, then prints, laying out each page as it prints it (a report
+    // made ready and not laid out is never laid out whole); false when cancelled or failed.
     bool printReport();
     // Prints on a printer already chosen (the caller asked first, to stage its rows for it).
     bool printReport(QPrinter& printer);
@@ -62,6 +63,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paintPages(QPrinter* printer);

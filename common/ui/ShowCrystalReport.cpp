@@ -23,6 +23,14 @@ QString TableFile(const QString& tableName, const QString& dataFile)
 
 } // namespace
 
+bool PrintCrystalReport(const QString& reportPath, const QString& sqlText,
+    const QString& databasePath, ReportViewer* viewer)
+{
+    if (!viewer || !PrepareCrystalReport(reportPath, sqlText, databasePath, viewer).isEmpty())
+        return false;
+    return viewer->printReport();
+}
+
 QString PrepareCrystalReport(const QString& reportPath, const QString& sqlText,
     const QString& databasePath, ReportViewer* viewer)
 {
@@ -69,6 +77,16 @@ void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
     if (!viewer)
         return;
     const QString error = PrepareCrystalReport(reportPath, sqlText, databasePath, viewer);
+    if (LeadingNumber(mode) == 1 && error.isEmpty()) {
+        // The file is asked first and the export lays the report out, with its progress;
+        // a viewer the clerk sees shows the report after.
+        viewer->exportReport();
+        if (!viewer->isVisible())
+            return;
+        viewer->viewReport();
+        viewer->zoom(90);
+        return;
+    }
     viewer->viewReport();
     if (!error.isEmpty())
         viewer->showError(error);

@@ -1,7 +1,8 @@
 #pragma once
 // Showing a report template in a window's viewer: the template opened, its tables
 // pointed at the local files, its query replaced when the caller gives one, then shown
-// at 90 percent, with the export question after it in mode "1".
+// at 90 percent; in mode "1" the export's file asked first and the report laid out after it
+// (shown too where the viewer is seen).
 #include <QString>
 
 // "RESERVATION HISTORY" while the run-sheet window prints the reservation history, which
@@ -20,4 +21,8 @@ void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
 // as it prints it, in the memory of one page whatever the report's length. The template's
 // error when it cannot be opened (the viewer shows it too).
 QString PrepareCrystalReport(const QString& reportPath, const QString& sqlText,
+    const QString& databasePath, ReportViewer* viewer);
+// The same report made ready, the printer asked, then printed page by page with a progress:
+// nothing is laid out before the clerk's choice. False when cancelled or failed.
+bool PrintCrystalReport(const QString& reportPath, const QString& sqlText,
     const QString& databasePath, ReportViewer* viewer);

@@ -85,11 +85,16 @@ bool Tessalin::LoadGrid()
     QueryResult result;
     QStringList names;
     if (status == OnlineStatus::RowLimit) {
-        result = QueryResult::RowLimit();
-    } else {
-        QStringList firstValues;
-        ParseOnlineReply(reply, result, names, firstValues);
+        // The service's marker is no row: the list shows its headings and says why.
+        LoadTable(QueryResult::NoRows(), {});
+        m_loadError = MessageText(343).isEmpty()
+            ? QStringLiteral("Too many records retrieved. Please filter results or narrow the date range")
+            : MessageText(343);
+        m_newFailure = !failedBefore;
+        return false;
     }
+    QStringList firstValues;
+    ParseOnlineReply(reply, result, names, firstValues);
     LoadTable(result, names);
     return true;
 }
@@ -111,8 +116,9 @@ void Tessalin::LoadTable(const QueryResult& result, const QStringList& names)
         heading.append(c == 0 ? QString() : headings.value(c));
 
     std::vector<QStringList> records;
-    // A first row whose first column is empty (a driver without a company) still shows.
-    if (!result.IsNoRows()) {
+    // A first row whose first column is empty (a driver without a company) still shows; the
+    // row limit's marker does not.
+    if (result.HasRows()) {
         records.reserve(result.Rows());
         for (int r = 1; r <= result.Rows(); ++r) {
             QStringList record;

@@ -9,8 +9,24 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
+#include <malloc.h>
 
 namespace {
+
+// A closed window's memory goes back to the system, not only to the heap: a long list or
+// report is tens of megabytes the allocator would otherwise keep for the rest of the run.
+void GiveBackFreedMemory()
+{
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    QTimer::singleShot(0, [] {
+        pending = false;
+        malloc_trim(0);
+    });
+}
 
 struct Entry {
     WindowFactory factory;
@@ -124,6 +140,7 @@ QWidget* LoadWindow(const QString& name)
             return nullptr;
         if (window->objectName().isEmpty())
             window->setObjectName(name);
+        QObject::connect(window, &QObject::destroyed, [] { GiveBackFreedMemory(); });
         if (area && area == S().area && !qobject_cast<QDialog*>(window)) {
             QMdiSubWindow* frame = area->addSubWindow(window);
             // The frame goes with its window, so that a closed window is created afresh.

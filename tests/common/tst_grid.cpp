@@ -72,10 +72,11 @@ private Q_SLOTS:
         grid.LoadTable(QueryResult::NoRows(), {});
         QCOMPARE(grid.Rows(), 1);
         QCOMPARE(grid.TextMatrix(1, 1), QString());
-        // The row limit stays visible as the service's marker, as callers test for it.
+        // The row limit's marker is no row.
+        grid.LoadTable(resultOf({ { "East", "1" } }), { QString(), "A", "B" });
         grid.LoadTable(QueryResult::RowLimit(), {});
-        QCOMPARE(grid.Rows(), 2);
-        QCOMPARE(grid.TextMatrix(1, 1), QString("EXCEEDED"));
+        QCOMPARE(grid.Rows(), 1);
+        QCOMPARE(grid.TextMatrix(1, 1), QString());
     }
 
     void headingClicksSortAscendingDescendingAscending()

@@ -105,39 +105,71 @@ private Q_SLOTS:
             qPrintable(body));
     }
 
-    // A month's trips of 120.00 and 50.00 with 6.00 and 2.50 tax, paid in full that month:
-    // the simple revenue's total and the snapshot's invoiced figure are what the receipts took.
+    // A month's invoice of two trips with tolls, gratuity, tax and a surcharge, paid by one
+    // receipt, and a trip of the month not yet invoiced: the simple revenue's columns add up
+    // to its total, the snapshot's invoiced figure is the invoice's total and what the
+    // receipt took, its revenue and taxes those of every trip of the month.
     void revenueFiguresMatchTheInvoicesAndReceipts()
     {
         const int year = QDate::currentDate().year() - 5;
-        for (const auto& [total, tax] : { std::pair { 120.0, 6.0 }, { 50.0, 2.5 } })
-            QCOMPARE(exe(QString("INSERT INTO Invoices (Date, AccountID, DriverID, Amount, "
-                                 "TotalAmount, TaxAmount, AmtOutstanding) VALUES (%1, 'A9', "
-                                 "'Old Driver', %2, %2, %3, 0)")
+        // In cents: invoice, amount, stop, toll, gratuity, surcharge, tax, paid.
+        struct Charges {
+            int invoice;
+            qint64 amount, stop, toll, gratuity, fuel, tax, paid;
+        };
+        const Charges trips[] = { { 702, 10000, 500, 1225, 1500, 0, 600, 13825 },
+            { 702, 5000, 0, 0, 750, 300, 250, 6300 }, { 0, 4000, 0, 400, 0, 0, 0, 0 } };
+        const auto text = [](qint64 cents) {
+            return QString::number(cents / 100) + u'.' + QString::number(cents % 100).rightJustified(2, u'0');
+        };
+        for (const Charges& c : trips)
+            QCOMPARE(exe(QString("INSERT INTO Invoices (Date, AccountID, DriverID, InvoiceNum, "
+                                 "Amount, Stop, Waiting, Toll, PhoneUse, Gratuity, MiscAmount, "
+                                 "OtherAmount1, TaxAmount, TotalAmount, AmtPaid, AmtOutstanding) "
+                                 "VALUES (%1, 'A9', 'Old Driver', %2, %3, %4, 0, %5, 0, %6, 0, "
+                                 "%7, %8, %3, %9, 0)")
                              .arg(year * 10000 + 715)
-                             .arg(total)
-                             .arg(tax)),
+                             .arg(c.invoice)
+                             .arg(text(c.amount), text(c.stop), text(c.toll), text(c.gratuity),
+                                 text(c.fuel), text(c.tax), text(c.paid))),
                 QByteArray("OK||1"));
         QCOMPARE(exe(QString("INSERT INTO ARReceipts (InvoiceNum, ReceiptNum, ReceiptDate, Amount, "
                              "ApprovalCode, Voided, CreditCardNumber, CreditCardExpiryMMYY) "
-                             "VALUES (702, 1002, '07/20/%1', 178.5, 'A', ' ', ' ', ' ')")
+                             "VALUES (702, 1002, '07/20/%1', 201.25, 'A', ' ', ' ', ' ')")
                          .arg(year)),
             QByteArray("OK||1"));
         const auto restore = qScopeGuard([this] {
             exe("DELETE FROM Invoices WHERE AccountID = 'A9'");
             exe("DELETE FROM ARReceipts WHERE InvoiceNum = 702");
         });
+        // What the invoice bills: the gross of each of its trips (138.25 + 63.00).
+        qint64 invoiceCents = 0, monthCents = 0, taxCents = 0;
+        for (const Charges& c : trips) {
+            const qint64 gross = c.amount + c.stop + c.toll + c.gratuity + c.fuel + c.tax;
+            monthCents += gross;
+            taxCents += c.tax;
+            if (c.invoice == 702)
+                invoiceCents += gross;
+        }
+        QCOMPARE(invoiceCents, 20125);
+        const auto cells = [](const QStringList& values) {
+            QString row;
+            for (const QString& v : values)
+                row += "<td align=\"right\">" + v + "</td>";
+            return row;
+        };
         const QString simple = QString::fromLatin1(
             page(SimpleRevenueReportPage(year * 10000 + 701, year * 10000 + 731, "English"), m_id));
-        QVERIFY2(simple.contains("<td>2</td><td align=\"right\">170.00</td>"
-                                 "<td align=\"right\">8.50</td><td align=\"right\">0.00</td>"
-                                 "<td align=\"right\">178.50</td>"),
+        // Amount, tolls, other charges (stop and surcharge), gratuity and taxes: the total.
+        QVERIFY2(simple.contains("<td>3</td>"
+                + cells({ "190.00", "16.25", "8.00", "22.50", "8.50", text(monthCents), "44.00" })),
             qPrintable(simple));
+        QCOMPARE(19000 + 1625 + 800 + 2250 + 850, monthCents);
         const QString snapshot
             = QString::fromLatin1(page(SnapshotReportPage(QString::number(year), "English"), m_id));
-        QVERIFY2(snapshot.contains("<td>07</td><td align=\"right\">170.00</td>"
-                                   "<td align=\"right\">8.50</td><td align=\"right\">178.50</td>"
-                                   "<td align=\"right\">178.50</td>"),
+        QVERIFY2(snapshot.contains("<td>07</td>"
+                + cells({ text(monthCents - taxCents), text(taxCents), text(invoiceCents),
+                    "201.25", "0.00" })),
             qPrintable(snapshot));
     }
 

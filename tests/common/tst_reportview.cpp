@@ -6,6 +6,11 @@
 #include "sqlitedb.h"
 #include "testenv.h"
 
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+
 namespace {
 
 // Tables named as the callers' templates name them, and a subreport on its own table.
@@ -109,14 +114,16 @@ private Q_SLOTS:
         QCOMPARE(viewer.reportSource()->rows().value(0, "Passenger").toString(), passenger);
     }
 
-    void exportModeAsksAfterShowing_data()
+    void exportModeAsksBeforeLayingOut_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::newRow("cancelled") << "";
         QTest::newRow("pdf") << "out.pdf";
         QTest::newRow("xlsx") << "out.xlsx";
     }
-    void exportModeAsksAfterShowing()
+    // The file is asked before the report is laid out: a long report costs nothing until
+    // the clerk has chosen, and a cancel costs nothing at all.
+    void exportModeAsksBeforeLayingOut()
     {
         QFETCH(QString, answer);
         const QString target = answer.isEmpty() ? QString() : testenv::Dir() + u'/' + answer;
@@ -128,8 +135,8 @@ private Q_SLOTS:
             return target;
         });
         ShowCrystalReport(templatePath, "", dataPath, &viewer, "1");
-        QCOMPARE(pagesWhenAsked, 1);
-        QCOMPARE(viewer.pageCount(), 1); // still shown after the question
+        QCOMPARE(pagesWhenAsked, 0);
+        QCOMPARE(viewer.pageCount(), target.isEmpty() ? 0 : 1);
         if (!target.isEmpty()) {
             QFile out(target);
             QVERIFY(out.open(QIODevice::ReadOnly));
@@ -198,6 +205,50 @@ private Q_SLOTS:
         ShowCrystalReport(templatePath, "", dataPath, &viewer, "0");
         const auto& doc = viewer.reportSource()->document();
         QVERIFY(doc.paper.width() > doc.paper.height());
+    }
+
+    // Print asks for the printer before anything is laid out; a cancel lays out nothing, a
+    // choice prints every page.
+    void printAsksBeforeLayingOut_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("printed") << true;
+    }
+    void printAsksBeforeLayingOut()
+    {
+        QFETCH(bool, accept);
+        const QString pdf = testenv::Dir() + "/printed.pdf";
+        QFile::remove(pdf);
+        ReportViewer viewer;
+        int laidOutWhenAsked = -1;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                laidOutWhenAsked = viewer.reportSource() && viewer.reportSource()->hasRun();
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(pdf);
+                dialog->done(accept ? QDialog::Accepted : QDialog::Rejected);
+            }
+        });
+        driver.start(20);
+        QCOMPARE(PrintCrystalReport(templatePath, "", dataPath, &viewer), accept);
+        QCOMPARE(laidOutWhenAsked, 0);
+        QCOMPARE(QFileInfo(pdf).size() > 0, accept);
+    }
+
+    // The window's close gives its report back.
+    void closingTheWindowReleasesTheReport()
+    {
+        QWidget window;
+        auto* viewer = new ReportViewer(&window);
+        ShowCrystalReport(templatePath, "", dataPath, viewer, "0");
+        QVERIFY(viewer->reportSource());
+        std::weak_ptr<report::Report> held = viewer->reportSource();
+        window.show();
+        window.close();
+        QVERIFY(!viewer->reportSource());
+        QVERIFY(held.expired());
     }
 
     void missingTemplateShowsAnErrorInTheViewer()

@@ -16,6 +16,7 @@
 #include "modReservationList.h"
 #include "modRunSheets.h"
 #include "modTripListQuery.h"
+#include "reportpages.h"
 #include "serviceclock.h"
 #include "testenv.h"
 
@@ -216,6 +217,11 @@ private Q_SLOTS:
             QStringLiteral("SCAN Accounts USING COVERING INDEX Accounts_AccountID") };
         const QString accountById
             = QStringLiteral("SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)");
+        AgingRow agingRow;
+        agingRow.accountID = account;
+        agingRow.invoiceDate = QStringLiteral("20260801");
+        agingRow.invoiceNum = QStringLiteral("77");
+        agingRow.orderNum = QStringLiteral("1234");
         const QList<Path> paths = {
             { "trips list, one account",
                 BuildTripListQuery(
@@ -398,13 +404,28 @@ private Q_SLOTS:
                 QStringLiteral("SELECT Amount, Voided FROM ARReceipts WHERE InvoiceNum = 77 and "
                                "ReceiptNum = 2"),
                 { "SEARCH ARReceipts USING INDEX ARReceipts_InvoiceNum (InvoiceNum=?)" } },
-            // The full walks take the account index for their order: measured no slower than
-            // a scan and a sort of every trip.
-            { "aging, summary", AgingSQL(AgingView::Summary, {}),
-                { "SCAN I USING INDEX Invoices_AccountDate", byAccount } },
-            { "aging, order view", AgingSQL(AgingView::ByOrder, {}),
-                { "SCAN I USING INDEX Invoices_AccountDate", byAccount } },
+            // Every account's aging walks the open trips' own index in its order: a walk as
+            // long as the open trips, never as the company's.
+            { "aging, summary", AgingSQL(AgingView::Summary, {}, nullptr, kAgingPageRows),
+                { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
+            { "aging, invoice view", AgingSQL(AgingView::ByInvoice, {}, nullptr, kAgingPageRows),
+                { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
+            { "aging, order view", AgingSQL(AgingView::ByOrder, {}, nullptr, kAgingPageRows),
+                { "SCAN I USING COVERING INDEX Invoices_Aging", byAccount } },
+            // A next page starts at the last account read.
+            { "aging, order view's next page", AgingSQL(AgingView::ByOrder, {}, &agingRow, kAgingPageRows),
+                { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)", byAccount } },
+            { "aging, summary's next page", AgingSQL(AgingView::Summary, {}, &agingRow, kAgingPageRows),
+                { "SEARCH I USING INDEX Invoices_Aging (AccountID>?)", byAccount } },
+            // The payments lists and a payment's details: the payee by its id.
+            { "payments printed", PaymentListSQL(0, false, {}, 1),
+                { "SEARCH A USING INDEX VendorMaster_VendorID (VendorID=?) LEFT-JOIN" } },
+            { "payment's details", PaymentHeaderSQL(42),
+                { "SEARCH PH USING INDEX PaymentsHeader_PaymentID (PaymentID=?)",
+                    "SEARCH V USING INDEX VendorMaster_VendorID (VendorID=?) LEFT-JOIN" } },
             { "aging, one account", AgingSQL(AgingView::ByInvoice, account),
+                { "SEARCH I USING INDEX Invoices_Aging (AccountID=? AND InvoiceNum>?)", byAccount } },
+            { "aging, one account's trips", AgingSQL(AgingView::ByOrder, account),
                 { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=?)", byAccount } },
             { "reservation list, one month",
                 ReservationListSQL(month, QStringLiteral("MM/DD/YYYY")),
@@ -488,6 +509,47 @@ private Q_SLOTS:
                 QTest::addRow("%s, %s", upgraded ? "older file" : "new file", path.name)
                     << upgraded << path.sql << path.steps;
     }
+    // The report pages' statements, SQLite's own: each month's trips, receipts and ledger
+    // lines by their date index, never a pass over all of them.
+    void reportPagePlans_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("snapshot") << QString::fromStdString(SnapshotStatement())
+                                  << QStringList { "SEARCH I USING INDEX Invoices_Date (Date>? AND Date<?)",
+                                         "SEARCH ARReceipts USING INDEX ARReceipts_ReceiptDate "
+                                         "(ReceiptDate>? AND ReceiptDate<?)",
+                                         "SEARCH L USING INDEX APLedger_DateCreated (DateCreated>? "
+                                         "AND DateCreated<?)" };
+        QTest::newRow("simple revenue") << QString::fromStdString(SimpleRevenueStatement())
+                                        << QStringList { "SEARCH I USING INDEX Invoices_Date (Date>? AND Date<?)" };
+    }
+    void reportPagePlans()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, steps);
+        for (sqlite3* db : { m_new, m_upgraded }) {
+            sqlite3_stmt* stmt = nullptr;
+            const QByteArray explain = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+            QVERIFY2(sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) == SQLITE_OK,
+                sqlite3_errmsg(db));
+            QStringList plan;
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+            sqlite3_finalize(stmt);
+            const QString shown = u'\n' + plan.join(u'\n');
+            for (const QString& step : steps)
+                QVERIFY2(plan.contains(step), qPrintable("no \"" + step + "\" in" + shown));
+            // Only the twelve months themselves are walked.
+            const QStringList months { QStringLiteral("SCAN m"), QStringLiteral("SCAN r"),
+                QStringLiteral("SCAN CONSTANT ROW") };
+            for (const QString& line : plan)
+                QVERIFY2(!line.contains(QLatin1String("AUTOMATIC"))
+                        && !(line.startsWith(QLatin1String("SCAN ")) && !months.contains(line)),
+                    qPrintable(line + " in" + shown));
+        }
+    }
+
     void plans()
     {
         QFETCH(bool, upgraded);

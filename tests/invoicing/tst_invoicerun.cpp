@@ -669,6 +669,35 @@ private Q_SLOTS:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
+    // Each line shows its trip's toll and gratuity beside its subtotal, and the invoice's
+    // total is what the trips' charges add up to.
+    void invoiceLinesShowTollAndGratuity()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("TOLLS", 0, "0");
+        const qint32 trip
+            = AddTrip("TOLLS", { .date = 20260716, .amount = 70, .gratuity = 10.5, .tax = 4.2 });
+        Run(QString("UPDATE Invoices SET Toll = 6.75, AmtOutstanding = 91.45 WHERE OrderNum = %1")
+                .arg(trip));
+        QString labelError;
+        QVERIFY2(PrepareReportLabels(gstrLanguage, "RPT_Invoice", &labelError),
+            qPrintable(labelError));
+        InvoiceRunInput in = JulyRun("I", "TOLLS");
+        in.simulate = true;
+        const InvoiceRunResult result = RunInvoiceOrStatement(in);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        SavePicture(result.documentPath, "invoice-tollsgratuity");
+        const QString text = PdfText(result.documentPath);
+        QString line;
+        for (const QString& l : text.split('\n'))
+            if (l.contains("07/16/2026"))
+                line = l.simplified();
+        // Toll, gratuity, subtotal (70 + 6.75 + 10.50), tax, total.
+        QVERIFY2(line.contains(QRegularExpression("6\\.75 10\\.50 87\\.25 4\\.20 91\\.45")),
+            qPrintable(line));
+        QVERIFY2(text.contains("Tolls") && text.contains("Gratuity"), qPrintable(text));
+    }
+
     // Long pickup and drop-off addresses print whole (smaller, on two lines), not clipped
     // at their column's edge.
     void invoicePrintsLongAddressesWhole()

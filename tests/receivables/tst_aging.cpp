@@ -223,17 +223,35 @@ private Q_SLOTS:
         QCOMPARE(ByOrder(" E'4"), (QList<QStringList> { {} }));
     }
 
-    // Runs last: its trips pass the service's row limit.
+    // Runs last: its trips pass the service's row limit (20 here). Each view reads in pages
+    // (smaller ones where the service takes fewer rows a reply) and shows every row.
     void rowLimit()
     {
         AddAccount("F5");
         for (int i = 0; i < 21; ++i)
             trip("F5", 500 + i, 1, DaysAgo(1));
         QList<AgingRow> rows;
-        QCOMPARE(ReadAgingRows(AgingView::ByOrder, "F5", rows), AgingRead::RowLimit);
-        QVERIFY(rows.isEmpty());
+        QCOMPARE(ReadAgingRows(AgingView::ByOrder, "F5", rows), AgingRead::Done);
+        QCOMPARE(rows.size(), 21);
         QCOMPARE(ReadAgingRows(AgingView::ByOrder, "B1", rows), AgingRead::Done);
         QCOMPARE(rows.size(), 12);
+        QCOMPARE(ByInvoice("F5").size(), 21);
+        // Every account: the lines of before, then F5's.
+        const QList<QStringList> orders = ByOrder("", "DD/MM/YYYY");
+        QCOMPARE(orders.size(), 15 + 21);
+        QCOMPARE(orders[0][0], QString("B1"));
+        QCOMPARE(orders[12][0], QString("C2"));
+        QCOMPARE(orders[14][0], QString("F5"));
+        QCOMPARE(orders[34][2], QString("520"));
+        const QList<QStringList> summary = Summary("");
+        QCOMPARE(summary.size(), 2);
+        QCOMPARE(summary[1][0], QString("F5"));
+        QCOMPARE(summary[1][8], QString("21.00"));
+        // The same rows in pages of one.
+        QList<AgingRow> paged;
+        QCOMPARE(ReadAgingRows(AgingView::ByOrder, "", paged, 1), AgingRead::Done);
+        QCOMPARE(paged.size(), 35);
+        QCOMPARE(AgingOrderLines(paged, kToday, "DD/MM/YYYY"), orders);
     }
 
     void failedRequest()

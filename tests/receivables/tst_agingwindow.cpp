@@ -333,15 +333,17 @@ private Q_SLOTS:
         QCOMPARE(stored[4], "4||Total||||125.50|125.50||");
     }
 
-    void rowLimitShowsNoLine()
+    // More trips than one reply of the service holds (5 here): read in pages, every one shown.
+    void rowLimitIsReadInPages()
     {
         frmARAging w;
         w.txtAccountID->setText("Z9");
         w.optOrder->setChecked(true);
         w.Toolbar1_ButtonClick(1);
-        QCOMPARE(msgbox::ShownPrompts(), QStringList { "Too many records retrieved." });
-        QCOMPARE(w.grdARAging->Rows(), 2);
-        QCOMPARE(GridRow(w.grdARAging, 1), QStringList(8));
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(w.grdARAging->Rows(), 1 + 6 + 1);
+        QCOMPARE(GridRow(w.grdARAging, 1).mid(0, 3), (QStringList { "Z9", "Pat Test", "90" }));
+        QCOMPARE(GridRow(w.grdARAging, 6)[2], "95");
         QCOMPARE(w.grdARAging->TextMatrix(0, 1), "Account ID");
     }
 
