@@ -129,11 +129,9 @@ QString SavedPaymentStatus(const PaymentRecord* loaded, bool voiding, const QStr
 
 namespace {
 
-PaymentWrite WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loaded,
-    const Words& words, const std::function<bool()>& askAgain)
+// The save's statements as one unit, the first guarding the payment as this window loaded it.
+WriteUnit PaymentSaveUnit(PaymentRecord& payment, const PaymentRecord* loaded)
 {
-    if (const QString why = PayeeRefusal(payment); !why.isEmpty())
-        return { false, false, words.before + why };
     payment.changeCount = loaded ? loaded->changeCount : -1;
     const QStringList statements = SavePaymentSQL(payment, loaded);
     WriteUnit unit;
@@ -142,6 +140,15 @@ PaymentWrite WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loa
             .arg(payment.paymentId));
     for (const QString& sql : statements.mid(1))
         unit.add(sql);
+    return unit;
+}
+
+PaymentWrite WritePaymentAsking(PaymentRecord& payment, const PaymentRecord* loaded,
+    const Words& words, const std::function<bool()>& askAgain)
+{
+    if (const QString why = PayeeRefusal(payment); !why.isEmpty())
+        return { false, false, words.before + why };
+    WriteUnit unit = PaymentSaveUnit(payment, loaded);
     return CommitPaymentUnit(unit, payment, words, askAgain);
 }
 
@@ -236,14 +243,7 @@ PaymentWrite WritePrintedPayment(PaymentRecord& payment, const PaymentRecord* lo
                                          "payment is shown, saved or printed here, and takes the "
                                          "mark back if it stands.");
     words.changedAfter = ShownAgain();
-    payment.changeCount = loaded ? loaded->changeCount : -1;
-    const QStringList statements = SavePaymentSQL(payment, loaded);
-    WriteUnit unit;
-    unit.guard(statements.first(), 1,
-        QStringLiteral("payment %1 saved, printed, voided or deleted since this window opened it")
-            .arg(payment.paymentId));
-    for (const QString& sql : statements.mid(1))
-        unit.add(sql);
+    WriteUnit unit = PaymentSaveUnit(payment, loaded);
     const PaymentWrite outcome = CommitPaymentUnit(unit, payment, words, askAgain);
     if (unit.outcome() == WriteUnit::Outcome::NoAnswer) {
         PaymentRecord marked = payment;
