@@ -854,6 +854,8 @@ void frmOptions::showEvent(QShowEvent* event)
     // Settings that could not be read before are read again before anything is typed.
     if (m_loaded.IsNoAnswer())
         LoadOptions();
+    else
+        ReadCompanyCardSetup();
     // Each visit starts with the name locked again.
     txtTitle->setReadOnly(true);
     txtTitle->setEnabled(false);
@@ -866,6 +868,31 @@ void frmOptions::showEvent(QShowEvent* event)
         m_shownState.insert(control, ControlState(control));
     m_shownCompanyId = gstrCompanyID;
     QDialog::showEvent(event);
+}
+
+void frmOptions::ReadCompanyCardSetup()
+{
+    // The card set-up is the company's, and another station may have changed it since this
+    // window read it; the window is hidden, so nothing typed here is lost.
+    QueryResult stored;
+    GetOnlineRecords(gstrCompanyID,
+        QStringLiteral("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' AND "
+                       "Code IN ('cboMerchantProcessor', 'txtXChargeLocalTran', "
+                       "'txtMerchantAccoun', 'cboMerchantAccountType')"),
+        stored);
+    if (LastOnlineStatus() != OnlineStatus::Done || stored.IsNoAnswer())
+        return;
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             cboMerchantProcessor, txtXChargeLocalTran, txtMerchantAccoun, cboMerchantAccountType }) {
+        const QString value = ::FindSettingValue(stored, control->objectName());
+        if (!IsStoredSettingValue(value))
+            continue;
+        SetControlValue(control, kText, value);
+        // What is stored now is what this window shows and what its next Apply writes over.
+        m_saved.insert(control->objectName(), value);
+        m_shown.insert(control->objectName(), value);
+    }
+    ApplyMerchantProcessorRule();
 }
 
 void frmOptions::ApplyMerchantProcessorRule()

@@ -169,6 +169,7 @@ private:
     void CompanySetup();
     void StoreCompanyId(const QString& id);
     void ApplyMerchantProcessorRule();
+    void ReadCompanyCardSetup();
     void txtSMSStatus_Change();
     void txtSMSTaskPC_Change();
     void LostFocus(QObject* control);

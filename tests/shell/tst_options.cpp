@@ -620,6 +620,43 @@ private slots:
         QVERIFY(options.cboMerchantAccountType->isHidden());
     }
 
+    // Another station set the company's card processor and its address: a window made anew
+    // shows the stored address, not the shipped one, and Apply leaves it as stored.
+    void anotherStationsCardAddressShowsInANewWindow()
+    {
+        frmOptions& before = Options();
+        QCOMPARE(before.txtXChargeLocalTran->text(), QString(kDefaultXChargeLocalTran));
+        StoreRow("cboMerchantProcessor", "X-Charge"); // the other station
+        StoreRow("txtXChargeLocalTran", "IP|10.0.0.5|26");
+        UnloadOptions();
+        frmOptions& options = Options();
+        QCOMPARE(options.cboMerchantProcessor->currentText(), QString("X-Charge"));
+        QCOMPARE(options.txtXChargeLocalTran->text(), QString("IP|10.0.0.5|26"));
+        QVERIFY(!options.txtXChargeLocalTran->isHidden());
+        QVERIFY(options.cmdApply_Click());
+        QCOMPARE(StoredRows().value("txtXChargeLocalTran"), QString("IP|10.0.0.5|26"));
+    }
+
+    // The same, set while this station's window was already made: shown at its next visit,
+    // and its Apply neither writes the old address back nor calls the change another's.
+    void anotherStationsCardSetupShowsAtTheNextVisit()
+    {
+        frmOptions& options = Options();
+        QVERIFY(options.txtXChargeLocalTran->isHidden());
+        StoreRow("cboMerchantProcessor", "X-Charge"); // the other station
+        StoreRow("txtXChargeLocalTran", "IP|10.0.0.7|26");
+        options.show();
+        QCOMPARE(options.cboMerchantProcessor->currentText(), QString("X-Charge"));
+        QCOMPARE(options.txtXChargeLocalTran->text(), QString("IP|10.0.0.7|26"));
+        QVERIFY(!options.txtXChargeLocalTran->isHidden());
+        options.txtGSTPercent->setText("6");
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
+        QCOMPARE(StoredRows().value("txtXChargeLocalTran"), QString("IP|10.0.0.7|26"));
+        QCOMPARE(StoredRows().value("txtGSTPercent"), QString("6"));
+        options.hide();
+    }
+
     void cancelRestoresWhatTheWindowShowed()
     {
         StoreRow("txtFirstRunYN", "N");
@@ -677,7 +714,7 @@ private slots:
         // Unchanged: the service is asked nothing.
         QApplication::sendEvent(options.txtCompanyHashID, &in);
         Leave(options.txtCompanyHashID);
-        QVERIFY(msgbox::Shown().isEmpty());
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
 
         // Unknown id: refused, the old one stays.
         QApplication::sendEvent(options.txtCompanyHashID, &in);
