@@ -4,6 +4,7 @@
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "money.h"
+#include "modCardPurchase.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
@@ -95,7 +96,8 @@ TerminalOutcome OpenCashVoidDialog(const QString& cc, const QString& expiry, con
 
 QString GetXChargeLocalTranPath()
 {
-    return option::CardProcessorConnection(QStringLiteral("IP|127.0.0.1|26"));
+    // The company's address, as the sale reads it; this window's copy may be older.
+    return ReadCardSetup().connection;
 }
 
 QString GetInvoiceVaultID(qint32 invoiceNum)

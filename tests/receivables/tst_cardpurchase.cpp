@@ -1,6 +1,7 @@
 #include "../invoicing/invoicingfixture.h"
 #include "cardprocessor.h"
 #include "modCardPurchase.h"
+#include "modPaymentDialogs.h"
 #include "msgbox.h"
 #include "closedport.h"
 #include "testenv.h"
@@ -78,10 +79,13 @@ private Q_SLOTS:
         Run("INSERT INTO UserDefinedCodes (System, Code, Description1) VALUES ('RG', "
             "'cboMerchantProcessor', 'X-Charge')");
         const CardSetup setup = ReadCardSetup();
+        // The give-back's look-up asks the same processor as the sale.
+        const QString lookupConnection = GetXChargeLocalTranPath();
         Run("DELETE FROM UserDefinedCodes WHERE System = 'RG' AND Code IN ('txtXChargeLocalTran', "
             "'cboMerchantProcessor')");
         QCOMPARE(setup.connection, QString("IP|127.0.0.9|2626"));
         QCOMPARE(setup.processor, QString("X-Charge"));
+        QCOMPARE(lookupConnection, QString("IP|127.0.0.9|2626"));
     }
 
     void sale_data()
