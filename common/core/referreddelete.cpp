@@ -5,19 +5,8 @@
 #include "msgbox.h"
 #include "recordversion.h"
 #include "seenrow.h"
+#include "unitwords.h"
 #include "writeunit.h"
-
-namespace {
-
-QString CapitalFirst(const QString& text)
-{
-    QString s = text;
-    if (!s.isEmpty())
-        s[0] = s[0].toUpper();
-    return s;
-}
-
-} // namespace
 
 WriteUnit DeleteUnreferred(const SeenRow& row, const Referrers& referrers)
 {
@@ -35,8 +24,7 @@ SeenRowAction SeenRowActionOf(const WriteUnit& unit, const SeenRow& row, const Q
     action.outcome = unit.outcome();
     if (!action.written())
         action.told = SeenRowRefusal(unit, row, done);
-    action.changedSinceListed
-        = unit.outcome() == WriteUnit::Outcome::GuardFailed && unit.isSeenGuard(unit.failedGuard());
+    action.changedSinceListed = unit.seenRowChanged();
     return action;
 }
 
@@ -48,11 +36,7 @@ QString CountedRows(int n, const char* one, const char* many)
 bool DeleteOrOfferInactive(const SeenRow& row, const ReferredDeleteSteps& steps)
 {
     const QString title = MessageText(27);
-    const QString what = CapitalFirst(row.what);
-    const auto changedSinceListed = [&row](const WriteUnit& unit) {
-        return unit.outcome() == WriteUnit::Outcome::GuardFailed
-            && unit.isSeenGuard(unit.failedGuard());
-    };
+    const QString what = SentenceStart(row.what);
     // A second round only after a reference was added between the read and the delete.
     for (int round = 0; round < 2; ++round) {
         const std::optional<QString> refs = steps.read();
@@ -73,7 +57,7 @@ bool DeleteOrOfferInactive(const SeenRow& row, const ReferredDeleteSteps& steps)
                 return true;
             MsgBox(SeenRowRefusal(inactive, row, QStringLiteral("set inactive")),
                 vbOKOnly | vbExclamation, title);
-            return changedSinceListed(inactive);
+            return inactive.seenRowChanged();
         }
         if (round == 0 && MsgBox(MessageText(26), vbOKCancel | vbQuestion, title) != vbOK)
             return false;
@@ -81,12 +65,12 @@ bool DeleteOrOfferInactive(const SeenRow& row, const ReferredDeleteSteps& steps)
         if (removed.outcome() == WriteUnit::Outcome::Done)
             return true;
         // A reference stored since the read: read again, and say what refers now.
-        if (removed.outcome() == WriteUnit::Outcome::GuardFailed && !changedSinceListed(removed)
+        if (removed.outcome() == WriteUnit::Outcome::GuardFailed && !removed.seenRowChanged()
             && round == 0)
             continue;
         MsgBox(SeenRowRefusal(removed, row, QStringLiteral("deleted")), vbOKOnly | vbExclamation,
             title);
-        return changedSinceListed(removed);
+        return removed.seenRowChanged();
     }
     return false;
 }

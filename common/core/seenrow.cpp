@@ -5,18 +5,6 @@
 #include "unitwords.h"
 #include "versionedtables.h"
 
-namespace {
-
-QString SentenceStart(const QString& text)
-{
-    QString s = text;
-    if (!s.isEmpty())
-        s[0] = s[0].toUpper();
-    return s;
-}
-
-} // namespace
-
 SeenRow& SeenRow::requireState(const QString& condition, const QString& words)
 {
     state = condition;
@@ -90,7 +78,7 @@ bool WriteUnit::isSeenGuard(int k) const
 QString SeenRowRefusal(
     const WriteUnit& unit, const SeenRow& row, const QString& done, const QString& afterNoAnswer)
 {
-    if (unit.outcome() != WriteUnit::Outcome::GuardFailed || !unit.isSeenGuard(unit.failedGuard()))
+    if (!unit.seenRowChanged())
         return UnitOutcomeText(unit, row.what, done, afterNoAnswer);
     const QString notDone = SentenceStart(row.what) + QStringLiteral(" was not ") + done;
     const bool stateGuard = !row.state.isEmpty()

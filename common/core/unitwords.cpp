@@ -1,14 +1,14 @@
 #include "unitwords.h"
 
-namespace {
-
-QString Sentence(const QString& text)
+QString SentenceStart(const QString& text)
 {
     QString s = text;
     if (!s.isEmpty())
         s[0] = s[0].toUpper();
     return s;
 }
+
+namespace {
 
 QString Clause(const QString& text)
 {
@@ -23,10 +23,10 @@ QString Clause(const QString& text)
 QString UnitOutcomeText(
     const WriteUnit& unit, const QString& what, const QString& done, const QString& afterNoAnswer)
 {
-    const QString notDone = Sentence(what) + QStringLiteral(" was not ") + done;
+    const QString notDone = SentenceStart(what) + QStringLiteral(" was not ") + done;
     switch (unit.outcome()) {
     case WriteUnit::Outcome::Done:
-        return Sentence(what) + QStringLiteral(" was ") + done + u'.';
+        return SentenceStart(what) + QStringLiteral(" was ") + done + u'.';
     case WriteUnit::Outcome::GuardFailed: {
         const QString why = unit.failedGuardWhy();
         return notDone + QStringLiteral(": it was changed on another station meanwhile")

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// The text with its first letter a capital, to begin a sentence ("trip 12" → "Trip 12").
+QString SentenceStart(const QString& text);
+
 // what names the change ("trip 12", "the delete of payment 7"); done is the verb's
 // participle ("saved", "deleted"). After Done: "Trip 12 was saved." After GuardFailed: not
 // done, changed on another station, with the guard's why; Refused: not done, with the
