@@ -168,11 +168,10 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
     batch.outcome = unit.commitOrAsk();
     if (batch.outcome != WriteUnit::Outcome::Done) {
         const int failed = unit.failedGuard();
-        if (batch.outcome == WriteUnit::Outcome::GuardFailed && (failed == raise || failed == orderRaise))
-            batch.failure = QStringLiteral("The next %1 could not be taken: its counter is missing "
-                                           "from the company's data.")
-                                .arg(failed == raise ? QStringLiteral("invoice number")
-                                                     : QStringLiteral("trip number"));
+        batch.counterMissing = batch.outcome == WriteUnit::Outcome::GuardFailed
+            && (failed == raise || failed == orderRaise);
+        if (batch.counterMissing)
+            batch.failure = CounterMissingText(failed == raise);
         else
             batch.failure = UnitOutcomeText(unit,
                 QStringLiteral("each of the invoices of accounts %1 to %2")

@@ -43,6 +43,7 @@ struct BatchUnit {
     QList<CreditResult> lines;
     WriteUnit::Outcome outcome = WriteUnit::Outcome::NotApplied;
     QString failure; // the clerk's words when not Done
+    bool counterMissing = false; // refused by a number counter missing, not by another station
 };
 // At most this many invoices go in one unit.
 inline constexpr int kBatchInvoicesPerUnit = 48;

@@ -105,7 +105,8 @@ QString AccountLineOf(const BatchAccount& a)
 bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, BatchLog& log,
     const RunHandled& handled, bool& stopped, bool& autoEmail, QWidget* parent)
 {
-    const DateRange range = InvoiceDateRange(run.fromOrEarliest(), run.toOrLatest());
+    const InvoiceRunInput::Period period = run.period();
+    const DateRange range = InvoiceDateRange(period.fromText, period.toText);
     QString error;
     const QList<BatchAccount> accounts = ReadBatchAccounts(range, &error);
     if (!error.isEmpty())
@@ -144,7 +145,7 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
         }
         const BatchUnit unit = WriteBatchUnit(accounts, at, range);
         if (unit.outcome == WriteUnit::Outcome::GuardFailed && unit.count > 0
-            && !unit.failure.startsWith(QLatin1String("The next "))) {
+            && !unit.counterMissing) {
             for (int i = at; i < at + unit.count; ++i) {
                 const BatchAccount& a = accounts[i];
                 if (!startAccount(a))

@@ -101,8 +101,7 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
     double& previous, CreditResult& credit)
 {
     const QString& account = in.accountId;
-    const QString fromText = in.fromOrEarliest();
-    const QString toText = in.toOrLatest();
+    const auto [fromText, toText, fromNumber, toNumber] = in.period();
     const DateRange range = InvoiceDateRange(fromText, toText);
     const auto failed = [](const QString& why) { return InvoiceMade { why }; };
     for (int attempt = 0;; ++attempt) {
@@ -164,11 +163,8 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
         if (outcome == WriteUnit::Outcome::GuardFailed) {
             if ((raise > 0 && unit.failedGuard() == raise)
                 || (orderRaise > 0 && unit.failedGuard() == orderRaise))
-                return failed(QStringLiteral("The next %1 could not be taken: its counter is "
-                                             "missing from the company's data. No invoice was "
-                                             "made and nothing was written.")
-                                  .arg(unit.failedGuard() == raise ? QStringLiteral("invoice number")
-                                                                   : QStringLiteral("trip number")));
+                return failed(CounterMissingText(unit.failedGuard() == raise)
+                    + QStringLiteral(" No invoice was made and nothing was written."));
             if (in.pastNumber && unit.failedGuard() == at.stamp) {
                 bool answered = false;
                 if (InvoiceNumberOnOtherAccount(*in.pastNumber, account, &answered) && answered) {
@@ -267,14 +263,14 @@ QString PrintWorkbook(const QString& path, int copies)
     return PrintPdfFile(pdf, copies).why;
 }
 
-QString InvoiceRunInput::fromOrEarliest() const
+InvoiceRunInput::Period InvoiceRunInput::period() const
 {
-    return fromText.isEmpty() ? QStringLiteral("01/01/1900") : fromText;
-}
-
-QString InvoiceRunInput::toOrLatest() const
-{
-    return toText.isEmpty() ? QStringLiteral("12/31/9999") : toText;
+    Period p;
+    p.fromText = fromText.isEmpty() ? QStringLiteral("01/01/1900") : fromText;
+    p.toText = toText.isEmpty() ? QStringLiteral("12/31/9999") : toText;
+    p.fromNumber = DateTextToNumber(p.fromText);
+    p.toNumber = DateTextToNumber(p.toText);
+    return p;
 }
 
 InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
@@ -284,10 +280,7 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     const QString& account = in.accountId;
 
     // 3. The period.
-    const QString fromText = in.fromOrEarliest();
-    const QString toText = in.toOrLatest();
-    const int fromNumber = DateTextToNumber(fromText);
-    const int toNumber = DateTextToNumber(toText);
+    const auto [fromText, toText, fromNumber, toNumber] = in.period();
 
     // 4. Balances, credit and the number.
     double current = 0, previous = 0;
@@ -323,10 +316,7 @@ InvoiceRunResult RunInvoiceDocument(const InvoiceRunInput& in, InvoiceRunResult 
 {
     const bool invoice = in.kind == u"I";
     const QString& account = in.accountId;
-    const QString fromText = in.fromOrEarliest();
-    const QString toText = in.toOrLatest();
-    const int fromNumber = DateTextToNumber(fromText);
-    const int toNumber = DateTextToNumber(toText);
+    const auto [fromText, toText, fromNumber, toNumber] = in.period();
     const InvoiceNumber number = result.number;
 
     // 5, 6.

@@ -31,9 +31,12 @@ struct InvoiceRunInput {
     bool simulate = false;
     QString comments;
 
-    // The period's ends as the run reads them: an open end is the earliest or latest date.
-    QString fromOrEarliest() const;
-    QString toOrLatest() const;
+    // The period as the run reads it: an open end is the earliest or latest date.
+    struct Period {
+        QString fromText, toText;
+        int fromNumber = 0, toNumber = 0;
+    };
+    Period period() const;
 };
 
 // What came of it. number is the invoice number the run took, known as soon as it was taken;

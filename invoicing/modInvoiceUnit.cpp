@@ -25,6 +25,13 @@ QString TripCounterRaiseSQL(int count)
     return CounterRaise("OrderNum", count);
 }
 
+QString CounterMissingText(bool invoiceCounter)
+{
+    return QStringLiteral("The next %1 could not be taken: its counter is missing from the "
+                          "company's data.")
+        .arg(invoiceCounter ? QStringLiteral("invoice number") : QStringLiteral("trip number"));
+}
+
 InvoiceStatements AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan,
     const QString& numberSql, const QString& orderStatus, int invoiceDate)
 {

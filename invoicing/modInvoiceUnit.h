@@ -33,6 +33,9 @@ struct InvoiceStatements {
 // taken is its value, so a unit that is not written takes none.
 QString InvoiceCounterRaiseSQL(int count);
 QString TripCounterRaiseSQL(int count);
+// The clerk's words for a unit refused because the invoice counter (or the trip counter)
+// has no row in the company's data.
+QString CounterMissingText(bool invoiceCounter);
 
 // Adds the invoice's statements: the nets read before, the line (AddCreditLineStatements),
 // the stamp under numberSql of exactly the trips counted and the line, and the guards that
