@@ -77,14 +77,13 @@ KeptDispatchMark KeepDispatchMark(qint32 reservation)
     return { {}, QStringLiteral("its dispatch mark kept changing while it was written") };
 }
 
-DispatchStatusWrite StoreDispatchStatus(qint32 reservation, const QString& status)
+WriteTold StoreDispatchStatus(qint32 reservation, const QString& status)
 {
     const QString what = QStringLiteral("the status of reservation %1").arg(reservation);
     WriteUnit unit;
     unit.guard(QStringLiteral("UPDATE Reservations SET UserDefinedRef11 = ") + SqlText(status)
             + QStringLiteral(" WHERE ID = ") + QString::number(reservation),
         1, QStringLiteral("the reservation still there"));
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        return { true, {} };
-    return { false, UnitOutcomeText(unit, what, QStringLiteral("written")) };
+    unit.commitOrAsk();
+    return TellWrite(unit, what, QStringLiteral("written"));
 }

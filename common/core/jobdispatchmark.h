@@ -2,6 +2,7 @@
 // A job's dispatch mark (dispatchmark.h) as the company database (gstrCompanyID) holds it:
 // read by the dispatch programs before their links go, and by the office before it takes
 // a driver's answer into the job.
+#include "unitwords.h"
 #include <QString>
 
 // The day number of a date as the data service writes it (month/day/year, a time after
@@ -29,8 +30,4 @@ KeptDispatchMark KeepDispatchMark(qint32 reservation);
 // The status a dispatch run writes on a job it has just sent (its confirmation status), a
 // unit of one by id touching the job's one row: written, or not (the job deleted since, or
 // refused) or not known, told in told.
-struct DispatchStatusWrite {
-    bool written = false;
-    QString told; // UnitOutcomeText's words when not written
-};
-DispatchStatusWrite StoreDispatchStatus(qint32 reservation, const QString& status);
+WriteTold StoreDispatchStatus(qint32 reservation, const QString& status);

@@ -317,7 +317,6 @@ void frmPellmarkMain::Outcome(const SmtpMail& mail)
 void frmPellmarkMain::MarkReservationsDispatched()
 {
     for (const qint32 id : reservationIds)
-        if (const DispatchStatusWrite status = StoreDispatchStatus(id, texts.Text(47));
-            !status.written)
+        if (const WriteTold status = StoreDispatchStatus(id, texts.Text(47)); !status.written())
             Failed(QStringLiteral(" -- ") + status.told);
 }

@@ -194,14 +194,14 @@ private Q_SLOTS:
     void confirmationStatus()
     {
         exec("INSERT INTO Reservations (ID, RelatedOrderNum, txtPassenger1) VALUES (3, 0, 'X')");
-        const DispatchStatusWrite stored = StoreDispatchStatus(3, "Driver's Accepted");
-        QVERIFY2(stored.written, qPrintable(stored.told));
+        const WriteTold stored = StoreDispatchStatus(3, "Driver's Accepted");
+        QVERIFY2(stored.written(), qPrintable(stored.told));
         GetOnlineRecords(gstrCompanyID, "SELECT UserDefinedRef11 FROM Reservations WHERE ID = 3",
             gastrQueryResult);
         QCOMPARE(gastrQueryResult.Value(1, 1), QString("Driver's Accepted"));
         // A job deleted since it was sent: not written, and said.
-        const DispatchStatusWrite gone = StoreDispatchStatus(4, "Driver's Accepted");
-        QVERIFY(!gone.written);
+        const WriteTold gone = StoreDispatchStatus(4, "Driver's Accepted");
+        QVERIFY(!gone.written());
         QVERIFY(!gone.told.isEmpty());
     }
 
@@ -210,9 +210,9 @@ private Q_SLOTS:
         const QString company = gstrCompanyID;
         gstrCompanyID = service.createCompany();
         exec("DROP TABLE Reservations");
-        const DispatchStatusWrite status = StoreDispatchStatus(3, "Driver's Accepted");
+        const WriteTold status = StoreDispatchStatus(3, "Driver's Accepted");
         gstrCompanyID = company;
-        QVERIFY(!status.written);
+        QVERIFY(!status.written());
         QVERIFY2(status.told.contains("refused"), qPrintable(status.told));
     }
 
