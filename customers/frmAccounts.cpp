@@ -445,7 +445,6 @@ void frmAccounts::cmdFetch_Click()
         grdAccounts->setColWidth(c, widths[c - 1]);
     grdAccounts->setColWidth(kAccountCountColumn, 0);
     grdAccounts->WidenToHeadings();
-    grdAccounts->setColWidth(kAccountCountColumn, 0);
     grdAccounts->setColAlignment(1, 4); // centred
     grdAccounts->setColAlignment(2, 1); // left, vertically centred
     grdAccounts->setColAlignment(3, 1);

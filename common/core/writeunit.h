@@ -53,6 +53,8 @@ public:
     int deleteSeen(const SeenRow& row);
     // Whether guard k is one that guardSeen added.
     bool isSeenGuard(int k) const;
+    // Refused because a row seen changed since it was listed.
+    bool seenRowChanged() const { return m_outcome == Outcome::GuardFailed && isSeenGuard(m_failedGuard); }
 
     // A single statement as a unit of one, sent by commit(): outcome(), rows(1) and value(1)
     // as any unit's. A write whose changed rows matter counts rows(1) or is a guard().

@@ -93,6 +93,4 @@ void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
     while (viewer->isBusy())
         QCoreApplication::processEvents();
     viewer->zoom(90);
-    if (LeadingNumber(mode) == 1)
-        viewer->exportReport();
 }
