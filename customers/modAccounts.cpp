@@ -602,11 +602,6 @@ QString PickAccount()
 
 WriteUnit SetAccountActive(SeenRow& row, bool active)
 {
-    WriteUnit unit;
-    unit.updateSeen(
+    return UpdateListedRow(
         row, QStringLiteral("ActiveYN = '%1'").arg(active ? QLatin1Char('Y') : QLatin1Char('N')));
-    const int back = readVersionBack(unit, row.table, row.key());
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        row.count = ReadRecordVersion(unit.value(back));
-    return unit;
 }

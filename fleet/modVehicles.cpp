@@ -169,12 +169,7 @@ WriteUnit DeleteUnreferredVehicle(const SeenRow& row, const VehicleReferences& r
 
 WriteUnit SetVehicleInactive(SeenRow& row)
 {
-    WriteUnit unit;
-    unit.updateSeen(row, QStringLiteral("Status = 0"));
-    const int back = readVersionBack(unit, row.table, row.key());
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        row.count = ReadRecordVersion(unit.value(back));
-    return unit;
+    return UpdateListedRow(row, QStringLiteral("Status = 0"));
 }
 
 LostSave VehicleLostSave(const QString& id, const QStringList& loaded)

@@ -483,10 +483,5 @@ WriteUnit DeleteUnreferredVendor(const SeenRow& row, const VendorReferences& rea
 
 WriteUnit SetVendorActive(SeenRow& row, bool active)
 {
-    WriteUnit unit;
-    unit.updateSeen(row, VendorActiveAssignment(active));
-    const int back = readVersionBack(unit, row.table, row.key());
-    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
-        row.count = ReadRecordVersion(unit.value(back));
-    return unit;
+    return UpdateListedRow(row, VendorActiveAssignment(active));
 }

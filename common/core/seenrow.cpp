@@ -62,6 +62,16 @@ int WriteUnit::updateSeen(const SeenRow& row, const QString& assignments)
         1, row.what);
 }
 
+WriteUnit UpdateListedRow(SeenRow& row, const QString& assignments)
+{
+    WriteUnit unit;
+    unit.updateSeen(row, assignments);
+    const int back = readVersionBack(unit, row.table, row.key());
+    if (unit.commitOrAsk() == WriteUnit::Outcome::Done)
+        row.count = ReadRecordVersion(unit.value(back));
+    return unit;
+}
+
 int WriteUnit::deleteSeen(const SeenRow& row)
 {
     guardSeen(row);

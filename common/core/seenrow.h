@@ -37,6 +37,10 @@ struct SeenRow {
 SeenRow SeenRowOf(const QString& table, const QStringList& keyParts, const QString& countCell,
     const QString& what);
 
+// The seen row updated in a unit of its own; once written, the row takes the count the
+// write left, so the list's next action on it is guarded by what it now shows.
+WriteUnit UpdateListedRow(SeenRow& row, const QString& assignments);
+
 // The condition that selects exactly the seen row by its key columns.
 QString SeenRowWhere(const SeenRow& row);
 
