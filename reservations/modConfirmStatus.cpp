@@ -12,8 +12,6 @@
 #include "vbruntime.h"
 #include "writeunit.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QUrl>
 #include <limits>
 
@@ -46,19 +44,11 @@ qint32 LeadingNumber(const QString& field)
     return static_cast<qint32>(value);
 }
 
-// An earlier request of this thread still waiting: let windows paint until it is done.
-void WaitWhileBusy()
-{
-    QDeadlineTimer deadline(httpclient::TotalTimeoutMs());
-    while (httpclient::IsBusy() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
 // The body of a reply of the service itself; nothing for a failed request or an error
 // page of a web server in its place.
 bool FetchServiceText(const QString& address, QString& text)
 {
-    WaitWhileBusy();
+    httpclient::WaitWhileBusy();
     const httpclient::Response response = httpclient::Get(address);
     if (response.outcome != httpclient::Outcome::Ok || response.status != 200
         || response.body.contains('<'))

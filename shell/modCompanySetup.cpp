@@ -9,7 +9,6 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 
-#include <QCoreApplication>
 #include <QUrl>
 #include <cstdlib>
 
@@ -35,8 +34,7 @@ QString GetNewCompanyID()
     const QString base = installation::ServiceBase();
     if (!httpclient::CheckConnection(base))
         return {};
-    while (httpclient::IsBusy())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    httpclient::WaitWhileBusy(QEventLoop::ExcludeUserInputEvents);
     const httpclient::Response reply
         = httpclient::Get(base + QStringLiteral("/Kp/GtUnqCmpHsh.asp"));
     // An error page is no id.
@@ -62,8 +60,7 @@ QString InstanceIdProblem(const QString& id)
         return QStringLiteral("\"%1\" is not an Instance ID: an Instance ID is 5 to 32 letters, "
                               "digits, \"-\" or \"_\", with no blanks. %2")
             .arg(id, where);
-    while (httpclient::IsBusy())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    httpclient::WaitWhileBusy(QEventLoop::ExcludeUserInputEvents);
     const httpclient::Response reply
         = httpclient::Get(CompanyPage(QStringLiteral("ValidateInstanceID.asp"), id));
     if (reply.outcome != httpclient::Outcome::Ok || reply.status != 200)

@@ -4,6 +4,7 @@
 #include "installation.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <algorithm>
 #include <QEventLoop>
 #include <atomic>
@@ -229,6 +230,13 @@ QString BodyText(const Response& response)
 bool IsBusy()
 {
     return tBusy;
+}
+
+void WaitWhileBusy(QEventLoop::ProcessEventsFlags flags)
+{
+    QDeadlineTimer deadline(TotalTimeoutMs());
+    while (tBusy && !deadline.hasExpired())
+        QCoreApplication::processEvents(flags, 50);
 }
 
 bool CheckConnection(const QString& address)

@@ -6,6 +6,7 @@
 // followed; the proxy comes from the environment (http_proxy, https_proxy, no_proxy).
 // Time-outs are [Installation] ServiceConnectTimeout and ServiceTimeout, in seconds.
 #include <QByteArray>
+#include <QEventLoop>
 #include <QString>
 
 namespace httpclient {
@@ -42,6 +43,9 @@ bool IsUtf8Body(const Response& response);
 
 // Whether a request of this thread is waiting for its reply.
 bool IsBusy();
+// While an earlier request of this thread waits, lets events of these kinds through (the
+// windows paint), for at most the total time-out of a request.
+void WaitWhileBusy(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // Whether a connection to the address's host and port can be opened now (within the
 // connect time-out); nothing is sent.
