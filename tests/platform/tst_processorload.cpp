@@ -163,13 +163,11 @@ private Q_SLOTS:
         std::vector<int> held;
         for (int i = 0; i < kMostPerAddress; ++i)
             held.push_back(ConnectFrom(1, processor.port()));
-        // The processor takes the held connections in its own time on a loaded machine: a
-        // look-up is harmless, so it is asked until the share is full.
-        decltype(tran->XCLookup(QString(), QString())) record;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(record = tran->XCLookup(processor.connection(), "1")).answered, 10000);
+        QTest::qWait(200);
+        const auto record = tran->XCLookup(processor.connection(), "1");
         for (const int fd : held)
             ::close(fd);
+        QVERIFY(!record.answered);
         QVERIFY2(record.result.contains("too many connections from this address: nothing was done"),
             qPrintable(record.result));
         QVERIFY(cardprocessor::LastCallNotSent());
