@@ -750,12 +750,11 @@ bool Book::open(QString& error)
     return true;
 }
 
-std::optional<bool> Book::takeNonce(
-    const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds)
+bool Book::takeNonce(const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds)
 {
     QString error;
     if (!open(error))
-        return std::nullopt;
+        return false;
     // Forgotten once no request of theirs can be within its time.
     if (++m_nonceCalls % 256 == 1) {
         SqliteStatement old(m_db.handle(), "DELETE FROM Nonces WHERE At < ?1");
@@ -766,9 +765,7 @@ std::optional<bool> Book::takeNonce(
     statement.bind(1, company);
     statement.bind(2, nonce);
     statement.bind(3, at);
-    if (statement.step() != SQLITE_DONE)
-        return std::nullopt;
-    return m_db.changes() == 1;
+    return statement.step() == SQLITE_DONE && m_db.changes() == 1;
 }
 
 AdoptReport Book::adopt(const QString& company, const QString& rows)
