@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -68,6 +69,39 @@ bool ClosedWithin(int fd, int ms)
             if (got == 0 || (got < 0 && errno != EAGAIN))
                 return true;
         }
+    }
+    return false;
+}
+
+// True when the processor sent something or closed: a held connection sends nothing, so
+// only a refusal is answered. Waits up to ms.
+bool Refused(int fd, int ms)
+{
+    pollfd p { fd, POLLIN, 0 };
+    return ::poll(&p, 1, ms) > 0;
+}
+
+// Fills held with the address 127.0.0.1's whole share of live connections. A probe past them
+// is refused once every held one is taken; a held one refused meanwhile is made again.
+bool HoldShare(std::vector<int>& held, quint16 port)
+{
+    constexpr int kShare = 8; // the processor's share of one address
+    for (int round = 0; round < 10; ++round) {
+        while (held.size() < size_t(kShare))
+            held.push_back(ConnectFrom(1, port));
+        const int probe = ConnectFrom(1, port);
+        const bool full = probe >= 0 && Refused(probe, 5000);
+        ::close(probe);
+        const auto gone = std::remove_if(held.begin(), held.end(), [](int fd) {
+            if (fd >= 0 && !Refused(fd, 0))
+                return false;
+            ::close(fd);
+            return true;
+        });
+        const bool allLive = gone == held.end();
+        held.erase(gone, held.end());
+        if (full && allLive)
+            return true;
     }
     return false;
 }
@@ -160,10 +194,10 @@ private Q_SLOTS:
     // stopped before its answer.
     void aStationPastItsShareIsToldNothingWasDone()
     {
+        // The station's last connection may still count while the processor has not yet
+        // seen it close, and then one held connection is refused in its place.
         std::vector<int> held;
-        for (int i = 0; i < kMostPerAddress; ++i)
-            held.push_back(ConnectFrom(1, processor.port()));
-        QTest::qWait(200);
+        QVERIFY(HoldShare(held, processor.port()));
         const auto record = tran->XCLookup(processor.connection(), "1");
         for (const int fd : held)
             ::close(fd);
@@ -196,7 +230,6 @@ private Q_SLOTS:
     }
 
 private:
-    static constexpr int kMostPerAddress = 8; // the processor's share of one address
     // The frame's whole time (10 s) and a margin.
     static constexpr qint64 kTrickleBoundMs = 14000;
 };
