@@ -117,12 +117,14 @@ void ProcessorServer::take(qintptr descriptor)
     bool loopback = false;
     // Past the whole count or the address's share: closed at once, so that one client
     // cannot hold every station out.
-    if (!PeerOf(descriptor, client, loopback) || m_open >= kMostConnections
+    if (!PeerOf(descriptor, client, loopback) || m_connections.size() >= kMostConnections
         || m_perClient.value(client) >= kMostPerAddress) {
         // A plain station is told that nothing was done (a TLS one fails its handshake, as
         // unsent); what it sent already is read first, so the close does not reset the answer.
         char discard[4096];
-        while (::recv(int(descriptor), discard, sizeof discard, MSG_DONTWAIT) > 0) { }
+        for (qint64 drained = 0, got = 0; drained < kMostRequestBytes
+             && (got = ::recv(int(descriptor), discard, sizeof discard, MSG_DONTWAIT)) > 0;
+             drained += got) { }
         const QByteArray busy = cardprocessor::Frame(
             Refused(QStringLiteral("the card processor has too many connections from this "
                                    "address: nothing was done; try again")));
@@ -132,7 +134,6 @@ void ProcessorServer::take(qintptr descriptor)
         ::close(int(descriptor));
         return;
     }
-    ++m_open;
     ++m_perClient[client];
     auto c = std::make_shared<Connection>();
     c->client = client;
@@ -276,7 +277,6 @@ void ProcessorServer::drop(Connection* c)
     const auto held = m_connections.take(c);
     if (!held)
         return;
-    --m_open;
     if (--m_perClient[c->client] <= 0)
         m_perClient.remove(c->client);
     c->timer->stop();
@@ -323,7 +323,11 @@ QByteArray ProcessorServer::answer(const QByteArray& request)
         return Refused(QStringLiteral("the station's clock is %1 s off the card processor's: set "
                                       "the clocks of both computers right")
                            .arg(time - now));
-    if (!m_book.takeNonce(company, nonce, now, kMostClockSkewS))
+    const std::optional<bool> fresh = m_book.takeNonce(company, nonce, now, kMostClockSkewS);
+    if (!fresh)
+        return Refused(QStringLiteral("the card processor cannot record the request: nothing was "
+                                      "done; try again"));
+    if (!*fresh)
         return Refused(QStringLiteral("a request sent again"));
     const cardprocessor::Reply reply = m_book.handle(company, method, arguments);
     QJsonObject out { { "values", reply.values } };

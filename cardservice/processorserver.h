@@ -15,7 +15,6 @@
 #include "cardprocessorbook.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -46,7 +45,6 @@ public:
 private:
     struct Connection;
     void take(qintptr descriptor);
-    void begin(qintptr descriptor, const QString& client, bool loopback);
     void pump(Connection* c);
     void arm(Connection* c, int ms);
     void drop(Connection* c);
@@ -61,7 +59,6 @@ private:
     QSslKey m_key;
     QHash<Connection*, std::shared_ptr<Connection>> m_connections;
     QHash<QString, int> m_perClient;
-    int m_open = 0;
     QString m_error;
 };
 

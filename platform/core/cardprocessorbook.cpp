@@ -750,11 +750,12 @@ bool Book::open(QString& error)
     return true;
 }
 
-bool Book::takeNonce(const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds)
+std::optional<bool> Book::takeNonce(
+    const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds)
 {
     QString error;
     if (!open(error))
-        return false;
+        return std::nullopt;
     // Forgotten once no request of theirs can be within its time.
     if (++m_nonceCalls % 256 == 1) {
         SqliteStatement old(m_db.handle(), "DELETE FROM Nonces WHERE At < ?1");
@@ -765,7 +766,9 @@ bool Book::takeNonce(const QString& company, const QString& nonce, qint64 at, qi
     statement.bind(1, company);
     statement.bind(2, nonce);
     statement.bind(3, at);
-    return statement.step() == SQLITE_DONE && m_db.changes() == 1;
+    if (statement.step() != SQLITE_DONE)
+        return std::nullopt;
+    return m_db.changes() == 1;
 }
 
 AdoptReport Book::adopt(const QString& company, const QString& rows)

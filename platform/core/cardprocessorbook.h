@@ -46,8 +46,10 @@ public:
     AdoptReport adopt(const QString& company, const QString& rows);
     // The file open (WAL, 0600) and its tables made; else false with the reason.
     bool open(QString& error);
-    // True the first time a company's request nonce is seen (kept about 2 x keepSeconds).
-    bool takeNonce(const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds);
+    // True the first time a company's request nonce is seen (kept about 2 x keepSeconds),
+    // false when it was seen before; nothing when the record could not be read or written.
+    std::optional<bool> takeNonce(
+        const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds);
 
 private:
     QString m_file;
