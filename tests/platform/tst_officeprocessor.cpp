@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSslCertificate>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include "installation.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -341,6 +342,25 @@ private Q_SLOTS:
         QVERIFY(processor.exchange(request).contains("\"answered\":true"));
         const QByteArray again = processor.exchange(request);
         QVERIFY2(again.contains("a request sent again"), again.constData());
+    }
+
+    // A nonce is new once, seen after; one that cannot be recorded (another process holds
+    // the file's write) is neither, so the station is not told it sent the request twice.
+    void aNonceNotRecordedIsNeitherNewNorSeen()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("CardProcessor.db");
+        cardprocessor::Book book(file);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QCOMPARE(book.takeNonce("OFFICEA", "n1", now, 300), std::optional<bool>(true));
+        QCOMPARE(book.takeNonce("OFFICEA", "n1", now, 300), std::optional<bool>(false));
+        QCOMPARE(book.takeNonce("OFFICEB", "n1", now, 300), std::optional<bool>(true));
+        SqliteDb holder;
+        QVERIFY(holder.open(file));
+        QVERIFY(holder.exec("BEGIN IMMEDIATE"));
+        QCOMPARE(book.takeNonce("OFFICEA", "n2", now, 300), std::optional<bool>());
+        QVERIFY(holder.exec("ROLLBACK"));
+        QCOMPARE(book.takeNonce("OFFICEA", "n2", now, 300), std::optional<bool>(true));
     }
 
     // Each money call is applied once under its receipt: the same call again answers its
