@@ -852,9 +852,11 @@ void frmOptions::cmdChangeTitle_Click()
 void frmOptions::showEvent(QShowEvent* event)
 {
     // Settings that could not be read before are read again before anything is typed.
-    if (m_loaded.IsNoAnswer())
+    if (m_loaded.IsNoAnswer()) {
         LoadOptions();
-    else
+        ApplyMerchantProcessorRule();
+        RememberShownOptions();
+    } else
         ReadCompanyCardSetup();
     // Each visit starts with the name locked again.
     txtTitle->setReadOnly(true);

@@ -307,7 +307,17 @@ RightsSave SaveUserRightRows(const QString& user, const UserRightsAsRead& read,
                                 : QStringLiteral(" AND NOT (") + asRead.join(QStringLiteral(" OR "))
                         + QLatin1Char(')')),
         0, rights);
-    unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user));
+    // Only the entries the window offered are written: a right of a command this program
+    // hides stays as stored; a row of a menu the catalogue no longer has goes.
+    QStringList offered;
+    for (const qint16 id : menuIds)
+        offered << QString::number(id);
+    unit.add(QStringLiteral("DELETE FROM UserSecurity WHERE UserID = ") + SqlText(user)
+        + QStringLiteral(" AND (MenuID NOT IN (SELECT MenuID FROM Menus)")
+        + (offered.isEmpty() ? QString()
+                             : QStringLiteral(" OR MenuID IN (") + offered.join(QStringLiteral(", "))
+                    + QLatin1Char(')'))
+        + QLatin1Char(')'));
     for (qsizetype i = 0; i < menuIds.size() && i < marked.size(); ++i)
         unit.add(QStringLiteral("INSERT INTO UserSecurity VALUES (%1, %2, %3)")
                      .arg(SqlText(user))

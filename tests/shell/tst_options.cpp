@@ -657,6 +657,27 @@ private slots:
         options.hide();
     }
 
+    // Read once with no answer, the window reads again at its next visit, and the card
+    // processor's fields follow what it read.
+    void aVisitAfterAReadWithNoAnswerShowsTheCardSetup()
+    {
+        frmOptions& options = Options();
+        QVERIFY(options.txtXChargeLocalTran->isHidden());
+        m_service.stop();
+        options.LoadOptions();
+        QVERIFY(m_service.restart());
+        StoreRow("cboMerchantProcessor", "X-Charge");
+        StoreRow("txtXChargeLocalTran", "IP|10.0.0.7|26");
+        options.show();
+        QCOMPARE(options.cboMerchantProcessor->currentText(), QString("X-Charge"));
+        QCOMPARE(options.txtXChargeLocalTran->text(), QString("IP|10.0.0.7|26"));
+        QVERIFY(!options.txtXChargeLocalTran->isHidden());
+        QVERIFY(!options.cboMerchantAccountType->isHidden());
+        QVERIFY(options.cmdApply_Click());
+        QVERIFY(msgbox::ShownPrompts().isEmpty());
+        options.hide();
+    }
+
     void cancelRestoresWhatTheWindowShowed()
     {
         StoreRow("txtFirstRunYN", "N");

@@ -429,6 +429,9 @@ private slots:
         });
         Exec("INSERT INTO UserMaster VALUES ('ADMIN', 'x', ' ', ' ', ' ')");
         Exec("INSERT INTO UserMaster VALUES ('CLERK', 'x', ' ', ' ', ' ')");
+        // A right of a hidden command, and one of a menu the catalogue no longer has.
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 3, 'N')");
+        Exec("INSERT INTO UserSecurity VALUES ('CLERK', 99, 'N')");
         mdiMainMenu main;
         frmMenus window;
         window.Form_Load();
@@ -441,6 +444,16 @@ private slots:
                 { "Reservations", "Options | Preferences", "Database | Modify Next Invoice Number",
                     "Address Bk | Passenger Pickup Locations" }));
         QCOMPARE(window.menuIds, QList<qint16>({ 1, 2, 8, 10 }));
+        // Accepted, a hidden command's stored right is left as it was.
+        window.cmdAccept->click();
+        QueryResult rows;
+        GetOnlineRecords(gstrCompanyID,
+            "SELECT MenuID, AccessYN FROM UserSecurity WHERE UserID = 'CLERK' ORDER BY MenuID",
+            rows);
+        QStringList stored;
+        for (int row = 1; row <= rows.Rows(); ++row)
+            stored << rows(row, 1) + rows(row, 2);
+        QCOMPARE(stored, QStringList({ "1Y", "2Y", "3N", "8Y", "10Y" }));
     }
 
     void deleteUserAsksAndRemovesTheRows()
