@@ -143,6 +143,16 @@ QString OpenTotalHoldsSQL(const QString& accountId, int fromDate, int toDate,
               .arg(total, money::PlainText(openCents));
 }
 
+CreditResult PlanCreditLine(const CreditFigures& figures, const QString& accountId, int fromDate)
+{
+    CreditResult result;
+    result.openCents = Cents(figures.openTotal);
+    result.line = ComputeCreditLine(figures);
+    if (result.line.gross != 0)
+        result.row = CreditLineRow(result.line, accountId, fromDate);
+    return result;
+}
+
 CreditResult MeasureAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,
     const QString& fromDate, const QString& toDate)
 {
@@ -165,11 +175,7 @@ CreditResult MeasureAccountCredit(InvoiceNumber invoiceNum, const QString& accou
     figures.openGratuity = vb::Val(gastrQueryResult.Value(1, 2));
     figures.taxPercent = vb::Val(option::GstPercent());
     figures.noTaxOnGratuity = option::DoNotApplyTaxOnGratuity();
-    result.openCents = Cents(figures.openTotal);
-    result.line = ComputeCreditLine(figures);
-    if (result.line.gross != 0)
-        result.row = CreditLineRow(result.line, accountId, range.from);
-    return result;
+    return PlanCreditLine(figures, accountId, range.from);
 }
 
 CreditResult ApplyAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,

@@ -64,6 +64,10 @@ struct CreditResult {
     QString error;
 };
 
+// The line that figures make on an account's run from fromDate, and the open total it is
+// measured against; line.gross 0 when there is nothing to apply.
+CreditResult PlanCreditLine(const CreditFigures& figures, const QString& accountId, int fromDate);
+
 // The figures and the line, read and computed, nothing written: outcome Nothing (no line
 // to make: line.gross 0, or one to make) or Failed.
 CreditResult MeasureAccountCredit(InvoiceNumber invoiceNum, const QString& accountId,

@@ -117,12 +117,8 @@ BatchUnit WriteBatchUnit(const QList<BatchAccount>& accounts, int first, const D
         if (a.known && a.tripsToStamp > 0) {
             const CreditFigures figures { a.credit, a.openTotal, a.openGratuity, taxPercent,
                 noTaxOnGratuity };
-            if (money::Cents(figures.credit) != 0) {
-                plan.credit.line = ComputeCreditLine(figures);
-                plan.credit.openCents = money::Cents(figures.openTotal);
-                if (plan.credit.line.gross != 0)
-                    plan.credit.row = CreditLineRow(plan.credit.line, a.accountId, range.from);
-            }
+            if (money::Cents(figures.credit) != 0)
+                plan.credit = PlanCreditLine(figures, a.accountId, range.from);
             const bool line = plan.credit.line.gross != 0;
             const int needs = line ? 8 : 5;
             if (statements + needs > kMostUnitStatements)

@@ -167,9 +167,7 @@ bool RunGatheredInvoices(InvoiceRunInput& run, const InvoiceBatchInput& input, B
                 result.nothingToInvoice = true;
             } else {
                 result.number = unit.numbers[i];
-                const double current
-                    = money::Amount(money::Cents(a.current) + unit.lines[i].line.gross);
-                result = RunInvoiceDocument(run, result, current, a.previous, unit.lines[i]);
+                result = RunInvoiceDocument(run, result, a.current, a.previous, unit.lines[i]);
             }
             try {
                 handled(a.accountId, autoEmail, result);

@@ -87,6 +87,20 @@ QString MadeButNoDocument(InvoiceNumber number, const QString& why)
         .arg(why);
 }
 
+// The account's current and previous balances of the period; false when either got no answer.
+bool ReadBalances(int from, int to, const QString& account, double& current, double& previous)
+{
+    bool currentRead = false, previousRead = false;
+    current = GetCurrAR(from, to, account, &currentRead);
+    previous = GetPrevAR(from, to, account, &previousRead);
+    return currentRead && previousRead;
+}
+
+QString BalancesNotRead()
+{
+    return QStringLiteral("The account's balances could not be read: ") + OnlineFailureReason();
+}
+
 struct InvoiceMade {
     QString failure; // empty: written
     int icon = vbExclamation;
@@ -96,7 +110,7 @@ struct InvoiceMade {
 // (the credit, the open total, the trips counted) and ending with the books' guards: the
 // line is never larger than what the invoice holds open, and a failed number leaves no
 // line. Another station first: read and measured again, a few times at most. The balances
-// are read before, the line's own amount added to the current charges.
+// are read before it.
 InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, double& current,
     double& previous, CreditResult& credit)
 {
@@ -108,12 +122,8 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
         credit = MeasureAccountCredit(0, account, fromText, toText);
         if (credit.outcome == CreditOutcome::Failed)
             return failed(credit.error);
-        bool currentRead = false, previousRead = false;
-        current = GetCurrAR(range.from, range.to, account, &currentRead);
-        previous = GetPrevAR(range.from, range.to, account, &previousRead);
-        if (!currentRead || !previousRead)
-            return failed(QStringLiteral("The account's balances could not be read: ")
-                + OnlineFailureReason());
+        if (!ReadBalances(range.from, range.to, account, current, previous))
+            return failed(BalancesNotRead());
         // No number for an invoice without trips: another station may have invoiced them a
         // moment ago.
         const int open = TripsToStamp(account, fromText, toText);
@@ -154,7 +164,6 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
                                   .arg(unit.value(raise), account));
             credit.outcome = credit.line.gross != 0 ? CreditOutcome::Applied : CreditOutcome::Nothing;
             credit.orderNum = orderRaise > 0 ? vb::CLng(unit.value(orderRaise)).value_or(0) : 0;
-            current = money::Amount(money::Cents(current) + credit.line.gross);
             return {};
         }
         const QString what = in.pastNumber
@@ -286,22 +295,12 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
     double current = 0, previous = 0;
     CreditResult credit;
     if (invoice) {
-        const auto balances = [&]() -> bool {
-            bool currentRead = false, previousRead = false;
-            current = GetCurrAR(fromNumber, toNumber, account, &currentRead);
-            previous = GetPrevAR(fromNumber, toNumber, account, &previousRead);
-            return currentRead && previousRead;
-        };
         if (in.simulate) {
             credit = ApplyAccountCredit(0, account, fromText, toText, true);
             if (credit.outcome == CreditOutcome::Failed)
                 return RunFailed(result, credit.error);
-            if (!balances())
-                return RunFailed(result,
-                    QStringLiteral("The account's balances could not be read: ")
-                        + OnlineFailureReason());
-            // The total includes the line the document lists.
-            current = money::Amount(money::Cents(current) + credit.line.gross);
+            if (!ReadBalances(fromNumber, toNumber, account, current, previous))
+                return RunFailed(result, BalancesNotRead());
         } else {
             const InvoiceMade made = MakeInvoice(in, result, current, previous, credit);
             if (!made.failure.isEmpty())
@@ -314,6 +313,8 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& in)
 InvoiceRunResult RunInvoiceDocument(const InvoiceRunInput& in, InvoiceRunResult result,
     double current, double previous, const CreditResult& credit)
 {
+    // The total includes the line the document lists.
+    current = money::Amount(money::Cents(current) + credit.line.gross);
     const bool invoice = in.kind == u"I";
     const QString& account = in.accountId;
     const auto [fromText, toText, fromNumber, toNumber] = in.period();

@@ -65,7 +65,8 @@ InvoiceRunResult RunInvoiceOrStatement(const InvoiceRunInput& input);
 
 // The document of a run whose number (result.number), balances and credit line are known:
 // the rows read by the number, staged, rendered. The batch calls it after the unit that made
-// its invoices.
+// its invoices. current is the charges as read, before the credit line, whose amount is
+// added here.
 struct CreditResult;
 InvoiceRunResult RunInvoiceDocument(const InvoiceRunInput& input, InvoiceRunResult result,
     double current, double previous, const CreditResult& credit);
