@@ -26,11 +26,7 @@ CardSetup ReadCardSetup()
     CardSetup setup { option::MerchantProcessor(), option::CardProcessorConnection(QStringLiteral("IP|127.0.0.1|26")),
         option::MerchantAccount(), option::MerchantAccountType() };
     QueryResult stored;
-    GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' AND Code "
-                       "IN ('cboMerchantProcessor', 'txtXChargeLocalTran', 'txtMerchantAccoun', "
-                       "'cboMerchantAccountType')"),
-        stored);
+    GetOnlineRecords(gstrCompanyID, option::CompanyCardSetupSQL(), stored);
     if (!stored.HasRows())
         return setup;
     for (int row = 1; row <= stored.Rows(); ++row) {

@@ -16,6 +16,7 @@
 #include "modOptions.h"
 #include "modRegistry.h"
 #include "msgbox.h"
+#include "optionboxes.h"
 #include "programfolder.h"
 #include "sqltext.h"
 #include "translateform.h"
@@ -877,11 +878,7 @@ void frmOptions::ReadCompanyCardSetup()
     // The card set-up is the company's, and another station may have changed it since this
     // window read it; the window is hidden, so nothing typed here is lost.
     QueryResult stored;
-    GetOnlineRecords(gstrCompanyID,
-        QStringLiteral("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' AND "
-                       "Code IN ('cboMerchantProcessor', 'txtXChargeLocalTran', "
-                       "'txtMerchantAccoun', 'cboMerchantAccountType')"),
-        stored);
+    GetOnlineRecords(gstrCompanyID, option::CompanyCardSetupSQL(), stored);
     if (LastOnlineStatus() != OnlineStatus::Done || stored.IsNoAnswer())
         return;
     for (QWidget* control : std::initializer_list<QWidget*> {

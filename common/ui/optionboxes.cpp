@@ -165,6 +165,13 @@ QString CardProcessorConnection(const QString& missing)
     return BoxText("txtXChargeLocalTran", missing);
 }
 
+QString CompanyCardSetupSQL()
+{
+    return QStringLiteral("SELECT Code, Description1 FROM UserDefinedCodes WHERE System = 'RG' AND "
+                          "Code IN ('cboMerchantProcessor', 'txtXChargeLocalTran', "
+                          "'txtMerchantAccoun', 'cboMerchantAccountType')");
+}
+
 int CardTakeoverMinutes()
 {
     bool ok = false;

@@ -40,6 +40,9 @@ QString MerchantAccountType(const QString& missing = {}); // cboMerchantAccountT
 QString MerchantAccount(const QString& missing = {}); // txtMerchantAccoun: the merchant account
 // txtXChargeLocalTran: the processor's connection
 QString CardProcessorConnection(const QString& missing = {});
+// The company's stored rows (Code, Description1) of the four boxes above: another station may
+// have set them since this one's Options were read.
+QString CompanyCardSetupSQL();
 // txtCardTakeoverMinutes: after how many minutes another station may finish a card sale or
 // card void that a station left; 10 when the box is missing or holds no whole number
 int CardTakeoverMinutes();
