@@ -197,10 +197,7 @@ void frmEndorse::Form_Load()
 bool frmEndorse::LoadStoredPayment(int paymentId)
 {
     // What is shown is what stands: a print of it left not known here is asked about first.
-    const PrintSettled settled = SettleUnansweredPrint(paymentId);
-    if (!settled.told.isEmpty())
-        MsgBox(settled.told, vbOKOnly | vbExclamation, MessageText(202));
-    if (!settled.known)
+    if (!UnansweredPrintSettled(paymentId, false))
         return false;
     QueryResult header;
     GetOnlineRecords(gstrCompanyID, PaymentHeaderSQL(paymentId), header);
@@ -471,9 +468,9 @@ bool frmEndorse::Written(const PaymentWrite& outcome, const PaymentRecord& payme
     return false;
 }
 
-bool frmEndorse::UnansweredPrintSettled(bool reload)
+bool frmEndorse::UnansweredPrintSettled(int paymentId, bool reload)
 {
-    const PrintSettled settled = SettleUnansweredPrint(PaymentNumber());
+    const PrintSettled settled = SettleUnansweredPrint(paymentId);
     if (!settled.told.isEmpty())
         MsgBox(settled.told, vbOKOnly | vbExclamation, MessageText(202));
     if (settled.known && !settled.told.isEmpty() && reload)
@@ -483,7 +480,7 @@ bool frmEndorse::UnansweredPrintSettled(bool reload)
 
 bool frmEndorse::SavePayment()
 {
-    if (!UnansweredPrintSettled(true))
+    if (!UnansweredPrintSettled(PaymentNumber(), true))
         return false;
     PaymentRecord payment;
     if (!GatherPayment(payment))
@@ -501,7 +498,7 @@ void frmEndorse::PrintPaymentCheque()
     }
     // A print of it left not known here is asked about first: its mark, standing with no
     // cheque, is taken back, so the question below reads only a cheque that is out.
-    if (!UnansweredPrintSettled(true))
+    if (!UnansweredPrintSettled(PaymentNumber(), true))
         return;
     // Asked before the cheque number: a cheque to no one is no cheque.
     PaymentRecord named;

@@ -39,9 +39,9 @@ public:
 
     void LoadPaymentLines();
     double SumLineAmounts() const;
-    // A print of this payment left not known on this station, asked about by its id and told;
+    // A print of the payment left not known on this station, asked about by its id and told;
     // false while still not known. reload: the payment is read again when its mark was taken back.
-    bool UnansweredPrintSettled(bool reload);
+    bool UnansweredPrintSettled(int paymentId, bool reload);
     // Writes the lines and the header in one unit; false (the user told, nothing written)
     // when the service refused it or did not answer, or when another station changed the
     // payment since this window loaded it, which shows it again as stored.
