@@ -586,7 +586,7 @@ ListedAction DeleteOrderRecord(const SeenRow& listed, QString* words)
     // The reservation it settled is settled no more: every one naming it, whatever its count.
     unit.add(QStringLiteral("UPDATE Reservations SET RelatedOrderNum = 0 WHERE RelatedOrderNum = ")
         + Int(orderNum));
-    const WriteUnit::Outcome outcome = unit.commit();
+    const WriteUnit::Outcome outcome = unit.commitOrAsk();
     if (outcome == WriteUnit::Outcome::GuardFailed && unit.isSeenGuard(unit.failedGuard()))
         SetError(words,
             trip.isValid() ? TripChangedSinceListed(orderNum)
