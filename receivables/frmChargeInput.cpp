@@ -494,6 +494,9 @@ void frmChargeInput::ProcessCardPurchase(frmReceivePayment& payments)
     payments.PartialApprovalCCMasked = split ? sale.secondMasked : QString();
     payments.PartialApprovalCCExpiry = split ? sale.secondExpiry : QString();
     payments.PartialApprovalCCType = split ? sale.secondType : QString();
+    // What the cards took is booked now, not when the clerk closes this window.
+    if (payments.bookCardAtApproval && (FirstApprovedAmount > 0 || SecondApprovedAmount > 0))
+        payments.bookCardAtApproval(FirstApprovedAmount, SecondApprovedAmount);
 }
 
 void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
@@ -544,6 +547,8 @@ void frmChargeInput::ProcessCardVoid(frmReceivePayment& payments)
     }
     payments.ApprovalCode = a.approved ? a.code : QString();
     payments.PaymentAmount = vb::Val(amount);
+    if (a.approved && payments.bookCardAtApproval)
+        payments.bookCardAtApproval(0, 0);
 }
 
 void frmChargeInput::ProcessCash(frmReceivePayment& payments, int line)

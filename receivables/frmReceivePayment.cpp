@@ -43,6 +43,7 @@
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const QSize kPaymentsSize(1000, 560);
@@ -399,9 +400,6 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
             PartialApprovalCCType.clear();
             lngARReceiptNum = NextReceiptNum();
             OpenAskedCents = -1;
-            const TerminalOutcome outcome = OpenCardPurchaseDialog(strCC, strCCExpiry, openText);
-            if (ApprovalCode.isEmpty())
-                return;
             // Each card's own approved amount is booked under its own receipt, each on its
             // own: the second card was charged even when the first card's booking stopped.
             // Its sale held its amount from before the charge, so no other payment took it.
@@ -427,9 +425,20 @@ void frmReceivePayment::ProcessPaymentAction(const QString& action)
                     failed << approvedButNot(error);
                 }
             };
-            book(outcome.firstApprovedAmount, ApprovalCode, lngARReceiptNum, strCC, strCCExpiry);
-            book(outcome.secondApprovedAmount, ApprovalCode2, PartialApprovalReceiptNumber,
-                PartialApprovalCCMasked, PartialApprovalCCExpiry);
+            bool booked = false;
+            bookCardAtApproval = [&](double first, double second) {
+                booked = true;
+                book(first, ApprovalCode, lngARReceiptNum, strCC, strCCExpiry);
+                book(second, ApprovalCode2, PartialApprovalReceiptNumber, PartialApprovalCCMasked,
+                    PartialApprovalCCExpiry);
+            };
+            auto forget = qScopeGuard([this] { bookCardAtApproval = {}; });
+            const TerminalOutcome outcome = OpenCardPurchaseDialog(strCC, strCCExpiry, openText);
+            if (ApprovalCode.isEmpty())
+                return;
+            // A terminal that did not book its approval: booked now.
+            if (!booked)
+                bookCardAtApproval(outcome.firstApprovedAmount, outcome.secondApprovedAmount);
             tell(told, failed);
             if (outcome.firstApprovedAmount > 0 || outcome.secondApprovedAmount > 0)
                 afterBooking();
@@ -636,7 +645,28 @@ void frmReceivePayment::voidChosen(bool cash)
             }
             return cashBooked;
         };
-    auto forget = qScopeGuard([this] { bookCashAtAccept = {}; });
+    // A card given back is booked as the processor answers, the terminal still open.
+    QStringList cardTold;
+    std::optional<QString> cardNotBooked; // why, when the void given back was not booked
+    bool cardAttempted = false;
+    if (!cash)
+        bookCardAtApproval = [&](double, double) {
+            cardAttempted = true;
+            // A void never takes back more than its receipt brought in.
+            const double givenBack = qMin(PaymentAmount, receipt);
+            try {
+                cardTold = VoidInvoicePayment(
+                    lngInvoiceNum, ApprovalCode, givenBack, lngARReceiptNum, claim);
+            } catch (const VbError& error) {
+                cardNotBooked = error.displayText();
+                if (!claim.isEmpty())
+                    m_refunded.insert(lngARReceiptNum, { lngInvoiceNum, claim, givenBack });
+            }
+        };
+    auto forget = qScopeGuard([this] {
+        bookCashAtAccept = {};
+        bookCardAtApproval = {};
+    });
     const TerminalOutcome outcome = cash ? OpenCashVoidDialog(QString(), QString(), amount)
                                          : OpenCardVoidDialog(strCC, strCCExpiry, amount);
     if (cash && !cashAttempted && !ApprovalCode.isEmpty()) {
@@ -672,22 +702,22 @@ void frmReceivePayment::voidChosen(bool cash)
         }
         return;
     }
-    // A void never takes back more than its receipt brought in.
-    const double givenBack = qMin(PaymentAmount, receipt);
-    try {
-        tell(VoidInvoicePayment(lngInvoiceNum, ApprovalCode, givenBack, lngARReceiptNum, claim), {});
+    // A terminal that did not book the card given back: booked now.
+    if (!cardAttempted)
+        bookCardAtApproval(0, 0);
+    if (!cardNotBooked) {
+        tell(cardTold, {});
         afterBooking();
-    } catch (const VbError& error) {
-        if (claim.isEmpty())
-            throw;
-        m_refunded.insert(lngARReceiptNum, { lngInvoiceNum, claim, givenBack });
+    } else if (claim.isEmpty()) {
+        MsgBox(*cardNotBooked, vbExclamation, MessageText(21));
+    } else {
         MsgBox(QStringLiteral("The card was given back (approval %1), but the void of receipt %2 "
                               "was not booked: %3\n\nChoose any action on the invoice again from "
                               "this window: it books the void without calling the card software "
                               "again.")
                    .arg(ApprovalCode)
                    .arg(lngARReceiptNum)
-                   .arg(error.displayText()),
+                   .arg(*cardNotBooked),
             vbExclamation, MessageText(21));
     }
 }

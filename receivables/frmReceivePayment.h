@@ -59,6 +59,10 @@ public:
     // A cash payment or void is booked at the terminal's ACCEPT, before a receipt can print:
     // false when it was not booked (why: what the terminal logs; the clerk was told).
     std::function<bool(QString& why)> bookCashAtAccept;
+    // A card sale or void is booked as soon as the processor approved it, the terminal still
+    // open: the company file does not wait for the clerk to close it. The amounts each card's
+    // sale took (a void's are 0: it books what PaymentAmount gave back).
+    std::function<void(double firstApproved, double secondApproved)> bookCardAtApproval;
 
     QLabel* Label1;
     QLineEdit* txtAccountFilter;

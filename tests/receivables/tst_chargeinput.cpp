@@ -210,7 +210,15 @@ private Q_SLOTS:
             msgbox::QueueAnswer(vbOK);
         double seenFirst = -1, seenSecond = -1;
         bool seenSend = false, seenAccept = false, seenPrint = false;
+        QStringList bookedWhileOpen;
+        QString openWhileOpen;
         run("CCPURCH", [&](frmChargeInput* t) {
+            // Booked as the processor approved, before the clerk closes the terminal.
+            bookedWhileOpen = Column(QString("SELECT Amount FROM ARReceipts WHERE InvoiceNum = %1 "
+                                             "AND (PendingBooking IS NULL OR PendingBooking = '') "
+                                             "ORDER BY Amount DESC").arg(invoice));
+            openWhileOpen = Value(
+                QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE InvoiceNum = %1").arg(invoice));
             seenFirst = t->FirstApprovedAmount;
             seenSecond = t->SecondApprovedAmount;
             seenSend = t->bSendPaymentReceipt;
@@ -236,6 +244,8 @@ private Q_SLOTS:
             if (amount > 0)
                 expected << QString::number(amount);
         QCOMPARE(booked, expected);
+        QCOMPARE(bookedWhileOpen, expected);
+        QCOMPARE(openWhileOpen, QString::number(50 - first - secondAmount));
         const int raised = Value("SELECT NextNum FROM NextNumber WHERE Type = 'ReceiptNum'").toInt() - counter;
         if (methods.size() == 3 && methods[2] == "XCSale") {
             // The second card: its own receipt number, the remainder, its token twice.

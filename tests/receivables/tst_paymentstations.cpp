@@ -588,6 +588,42 @@ private Q_SLOTS:
             checkBooked(invoice, account, "after the second void");
     }
 
+    // A card given back is booked as the processor answers, whole or in part, while the
+    // terminal is still open: the company file never waits for the clerk to close it.
+    void cardGivenBackIsBookedBeforeTheTerminalCloses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("voided");
+        QTest::addColumn<double>("paidAfter");
+        QTest::newRow("all of it") << QString() << "VOIDED" << 0.0;
+        QTest::newRow("part of it") << QString("20.00") << "" << 30.0;
+    }
+    void cardGivenBackIsBookedBeforeTheTerminalCloses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, voided);
+        QFETCH(double, paidAfter);
+        QString account;
+        const qint32 invoice = makeInvoice({ 50 }, account);
+        gstrOverageReason.clear();
+        qint32 receipt = 0;
+        ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        QVERIFY(chargedOnProcessor(receipt, "50.00"));
+        QString voidedWhileOpen;
+        double paidWhileOpen = -1;
+        QCOMPARE(CardVoidThroughTheWindow(invoice, receipt, typed,
+                     [&] {
+                         voidedWhileOpen = Value(
+                             QString("SELECT Voided FROM ARReceipts WHERE ReceiptNum = %1").arg(receipt));
+                         paidWhileOpen = Number(
+                             QString("SELECT Sum(AmtPaid) FROM Invoices WHERE InvoiceNum = %1").arg(invoice));
+                     }),
+            QString(typed.isEmpty() ? "XCVoid" : "XCReturn"));
+        QCOMPARE(voidedWhileOpen.trimmed(), voided);
+        QCOMPARE(paidWhileOpen, paidAfter);
+        checkBooked(invoice, account, "after the void");
+    }
+
     // The processor fails inside the card void: what it did is asked of its own record. Given
     // back, the void is booked; nothing done, the receipt is free again; unable to say, the
     // claim stays (no other station gives the card back) until the processor can say.
