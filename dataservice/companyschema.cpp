@@ -441,7 +441,8 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
         // Schema 8: account e-mails counted too (the version triggers, made again here);
         // schema 9: passengers and landmarks; schema 10: indexes only (the aging's open
         // trips, payees, the snapshot's dates), made below like every index; schema 11:
-        // indexes only (the trips still owing, the unprinted payments, the accounts' names).
+        // indexes only (the trips still owing, the unprinted payments and a payee's, the
+        // accounts' names).
         return FoldDuplicateUsers(db, error)
             && Exec(db, "DROP INDEX IF EXISTS \"WriteUnits_UnitID\"", error)
             && CreateCompanyIndexes(db, error) && CreateVersionTriggers(db, true, error);

@@ -157,6 +157,8 @@ ARReceipts_ReceiptDate: ARReceipts (ReceiptDate)
 APLedger_DateCreated: APLedger (DateCreated)
 # The payments list of those not yet printed, in its order: the open ones alone.
 PaymentsHeader_Unprinted: PaymentsHeader (ChequeNumber, PaymentID) WHERE PaymentStatus NOT IN ('Printed', 'Voided')
+# A payee's payments, in the list's order.
+PaymentsHeader_Payee: PaymentsHeader (Payee, ChequeNumber, PaymentID)
 # One payment's header and lines: its save, cheque mark, delete and details.
 PaymentsHeader_PaymentID: PaymentsHeader (PaymentID)
 APLedger_PaymentID: APLedger (PaymentID)

@@ -139,8 +139,8 @@ private Q_SLOTS:
     }
 
     // A file of an earlier schema that holds every index but those added after it gets
-    // them too: the payment indexes after 4; the trips still owing, the unprinted payments
-    // and the accounts' names after 10.
+    // them too: the payment indexes after 4; the trips still owing, the unprinted and a
+    // payee's payments and the accounts' names after 10.
     void upgradeOfTheLastVersionAddsTheNewIndexes_data()
     {
         QTest::addColumn<int>("version");
@@ -150,7 +150,7 @@ private Q_SLOTS:
                                   "PaymentsHeader_PaymentID", "APLedger_PaymentID" };
         QTest::newRow("10") << 10
                             << QStringList { "Invoices_AccountOwing", "PaymentsHeader_Unprinted",
-                                   "Accounts_Name" };
+                                   "PaymentsHeader_Payee", "Accounts_Name" };
     }
     void upgradeOfTheLastVersionAddsTheNewIndexes()
     {
@@ -597,7 +597,9 @@ private Q_SLOTS:
                 { "SCAN P USING INDEX PaymentsHeader_Unprinted",
                     "SEARCH A USING INDEX VendorMaster_VendorID (VendorID=?) LEFT-JOIN" } },
             { "payments of a payee", PaymentListSQL(0, true, QStringLiteral("V001"), 1),
-                { "SEARCH P USING INDEX PaymentsHeader_PaymentID (PaymentID>?)" } },
+                { "SEARCH P USING INDEX PaymentsHeader_Payee (Payee=?)" } },
+            { "payments of a payee not printed", PaymentListSQL(0, true, QStringLiteral("V001"), 0),
+                { "SEARCH P USING INDEX PaymentsHeader_Payee (Payee=?)" } },
             { "payment's lines", PaymentLinesSQL(42), { ledgerById } },
             { "drivers and vendors", VendorListSQL(VendorListFilters()),
                 { "SEARCH VendorMaster USING INDEX VendorMaster_VendorID (VendorID>?)" } },
