@@ -96,7 +96,7 @@ void CustomerExport(benchmark::State& state)
 BENCHMARK(CustomerExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The window's own Export to File from the click until its save dialog would show: the
-// read and the mirror above, then the report run on the local file.
+// file is asked before the read and the mirror above, which follow the clerk's choice.
 void CustomerExportWindow(benchmark::State& state)
 {
     static Company company;
