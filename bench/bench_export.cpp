@@ -1,4 +1,4 @@
-// Customers, Export to File, until the save dialog, as the program does it on the five
+// Customers, Export to File, what follows the save dialog, as the program does it on the five
 // years' company (bench/historyfixture): every account read through the client
 // (GetOnlineRecords: the HTTP reply, its text, the parser) and mirrored into the local
 // report file; beside the transfer alone (the same request, its bytes only).
