@@ -3,9 +3,9 @@
 #include "frmSystemMessages.h"
 #include "jetsql.h"
 #include "listlimit.h"
+#include "modARAging.h"
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
-#include "modARAging.h"
 #include "modAvailabilityBoard.h"
 #include "modBatchInvoices.h"
 #include "modCommissionPayable.h"
@@ -13,8 +13,8 @@
 #include "modDriverServices.h"
 #include "modInvoiceFiles.h"
 #include "modInvoiceList.h"
-#include "modInvoices.h"
 #include "modInvoiceTools.h"
+#include "modInvoices.h"
 #include "modInvoicing.h"
 #include "modPayables.h"
 #include "modPaymentRecord.h"
@@ -575,9 +575,8 @@ private Q_SLOTS:
             { "stamp's net", StampNetSQL(account, july), { tripsOfRange } },
             { "open total holds", OpenTotalHoldsSQL(account, july.from, july.to, 0, 5000),
                 { tripsOfRange, accountById } },
-            { "invoice's account", InvoiceAccountSQL(1001), { "SEARCH I USING INDEX "
-                                                              "Invoices_InvoiceNum (InvoiceNum=?)",
-                                                              byAccount } },
+            { "invoice's account", InvoiceAccountSQL(1001),
+                { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", byAccount } },
             { "invoice resent", ResendAccountSQL(1001),
                 { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", byAccount } },
             // An invoice's receipts as the receipts window lists them.
@@ -586,8 +585,8 @@ private Q_SLOTS:
                                "ReceiptDate as [Date], Amount, ApprovalCode as [Approv Cd], "
                                "Voided, CreditCardNumber as [CC Number], CreditCardExpiryMMYY as "
                                "[Exp], ")
-                    + RecordVersionOfSql(QStringLiteral("ARReceipts"),
-                        QStringLiteral("CStr(ARReceipts.ReceiptNum)"))
+                    + RecordVersionOfSql(
+                        QStringLiteral("ARReceipts"), QStringLiteral("CStr(ARReceipts.ReceiptNum)"))
                     + QStringLiteral(" FROM ARReceipts WHERE InvoiceNum = 77 AND (PendingBooking "
                                      "IS NULL OR PendingBooking NOT LIKE 'SALE:%')"),
                 { receiptByInvoice } },

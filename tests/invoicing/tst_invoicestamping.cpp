@@ -450,8 +450,11 @@ private Q_SLOTS:
             const double amount = owing[i] < 0 ? owing[i] : 100;
             const double paid = owing[i] < 0 ? 0 : amount - owing[i];
             AddTrip(account,
-                { .date = 20260601 + int(i), .amount = amount, .paid = paid,
-                    .invoice = qint32(900 + i), .paidYN = owing[i] == 0 ? "FULL" : "NIL" });
+                { .date = 20260601 + int(i),
+                    .amount = amount,
+                    .paid = paid,
+                    .invoice = qint32(900 + i),
+                    .paidYN = owing[i] == 0 ? "FULL" : "NIL" });
         }
         // The month's open trip that puts the account in the batch, and an invoice of the
         // month left out of the balance before it.
