@@ -9,6 +9,7 @@
 #include "frmOverageReason.h"
 #include "globals.h"
 #include "launcher.h"
+#include "listlimit.h"
 #include "modAccounts.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
@@ -197,11 +198,22 @@ void frmReceivePayment::GetInvoices()
 
     ApplyGridColours(CustomGrid1);
     CustomGrid1->setDatabaseID(gstrCompanyID);
-    CustomGrid1->setSQL(ReceivePaymentQuery(txtAccountFilter->text(), txtInvoiceFilter->text(),
-        chkShowPaid->isChecked()));
+    const QString sql = ReceivePaymentQuery(txtAccountFilter->text(), txtInvoiceFilter->text(),
+        chkShowPaid->isChecked());
+    CustomGrid1->setSQL(sql);
     CustomGrid1->InitGrid();
-    if (!CustomGrid1->LoadGrid())
+    // The paid invoices grow with the years: counted first, so that a list longer than one
+    // reply is never run whole only to be refused (it shows its headings and says how).
+    const ListCount count = chkShowPaid->isChecked() ? CountListRows(gstrCompanyID, sql) : ListCount {};
+    if (count.answered && !count.fits()) {
+        CustomGrid1->LoadTable(QueryResult::NoRows(), {});
+        MsgBox(TooManyRowsText(count.rows, QStringLiteral("invoices"),
+                   QStringLiteral("Type an Account ID, or the invoice number to start from in Skip to "
+                                  "Invoice #, then choose GET INVOICES again.")),
+            vbOKOnly | vbExclamation, MessageText(21));
+    } else if (!CustomGrid1->LoadGrid()) {
         TellLoadFailure(*CustomGrid1);
+    }
     CustomGrid1->setRowHeightAll(kRowTwips);
     // The fixed column holds nothing but the row marker.
     CustomGrid1->setColWidth(0, kMarkerTwips);

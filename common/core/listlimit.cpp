@@ -56,15 +56,23 @@ QString ListCountSQL(const QString& listSql)
 {
     const auto words = TopLevelWords(listSql);
     qsizetype from = -1, order = -1;
+    bool grouped = false;
     for (qsizetype w = 0; w < words.size(); ++w) {
         if (from < 0 && words[w].second == u"FROM")
             from = words[w].first;
-        if (from >= 0 && words[w].second == u"ORDER" && w + 1 < words.size()
-            && words[w + 1].second == u"BY")
+        const bool by = w + 1 < words.size() && words[w + 1].second == u"BY";
+        if (from >= 0 && words[w].second == u"ORDER" && by)
             order = words[w].first;
+        if (from >= 0 && words[w].second == u"GROUP" && by)
+            grouped = true;
     }
     if (from < 0)
         return {};
+    // A grouped list has a row for each group: those are counted, its own columns kept for
+    // a HAVING that names them.
+    if (grouped)
+        return QStringLiteral("SELECT Count(*) AS CNT FROM (")
+            + (order < 0 ? listSql : listSql.left(order)).trimmed() + QStringLiteral(")");
     const QString body = order < 0 ? listSql.mid(from) : listSql.mid(from, order - from);
     return QStringLiteral("SELECT Count(*) AS CNT ") + body.trimmed();
 }

@@ -9,7 +9,8 @@ int ListRowLimit();
 
 // The count statement of a list's statement: "SELECT Count(*)" over its FROM and WHERE, its
 // columns and ORDER BY left out (words inside brackets, quotes or parentheses are not
-// taken for the statement's own). Empty when the text has no FROM of its own.
+// taken for the statement's own); a grouped statement's groups are counted. Empty when the
+// text has no FROM of its own.
 QString ListCountSQL(const QString& listSql);
 
 struct ListCount {

@@ -742,6 +742,36 @@ private Q_SLOTS:
         QCOMPARE(terminal.openings, 2);
     }
 
+    // Last: the service restarts with a row limit of 2. The paid list of every account is
+    // counted first and never asked for whole, and says how to narrow it; one account's
+    // paid invoices still list.
+    void paidInvoicesPastOneListAreCountedFirst()
+    {
+        service.stop();
+        installation::SetValue("DataService", "RowLimit", 2);
+        auto restore = qScopeGuard([] { installation::SetValue("DataService", "RowLimit", 32767); });
+        QVERIFY(service.start(service.dataDir()));
+        const qint64 invoices
+            = Value("SELECT Count(*) FROM (SELECT DISTINCT InvoiceNum FROM Invoices WHERE "
+                    "InvoiceNum > 0)").toLongLong();
+        QVERIFY(invoices > 2);
+        msgbox::ClearShown();
+        msgbox::QueueAnswer(vbOK);
+        list("", "", true);
+        QCOMPARE(msgbox::ShownPrompts(),
+            QStringList { QString("The %1 invoices asked for are more than one list shows (2). "
+                                  "Type an Account ID, or the invoice number to start from in "
+                                  "Skip to Invoice #, then choose GET INVOICES again.")
+                              .arg(invoices) });
+        QCOMPARE(window->lblNumberOfInvoicesB->text(), QString("0"));
+        QCOMPARE(window->CustomGrid1->TextMatrix(0, 1), QString("Invoice #"));
+        const QString last = Value("SELECT Max(InvoiceNum) FROM Invoices");
+        msgbox::ClearShown();
+        list("", last, true);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
+        QCOMPARE(window->lblNumberOfInvoicesB->text(), QString("1"));
+    }
+
     void cleanupTestCase()
     {
         UnloadAllWindows();
