@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 #include <QHelpEvent>
 #include <QToolBar>
@@ -62,6 +64,96 @@ struct GridSetUp {
     int alignedCol;
     int alignment; // flex grid alignment code
     int lastStyled;
+};
+
+// The widest of a column's texts in a font, each distinct text laid out once. Where the
+// font gives every digit one advance, beside another digit and beside each other character
+// a text puts next to a digit, a text is as wide as the same text with zeros for its
+// digits: tens of thousands of trip numbers or amounts are then a few texts to lay out.
+class ColumnMeter {
+public:
+    explicit ColumnMeter(const QFont& font) : m_metrics(font), m_exact(font)
+    {
+        const qreal one = m_exact.horizontalAdvance(QStringLiteral("0"));
+        const qreal two = m_exact.horizontalAdvance(QStringLiteral("00"));
+        for (char16_t a = u'0'; a <= u'9' && m_digitsAlike; ++a) {
+            m_digitsAlike = m_exact.horizontalAdvance(QString(QChar(a))) == one;
+            for (char16_t b = u'0'; b <= u'9' && m_digitsAlike; ++b)
+                m_digitsAlike = pairWidth(QChar(a), QChar(b)) == two;
+        }
+    }
+
+    // The widest text at index of the lines among those of at least least characters.
+    int widest(const QList<QStringList>& lines, qsizetype index, qsizetype least)
+    {
+        m_seen.clear();
+        int widest = 0;
+        for (const QStringList& line : lines) {
+            const QString& text = index < line.size() ? line[index] : m_none;
+            if (text.size() < least)
+                continue;
+            const QString& key = keyOf(text);
+            if (!m_seen.contains(key)) {
+                m_seen.insert(key);
+                widest = std::max(widest, m_metrics.horizontalAdvance(key));
+            }
+        }
+        return widest;
+    }
+
+private:
+    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+    qreal pairWidth(QChar a, QChar b) const
+    {
+        const QChar pair[2] = { a, b };
+        return m_exact.horizontalAdvance(QString(pair, 2));
+    }
+
+    // The character beside a digit adds the same whatever the digit.
+    bool besideAlike(QChar c)
+    {
+        const auto known = m_beside.constFind(c.unicode());
+        if (known != m_beside.constEnd())
+            return *known;
+        const qreal before = pairWidth(c, QChar(u'0'));
+        const qreal after = pairWidth(QChar(u'0'), c);
+        bool alike = true;
+        for (char16_t d = u'1'; d <= u'9' && alike; ++d)
+            alike = pairWidth(c, QChar(d)) == before
+                && pairWidth(QChar(d), c) == after;
+        m_beside.insert(c.unicode(), alike);
+        return alike;
+    }
+
+    const QString& keyOf(const QString& text)
+    {
+        if (!m_digitsAlike)
+            return text;
+        const qsizetype n = text.size();
+        bool anyDigit = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!isDigit(text[i]))
+                continue;
+            anyDigit = true;
+            if ((i > 0 && !isDigit(text[i - 1]) && !besideAlike(text[i - 1]))
+                || (i + 1 < n && !isDigit(text[i + 1]) && !besideAlike(text[i + 1])))
+                return text;
+        }
+        if (!anyDigit)
+            return text;
+        m_key.resize(n);
+        for (qsizetype i = 0; i < n; ++i)
+            m_key[i] = isDigit(text[i]) ? QChar(u'0') : text[i];
+        return m_key;
+    }
+
+    QFontMetrics m_metrics;
+    QFontMetricsF m_exact;
+    bool m_digitsAlike = true;
+    QHash<char16_t, bool> m_beside;
+    QSet<QString> m_seen;
+    QString m_key;
+    const QString m_none;
 };
 
 GridSetUp SetUpOf(AgingView view)
@@ -330,7 +422,9 @@ void frmARAging::ShowLines(QList<QStringList> lines)
     std::vector<QStringList> records;
     records.reserve(lines.size());
     for (const QStringList& line : std::as_const(lines)) {
-        QStringList record { QString() };
+        QStringList record;
+        record.reserve(cols);
+        record << QString();
         record << line.mid(0, cols - 1);
         records.push_back(std::move(record));
     }
@@ -341,16 +435,15 @@ void frmARAging::ShowLines(QList<QStringList> lines)
     // are measured: one of fewer than half as many is never the widest of these columns.
     const QFontMetrics metrics(grdARAging->font());
     const int longest = metrics.averageCharWidth() * kLongestShownChars;
+    ColumnMeter meter(grdARAging->font());
     for (int c = 1; c < m_baseWidths.size(); ++c) {
         if (m_baseWidths[c] == 0)
             continue;
         qsizetype most = 0;
         for (const QStringList& line : std::as_const(lines))
-            most = std::max(most, line.value(c - 1).size());
-        int widest = 0;
-        for (const QStringList& line : std::as_const(lines))
-            if (const QString& text = line.value(c - 1); text.size() * 2 >= most)
-                widest = std::max(widest, metrics.horizontalAdvance(text));
+            if (c - 1 < line.size())
+                most = std::max(most, line[c - 1].size());
+        const int widest = meter.widest(lines, c - 1, (most + 1) / 2);
         const int wanted = std::min(widest, longest) + kCellPadding;
         m_baseWidths[c] = std::max(m_baseWidths[c], wanted);
         if (c != kNameCol)
@@ -385,6 +478,9 @@ void frmARAging::BuildAgingByOrder()
 
 void frmARAging::RefreshAging()
 {
+    // The last run's lines go at once; emptying them cell by cell first would show nothing
+    // more.
+    grdARAging->setRows(1);
     grdARAging->Clear();
     // The template reads its captions from the labels prepared here.
     PrepareReportLabels(gstrLanguage, QStringLiteral("RPT_ARAging"));
