@@ -57,32 +57,6 @@ int CompareAccountIds(const QString& a, const QString& b)
 // reading round them: a shorter way gives the same texts and cents.
 constexpr qint64 kPlainCents = 10'000'000'000'000;
 
-// The service's plain amounts ("-12.5", "7", "0.25") read straight into cents; any
-// other text as money::CentsOf reads it.
-qint64 AgingCentsOf(const QString& text)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    const bool negative = n > 0 && text[0] == u'-';
-    if (negative)
-        ++i;
-    qint64 whole = 0;
-    int wholeDigits = 0;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++wholeDigits)
-        whole = whole * 10 + (text[i].unicode() - u'0');
-    int cents = 0;
-    int centDigits = 0;
-    if (i < n && text[i] == u'.')
-        for (++i; i < n && centDigits < 2 && text[i] >= u'0' && text[i] <= u'9'; ++i, ++centDigits)
-            cents = cents * 10 + (text[i].unicode() - u'0');
-    if (i != n || wholeDigits + centDigits == 0 || wholeDigits > 12)
-        return money::CentsOf(text);
-    if (centDigits == 1)
-        cents *= 10;
-    const qint64 value = whole * 100 + cents;
-    return negative ? -value : value;
-}
-
 // The date text and age of one stored invoice date, worked out once for the run of rows
 // that share it.
 struct AgingDateOf {
@@ -193,6 +167,31 @@ QString AgingSQL(AgingView view, const QString& accountBox, const AgingRow* afte
     return sql;
 }
 
+qint64 AgingCents(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == u'-';
+    if (negative)
+        ++i;
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++wholeDigits)
+        whole = whole * 10 + (text[i].unicode() - u'0');
+    int cents = 0;
+    int centDigits = 0;
+    if (i < n && text[i] == u'.')
+        for (++i; i < n && centDigits < 2 && text[i] >= u'0' && text[i] <= u'9'; ++i, ++centDigits)
+            cents = cents * 10 + (text[i].unicode() - u'0');
+    // The plain amounts the service sends are read straight; any other as money reads it.
+    if (i != n || wholeDigits + centDigits == 0 || wholeDigits > 12)
+        return money::CentsOf(text);
+    if (centDigits == 1)
+        cents *= 10;
+    const qint64 value = whole * 100 + cents;
+    return negative ? -value : value;
+}
+
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows, int pageRows)
 {
     rows.clear();
@@ -220,8 +219,8 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
             row.firstName = table(r, 2);
             row.lastName = table(r, 3);
             row.invoiceDate = table(r, 4);
-            row.gross = AgingCentsOf(table(r, 5));
-            row.paid = AgingCentsOf(table(r, 6));
+            row.gross = AgingCents(table(r, 5));
+            row.paid = AgingCents(table(r, 6));
             if (view != AgingView::Summary)
                 row.invoiceNum = table(r, 7);
             if (view == AgingView::ByOrder)
