@@ -39,6 +39,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -83,19 +84,41 @@ public:
         }
     }
 
-    // The widest text at index of the lines among those of at least least characters.
-    int widest(const QList<QStringList>& lines, qsizetype index, qsizetype least)
+    // The widest text of each column asked for, among its texts of at least half its most
+    // characters (one of fewer is never the widest of these columns); 0 for the others.
+    // One pass over the records for all columns: their texts are read where they lie.
+    QList<int> widest(const std::vector<QStringList>& records, const QList<bool>& asked)
     {
-        m_seen.clear();
-        int widest = 0;
-        for (const QStringList& line : lines) {
-            const QString& text = index < line.size() ? line[index] : m_none;
-            if (text.size() < least)
-                continue;
-            const QString& key = keyOf(text);
-            if (!m_seen.contains(key)) {
-                m_seen.insert(key);
-                widest = std::max(widest, m_metrics.horizontalAdvance(key));
+        const qsizetype cols = asked.size();
+        QList<qsizetype> least(cols, 0);
+        for (const QStringList& record : records)
+            for (qsizetype c = 0; c < cols && c < record.size(); ++c)
+                least[c] = std::max(least[c], record[c].size());
+        for (qsizetype& n : least)
+            n = (n + 1) / 2;
+        QList<int> widest(cols, 0);
+        std::vector<QSet<QString>> seen(cols);
+        std::vector<QString> last(cols);
+        std::vector<bool> any(cols, false);
+        for (const QStringList& record : records) {
+            for (qsizetype c = 0; c < cols; ++c) {
+                if (!asked[c])
+                    continue;
+                const QString& text = c < record.size() ? record[c] : m_none;
+                if (text.size() < least[c])
+                    continue;
+                const QString& key = keyOf(text);
+                // Neighbouring lines mostly share a shape: no look-up for those.
+                if (any[c] && key == last[c])
+                    continue;
+                any[c] = true;
+                // Copied, not shared: the key's buffer is written again for the next text.
+                last[c].resize(key.size());
+                std::copy(key.cbegin(), key.cend(), last[c].begin());
+                if (!seen[c].contains(key)) {
+                    seen[c].insert(key);
+                    widest[c] = std::max(widest[c], m_metrics.horizontalAdvance(key));
+                }
             }
         }
         return widest;
@@ -112,6 +135,8 @@ private:
     // The character beside a digit adds the same whatever the digit.
     bool besideAlike(QChar c)
     {
+        if (c.unicode() < m_asciiBeside.size() && m_asciiBeside[c.unicode()] != 0)
+            return m_asciiBeside[c.unicode()] > 0;
         const auto known = m_beside.constFind(c.unicode());
         if (known != m_beside.constEnd())
             return *known;
@@ -122,6 +147,8 @@ private:
             alike = pairWidth(c, QChar(d)) == before
                 && pairWidth(QChar(d), c) == after;
         m_beside.insert(c.unicode(), alike);
+        if (c.unicode() < m_asciiBeside.size())
+            m_asciiBeside[c.unicode()] = alike ? 1 : -1;
         return alike;
     }
 
@@ -151,7 +178,8 @@ private:
     QFontMetricsF m_exact;
     bool m_digitsAlike = true;
     QHash<char16_t, bool> m_beside;
-    QSet<QString> m_seen;
+    std::array<qint8, 128> m_asciiBeside {}; // 0 not yet asked, 1 alike, -1 not
+
     QString m_key;
     const QString m_none;
 };
@@ -421,34 +449,33 @@ void frmARAging::ShowLines(QList<QStringList> lines)
         heading << grdARAging->TextMatrix(0, c);
     std::vector<QStringList> records;
     records.reserve(lines.size());
-    for (const QStringList& line : std::as_const(lines)) {
-        QStringList record;
-        record.reserve(cols);
-        record << QString();
-        record << line.mid(0, cols - 1);
-        records.push_back(std::move(record));
+    for (QStringList& line : lines) {
+        if (line.size() > cols - 1)
+            line.resize(cols - 1);
+        line.prepend(QString());
+        records.push_back(std::move(line));
     }
-    grdARAging->gridModel()->setTable(heading, std::move(records));
+    lines.clear();
     // A column wants its longest text up to about 48 characters: a longer name is elided
     // (whole in its tooltip) rather than pushing the amounts off the screen. The texts of
     // the other columns are whole in any room. Only the texts of nearly the most characters
     // are measured: one of fewer than half as many is never the widest of these columns.
     const QFontMetrics metrics(grdARAging->font());
     const int longest = metrics.averageCharWidth() * kLongestShownChars;
-    ColumnMeter meter(grdARAging->font());
+    QList<bool> asked;
+    for (int c = 0; c < m_baseWidths.size(); ++c)
+        asked << (c > 0 && m_baseWidths[c] > 0);
+    const QList<int> widths = ColumnMeter(grdARAging->font()).widest(records, asked);
     for (int c = 1; c < m_baseWidths.size(); ++c) {
-        if (m_baseWidths[c] == 0)
+        if (!asked[c])
             continue;
-        qsizetype most = 0;
-        for (const QStringList& line : std::as_const(lines))
-            if (c - 1 < line.size())
-                most = std::max(most, line[c - 1].size());
-        const int widest = meter.widest(lines, c - 1, (most + 1) / 2);
+        const int widest = widths[c];
         const int wanted = std::min(widest, longest) + kCellPadding;
         m_baseWidths[c] = std::max(m_baseWidths[c], wanted);
         if (c != kNameCol)
             m_leastWidths[c] = std::max(m_leastWidths[c], wanted);
     }
+    grdARAging->gridModel()->setTable(heading, std::move(records));
     SpreadColumns();
 }
 

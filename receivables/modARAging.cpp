@@ -212,7 +212,6 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
             return AgingRead::Failed;
         if (table.IsNoRows())
             break;
-        read.reserve(read.size() + table.Rows());
         for (int r = 1; r <= table.Rows(); ++r) {
             AgingRow row;
             row.accountID = table(r, 1);
