@@ -3,7 +3,8 @@
 // holding the five years' company, 50 rounds of the clerk's actions, this process's
 // resident size after each round. Run under a display (Xvfb) for the xcb platform the
 // program runs on; TAVELLE_HISTORY_FIXTURE names the company file (make_history_fixture).
-//   bench_monthmemory [rounds]
+//   bench_monthmemory [rounds] [trim|noweb|aging]
+// "aging": each round only the aging window's three views (the order view's timing).
 #include "ReportViewer.h"
 #include "benchmemory.h"
 #include "browserpane.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     const bool trim = argc > 2 && std::string(argv[2]).find("trim") != std::string::npos;
     // "noweb": without the two online report pages, to tell the browser engine's share.
     const bool web = !(argc > 2 && std::string(argv[2]).find("noweb") != std::string::npos);
+    const bool agingOnly = argc > 2 && std::string(argv[2]).find("aging") != std::string::npos;
     installation::SetValue("DataService", "RowLimit", "32767");
     // The company's long replies (20,000 accounts' cards, 17.8 MB) within the service's limit.
     installation::SetValue("DataService", "MaxReplyBytes", QString::number(256 * 1024 * 1024));
@@ -184,6 +186,11 @@ int main(int argc, char** argv)
             aging->optOrder->setChecked(true);
             timed("aging by order, Run Report", [&] { aging->Toolbar1_ButtonClick(1); });
             Close(aging);
+        }
+        if (agingOnly) {
+            std::printf("%d %.1f %.1f\n", round,
+                benchmemory::StatusMb(QStringLiteral("self"), "VmRSS"), took.elapsed() / 1000.0);
+            continue;
         }
         if (auto* list = Open<frmBrowseReservations>("frmBrowseReservations")) {
             list->txtFilterEventDate->setText(QStringLiteral("08/01/2025"));

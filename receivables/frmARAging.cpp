@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -31,12 +32,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 #include <QHelpEvent>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -62,6 +65,123 @@ struct GridSetUp {
     int alignedCol;
     int alignment; // flex grid alignment code
     int lastStyled;
+};
+
+// The widest of a column's texts in a font, each distinct text laid out once. Where the
+// font gives every digit one advance, beside another digit and beside each other character
+// a text puts next to a digit, a text is as wide as the same text with zeros for its
+// digits: tens of thousands of trip numbers or amounts are then a few texts to lay out.
+class ColumnMeter {
+public:
+    explicit ColumnMeter(const QFont& font) : m_metrics(font), m_exact(font)
+    {
+        const qreal one = m_exact.horizontalAdvance(QStringLiteral("0"));
+        const qreal two = m_exact.horizontalAdvance(QStringLiteral("00"));
+        for (char16_t a = u'0'; a <= u'9' && m_digitsAlike; ++a) {
+            m_digitsAlike = m_exact.horizontalAdvance(QString(QChar(a))) == one;
+            for (char16_t b = u'0'; b <= u'9' && m_digitsAlike; ++b)
+                m_digitsAlike = pairWidth(QChar(a), QChar(b)) == two;
+        }
+    }
+
+    // The widest text of each column asked for, among its texts of at least half its most
+    // characters (one of fewer is never the widest of these columns); 0 for the others.
+    // One pass over the records for all columns: their texts are read where they lie.
+    QList<int> widest(const std::vector<QStringList>& records, const QList<bool>& asked)
+    {
+        const qsizetype cols = asked.size();
+        QList<qsizetype> least(cols, 0);
+        for (const QStringList& record : records)
+            for (qsizetype c = 0; c < cols && c < record.size(); ++c)
+                least[c] = std::max(least[c], record[c].size());
+        for (qsizetype& n : least)
+            n = (n + 1) / 2;
+        QList<int> widest(cols, 0);
+        std::vector<QSet<QString>> seen(cols);
+        std::vector<QString> last(cols);
+        std::vector<bool> any(cols, false);
+        for (const QStringList& record : records) {
+            for (qsizetype c = 0; c < cols; ++c) {
+                if (!asked[c])
+                    continue;
+                const QString& text = c < record.size() ? record[c] : m_none;
+                if (text.size() < least[c])
+                    continue;
+                const QString& key = keyOf(text);
+                // Neighbouring lines mostly share a shape: no look-up for those.
+                if (any[c] && key == last[c])
+                    continue;
+                any[c] = true;
+                // Copied, not shared: the key's buffer is written again for the next text.
+                last[c].resize(key.size());
+                std::copy(key.cbegin(), key.cend(), last[c].begin());
+                if (!seen[c].contains(key)) {
+                    seen[c].insert(key);
+                    widest[c] = std::max(widest[c], m_metrics.horizontalAdvance(key));
+                }
+            }
+        }
+        return widest;
+    }
+
+private:
+    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+    qreal pairWidth(QChar a, QChar b) const
+    {
+        const QChar pair[2] = { a, b };
+        return m_exact.horizontalAdvance(QString(pair, 2));
+    }
+
+    // The character beside a digit adds the same whatever the digit.
+    bool besideAlike(QChar c)
+    {
+        if (c.unicode() < m_asciiBeside.size() && m_asciiBeside[c.unicode()] != 0)
+            return m_asciiBeside[c.unicode()] > 0;
+        const auto known = m_beside.constFind(c.unicode());
+        if (known != m_beside.constEnd())
+            return *known;
+        const qreal before = pairWidth(c, QChar(u'0'));
+        const qreal after = pairWidth(QChar(u'0'), c);
+        bool alike = true;
+        for (char16_t d = u'1'; d <= u'9' && alike; ++d)
+            alike = pairWidth(c, QChar(d)) == before
+                && pairWidth(QChar(d), c) == after;
+        m_beside.insert(c.unicode(), alike);
+        if (c.unicode() < m_asciiBeside.size())
+            m_asciiBeside[c.unicode()] = alike ? 1 : -1;
+        return alike;
+    }
+
+    const QString& keyOf(const QString& text)
+    {
+        if (!m_digitsAlike)
+            return text;
+        const qsizetype n = text.size();
+        bool anyDigit = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!isDigit(text[i]))
+                continue;
+            anyDigit = true;
+            if ((i > 0 && !isDigit(text[i - 1]) && !besideAlike(text[i - 1]))
+                || (i + 1 < n && !isDigit(text[i + 1]) && !besideAlike(text[i + 1])))
+                return text;
+        }
+        if (!anyDigit)
+            return text;
+        m_key.resize(n);
+        for (qsizetype i = 0; i < n; ++i)
+            m_key[i] = isDigit(text[i]) ? QChar(u'0') : text[i];
+        return m_key;
+    }
+
+    QFontMetrics m_metrics;
+    QFontMetricsF m_exact;
+    bool m_digitsAlike = true;
+    QHash<char16_t, bool> m_beside;
+    std::array<qint8, 128> m_asciiBeside {}; // 0 not yet asked, 1 alike, -1 not
+
+    QString m_key;
+    const QString m_none;
 };
 
 GridSetUp SetUpOf(AgingView view)
@@ -329,33 +449,33 @@ void frmARAging::ShowLines(QList<QStringList> lines)
         heading << grdARAging->TextMatrix(0, c);
     std::vector<QStringList> records;
     records.reserve(lines.size());
-    for (const QStringList& line : std::as_const(lines)) {
-        QStringList record { QString() };
-        record << line.mid(0, cols - 1);
-        records.push_back(std::move(record));
+    for (QStringList& line : lines) {
+        if (line.size() > cols - 1)
+            line.resize(cols - 1);
+        line.prepend(QString());
+        records.push_back(std::move(line));
     }
-    grdARAging->gridModel()->setTable(heading, std::move(records));
+    lines.clear();
     // A column wants its longest text up to about 48 characters: a longer name is elided
     // (whole in its tooltip) rather than pushing the amounts off the screen. The texts of
     // the other columns are whole in any room. Only the texts of nearly the most characters
     // are measured: one of fewer than half as many is never the widest of these columns.
     const QFontMetrics metrics(grdARAging->font());
     const int longest = metrics.averageCharWidth() * kLongestShownChars;
+    QList<bool> asked;
+    for (int c = 0; c < m_baseWidths.size(); ++c)
+        asked << (c > 0 && m_baseWidths[c] > 0);
+    const QList<int> widths = ColumnMeter(grdARAging->font()).widest(records, asked);
     for (int c = 1; c < m_baseWidths.size(); ++c) {
-        if (m_baseWidths[c] == 0)
+        if (!asked[c])
             continue;
-        qsizetype most = 0;
-        for (const QStringList& line : std::as_const(lines))
-            most = std::max(most, line.value(c - 1).size());
-        int widest = 0;
-        for (const QStringList& line : std::as_const(lines))
-            if (const QString& text = line.value(c - 1); text.size() * 2 >= most)
-                widest = std::max(widest, metrics.horizontalAdvance(text));
+        const int widest = widths[c];
         const int wanted = std::min(widest, longest) + kCellPadding;
         m_baseWidths[c] = std::max(m_baseWidths[c], wanted);
         if (c != kNameCol)
             m_leastWidths[c] = std::max(m_leastWidths[c], wanted);
     }
+    grdARAging->gridModel()->setTable(heading, std::move(records));
     SpreadColumns();
 }
 
@@ -385,6 +505,9 @@ void frmARAging::BuildAgingByOrder()
 
 void frmARAging::RefreshAging()
 {
+    // The last run's lines go at once; emptying them cell by cell first would show nothing
+    // more.
+    grdARAging->setRows(1);
     grdARAging->Clear();
     // The template reads its captions from the labels prepared here.
     PrepareReportLabels(gstrLanguage, QStringLiteral("RPT_ARAging"));

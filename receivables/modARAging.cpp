@@ -53,6 +53,28 @@ int CompareAccountIds(const QString& a, const QString& b)
     return (a.size() - i > 0) - (b.size() - j > 0);
 }
 
+// Amounts whose cents are exact in 15 significant digits, as the general formatting and
+// reading round them: a shorter way gives the same texts and cents.
+constexpr qint64 kPlainCents = 10'000'000'000'000;
+
+// The date text and age of one stored invoice date, worked out once for the run of rows
+// that share it.
+struct AgingDateOf {
+    QString stored;
+    QString text;
+    QString age;
+    bool known = false;
+    void of(const QString& date, const QDate& today, const QString& appDateFormat)
+    {
+        if (known && date == stored)
+            return;
+        known = true;
+        stored = date;
+        text = AgingDateText(date, appDateFormat);
+        age = QString::number(AgingAge(date, today));
+    }
+};
+
 } // namespace
 
 QString AgingSQL(AgingView view, const QString& accountBox, const AgingRow* after, int top)
@@ -145,6 +167,31 @@ QString AgingSQL(AgingView view, const QString& accountBox, const AgingRow* afte
     return sql;
 }
 
+qint64 AgingCents(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == u'-';
+    if (negative)
+        ++i;
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++wholeDigits)
+        whole = whole * 10 + (text[i].unicode() - u'0');
+    int cents = 0;
+    int centDigits = 0;
+    if (i < n && text[i] == u'.')
+        for (++i; i < n && centDigits < 2 && text[i] >= u'0' && text[i] <= u'9'; ++i, ++centDigits)
+            cents = cents * 10 + (text[i].unicode() - u'0');
+    // The plain amounts the service sends are read straight; any other as money reads it.
+    if (i != n || wholeDigits + centDigits == 0 || wholeDigits > 12)
+        return money::CentsOf(text);
+    if (centDigits == 1)
+        cents *= 10;
+    const qint64 value = whole * 100 + cents;
+    return negative ? -value : value;
+}
+
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows, int pageRows)
 {
     rows.clear();
@@ -171,13 +218,13 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
             row.firstName = table(r, 2);
             row.lastName = table(r, 3);
             row.invoiceDate = table(r, 4);
-            row.gross = money::CentsOf(table(r, 5));
-            row.paid = money::CentsOf(table(r, 6));
+            row.gross = AgingCents(table(r, 5));
+            row.paid = AgingCents(table(r, 6));
             if (view != AgingView::Summary)
                 row.invoiceNum = table(r, 7);
             if (view == AgingView::ByOrder)
                 row.orderNum = table(r, 8);
-            read << row;
+            read.push_back(std::move(row));
         }
         if (table.Rows() < page)
             break;
@@ -189,10 +236,32 @@ AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRo
 
 void SortAgingRowsByAccount(QList<AgingRow>& rows)
 {
-    // The service sorts the IDs as text (1, 10, 2); a clerk looks for 2 before 10.
-    std::stable_sort(rows.begin(), rows.end(), [](const AgingRow& a, const AgingRow& b) {
-        return CompareAccountIds(a.accountID, b.accountID) < 0;
-    });
+    // The service sorts the IDs as text (1, 10, 2); a clerk looks for 2 before 10. The rows
+    // come by account: the runs of one account are sorted, as a stable sort of the rows
+    // would order them, and the rows moved once.
+    struct Run {
+        qsizetype begin, end;
+    };
+    std::vector<Run> runs;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i + 1;
+        while (j < rows.size() && rows[j].accountID == rows[i].accountID)
+            ++j;
+        runs.push_back({ i, j });
+        i = j;
+    }
+    const auto before = [&rows](const Run& a, const Run& b) {
+        return CompareAccountIds(rows[a.begin].accountID, rows[b.begin].accountID) < 0;
+    };
+    if (std::is_sorted(runs.begin(), runs.end(), before))
+        return;
+    std::stable_sort(runs.begin(), runs.end(), before);
+    QList<AgingRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Run& run : runs)
+        for (qsizetype k = run.begin; k < run.end; ++k)
+            sorted.push_back(std::move(rows[k]));
+    rows = std::move(sorted);
 }
 
 QDate AgingDate(const QString& storedDate)
@@ -233,7 +302,24 @@ int AgingBucket(qint32 age)
 QString AgingAmountText(qint64 cents)
 {
     // "0.00", not ".00": a column of money reads with its zero.
-    return money::FormattedWithZero(money::Amount(cents));
+    if (cents <= -kPlainCents || cents >= kPlainCents)
+        return money::FormattedWithZero(money::Amount(cents));
+    char text[24];
+    char* end = text + sizeof text;
+    char* at = end;
+    qint64 left = cents < 0 ? -cents : cents;
+    *--at = char('0' + left % 10);
+    left /= 10;
+    *--at = char('0' + left % 10);
+    left /= 10;
+    *--at = '.';
+    do {
+        *--at = char('0' + left % 10);
+        left /= 10;
+    } while (left > 0);
+    if (cents < 0)
+        *--at = '-';
+    return QString::fromLatin1(at, end - at);
 }
 
 QStringList AgingHeadings(AgingView view)
@@ -300,10 +386,11 @@ QList<QStringList> AgingInvoiceLines(
     qint64 gross = 0;
     qint64 open = 0;
     QString hiddenAbove; // the heading row's hidden column is empty
+    AgingDateOf date;
     auto write = [&](const AgingRow& last) {
-        QStringList line { last.accountID, AccountName(last), last.invoiceNum,
-            AgingDateText(last.invoiceDate, appDateFormat), AgingAmountText(gross),
-            AgingAmountText(open), QString::number(AgingAge(last.invoiceDate, today)), last.accountID };
+        date.of(last.invoiceDate, today, appDateFormat);
+        QStringList line { last.accountID, AccountName(last), last.invoiceNum, date.text,
+            AgingAmountText(gross), AgingAmountText(open), date.age, last.accountID };
         if (last.accountID == hiddenAbove)
             line[0].clear(), line[1].clear();
         hiddenAbove = last.accountID;
@@ -328,19 +415,20 @@ QList<QStringList> AgingOrderLines(
     const QList<AgingRow>& rows, const QDate& today, const QString& appDateFormat)
 {
     QList<QStringList> lines;
+    lines.reserve(rows.size() + 1);
+    AgingDateOf date;
     bool first = true;
     for (int i = 0; i < rows.size(); ++i) {
         const AgingRow& row = rows[i];
         const qint64 open = row.gross - row.paid;
         if (open == 0)
             continue;
-        QStringList line { row.accountID, AccountName(row), row.invoiceNum, row.orderNum,
-            AgingDateText(row.invoiceDate, appDateFormat), AgingAmountText(row.gross),
-            AgingAmountText(open), QString::number(AgingAge(row.invoiceDate, today)) };
-        if (!first && i > 0 && rows[i - 1].accountID == row.accountID)
-            line[0].clear(), line[1].clear();
+        const bool blanked = !first && i > 0 && rows[i - 1].accountID == row.accountID;
         first = false;
-        lines << line;
+        date.of(row.invoiceDate, today, appDateFormat);
+        lines.push_back({ blanked ? QString() : row.accountID,
+            blanked ? QString() : AccountName(row), row.invoiceNum, row.orderNum, date.text,
+            AgingAmountText(row.gross), AgingAmountText(open), date.age });
     }
     lines << QStringList();
     return lines;

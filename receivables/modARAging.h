@@ -41,6 +41,9 @@ enum class AgingRead { Done, RowLimit, Failed };
 AgingRead ReadAgingRows(AgingView view, const QString& accountBox, QList<AgingRow>& rows,
     int pageRows = kAgingPageRows);
 
+// A reply's amount text in cents, as money::CentsOf reads it ("12.5": 1250).
+qint64 AgingCents(const QString& text);
+
 // The invoice date of a stored yyyymmdd text; invalid when it is no real date.
 QDate AgingDate(const QString& storedDate);
 // Days from the invoice date to today (negative for a later date); 0 without a valid date.

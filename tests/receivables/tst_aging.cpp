@@ -2,6 +2,7 @@
 #include "installation.h"
 #include "modARAging.h"
 #include "modDateFunctions.h"
+#include "money.h"
 #include "testenv.h"
 
 namespace {
@@ -140,6 +141,42 @@ private Q_SLOTS:
         QCOMPARE(AgingAmountText(123456789), "1234567.89");
     }
 
+    // The short way to an amount's text and back agrees with the general one everywhere,
+    // up to the sizes where that one goes its own way.
+    void amountTextAsMoneyFormats_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        for (const qint64 cents : { 0LL, 1LL, 9LL, 10LL, 99LL, 100LL, 101LL, 1999LL, 123456789LL,
+                 999'999'999'999LL, 9'999'999'999'999LL, 10'000'000'000'000LL,
+                 123'456'789'012'345LL, 4'000'000'000'000'000'000LL }) {
+            QTest::addRow("%lld", cents) << cents;
+            QTest::addRow("-%lld", cents) << -cents;
+        }
+    }
+    void amountTextAsMoneyFormats()
+    {
+        QFETCH(qint64, cents);
+        const QString text = money::FormattedWithZero(money::Amount(cents));
+        QCOMPARE(AgingAmountText(cents), text);
+        QCOMPARE(AgingCents(text), money::CentsOf(text));
+    }
+
+    // A reply's amount texts, plain or not, in cents as money reads them.
+    void amountsReadAsMoneyReads_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : { "0", "12.5", "12.50", "-12.5", "0.29", "-0.29", ".5", "-.5", "5.",
+                 "-0", "0.285", "1.005", "-1.005", "2.675", "1E2", "1.5e-3", "", "-", ".", " 3",
+                 "3 ", "+3", "1,5", "12a", "&H10", "123456789012.34", "1234567890123.45",
+                 "00000000000001.25", "99999999999.995" })
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void amountsReadAsMoneyReads()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(AgingCents(text), money::CentsOf(text));
+    }
+
     // Account IDs in the order a clerk reads them; each account's rows keep their order.
     void accountsInNaturalOrder_data()
     {
@@ -151,6 +188,8 @@ private Q_SLOTS:
                                              << QStringList { "acc2", "ACC2", "ACC10", "B1" };
         QTest::newRow("rows of one account stay in order")
             << QStringList { "10:a", "2:a", "10:b", "2:b" } << QStringList { "2:a", "2:b", "10:a", "10:b" };
+        QTest::newRow("already in order")
+            << QStringList { "2:a", "2:b", "10:a", "10:b" } << QStringList { "2:a", "2:b", "10:a", "10:b" };
     }
     void accountsInNaturalOrder()
     {

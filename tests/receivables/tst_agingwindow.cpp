@@ -251,6 +251,34 @@ private Q_SLOTS:
     }
 
     // An account with nothing open shows no row, not an empty one.
+    // A column widens to its widest text, however many texts of its width there are: an
+    // amount or number wider than the column's set-up width shows whole beside narrower ones.
+    void widestNumbersShowWhole_data() { longNamesShowWhole_data(); }
+    void widestNumbersShowWhole()
+    {
+        QFETCH(int, level);
+        if (Value("SELECT COUNT(*) FROM Accounts WHERE AccountID = 'WIDE'") == "0") {
+            AddAccount("WIDE");
+            trip("WIDE", 1111111111, 1.11, 10);
+            trip("WIDE", 2147483640, 88888888888.88, 100);
+            trip("WIDE", 2147483641, -7777777777.7, 40);
+            trip("WIDE", 2147483642, 11111111.11, 400);
+        }
+        frmARAging w;
+        runShown(w, level, "WIDE");
+        MSHFlexGrid* grid = w.grdARAging;
+        QVERIFY(grid->Rows() > 1);
+        const QFontMetrics metrics(grid->font());
+        for (int r = 1; r < grid->Rows(); ++r)
+            for (int c = 1; c < grid->Cols(); ++c) {
+                const QString text = grid->TextMatrix(r, c);
+                if (c == 2 || grid->columnWidth(c) == 0 || text.isEmpty())
+                    continue;
+                QVERIFY2(metrics.horizontalAdvance(text) + 6 <= grid->columnWidth(c),
+                    qPrintable(QString("%1 in %2 px").arg(text).arg(grid->columnWidth(c))));
+            }
+    }
+
     void nothingOpenShowsNoRow_data() { longNamesShowWhole_data(); }
     void nothingOpenShowsNoRow()
     {
