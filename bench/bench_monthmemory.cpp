@@ -33,6 +33,9 @@
 #include "windowregistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
 #include <functional>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -82,6 +85,13 @@ void ShowPage(const QString& page)
     w->show();
     w->activateWindow();
     Settle(1500);
+    // TAVELLE_SCREENS: the screen as the clerk sees the page, once, to compare how it is shown.
+    if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+        const QString name = QDir(dir).filePath(w->windowTitle().simplified().replace(u' ', u'_') + u'-'
+            + QString::number(page.size()) + QStringLiteral(".png"));
+        if (!QFileInfo::exists(name))
+            w->screen()->grabWindow(0).save(name);
+    }
     w->close();
     Settle();
 }
