@@ -100,6 +100,10 @@ void ShowPage(const QString& page)
 
 int main(int argc, char** argv)
 {
+    // Under a display, the platform the program runs on: the tests' offscreen one draws the
+    // engine's shared context through the system's GL driver, which the program never loads.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     testenv::Init();
     PrepareBrowserEngine();
     QApplication app(argc, argv);

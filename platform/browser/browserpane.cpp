@@ -233,9 +233,11 @@ void BrowserPane::navigateReport(const QString& address)
     forgetTable();
     m_busy = true;
     Q_EMIT beforeNavigate(QUrl(address));
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(address)));
+    // One manager a page, ended with its reply: its thread goes with it, and with the
+    // thread the heap the allocator kept for it (some 18 MB for the rest of the run).
+    auto* network = new QNetworkAccessManager(this);
+    QNetworkReply* reply = network->get(QNetworkRequest(QUrl(address)));
+    connect(reply, &QObject::destroyed, network, &QObject::deleteLater);
     m_reply = reply;
     struct Read {
         PageTableReader table;

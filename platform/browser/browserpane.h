@@ -66,7 +66,6 @@ private:
     bool m_busy = false;
     bool m_printing = false;
 
-    QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply; // the report page being read
     // The report table of the page shown, printed from here rather than read back.
     std::optional<PageTable> m_table;
