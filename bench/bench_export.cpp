@@ -1,4 +1,4 @@
-// Customers, Export to File, until the save dialog, as the program does it on the five
+// Customers, Export to File, what follows the save dialog, as the program does it on the five
 // years' company (bench/historyfixture): every account read through the client
 // (GetOnlineRecords: the HTTP reply, its text, the parser) and mirrored into the local
 // report file; beside the transfer alone (the same request, its bytes only).
@@ -96,7 +96,7 @@ void CustomerExport(benchmark::State& state)
 BENCHMARK(CustomerExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The window's own Export to File from the click until its save dialog would show: the
-// read and the mirror above, then the report run on the local file.
+// file is asked before the read and the mirror above, which follow the clerk's choice.
 void CustomerExportWindow(benchmark::State& state)
 {
     static Company company;

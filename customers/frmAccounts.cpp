@@ -643,25 +643,25 @@ QString frmAccounts::GetAccountsForReport()
 
 void frmAccounts::cmdPrint2_Click()
 {
-    // The printer is asked first: the accounts' hundreds of pages are laid out as they print,
-    // never before the clerk's choice.
-    const QString sql = GetAccountsForReport();
-    if (sql.isEmpty())
-        return;
-    PrintCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
-        option::LocationDB(gstrCompanyID), CRViewer);
+    // The printer is asked first: the accounts are read, and their hundreds of pages laid
+    // out as they print, only after the clerk's choice; a cancelled print costs nothing.
+    PrintCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), AccountsReportSQL(),
+        option::LocationDB(gstrCompanyID), CRViewer,
+        [this] { return !GetAccountsForReport().isEmpty(); });
 }
 
 void frmAccounts::cmdExport_Click()
 {
-    // The file is asked first: laying out every account's pages waits for the clerk's
-    // choice (thousands of accounts take seconds), and the export itself runs the report.
+    // The file is asked first, in the same way; the export itself runs the report.
+    const QString path = CRViewer->askExportPath();
+    if (path.isEmpty())
+        return;
     const QString sql = GetAccountsForReport();
     if (sql.isEmpty())
         return;
     PrepareCrystalReport(programfolder::Path(QStringLiteral("Customers.rpt")), sql,
         option::LocationDB(gstrCompanyID), CRViewer);
-    CRViewer->exportReport();
+    CRViewer->exportReport(path);
 }
 
 void frmAccounts::cmdClose_Click()

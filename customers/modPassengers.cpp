@@ -399,24 +399,24 @@ bool PassPickupRowAnswered(const QueryResult& row, const QString& what, QWidget*
 
 void PrintAddressBook(const QString& searchSql, ReportViewer* viewer)
 {
-    bool staged = false;
-    try {
-        staged = StageAddressBook(searchSql);
-    } catch (const VbError& e) {
-        MsgBox(e.displayText(), vbOKOnly | vbExclamation);
-        return;
-    }
-    if (!staged) {
-        // Printing the rows staged by an earlier search would pass them off as this list.
-        MsgBox(QStringLiteral("The address book could not be read from the data service: %1")
-                   .arg(LastOnlineError()),
-            vbOKOnly | vbExclamation);
-        return;
-    }
-    // The template reads the staged rows, so it gets no statement of its own; the printer
-    // is asked before anything is laid out.
+    // The printer is asked first; the template reads the rows staged after the clerk's
+    // choice, so it gets no statement of its own.
     PrintCrystalReport(programfolder::Path(QStringLiteral("AddressBook.rpt")), QString(),
-        option::LocationDB(gstrCompanyID, option::Reach::IfLoaded), viewer);
+        option::LocationDB(gstrCompanyID, option::Reach::IfLoaded), viewer, [&searchSql] {
+            bool staged = false;
+            try {
+                staged = StageAddressBook(searchSql);
+            } catch (const VbError& e) {
+                MsgBox(e.displayText(), vbOKOnly | vbExclamation);
+                return false;
+            }
+            if (!staged)
+                // Printing the rows staged by an earlier search would pass them off as this list.
+                MsgBox(QStringLiteral("The address book could not be read from the data service: %1")
+                           .arg(LastOnlineError()),
+                    vbOKOnly | vbExclamation);
+            return staged;
+        });
 }
 
 bool PickPassenger(const QString& accountFilter)

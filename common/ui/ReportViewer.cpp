@@ -255,8 +255,18 @@ bool ReportViewer::exportReport()
 {
     if (!m_source)
         return false;
-    const QString path = Prompt()(this);
-    if (path.isEmpty())
+    const QString path = askExportPath();
+    return !path.isEmpty() && exportReport(path);
+}
+
+QString ReportViewer::askExportPath()
+{
+    return Prompt()(this);
+}
+
+bool ReportViewer::exportReport(const QString& path)
+{
+    if (!m_source || path.isEmpty())
         return false;
     QString error;
     bool written;

@@ -44,6 +44,10 @@ public:
     bool printReport(QPrinter& printer);
     // Asks for the format and the file, then writes it; false when cancelled or failed.
     bool exportReport();
+    // The question of exportReport alone (empty: cancelled), for a caller that stages its
+    // rows after the clerk's choice; then exportReport(path) writes it.
+    QString askExportPath();
+    bool exportReport(const QString& path);
 
     // The question of exportReport: the chosen file, its suffix giving the format (.pdf,
     // .xlsx); empty when the user cancels. Tests put their own answer here.

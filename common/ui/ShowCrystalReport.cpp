@@ -3,11 +3,13 @@
 #include "ReportViewer.h"
 #include "modDateFunctions.h"
 #include "modInvoicesStaging.h"
+#include "printdialog.h"
 #include "programfolder.h"
 #include "reportengine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPrinter>
 
 QString gstrReportMode;
 
@@ -24,11 +26,18 @@ QString TableFile(const QString& tableName, const QString& dataFile)
 } // namespace
 
 bool PrintCrystalReport(const QString& reportPath, const QString& sqlText,
-    const QString& databasePath, ReportViewer* viewer)
+    const QString& databasePath, ReportViewer* viewer, const std::function<bool()>& stage)
 {
-    if (!viewer || !PrepareCrystalReport(reportPath, sqlText, databasePath, viewer).isEmpty())
+    if (!viewer)
         return false;
-    return viewer->printReport();
+    QPrinter printer(QPrinter::HighResolution); // the default printer of the system
+    if (!ExecPrintDialog(printer, viewer, QString()))
+        return false;
+    if (stage && !stage())
+        return false;
+    if (!PrepareCrystalReport(reportPath, sqlText, databasePath, viewer).isEmpty())
+        return false;
+    return viewer->printReport(printer);
 }
 
 QString PrepareCrystalReport(const QString& reportPath, const QString& sqlText,

@@ -4,6 +4,7 @@
 // at 90 percent; in mode "1" the export's file asked first and the report laid out after it
 // (shown too where the viewer is seen).
 #include <QString>
+#include <functional>
 
 // "RESERVATION HISTORY" while the run-sheet window prints the reservation history, which
 // the report viewing turns to landscape; empty otherwise.
@@ -22,7 +23,9 @@ void ShowCrystalReport(const QString& reportPath, const QString& sqlText,
 // error when it cannot be opened (the viewer shows it too).
 QString PrepareCrystalReport(const QString& reportPath, const QString& sqlText,
     const QString& databasePath, ReportViewer* viewer);
-// The same report made ready, the printer asked, then printed page by page with a progress:
-// nothing is laid out before the clerk's choice. False when cancelled or failed.
+// The printer asked, then stage() (the caller's rows read and stored for the report; false:
+// the user was told, nothing is printed), then the report made ready and printed page by
+// page with a progress: nothing is read or laid out before the clerk's choice. False when
+// cancelled or failed.
 bool PrintCrystalReport(const QString& reportPath, const QString& sqlText,
-    const QString& databasePath, ReportViewer* viewer);
+    const QString& databasePath, ReportViewer* viewer, const std::function<bool()>& stage = {});

@@ -222,18 +222,24 @@ private Q_SLOTS:
         QFile::remove(pdf);
         ReportViewer viewer;
         int laidOutWhenAsked = -1;
+        bool staged = false, stagedWhenAsked = true;
         QTimer driver;
         connect(&driver, &QTimer::timeout, this, [&] {
             if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
                 laidOutWhenAsked = viewer.reportSource() && viewer.reportSource()->hasRun();
+                stagedWhenAsked = staged;
                 dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
                 dialog->printer()->setOutputFileName(pdf);
                 dialog->done(accept ? QDialog::Accepted : QDialog::Rejected);
             }
         });
         driver.start(20);
-        QCOMPARE(PrintCrystalReport(templatePath, "", dataPath, &viewer), accept);
+        // The caller's rows are read only for a print the clerk chose.
+        QCOMPARE(PrintCrystalReport(templatePath, "", dataPath, &viewer, [&] { return staged = true; }),
+            accept);
         QCOMPARE(laidOutWhenAsked, 0);
+        QVERIFY(!stagedWhenAsked);
+        QCOMPARE(staged, accept);
         QCOMPARE(QFileInfo(pdf).size() > 0, accept);
     }
 

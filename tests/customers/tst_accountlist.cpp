@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -515,6 +516,27 @@ private Q_SLOTS:
         text.remove(QRegularExpression("\\s"));
         for (const QString& whole : { name, email, QString("1234 North Harbour Road, Suite 1500") })
             QVERIFY2(text.contains(QString(whole).remove(' ')), qPrintable(whole));
+    }
+
+    // A cancelled Export or Print reads no account: the clerk's choice comes first.
+    void cancelledExportOrPrintReadsNothing()
+    {
+        frmAccounts w;
+        const QString company = gstrCompanyID;
+        gstrCompanyID = "NoSuchCompany"; // a read would fail and say so
+        auto restore = qScopeGuard([&] { gstrCompanyID = company; });
+        msgbox::ClearShown();
+        ReportViewer::setExportPrompt([](QWidget*) { return QString(); });
+        w.cmdExport_Click();
+        ReportViewer::setExportPrompt(nullptr);
+        bool printerAsked = false;
+        OnNextModal([&](QDialog* dialog) {
+            printerAsked = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+            dialog->reject();
+        });
+        w.cmdPrint2_Click();
+        QVERIFY(printerAsked);
+        QCOMPARE(msgbox::ShownPrompts(), QStringList());
     }
 
     void printWithoutReadableAccountsTellsAndShowsNothing()

@@ -250,6 +250,16 @@ class TestPaymentStations : public QObject {
         return sale.approved;
     }
 
+    // A 50.00 invoice of an account of its own, paid by a card receipt the processor charged.
+    bool cardPaidInvoice(qint32& invoice, QString& account, qint32& receipt)
+    {
+        invoice = makeInvoice({ 50 }, account);
+        gstrOverageReason.clear();
+        receipt = 0;
+        ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
+        return chargedOnProcessor(receipt, "50.00");
+    }
+
     qint32 makeInvoice(const QList<double>& trips, QString& account)
     {
         const qint32 invoice = ++nextInvoice;
@@ -494,12 +504,8 @@ private Q_SLOTS:
         int here = 0, there = 0;
         for (int round = 0; round < 18; ++round) {
             QString account;
-            const qint32 invoice = makeInvoice({ 50 }, account);
-            gstrOverageReason.clear();
-            qint32 receipt = 0;
-            ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
-        QVERIFY(chargedOnProcessor(receipt, "50.00"));
-            QVERIFY(chargedOnProcessor(receipt, "50.00"));
+            qint32 invoice = 0, receipt = 0;
+            QVERIFY(cardPaidInvoice(invoice, account, receipt));
             // Now one station begins first, now the other.
             other.send(
                 QString("cardvoid %1 %2 %3").arg(invoice).arg(receipt).arg(round % 2 * 2000));
@@ -550,11 +556,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(double, paidAfter);
         QString account;
-        const qint32 invoice = makeInvoice({ 50 }, account);
-        gstrOverageReason.clear();
-        qint32 receipt = 0;
-        ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
-        QVERIFY(chargedOnProcessor(receipt, "50.00"));
+        qint32 invoice = 0, receipt = 0;
+        QVERIFY(cardPaidInvoice(invoice, account, receipt));
         // A void of all of it or of part (the receipt standing for the rest) refused alike.
         RunAsOperator(service,
             "CREATE TRIGGER refused_void BEFORE UPDATE ON ARReceipts WHEN NEW.Voided = 'VOIDED' "
@@ -604,11 +607,8 @@ private Q_SLOTS:
         QFETCH(QString, voided);
         QFETCH(double, paidAfter);
         QString account;
-        const qint32 invoice = makeInvoice({ 50 }, account);
-        gstrOverageReason.clear();
-        qint32 receipt = 0;
-        ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
-        QVERIFY(chargedOnProcessor(receipt, "50.00"));
+        qint32 invoice = 0, receipt = 0;
+        QVERIFY(cardPaidInvoice(invoice, account, receipt));
         QString voidedWhileOpen;
         double paidWhileOpen = -1;
         QCOMPARE(CardVoidThroughTheWindow(invoice, receipt, typed,
@@ -703,11 +703,8 @@ private Q_SLOTS:
         QFETCH(int, point);
         QFETCH(QString, toldAgain);
         QString account;
-        const qint32 invoice = makeInvoice({ 50 }, account);
-        gstrOverageReason.clear();
-        qint32 receipt = 0;
-        ApplyInvoicePayment(invoice, "APP1", 50.0, receipt, "XXXX 1111", "0627");
-        QVERIFY(chargedOnProcessor(receipt, "50.00"));
+        qint32 invoice = 0, receipt = 0;
+        QVERIFY(cardPaidInvoice(invoice, account, receipt));
         QString voided;
         // The void's booking is the second unit: the first is the receipt's claim.
         const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point(point),
