@@ -138,7 +138,7 @@ BrowserPane::BrowserPane(QWidget* parent) : BrowserControl(parent)
     connect(m_previousRows, &QPushButton::clicked, this, [this] { showRows(m_firstRow - kScreenRows); });
     connect(m_nextRows, &QPushButton::clicked, this, [this] { showRows(m_firstRow + kScreenRows); });
     // The report pages are plain HTML: Qt's own text view lays them out, with a small part
-    // of the memory the engine takes to start (some 100 MB in this process).
+    // of the memory the engine takes to start (some 90 MB in this process).
     m_rowsView = new QTextBrowser(this);
     m_rowsView->setObjectName(QStringLiteral("txtReportRows"));
     m_rowsView->setOpenLinks(false);
