@@ -519,6 +519,7 @@ void BrowserPane::printTo(const QPrinter& printer)
             pdf.setOutputFileName(file);
             pdf.setPageLayout(layout);
             pdf.setPageRanges(ranges);
+            QFile::remove(file); // what is there after the print is this print's
             document->print(&pdf);
             if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
                 return finish(false, QStringLiteral("The page could not be laid out for printing to %1.").arg(file));
