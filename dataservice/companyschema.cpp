@@ -440,7 +440,9 @@ bool UpgradeCompanySchema(sqlite3* db, std::string* error)
         // Schema 7: the unit id's index of the folding collation gave way to an exact one.
         // Schema 8: account e-mails counted too (the version triggers, made again here);
         // schema 9: passengers and landmarks; schema 10: indexes only (the aging's open
-        // trips, payees, the snapshot's dates), made below like every index.
+        // trips, payees, the snapshot's dates), made below like every index; schema 11:
+        // indexes only (the trips still owing, the unprinted payments and a payee's, the
+        // accounts' names).
         return FoldDuplicateUsers(db, error)
             && Exec(db, "DROP INDEX IF EXISTS \"WriteUnits_UnitID\"", error)
             && CreateCompanyIndexes(db, error) && CreateVersionTriggers(db, true, error);

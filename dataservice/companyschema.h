@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kCompanySchemaVersion = 10;
+inline constexpr int kCompanySchemaVersion = 11;
 
 struct SchemaColumn {
     std::string name;

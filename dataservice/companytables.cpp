@@ -124,10 +124,16 @@ Invoices_OpenAccount: Invoices (AccountID, InvoiceNum, AmtOutstanding) WHERE Amt
 # lines), which the open-trip indexes above leave out. It holds every column the aging reads,
 # so a walk of it costs the open trips alone, never a visit of each trip's row.
 Invoices_Aging: Invoices (AccountID, InvoiceNum, OrderNum, UserDefinedAmount2, AmtPaid, AmtOutstanding, Amount, Stop, Waiting, Toll, PhoneUse, Gratuity, MiscAmount, TaxAmount, OtherAmount1) WHERE AmtOutstanding <> 0 AND InvoiceNum > 0
+# An account's previous balance before an invoice or a month, alone and for the whole batch:
+# only the invoiced trips still owing, which it holds whole, never the account's years of
+# paid ones.
+Invoices_AccountOwing: Invoices (AccountID, Date, InvoiceNum, AmtOutstanding) WHERE AmtOutstanding <> 0 AND InvoiceNum <> 0
 # One trip: the trip editor, its charges and settling.
 Invoices_OrderNum: Invoices (OrderNum)
 # The account of a trip in every join, and the account editor.
 Accounts_AccountID: Accounts (AccountID)
+# The customers list, its export and its print, in their order of names.
+Accounts_Name: Accounts (FirstName, LastName)
 # The receipts of an invoice.
 ARReceipts_InvoiceNum: ARReceipts (InvoiceNum)
 # The reservation list and the run sheets by event date.
@@ -149,6 +155,10 @@ VendorMaster_VendorID: VendorMaster (VendorID)
 # The snapshot's receipts and payables of a month.
 ARReceipts_ReceiptDate: ARReceipts (ReceiptDate)
 APLedger_DateCreated: APLedger (DateCreated)
+# The payments list of those not yet printed, in its order: the open ones alone.
+PaymentsHeader_Unprinted: PaymentsHeader (ChequeNumber, PaymentID) WHERE PaymentStatus NOT IN ('Printed', 'Voided')
+# A payee's payments, in the list's order.
+PaymentsHeader_Payee: PaymentsHeader (Payee, ChequeNumber, PaymentID)
 # One payment's header and lines: its save, cheque mark, delete and details.
 PaymentsHeader_PaymentID: PaymentsHeader (PaymentID)
 APLedger_PaymentID: APLedger (PaymentID)

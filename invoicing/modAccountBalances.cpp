@@ -37,11 +37,15 @@ QString CurrentChargesSQL(int fromDate, int toDate, const QString& accountId)
               .arg(toDate);
 }
 
+// A trip that owes nothing adds nothing: leaving it out lets the sum read the trips still
+// owing alone (Invoices_AccountOwing), not every trip of the account's years.
 QString PreviousBalanceSQL(int /*fromDate*/, int toDate, const QString& accountId)
 {
     return QStringLiteral(
                "SELECT SUM(AmtOutstanding) AS PREVBILLED FROM Invoices WHERE AccountID = ")
-        + SqlText(accountId) + QStringLiteral(" AND [Date] < %1 AND InvoiceNum <> 0").arg(toDate);
+        + SqlText(accountId)
+        + QStringLiteral(" AND [Date] < %1 AND InvoiceNum <> 0 AND AmtOutstanding <> 0")
+              .arg(toDate);
 }
 
 double GetCurrAR(int fromDate, int toDate, const QString& accountId, bool* ok)

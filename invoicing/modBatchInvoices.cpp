@@ -58,12 +58,16 @@ QString BatchAccountCardsSQL(const DateRange& range)
         + OpenAccountsOf(range) + QLatin1Char(')');
 }
 
+// As PreviousBalanceSQL: the trips still owing alone; an account without one has no row,
+// which reads as no previous balance.
 QString BatchPreviousSQL(const DateRange& range)
 {
     return QStringLiteral("SELECT AccountID, Sum(AmtOutstanding) AS PREVBILLED FROM Invoices WHERE "
                           "AccountID IN (")
         + OpenAccountsOf(range)
-        + QStringLiteral(") AND [Date] < %1 AND InvoiceNum <> 0 GROUP BY AccountID").arg(range.to);
+        + QStringLiteral(") AND [Date] < %1 AND InvoiceNum <> 0 AND AmtOutstanding <> 0 GROUP BY "
+                         "AccountID")
+              .arg(range.to);
 }
 
 QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error)

@@ -1,12 +1,19 @@
 #include "companyschema.h"
+#include "frmAccounts.h"
 #include "frmSystemMessages.h"
 #include "jetsql.h"
+#include "listlimit.h"
 #include "modARAging.h"
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
 #include "modAvailabilityBoard.h"
+#include "modBatchInvoices.h"
 #include "modCommissionPayable.h"
+#include "modDriverCommission.h"
+#include "modDriverServices.h"
+#include "modInvoiceFiles.h"
 #include "modInvoiceList.h"
+#include "modInvoiceTools.h"
 #include "modInvoices.h"
 #include "modInvoicing.h"
 #include "modPayables.h"
@@ -16,6 +23,8 @@
 #include "modReservationList.h"
 #include "modRunSheets.h"
 #include "modTripListQuery.h"
+#include "modVendors.h"
+#include "recordversion.h"
 #include "reportpages.h"
 #include "serviceclock.h"
 #include "testenv.h"
@@ -129,17 +138,31 @@ private Q_SLOTS:
         QVERIFY2(UpgradeCompanySchema(m_upgraded, &error), error.c_str()); // once is enough
     }
 
-    // A file of the schema before the payment indexes (its daily ones made) gets them too.
+    // A file of an earlier schema that holds every index but those added after it gets
+    // them too: the payment indexes after 4; the trips still owing, the unprinted and a
+    // payee's payments and the accounts' names after 10.
+    void upgradeOfTheLastVersionAddsTheNewIndexes_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("4") << 4
+                           << QStringList { "Invoices_CommissionPaymentID",
+                                  "PaymentsHeader_PaymentID", "APLedger_PaymentID" };
+        QTest::newRow("10") << 10
+                            << QStringList { "Invoices_AccountOwing", "PaymentsHeader_Unprinted",
+                                   "PaymentsHeader_Payee", "Accounts_Name" };
+    }
     void upgradeOfTheLastVersionAddsTheNewIndexes()
     {
-        sqlite3* db = Open(QStringLiteral("version4.db"));
+        QFETCH(int, version);
+        QFETCH(QStringList, added);
+        sqlite3* db = Open(QStringLiteral("version%1.db").arg(version));
         QVERIFY(db);
         std::string error;
         QVERIFY2(CreateCompanySchema(db, &error), error.c_str());
-        for (const char* index :
-            { "Invoices_CommissionPaymentID", "PaymentsHeader_PaymentID", "APLedger_PaymentID" })
-            QVERIFY(Exec(db, std::string("DROP INDEX ") + index));
-        QVERIFY(Exec(db, "PRAGMA user_version = 4"));
+        for (const QString& index : added)
+            QVERIFY(Exec(db, "DROP INDEX " + index.toStdString()));
+        QVERIFY(Exec(db, "PRAGMA user_version = " + std::to_string(version)));
         QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
         HasEveryIndex(db);
         sqlite3_close(db);
@@ -165,6 +188,13 @@ private Q_SLOTS:
         month.eventDateTo = QStringLiteral("08/31/2026");
         ReservationListFilters vehicle = month;
         vehicle.vehicle = QStringLiteral("Sedan");
+        ReservationListFilters year;
+        year.eventDate = QStringLiteral("08/01/2025");
+        year.eventDateTo = QStringLiteral("07/31/2026");
+        ReservationListFilters fromDay;
+        fromDay.eventDate = QStringLiteral("08/01/2026");
+        AccountListFilters named;
+        named.lastName = QStringLiteral("Lee");
         ReservationListFilters accountFilter = month;
         accountFilter.accountId = account;
         RunSheetChoice allDrivers;
@@ -217,6 +247,15 @@ private Q_SLOTS:
             QStringLiteral("SCAN Accounts USING COVERING INDEX Accounts_AccountID") };
         const QString accountById
             = QStringLiteral("SEARCH Accounts USING INDEX Accounts_AccountID (AccountID=?)");
+        const QString tripsByDate
+            = QStringLiteral("SEARCH Invoices USING INDEX Invoices_Date (Date>? AND Date<?)");
+        const QString tripsOfRange = QStringLiteral(
+            "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)");
+        const QString owingBefore = QStringLiteral(
+            "SEARCH Invoices USING INDEX Invoices_AccountOwing (AccountID=? AND Date<?)");
+        const QString reservationsByDate = QStringLiteral(
+            "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>? AND EventDate<?)");
+        const QString accountsByName = QStringLiteral("SCAN Accounts USING INDEX Accounts_Name");
         AgingRow agingRow;
         agingRow.accountID = account;
         agingRow.invoiceDate = QStringLiteral("20260801");
@@ -257,7 +296,7 @@ private Q_SLOTS:
                 { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND "
                   "Date<?)" } },
             { "previous balance", PreviousBalanceSQL(july.from, july.to, account),
-                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=? AND Date<?)" } },
+                { owingBefore } },
             { "invoice charges", InvoiceChargesSQL(1001, account),
                 { "SEARCH Invoices USING INDEX Invoices_InvoiceNum (InvoiceNum=?)" } },
             { "account credit", AccountCreditSQL(account),
@@ -503,6 +542,89 @@ private Q_SLOTS:
             { "today's reservations", TodayReservationsSQL(QDate(2026, 8, 3)),
                 { "SEARCH Reservations USING COVERING INDEX Reservations_EventDate "
                   "(EventDate>? AND EventDate<?)" } },
+            // The lists that count first, so that a range too long for one reply is never
+            // read whole: each count by the index its list takes.
+            { "trips list count, one account",
+                ListCountSQL(BuildTripListQuery({}, account, {}, {}, {})),
+                { "SEARCH I USING INDEX Invoices_AccountDate (AccountID=? AND Date>? AND Date<?)",
+                    byAccount } },
+            { "trips list count, two months",
+                ListCountSQL(BuildTripListQuery(
+                    QStringLiteral("20260601"), {}, QStringLiteral("20260731"), {}, {})),
+                { "SEARCH I USING INDEX Invoices_Date (Date>? AND Date<?)", byAccount } },
+            { "reservation list count, one month",
+                ListCountSQL(ReservationListSQL(month, QStringLiteral("MM/DD/YYYY"))),
+                { reservationsByDate } },
+            { "reservation list count, one account",
+                ListCountSQL(ReservationListSQL(accountFilter, QStringLiteral("MM/DD/YYYY"))),
+                { "SEARCH Reservations USING INDEX Reservations_AccountDate (AccountID=? AND "
+                  "EventDate>? AND EventDate<?)" } },
+            { "reservation list, a year", ReservationListSQL(year, QStringLiteral("MM/DD/YYYY")),
+                { reservationsByDate } },
+            { "reservation list, from a day on",
+                ReservationListSQL(fromDay, QStringLiteral("MM/DD/YYYY")),
+                { "SEARCH Reservations USING INDEX Reservations_EventDate (EventDate>?)" } },
+            // The month's batch: three reads for every account of the period. The previous
+            // balances, alone or for the batch, read the trips still owing, never the
+            // account's years of paid ones.
+            { "batch, open trips", BatchOpenTripsSQL(july), { tripsByDate } },
+            { "batch, account cards", BatchAccountCardsSQL(july), { accountById, tripsByDate } },
+            { "batch, previous balances", BatchPreviousSQL(july), { owingBefore, tripsByDate } },
+            { "previous balance before an invoice",
+                PreviousBalanceBeforeInvoiceSQL(1001, july.to, account), { owingBefore } },
+            { "stamp's net", StampNetSQL(account, july), { tripsOfRange } },
+            { "open total holds", OpenTotalHoldsSQL(account, july.from, july.to, 0, 5000),
+                { tripsOfRange, accountById } },
+            { "invoice's account", InvoiceAccountSQL(1001),
+                { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", byAccount } },
+            { "invoice resent", ResendAccountSQL(1001),
+                { "SEARCH I USING INDEX Invoices_InvoiceNum (InvoiceNum=?)", byAccount } },
+            // An invoice's receipts as the receipts window lists them.
+            { "receipts list",
+                QStringLiteral("SELECT InvoiceNum as [Inv #], ReceiptNum as [Receipt #], "
+                               "ReceiptDate as [Date], Amount, ApprovalCode as [Approv Cd], "
+                               "Voided, CreditCardNumber as [CC Number], CreditCardExpiryMMYY as "
+                               "[Exp], ")
+                    + RecordVersionOfSql(
+                        QStringLiteral("ARReceipts"), QStringLiteral("CStr(ARReceipts.ReceiptNum)"))
+                    + QStringLiteral(" FROM ARReceipts WHERE InvoiceNum = 77 AND (PendingBooking "
+                                     "IS NULL OR PendingBooking NOT LIKE 'SALE:%')"),
+                { receiptByInvoice } },
+            // Payables: the payments not yet printed walk their own index in the list's
+            // order; a payment's lines, the drivers and a driver's figures by the payee's id.
+            { "payments not printed", PaymentListSQL(0, false, {}, 0),
+                { "SCAN P USING INDEX PaymentsHeader_Unprinted",
+                    "SEARCH A USING INDEX VendorMaster_VendorID (VendorID=?) LEFT-JOIN" } },
+            { "payments of a payee", PaymentListSQL(0, true, QStringLiteral("V001"), 1),
+                { "SEARCH P USING INDEX PaymentsHeader_Payee (Payee=?)" } },
+            { "payments of a payee not printed", PaymentListSQL(0, true, QStringLiteral("V001"), 0),
+                { "SEARCH P USING INDEX PaymentsHeader_Payee (Payee=?)" } },
+            { "payment's lines", PaymentLinesSQL(42), { ledgerById } },
+            { "drivers and vendors", VendorListSQL(VendorListFilters()),
+                { "SEARCH VendorMaster USING INDEX VendorMaster_VendorID (VendorID>?)" } },
+            { "driver's figures", DriverFiguresSQL(QStringLiteral("V001")),
+                { "SEARCH VendorMaster USING INDEX VendorMaster_VendorID (VendorID=?)" } },
+            { "driver's services",
+                DriverServicesStagingSQL(QStringLiteral("Ann Lee"), 20260701, 20260731),
+                { "SEARCH I USING INDEX Invoices_Date (Date>? AND Date<?)", byAccount } },
+            { "driver's services, accounts",
+                DriverServicesAccountsSQL(QStringLiteral("Ann Lee"), 20260701, 20260731),
+                { "SEARCH ACCOUNTS USING INDEX Accounts_AccountID (AccountID=?)", tripsByDate } },
+            // The customers list, its export and print: every account, in the names' own
+            // index order, never sorted apart.
+            { "customers list", AccountListSQL(AccountListFilters()), { accountsByName } },
+            { "customers list, a name", AccountListSQL(named), { accountsByName } },
+            { "customers export and print", AccountsReportSQL(), { accountsByName } },
+            { "account lookup",
+                QStringLiteral("SELECT * FROM Accounts WHERE AccountID = 'ACC0001'"),
+                { accountById } },
+            { "account's trips counted",
+                QStringLiteral("SELECT COUNT(*) AS Cnt FROM Invoices WHERE AccountID = 'ACC0001'"),
+                { "SEARCH Invoices USING INDEX Invoices_AccountDate (AccountID=?)" } },
+            { "account's reservations counted",
+                QStringLiteral(
+                    "SELECT COUNT(*) AS Cnt FROM Reservations WHERE AccountID = 'ACC0001'"),
+                { "SEARCH Reservations USING INDEX Reservations_AccountDate (AccountID=?)" } },
         };
         for (const bool upgraded : { false, true })
             for (const Path& path : paths)

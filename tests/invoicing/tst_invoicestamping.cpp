@@ -3,6 +3,7 @@
 #include "invoicingfixture.h"
 #include "modAccountBalances.h"
 #include "modAccountCredit.h"
+#include "modBatchInvoices.h"
 #include "modDateFunctions.h"
 #include "modInvoices.h"
 #include "modInvoicesStaging.h"
@@ -13,6 +14,7 @@
 #include "requestcut.h"
 #include "sqlitedb.h"
 #include "testenv.h"
+#include "vbruntime.h"
 #include "windowregistry.h"
 
 #include <QCheckBox>
@@ -426,6 +428,58 @@ private Q_SLOTS:
         QCOMPARE(GetPrevAR(20260701, 20260731, account, &ok), 80.3);
         QVERIFY(ok);
         QCOMPARE(GetPrevAR(19000101, 20260731, account), 80.3);
+    }
+
+    // The previous balance read alone, before an invoice and for the whole batch is what
+    // every invoiced trip before the period's end still owes: the paid ones add nothing, a
+    // credit line takes off, an account whose trips are all paid owes nothing.
+    void previousBalancesAgreeWithEveryTripsSum_data()
+    {
+        QTest::addColumn<QList<double>>("owing"); // each an invoiced trip's amount less paid
+        QTest::newRow("paid and owing") << QList<double> { 0, 45.5, 0, 12.25, 0 };
+        QTest::newRow("every trip paid") << QList<double> { 0, 0, 0 };
+        QTest::newRow("a credit line") << QList<double> { 80, -30.1, 0 };
+        QTest::newRow("owing nothing in sum") << QList<double> { 20, -20 };
+    }
+    void previousBalancesAgreeWithEveryTripsSum()
+    {
+        QFETCH(QList<double>, owing);
+        const QString account = QStringLiteral("PREV ") + QTest::currentDataTag();
+        AddAccount(account);
+        for (qsizetype i = 0; i < owing.size(); ++i) {
+            const double amount = owing[i] < 0 ? owing[i] : 100;
+            const double paid = owing[i] < 0 ? 0 : amount - owing[i];
+            AddTrip(account,
+                { .date = 20260601 + int(i),
+                    .amount = amount,
+                    .paid = paid,
+                    .invoice = qint32(900 + i),
+                    .paidYN = owing[i] == 0 ? "FULL" : "NIL" });
+        }
+        // The month's open trip that puts the account in the batch, and an invoice of the
+        // month left out of the balance before it.
+        AddTrip(account, { .date = 20260710, .amount = 50 });
+        AddTrip(account, { .date = 20260711, .amount = 7, .invoice = 999 });
+        const auto everyTrip = [&account](const QString& more) {
+            return vb::Val(Value(QString("SELECT Sum(AmtOutstanding) FROM Invoices WHERE "
+                                         "AccountID = '%1' AND [Date] < 20260731 AND InvoiceNum "
+                                         "<> 0%2")
+                                     .arg(Quoted(account), more)));
+        };
+        bool ok = false;
+        QCOMPARE(GetPrevAR(20260701, 20260731, account, &ok), everyTrip({}));
+        QVERIFY(ok);
+        QCOMPARE(GetPrevARBeforeInvoice(999, 20260731, account, &ok),
+            everyTrip(QStringLiteral(" AND InvoiceNum <> 999")));
+        QVERIFY(ok);
+        QString error;
+        const QList<BatchAccount> batch
+            = ReadBatchAccounts(InvoiceDateRange("07/01/2026", "07/31/2026"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const auto listed = std::find_if(batch.begin(), batch.end(),
+            [&account](const BatchAccount& a) { return a.accountId == account; });
+        QVERIFY(listed != batch.end());
+        QCOMPARE(listed->previous, everyTrip({}));
     }
 
     void cancellation()
