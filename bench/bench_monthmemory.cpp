@@ -34,6 +34,9 @@
 #include "windowregistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
 #include <functional>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -83,6 +86,13 @@ void ShowPage(const QString& page)
     w->show();
     w->activateWindow();
     Settle(1500);
+    // TAVELLE_SCREENS: the screen as the clerk sees the page, once, to compare how it is shown.
+    if (const QString dir = qEnvironmentVariable("TAVELLE_SCREENS"); !dir.isEmpty()) {
+        const QString name = QDir(dir).filePath(w->windowTitle().simplified().replace(u' ', u'_') + u'-'
+            + QString::number(page.size()) + QStringLiteral(".png"));
+        if (!QFileInfo::exists(name))
+            w->screen()->grabWindow(0).save(name);
+    }
     w->close();
     Settle();
 }
@@ -91,6 +101,10 @@ void ShowPage(const QString& page)
 
 int main(int argc, char** argv)
 {
+    // Under a display, the platform the program runs on: the tests' offscreen one draws the
+    // engine's shared context through the system's GL driver, which the program never loads.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     testenv::Init();
     PrepareBrowserEngine();
     QApplication app(argc, argv);

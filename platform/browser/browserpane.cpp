@@ -22,6 +22,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -136,8 +137,8 @@ BrowserPane::BrowserPane(QWidget* parent) : BrowserControl(parent)
     layout->addWidget(m_rowsBar);
     connect(m_previousRows, &QPushButton::clicked, this, [this] { showRows(m_firstRow - kScreenRows); });
     connect(m_nextRows, &QPushButton::clicked, this, [this] { showRows(m_firstRow + kScreenRows); });
-    // The page of a long table is plain HTML: Qt's own text view lays it out, with a small
-    // part of the memory the engine takes to start (some 70 MB in this process).
+    // The report pages are plain HTML: Qt's own text view lays them out, with a small part
+    // of the memory the engine takes to start (some 90 MB in this process).
     m_rowsView = new QTextBrowser(this);
     m_rowsView->setObjectName(QStringLiteral("txtReportRows"));
     m_rowsView->setOpenLinks(false);
@@ -232,9 +233,11 @@ void BrowserPane::navigateReport(const QString& address)
     forgetTable();
     m_busy = true;
     Q_EMIT beforeNavigate(QUrl(address));
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(address)));
+    // One manager a page, ended with its reply: its thread goes with it, and with the
+    // thread the heap the allocator kept for it (some 18 MB for the rest of the run).
+    auto* network = new QNetworkAccessManager(this);
+    QNetworkReply* reply = network->get(QNetworkRequest(QUrl(address)));
+    connect(reply, &QObject::destroyed, network, &QObject::deleteLater);
     m_reply = reply;
     struct Read {
         PageTableReader table;
@@ -286,6 +289,19 @@ void BrowserPane::navigateReport(const QString& address)
         if (!read->whole)
             return engineShows();
         m_table = std::move(table);
+        // A page of text and tables (the service's report pages) is laid out by the text
+        // view as well: the engine is started only for a page that needs it.
+        const qsizetype charset = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+        const QByteArray named = type.mid(charset + 8).section(u';', 0, 0).trimmed().toLatin1();
+        QStringDecoder decoder = charset < 0 ? QStringDecoder::decoderForHtml(read->page)
+                                             : QStringDecoder(named.constData());
+        if (decoder.isValid()) {
+            const QString html = decoder(read->page);
+            if (!decoder.hasError() && PlainPage(html)) {
+                m_firstRow = 0;
+                return showInText(html);
+            }
+        }
         engineView()->setContent(read->page, type, reply->url());
     });
 }
@@ -318,12 +334,17 @@ void BrowserPane::showRows(qsizetype first)
     m_previousRows->setEnabled(m_firstRow > 0);
     m_nextRows->setEnabled(last < total);
     m_rowsBar->show();
+    showInText(PageTableHtml(*m_table, m_firstRow, kScreenRows));
+}
+
+void BrowserPane::showInText(const QString& html)
+{
     const QString before = title();
     if (m_view)
         m_view->hide();
-    if (m_problem) // the rows need no page's process: an ended one's sentence goes
+    if (m_problem) // the text view needs no page's process: an ended one's sentence goes
         m_problem->hide();
-    m_rowsView->setHtml(PageTableHtml(*m_table, m_firstRow, kScreenRows));
+    m_rowsView->setHtml(html);
     m_rowsView->show();
     m_busy = false;
     if (title() != before)
@@ -486,6 +507,23 @@ void BrowserPane::printTo(const QPrinter& printer)
             if (*cancelled)
                 return finish(false, QString());
             tablePrint(table);
+        });
+        return;
+    }
+    if (m_rowsView->isVisibleTo(this)) { // a plain page the text view shows: its document
+        QTimer::singleShot(0, this, [=, this, document = std::shared_ptr<QTextDocument>(m_rowsView->document()->clone())] {
+            if (*cancelled)
+                return finish(false, QString());
+            QPrinter pdf(QPrinter::HighResolution);
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setOutputFileName(file);
+            pdf.setPageLayout(layout);
+            pdf.setPageRanges(ranges);
+            QFile::remove(file); // what is there after the print is this print's
+            document->print(&pdf);
+            if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
+                return finish(false, QStringLiteral("The page could not be laid out for printing to %1.").arg(file));
+            send();
         });
         return;
     }

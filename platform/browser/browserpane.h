@@ -24,8 +24,9 @@ public:
     void navigate(const QString& address) override;
     // Reads the page itself. A page that is one long table is shown a part of its rows at a
     // time, with steps through the rest, by the pane's own text view, and printed from the
-    // rows read: the engine is not needed for it, and is not started for it. Any other page
-    // is shown by the engine as it came.
+    // rows read; a short page of text and tables only (PlainPage) is shown whole by that
+    // view and printed from it. The engine is not needed for them, and is not started for
+    // them. Any other page is shown by the engine as it came.
     void navigateReport(const QString& address) override;
     QString locationURL() const override { return m_address; }
     bool isBusy() const override { return m_busy; }
@@ -53,17 +54,18 @@ private:
     QWebEngineView* engineView();
     void dropRead();
     void showRows(qsizetype first);
+    // Shows a page in the pane's text view, in place of the engine's.
+    void showInText(const QString& html);
     void forgetTable();
 
     bool m_engineCanStart = false;
     QWebEngineView* m_view = nullptr;
-    QTextBrowser* m_rowsView = nullptr; // the rows shown of a long table, without the engine
+    QTextBrowser* m_rowsView = nullptr; // a plain page or a long table's rows, without the engine
     QLabel* m_problem = nullptr;
     QString m_address;
     bool m_busy = false;
     bool m_printing = false;
 
-    QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply; // the report page being read
     // The report table of the page shown, printed from here rather than read back.
     std::optional<PageTable> m_table;

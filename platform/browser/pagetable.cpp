@@ -197,6 +197,88 @@ QString PageTableHtml(const PageTable& table, qsizetype first, qsizetype count)
     return html + QStringLiteral("</table>\n</body></html>\n");
 }
 
+bool PlainPage(QStringView html)
+{
+    using namespace Qt::StringLiterals;
+    // What the text view lays out as the engine would; anything else (a, img, link, style,
+    // script, form, input, iframe, object, ...) is left to the engine.
+    static const QStringList plainTags = { u"html"_s, u"head"_s, u"title"_s, u"meta"_s,
+        u"body"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"h4"_s, u"h5"_s, u"h6"_s, u"p"_s, u"br"_s,
+        u"hr"_s, u"div"_s, u"span"_s, u"b"_s, u"i"_s, u"u"_s, u"strong"_s, u"em"_s,
+        u"small"_s, u"pre"_s, u"ul"_s, u"ol"_s, u"li"_s, u"table"_s, u"caption"_s,
+        u"thead"_s, u"tbody"_s, u"tfoot"_s, u"tr"_s, u"th"_s, u"td"_s };
+    // A meta tag only names the page's characters: http-equiv and content can refresh it.
+    static const QStringList plainAttributes = { u"align"_s, u"valign"_s, u"border"_s,
+        u"colspan"_s, u"rowspan"_s, u"width"_s, u"cellpadding"_s, u"cellspacing"_s,
+        u"charset"_s };
+    const auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u':'; };
+    const qsizetype size = html.size();
+    qsizetype i = 0;
+    while ((i = html.indexOf(u'<', i)) >= 0) {
+        ++i;
+        if (html.mid(i).startsWith(u"!--")) {
+            const qsizetype end = html.indexOf(u"-->", i + 3);
+            if (end < 0)
+                return false;
+            i = end + 3;
+            continue;
+        }
+        if (i < size && html[i] == u'!') { // the document type
+            if (!html.mid(i + 1).startsWith(u"doctype", Qt::CaseInsensitive))
+                return false;
+            i = html.indexOf(u'>', i);
+            if (i < 0)
+                return false;
+            continue;
+        }
+        if (i < size && html[i] == u'/')
+            ++i;
+        const qsizetype nameAt = i;
+        while (i < size && isNameChar(html[i]))
+            ++i;
+        if (i == nameAt) {
+            if (i < size && html[i] == u'?')
+                return false; // a processing instruction
+            continue; // a '<' of the text
+        }
+        if (!plainTags.contains(html.mid(nameAt, i - nameAt).toString(), Qt::CaseInsensitive))
+            return false;
+        // The attributes, up to the tag's end.
+        for (;;) {
+            while (i < size && (html[i].isSpace() || html[i] == u'/'))
+                ++i;
+            if (i >= size)
+                return false;
+            if (html[i] == u'>') {
+                ++i;
+                break;
+            }
+            const qsizetype attributeAt = i;
+            while (i < size && !html[i].isSpace() && html[i] != u'=' && html[i] != u'>' && html[i] != u'/')
+                ++i;
+            if (!plainAttributes.contains(html.mid(attributeAt, i - attributeAt).toString(), Qt::CaseInsensitive))
+                return false;
+            while (i < size && html[i].isSpace())
+                ++i;
+            if (i >= size || html[i] != u'=')
+                continue;
+            ++i;
+            while (i < size && html[i].isSpace())
+                ++i;
+            if (i < size && (html[i] == u'"' || html[i] == u'\'')) {
+                const qsizetype end = html.indexOf(html[i], i + 1);
+                if (end < 0)
+                    return false;
+                i = end + 1;
+            } else {
+                while (i < size && !html[i].isSpace() && html[i] != u'>')
+                    ++i;
+            }
+        }
+    }
+    return true;
+}
+
 void PageTableReader::feed(QStringView text)
 {
     if (m_failed)

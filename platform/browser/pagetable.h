@@ -25,6 +25,12 @@ struct PageTable {
 // nullopt for any other page (a map, a form, two tables).
 std::optional<PageTable> PageTableFromHtml(const QString& html);
 
+// True for a page the program's own text view shows as the engine does: text, headings,
+// lists and tables, nothing that runs, asks, loads or links (no script, form, frame,
+// object, image, style sheet, link, refresh or event handler). Any other page needs the
+// engine.
+bool PlainPage(QStringView html);
+
 // A page of the rows first to first + count - 1 of the table, as the data service writes
 // its report pages.
 QString PageTableHtml(const PageTable& table, qsizetype first, qsizetype count);

@@ -131,6 +131,106 @@ private Q_SLOTS:
         }
     }
 
+    // The service's short report pages are shown and printed by the pane's text view: the
+    // engine is never started for them.
+    void servicePagesNeedNoEngine_data()
+    {
+        const QString year = QString::number(QDate::currentDate().year());
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown"); // a line of the text read back
+        QTest::newRow("simple revenue")
+            << SimpleRevenueReportPage(year.toInt() * 10000 + 101, year.toInt() * 10000 + 1231, "English")
+            << "Simple Revenue" << "Trips\tAmount\tTolls\tOther Charges\tGratuity\tTaxes\tTotal\tOutstanding";
+        QTest::newRow("financial snapshot") << SnapshotReportPage(year, "English") << "Financial Snapshot"
+                                            << "\n" + year + "\t05\t";
+        QTest::newRow("revenue by driver") << RevenueReportPage("DRV", "English") << "Revenue by Driver"
+                                           << "\n\tD7\t1\t123.40\t12.00";
+    }
+    void servicePagesNeedNoEngine()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        BrowserPane pane;
+        QSignalSpy finished(&pane, &BrowserControl::loadFinished);
+        QSignalSpy titled(&pane, &BrowserControl::titleChanged);
+        NavigateToOnlineReport(OnlineReportBase() + page, &pane);
+        QVERIFY(pane.isBusy());
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.first().first().toBool());
+        QVERIFY(!pane.isBusy());
+        QVERIFY(!pane.view());
+        QCOMPARE(pane.locationURL(), gstrBrowserURL);
+        QCOMPARE(pane.title(), title);
+        QVERIFY(!titled.isEmpty() && titled.last().first().toString() == title);
+        const QString text = PaneText(&pane);
+        QVERIFY2(text.startsWith(title) && text.contains(shown), qPrintable(text));
+        // Nothing of the long tables' steps on a page shown whole.
+        QVERIFY(!pane.findChild<QLabel*>("lblReportRows")->isVisibleTo(&pane));
+
+        const QString pdf = testenv::Dir() + "/short-report.pdf";
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QSignalSpy printed(&pane, &BrowserPane::printFinished);
+        pane.printTo(printer);
+        QVERIFY(printed.wait(60000));
+        QVERIFY2(printed.first().first().toBool(), qPrintable(printed.first().at(1).toString()));
+        QVERIFY2(PdfText(pdf).contains(title), qPrintable(PdfText(pdf)));
+        QVERIFY(!pane.view());
+    }
+
+    // What the text view cannot stand in for goes to the engine as before; a plain page
+    // that is no table is printed from the text view's document.
+    void otherPagesGoToTheEngine_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("engine");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain text") << "<html><head><title>Closed</title></head><body><h1>Closed"
+                                       "</h1><p>The office is closed &amp; back at 9.</p></body></html>"
+                                    << false << "Closed" << "The office is closed & back at 9.";
+        QTest::newRow("script") << "<html><head><title>Before</title></head><body><p>Shown</p>"
+                                   "<script>document.title = 'After'</script></body></html>"
+                                << true << "After" << "Shown";
+        QTest::newRow("form") << "<html><head><title>Ask</title></head><body><form><input "
+                                 "name=\"q\"></form><p>Form</p></body></html>"
+                              << true << "Ask" << "Form";
+    }
+    void otherPagesGoToTheEngine()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, engine);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        BrowserPane pane;
+        QSignalSpy finished(&pane, &BrowserControl::loadFinished);
+        pane.navigateReport("data:text/html;charset=utf-8," + QString::fromLatin1(QUrl::toPercentEncoding(html)));
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.first().first().toBool());
+        QCOMPARE(bool(pane.view()), engine);
+        QVERIFY(QTest::qWaitFor([&] { return pane.title() == title; }, 20000));
+        QVERIFY2(PaneText(&pane).contains(text), qPrintable(PaneText(&pane)));
+        if (engine)
+            return;
+        const QString pdf = testenv::Dir() + "/plain-page.pdf";
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QSignalSpy printed(&pane, &BrowserPane::printFinished);
+        pane.printTo(printer);
+        QVERIFY(printed.wait(60000));
+        QVERIFY2(printed.first().first().toBool(), qPrintable(printed.first().at(1).toString()));
+        QVERIFY2(PdfText(pdf).contains("back at 9"), qPrintable(PdfText(pdf)));
+        QCOMPARE(PdfPageCount(pdf), 1);
+        QVERIFY(!pane.view());
+    }
+
     // A report of more rows than the engine is given at a time: the pane reads the page
     // itself, shows it a part at a time with steps through the rest, and prints every row.
     void longTableIsShownInPartsAndPrintedWhole()

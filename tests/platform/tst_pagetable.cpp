@@ -137,6 +137,54 @@ private Q_SLOTS:
         QVERIFY(!PageTableFromHtml(html));
     }
 
+    // Pages the text view shows for the engine: markup of text and tables only. Anything
+    // that runs, asks, loads, links or refreshes stays the engine's.
+    void plainPagesAreTold_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("the service's report page") << ReportPage(3) << true;
+        QTest::newRow("the service's refusal") << QStringLiteral(
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report not available"
+            "</title></head><body><p>Not signed &lt;correctly&gt; &amp; a < b</p></body></html>")
+            << true;
+        QTest::newRow("no data, a comment, upper case") << QStringLiteral(
+            "<!-- made by the service --><HTML><BODY><H1>T</H1><TABLE BORDER=1><TR><TH>A</TH>"
+            "</TR><TR><TD COLSPAN='1'>No data</TD></TR></TABLE><BR/></BODY></HTML>") << true;
+        QTest::newRow("script") << QStringLiteral(
+            "<html><body><h1>T</h1><script>document.title = 'x'</script></body></html>") << false;
+        QTest::newRow("unclosed comment") << QStringLiteral(
+            "<html><body><!-- a -- ><script>x()</script></body></html>") << false;
+        QTest::newRow("event handler") << QStringLiteral(
+            "<html><body onload=\"go()\"><p>T</p></body></html>") << false;
+        QTest::newRow("handler after a quoted >") << QStringLiteral(
+            "<html><body><td align=\">\" onclick=\"go()\">1</td></body></html>") << false;
+        QTest::newRow("form") << QStringLiteral(
+            "<html><body><form action=\"/x\"><input name=\"a\"></form></body></html>") << false;
+        QTest::newRow("frame") << QStringLiteral(
+            "<html><body><iframe src=\"http://elsewhere/\"></iframe></body></html>") << false;
+        QTest::newRow("link") << QStringLiteral("<html><body><a href=\"/next\">Next</a></body></html>")
+                              << false;
+        QTest::newRow("image") << QStringLiteral("<html><body><img src=\"logo.png\"></body></html>")
+                               << false;
+        QTest::newRow("style sheet") << QStringLiteral(
+            "<html><head><link rel=\"stylesheet\" href=\"a.css\"></head><body></body></html>")
+            << false;
+        QTest::newRow("refresh") << QStringLiteral(
+            "<html><head><meta http-equiv=\"refresh\" content=\"0; url=/x\"></head></html>")
+            << false;
+        QTest::newRow("inline style") << QStringLiteral(
+            "<html><body><p style=\"background:url(http://elsewhere/)\">T</p></body></html>")
+            << false;
+        QTest::newRow("unclosed tag") << QStringLiteral("<html><body><p align=\"right") << false;
+    }
+    void plainPagesAreTold()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, plain);
+        QCOMPARE(PlainPage(html), plain);
+    }
+
     // Thousands of rows make as many pages, each with its headings and number, text that
     // pdftotext reads back; a name wider than its column wraps and is printed whole.
     void longTableIsPrintedAsText()
