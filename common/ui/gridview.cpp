@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <cmath>
 
 QColor VbColour(quint32 value, const QPalette& palette)
@@ -43,8 +44,51 @@ static int toPixels(int twips)
     return twips <= 0 ? 0 : std::max(1, int(std::lround(twips / double(GridView::TwipsPerPixel))));
 }
 
+namespace {
+
+// The headings take the fixed row's colours from the view's style sheet, which would also
+// paint over a heading given a style of its own (GridModel::setHeadingStyle): that one is
+// painted here in its own colours.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override
+    {
+        const QVariant back
+            = model() ? model()->headerData(section, orientation(), Qt::BackgroundRole) : QVariant();
+        if (!back.canConvert<QColor>()) {
+            QHeaderView::paintSection(painter, rect, section);
+            return;
+        }
+        const auto role = [&](int r) { return model()->headerData(section, orientation(), r); };
+        const QColor colour = back.value<QColor>();
+        painter->save();
+        painter->fillRect(rect, colour);
+        painter->setPen(colour.darker(130));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        const QVariant font = role(Qt::FontRole);
+        painter->setFont(font.canConvert<QFont>() ? font.value<QFont>() : this->font());
+        const QVariant fore = role(Qt::ForegroundRole);
+        painter->setPen(fore.canConvert<QColor>() ? fore.value<QColor>() : palette().color(QPalette::ButtonText));
+        const QVariant align = role(Qt::TextAlignmentRole);
+        const Qt::Alignment flags = align.canConvert<Qt::Alignment>()
+            ? align.value<Qt::Alignment>()
+            : Qt::Alignment(defaultAlignment());
+        const QRect inside = rect.adjusted(2, 0, -2, 0);
+        const QString text = role(Qt::DisplayRole).toString();
+        painter->drawText(inside, int((flags & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
+            painter->fontMetrics().elidedText(text, Qt::ElideRight, inside.width()));
+        painter->restore();
+    }
+};
+
+} // namespace
+
 GridView::GridView(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
 {
+    setHorizontalHeader(new GridHeader(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

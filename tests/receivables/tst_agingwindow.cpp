@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QtTest>
 
 namespace {
@@ -277,6 +278,19 @@ private Q_SLOTS:
                 QVERIFY2(metrics.horizontalAdvance(text) + 6 <= grid->columnWidth(c),
                     qPrintable(QString("%1 in %2 px").arg(text).arg(grid->columnWidth(c))));
             }
+    }
+
+    // The aging's headings show in their own colours, not in the grid's fixed row's.
+    void headingsShowTheirOwnColours_data() { longNamesShowWhole_data(); }
+    void headingsShowTheirOwnColours()
+    {
+        QFETCH(int, level);
+        frmARAging w;
+        runShown(w, level, "");
+        QHeaderView* header = w.grdARAging->horizontalHeader();
+        const QImage shot = header->grab().toImage();
+        const int x = header->sectionViewportPosition(1) + 3;
+        QCOMPARE(QColor(shot.pixel(x, 3)), QColor(65, 65, 120));
     }
 
     void nothingOpenShowsNoRow_data() { longNamesShowWhole_data(); }
