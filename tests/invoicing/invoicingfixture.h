@@ -2,6 +2,7 @@
 // What the invoicing tests share: statements on the test company (through the fleet tests'
 // helpers), accounts and trips made to measure.
 #include "companystatements.h"
+#include "modInvoiceRun.h"
 
 #include <QStringList>
 
@@ -89,4 +90,15 @@ inline qint32 AddTrip(const QString& account, const Trip& t)
 inline QString InvoiceOf(qint32 orderNum)
 {
     return Value(QString("SELECT InvoiceNum FROM Invoices WHERE OrderNum = %1").arg(orderNum));
+}
+
+// A run of the kind ("I" invoice, "S" statement) for the account over July 2026.
+inline InvoiceRunInput JulyRun(const QString& kind, const QString& account)
+{
+    InvoiceRunInput in;
+    in.kind = kind;
+    in.accountId = account;
+    in.fromText = "07/01/2026";
+    in.toText = "07/31/2026";
+    return in;
 }

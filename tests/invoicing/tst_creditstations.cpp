@@ -198,11 +198,7 @@ private Q_SLOTS:
             Trip t;
             t.amount = creditstations::kTrip;
             const qint32 trip = AddTrip(account, t);
-            InvoiceRunInput in;
-            in.kind = "I";
-            in.accountId = account;
-            in.fromText = "07/01/2026";
-            in.toText = "07/31/2026";
+            const InvoiceRunInput in = JulyRun("I", account);
             InvoiceRunResult result;
             const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
                 QString("lower %1 30").arg(trip), [&] { result = RunInvoiceOrStatement(in); },
@@ -251,11 +247,7 @@ private Q_SLOTS:
         Trip t;
         t.amount = creditstations::kTrip;
         const qint32 trip = AddTrip(account, t);
-        InvoiceRunInput in;
-        in.kind = "I";
-        in.accountId = account;
-        in.fromText = "07/01/2026";
-        in.toText = "07/31/2026";
+        const InvoiceRunInput in = JulyRun("I", account);
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.number > 0, qPrintable(result.failure));
         QCOMPARE(InvoiceOf(trip), QString::number(result.number));

@@ -88,16 +88,6 @@ class TestInvoiceRun : public QObject {
                 0);
     }
 
-    static InvoiceRunInput JulyRun(const QString& kind, const QString& account)
-    {
-        InvoiceRunInput in;
-        in.kind = kind;
-        in.accountId = account;
-        in.fromText = "07/01/2026";
-        in.toText = "07/31/2026";
-        return in;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -486,11 +476,7 @@ private Q_SLOTS:
         AddAccount("PLAIN", 0, "0");
         const qint32 trip = AddTrip("PLAIN", { .date = 20260716, .amount = 60 });
         const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
-        InvoiceRunInput in;
-        in.kind = "I";
-        in.accountId = "PLAIN";
-        in.fromText = "07/01/2026";
-        in.toText = "07/31/2026";
+        InvoiceRunInput in = JulyRun("I", "PLAIN");
 
         // A simulation prints the number it was given and takes none.
         in.simulate = true;

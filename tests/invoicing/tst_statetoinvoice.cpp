@@ -59,11 +59,7 @@ private Q_SLOTS:
         QCOMPARE(Value("SELECT Province FROM Accounts WHERE AccountID = 'PORT'"), QString("QLD"));
 
         AddTrip("PORT", { .date = 20260716, .amount = 60 });
-        InvoiceRunInput in;
-        in.kind = "I";
-        in.accountId = "PORT";
-        in.fromText = "07/01/2026";
-        in.toText = "07/31/2026";
+        const InvoiceRunInput in = JulyRun("I", "PORT");
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.written, qPrintable(result.failure));
         const QString text = PdfText(result.documentPath);
