@@ -250,6 +250,15 @@ class TestPaymentStations : public QObject {
         return sale.approved;
     }
 
+    // A station process of the company whose card calls go to the office's processor.
+    bool startOnOfficeProcessor(StationProcess& station, const ProcessorFixture& processor)
+    {
+        if (!station.start(service, gstrCompanyID))
+            return false;
+        station.send("office " + processor.connection());
+        return station.answer() == "ok";
+    }
+
     // A 50.00 invoice of an account of its own, paid by a card receipt the processor charged.
     bool cardPaidInvoice(qint32& invoice, QString& account, qint32& receipt)
     {
@@ -1081,11 +1090,8 @@ private Q_SLOTS:
         ProcessorFixture processor;
         QVERIFY(processor.start());
         StationProcess stations[3];
-        for (StationProcess& station : stations) {
-            QVERIFY(station.start(service, gstrCompanyID));
-            station.send("office " + processor.connection());
-            QCOMPARE(station.answer(), QString("ok"));
-        }
+        for (StationProcess& station : stations)
+            QVERIFY(startOnOfficeProcessor(station, processor));
         struct Card {
             QString number;
             double amount = 0;
@@ -1163,11 +1169,8 @@ private Q_SLOTS:
         ProcessorFixture processor;
         QVERIFY(processor.start());
         StationProcess stations[2];
-        for (StationProcess& station : stations) {
-            QVERIFY(station.start(service, gstrCompanyID));
-            station.send("office " + processor.connection());
-            QCOMPARE(station.answer(), QString("ok"));
-        }
+        for (StationProcess& station : stations)
+            QVERIFY(startOnOfficeProcessor(station, processor));
         stations[0].send("savecard 4111111111111111");
         const QString onFile = stations[0].answer().section(' ', 1, 1);
         QVERIFY2(onFile.startsWith('V'), qPrintable(onFile));
