@@ -245,7 +245,9 @@ bool frmHarklineMain::sqlGetOpenReservations()
             continue;
         }
         ++sent;
-        const QString key = QStringList { gstrCompanyID, vb::Trim(job.ID), when }.join(QLatin1Char('\t'));
+        const QString key = QStringList { gstrCompanyID, vb::Trim(job.ID),
+            GatewayDateTimeText(*decision.scheduled, gatewayZone) }
+                                .join(QLatin1Char('\t'));
         const QString before = SentBefore(record, key);
         QString line = (before.isEmpty() ? QStringLiteral("Sent: ") : QStringLiteral("Sent again: "))
             + SmsJobName(job) + QStringLiteral(" to ") + to + QStringLiteral(", delivered at ")

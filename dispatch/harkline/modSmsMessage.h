@@ -75,6 +75,9 @@ bool IsStillAhead(const QDateTime& moment, const QDateTime& now);
 // (the next minute), and note says so; one whose pickup has passed is not sent.
 struct SmsSendDecision {
     std::optional<QDateTime> moment;
+    // The lead hours' moment, which names the send whatever the run's own time: a late job
+    // is delivered at the run's next minute, but is the same send on every run.
+    std::optional<QDateTime> scheduled;
     QString reason; // when not sent
     QString note; // when sent later than its lead hours
 };

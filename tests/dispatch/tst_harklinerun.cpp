@@ -360,6 +360,26 @@ private Q_SLOTS:
         Exec("UPDATE Reservations SET txtPickupTime1 = '14:30' WHERE ID = 1");
     }
 
+    // A job past its lead hours goes at the run's next minute; a later run that sends it
+    // again says so all the same.
+    void aLateJobSentAgainIsSaid()
+    {
+        QCOMPARE(StartHarkline({}), 0);
+        SetClock([] {
+            return QDateTime(QDate(2026, 12, 15), QTime(0, 20), QTimeZone("America/New_York"));
+        });
+        auto back = qScopeGuard([] {
+            SetClock([] {
+                return QDateTime(QDate(2026, 12, 15), QTime(0, 0), QTimeZone("America/New_York"));
+            });
+        });
+        QCOMPARE(StartHarkline({}), 0);
+        const QString log = HarklineLog();
+        QVERIFY2(log.contains(" -- Sent again: reservation 3 (John Smith, 12/15/2026 03:00) to "
+                              "155501012, delivered at 2026-12-15 16:21:00"),
+            qPrintable(log));
+    }
+
     void aFixedOffsetReplacesTheLocalZone()
     {
         SaveStoredSetting(ProgramKeyPath(), "cboUTCOffset", "-8");
