@@ -473,8 +473,12 @@ bool frmEndorse::UnansweredPrintSettled(int paymentId, bool reload)
     const PrintSettled settled = SettleUnansweredPrint(paymentId);
     if (!settled.told.isEmpty())
         MsgBox(settled.told, vbOKOnly | vbExclamation, MessageText(202));
-    if (settled.known && !settled.told.isEmpty() && reload)
+    // Read again, the window shows the payment as stored, not what was typed: the action
+    // that asked stops, and the clerk takes it again on what is shown.
+    if (settled.known && !settled.told.isEmpty() && reload) {
         ReloadPayment();
+        return false;
+    }
     return settled.known;
 }
 

@@ -40,7 +40,8 @@ public:
     void LoadPaymentLines();
     double SumLineAmounts() const;
     // A print of the payment left not known on this station, asked about by its id and told;
-    // false while still not known. reload: the payment is read again when its mark was taken back.
+    // false while still not known. reload: the payment is read again when its mark was taken
+    // back, and false is given then too (what the window showed is gone).
     bool UnansweredPrintSettled(int paymentId, bool reload);
     // Writes the lines and the header in one unit; false (the user told, nothing written)
     // when the service refused it or did not answer, or when another station changed the

@@ -446,6 +446,43 @@ private Q_SLOTS:
         CheckRound("then on another station: " + again);
     }
 
+    // A save on the station that left a print not known: the mark is taken back and the
+    // window read again, so the save stops there and writes nothing the clerk did not see;
+    // taken again on what is shown, it is written.
+    void aSaveAfterAPrintLeftNotKnownStops()
+    {
+        MakePayment();
+        const QString before = Value("SELECT Amount FROM PaymentsHeader WHERE PaymentID = 1");
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        StationProcess station;
+        QVERIFY(station.start(proxy.host(), gstrCompanyID));
+        station.send("open 1");
+        QCOMPARE(station.answer(), QString("opened"));
+        proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
+        station.send(QString("print-asked 5000 %1").arg(chequeLog));
+        const QString asked = station.answer();
+        QVERIFY2(asked.startsWith("asked "), qPrintable(asked));
+        proxy.disarm();
+        QVERIFY(service.restart());
+        station.send("cancel");
+        const QString cancelled = station.answer();
+        QVERIFY2(cancelled.startsWith("not printed "), qPrintable(cancelled));
+        station.send("lines 20");
+        QCOMPARE(station.answer(), QString("lines"));
+        station.send("save");
+        const QString refused = station.answer();
+        QVERIFY2(refused.startsWith("refused "), qPrintable(refused));
+        QCOMPARE(Rows("SELECT PaymentStatus, ChequeNumber FROM PaymentsHeader"), QString("Open|0"));
+        QCOMPARE(Value("SELECT Amount FROM PaymentsHeader WHERE PaymentID = 1"), before);
+        station.send("lines 20");
+        QCOMPARE(station.answer(), QString("lines"));
+        station.send("save");
+        QCOMPARE(station.answer(), QString("saved"));
+        QCOMPARE(Value("SELECT Amount FROM PaymentsHeader WHERE PaymentID = 1").toDouble(), 20.0);
+        CheckRound("saved after the print left not known");
+    }
+
     // Over rounds: the print's mark applied with its reply lost, or never received, with the
     // service killed there so that no ask is answered either; the clerk cancels. Once the
     // service is back, the station asks by the unit's id before it shows the payment again,
