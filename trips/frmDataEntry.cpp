@@ -358,8 +358,17 @@ void frmDataEntry::EditSelectedTrip()
 {
     if (Grid1->Row() <= 0)
         return;
+    const QString trip = Grid1->TextMatrix(Grid1->Row(), 1);
     gstrTripEditMode = QStringLiteral("U");
     ShowWindow(QStringLiteral("frmEdit"), ShowMode::Modal);
+    // A save raised the trip's count and may have changed its figures: the list is read
+    // again, so that its next action acts on the trip as it now stands, still chosen.
+    cmdFetch_Click();
+    for (int r = 1; r < Grid1->Rows(); ++r)
+        if (Grid1->TextMatrix(r, 1) == trip) {
+            Grid1->setRow(r);
+            break;
+        }
 }
 
 void frmDataEntry::Grid1_DblClick()
@@ -383,7 +392,6 @@ void frmDataEntry::CopySelectedTrip()
     Grid1_DblClick();
     // A copy that the editor did not open is no copy of the next opening.
     TripListSelection::dblCopyTripNo = 0;
-    cmdFetch_Click();
 }
 
 void frmDataEntry::DeleteSelectedTrip()

@@ -259,6 +259,29 @@ private slots:
         QCOMPARE(Listed(w), 3);
         for (int r = 1; r <= Listed(w); ++r)
             QVERIFY(w.Grid1->TextMatrix(r, 1) != deleted);
+
+        // A trip saved in the editor from this list is deleted from it after: the list holds
+        // the trip as it now stands, not as before the save. (A copy first, so that the
+        // list keeps its three trips.)
+        w.Grid1->setRow(1);
+        msgbox::QueueAnswer(vbYes);
+        OnNextModal([](QDialog* dialog) { qobject_cast<frmEdit*>(dialog)->cmdEdit_Click(); });
+        w.CopySelectedTrip();
+        QCOMPARE(Listed(w), 4);
+        w.Grid1->setRow(1);
+        const QString edited = w.Grid1->TextMatrix(1, 1);
+        OnNextModal([](QDialog* dialog) {
+            auto* editor = qobject_cast<frmEdit*>(dialog);
+            QVERIFY(editor);
+            editor->cmdEdit_Click();
+        });
+        w.EditSelectedTrip();
+        QCOMPARE(w.Grid1->TextMatrix(w.Grid1->Row(), 1), edited);
+        msgbox::QueueAnswer(vbYes);
+        w.DeleteSelectedTrip();
+        QCOMPARE(Listed(w), 3);
+        for (int r = 1; r <= Listed(w); ++r)
+            QVERIFY(w.Grid1->TextMatrix(r, 1) != edited);
     }
 
     void widthsPersist()
