@@ -44,8 +44,8 @@ bool frmOptions::LoadOptionsOrQuit()
         const bool named = IsStoredSettingValue(stored) && IsWellFormedCompanyId(stored);
         // A first start asks about a company only when there is a service to ask; a request
         // of the start may still be waiting for its reply, and would make this one Busy.
-        while (!named && httpclient::IsBusy())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!named)
+            httpclient::WaitWhileBusy(QEventLoop::ExcludeUserInputEvents);
         const bool reached = named || httpclient::CheckConnection(installation::ServiceBase());
         if (reached) {
             LoadOptions();
