@@ -50,7 +50,6 @@ QString RegionsSQL();
 QString RegionCountSQL(const QString& name);
 QString RegionUpdateSQL(const QString& name, const QString& rateText, const QString& feeText);
 QString RegionInsertSQL(const QString& name, const QString& rateText, const QString& feeText);
-QString RegionDeleteSQL(const QString& name);
 QString RegionDeletePrompt(const QString& name);
 // The regions window's grid statement, headings carrying the currency symbol.
 QString RegionGridSQL(const QString& currencySymbol);
