@@ -85,8 +85,5 @@ KeyedSave SaveAccountEmail(
 
 SeenRowAction DeleteAccountEmail(const SeenRow& row)
 {
-    WriteUnit unit;
-    unit.deleteSeen(row);
-    unit.commitOrAsk();
-    return SeenRowActionOf(unit, row, QStringLiteral("deleted"));
+    return DeleteListedRow(row);
 }

@@ -354,15 +354,11 @@ namespace {
 AccountDelete DeleteUnreferredAccount(const SeenRow& row)
 {
     const QString where = QStringLiteral("AccountID = ") + SqlText(row.keyParts.value(0));
-    WriteUnit unit;
-    guardNone(unit, QStringLiteral("Invoices"), where, QStringLiteral("no trip of the account"));
-    guardNone(unit, QStringLiteral("Reservations"), where,
-        QStringLiteral("no reservation of the account"));
-    unit.deleteSeen(row);
-    unit.commitOrAsk();
+    const WriteUnit unit = DeleteUnreferred(row,
+        { { QStringLiteral("Invoices"), where }, { QStringLiteral("Reservations"), where } });
     if (unit.outcome() == WriteUnit::Outcome::Done)
         return { AccountDelete::Done, {} };
-    if (unit.outcome() == WriteUnit::Outcome::GuardFailed && !unit.isSeenGuard(unit.failedGuard()))
+    if (unit.outcome() == WriteUnit::Outcome::GuardFailed && !unit.seenRowChanged())
         return { AccountDelete::Referred, {} };
     // Changed since it was listed, refused, or not known: in the clerk's words.
     return { AccountDelete::Failed, SeenRowRefusal(unit, row, QStringLiteral("deleted")) };

@@ -115,10 +115,7 @@ std::optional<SeenRowAction> DeleteRegion(const SeenRow& row)
         return std::nullopt;
     // Guarded by the count the list read with the row: a save made elsewhere since it was
     // listed, the question's wait included, keeps the region.
-    WriteUnit unit;
-    unit.deleteSeen(row);
-    unit.commitOrAsk();
-    return SeenRowActionOf(unit, row, QStringLiteral("deleted"));
+    return DeleteListedRow(row);
 }
 
 QString RegionFailureText()

@@ -172,8 +172,5 @@ bool WriteServiceFollowUp(const ServiceRecord& followUp, QString* error)
 
 SeenRowAction DeleteServiceRecordRow(const SeenRow& row)
 {
-    WriteUnit unit;
-    unit.deleteSeen(row);
-    unit.commitOrAsk();
-    return SeenRowActionOf(unit, row, QStringLiteral("deleted"));
+    return DeleteListedRow(row);
 }

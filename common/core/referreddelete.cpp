@@ -28,6 +28,11 @@ SeenRowAction SeenRowActionOf(const WriteUnit& unit, const SeenRow& row, const Q
     return action;
 }
 
+SeenRowAction DeleteListedRow(const SeenRow& row)
+{
+    return SeenRowActionOf(DeleteUnreferred(row, {}), row, QStringLiteral("deleted"));
+}
+
 QString CountedRows(int n, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));

@@ -30,6 +30,8 @@ struct SeenRowAction {
 };
 // done: the verb's participle ("deleted", "set inactive").
 SeenRowAction SeenRowActionOf(const WriteUnit& unit, const SeenRow& row, const QString& done);
+// The record deleted as the list showed it, with nothing that refers to it to check.
+SeenRowAction DeleteListedRow(const SeenRow& row);
 
 // "1 trip", "3 trips": a count of referring rows in the clerk's words.
 QString CountedRows(int n, const char* one, const char* many);
