@@ -100,9 +100,8 @@ private:
             const QString sql = StationSignSQL(m_station, m_fingerprint, held);
             const QString company = m_company;
             lock.unlock();
-            WriteUnit beat(company);
-            beat.add(sql);
-            const int rows = beat.commit() == WriteUnit::Outcome::Done ? beat.rows(1) : -1;
+            const WriteUnit beat = WriteUnit::sendOne(sql, company);
+            const int rows = beat.outcome() == WriteUnit::Outcome::Done ? beat.rows(1) : -1;
             lock.lock();
             // None of it stands any more (booked, given up, or taken over): nothing to keep
             // alive. No answer: the next beat tries again.
