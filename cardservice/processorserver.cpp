@@ -116,9 +116,14 @@ void ProcessorServer::take(qintptr descriptor)
     QString client;
     bool loopback = false;
     // Past the whole count or the address's share: closed at once, so that one client
-    // cannot hold every station out.
-    if (!PeerOf(descriptor, client, loopback) || m_connections.size() >= kMostConnections
-        || m_perClient.value(client) >= kMostPerAddress) {
+    // cannot hold every station out. The station is told which.
+    const bool known = PeerOf(descriptor, client, loopback);
+    const QString why = !known ? QStringLiteral("cannot tell the station's address")
+        : m_perClient.value(client) >= kMostPerAddress
+        ? QStringLiteral("has too many connections from this address")
+        : m_connections.size() >= kMostConnections ? QStringLiteral("has too many connections")
+                                                   : QString();
+    if (!why.isEmpty()) {
         // A plain station is told that nothing was done (a TLS one fails its handshake, as
         // unsent); what it sent already is read first, so the close does not reset the answer.
         char discard[4096];
@@ -126,8 +131,8 @@ void ProcessorServer::take(qintptr descriptor)
              && (got = ::recv(int(descriptor), discard, sizeof discard, MSG_DONTWAIT)) > 0;
              drained += got) { }
         const QByteArray busy = cardprocessor::Frame(
-            Refused(QStringLiteral("the card processor has too many connections from this "
-                                   "address: nothing was done; try again")));
+            Refused(QStringLiteral("the card processor ") + why
+                + QStringLiteral(": nothing was done; try again")));
         [[maybe_unused]] const auto sent
             = ::send(int(descriptor), busy.constData(), size_t(busy.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
         ::shutdown(int(descriptor), SHUT_WR);
