@@ -98,6 +98,14 @@ QString ExitText(QWebEnginePage::RenderProcessTerminationStatus status, int code
     }
 }
 
+// The charset the reply's Content-Type names; empty when it names none.
+QByteArray CharsetOf(const QNetworkReply* reply)
+{
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    return at < 0 ? QByteArray() : type.mid(at + 8).section(u';', 0, 0).trimmed().toLatin1();
+}
+
 } // namespace
 
 QString BrowserEngineProblem()
@@ -262,9 +270,8 @@ void BrowserPane::navigateReport(const QString& address)
             }
         }
         if (!read->decoder) {
-            const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-            const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
-            read->decoder.emplace(at < 0 ? "UTF-8" : qPrintable(type.mid(at + 8).section(u';', 0, 0).trimmed()));
+            const QByteArray charset = CharsetOf(reply);
+            read->decoder.emplace(charset.isEmpty() ? "UTF-8" : charset.constData());
             if (!read->decoder->isValid())
                 read->decoder.emplace(QStringDecoder::Utf8);
         }
@@ -291,10 +298,9 @@ void BrowserPane::navigateReport(const QString& address)
         m_table = std::move(table);
         // A page of text and tables (the service's report pages) is laid out by the text
         // view as well: the engine is started only for a page that needs it.
-        const qsizetype charset = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
-        const QByteArray named = type.mid(charset + 8).section(u';', 0, 0).trimmed().toLatin1();
-        QStringDecoder decoder = charset < 0 ? QStringDecoder::decoderForHtml(read->page)
-                                             : QStringDecoder(named.constData());
+        const QByteArray charset = CharsetOf(reply);
+        QStringDecoder decoder = charset.isEmpty() ? QStringDecoder::decoderForHtml(read->page)
+                                                   : QStringDecoder(charset.constData());
         if (decoder.isValid()) {
             const QString html = decoder(read->page);
             if (!decoder.hasError() && PlainPage(html)) {
