@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -116,9 +118,13 @@ CardWorkCheck StationCardCheck()
     CardWorkCheck check;
     check.takeoverSeconds = qint64(option::CardTakeoverMinutes()) * 60;
     if (auto tran = CreateCardTransaction(QLatin1String(kXChargeProgId))) {
-        const QString connection = GetXChargeLocalTranPath();
+        // The company's address is read only when card work left is asked about, not at
+        // every action that merely checks for it.
+        auto connection = std::make_shared<std::optional<QString>>();
         check.lookup = [tran, connection](qint32 receiptNum) {
-            return tran->XCLookup(connection, QString::number(receiptNum));
+            if (!*connection)
+                *connection = GetXChargeLocalTranPath();
+            return tran->XCLookup(**connection, QString::number(receiptNum));
         };
     }
     return check;
