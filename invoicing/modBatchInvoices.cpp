@@ -26,7 +26,9 @@ QString OpenAccountsOf(const DateRange& range)
         + QStringLiteral(" AND AmtOutstanding <> 0 AND InvoiceNum < 1");
 }
 
-bool ReadInto(const QString& sql, QueryResult& rows, const QString& what, QString* error)
+} // namespace
+
+bool ReadBatchInto(const QString& sql, QueryResult& rows, const QString& what, QString* error)
 {
     GetOnlineRecords(gstrCompanyID, sql, rows);
     if (LastOnlineStatus() == OnlineStatus::Done && !rows.IsRowLimit())
@@ -35,8 +37,6 @@ bool ReadInto(const QString& sql, QueryResult& rows, const QString& what, QStrin
         + (rows.IsRowLimit() ? MessageText(343) : OnlineFailureReason());
     return false;
 }
-
-} // namespace
 
 QString BatchOpenTripsSQL(const DateRange& range)
 {
@@ -73,9 +73,9 @@ QString BatchPreviousSQL(const DateRange& range)
 QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error)
 {
     QueryResult trips, cards, previous;
-    if (!ReadInto(BatchOpenTripsSQL(range), trips, QStringLiteral("The open trips of the period"), error)
-        || !ReadInto(BatchAccountCardsSQL(range), cards, QStringLiteral("The accounts of the period"), error)
-        || !ReadInto(BatchPreviousSQL(range), previous, QStringLiteral("The accounts' previous balances"), error))
+    if (!ReadBatchInto(BatchOpenTripsSQL(range), trips, QStringLiteral("The open trips of the period"), error)
+        || !ReadBatchInto(BatchAccountCardsSQL(range), cards, QStringLiteral("The accounts of the period"), error)
+        || !ReadBatchInto(BatchPreviousSQL(range), previous, QStringLiteral("The accounts' previous balances"), error))
         return {};
     // Accounts are matched as the database compares them: without regard to case.
     QHash<QString, int> card, prior;

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+class QueryResult;
+
 // An open account of the period as the batch read it.
 struct BatchAccount {
     QString accountId;
@@ -32,6 +34,9 @@ QString BatchAccountCardsSQL(const DateRange& range);
 QString BatchPreviousSQL(const DateRange& range);
 // The accounts, or an empty list with the reason in error.
 QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error);
+// The rows of a batch's read; false, with what could not be read and why, when the service
+// did not answer whole.
+bool ReadBatchInto(const QString& sql, QueryResult& rows, const QString& what, QString* error);
 
 // One unit of the batch: the invoices of accounts[first, first + count) (those with trips
 // to stamp), their numbers raised in the unit. numbers[i] is the number of the i-th

@@ -73,10 +73,8 @@ void WriteHeading(BatchLog& log, const QString& fromText, const QString& toText)
 QueryResult ReadBatchRows(const QString& sql, const QString& what)
 {
     QueryResult table;
-    GetOnlineRecords(gstrCompanyID, sql, table);
-    if (LastOnlineStatus() != OnlineStatus::Done || table.IsRowLimit())
-        FailBatch(what + QStringLiteral(" could not be read: ")
-            + (table.IsRowLimit() ? MessageText(343) : OnlineFailureReason()));
+    if (QString error; !ReadBatchInto(sql, table, what, &error))
+        FailBatch(error);
     return table;
 }
 
