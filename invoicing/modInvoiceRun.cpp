@@ -150,7 +150,7 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
             orderRaise = unit.guard(TripCounterRaiseSQL(1), 1, QStringLiteral("the trip counter"));
             plan.lineOrderNumSql = QStringLiteral("{{%1}}").arg(orderRaise);
         }
-        const InvoiceStatements at
+        const int stamp
             = AddInvoiceStatements(unit, plan, numberSql, MessageText(228), InvoiceDateNumber());
         const WriteUnit::Outcome outcome = unit.commitOrAsk();
         if (outcome == WriteUnit::Outcome::Done) {
@@ -174,7 +174,7 @@ InvoiceMade MakeInvoice(const InvoiceRunInput& in, InvoiceRunResult& result, dou
                 || (orderRaise > 0 && unit.failedGuard() == orderRaise))
                 return failed(CounterMissingText(unit.failedGuard() == raise)
                     + QStringLiteral(" No invoice was made and nothing was written."));
-            if (in.pastNumber && unit.failedGuard() == at.stamp) {
+            if (in.pastNumber && unit.failedGuard() == stamp) {
                 bool answered = false;
                 if (InvoiceNumberOnOtherAccount(*in.pastNumber, account, &answered) && answered) {
                     result.number = *in.pastNumber;

@@ -32,25 +32,23 @@ QString CounterMissingText(bool invoiceCounter)
         .arg(invoiceCounter ? QStringLiteral("invoice number") : QStringLiteral("trip number"));
 }
 
-InvoiceStatements AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan,
-    const QString& numberSql, const QString& orderStatus, int invoiceDate)
+int AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan, const QString& numberSql,
+    const QString& orderStatus, int invoiceDate)
 {
-    InvoiceStatements at;
     const QString& account = plan.accountId;
-    at.first = unit.add(OpenNetSQL(account));
+    const int openNet = unit.add(OpenNetSQL(account));
     const int stampedNet = unit.add(StampNetSQL(account, plan.range));
     const bool line = plan.credit.line.gross != 0;
     if (line)
-        at.creditGuard = AddCreditLineStatements(
-            unit, plan.credit, account, plan.range, 0, plan.lineOrderNumSql);
-    at.stamp = unit.guard(InvoiceStampSQL(numberSql, account, plan.range, orderStatus, invoiceDate),
+        AddCreditLineStatements(unit, plan.credit, account, plan.range, 0, plan.lineOrderNumSql);
+    const int stamp = unit.guard(InvoiceStampSQL(numberSql, account, plan.range, orderStatus, invoiceDate),
         plan.tripsToStamp + (line ? 1 : 0),
         QStringLiteral("the open trips of account %1 as counted").arg(account));
     // The line was measured against the trips the stamp takes: the invoice's net holds with
     // it, unless those trips stood below 0 already.
     unit.guard(CreditLinesHoldSQL(InvoiceNetOfSQL(numberSql), stampedNet), 1,
         QStringLiteral("the credit line of account %1's invoice within what is open").arg(account));
-    at.last = unit.guard(CreditLinesHoldSQL(OpenNetSQL(account), at.first), 1,
+    unit.guard(CreditLinesHoldSQL(OpenNetSQL(account), openNet), 1,
         QStringLiteral("the credit lines of account %1 within what is open").arg(account));
-    return at;
+    return stamp;
 }

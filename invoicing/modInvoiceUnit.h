@@ -21,14 +21,6 @@ struct InvoicePlan {
     QString lineOrderNumSql; // the line's trip number as SQL (a unit's {{k}} raised in it)
 };
 
-// The unit's numbers of one invoice's statements.
-struct InvoiceStatements {
-    int first = 0; // its first statement
-    int last = 0; // its last
-    int creditGuard = 0; // the first of the line's two guards; 0 without a line
-    int stamp = 0;
-};
-
 // The invoice counter (or the trip counter) raised by count in the unit; the first number
 // taken is its value, so a unit that is not written takes none.
 QString InvoiceCounterRaiseSQL(int count);
@@ -40,5 +32,6 @@ QString CounterMissingText(bool invoiceCounter);
 // Adds the invoice's statements: the nets read before, the line (AddCreditLineStatements),
 // the stamp under numberSql of exactly the trips counted and the line, and the guards that
 // the invoice's and the account's open nets did not fall below 0 (or below what they were).
-InvoiceStatements AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan,
+// The stamp's number in the unit.
+int AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan,
     const QString& numberSql, const QString& orderStatus, int invoiceDate);
