@@ -180,6 +180,24 @@ class TestChequeStations : public QObject {
     QString chequeLog;
 
     // The cheques printed since the round began, one "payment amount lines" each.
+    // Payment 1 opened on a station through proxy and printed as cheque 5000, the mark's
+    // reply lost with the service killed, then the service back: what the clerk was asked.
+    QString printAskedWithItsMarkLost(FaultProxy& proxy, StationProcess& station)
+    {
+        if (!station.start(proxy.host(), gstrCompanyID))
+            return QStringLiteral("the station did not start");
+        station.send("open 1");
+        if (const QString opened = station.answer(); opened != "opened")
+            return opened;
+        proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
+        station.send(QString("print-asked 5000 %1").arg(chequeLog));
+        const QString asked = station.answer();
+        const bool failed = proxy.failed();
+        proxy.disarm();
+        if (!service.restart())
+            return QStringLiteral("the service did not start again");
+        return failed ? asked : "the mark's reply was not lost: " + asked;
+    }
     QStringList Cheques() const
     {
         return QString::fromUtf8(testenv::ReadFile(chequeLog)).split('\n', Qt::SkipEmptyParts);
@@ -396,15 +414,7 @@ private Q_SLOTS:
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         StationProcess station, other;
-        QVERIFY(station.start(proxy.host(), gstrCompanyID));
-        station.send("open 1");
-        QCOMPARE(station.answer(), QString("opened"));
-        proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
-        station.send(QString("print-asked 5000 %1").arg(chequeLog));
-        const QString asked = station.answer();
-        QVERIFY(proxy.failed());
-        proxy.disarm();
-        QVERIFY(service.restart());
+        const QString asked = printAskedWithItsMarkLost(proxy, station);
         QVERIFY2(asked.startsWith("asked The data service did not answer"), qPrintable(asked));
         station.send(retry ? "retry" : "cancel");
         const QString told = station.answer();
@@ -456,15 +466,8 @@ private Q_SLOTS:
         FaultProxy proxy(service);
         QVERIFY(proxy.start());
         StationProcess station;
-        QVERIFY(station.start(proxy.host(), gstrCompanyID));
-        station.send("open 1");
-        QCOMPARE(station.answer(), QString("opened"));
-        proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
-        station.send(QString("print-asked 5000 %1").arg(chequeLog));
-        const QString asked = station.answer();
+        const QString asked = printAskedWithItsMarkLost(proxy, station);
         QVERIFY2(asked.startsWith("asked "), qPrintable(asked));
-        proxy.disarm();
-        QVERIFY(service.restart());
         station.send("cancel");
         const QString cancelled = station.answer();
         QVERIFY2(cancelled.startsWith("not printed "), qPrintable(cancelled));
