@@ -12,6 +12,21 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+// A new company holding reservation 101; empty when either step failed.
+QString companyWithReservation101(DataServiceFixture& service)
+{
+    const QString id = service.createCompany();
+    if (id.isEmpty()
+        || !service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
+                .startsWith("OK||"))
+        return QString();
+    return id;
+}
+
+} // namespace
+
 // A signed station may send any statement of its company: none of them takes the service's
 // memory or holds an I/O thread past its budget or a worker past the deadline; an answer
 // link counts only under the installation's own key, and once.
@@ -252,10 +267,8 @@ private Q_SLOTS:
         };
         DataServiceFixture service;
         QVERIFY(startWithKey(service, shipped));
-        const QString id = service.createCompany();
+        const QString id = companyWithReservation101(service);
         QVERIFY(!id.isEmpty());
-        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
-                    .startsWith("OK||"));
         const ResponseLinkValues values { id, 101, "dispatch@example.com", "Jo", "Accept",
             "Accepted" };
         QCOMPARE(service.get(answerlinks::AnswerTarget(values, shipped)).status, 403);
@@ -298,10 +311,8 @@ private Q_SLOTS:
     {
         DataServiceFixture service;
         QVERIFY(service.start());
-        const QString id = service.createCompany();
+        const QString id = companyWithReservation101(service);
         QVERIFY(!id.isEmpty());
-        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
-                    .startsWith("OK||"));
         const QByteArray link = answerlinks::AnswerTarget(
             { id, 101, "dispatch@example.com", "Jo", "Accept", "Accepted" });
         for (int i = 0; i < 50; ++i)
@@ -357,10 +368,8 @@ private Q_SLOTS:
         QFETCH(bool, engine);
         DataServiceFixture service;
         QVERIFY(service.start());
-        const QString id = service.createCompany();
+        const QString id = companyWithReservation101(service);
         QVERIFY(!id.isEmpty());
-        QVERIFY(service.request(id, "EXE", "INSERT INTO Reservations (ID) VALUES (101)")
-                    .startsWith("OK||"));
         const QString read = QStringLiteral("SELECT Count(*) AS n, Max(ID) AS m FROM Reservations");
         const QByteArray before = service.request(id, "SEL", read);
         QVERIFY2(

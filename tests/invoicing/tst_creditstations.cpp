@@ -83,6 +83,15 @@ QStringList CreditLinesAboveOpen(const QString& account)
     return faults;
 }
 
+// An account holding the run's credit, with one open trip; gives the trip.
+qint32 AddCreditedTrip(const QString& account)
+{
+    AddAccount(account, kCredit);
+    Trip t;
+    t.amount = kTrip;
+    return AddTrip(account, t);
+}
+
 } // namespace creditstations
 
 // The invoice run's credit line on this station while another station lowers the trip it
@@ -117,10 +126,7 @@ private Q_SLOTS:
         int rounds = 0;
         for (int k = 1; k < 40; ++k) {
             const QString account = QString("CREDIT %1").arg(++nextAccount);
-            AddAccount(account, creditstations::kCredit);
-            Trip t;
-            t.amount = creditstations::kTrip;
-            const qint32 trip = AddTrip(account, t);
+            const qint32 trip = creditstations::AddCreditedTrip(account);
             CreditResult result;
             // When the run was over before request k, the trip is lowered after it.
             const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
@@ -194,10 +200,7 @@ private Q_SLOTS:
         int rounds = 0, refused = 0;
         for (int k = 1; k < 60; ++k) {
             const QString account = QString("RUN %1").arg(++nextAccount);
-            AddAccount(account, creditstations::kCredit);
-            Trip t;
-            t.amount = creditstations::kTrip;
-            const qint32 trip = AddTrip(account, t);
+            const qint32 trip = creditstations::AddCreditedTrip(account);
             const InvoiceRunInput in = JulyRun("I", account);
             InvoiceRunResult result;
             const HeldWrite write = StationWriteBeforeRequest(proxy, other, k, gstrCompanyID,
@@ -243,10 +246,7 @@ private Q_SLOTS:
     void aTripLoweredUnderItsInvoicesLineIsRefused()
     {
         const QString account = QString("LOWER %1").arg(++nextAccount);
-        AddAccount(account, creditstations::kCredit);
-        Trip t;
-        t.amount = creditstations::kTrip;
-        const qint32 trip = AddTrip(account, t);
+        const qint32 trip = creditstations::AddCreditedTrip(account);
         const InvoiceRunInput in = JulyRun("I", account);
         const InvoiceRunResult result = RunInvoiceOrStatement(in);
         QVERIFY2(result.number > 0, qPrintable(result.failure));
