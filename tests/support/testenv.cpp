@@ -10,9 +10,18 @@
 namespace testenv {
 namespace {
 
+// A child process of a test (another station, a number taker) makes its folder inside its
+// parent's: the parent's removal then takes it too, when the child was killed or died before
+// it could remove its own.
+constexpr const char* kParentDir = "TAVELLE_TEST_PARENT_DIR";
+
 QTemporaryDir& TempDir()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavelle-test-XXXXXX"));
+    static QTemporaryDir dir([] {
+        const QString parent = qEnvironmentVariable(kParentDir);
+        return (!parent.isEmpty() && QFileInfo(parent).isDir() ? parent : QDir::tempPath())
+            + QStringLiteral("/tavelle-test-XXXXXX");
+    }());
     return dir;
 }
 
@@ -21,6 +30,7 @@ QTemporaryDir& TempDir()
 void Init()
 {
     const QString root = TempDir().path();
+    qputenv(kParentDir, root.toUtf8());
     for (const char* sub : { "home", "config", "data" })
         QDir(root).mkpath(QString::fromLatin1(sub));
     qputenv("TAVELLE_HOME", (root + QStringLiteral("/home")).toUtf8());
