@@ -1,35 +1,24 @@
 #include "modInvoiceUnit.h"
 
 #include "creditlinebooks.h"
+#include "modNextNum.h"
 #include "writeunit.h"
-
-namespace {
-
-QString CounterRaise(const char* type, int count)
-{
-    return QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + %1 WHERE Type = '%2' "
-                          "RETURNING NextNum - %1 AS NN")
-        .arg(count)
-        .arg(QLatin1String(type));
-}
-
-} // namespace
 
 QString InvoiceCounterRaiseSQL(int count)
 {
-    return CounterRaise("InvoiceNum", count);
+    return CounterRaiseSQL(QStringLiteral("InvoiceNum"), count);
 }
 
 QString TripCounterRaiseSQL(int count)
 {
-    return CounterRaise("OrderNum", count);
+    return CounterRaiseSQL(QStringLiteral("OrderNum"), count);
 }
 
 QString CounterMissingText(bool invoiceCounter)
 {
-    return QStringLiteral("The next %1 could not be taken: its counter is missing from the "
-                          "company's data.")
-        .arg(invoiceCounter ? QStringLiteral("invoice number") : QStringLiteral("trip number"));
+    return QStringLiteral("The next %1 could not be taken: %2.")
+        .arg(invoiceCounter ? QStringLiteral("invoice number") : QStringLiteral("trip number"),
+            CounterUnusableReason());
 }
 
 int AddInvoiceStatements(WriteUnit& unit, const InvoicePlan& plan, const QString& numberSql,

@@ -26,7 +26,7 @@ struct InvoicePlan {
 QString InvoiceCounterRaiseSQL(int count);
 QString TripCounterRaiseSQL(int count);
 // The clerk's words for a unit refused because the invoice counter (or the trip counter)
-// has no row in the company's data.
+// has no row in the company's data, or holds no number it can hand out.
 QString CounterMissingText(bool invoiceCounter);
 
 // Adds the invoice's statements: the nets read before, the line (AddCreditLineStatements),

@@ -98,10 +98,7 @@ int TakeNumber(const Counter& c, bool pastStoredVehicles = false)
         unit.add(sql);
     if (pastStoredVehicles)
         unit.add(PastStoredVehiclesSQL(c));
-    const int raise = unit.add(
-        QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + 1 WHERE Type = %1 RETURNING "
-                       "NextNum - 1 AS NN")
-            .arg(SqlText(QString::fromLatin1(c.type))));
+    const int raise = unit.add(CounterRaiseSQL(QString::fromLatin1(c.type), 1));
     unit.commit();
     RequireAnswer(what);
     if (unit.outcome() != WriteUnit::Outcome::Done)
@@ -109,7 +106,7 @@ int TakeNumber(const Counter& c, bool pastStoredVehicles = false)
             what + QStringLiteral(": ") + UnitOutcomeText(unit, QString::fromLatin1(c.name), QStringLiteral("taken")));
     const QString cell = unit.value(raise);
     if (cell.isEmpty())
-        throw VbError(VbError::TypeMismatch, what + QStringLiteral(": its counter is missing from the company's data."));
+        throw VbError(VbError::TypeMismatch, what + QStringLiteral(": ") + CounterUnusableReason() + QLatin1Char('.'));
     const std::optional<qint32> number = vb::CLng(cell);
     if (!number)
         throw VbError(VbError::TypeMismatch,
@@ -209,6 +206,21 @@ QString NextAccountNum(const QString& increment)
     return QString::number(n);
 }
 
+QString CounterRaiseSQL(const QString& type, int count)
+{
+    return QStringLiteral("UPDATE NextNumber SET NextNum = NextNum + %1 WHERE Type = %2 AND "
+                          "typeof(NextNum) = 'integer' AND NextNum >= 1 RETURNING NextNum - %1 "
+                          "AS NN")
+        .arg(count)
+        .arg(SqlText(type));
+}
+
+QString CounterUnusableReason()
+{
+    return QStringLiteral(
+        "its counter is missing from the company's data or holds no whole number from 1 up");
+}
+
 QString NextNumberUpdate(const QString& newValue, const QString& currentValue, bool account)
 {
     const double next = vb::Val(newValue);
@@ -219,7 +231,8 @@ QString NextNumberUpdate(const QString& newValue, const QString& currentValue, b
     return QStringLiteral("UPDATE NextNumber SET NextNum = ") + SqlNumber(next)
         + (account ? QStringLiteral(" WHERE Type = 'AccountNum'")
                    : QStringLiteral(" WHERE Type = 'InvoiceNum'"))
-        + QStringLiteral(" AND NextNum <= ") + SqlNumber(next);
+        + QStringLiteral(" AND (NextNum <= ") + SqlNumber(next)
+        + QStringLiteral(" OR typeof(NextNum) <> 'integer')");
 }
 
 CounterSet SetNextNumber(

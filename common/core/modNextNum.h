@@ -18,6 +18,12 @@ int NextVehicleNum();
 int NextVendorNum();
 int NextPassengerNum();
 int NextPaymentNum();
+// The statement that raises counter type by count and gives back the first number taken
+// (as its row's NN). It changes nothing unless the counter holds a whole number from 1 up:
+// one holding junk would otherwise hand out 0, the number that marks a trip not invoiced.
+QString CounterRaiseSQL(const QString& type, int count);
+// Why a raise gave back no number, in the clerk's words.
+QString CounterUnusableReason();
 // Puts payment number n back when it is the last one taken (the counter stands at n + 1),
 // so that the next payment gets it: Done, GuardFailed when another number was taken since,
 // or not written or not known (a gap in the numbers, nothing worse).

@@ -141,6 +141,37 @@ private Q_SLOTS:
         QCOMPARE(NextVehicleNum(), 2);
     }
 
+    // A counter that is never reset (its start would give numbers out twice) and holds no
+    // whole number from 1 up hands out nothing, not 0, and is left as it is.
+    void unusableCounterHandsOutNothing_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("letters") << "'abc'";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("empty") << "NULL";
+        QTest::newRow("fraction") << "4.5";
+    }
+    void unusableCounterHandsOutNothing()
+    {
+        QFETCH(QString, stored);
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'OrderNum'");
+        ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO NextNumber VALUES ('OrderNum', " + stored + ")");
+        const QString before
+            = Value("SELECT quote(NextNum) FROM NextNumber WHERE Type = 'OrderNum'");
+        QString told;
+        try {
+            const int taken = NextOrderNum();
+            told = QString::number(taken);
+        } catch (const VbError& e) {
+            told = e.displayText();
+        }
+        QVERIFY2(told.contains("The next trip number could not be taken: its counter is missing "
+                               "from the company's data or holds no whole number from 1 up"),
+            qPrintable(told));
+        QCOMPARE(Value("SELECT quote(NextNum) FROM NextNumber WHERE Type = 'OrderNum'"), before);
+        ExecuteOnlineSQL(gstrCompanyID, "UPDATE NextNumber SET NextNum = 1 WHERE Type = 'OrderNum'");
+    }
+
     // A counter behind the stored vehicles never hands out a stored vehicle's id.
     void vehicleCounterBehindTheRows()
     {

@@ -558,23 +558,38 @@ private Q_SLOTS:
             "1");
     }
 
-    // The invoice counter missing: told, and nothing is written, no credit line either.
+    // The invoice counter missing, or holding what is no number to hand out (0 would leave
+    // the trips open under an invoice): told, and nothing is written, no credit line either.
+    void aMissingCounterLeavesNoCreditLine_data()
+    {
+        QTest::addColumn<QString>("stored"); // "": no row
+        QTest::addColumn<QString>("account");
+        QTest::newRow("missing") << "" << "NOCOUNTER";
+        QTest::newRow("letters") << "'abc'" << "JUNKCTR";
+        QTest::newRow("zero") << "0" << "ZEROCTR";
+        QTest::newRow("empty") << "NULL" << "NULLCTR";
+    }
     void aMissingCounterLeavesNoCreditLine()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, account);
         UnloadWindow("frmInvoice");
-        AddAccount("NOCOUNTER", 25, "0");
-        const qint32 trip = AddTrip("NOCOUNTER", { .date = 20260718, .amount = 50 });
+        AddAccount(account, 25, "0");
+        const qint32 trip = AddTrip(account, { .date = 20260718, .amount = 50 });
         const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
         Run("DELETE FROM NextNumber WHERE Type = 'InvoiceNum'");
-        const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("I", "NOCOUNTER"));
+        if (!stored.isEmpty())
+            Run("INSERT INTO NextNumber (Type, NextNum) VALUES ('InvoiceNum', " + stored + ")");
+        const InvoiceRunResult result = RunInvoiceOrStatement(JulyRun("I", account));
+        Run("DELETE FROM NextNumber WHERE Type = 'InvoiceNum'");
         Run("INSERT INTO NextNumber (Type, NextNum) VALUES ('InvoiceNum', " + next + ")");
         QVERIFY(!result.written);
         QVERIFY2(result.failure.startsWith("The next invoice number could not be taken")
                 && result.failure.contains("nothing was written"),
             qPrintable(result.failure));
         QCOMPARE(InvoiceOf(trip), "0");
-        QCOMPARE(Value("SELECT Count(*) FROM Invoices WHERE AccountID = 'NOCOUNTER'"), "1");
-        QCOMPARE(vb::Val(Credit("NOCOUNTER")), 25.0);
+        QCOMPARE(Value("SELECT Count(*) FROM Invoices WHERE AccountID = '" + account + "'"), "1");
+        QCOMPARE(vb::Val(Credit(account)), 25.0);
     }
 
     // A statement does not take the credit off its Total Due (the next invoice does), so it

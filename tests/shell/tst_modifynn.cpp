@@ -51,7 +51,8 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("statement");
         const QString invoice
-            = "UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum' AND NextNum <= %1";
+            = "UPDATE NextNumber SET NextNum = %1 WHERE Type = 'InvoiceNum' AND (NextNum <= %1 "
+              "OR typeof(NextNum) <> 'integer')";
         QTest::newRow("higher") << "1500"
                                 << "1000" << invoice.arg(1500);
         QTest::newRow("equal") << "1000"
@@ -138,6 +139,28 @@ private slots:
                           "3000 on." });
         QCOMPARE(window.txtNextNumber->text(), QString("2500"));
         QCOMPARE(Counter("InvoiceNum"), QString("3000"));
+    }
+
+    // A counter holding what is no number (an invoice run refuses to number from it) is set
+    // here to the number typed.
+    void aCounterHoldingNoNumberIsSet_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("letters") << "'abc'";
+        QTest::newRow("empty") << "NULL";
+    }
+    void aCounterHoldingNoNumberIsSet()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(ExecuteOnlineSQL(gstrCompanyID,
+            "UPDATE NextNumber SET NextNum = " + stored + " WHERE Type = 'InvoiceNum'").startsWith("OK"));
+        gstrNextNumberMode = "INVOICE";
+        frmModifyNN window;
+        window.Form_Load();
+        window.txtNextNumber->setText("1500");
+        window.cmdOK->click();
+        QCOMPARE(msgbox::ShownPrompts(), QStringList { "message 241" });
+        QCOMPARE(Counter("InvoiceNum"), QString("1500"));
     }
 
     // The option chosen is the counter changed: it shows that counter's number at once.
