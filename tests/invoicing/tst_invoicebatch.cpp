@@ -466,6 +466,34 @@ private Q_SLOTS:
                 .toLatin1());
     }
 
+    // An invoice counter that holds no number to hand out stops the batch before its first
+    // invoice: numbered 0, the trips would stay open under an invoice.
+    void aCounterHoldingNoNumberStopsTheBatch()
+    {
+        UnloadWindow("frmInvoice");
+        AddAccount("JUNKNUM", 0, "0");
+        const qint32 trip = AddTrip("JUNKNUM", { .date = 20270605, .amount = 75 });
+        const QString next = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        Run("UPDATE NextNumber SET NextNum = 'abc' WHERE Type = 'InvoiceNum'");
+        InvoiceBatchInput input;
+        input.run.fromText = "06/01/2027";
+        input.run.toText = "06/30/2027";
+        msgbox::QueueAnswer(vbYes);
+        RunInvoiceBatch("I", input, nullptr, {});
+        RegisterInvoicingWindows();
+        const QString stored = Value("SELECT NextNum FROM NextNumber WHERE Type = 'InvoiceNum'");
+        Run("UPDATE NextNumber SET NextNum = " + next + " WHERE Type = 'InvoiceNum'");
+        const QStringList prompts = msgbox::ShownPrompts();
+        QVERIFY2(prompts.size() == 2
+                && prompts.last().contains("The next invoice number could not be taken: its "
+                                           "counter is missing from the company's data or holds "
+                                           "no whole number from 1 up"),
+            qPrintable(prompts.join(" | ")));
+        QCOMPARE(InvoiceOf(trip), "0");
+        QCOMPARE(stored, "abc");
+        QCOMPARE(Value("SELECT Count(*) FROM Invoices WHERE AccountID = 'JUNKNUM' AND InvoiceNum <> 0"), "0");
+    }
+
     // Many accounts' invoices go several to a unit. A Stop, clicked while the first unit's
     // documents are made, ends the batch after them: every invoice whole (all of its
     // account's trips of the period and its credit line, or none of them), each made one
