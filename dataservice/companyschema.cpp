@@ -315,10 +315,28 @@ bool InTransaction(sqlite3* db, std::string* error, const auto& work)
     return Exec(db, "COMMIT", error);
 }
 
+bool TriggerExists(sqlite3* db, const std::string& name)
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?1",
+            -1, &stmt, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        found = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+// seed: count the stored records of each table that had no counting triggers yet. A table
+// that had them has had every record counted since (walking a million trips again on each
+// upgrade took half a minute, while the first station waited).
 bool CreateVersionTriggers(sqlite3* db, bool seed, std::string* error)
 {
     for (const auto& t : VersionedTables()) {
-        if (seed && !Exec(db, SeedVersionsSql(t), error))
+        if (seed && !TriggerExists(db, t.table + "_version_insert")
+            && !Exec(db, SeedVersionsSql(t), error))
             return false;
         if (!Exec(db, VersionTriggersSql(t), error))
             return false;

@@ -262,6 +262,45 @@ private Q_SLOTS:
         QCOMPARE(counts, QString("1:1,2:2"));
     }
 
+    // A table counted only from a later schema (account e-mails, from 8) has its stored
+    // records counted by the upgrade; a table counted already is not walked again, its
+    // triggers having counted every write since.
+    void upgradeCountsOnlyTablesNotCountedBefore()
+    {
+        const QString path = testenv::Dir() + "/countedbefore.db";
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        jet::RegisterExtensions(db);
+        std::string error;
+        QVERIFY2(CreateCompanySchema(db, &error), error.c_str());
+        QCOMPARE(sqlite3_exec(db,
+                     "INSERT INTO Invoices (Date, AccountID, OrderNum) VALUES (20260105, 'A', 1); "
+                     "DROP TRIGGER AccountEmails_version_insert; "
+                     "DROP TRIGGER AccountEmails_version_update; "
+                     "DROP TRIGGER AccountEmails_version_delete; "
+                     "INSERT INTO AccountEmails (AccountID, EmailAddress) VALUES ('A', 'a@b.example'); "
+                     "DELETE FROM RecordVersions WHERE TableName = 'Invoices' AND RecordKey = '1'; "
+                     "INSERT INTO Invoices (Date, AccountID, OrderNum) VALUES (20260106, 'A', 2); "
+                     "PRAGMA user_version = 7",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
+        QCOMPARE(sqlite3_exec(db, "UPDATE AccountEmails SET Name = 'Ann'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+            "SELECT group_concat(TableName || ':' || RecordKey || ':' || ChangeCount, ',') FROM "
+            "(SELECT * FROM RecordVersions WHERE TableName IN ('Invoices', 'AccountEmails') "
+            "ORDER BY TableName, RecordKey)",
+            -1, &stmt, nullptr);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+        const QString counts
+            = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        QCOMPARE(counts, QString("AccountEmails:A|a@b.example:2,Invoices:2:1"));
+    }
+
     void upgradeAddsTheReceiptBooking()
     {
         const QString path = testenv::Dir() + "/oldreceipts.db";
