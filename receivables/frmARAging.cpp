@@ -305,6 +305,9 @@ bool frmARAging::eventFilter(QObject* watched, QEvent* event)
             QToolTip::hideText();
         return true;
     }
+    // The vertical scroll bar comes and goes with the rows: the columns fill what it leaves.
+    if (watched == grdARAging->viewport() && event->type() == QEvent::Resize)
+        SpreadColumns();
     return QWidget::eventFilter(watched, event);
 }
 

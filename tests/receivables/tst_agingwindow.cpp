@@ -219,6 +219,34 @@ private Q_SLOTS:
         }
     }
 
+    // Rows past the window's height bring the vertical scroll bar: the columns are spread
+    // over the room it leaves, so the last one is not cut at its edge.
+    void columnsFitBesideTheScrollBar_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("by invoice") << 2;
+        QTest::newRow("by order") << 3;
+    }
+    void columnsFitBesideTheScrollBar()
+    {
+        QFETCH(int, level);
+        if (Value("SELECT COUNT(*) FROM Accounts WHERE AccountID = 'TALL'") == "0") {
+            AddAccount("TALL");
+            for (int i = 0; i < 30; ++i)
+                trip("TALL", 300 + i, 1, 1 + i);
+        }
+        frmARAging w;
+        runShown(w, level, "TALL");
+        MSHFlexGrid* grid = w.grdARAging;
+        QTRY_VERIFY2(grid->verticalScrollBar()->isVisible(), qPrintable(QString::number(grid->Rows())));
+        int right = 0;
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (grid->columnWidth(c) > 0)
+                right = grid->columnViewportPosition(c) + grid->columnWidth(c);
+        QVERIFY2(right <= grid->viewport()->width() && !grid->horizontalScrollBar()->isVisible(),
+            qPrintable(QString("the columns end at %1 of %2").arg(right).arg(grid->viewport()->width())));
+    }
+
     // A name far longer than any column is elided: the amounts beside it stay in view.
     void overlongNameIsElided_data() { longNamesShowWhole_data(); }
     void overlongNameIsElided()
