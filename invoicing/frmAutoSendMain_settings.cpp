@@ -111,8 +111,7 @@ void frmAutoSendMain::cmdSaveSettings_Click()
         chkSSL->isChecked() ? 1 : 0 };
     // A save the service did not take in full is not announced as done.
     if (const WriteTold saved = SaveSmtpSettings(settings); !saved.written()) {
-        MsgBox(saved.notKnown() ? saved.told : QStringLiteral("The settings could not be saved."),
-            vbOKOnly | vbExclamation, QStringLiteral("Settings Not Saved"));
+        MsgBox(saved.told, vbOKOnly | vbExclamation, QStringLiteral("Settings Not Saved"));
         return;
     }
     MsgBox(QStringLiteral("Settings Have Been Updated."), vbOKOnly,

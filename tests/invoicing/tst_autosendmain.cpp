@@ -713,7 +713,12 @@ private slots:
             window->cmdSaveSettings->click();
         });
         Open("");
-        QVERIFY(msgbox::ShownPrompts().contains("The settings could not be saved."));
+        // Told why, and that nothing was written.
+        const QString told = msgbox::ShownPrompts().value(0);
+        QVERIFY2(told.startsWith("The mail account was not saved: the data service never "
+                                 "received it (The data service at")
+                && told.contains("cannot be reached") && told.endsWith("Nothing was written."),
+            qPrintable(told));
         QVERIFY(!msgbox::ShownPrompts().contains("Settings Have Been Updated."));
     }
 };
