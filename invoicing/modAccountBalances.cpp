@@ -43,9 +43,12 @@ QString PreviousBalanceSQL(int /*fromDate*/, int toDate, const QString& accountI
 {
     return QStringLiteral(
                "SELECT SUM(AmtOutstanding) AS PREVBILLED FROM Invoices WHERE AccountID = ")
-        + SqlText(accountId)
-        + QStringLiteral(" AND [Date] < %1 AND InvoiceNum <> 0 AND AmtOutstanding <> 0")
-              .arg(toDate);
+        + SqlText(accountId) + QStringLiteral(" AND ") + PreviouslyOwingCondition(toDate);
+}
+
+QString PreviouslyOwingCondition(int toDate)
+{
+    return QStringLiteral("[Date] < %1 AND InvoiceNum <> 0 AND AmtOutstanding <> 0").arg(toDate);
 }
 
 double GetCurrAR(int fromDate, int toDate, const QString& accountId, bool* ok)

@@ -11,6 +11,8 @@ QString CurrentChargesSQL(int fromDate, int toDate, const QString& accountId);
 // Previous balance: what is still owed on the account's invoiced trips dated before the end
 // of the period (whatever the start).
 QString PreviousBalanceSQL(int fromDate, int toDate, const QString& accountId);
+// The trips before toDate that make up a previous balance: invoiced, still owing.
+QString PreviouslyOwingCondition(int toDate);
 
 // The sums; 0 for no row, a sum over no rows or the row limit. ok, when given, is false when
 // the service did not answer, so a document never shows a balance that was not read.

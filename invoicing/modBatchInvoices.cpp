@@ -1,6 +1,7 @@
 #include "modBatchInvoices.h"
 
 #include "globals.h"
+#include "modAccountBalances.h"
 #include "modInvoiceUnit.h"
 #include "modMessages.h"
 #include "modTQOnline.h"
@@ -11,22 +12,6 @@
 #include "vbruntime.h"
 
 #include <QHash>
-
-namespace {
-
-QString PeriodOf(const DateRange& range)
-{
-    return QStringLiteral("Date >= %1 AND Date <= %2").arg(range.from).arg(range.to);
-}
-
-// The accounts a batch invoices: trips of the period still owing and not invoiced.
-QString OpenAccountsOf(const DateRange& range)
-{
-    return QStringLiteral("SELECT DISTINCT AccountID FROM Invoices WHERE ") + PeriodOf(range)
-        + QStringLiteral(" AND AmtOutstanding <> 0 AND InvoiceNum < 1");
-}
-
-} // namespace
 
 bool ReadBatchInto(const QString& sql, QueryResult& rows, const QString& what, QString* error)
 {
@@ -40,22 +25,21 @@ bool ReadBatchInto(const QString& sql, QueryResult& rows, const QString& what, Q
 
 QString BatchOpenTripsSQL(const DateRange& range)
 {
-    const QString stamped = QStringLiteral("PaidYN <> 'FULL' AND (InvoiceNum < 1 OR InvoiceNum IS NULL)");
     const QString open = QStringLiteral("AmtOutstanding <> 0 AND InvoiceNum = 0");
     return QStringLiteral("SELECT AccountID, Sum(IIf(%1, 1, 0)) AS ToStamp, Sum(IIf(%2, %3, 0)) AS "
                           "OpenTotal, Sum(IIf(%2, Gratuity, 0)) AS OpenGratuity, Sum(IIf(InvoiceNum "
                           "= 0, %4, 0)) AS CURRPD FROM Invoices WHERE ")
-               .arg(stamped, open, TripGrossWithoutSurchargeSql(), TripGrossSql())
-        + PeriodOf(range)
-        + QStringLiteral(" GROUP BY AccountID HAVING Sum(IIf(AmtOutstanding <> 0 AND InvoiceNum < "
-                         "1, 1, 0)) > 0 ORDER BY AccountID");
+               .arg(StampableTripCondition(), open, TripGrossWithoutSurchargeSql(), TripGrossSql())
+        + DateInRange(range)
+        + QStringLiteral(" GROUP BY AccountID HAVING Sum(IIf(%1, 1, 0)) > 0 ORDER BY AccountID")
+              .arg(OpenOrderCondition());
 }
 
 QString BatchAccountCardsSQL(const DateRange& range)
 {
     return QStringLiteral("SELECT AccountID, LastName, FirstName, AutoSendInvoice, AccountCredit "
                           "FROM Accounts WHERE AccountID IN (")
-        + OpenAccountsOf(range) + QLatin1Char(')');
+        + AccountsWithOpenOrdersSQL(range) + QLatin1Char(')');
 }
 
 // As PreviousBalanceSQL: the trips still owing alone; an account without one has no row,
@@ -64,10 +48,8 @@ QString BatchPreviousSQL(const DateRange& range)
 {
     return QStringLiteral("SELECT AccountID, Sum(AmtOutstanding) AS PREVBILLED FROM Invoices WHERE "
                           "AccountID IN (")
-        + OpenAccountsOf(range)
-        + QStringLiteral(") AND [Date] < %1 AND InvoiceNum <> 0 AND AmtOutstanding <> 0 GROUP BY "
-                         "AccountID")
-              .arg(range.to);
+        + AccountsWithOpenOrdersSQL(range) + QStringLiteral(") AND ")
+        + PreviouslyOwingCondition(range.to) + QStringLiteral(" GROUP BY AccountID");
 }
 
 QList<BatchAccount> ReadBatchAccounts(const DateRange& range, QString* error)

@@ -39,11 +39,26 @@ QString Int(qint64 value)
 
 QString RangeCondition(const DateRange& range)
 {
-    return QStringLiteral(" AND Date >= ") + Int(range.from) + QStringLiteral(" AND Date <= ")
-        + Int(range.to);
+    return QStringLiteral(" AND ") + DateInRange(range);
 }
 
 } // namespace
+
+QString DateInRange(const DateRange& range)
+{
+    return QStringLiteral("Date >= ") + Int(range.from) + QStringLiteral(" AND Date <= ")
+        + Int(range.to);
+}
+
+QString StampableTripCondition()
+{
+    return QStringLiteral("PaidYN <> 'FULL' AND (InvoiceNum < 1 OR InvoiceNum IS NULL)");
+}
+
+QString OpenOrderCondition()
+{
+    return QStringLiteral("AmtOutstanding <> 0 AND InvoiceNum < 1");
+}
 
 DateRange InvoiceDateRange(const QString& fromDate, const QString& toDate)
 {
@@ -60,7 +75,7 @@ int InvoiceDateNumber()
 QString StampCondition(const QString& accountId, const DateRange& range)
 {
     return QStringLiteral(" WHERE AccountID = ") + SqlText(accountId) + RangeCondition(range)
-        + QStringLiteral(" and PaidYN <> 'FULL' AND (InvoiceNum < 1 or InvoiceNum is null)");
+        + QStringLiteral(" AND ") + StampableTripCondition();
 }
 
 QString InvoiceStampSQL(const QString& invoiceNumSql, const QString& accountId,
@@ -237,15 +252,19 @@ CancelOutcome CancelInvoiceNumber(InvoiceNumber invoiceNum)
 
 QString AccountsWithOpenOrdersSQL(const QString& fromDate, const QString& toDate)
 {
-    return AccountsWithActivitySQL(fromDate, toDate)
-        + QStringLiteral(" AND AmtOutstanding <> 0 AND InvoiceNum < 1");
+    return AccountsWithOpenOrdersSQL(InvoiceDateRange(fromDate, toDate));
+}
+
+QString AccountsWithOpenOrdersSQL(const DateRange& range)
+{
+    return QStringLiteral("SELECT Distinct(AccountID) FROM Invoices WHERE ") + DateInRange(range)
+        + QStringLiteral(" AND ") + OpenOrderCondition();
 }
 
 QString AccountsWithActivitySQL(const QString& fromDate, const QString& toDate)
 {
-    const DateRange range = InvoiceDateRange(fromDate, toDate);
-    return QStringLiteral("SELECT Distinct(AccountID) FROM Invoices WHERE Date >= ")
-        + Int(range.from) + QStringLiteral(" AND Date <= ") + Int(range.to);
+    return QStringLiteral("SELECT Distinct(AccountID) FROM Invoices WHERE ")
+        + DateInRange(InvoiceDateRange(fromDate, toDate));
 }
 
 std::optional<InvoiceNumber> TypedInvoiceNumber(double typed)

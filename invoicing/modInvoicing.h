@@ -72,4 +72,12 @@ std::optional<InvoiceNumber> TypedInvoiceNumber(double typed);
 // The accounts of the batch runs (one column, AccountID): with open trips still owing in the
 // range, and with any trip in the range.
 QString AccountsWithOpenOrdersSQL(const QString& fromDate, const QString& toDate);
+QString AccountsWithOpenOrdersSQL(const DateRange& range);
 QString AccountsWithActivitySQL(const QString& fromDate, const QString& toDate);
+
+// The conditions the single run and the batch share. The trips of the range:
+QString DateInRange(const DateRange& range);
+// A trip a stamp takes: not fully paid, not invoiced.
+QString StampableTripCondition();
+// A trip that makes its account one to invoice: still owing, not invoiced.
+QString OpenOrderCondition();
