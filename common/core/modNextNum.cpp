@@ -78,10 +78,11 @@ QStringList PrepareStatements(const Counter& c)
     return statements;
 }
 
-// A counter behind the stored vehicles (ids typed by hand, rows brought in) moved past them.
+// A counter behind the stored vehicles (ids typed by hand, rows brought in) moved past them,
+// to a whole number: an id such as "12.5" would otherwise leave a counter no raise takes.
 QString PastStoredVehiclesSQL(const Counter& c)
 {
-    return QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Max(Val(Vehicle)) + 1 FROM "
+    return QStringLiteral("UPDATE NextNumber SET NextNum = (SELECT Int(Max(Val(Vehicle))) + 1 FROM "
                           "VehicleMaster) WHERE Type = %1 AND NextNum <= (SELECT "
                           "Max(Val(Vehicle)) FROM VehicleMaster)")
         .arg(SqlText(QString::fromLatin1(c.type)));

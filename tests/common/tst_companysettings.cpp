@@ -172,18 +172,36 @@ private Q_SLOTS:
         ExecuteOnlineSQL(gstrCompanyID, "UPDATE NextNumber SET NextNum = 1 WHERE Type = 'OrderNum'");
     }
 
-    // A counter behind the stored vehicles never hands out a stored vehicle's id.
+    // A counter behind the stored vehicles never hands out a stored vehicle's id, and is moved
+    // past them to a whole number.
+    void vehicleCounterBehindTheRows_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<int>("next");
+        QTest::newRow("numbers and a code") << QStringList { "2", "7", "LIMO" } << 8;
+        QTest::newRow("a fraction") << QStringList { "2", "12.5" } << 13;
+    }
     void vehicleCounterBehindTheRows()
     {
+        QFETCH(QStringList, stored);
+        QFETCH(int, next);
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM NextNumber WHERE Type = 'VehicleNum'");
         ExecuteOnlineSQL(gstrCompanyID, "INSERT INTO NextNumber VALUES ('VehicleNum', 2)");
-        for (const char* id : { "2", "7", "LIMO" })
+        for (const QString& id : stored)
             ExecuteOnlineSQL(gstrCompanyID,
                 QString("INSERT INTO VehicleMaster (Vehicle, Description) VALUES ('%1', 'Car')")
                     .arg(id));
-        QCOMPARE(NextVehicleNum(), 8);
-        QCOMPARE(NextVehicleNum(), 9);
+        int first = 0, second = 0;
+        try {
+            first = NextVehicleNum();
+            second = NextVehicleNum();
+        } catch (const VbError& e) {
+            ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM VehicleMaster");
+            QFAIL(qPrintable(e.displayText()));
+        }
         ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM VehicleMaster");
+        QCOMPARE(first, next);
+        QCOMPARE(second, next + 1);
     }
 
     void sixteenBitOverflow()
