@@ -11,6 +11,7 @@
 #include "msgbox.h"
 #include "optionboxes.h"
 #include "translateform.h"
+#include "unitwords.h"
 #include "vbruntime.h"
 #include "windowregistry.h"
 
@@ -23,10 +24,11 @@
 
 namespace {
 
-void ShowWriteFailure()
+// A change not written, or not known to be, is told as it stands.
+void TellUnwritten(const WriteTold& told)
 {
-    MsgBox(OnlineFailureMessage(QStringLiteral("The airline list was not changed.")),
-        vbOKOnly | vbExclamation, MessageText(21));
+    if (!told.written())
+        MsgBox(told.told, vbOKOnly | vbExclamation, MessageText(21));
 }
 
 } // namespace
@@ -132,16 +134,9 @@ void frmEditAirlines::ReplaceAirline(const QString& oldName, bool rename)
     }
     // Delete and insert go together: never the name twice, nor the airline gone. One not
     // written is told and the boxes keep the texts for another try.
-    const AirlineWrite outcome
-        = ReplaceAirlineRows(oldName, txtAirline->text(), txtCode->text(), rename);
-    const bool written = outcome == AirlineWrite::Written;
-    if (outcome == AirlineWrite::Gone)
-        MsgBox(QStringLiteral("The airline list was not changed: %1 was changed or deleted on "
-                              "another station.")
-                   .arg(oldName),
-            vbOKOnly | vbExclamation, MessageText(21));
-    else if (!written)
-        ShowWriteFailure();
+    const WriteTold told = ReplaceAirlineRows(oldName, txtAirline->text(), txtCode->text(), rename);
+    const bool written = told.written();
+    TellUnwritten(told);
     // A list that does not come back after a refused change is that change's failure, told.
     LoadAirlines(written);
     if (written)
@@ -167,10 +162,9 @@ void frmEditAirlines::cmdDelete_Click()
         return;
     if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
         return;
-    const bool deleted = DeleteAirline(SelectedName());
-    if (!deleted)
-        ShowWriteFailure();
-    LoadAirlines(deleted);
+    const WriteTold told = DeleteAirline(SelectedName());
+    TellUnwritten(told);
+    LoadAirlines(told.written());
 }
 
 void frmEditAirlines::cmdClose_Click()

@@ -1,6 +1,7 @@
 #include "modAirlines.h"
 
 #include "sqltext.h"
+#include "unitwords.h"
 #include "writeunit.h"
 
 QString AirlineText(const QString& text)
@@ -24,7 +25,7 @@ QString AirlineInsertSQL(const QString& name, const QString& code)
         + QStringLiteral(", ") + SqlText(code) + QStringLiteral(")");
 }
 
-AirlineWrite ReplaceAirlineRows(
+WriteTold ReplaceAirlineRows(
     const QString& oldName, const QString& name, const QString& code, bool rename)
 {
     WriteUnit unit;
@@ -34,13 +35,19 @@ AirlineWrite ReplaceAirlineRows(
             1, QStringLiteral("airline %1").arg(oldName));
     unit.add(AirlineDeleteSQL(oldName));
     unit.add(AirlineInsertSQL(name, code));
-    WriteUnit::Outcome outcome = unit.commitOrAsk();
-    return outcome == WriteUnit::Outcome::Done       ? AirlineWrite::Written
-        : outcome == WriteUnit::Outcome::GuardFailed ? AirlineWrite::Gone
-                                                     : AirlineWrite::Failed;
+    unit.commitOrAsk();
+    WriteTold told = TellWrite(unit, QStringLiteral("the airline list"), QStringLiteral("changed"));
+    if (told.outcome == WriteUnit::Outcome::GuardFailed)
+        told.told = QStringLiteral("The airline list was not changed: %1 was changed or deleted "
+                                   "on another station.")
+                        .arg(oldName);
+    return told;
 }
 
-bool DeleteAirline(const QString& name)
+WriteTold DeleteAirline(const QString& name)
 {
-    return WriteUnit::sendOne(AirlineDeleteSQL(name)).outcome() == WriteUnit::Outcome::Done;
+    WriteUnit unit;
+    unit.add(AirlineDeleteSQL(name));
+    unit.commitOrAsk();
+    return TellWrite(unit, QStringLiteral("the airline list"), QStringLiteral("changed"));
 }

@@ -8,10 +8,12 @@ QString AirlineText(const QString& text);
 QString AirlinesSQL();
 QString AirlineDeleteSQL(const QString& name);
 QString AirlineInsertSQL(const QString& name, const QString& code);
+struct WriteTold;
+
 // Replaces the rows named oldName by one of name and code, in one unit; a rename only while
-// a row of oldName is still there (Gone: changed or deleted on another station).
-enum class AirlineWrite { Written, Gone, Failed };
-AirlineWrite ReplaceAirlineRows(
+// a row of oldName is still there (not written when it was changed or deleted on another
+// station). What was not written, or is not known to be, is told in the clerk's words.
+WriteTold ReplaceAirlineRows(
     const QString& oldName, const QString& name, const QString& code, bool rename);
-// Deletes the rows of name, a unit of one; false when it was not written.
-bool DeleteAirline(const QString& name);
+// Deletes the rows of name, a unit of one.
+WriteTold DeleteAirline(const QString& name);

@@ -2,6 +2,7 @@
 #include "companyfixture.h"
 #include "directwrite.h"
 #include "discardcheck.h"
+#include "faultproxy.h"
 #include "frmEditAirlines.h"
 #include "globals.h"
 #include "modAirlines.h"
@@ -215,6 +216,44 @@ private Q_SLOTS:
             QCOMPARE(stored, QStringList { "Alpha Air|ZU" });
     }
 
+    // A delete or a change the service ran but whose answer never came is told as not known,
+    // not as not made; the list then shows what is stored.
+    void aChangeWhoseAnswerIsLostIsToldNotKnown_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("delete") << true;
+        QTest::newRow("add") << false;
+    }
+    void aChangeWhoseAnswerIsLostIsToldNotKnown()
+    {
+        QFETCH(bool, remove);
+        ExecuteOnlineSQL(gstrCompanyID, "DELETE FROM AirlineMaster");
+        Seed("Lost Air", "LA");
+        frmEditAirlines window;
+        window.CustomGrid1->setRow(RowOf(window, "Lost Air"));
+        window.CustomGrid1_Click();
+        window.txtAirline->setText("Kept Air");
+        {
+            FaultProxy proxy(service);
+            QVERIFY(proxy.start());
+            proxy.failAt(1, FaultProxy::Point::ReplyLost, service.processId(), gstrCompanyID, "UNI");
+            msgbox::ClearShown();
+            if (remove)
+                msgbox::QueueAnswer(vbYes);
+            msgbox::QueueAnswer(vbOK);
+            (remove ? window.cmdDelete_Click() : window.cmdAdd_Click());
+            QVERIFY(proxy.failed());
+            proxy.disarm();
+        }
+        QVERIFY(service.restart());
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(told.contains("it is not known whether the airline list was changed")
+                && !told.contains("was not changed"),
+            qPrintable(told));
+        QCOMPARE(Stored(),
+            remove ? QStringList() : QStringList({ "Kept Air|LA", "Lost Air|LA" }));
+    }
+
     void failedChangeIsTold()
     {
         frmEditAirlines window;
@@ -225,7 +264,8 @@ private Q_SLOTS:
         window.cmdAdd_Click();
         gstrCompanyID = company;
         QCOMPARE(msgbox::Shown().size(), 1);
-        QVERIFY(msgbox::Shown().first().prompt.startsWith("The airline list was not changed."));
+        QVERIFY2(msgbox::Shown().first().prompt.startsWith("The airline list was not changed"),
+            qPrintable(msgbox::Shown().first().prompt));
         QCOMPARE(window.txtAirline->text(), QString("Lost Air"));
     }
 };
