@@ -9,6 +9,7 @@
 #include "modMessages.h"
 #include "modTQOnline.h"
 #include "msgbox.h"
+#include "onlinewrite.h"
 #include "optionboxes.h"
 #include "translateform.h"
 #include "unitwords.h"
@@ -22,16 +23,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A change not written, or not known to be, is told as it stands.
-void TellUnwritten(const WriteTold& told)
-{
-    if (!told.written())
-        MsgBox(told.told, vbOKOnly | vbExclamation, MessageText(21));
-}
-
-} // namespace
 
 frmEditAirlines::frmEditAirlines(QWidget* parent) : QDialog(parent)
 {
@@ -134,9 +125,8 @@ void frmEditAirlines::ReplaceAirline(const QString& oldName, bool rename)
     }
     // Delete and insert go together: never the name twice, nor the airline gone. One not
     // written is told and the boxes keep the texts for another try.
-    const WriteTold told = ReplaceAirlineRows(oldName, txtAirline->text(), txtCode->text(), rename);
-    const bool written = told.written();
-    TellUnwritten(told);
+    const bool written
+        = WriteToldDone(ReplaceAirlineRows(oldName, txtAirline->text(), txtCode->text(), rename));
     // A list that does not come back after a refused change is that change's failure, told.
     LoadAirlines(written);
     if (written)
@@ -162,9 +152,7 @@ void frmEditAirlines::cmdDelete_Click()
         return;
     if (MsgBox(MessageText(26), vbYesNo | vbQuestion, MessageText(27)) != vbYes)
         return;
-    const WriteTold told = DeleteAirline(SelectedName());
-    TellUnwritten(told);
-    LoadAirlines(told.written());
+    LoadAirlines(WriteToldDone(DeleteAirline(SelectedName())));
 }
 
 void frmEditAirlines::cmdClose_Click()

@@ -91,9 +91,7 @@ void frmEditVehicleClass::cmdUpdate_Click()
     txtDefinition->setText(WithoutApostrophes(txtDefinition->text()));
     bool saved = false;
     if (VehicleClassDefinitionAccepted(txtDefinition->text())) {
-        saved = SaveVehicleClass(txtClass->text(), txtDefinition->text());
-        if (!saved)
-            OnlineRequestDone(QStringLiteral("The vehicle class was not saved."));
+        saved = WriteToldDone(SaveVehicleClass(txtClass->text(), txtDefinition->text()));
     } else {
         MsgBox(MessageText(200), vbOKOnly | vbInformation, MessageText(21));
     }

@@ -193,10 +193,8 @@ void frmGPSDeviceKeys::cmdSave_Click()
         rows.append({ CustomGrid1->TextMatrix(row, 1), device, DeviceApiKey(m_devices, device) });
     }
     // All at once: a device moved from one driver to another is never on both or on none.
-    if (!SaveDeviceAssignments(rows)) {
-        OnlineRequestDone(QStringLiteral("The device assignments were not saved."));
+    if (!WriteToldDone(SaveDeviceAssignments(rows)))
         return;
-    }
     close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "programfolder.h"
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vbruntime.h"
 #include "writeunit.h"
 
@@ -100,13 +101,13 @@ QString DeviceAssignmentSQL(
         .arg(SqlText(deviceKey), SqlText(apiKey), SqlText(vendorId));
 }
 
-bool SaveDeviceAssignments(const QList<DeviceAssignment>& rows)
+WriteTold SaveDeviceAssignments(const QList<DeviceAssignment>& rows)
 {
     WriteUnit unit;
     for (const DeviceAssignment& row : rows)
         unit.add(DeviceAssignmentSQL(row.vendorId, row.deviceKey, row.apiKey));
-    WriteUnit::Outcome outcome = unit.commitOrAsk();
-    return outcome == WriteUnit::Outcome::Done;
+    unit.commitOrAsk();
+    return TellWrite(unit, QStringLiteral("the device assignments"), QStringLiteral("saved"));
 }
 
 taskscheduler::EveryMinutesTask OstrandTask()

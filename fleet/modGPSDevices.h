@@ -3,6 +3,7 @@
 // assignment to drivers (UserDefinedRef2 the device key, UserDefinedRef3 its key for the
 // position service). The device window gathers its grid and list and calls these.
 #include "taskscheduler.h"
+#include "unitwords.h"
 
 #include <QList>
 #include <QString>
@@ -39,9 +40,9 @@ QString DeviceAssignmentSQL(
 struct DeviceAssignment {
     QString vendorId, deviceKey, apiKey;
 };
-// Every row in one unit: all written or none. False when not written; the client's last
-// status says why (a unit without an answer asked about once more first).
-bool SaveDeviceAssignments(const QList<DeviceAssignment>& rows);
+// Every row in one unit: all written or none (a unit without an answer asked about once more
+// first); what was not written, or is not known to be, told in the clerk's words.
+WriteTold SaveDeviceAssignments(const QList<DeviceAssignment>& rows);
 
 // The movement checker's task: every 5 minutes, the program beside this one.
 taskscheduler::EveryMinutesTask OstrandTask();

@@ -1,6 +1,7 @@
 #include "modVehicleClasses.h"
 
 #include "sqltext.h"
+#include "unitwords.h"
 #include "vbruntime.h"
 #include "writeunit.h"
 
@@ -32,10 +33,11 @@ QString VehicleClassInsertSQL(const QString& code, const QString& definition)
         + QStringLiteral(", ") + SqlText(definition) + QStringLiteral(", ' ')");
 }
 
-bool SaveVehicleClass(const QString& code, const QString& definition)
+WriteTold SaveVehicleClass(const QString& code, const QString& definition)
 {
     WriteUnit unit;
     unit.add(VehicleClassDeleteSQL(code));
     unit.add(VehicleClassInsertSQL(code, definition));
-    return unit.commit() == WriteUnit::Outcome::Done;
+    unit.commitOrAsk();
+    return TellWrite(unit, QStringLiteral("the vehicle class"), QStringLiteral("saved"));
 }

@@ -6,12 +6,21 @@
 #include "modTQOnline.h"
 #include "msgbox.h"
 #include "recordversion.h"
+#include "unitwords.h"
 
 bool OnlineRequestDone(const QString& notDone)
 {
     if (LastOnlineStatus() == OnlineStatus::Done)
         return true;
     MsgBox(OnlineFailureMessage(notDone), vbOKOnly | vbExclamation, MessageText(21));
+    return false;
+}
+
+bool WriteToldDone(const WriteTold& told)
+{
+    if (told.written())
+        return true;
+    MsgBox(told.told, vbOKOnly | vbExclamation, MessageText(21));
     return false;
 }
 

@@ -5,10 +5,13 @@
 
 struct KeyedVersion;
 struct LostSave;
+struct WriteTold;
 
 // True when the last request of the client was answered; else tells the user what was not
 // done ("The vehicle was not saved.") and why (OnlineFailureSentence).
 bool OnlineRequestDone(const QString& notDone);
+// True when the write was done; else tells what it told: not written and why, or not known.
+bool WriteToldDone(const WriteTold& told);
 
 // Tells a save that lost to another station (LostSaveOf); true when the clerk chose to load
 // the record as stored now (Yes), false when what was typed stays (No, or it was deleted).

@@ -1,6 +1,7 @@
 #include "Tessalin.h"
 #include "companystatements.h"
 #include "discardcheck.h"
+#include "lostwrite.h"
 #include "frmEditVehicleClass.h"
 #include "globals.h"
 #include "modMessages.h"
@@ -135,9 +136,24 @@ private Q_SLOTS:
             Update(window, "SUV", "Sports utility vehicle");
         }
         QCOMPARE(msgbox::Shown().size(), 1);
-        QVERIFY(msgbox::Shown().first().prompt.startsWith("The vehicle class was not saved."));
+        QVERIFY(msgbox::Shown().first().prompt.startsWith("The vehicle class was not saved"));
         QVERIFY(msgbox::Shown().first().prompt.contains("codes are locked"));
         QCOMPARE(Stored(), QStringList { "SUV|Sport utility| " });
+    }
+
+    // A save the service ran but whose answer never came is told as not known, not as not
+    // saved.
+    void aSaveWhoseAnswerIsLostIsToldNotKnown()
+    {
+        frmEditVehicleClass window;
+        const QString lost = RunWithFirstWriteLost(service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, [&] { Update(window, "VAN", "Passenger van"); });
+        QVERIFY2(lost.isEmpty(), qPrintable(lost));
+        const QString told = msgbox::ShownPrompts().join(" | ");
+        QVERIFY2(told.contains("it is not known whether the vehicle class was saved")
+                && !told.contains("was not saved"),
+            qPrintable(told));
+        QCOMPARE(Stored(), QStringList { "VAN|Passenger van| " });
     }
 };
 
