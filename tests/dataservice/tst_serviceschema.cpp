@@ -24,6 +24,18 @@ class TestServiceSchema : public QObject {
         return tags;
     }
 
+    // The first column of the statement's first row ("" when it gives none).
+    static QString FirstText(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        QString text;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return text;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -249,15 +261,9 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_exec(db, "UPDATE Invoices SET AccountID = 'B' WHERE OrderNum = 2", nullptr,
                      nullptr, nullptr),
             SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db,
+        const QString counts = FirstText(db,
             "SELECT group_concat(RecordKey || ':' || ChangeCount, ',') FROM (SELECT * FROM "
-            "RecordVersions WHERE TableName = 'Invoices' ORDER BY RecordKey)",
-            -1, &stmt, nullptr);
-        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
-        const QString counts
-            = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
+            "RecordVersions WHERE TableName = 'Invoices' ORDER BY RecordKey)");
         sqlite3_close(db);
         QCOMPARE(counts, QString("1:1,2:2"));
     }
@@ -287,16 +293,10 @@ private Q_SLOTS:
         QVERIFY2(UpgradeCompanySchema(db, &error), error.c_str());
         QCOMPARE(sqlite3_exec(db, "UPDATE AccountEmails SET Name = 'Ann'", nullptr, nullptr, nullptr),
             SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db,
+        const QString counts = FirstText(db,
             "SELECT group_concat(TableName || ':' || RecordKey || ':' || ChangeCount, ',') FROM "
             "(SELECT * FROM RecordVersions WHERE TableName IN ('Invoices', 'AccountEmails') "
-            "ORDER BY TableName, RecordKey)",
-            -1, &stmt, nullptr);
-        QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
-        const QString counts
-            = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
+            "ORDER BY TableName, RecordKey)");
         sqlite3_close(db);
         QCOMPARE(counts, QString("AccountEmails:A|a@b.example:2,Invoices:2:1"));
     }
