@@ -331,7 +331,7 @@ bool TriggerExists(sqlite3* db, const std::string& name)
 
 // seed: count the stored records of each table that had no counting triggers yet. A table
 // that had them has had every record counted since (walking a million trips again on each
-// upgrade took half a minute, while the first station waited).
+// upgrade took seconds, while the first station's request waited).
 bool CreateVersionTriggers(sqlite3* db, bool seed, std::string* error)
 {
     for (const auto& t : VersionedTables()) {
