@@ -65,6 +65,24 @@ constexpr qsizetype kScreenRows = 500;
 // percent-encoded, which can triple a page's punctuation: a longer page it fetches itself.
 constexpr qsizetype kWholePageBytes = 600 * 1024;
 
+// The page's server not reached at all: said in the pane's words, not by starting the engine
+// for its own error page. An abort of ours and an answer with an error status are not that.
+bool Unreached(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const char kProcessPathVariable[] = "QTWEBENGINE_PROCESS_PATH";
 const char kNoSandboxVariable[] = "QTWEBENGINE_DISABLE_SANDBOX";
 
@@ -195,7 +213,8 @@ QWebEngineView* BrowserPane::engineView()
 
 QString BrowserPane::problem() const
 {
-    return m_problem && m_problem->isVisible() ? m_problem->property("why").toString() : QString();
+    return m_problem && m_problem->isVisibleTo(this) ? m_problem->property("why").toString()
+                                                      : QString();
 }
 
 void BrowserPane::showProblem(const QString& why)
@@ -218,8 +237,26 @@ void BrowserPane::showProblem(const QString& why)
     m_busy = false;
 }
 
+void BrowserPane::showUnreached(const QNetworkReply& reply)
+{
+    // The address's host and port only: a report's query holds its signature.
+    showProblem(QStringLiteral("%1 cannot be reached (%2)")
+                    .arg(reply.url().adjusted(QUrl::RemoveUserInfo).authority(), reply.errorString()));
+    m_problem->setProperty("unreached", true);
+    Q_EMIT loadFinished(false);
+}
+
+void BrowserPane::hideUnreached()
+{
+    if (m_problem && m_problem->property("unreached").toBool()) {
+        m_problem->setProperty("unreached", false);
+        m_problem->hide();
+    }
+}
+
 void BrowserPane::navigate(const QString& address)
 {
+    hideUnreached();
     m_address = address;
     if (!m_engineCanStart) {
         // As a page that failed to load, after the caller has connected to the signal.
@@ -236,6 +273,7 @@ void BrowserPane::navigateReport(const QString& address)
 {
     if (!m_engineCanStart)
         return navigate(address);
+    hideUnreached();
     m_address = address;
     dropRead();
     forgetTable();
@@ -286,6 +324,8 @@ void BrowserPane::navigateReport(const QString& address)
             return;
         m_reply = nullptr;
         const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (Unreached(reply->error()))
+            return showUnreached(*reply);
         if (reply->error() != QNetworkReply::NoError || !type.startsWith(QLatin1String("text/html")))
             return engineShows();
         std::optional<PageTable> table = read->table.finish();
@@ -388,6 +428,10 @@ void BrowserPane::printWithDialog()
 // file is spooled through the print system as it is.
 void BrowserPane::printTo(const QPrinter& printer)
 {
+    if (m_problem && m_problem->property("unreached").toBool() && m_problem->isVisibleTo(this)) {
+        Q_EMIT printFinished(false, m_problem->text());
+        return;
+    }
     if (!m_engineCanStart || m_printing) {
         Q_EMIT printFinished(false, m_engineCanStart ? QStringLiteral("A print of this page is under way.")
                                                      : problem());

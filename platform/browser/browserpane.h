@@ -50,6 +50,10 @@ Q_SIGNALS:
 
 private:
     void showProblem(const QString& why);
+    // A report page whose server did not answer: the pane says so, and the next page or a
+    // print goes on from there.
+    void showUnreached(const QNetworkReply& reply);
+    void hideUnreached();
     // The engine's view, made the first time a page needs it, shown in place of the rows.
     QWebEngineView* engineView();
     void dropRead();

@@ -1,4 +1,5 @@
 #include "browserpane.h"
+#include "closedport.h"
 #include "companyfixture.h"
 #include "frmReportSelect.h"
 #include "globals.h"
@@ -314,6 +315,40 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QCOMPARE(pane.title(), "Report not available");
         QVERIFY(PaneText(&pane).contains("not signed correctly"));
+    }
+
+    // A report page whose service does not answer says so in the pane, in words, without
+    // starting the engine for its own error page; a print says the same, and the next page
+    // that answers is shown in its place.
+    void aServiceThatDoesNotAnswerIsSaid()
+    {
+        const QString away = ClosedPortHost();
+        QVERIFY(!away.isEmpty());
+        BrowserPane pane;
+        QSignalSpy finished(&pane, &BrowserControl::loadFinished);
+        pane.navigateReport("http://" + away + "/Kp/t4v3113qu0rv1k0n11n3/RPT_Revenue.asp?axn=DRV&md5=0123");
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!finished.first().first().toBool());
+        QVERIFY(!pane.isBusy());
+        QVERIFY(!pane.view());
+        const QString said = PaneText(&pane);
+        QVERIFY2(said.startsWith("This page cannot be shown: " + away + " cannot be reached (")
+                && !said.contains("md5"),
+            qPrintable(said));
+        QSignalSpy printed(&pane, &BrowserPane::printFinished);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(testenv::Dir() + "/unreached.pdf");
+        pane.printTo(printer);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.first().at(0).toBool(), false);
+        QCOMPARE(printed.first().at(1).toString(), said);
+
+        finished.clear();
+        NavigateToOnlineReport(OnlineReportBase() + RevenueReportPage("DRV", "English"), &pane);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.first().first().toBool());
+        QVERIFY2(PaneText(&pane).startsWith("Revenue by Driver"), qPrintable(PaneText(&pane)));
     }
 };
 
