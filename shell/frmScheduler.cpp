@@ -194,13 +194,13 @@ void frmScheduler::cmdSave_Click()
     if (!time || !TypedDefaultAddress())
         return;
     ShowStatus(MessageText(265), QColor(100, 100, 255));
-    SaveStoredSetting(
+    const WriteTold timeSaved = SaveStoredSetting(
         ProgramKeyPath(), QStringLiteral("Pellmark_Time"), time->toString(QStringLiteral("HH:mm")));
     const WriteTold saved
         = SaveDispatchSettings({ txtDefaultEmail->text(), txtReminderFrequency->text(),
             chkReceiveDriverAck->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });
-    if (!saved.written())
-        MsgBox(saved.told, vbOKOnly | vbExclamation, MessageText(21));
+    if (const WriteTold& failed = timeSaved.written() ? saved : timeSaved; !failed.written())
+        MsgBox(failed.told, vbOKOnly | vbExclamation, MessageText(21));
 }
 
 std::optional<QTime> frmScheduler::TypedReminderTime()
@@ -262,6 +262,22 @@ void frmScheduler::cmdClose_Click()
     close();
 }
 
+void frmScheduler::RecordPellmarkStatus(bool running)
+{
+    // Every station shows where the reminder runs by these: one not recorded is told, or a
+    // second station could start a reminder of its own and the drivers get two.
+    WriteTold told = SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Status"),
+        running ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    if (told.written())
+        told = SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_PC"),
+            running ? GetMachineName() : QString());
+    if (!told.written())
+        MsgBox(QStringLiteral("The reminder was %1 on this computer, but the other stations may "
+                              "not show it: %2")
+                   .arg(running ? QStringLiteral("started") : QStringLiteral("stopped"), told.told),
+            vbOKOnly | vbExclamation, windowTitle());
+}
+
 bool frmScheduler::CreatePellmarkTask()
 {
     if (IsPreVistaWindows())
@@ -273,8 +289,7 @@ bool frmScheduler::CreatePellmarkTask()
             vbOKOnly | vbExclamation, windowTitle());
         return false;
     }
-    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Status"), QStringLiteral("ON"));
-    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_PC"), GetMachineName());
+    RecordPellmarkStatus(true);
     txtPellmarkPC->setText(GetMachineName());
     return true;
 }
@@ -287,8 +302,7 @@ bool frmScheduler::DeletePellmarkTask()
             vbOKOnly | vbExclamation, windowTitle());
         return false;
     }
-    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_Status"), QStringLiteral("OFF"));
-    SaveStoredSetting(ProgramKeyPath(), QStringLiteral("Pellmark_PC"), QString());
+    RecordPellmarkStatus(false);
     txtPellmarkPC->clear();
     return true;
 }

@@ -38,6 +38,7 @@ public:
     // False, with the reason shown, when the task scheduler refused; nothing is stored then.
     bool CreatePellmarkTask();
     bool DeletePellmarkTask();
+    void RecordPellmarkStatus(bool running);
 
     QLineEdit* txtDefaultEmail = nullptr;
     QLineEdit* txtReminderFrequency = nullptr;

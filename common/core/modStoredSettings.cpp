@@ -51,9 +51,9 @@ QString GetStoredSetting(const QString& /*keyPath*/, const QString& code)
     return parts.isEmpty() ? QString() : parts.first();
 }
 
-void SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value)
+WriteTold SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value)
 {
-    ReplaceStoredCode(QStringLiteral("RG"), code, value, keyPath);
+    return ReplaceStoredCode(QStringLiteral("RG"), code, value, keyPath);
 }
 
 WriteTold ReplaceStoredCode(

@@ -11,8 +11,9 @@ class SmtpMail;
 // The 'RG' value of the code; "" when there is none or the service did not answer.
 // The key path is not read: callers name the same path for reading and writing.
 QString GetStoredSetting(const QString& keyPath, const QString& code);
-// Replaces the 'RG' row of the code; the key path goes into Description2.
-void SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value);
+// Replaces the 'RG' row of the code; the key path goes into Description2. As
+// ReplaceStoredCode: written, or not (why), or not known.
+WriteTold SaveStoredSetting(const QString& keyPath, const QString& code, const QString& value);
 // Replaces the system's row of the code (delete and insert in one unit): written, or not
 // (why), or not known.
 WriteTold ReplaceStoredCode(

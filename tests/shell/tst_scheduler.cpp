@@ -1,4 +1,5 @@
 #include "companyfixture.h"
+#include "companystatements.h"
 #include "directwrite.h"
 #include "frmScheduler.h"
 #include "globals.h"
@@ -256,6 +257,33 @@ private slots:
         QCOMPARE(Row("DI", "SchedDelay"), QString("12"));
         QCOMPARE(window.txtReminderFrequency->text(), QString("12"));
         QCOMPARE(PellmarkLines().size(), 1);
+    }
+
+    // The settings refused by the service: the reminder runs, but that it runs here is not
+    // recorded for the other stations, and the clerk is told so, not only of the settings.
+    void anUnrecordedStartIsTold()
+    {
+        QFile::remove(m_table);
+        Exec("DELETE FROM UserDefinedCodes WHERE System IN ('RG', 'DI')");
+        frmScheduler window;
+        window.txtDefaultEmail->setText("dispatch@cars.test");
+        {
+            RefusedWrites refused(m_service, "INSERT", "UserDefinedCodes", "codes are locked");
+            msgbox::QueueAnswer(vbOK);
+            msgbox::QueueAnswer(vbOK);
+            QTest::mouseClick(window.cmdStart, Qt::LeftButton);
+        }
+        const QStringList told = msgbox::ShownPrompts();
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.last().startsWith("The reminder was started on this computer, but the other "
+                                        "stations may not show it: The setting Pellmark_Status "
+                                        "was not saved")
+                && told.last().contains("codes are locked"),
+            qPrintable(told.join(" | ")));
+        QCOMPARE(PellmarkLines().size(), 1);
+        QCOMPARE(Row("RG", "Pellmark_Status"), QString());
+        QTest::mouseClick(window.cmdStop, Qt::LeftButton);
+        QVERIFY(PellmarkLines().isEmpty());
     }
 };
 
