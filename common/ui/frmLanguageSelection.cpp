@@ -89,11 +89,8 @@ void frmLanguageSelection::OKButton_Click()
     // The restart notice only follows a setting the service confirmed.
     const WriteTold saved = SaveLanguageSetting(language);
     if (!saved.written()) {
-        // Not known: the clerk is told so, and to look before choosing again.
-        Show(saved.notKnown() ? saved.told
-                              : QStringLiteral("The language could not be saved. Please check "
-                                               "the connection and try again."),
-            QStringLiteral("Language Selection"), QMessageBox::Warning, this);
+        // Not written (and why), or not known, when the clerk should look before choosing again.
+        Show(saved.told, QStringLiteral("Language Selection"), QMessageBox::Warning, this);
         return;
     }
     gstrLanguage = language;

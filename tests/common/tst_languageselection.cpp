@@ -61,9 +61,11 @@ private slots:
         m_service.stop();
         window.OKButton->click();
         QVERIFY(m_service.start(m_service.dataDir()));
-        QCOMPARE(m_notices,
-            QStringList("The language could not be saved. Please check the connection and try "
-                        "again."));
+        QCOMPARE(m_notices.size(), 1);
+        QVERIFY2(m_notices.first().startsWith("The setting Language was not saved: the data "
+                                              "service never received it (")
+                && m_notices.first().endsWith("Nothing was written."),
+            qPrintable(m_notices.first()));
         QVERIFY(window.isVisible());
         QCOMPARE(gstrLanguage, QString("French"));
         QCOMPARE(GetStoredSetting(ProgramKeyPath(), "Language"), QString("French"));
