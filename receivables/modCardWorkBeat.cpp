@@ -101,11 +101,11 @@ private:
             const QString company = m_company;
             lock.unlock();
             const WriteUnit beat = WriteUnit::sendOne(sql, company);
-            const int rows = beat.outcome() == WriteUnit::Outcome::Done ? beat.rows(1) : -1;
-            lock.lock();
             // None of it stands any more (booked, given up, or taken over): nothing to keep
             // alive. No answer: the next beat tries again.
-            if (rows == 0)
+            const bool noneStands = beat.outcome() == WriteUnit::Outcome::Done && beat.rows(1) == 0;
+            lock.lock();
+            if (noneStands)
                 m_held.removeIf([&](const HeldCardWork& work) {
                     return std::any_of(held.cbegin(), held.cend(), [&](const HeldCardWork& h) {
                         return h.invoiceNum == work.invoiceNum && h.receiptNum == work.receiptNum
