@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +44,47 @@ bool Listening(quint16 port, QProcess& process)
     return false;
 }
 
+// True when a user other than the owner may walk down to the folder (every folder above it
+// lets others pass).
+bool OthersMayWalk(const QString& folder)
+{
+    for (QString path = QDir(folder).absolutePath(); !path.isEmpty();) {
+        struct stat info {};
+        if (stat(QFile::encodeName(path).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+        if (path == QLatin1String("/"))
+            break;
+        path = QFileInfo(path).absolutePath();
+    }
+    return true;
+}
+
+// As root dovecot reads the mailbox as nobody, who must be able to walk down to it; a
+// clone under /root (0700), whose tests' temporary folder lies in its build, cannot give that.
+QString MailboxFolderTemplate()
+{
+    QString base = QDir::tempPath();
+    if (geteuid() == 0 && !OthersMayWalk(base))
+        base = QStringLiteral("/tmp");
+    return base + QStringLiteral("/pop3-XXXXXX");
+}
+
+// Dovecot lives in /usr/sbin, which an ordinary user's PATH often lacks.
+QString DovecotProgram()
+{
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("dovecot"));
+    if (!onPath.isEmpty())
+        return onPath;
+    return QStandardPaths::findExecutable(QStringLiteral("dovecot"),
+        { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"), QStringLiteral("/sbin") });
+}
+
 } // namespace
+
+Pop3ServerFixture::Pop3ServerFixture()
+    : m_dir(MailboxFolderTemplate())
+{
+}
 
 Pop3ServerFixture::~Pop3ServerFixture()
 {
@@ -91,6 +133,12 @@ bool Pop3ServerFixture::start(const Options& options)
         }
         uid = nobody->pw_uid;
         gid = nobody->pw_gid;
+        if (!OthersMayWalk(QFileInfo(root).absolutePath())) {
+            qWarning("the mailbox %s cannot be reached by the user nobody, whom dovecot serves "
+                     "root's mail as: a folder above it lets no other user pass",
+                qPrintable(root));
+            return false;
+        }
         QFile::setPermissions(root,
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
@@ -146,7 +194,12 @@ bool Pop3ServerFixture::start(const Options& options)
         return false;
 
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.start(QStringLiteral("dovecot"), { "-F", "-c", configFile });
+    const QString dovecot = DovecotProgram();
+    if (dovecot.isEmpty()) {
+        qWarning("dovecot is not installed (tools/install-deps installs it)");
+        return false;
+    }
+    m_process.start(dovecot, { "-F", "-c", configFile });
     if (!m_process.waitForStarted(5000) || !Listening(m_port, m_process)
         || !Listening(m_tlsPort, m_process)) {
         qWarning("the POP3 server did not come up");

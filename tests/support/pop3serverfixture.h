@@ -24,7 +24,7 @@ public:
         QByteArrayList messages; // whole mails, CR LF line ends
     };
 
-    Pop3ServerFixture() = default;
+    Pop3ServerFixture();
     ~Pop3ServerFixture();
     Pop3ServerFixture(const Pop3ServerFixture&) = delete;
     Pop3ServerFixture& operator=(const Pop3ServerFixture&) = delete;
