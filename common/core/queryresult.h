@@ -38,13 +38,14 @@ public:
     // Rows 0..rows and columns 0..columns, every cell empty; rows when rows > 0.
     QueryResult(int rows, int columns);
 
-    // The 1x1 tables with one empty cell: a reply without rows, and no answer. The row
-    // limit's holds "EXCEEDED" in (1,1), as callers of old read it.
+    // The tables of one row and one column, its cell (1,1) empty: a reply without rows, and
+    // no answer. The row limit's holds "EXCEEDED" in (1,1), as callers of old read it.
     static QueryResult NoRows();
     static QueryResult NoAnswer();
     static QueryResult RowLimit();
 
-    // Upper bounds: R and C (0 for the single empty cell).
+    // Upper bounds: R and C. 0 only for a table never filled (the default); no rows, no
+    // answer and the row limit are 1 and 1, so test HasRows() before counting rows.
     int Rows() const { return mRows; }
     int Columns() const { return mColumns; }
 
