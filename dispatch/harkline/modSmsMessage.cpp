@@ -142,20 +142,24 @@ SmsSendDecision DecideSmsSend(
     const SmsJob& job, int leadHours, const QTimeZone& pickupZone, const QDateTime& now)
 {
     const std::optional<QDateTime> moment = SmsSendMoment(job, leadHours, pickupZone);
-    if (!moment)
-        return { .reason = QStringLiteral("its date \"%1\" or pickup time \"%2\" cannot be read")
-                               .arg(job.EventDate, job.txtPickupTime1) };
+    if (!moment) {
+        SmsSendDecision unreadable;
+        unreadable.reason = QStringLiteral("its date \"%1\" or pickup time \"%2\" cannot be read")
+                                .arg(job.EventDate, job.txtPickupTime1);
+        return unreadable;
+    }
     if (IsStillAhead(*moment, now))
-        return { .moment = moment, .scheduled = moment };
+        return { moment, moment, QString(), QString() };
     const QString format = QStringLiteral("MM/dd/yyyy HH:mm");
     const QDateTime pickup = moment->addSecs(qint64(leadHours) * 3600);
     const QString started = now.toTimeZone(pickupZone).toString(format);
     // The job is what counts: a driver whose job is still ahead is told at once, though
     // later than the lead hours (a job booked or changed late, a run started late).
     if (!IsStillAhead(pickup, now))
-        return { .scheduled = moment,
-            .reason = QStringLiteral("its pickup at %1 has passed (the run started at %2)")
-                          .arg(pickup.toTimeZone(pickupZone).toString(format), started) };
+        return { std::nullopt, moment,
+            QStringLiteral("its pickup at %1 has passed (the run started at %2)")
+                .arg(pickup.toTimeZone(pickupZone).toString(format), started),
+            QString() };
     const QDateTime minute = now.addSecs(60 - now.time().second()).addMSecs(-now.time().msec());
     return { minute, moment, QString(),
         QStringLiteral("its delivery time, %1 hours before the pickup, was %2, past when the run "

@@ -15,7 +15,7 @@ QByteArray Answer(const QString& id, int reservation, const QString& action,
     const QString& status, const QString& driver = "Jo Ann Smith")
 {
     return answerlinks::AnswerTarget(
-        { id, reservation, "dispatch@example.com", driver, action, status });
+        { id, reservation, "dispatch@example.com", driver, action, status, QString() });
 }
 
 } // namespace
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(reply.body.contains("#101"));
         // The acknowledgement link carries no e-mail and no driver; names in any case.
         const QByteArray sig = answerlinks::ServiceSignature(
-            { id, 102, "", "", "AcknowledgeCancellation", "Cancel Seen" }).toLatin1();
+            { id, 102, "", "", "AcknowledgeCancellation", "Cancel Seen", QString() }).toLatin1();
         reply = service.get("/kp/confirm_status.asp?I=" + id.toLatin1()
             + "&R=102&A=acknowledgecancellation&ST=Cancel+Seen&SIG=" + sig);
         QCOMPARE(reply.status, 200);
