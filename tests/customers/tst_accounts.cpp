@@ -1,3 +1,4 @@
+#include "cardseal.h"
 #include "cardprocessor.h"
 #include "companyfixture.h"
 #include "companystatements.h"
@@ -181,10 +182,11 @@ private Q_SLOTS:
         QCOMPARE(row(1, 27), QString("X"));
         QCOMPARE(card.vaultId, QString("X"));
         QVERIFY(cardprocessor::Calls().isEmpty());
-        // The card columns are protected with the card key.
-        QVERIFY(row(1, 15) != a.cardNumber);
-        QCOMPARE(UnscrambleText(row(1, 15), CardScrambleKey()), a.cardNumber);
-        QCOMPARE(UnscrambleText(row(1, 14), CardScrambleKey()), QString("Visa"));
+        // The card columns are sealed under the card key.
+        QVERIFY(cardseal::IsSealed(row(1, 15)));
+        QVERIFY(!row(1, 15).contains(a.cardNumber));
+        QCOMPARE(ReadCardText(row(1, 15)), a.cardNumber);
+        QCOMPARE(ReadCardText(row(1, 14)), QString("Visa"));
     }
 
     void updateKeepsInactiveAndFixedColumns()

@@ -1,3 +1,4 @@
+#include "cardseal.h"
 #include "companyfixture.h"
 #include "directwrite.h"
 #include "globals.h"
@@ -380,13 +381,14 @@ private Q_SLOTS:
         QCOMPARE(card.expiry, expiry);
     }
 
-    // The stored form: the scramble of the padded number and the expiry; no card is stored
-    // empty (scrambled blanks would be the card key's own characters).
+    // The stored form: the padded number and the expiry sealed; no card is stored empty.
     void cardStoredForm()
     {
         const QString clear = QString("4111111111111111") + QString(10, ' ') + "0927";
-        QCOMPARE(ProtectTripCard("4111111111111111", "0927"),
-            ScrambleText(clear, CardScrambleKey()));
+        const QString stored = ProtectTripCard("4111111111111111", "0927");
+        QVERIFY(cardseal::IsSealed(stored));
+        QVERIFY(!stored.contains("4111"));
+        QCOMPARE(ReadReservationCardField(stored), clear);
         QCOMPARE(ProtectTripCard("", ""), QString());
         QCOMPARE(ReadTripCard(ProtectTripCard("", "")).number, QString());
     }
