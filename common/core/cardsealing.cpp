@@ -245,6 +245,25 @@ CardPass SealCardRows(const CardColumns& table, const QString& start)
     }
 }
 
+// The unit sent with the mark of the key last: true when written, or when another
+// station's run wrote the mark of this key first (and this unit nothing).
+bool CommitWithMark(WriteUnit& unit, const QString& code, const QString& markRead,
+    const QString& key, const QString& failure, CompanySealing& result)
+{
+    ReplaceMark(unit, code, markRead, cardseal::KeyMark(key));
+    const WriteUnit::Outcome outcome = unit.commitOrAsk();
+    if (outcome == WriteUnit::Outcome::Done)
+        return true;
+    if (outcome == WriteUnit::Outcome::GuardFailed) {
+        const std::optional<QString> now = ReadMark(code);
+        if (now && *now == cardseal::KeyMark(key))
+            return true;
+    }
+    result.why = failure + QStringLiteral(": ")
+        + (unit.error().isEmpty() ? OnlineFailureReason() : unit.error());
+    return false;
+}
+
 // The card columns of every table sealed, then the card mark written: true when done.
 bool SealCards(const QString& markRead, CompanySealing& result)
 {
@@ -275,19 +294,8 @@ bool SealCards(const QString& markRead, CompanySealing& result)
         return false;
     }
     WriteUnit unit;
-    ReplaceMark(unit, kCardMark, markRead, cardseal::KeyMark(key));
-    const WriteUnit::Outcome outcome = unit.commitOrAsk();
-    if (outcome == WriteUnit::Outcome::Done)
-        return true;
-    if (outcome == WriteUnit::Outcome::GuardFailed) {
-        // Another station's run wrote the mark first: done, if it names this key.
-        const std::optional<QString> now = ReadMark(kCardMark);
-        if (now && *now == cardseal::KeyMark(key))
-            return true;
-    }
-    result.why = QStringLiteral("the company's card mark could not be written: %1")
-                     .arg(unit.error().isEmpty() ? OnlineFailureReason() : unit.error());
-    return false;
+    return CommitWithMark(unit, kCardMark, markRead, key,
+        QStringLiteral("the company's card mark could not be written"), result);
 }
 
 // The mail rows scrambled again under the mail key, with the mark, in one unit.
@@ -331,20 +339,11 @@ bool RescrambleMail(const QString& markRead, CompanySealing& result)
         return true;
     }
     const bool changed = unit.count() > 0;
-    ReplaceMark(unit, kMailMark, markRead, cardseal::KeyMark(key));
-    const WriteUnit::Outcome outcome = unit.commitOrAsk();
-    if (outcome == WriteUnit::Outcome::Done) {
-        result.passwordsChanged = changed;
-        return true;
-    }
-    if (outcome == WriteUnit::Outcome::GuardFailed) {
-        const std::optional<QString> now = ReadMark(kMailMark);
-        if (now && *now == cardseal::KeyMark(key))
-            return true;
-    }
-    result.why = QStringLiteral("the mail passwords could not be written again: %1")
-                     .arg(unit.error().isEmpty() ? OnlineFailureReason() : unit.error());
-    return false;
+    if (!CommitWithMark(unit, kMailMark, markRead, key,
+            QStringLiteral("the mail passwords could not be written again"), result))
+        return false;
+    result.passwordsChanged = changed && unit.outcome() == WriteUnit::Outcome::Done;
+    return true;
 }
 
 } // namespace
