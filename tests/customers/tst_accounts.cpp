@@ -157,6 +157,25 @@ private Q_SLOTS:
         QTest::newRow("letter first") << "a12"
                                       << "0";
     }
+    // Each save seals the card afresh: the account as an editor loaded it still names the
+    // same card after another save of that card, so a later save is not refused for it.
+    void sameCardSavedAgainIsNoChange()
+    {
+        AccountFields a = Fields("SEALED", "4111 1111 1111 1111");
+        a.adding = true;
+        AccountCardFields card;
+        QVERIFY(SaveAccount(a, card));
+        QueryResult row;
+        GetAccountWithVersion(row, "SEALED");
+        const QStringList loaded = AccountCells(row);
+        const QString stored = Row("SEALED")(1, 15);
+        a.adding = false;
+        QVERIFY(SaveAccount(a, card));
+        QVERIFY(Row("SEALED")(1, 15) != stored);
+        GetAccountWithVersion(row, "SEALED");
+        QCOMPARE(AccountCells(row), loaded);
+    }
+
     void newAccountRow()
     {
         QFETCH(QString, credit);
