@@ -3,6 +3,7 @@
 #include "cardseal.h"
 #include "cardsealing.h"
 #include "companystatements.h"
+#include "faultproxy.h"
 #include "frmARReceipts.h"
 #include "globals.h"
 #include "installation.h"
@@ -365,6 +366,57 @@ private Q_SLOTS:
         const int units = Requests(service, "UNI");
         QCOMPARE(int(SealCompanySecrets().outcome), int(CompanySealing::Outcome::AlreadySealed));
         QCOMPARE(Requests(service, "UNI"), units);
+        gstrCompanyID = company;
+    }
+
+    // The service killed at each of the run's units, its reply lost: the next start goes on
+    // from there; every card sealed once (its count raised by one), the mail password
+    // scrambled once, the money as it was.
+    void theServiceKilledAtEachUnit()
+    {
+        const QString company = gstrCompanyID;
+        gstrCompanyID = service.createCompany();
+        QVERIFY(!gstrCompanyID.isEmpty());
+        const auto changes = [] {
+            return Value("SELECT Sum(ChangeCount) FROM RecordVersions WHERE TableName = "
+                         "'Reservations'")
+                .toInt();
+        };
+        int before = 0;
+        QString moneyBefore;
+        FaultProxy proxy(service);
+        QVERIFY(proxy.start());
+        const int rounds = EveryRequest(proxy, service, FaultProxy::Point::ReplyLost,
+            gstrCompanyID, "UNI",
+            [&](int) {
+                Run("DELETE FROM Reservations");
+                Run("DELETE FROM Invoices");
+                Run("DELETE FROM UserDefinedCodes WHERE System = 'SE' OR System = 'SM'");
+                Run("INSERT INTO UserDefinedCodes VALUES ('SM', 'Password', "
+                    + Scrambled("s3cret", kShippedMailKey) + ", 'SMTP')");
+                WriteOlderRows(60, 0);
+                before = changes();
+                moneyBefore = Money();
+                // Stopped where the service was killed (the last round runs whole).
+                SealCompanySecrets();
+            },
+            [&](int) {
+                const CompanySealing again = SealCompanySecrets();
+                QVERIFY2(again.outcome != CompanySealing::Outcome::NotDone, qPrintable(again.why));
+                QCOMPARE(Value("SELECT Count(*) FROM Reservations WHERE Left(UserDefinedRef15, 1) "
+                               "<> '"
+                               + cardseal::kSealPrefix.left(1) + "'"),
+                    QString("0"));
+                QCOMPARE(changes() - before, 60);
+                QCOMPARE(Money(), moneyBefore);
+                QCOMPARE(UnscrambleText(Value("SELECT Description1 FROM UserDefinedCodes WHERE "
+                                              "System = 'SM' AND Code = 'Password'"),
+                             kOfficeMailKey),
+                    QString("s3cret"));
+                QCOMPARE(Value("SELECT Count(*) FROM UserDefinedCodes WHERE System = 'SE'"),
+                    QString("2"));
+            });
+        QCOMPARE(rounds, 4); // the mail, two units of reservations, the card mark
         gstrCompanyID = company;
     }
 
