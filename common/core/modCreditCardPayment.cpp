@@ -5,6 +5,9 @@
 #include "installation.h"
 #include "vbruntime.h"
 
+#include <QDebug>
+#include <utility>
+
 namespace {
 
 QString Shifted(const QString& text, const QString& key, int direction)
@@ -85,6 +88,12 @@ QString ReadCardText(const QString& stored)
     if (legacy != CardScrambleKey())
         if (const auto clear = cardseal::Open(stored, legacy))
             return *clear;
+    // Said once: a station whose card key is not the office's shows every card blank.
+    static bool told = false;
+    if (!std::exchange(told, true))
+        qWarning().noquote() << "A card field does not open under this station's "
+                                "CardScrambleKey: it reads as blank. The station needs the "
+                                "office's key.";
     return {};
 }
 
