@@ -31,11 +31,7 @@ bool CardSoftwareSelected()
 
 QString UnprotectCardText(const QString& stored)
 {
-    QString bare = stored;
-    bare.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-    if (bare.isEmpty() || vb::IsNumeric(bare))
-        return stored;
-    return UnscrambleText(stored, CardScrambleKey());
+    return ReadAccountCardText(stored);
 }
 
 ReservationCard ReservationCardParts(const QString& clear)

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-// The card columns are scrambled with the card key; a value that reads as a number once
-// blanks and "-" are gone is clear text of older rows and is shown as stored.
+// The card columns are sealed (ProtectCardText); a value that reads as a number once blanks
+// and "-" are gone is clear text of older rows and is shown as stored.
 QString UnprotectCardText(const QString& stored);
 
 // What a new account takes from the clear card text of a reservation (number padded to

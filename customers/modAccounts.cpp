@@ -1,5 +1,6 @@
 #include "modAccounts.h"
 
+#include "cardonfileframe.h"
 #include "frmAccounts.h"
 #include "globals.h"
 #include "installation.h"
@@ -68,7 +69,7 @@ std::optional<bool> AccountRowExists(const QString& accountId, bool activeOnly)
 
 QString Protect(const QString& clear)
 {
-    return SqlText(ScrambleText(clear, CardScrambleKey()));
+    return SqlText(ProtectCardText(clear));
 }
 
 // A single-precision value as it was typed, not its binary neighbour.
@@ -198,10 +199,12 @@ QStringList AccountCells(const QueryResult& row, int first)
     for (const int c : { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19, 20, 22, 23, 24, 25 })
         cells << cell(c);
     cells << money::FormattedWithZero(vb::Val(cell(26)));
-    // The card's cells as a digest: long, so a change is named, its value never shown.
+    // The card's cells as a digest: long, so a change is named, its value never shown. Of
+    // the card as read, since each save seals it afresh.
     QString card;
-    for (const int c : { 14, 15, 16, 17, 27 })
-        card += cell(c) + QLatin1Char('|');
+    for (const int c : { 14, 15, 16, 17 })
+        card += UnprotectCardText(cell(c)) + QLatin1Char('|');
+    card += cell(27);
     cells << QString::fromLatin1(
         QCryptographicHash::hash(card.toUtf8(), QCryptographicHash::Sha256).toHex());
     return cells;
@@ -425,9 +428,9 @@ QString GetAccountCardDisplay(const QString& accountId)
         return {};
     const QString vaultId = gastrQueryResult.Value(1, 2);
     const QString cardType = gastrQueryResult.Value(1, 3);
-    // The stored type is scrambled, but it keeps the length of the clear type.
     if (vaultId.size() < 6)
-        return vb::Trim(cardType).size() > 3 ? QStringLiteral("####") : QStringLiteral(" ");
+        return vb::Trim(UnprotectCardText(cardType)).size() > 3 ? QStringLiteral("####")
+                                                                : QStringLiteral(" ");
     QString number, expiry, type;
     qint32 handle = 0;
     QueryCardVault(vaultId, number, expiry, type, handle, 1);

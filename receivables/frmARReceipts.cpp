@@ -24,7 +24,7 @@
 
 QString MaskedReceiptCard(const QString& stored)
 {
-    const QString card = UnscrambleText(stored, CardScrambleKey());
+    const QString card = ReadCardText(stored);
     const QString grouped = FormatCardNumber(card);
     // A cash receipt's blank: shown as the blank it is, not as its scrambled form.
     if (grouped.size() <= 4)
@@ -109,7 +109,7 @@ void frmARReceipts::LoadReceipts()
         if (CustomGrid1->TextMatrix(r, 1).trimmed().isEmpty())
             continue;
         CustomGrid1->setTextMatrix(r, 7, MaskedReceiptCard(CustomGrid1->TextMatrix(r, 7)));
-        CustomGrid1->setTextMatrix(r, 8, UnscrambleText(CustomGrid1->TextMatrix(r, 8), CardScrambleKey()));
+        CustomGrid1->setTextMatrix(r, 8, ReadCardText(CustomGrid1->TextMatrix(r, 8)));
         // The service answers "M/D/YYYY", perhaps with a time.
         CustomGrid1->setTextMatrix(r, 3, NormalizeDate(CustomGrid1->TextMatrix(r, 3).section(' ', 0, 0)));
         // The service answers the shortest number ("30", "126.5"); money shows its cents.

@@ -10,7 +10,7 @@ class QPushButton;
 class Tessalin;
 class frmReceivePayment;
 
-// The stored (scrambled) card text as listed: "**** **** **** " and its last four digits,
+// The stored (sealed) card text as listed: "**** **** **** " and its last four digits,
 // or the plain text when it groups to four characters or fewer (a cash receipt's blank).
 QString MaskedReceiptCard(const QString& stored);
 

@@ -11,6 +11,7 @@
 #include "launcher.h"
 #include "listlimit.h"
 #include "modAccounts.h"
+#include "modCreditCardPayment.h"
 #include "modDateFunctions.h"
 #include "modGrid.h"
 #include "modInvoicePayments.h"
@@ -235,6 +236,8 @@ void frmReceivePayment::GetInvoices()
                 CustomGrid1->setTextMatrix(r, 2, NormalizeDate(DateNumberToText(int(vb::Val(date)))));
             for (int c : {3, 4})
                 CustomGrid1->setTextMatrix(r, c, money::FormattedWithZero(vb::Val(CustomGrid1->TextMatrix(r, c))));
+            // The card on file's expiry is stored sealed.
+            CustomGrid1->setTextMatrix(r, 8, ReadAccountCardText(CustomGrid1->TextMatrix(r, 8)));
         }
         lblNumberOfInvoicesB->setText(QString::number(CustomGrid1->Rows() - 1));
         TranslateCustomGridHeaders(this, CustomGrid1, gstrLanguage);

@@ -14,6 +14,7 @@
 #include "frmGeneralReport.h"
 #include "frmLanguageSelection.h"
 #include "frmModifyNN.h"
+#include "cardsealing.h"
 #include "frmOptions.h"
 #include "frmOverview.h"
 #include "frmPurge.h"
@@ -778,6 +779,10 @@ void mdiMainMenu::MDIForm_Activate()
                 return;
         }
         loginDone = true;
+        // Once per company: its cards sealed and its mail passwords under the office's keys.
+        activationSteps << QStringLiteral("SealCompanySecrets");
+        if (SealCompanySecrets().passwordsChanged)
+            Options().LoadOptions();
     }
     activationSteps << QStringLiteral("LoginSecurity");
     auto* security = OptionsControl<QCheckBox>("chkEnableLoginSecurity");

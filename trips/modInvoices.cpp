@@ -303,11 +303,16 @@ constexpr int kTripCells = 45;
 // The account in TripCells (column 16).
 constexpr int kTripAccountCell = 15;
 
+// The card in LoadOrderRecordSQL (column 41).
+constexpr int kTripCardColumn = 41;
+
 QStringList TripCells(const QueryResult& table)
 {
     QStringList cells;
     for (int c = 1; c <= kTripCells; ++c)
         cells << table.Value(1, c);
+    // As read: each save seals the card afresh, the same card in other characters.
+    cells[kTripCardColumn - 1] = ReadReservationCardField(cells[kTripCardColumn - 1]);
     return cells;
 }
 

@@ -1,7 +1,12 @@
 #include "modCreditCardPayment.h"
 
 #include "ansi.h"
+#include "cardseal.h"
 #include "installation.h"
+#include "vbruntime.h"
+
+#include <QDebug>
+#include <utility>
 
 namespace {
 
@@ -45,11 +50,67 @@ QString MailScrambleKey()
     return installation::Setting(QStringLiteral("MailScrambleKey"));
 }
 
+namespace {
+
+QString PreviousOr(const char* previous, const QString& key)
+{
+    const QString before = installation::Setting(QString::fromLatin1(previous));
+    return before.isEmpty() ? key : before;
+}
+
+} // namespace
+
+QString LegacyCardScrambleKey()
+{
+    return PreviousOr("CardScrambleKeyPrevious", CardScrambleKey());
+}
+QString LegacyMailScrambleKey()
+{
+    return PreviousOr("MailScrambleKeyPrevious", MailScrambleKey());
+}
+
+QString ProtectCardText(const QString& clear)
+{
+    // Blanks scrambled are the key's own characters shifted by one: no card is stored empty.
+    if (clear.trimmed().isEmpty())
+        return {};
+    return cardseal::Seal(clear, CardScrambleKey());
+}
+
+QString ReadCardText(const QString& stored)
+{
+    if (!cardseal::IsSealed(stored))
+        return UnscrambleText(stored, LegacyCardScrambleKey());
+    if (const auto clear = cardseal::Open(stored, CardScrambleKey()))
+        return *clear;
+    // Sealed before the office's key replaced the one it had.
+    const QString legacy = LegacyCardScrambleKey();
+    if (legacy != CardScrambleKey())
+        if (const auto clear = cardseal::Open(stored, legacy))
+            return *clear;
+    // Said once: a station whose card key is not the office's shows every card blank.
+    static bool told = false;
+    if (!std::exchange(told, true))
+        qWarning().noquote() << "A card field does not open under this station's "
+                                "CardScrambleKey: it reads as blank. The station needs the "
+                                "office's key.";
+    return {};
+}
+
+QString ReadAccountCardText(const QString& stored)
+{
+    QString bare = stored;
+    bare.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    if (bare.isEmpty() || vb::IsNumeric(bare))
+        return stored;
+    return ReadCardText(stored);
+}
+
 QString ReadReservationCardField(const QString& stored)
 {
     for (QChar ch : stored)
         if (ch != QLatin1Char(' ') && !(ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
-            return UnscrambleText(stored, CardScrambleKey());
+            return ReadCardText(stored);
     return stored;
 }
 
@@ -60,8 +121,5 @@ QString ReservationCardClear(const QString& number, const QString& expiry)
 
 QString ProtectReservationCard(const QString& clear)
 {
-    // Blanks scrambled are the key's own characters shifted by one: no card is stored empty.
-    if (clear.trimmed().isEmpty())
-        return {};
-    return ScrambleText(clear, CardScrambleKey());
+    return ProtectCardText(clear);
 }

@@ -1,3 +1,4 @@
+#include "cardseal.h"
 #include "cardprocessor.h"
 #include "companyfixture.h"
 #include "companystatements.h"
@@ -156,6 +157,25 @@ private Q_SLOTS:
         QTest::newRow("letter first") << "a12"
                                       << "0";
     }
+    // Each save seals the card afresh: the account as an editor loaded it still names the
+    // same card after another save of that card, so a later save is not refused for it.
+    void sameCardSavedAgainIsNoChange()
+    {
+        AccountFields a = Fields("SEALED", "4111 1111 1111 1111");
+        a.adding = true;
+        AccountCardFields card;
+        QVERIFY(SaveAccount(a, card));
+        QueryResult row;
+        GetAccountWithVersion(row, "SEALED");
+        const QStringList loaded = AccountCells(row);
+        const QString stored = Row("SEALED")(1, 15);
+        a.adding = false;
+        QVERIFY(SaveAccount(a, card));
+        QVERIFY(Row("SEALED")(1, 15) != stored);
+        GetAccountWithVersion(row, "SEALED");
+        QCOMPARE(AccountCells(row), loaded);
+    }
+
     void newAccountRow()
     {
         QFETCH(QString, credit);
@@ -181,10 +201,11 @@ private Q_SLOTS:
         QCOMPARE(row(1, 27), QString("X"));
         QCOMPARE(card.vaultId, QString("X"));
         QVERIFY(cardprocessor::Calls().isEmpty());
-        // The card columns are protected with the card key.
-        QVERIFY(row(1, 15) != a.cardNumber);
-        QCOMPARE(UnscrambleText(row(1, 15), CardScrambleKey()), a.cardNumber);
-        QCOMPARE(UnscrambleText(row(1, 14), CardScrambleKey()), QString("Visa"));
+        // The card columns are sealed under the card key.
+        QVERIFY(cardseal::IsSealed(row(1, 15)));
+        QVERIFY(!row(1, 15).contains(a.cardNumber));
+        QCOMPARE(ReadCardText(row(1, 15)), a.cardNumber);
+        QCOMPARE(ReadCardText(row(1, 14)), QString("Visa"));
     }
 
     void updateKeepsInactiveAndFixedColumns()

@@ -36,11 +36,16 @@ void SetCardProcessor(const QString& name)
     LoadWindow("frmOptions")->findChild<QComboBox*>("cboMerchantProcessor")->setCurrentText(name);
 }
 
+// The card columns as the frame reads them (each save seals them afresh), and the vault's.
 QString CardColumns(const QString& id)
 {
-    return Value("SELECT CreditCardType & '|' & CreditCardNumber & '|' & CreditCardExpiryMMYY & "
-                 "'|' & CreditCardName & '|' & CCVaultAccountID FROM Accounts WHERE AccountID = '"
-        + id + "'");
+    QStringList columns = Value("SELECT CreditCardType & '|' & CreditCardNumber & '|' & "
+                                "CreditCardExpiryMMYY & '|' & CreditCardName & '|' & "
+                                "CCVaultAccountID FROM Accounts WHERE AccountID = '"
+        + id + "'").split('|');
+    for (int c = 0; c < 4 && c < columns.size(); ++c)
+        columns[c] = UnprotectCardText(columns[c]);
+    return columns.join('|');
 }
 
 // A card put into the vault as the card-entry dialog and a save put it there.

@@ -115,9 +115,9 @@ private Q_SLOTS:
         // The service answers the date month first.
         QCOMPARE(QDate::fromString(r[2].section(' ', 0, 0), "M/d/yyyy"), kPaymentsToday);
         QCOMPARE(r.mid(3, 3), (QStringList { "20", "APP1", " " }));
-        QCOMPARE(UnscrambleText(r[6], CardScrambleKey()), "4111111111111111");
-        QVERIFY(r[6] != "4111111111111111");
-        QCOMPARE(UnscrambleText(r[7], CardScrambleKey()), "1228");
+        QCOMPARE(ReadCardText(r[6]), "4111111111111111");
+        QVERIFY(!r[6].contains("4111111111111111"));
+        QCOMPARE(ReadCardText(r[7]), "1228");
         QCOMPARE(NextReceiptNum(), 1001);
 
         // A number taken before a card sale is used as given; cash stores no card at all

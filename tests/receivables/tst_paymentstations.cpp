@@ -1193,7 +1193,7 @@ private Q_SLOTS:
                 rows);
             QStringList seen;
             for (int r = 1; r <= rows.Rows() && !rows.IsNoRows(); ++r) {
-                const QString card = UnscrambleText(rows(r, 3), CardScrambleKey());
+                const QString card = ReadCardText(rows(r, 3));
                 if (card.contains("4012888888881881") || card.contains("4000000000000051"))
                     return QString("a full number booked: ") + card;
                 station.send("lookup " + rows(r, 1));

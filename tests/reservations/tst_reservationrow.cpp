@@ -1,3 +1,4 @@
+#include "cardseal.h"
 #include "companyfixture.h"
 #include "directwrite.h"
 #include "globals.h"
@@ -141,7 +142,8 @@ private Q_SLOTS:
         QFETCH(QString, clear);
         QCOMPARE(ReservationCardClear(number, expiry), clear);
         const QString stored = ProtectReservationCard(clear);
-        QCOMPARE(stored, ScrambleText(clear, CardScrambleKey()));
+        QVERIFY(cardseal::IsSealed(stored));
+        QVERIFY(!number.isEmpty() ? !stored.contains(number.left(6)) : true);
         QCOMPARE(ReadReservationCardField(stored), clear);
     }
     // No card, no key material: the field is stored empty, whoever reads the company file.

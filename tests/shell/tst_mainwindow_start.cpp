@@ -223,7 +223,8 @@ private slots:
         mdiMainMenu window;
         window.MDIForm_Activate();
         QCOMPARE(window.activationSteps,
-            QStringList({ "LoginUser", "LoginSecurity", "ApplyUserRights", "frmCheckUpdates",
+            QStringList({ "LoginUser", "SealCompanySecrets", "LoginSecurity", "ApplyUserRights",
+                "frmCheckUpdates",
                 "frmTip", "frmOverview", "frmSystemMessages", "Caption", "SyncConfirmationStatuses",
                 "frmBrowseReservations" }));
         QVERIFY(msgbox::Shown().isEmpty());

@@ -174,9 +174,9 @@ inline QString CardsAgainstProcessor(const QString& processorFile)
         rows);
     if (LastOnlineStatus() != OnlineStatus::Done)
         return QStringLiteral("the receipts could not be read: ") + OnlineFailureReason();
-    // The receipt keeps its card scrambled, as the receipts list reads it.
+    // The receipt keeps its card sealed, as the receipts list reads it.
     for (int r = 1; r <= rows.Rows() && !rows.IsNoRows(); ++r) {
-        const QString card = lastFour(UnscrambleText(rows(r, 1), CardScrambleKey()));
+        const QString card = lastFour(ReadCardText(rows(r, 1)));
         if (!card.isEmpty())
             receipts[card] += rows(r, 2).toLongLong();
     }

@@ -1,3 +1,4 @@
+#include "cardseal.h"
 #include "companyfixture.h"
 #include "directwrite.h"
 #include "globals.h"
@@ -123,7 +124,8 @@ private Q_SLOTS:
         const qint32 second = AddSample();
         QCOMPARE(second, first + 1);
 
-        const QString card = ProtectTripCard("4111111111111111", "0927");
+        // The card as read: each save seals it afresh.
+        const QString card = ReservationCardClear("4111111111111111", "0927");
         const QStringList expected = { "20260704", "O'NEIL", "22:00", "01:30", "0.1", "20",
             "2.5", "3", "4", "15", "5", "147.25", "O'Hare Airport", "1 King's Road",
             "O'Brien, Mary", "PARTIAL", "50", "97.25", QString::number(second), "1 - Default",
@@ -131,7 +133,10 @@ private Q_SLOTS:
             "36.5625", "0", "1", "0", "1", "5", "0", "Stop", "Waiting", "Toll", "Meet & Greet",
             "Airport Pickup", " ", "EMP-7", "Sales", "1", " ", " ", " ", " ", " ", card,
             "Mr. D'Arcy", "7", "5", "1.25", "0", "0", "" };
-        QCOMPARE(StoredTrip(second), expected);
+        QStringList stored = StoredTrip(second);
+        QVERIFY(cardseal::IsSealed(stored.value(48)));
+        stored[48] = ReadReservationCardField(stored[48]);
+        QCOMPARE(stored, expected);
     }
 
     // The editor reads the cells by position, the trip's change count last.
@@ -147,11 +152,12 @@ private Q_SLOTS:
             "O'NEIL", "O'Neil Ltd", "Pat", "Mr. D'Arcy", "O'Hare Airport", "1 King's Road",
             "0.1", "20", "2.5", "3", "4", "5", "15", "147.25", "5", "Stop", "Waiting", "Toll",
             "Meet & Greet", "Airport Pickup", "Don't forget the sign", "O'Brien, Mary",
-            "PARTIAL", "50", "1", ProtectTripCard("4111111111111111", "0927"), "97.25",
+            "PARTIAL", "50", "1", ReservationCardClear("4111111111111111", "0927"), "97.25",
             "36.5625", "EMP-7", "Sales" };
         QStringList cells;
         for (int c = 1; c <= 45; ++c)
             cells << table.Value(1, c);
+        cells[40] = ReadReservationCardField(cells[40]);
         QCOMPARE(cells, expected);
 
         LoadOrderRecord(999999, table);
@@ -380,13 +386,14 @@ private Q_SLOTS:
         QCOMPARE(card.expiry, expiry);
     }
 
-    // The stored form: the scramble of the padded number and the expiry; no card is stored
-    // empty (scrambled blanks would be the card key's own characters).
+    // The stored form: the padded number and the expiry sealed; no card is stored empty.
     void cardStoredForm()
     {
         const QString clear = QString("4111111111111111") + QString(10, ' ') + "0927";
-        QCOMPARE(ProtectTripCard("4111111111111111", "0927"),
-            ScrambleText(clear, CardScrambleKey()));
+        const QString stored = ProtectTripCard("4111111111111111", "0927");
+        QVERIFY(cardseal::IsSealed(stored));
+        QVERIFY(!stored.contains("4111"));
+        QCOMPARE(ReadReservationCardField(stored), clear);
         QCOMPARE(ProtectTripCard("", ""), QString());
         QCOMPARE(ReadTripCard(ProtectTripCard("", "")).number, QString());
     }

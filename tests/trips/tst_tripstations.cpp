@@ -115,6 +115,8 @@ class TestTripStations : public QObject {
         row.AmtPaid = paid;
         row.Notes = "Old";
         row.LocationFrom = "Old from";
+        row.CardNumber = "4111111111111111";
+        row.CardExpiry = "0927";
         const qint32 number = SaveOrderRecord("ADD", 0, row, &error);
         [&] { QVERIFY2(number > 0, qPrintable(error)); }();
         return QString("U%1").arg(number);
@@ -156,8 +158,9 @@ private Q_SLOTS:
         msgbox::QueueAnswer(vbNo);
         mine->cmdEdit_Click();
         const QString told = msgbox::ShownPrompts().join(" | ");
+        // The card, sealed afresh by their save, is the same card: not named.
         QVERIFY2(told.contains("changed on another station") && told.contains("Notes (now \"Theirs\")")
-                && told.contains("From (now \"Theirs from\")"),
+                && told.contains("From (now \"Theirs from\")") && !told.contains("Card"),
             qPrintable(told));
         QCOMPARE(StationTripState().section(" / ", 0, 0), QString("Theirs:Theirs from:50"));
         SaveBoxScreen(mine.get(), "tripeditor-changedelsewhere");
