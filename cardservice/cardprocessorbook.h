@@ -3,22 +3,16 @@
 // returns, for every company in one SQLite file. The office's processor service keeps one;
 // a test may run one in its own process (cardprocessor::UseLocalBook). Never a full card
 // number: the cards are held masked ("XXXX XXXX XXXX 1111"). The rules of the stand-in
-// are those of cardprocessor.h.
+// are those of platform/core's cardprocessor.h, whose client the stations hold.
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
+#include "cardprocessor.h"
 #include "sqlitedb.h"
 
 namespace cardprocessor {
-
-// What one call gave back: the values of its out arguments by name, or (failure not
-// empty) a run-time failure of the processor, which the station raises as ProcessorError.
-struct Reply {
-    QJsonObject values;
-    QString failure;
-};
 
 // What an old station vault handed to the book gave: rows taken, rows the book held already,
 // rows left out; one line for each taken or left out (masked); error: nothing was taken.
@@ -57,25 +51,8 @@ private:
     quint64 m_nonceCalls = 0;
 };
 
-// Every run of 12 to 19 digits (single blanks or dashes between) in its masked form.
-QString MaskCardDigits(const QString& text);
-
-// A new vault id ("V") or card data code ("CD"): the prefix and 15 random digits.
-QString NewCardId(const QString& prefix);
-
 // The rows of a station's vault file of before the office processor, as "Adopt" takes them;
 // empty when the file holds none; nullopt when it cannot be read whole.
 std::optional<QString> StationVaultRows(const QString& file);
-
-// A request's sign: HMAC-SHA256 (hex) under the company's request signature of the company,
-// method, time (seconds since 1970), nonce and arguments. The signature itself never travels.
-QString RequestSign(const QString& signature, const QString& company, const QString& method,
-    qint64 time, const QString& nonce, const QStringList& arguments);
-// The two signs equal, compared in a time that does not tell how much of them is.
-bool SameSign(const QString& a, const QString& b);
-
-// A message as the office processor's connection carries it: four bytes of its length (big
-// endian), then the message.
-QByteArray Frame(const QByteArray& body);
 
 } // namespace cardprocessor

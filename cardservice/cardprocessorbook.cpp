@@ -685,30 +685,6 @@ private:
 
 } // namespace
 
-QString MaskCardDigits(const QString& text)
-{
-    // 12 to 19 digits, single blanks or dashes between them allowed.
-    static const QRegularExpression run(QStringLiteral("[0-9](?:[ -]?[0-9]){11,18}"));
-    if (!run.match(text).hasMatch())
-        return text;
-    QString out;
-    qsizetype from = 0;
-    for (const QRegularExpressionMatch& m : run.globalMatch(text)) {
-        out += text.mid(from, m.capturedStart() - from);
-        out += MaskCardNumber(m.captured());
-        from = m.capturedEnd();
-    }
-    return out + text.mid(from);
-}
-
-QString NewCardId(const QString& prefix)
-{
-    QString id = prefix;
-    for (int i = 0; i < 15; ++i)
-        id.append(QChar(u'0' + QRandomGenerator::global()->bounded(10)));
-    return id;
-}
-
 Book::Book(QString file) : m_file(std::move(file)) { }
 
 bool Book::open(QString& error)
@@ -869,35 +845,6 @@ std::optional<QString> StationVaultRows(const QString& file)
     if (rows.isEmpty())
         return QString();
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-}
-
-QString RequestSign(const QString& signature, const QString& company, const QString& method,
-    qint64 time, const QString& nonce, const QStringList& arguments)
-{
-    QMessageAuthenticationCode code(QCryptographicHash::Sha256, signature.toLower().toUtf8());
-    code.addData(company.toUtf8() + '\n' + method.toUtf8() + '\n' + QByteArray::number(time) + '\n'
-        + nonce.toUtf8() + '\n');
-    code.addData(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact));
-    return QString::fromLatin1(code.result().toHex());
-}
-
-bool SameSign(const QString& a, const QString& b)
-{
-    const QByteArray x = a.toLatin1();
-    const QByteArray y = b.toLatin1();
-    if (x.size() != y.size() || x.isEmpty())
-        return false;
-    unsigned char differ = 0;
-    for (qsizetype i = 0; i < x.size(); ++i)
-        differ |= static_cast<unsigned char>(x[i] ^ y[i]);
-    return differ == 0;
-}
-
-QByteArray Frame(const QByteArray& body)
-{
-    QByteArray frame(4, '\0');
-    qToBigEndian(quint32(body.size()), frame.data());
-    return frame + body;
 }
 
 } // namespace cardprocessor
