@@ -4,6 +4,7 @@
 // a test may run one in its own process (cardprocessor::UseLocalBook). Never a full card
 // number: the cards are held masked ("XXXX XXXX XXXX 1111"). The rules of the stand-in
 // are those of platform/core's cardprocessor.h, whose client the stations hold.
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,12 @@ struct AdoptReport {
     QString error;
 };
 
+enum class NonceVerdict { New, Seen, TooOld, NotRecorded };
+
+// The longest a call waits for another program's write on the file, before it is told the
+// record is busy (nothing done).
+inline constexpr int kMostBusyMs = 250;
+
 class Book {
 public:
     // The file is made on first use, 0600.
@@ -40,15 +47,21 @@ public:
     AdoptReport adopt(const QString& company, const QString& rows);
     // The file open (WAL, 0600) and its tables made; else false with the reason.
     bool open(QString& error);
-    // True the first time a company's request nonce is seen (kept about 2 x keepSeconds),
-    // false when it was seen before; nothing when the record could not be read or written.
-    std::optional<bool> takeNonce(
-        const QString& company, const QString& nonce, qint64 at, qint64 keepSeconds);
+    // A company's request nonce of a request made at time (seconds since 1970) whose clock may
+    // be skewSeconds off: new the first time, seen after, as long as a request of its time
+    // could be taken; too old when its time is past what the record keeps (it could be one
+    // forgotten); not recorded when the record could not be read or written (busy).
+    NonceVerdict takeNonce(const QString& company, const QString& nonce, qint64 time, qint64 skewSeconds);
 
 private:
+    static int whileBusy(void* book, int count);
+    void startCall();
+
     QString m_file;
     SqliteDb m_db;
-    quint64 m_nonceCalls = 0;
+    QElapsedTimer m_busyUntil;
+    qint64 m_busyFor = 0;
+    qint64 m_latestNonce = 0; // the latest request time whose nonce was taken
 };
 
 // The rows of a station's vault file of before the office processor, as "Adopt" takes them;

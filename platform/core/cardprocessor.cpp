@@ -415,10 +415,12 @@ public:
         const QString& expiryYYMM, const QString& arg10, const QString& amount, QString& result,
         QString& approvalCode, bool& approved) override
     {
+        // A return is known by its own request: another of the same amount on the receipt is
+        // a new one, this one sent again the same.
         money(QStringLiteral("XCReturn"),
             { QString::number(window), connection, title, Flag(showProgress), Flag(keepOpen), clerk,
                 receiptNum, token, expiryYYMM, arg10, amount },
-            result, approvalCode, approved);
+            result, approvalCode, approved, NewRequestKey());
     }
 
     Outcome XCLookup(const QString& connection, const QString& receiptNum) override
@@ -514,6 +516,8 @@ private:
             if (method.isEmpty())
                 return QJsonObject {};
             reply = transport(method, arguments);
+            if (reply.busy)
+                throw NotSent { QStringLiteral("The card processor refused this station: ") + reply.failure };
         } catch (const NotSent& failed) {
             error = failed.text;
             NotSentFlag() = true;
@@ -530,12 +534,23 @@ private:
     }
 
     // A sale, reversal, void or return: what the processor answered, its approval.
+    // The key of a request, sent after its arguments (the record of calls shows the
+    // interface's): letters only, so that no masking of card-like digits touches it.
+    static QString NewRequestKey()
+    {
+        QString key;
+        for (int i = 0; i < 26; ++i)
+            key.append(QChar(u'a' + QRandomGenerator::system()->bounded(26)));
+        return key;
+    }
+
     static std::optional<QJsonObject> money(const QString& method, const QStringList& arguments,
-        QString& result, QString& approvalCode, bool& approved)
+        QString& result, QString& approvalCode, bool& approved, const QString& request = {})
     {
         Log(method, arguments);
         approved = false;
-        const auto values = send(arguments.value(1), method, arguments, result, true);
+        const auto values = send(arguments.value(1), method,
+            request.isEmpty() ? arguments : arguments + QStringList { request }, result, true);
         if (!values)
             return values;
         result = text(*values, "result");

@@ -207,10 +207,11 @@ void SetOfficeSource(OfficeSource source);
 
 // What one call of the processor gave back: the values of its out arguments by name, or
 // (failure not empty) a run-time failure of the processor, which the station raises as
-// ProcessorError.
+// ProcessorError; busy: nothing was done, the record was busy (failure says so).
 struct Reply {
     QJsonObject values;
     QString failure;
+    bool busy = false;
 };
 
 // Tests: the processor's book of this process (cardservice's cardprocessor::Book on the
