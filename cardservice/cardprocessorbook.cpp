@@ -49,7 +49,7 @@ constexpr LaterColumn kLaterColumns[] = {
 
 bool ValidExpiryYYMM(const QString& expiry)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{2}(0[1-9]|1[0-2])$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A[0-9]{2}(0[1-9]|1[0-2])\\z"));
     return pattern.match(expiry).hasMatch();
 }
 
@@ -330,12 +330,12 @@ private:
     // A card the station's dialog took: only its masked form comes here.
     QJsonObject storeCardData()
     {
-        static const QRegularExpression masked(QStringLiteral("^(XXXX )*X{0,4}[0-9]{0,4}$"));
+        static const QRegularExpression masked(QStringLiteral("\\A(XXXX )*X{0,4}[0-9]{0,4}\\z"));
         const QString number = arg(0, 6);
         if (!masked.match(number).hasMatch() || !ValidExpiryYYMM(arg(1)))
             return { { "error", "The card data is not a masked card" } };
         const QString code = arg(5);
-        static const QRegularExpression codeForm(QStringLiteral("^CD[0-9]{15}$"));
+        static const QRegularExpression codeForm(QStringLiteral("\\ACD[0-9]{15}\\z"));
         if (!codeForm.match(code).hasMatch())
             return { { "error", "The card data is not a masked card" } };
         // A code held already (this company's card sent again, or another company's) is
@@ -786,6 +786,12 @@ private:
 };
 
 } // namespace
+
+bool IsCompanyId(const QString& company)
+{
+    static const QRegularExpression form(QStringLiteral("\\A[A-Za-z0-9_-]{1,64}\\z"));
+    return form.match(company).hasMatch() && MaskCardDigits(company) == company;
+}
 
 Book::Book(QString file) : m_file(std::move(file)) { }
 

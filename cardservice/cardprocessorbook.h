@@ -64,6 +64,10 @@ private:
     qint64 m_latestNonce = 0; // the latest request time whose nonce was taken
 };
 
+// A company id the processor takes: 1 to 64 letters, digits, "-" and "_", and nothing a
+// card number could be read in (it is kept in every row of the company).
+bool IsCompanyId(const QString& company);
+
 // The rows of a station's vault file of before the office processor, as "Adopt" takes them;
 // empty when the file holds none; nullopt when it cannot be read whole.
 std::optional<QString> StationVaultRows(const QString& file);

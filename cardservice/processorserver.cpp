@@ -445,10 +445,9 @@ QByteArray ProcessorServer::answer(const QByteArray& request, bool* taken)
     if (parsed.error != QJsonParseError::NoError || !document.isObject())
         return Refused(QStringLiteral("not a request"));
     const QJsonObject call = document.object();
-    static const QRegularExpression companyForm(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    static const QRegularExpression nonceForm(QStringLiteral("^[0-9a-f]{32}$"));
     const QString company = call.value(u"company").toString();
-    if (!companyForm.match(company).hasMatch())
+    static const QRegularExpression nonceForm(QStringLiteral("\\A[0-9a-f]{32}\\z"));
+    if (!cardprocessor::IsCompanyId(company))
         return Refused(QStringLiteral("no company"));
     const QJsonValue args = call.value(u"args");
     if (!args.isArray() || args.toArray().size() > 64)

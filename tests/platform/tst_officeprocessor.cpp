@@ -214,6 +214,10 @@ private Q_SLOTS:
         QTest::newRow("no company") << SignedRequest("", "XCLookup", { "c" }) << QByteArray("no company");
         QTest::newRow("a company of SQL")
             << SignedRequest("A' OR '1'='1", "XCLookup", { "c" }) << QByteArray("no company");
+        QTest::newRow("a company of card digits")
+            << SignedRequest("4111-1111-1111-1111", "XCLookup", { "c" }) << QByteArray("no company");
+        QTest::newRow("a company and a line end")
+            << SignedRequest("OFFICEA\n", "XCLookup", { "c" }) << QByteArray("no company");
         QTest::newRow("a call without its arguments")
             << SignedRequest("OFFICEA", "XCSale", { "1" }) << QByteArray("incomplete call");
         QTest::newRow("an unknown call")
