@@ -104,7 +104,8 @@ public:
         const QString& token, const QString& expiryYYMM, const QString& arg10,
         const QString& amount, QString& result, QString& approvalCode, bool& approved)
         = 0;
-    // The void's fallback: the amount credited back to the card. Arguments as the void.
+    // The void's fallback: the amount credited back to the card. Arguments as the void; the
+    // processor is sent a key of this call after them, by which it knows the call sent again.
     virtual void XCReturn(qint32 window, const QString& connection, const QString& title,
         bool showProgress, bool keepOpen, const QString& clerk, const QString& receiptNum,
         const QString& token, const QString& expiryYYMM, const QString& arg10,
@@ -260,9 +261,11 @@ inline constexpr char kDeclinedCardEnding[] = "0002";
 // Sales, voids and returns are decided by the last four digits of the masked number that
 // the token's vault entry or card data holds: these decline, approve at most 30.00, or
 // raise ProcessorError; every other card is approved in full. An unknown token declines.
-// A void is approved only for a standing sale of the same receipt number and card whose
-// amount is at least the void's; a reversal only for a standing sale and at most its
-// approved amount. Approval codes and references count up ("A000001", "T000001"). Every
+// A void is approved only for the standing sale of the same receipt number, card and amount,
+// a reversal only for the standing sale of its reference and its whole amount, and either
+// only while nothing of that sale was given back; a return for at most what stands of the
+// receipt's sales on the card (each return a request of its own); a receipt whose sale was
+// voided or reversed takes no sale again. Approval codes and references count up ("A000001", "T000001"). Every
 // approved sale, void and return is kept with its receipt number and approval for XCLookup.
 inline constexpr char kSaleDeclinedEnding[] = "0036";
 inline constexpr char kSalePartialEnding[] = "0051";
