@@ -439,18 +439,24 @@ private:
         return out;
     }
 
+    // A sum of cents of the receipt (?2) on the card (?3).
+    qint64 centsOf(const char* sql, const QString& receiptNum, const QString& token) const
+    {
+        SqliteStatement sum = prepared(sql);
+        sum.bind(2, receiptNum);
+        sum.bind(3, token);
+        if (sum.step() != SQLITE_ROW)
+            throw Failed { QStringLiteral("The card vault cannot be read") };
+        return sum.integer(0);
+    }
+
     // What was given back of a receipt's sales on a card: its voids and returns (a row of
     // before that names no card counts for every card).
     qint64 givenBack(const QString& receiptNum, const QString& token) const
     {
-        SqliteStatement back = prepared("SELECT COALESCE(SUM(Cents), 0) FROM GivenBack WHERE "
-                                        "Company = ?1 AND ReceiptNum = ?2 AND (Token = ?3 OR "
-                                        "Token IS NULL)");
-        back.bind(2, receiptNum);
-        back.bind(3, token);
-        if (back.step() != SQLITE_ROW)
-            throw Failed { QStringLiteral("The card vault cannot be read") };
-        return back.integer(0);
+        return centsOf("SELECT COALESCE(SUM(Cents), 0) FROM GivenBack WHERE Company = ?1 AND "
+                       "ReceiptNum = ?2 AND (Token = ?3 OR Token IS NULL)",
+            receiptNum, token);
     }
 
     // A whole sale taken back (a void, a reversal) only while nothing of it was given back:
@@ -509,21 +515,12 @@ private:
     // given back of them.
     qint64 standing(const QString& receiptNum, const QString& token) const
     {
-        SqliteStatement charged = prepared("SELECT COALESCE(SUM(Cents), 0) FROM Sales WHERE "
-                                           "Company = ?1 AND ReceiptNum = ?2 AND Token = ?3 AND "
-                                           "Reversed = 0");
-        charged.bind(2, receiptNum);
-        charged.bind(3, token);
-        if (charged.step() != SQLITE_ROW)
-            throw Failed { QStringLiteral("The card vault cannot be read") };
-        SqliteStatement returned = prepared("SELECT COALESCE(SUM(Cents), 0) FROM GivenBack WHERE "
-                                            "Company = ?1 AND ReceiptNum = ?2 AND Kind = 'RETURN' "
-                                            "AND (Token = ?3 OR Token IS NULL)");
-        returned.bind(2, receiptNum);
-        returned.bind(3, token);
-        if (returned.step() != SQLITE_ROW)
-            throw Failed { QStringLiteral("The card vault cannot be read") };
-        return charged.integer(0) - returned.integer(0);
+        return centsOf("SELECT COALESCE(SUM(Cents), 0) FROM Sales WHERE Company = ?1 AND "
+                       "ReceiptNum = ?2 AND Token = ?3 AND Reversed = 0",
+                   receiptNum, token)
+            - centsOf("SELECT COALESCE(SUM(Cents), 0) FROM GivenBack WHERE Company = ?1 AND "
+                      "ReceiptNum = ?2 AND Kind = 'RETURN' AND (Token = ?3 OR Token IS NULL)",
+                receiptNum, token);
     }
 
     // The first outcome of a give-back this call repeats: a return by its request (the
