@@ -109,9 +109,18 @@ ProcessorServer::ProcessorServer(
 
 ProcessorServer::~ProcessorServer()
 {
-    for (const auto& c : std::as_const(m_connections))
-        if (!c->socket && c->descriptor >= 0)
+    // The sockets and timers go with this object's children, after its members: none may
+    // call back into a connection freed before them.
+    for (const auto& c : std::as_const(m_connections)) {
+        c->closed = true;
+        c->timer->disconnect(this);
+        if (c->first)
+            c->first->setEnabled(false);
+        if (c->socket)
+            c->socket->disconnect(this);
+        else if (c->descriptor >= 0)
             ::close(int(c->descriptor));
+    }
 }
 
 QString ProcessorServer::errorString() const
