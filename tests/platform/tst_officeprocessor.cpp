@@ -506,27 +506,37 @@ private Q_SLOTS:
         QCOMPARE(record.givenBackCents, givenBack);
     }
 
-    // A void and a return of one sale sent at once from two connections: one of them goes
-    // through, never both.
-    void aVoidAndAReturnAtOnce()
+    // A void (or a reversal) and a return of one sale sent at once from two connections: one
+    // of them goes through, never both.
+    void aWholeTakeBackAndAReturnAtOnce_data()
     {
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("a void") << "XCVoid";
+        QTest::newRow("a reversal") << "XCReversal";
+    }
+    void aWholeTakeBackAndAReturnAtOnce()
+    {
+        QFETCH(QString, whole);
         QString error;
         const QString id = EnterAndKeep(*tran, processor.connection(), "4111111111111111", error);
         QVERIFY2(!id.isEmpty(), qPrintable(error));
         for (int round = 0; round < 10; ++round) {
-            const QString receipt = QString::number(9800 + round);
-            QVERIFY(Charge(*tran, processor.connection(), receipt, id, "100.00").approved);
-            const QStringList voided { "1", "c", "Void", "True", "False", "clerk", receipt, id,
-                "2906", "", "100.00" };
-            const QStringList returned = QStringList(voided).replaceInStrings("100.00", "30.00")
-                + QStringList { QString("racekey%1").arg(QChar('a' + round)) };
+            const QString receipt = QString::number((whole == "XCVoid" ? 9800 : 9850) + round);
+            const Sale sale = Charge(*tran, processor.connection(), receipt, id, "100.00");
+            QVERIFY(sale.approved);
+            const QStringList returned { "1", "c", "Return", "True", "False", "clerk", receipt, id,
+                "2906", "", "30.00", QString("racekey%1").arg(QChar('a' + round)) };
+            const QStringList takenBack = whole == "XCVoid"
+                ? QStringList { "1", "c", "Void", "True", "False", "clerk", receipt, id, "2906", "", "100.00" }
+                : QStringList { "1", "c", "Reversal", "True", "False", "clerk", receipt, "", "", "",
+                      sale.reference, "100.00", "", "RETAIL" };
             QTcpSocket first, second;
             for (QTcpSocket* s : { &first, &second })
                 s->connectToHost("127.0.0.1", processor.port());
             QVERIFY(first.waitForConnected(10000) && second.waitForConnected(10000));
             const bool returnFirst = round % 2 == 0;
             (returnFirst ? first : second).write(cardprocessor::Frame(SignedRequest("OFFICEA", "XCReturn", returned)));
-            (returnFirst ? second : first).write(cardprocessor::Frame(SignedRequest("OFFICEA", "XCVoid", voided)));
+            (returnFirst ? second : first).write(cardprocessor::Frame(SignedRequest("OFFICEA", whole, takenBack)));
             int approved = 0;
             for (QTcpSocket* s : { &first, &second }) {
                 QByteArray reply;
@@ -537,7 +547,7 @@ private Q_SLOTS:
             }
             QCOMPARE(approved, 1);
             const auto record = tran->XCLookup(processor.connection(), receipt);
-            QVERIFY(record.givenBackCents == 3000 || record.givenBackCents == 10000);
+            QVERIFY(record.chargedCents == 0 || record.givenBackCents == 3000);
         }
     }
 
